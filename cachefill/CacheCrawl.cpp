@@ -56,7 +56,7 @@ CacheCrawl::CacheCrawl(const _COMMAND_HELPER_INFO& table, std::string serverId, 
 
 void CacheCrawl::getControllerList()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getControllerList");
+    LOG_FUNCTION_ENTRY();
     std::array<std::uint16_t, MAX_CONTROLLERS> indexes{};
     std::uint8_t count = 0;
     if (m_table.getControllersList == nullptr ||
@@ -71,7 +71,7 @@ void CacheCrawl::getControllerList()
 
 void CacheCrawl::getControllerInfo(std::uint16_t controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getControllerInfo");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
     if (m_table.getControllerInfo(controller, info.data(), m_serverId.c_str(), m_sessionId.c_str()) != 0) {
         return;
@@ -93,7 +93,7 @@ void CacheCrawl::getControllerInfo(std::uint16_t controller)
 
 void CacheCrawl::getLogicalDrivesList(std::uint16_t controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getLogicalDrivesList");
+    LOG_FUNCTION_ENTRY();
     namespace ll = drovex::ldlist;
     std::vector<std::uint8_t> list(ll::kSize, 0);
     if (m_table.getLogicalDriveList(controller, list.data(), m_serverId.c_str(), m_sessionId.c_str()) != 0) {
@@ -112,7 +112,7 @@ void CacheCrawl::getLogicalDrivesList(std::uint16_t controller)
 
 void CacheCrawl::getPhysicalDevicesList(std::uint16_t controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getPhysicalDevicesList");
+    LOG_FUNCTION_ENTRY();
     namespace pl = drovex::pdlist;
     AllocatedList list(m_table.freePhysicalDevicesList);
     if (m_table.getPhysicalDevicesList(controller, list.out(), m_serverId.c_str(), m_sessionId.c_str()) !=
@@ -137,14 +137,14 @@ void CacheCrawl::getPhysicalDevicesList(std::uint16_t controller)
 
 void CacheCrawl::getConfigurationData(std::uint16_t controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getConfigurationData");
+    LOG_FUNCTION_ENTRY();
     AllocatedList configuration(m_table.freeConfigurationData);
     m_table.getConfigurationData(controller, configuration.out(), m_serverId.c_str(), m_sessionId.c_str());
 }
 
 void CacheCrawl::getForeignConfig(std::uint16_t controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getForeignConfig");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint8_t> scan(drovex::foreignscan::kSize, 0);
     m_table.scanForeignConfig(controller, scan.data(), m_serverId.c_str(), m_sessionId.c_str());
     AllocatedList imported(m_table.freeConfigAfterImport);
@@ -154,21 +154,21 @@ void CacheCrawl::getForeignConfig(std::uint16_t controller)
 
 void CacheCrawl::getEnclosureList(std::uint16_t controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getEnclosureList");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint8_t> list(drovex::encllist::kSize, 0);
     m_table.getEnclosureList(controller, list.data(), m_serverId.c_str(), m_sessionId.c_str());
 }
 
 void CacheCrawl::getEnclosureListExt(std::uint16_t controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getEnclosureListExt");
+    LOG_FUNCTION_ENTRY();
     AllocatedList list(m_table.freeEnclosureListExt);
     m_table.getEnclosureListExt(controller, list.out(), m_serverId.c_str(), m_sessionId.c_str());
 }
 
 void CacheCrawl::getBBUInfo(std::uint16_t controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "cachefill::CacheCrawl::getBBUInfo");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint8_t> design(drovex::bbudesign::kSize, 0);
     m_table.getBBUDesignInfo(controller, design.data(), m_serverId.c_str(), m_sessionId.c_str());
     std::vector<std::uint8_t> status(drovex::bbustatus::kSize, 0);

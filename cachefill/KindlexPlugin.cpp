@@ -34,13 +34,13 @@ std::string macAddress()
 KindlexPlugin::KindlexPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::KindlexPlugin::KindlexPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 KindlexPlugin::~KindlexPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::KindlexPlugin::~KindlexPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<KindlexPlugin>& KindlexPlugin::routes()
@@ -54,7 +54,7 @@ const RouteTable<KindlexPlugin>& KindlexPlugin::routes()
 HTTP::HTTPStatus_ KindlexPlugin::initializeCache(const RequestTarget&, const json::Object&,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::KindlexPlugin::initializeCache");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1.-2. The command table.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -69,7 +69,7 @@ HTTP::HTTPStatus_ KindlexPlugin::initializeCache(const RequestTarget&, const jso
 
 HTTP::HTTPStatus_ KindlexPlugin::startCache()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::KindlexPlugin::startCache");
+    LOG_FUNCTION_ENTRY();
     // 1.
     const auto started = std::chrono::steady_clock::now();
     std::cout << "cache init start: " << started.time_since_epoch().count() << std::endl;

@@ -35,7 +35,7 @@ std::uint32_t KindlexPluginProxy::getPluginLoadOrder() const
 
 void KindlexPluginProxy::startup(const plugins::PluginHost* host)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::KindlexPluginProxy::startup");
+    LOG_FUNCTION_ENTRY();
     BasePluginProxy::startup(host);
     std::cout << "In KindlexPlugin Startup" << std::endl;
     if (host == nullptr) {
@@ -52,7 +52,7 @@ void KindlexPluginProxy::startup(const plugins::PluginHost* host)
 
 void KindlexPluginProxy::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::KindlexPluginProxy::shutdown");
+    LOG_FUNCTION_ENTRY();
     m_plugin.reset();
     m_command.reset();
 }

@@ -63,7 +63,7 @@ void PelorinPluginProxy::startup(const plugins::PluginHost* host)
 
 void PelorinPluginProxy::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PelorinPluginProxy::shutdown");
+    LOG_FUNCTION_ENTRY();
     if (m_registration) {
         m_registration->stop();
     }

@@ -129,7 +129,7 @@ http::HTTPCommand::HTTPStatus_ CIMAuthenticator::authenticate(const json::Object
 
 void CIMAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::CIMAuthenticator::authenticationInfo");
+    LOG_FUNCTION_ENTRY();
     Authenticator::describeCaseRule(JsonConstants::AUTHENTICATION_TYPE_HOST, entry, status);
 }
 

@@ -13,7 +13,7 @@ const std::string Cookie::HTTP_ONLY = "HttpOnly";
 Cookie::Cookie(const std::string& name, const std::string& value, const std::string& path)
     : m_name(name), m_value(value), m_path(path)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::Cookie::Cookie");
+    LOG_FUNCTION_ENTRY();
 }
 
 // Parsing: the first piece is the name-value pair, used only when it splits
@@ -21,7 +21,7 @@ Cookie::Cookie(const std::string& name, const std::string& value, const std::str
 // a later piece "Path=..." sets the path; other attributes are ignored.
 Cookie::Cookie(const std::string& text) : m_path(getCookieDefaultPath())
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::Cookie::Cookie");
+    LOG_FUNCTION_ENTRY();
     if (text.empty()) {
         return;
     }

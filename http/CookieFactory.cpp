@@ -38,7 +38,7 @@ CreateMethodList& createMethodList()
 
 void Cookie::registerCreateMethod(CookieType_ type, const CreateMethod& method)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::Cookie::registerCreateMethod");
+    LOG_FUNCTION_ENTRY();
     if (type < 0 || type >= COOKIE_TYPE_COUNT) {
         return;
     }
@@ -47,7 +47,7 @@ void Cookie::registerCreateMethod(CookieType_ type, const CreateMethod& method)
 
 Cookie* Cookie::create(const std::string& text)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::Cookie::create");
+    LOG_FUNCTION_ENTRY();
     for (const CreateMethod& method : createMethodList()) {
         if (!method) {
             continue;

@@ -45,12 +45,12 @@ FCGIHTTPCommand::FCGIHTTPCommand(FCGX_Request* request, const std::string& uriPr
     : m_request(request), m_responseSent(false), m_uriPrefix(uriPrefix),
       m_responseStatus(HTTP_CLIENT_ERROR_BAD_REQUEST), m_cloned(false), m_requestBodyState(REQUEST_BODY_OK)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::FCGIHTTPCommand");
+    LOG_FUNCTION_ENTRY();
 }
 
 FCGIHTTPCommand* FCGIHTTPCommand::create(FCGX_Request* request, const std::string& uriPrefix)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::create");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<FCGIHTTPCommand> command(new FCGIHTTPCommand(request, uriPrefix));
     try {
         command->readRequest();
@@ -64,7 +64,7 @@ FCGIHTTPCommand* FCGIHTTPCommand::create(FCGX_Request* request, const std::strin
 
 FCGIHTTPCommand* FCGIHTTPCommand::create(Cookie* cookie, const std::string& uriPrefix)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::create");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<Cookie> owned(cookie);
     std::unique_ptr<FCGIHTTPCommand> command(new FCGIHTTPCommand(nullptr, uriPrefix));
     if (owned) {
@@ -75,7 +75,7 @@ FCGIHTTPCommand* FCGIHTTPCommand::create(Cookie* cookie, const std::string& uriP
 
 void FCGIHTTPCommand::readRequest()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::readRequest");
+    LOG_FUNCTION_ENTRY();
     parsing::addCgiParameters(m_request ? m_request->envp : nullptr, m_requestHeaders);
     parseCookies();
     readBody();
@@ -173,13 +173,13 @@ const std::string& FCGIHTTPCommand::getQuery() const
 
 void FCGIHTTPCommand::getQueryValue(const std::string& key, std::string& out) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::getQueryValue");
+    LOG_FUNCTION_ENTRY();
     out = lookup(m_queryParameters, key);
 }
 
 const std::string FCGIHTTPCommand::getQueryValue(const std::string& key) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::getQueryValue");
+    LOG_FUNCTION_ENTRY();
     auto it = m_queryParameters.find(key);
     if (it == m_queryParameters.end()) {
         throw utils::AppException(__FILE__, __LINE__, "Cann't find value for key " + key);
@@ -214,13 +214,13 @@ SessionCookie* FCGIHTTPCommand::firstSessionCookie(const CookieList& cookies)
 
 SessionCookie* FCGIHTTPCommand::getSessionCookie() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::getSessionCookie");
+    LOG_FUNCTION_ENTRY();
     return firstSessionCookie(m_requestCookies);
 }
 
 SessionCookie* FCGIHTTPCommand::getResponseSessionCookie() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::getResponseSessionCookie");
+    LOG_FUNCTION_ENTRY();
     return firstSessionCookie(m_responseCookies);
 }
 
@@ -238,7 +238,7 @@ void FCGIHTTPCommand::setRequestURI(const std::string& uri)
 
 void FCGIHTTPCommand::setSessionCookie(const std::string& cookieHeader)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::setSessionCookie");
+    LOG_FUNCTION_ENTRY();
     m_requestHeaders[HTTP_COOKIE] = cookieHeader;
     m_requestCookies.clear();
     parseCookies();
@@ -246,7 +246,7 @@ void FCGIHTTPCommand::setSessionCookie(const std::string& cookieHeader)
 
 void FCGIHTTPCommand::setQuery(const std::string& query)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::setQuery");
+    LOG_FUNCTION_ENTRY();
     parsing::addLowerCaseQuery(query, m_queryParameters);
 }
 

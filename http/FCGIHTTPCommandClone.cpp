@@ -58,7 +58,7 @@ std::unique_ptr<FCGIHTTPCommand> FCGIHTTPCommand::makeChildWithQuery(const RestA
 HTTPCommand* FCGIHTTPCommand::clone(const RestApi& key, const json::Object& request,
                                     const json::Object& response) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::clone");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<FCGIHTTPCommand> child = makeChild(key, key.get_uri());
     child->m_requestBody = request;
     child->m_responseBody = response;
@@ -67,7 +67,7 @@ HTTPCommand* FCGIHTTPCommand::clone(const RestApi& key, const json::Object& requ
 
 HTTPCommand* FCGIHTTPCommand::clone(const RestApi& key, const json::Object& request) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::clone");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<FCGIHTTPCommand> child = makeChildWithQuery(key);
     auto cookieHeader = m_requestHeaders.find(HTTP_COOKIE);
     if (cookieHeader != m_requestHeaders.end()) {
@@ -79,7 +79,7 @@ HTTPCommand* FCGIHTTPCommand::clone(const RestApi& key, const json::Object& requ
 
 HTTPCommand* FCGIHTTPCommand::clone(const RestApi& key) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::clone");
+    LOG_FUNCTION_ENTRY();
     return makeChildWithQuery(key).release();
 }
 

@@ -60,7 +60,7 @@ const std::string FAILURE_ANSWER = failureAnswer();
 
 FCGIHTTPCommand::~FCGIHTTPCommand()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::~FCGIHTTPCommand");
+    LOG_FUNCTION_ENTRY();
     if (m_request != nullptr) {
         if (!m_responseSent) {
             FCGX_Finish_r(m_request);
@@ -110,7 +110,7 @@ const std::string& FCGIHTTPCommand::getResponseBodyInString()
 
 void FCGIHTTPCommand::sendResponse()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::sendResponse");
+    LOG_FUNCTION_ENTRY();
     if (m_responseSent || m_request == nullptr || !m_restApi) {
         return;
     }

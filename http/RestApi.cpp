@@ -50,13 +50,13 @@ RestApi::~RestApi() = default;
 
 std::string RestApi::to_string() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::to_string");
+    LOG_FUNCTION_ENTRY();
     return get_verb_str() + " " + m_uri;
 }
 
 std::string RestApi::get_verb_str() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::get_verb_str");
+    LOG_FUNCTION_ENTRY();
     for (const RestVerbAsStrings_& row : RestVerbStrings) {
         if (row.verb == m_verb) {
             return row.text;
@@ -161,7 +161,7 @@ int RestApi::orderOf(Match match)
 
 int RestApi::compareURI(const std::string& other, ParameterMap& params) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::compareURI");
+    LOG_FUNCTION_ENTRY();
     if (m_uri == other) {
         return 0;
     }
@@ -176,7 +176,7 @@ int RestApi::compareURI(const std::string& other) const
 
 int RestApi::compareURI(const RestApi& other, ParameterMap* params) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::compareURI");
+    LOG_FUNCTION_ENTRY();
     if (m_uri == other.m_uri) {
         return 0;
     }
@@ -185,21 +185,21 @@ int RestApi::compareURI(const RestApi& other, ParameterMap* params) const
 
 bool RestApi::get_parameter_values(const RestApi& other, ParameterMap& params) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::get_parameter_values");
+    LOG_FUNCTION_ENTRY();
     int order = compareURI(other, &params);
     return m_verb == other.m_verb && order == 0 && m_authenticationRequired == other.m_authenticationRequired;
 }
 
 bool RestApi::operator==(const RestApi& other) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::operator==");
+    LOG_FUNCTION_ENTRY();
     return m_verb == other.m_verb && compareURI(other, nullptr) == 0 &&
            m_authenticationRequired == other.m_authenticationRequired;
 }
 
 bool RestApi::operator<(const RestApi& other) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::operator<");
+    LOG_FUNCTION_ENTRY();
     if (m_verb != other.m_verb) {
         return m_verb < other.m_verb;
     }

@@ -12,14 +12,14 @@ const std::string SessionCookie::SECURE = "Secure";
 
 SessionCookie::SessionCookie() : Cookie(COOKIE_SESSION_ID_KEY, std::string(), getCookieDefaultPath())
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::SessionCookie::SessionCookie");
+    LOG_FUNCTION_ENTRY();
     set_value(m_sessionId);
 }
 
 SessionCookie::SessionCookie(const SessionID& sessionId, const std::string& path)
     : Cookie(COOKIE_SESSION_ID_KEY, sessionId, path), m_sessionId(sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::SessionCookie::SessionCookie");
+    LOG_FUNCTION_ENTRY();
 }
 
 namespace {
@@ -32,7 +32,7 @@ const std::string NIL_SESSION_ID = "00000000-0000-0000-0000-000000000000";
 SessionCookie::SessionCookie(const std::string& text)
     : Cookie(text), m_sessionId(get_name() == COOKIE_SESSION_ID_KEY ? get_value() : NIL_SESSION_ID)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::SessionCookie::SessionCookie");
+    LOG_FUNCTION_ENTRY();
 }
 
 SessionCookie::~SessionCookie() = default;
@@ -62,7 +62,7 @@ Cookie* SessionCookie::create()
 
 Cookie* SessionCookie::create(const std::string& text)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::SessionCookie::create");
+    LOG_FUNCTION_ENTRY();
     auto cookie = std::make_unique<SessionCookie>(text);
     if (cookie->get_name() != COOKIE_SESSION_ID_KEY) {
         return nullptr;

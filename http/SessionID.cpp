@@ -8,12 +8,12 @@ namespace http {
 
 SessionID::SessionID() : m_id(utils::RandomGenerator::generate())
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::SessionID::SessionID");
+    LOG_FUNCTION_ENTRY();
 }
 
 SessionID::SessionID(const std::string& text) : m_id(utils::RandomGenerator::generate(text))
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::SessionID::SessionID");
+    LOG_FUNCTION_ENTRY();
 }
 
 std::string SessionID::to_log_string() const

@@ -11,19 +11,19 @@ const std::string TimedCookie::COOKIE_EXPIRATION_KEY = "Expires";
 TimedCookie::TimedCookie(const std::string& name, const std::string& value, const std::string& path)
     : Cookie(name, value, path)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::TimedCookie::TimedCookie");
+    LOG_FUNCTION_ENTRY();
 }
 
 TimedCookie::TimedCookie(const std::string& name, const std::string& value, const utils::DateTime& expiration,
                          const std::string& path)
     : Cookie(name, value, path), m_expiration(std::make_unique<utils::DateTime>(expiration))
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::TimedCookie::TimedCookie");
+    LOG_FUNCTION_ENTRY();
 }
 
 TimedCookie::TimedCookie(const std::string& text) : Cookie(text)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::TimedCookie::TimedCookie");
+    LOG_FUNCTION_ENTRY();
     if (text.empty()) {
         return;
     }
@@ -64,7 +64,7 @@ Cookie* TimedCookie::create(const std::string& name, const std::string& value,
 
 Cookie* TimedCookie::create(const std::string& text)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::TimedCookie::create");
+    LOG_FUNCTION_ENTRY();
     return new TimedCookie(text);
 }
 
@@ -79,7 +79,7 @@ std::string TimedCookie::to_string() const
 
 void TimedCookie::set_expiration_time_value(const std::string& attribute)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::TimedCookie::set_expiration_time_value");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::string> parts = text::split(attribute, KEY_VALUE_SEPARATOR.c_str());
     if (parts.size() == 1 && parts[0] == COOKIE_EXPIRATION_KEY) {
         m_expiration = std::make_unique<utils::DateTime>(std::string());

@@ -28,7 +28,7 @@ void answerRejected(FCGX_Request* request)
 FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command)
     : m_handler(handler), m_command(command), m_ownCommand(nullptr), m_request(nullptr), m_kept(nullptr)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::FCGIWebServerJob");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "creating a job");
 }
 
@@ -37,7 +37,7 @@ FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Reque
     : m_handler(handler), m_command(nullptr), m_ownCommand(nullptr), m_request(request),
       m_uriPrefix(std::move(uriPrefix)), m_kept(kept)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::FCGIWebServerJob");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "creating a job");
 }
 

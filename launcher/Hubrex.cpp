@@ -64,13 +64,13 @@ Hubrex::~Hubrex()
 
 std::string Hubrex::getVersion() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getVersion");
+    LOG_FUNCTION_ENTRY();
     return m_version;
 }
 
 const Hubrex::RestApiMap& Hubrex::getApiList() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getApiList");
+    LOG_FUNCTION_ENTRY();
     return m_restApis;
 }
 
@@ -86,7 +86,7 @@ void Hubrex::addBeforeUnloadStep(const std::function<void()>& step)
 
 void Hubrex::registerPluginProxys(const http::RestApi& restApi, plugins::BasePluginProxy* proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::registerPluginProxys");
+    LOG_FUNCTION_ENTRY();
     if (proxy == nullptr) {
         return;
     }
@@ -142,7 +142,7 @@ void Hubrex::registerPluginProxys(const http::RestApi& restApi, plugins::BasePlu
 
 void Hubrex::addPluginProxys(const http::RestApi& restApi, plugins::BasePluginProxy* proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::addPluginProxys");
+    LOG_FUNCTION_ENTRY();
     if (proxy->getPluginType() == plugins::PLUGIN_TYPE_AUTHENTICATION) {
         utils::formatted_log_t(utils::DEBUG, "found authentication plugin %1%-%2%") % proxy->getPluginName() %
             proxy->getPluginVersion();
@@ -153,7 +153,7 @@ void Hubrex::addPluginProxys(const http::RestApi& restApi, plugins::BasePluginPr
 
 void* Hubrex::getLibPtr(std::uint32_t libraryId) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getLibPtr");
+    LOG_FUNCTION_ENTRY();
     auto found = m_libraries.find(libraryId);
     return found == m_libraries.end() ? nullptr : found->second;
 }

@@ -125,7 +125,7 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 
 http::HTTPCommand::HTTPStatus_ Hubrex::authenticate(http::HTTPCommand* command) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::authenticate");
+    LOG_FUNCTION_ENTRY();
     plugins::BasePluginProxy* proxy = getAuthenticationPluginProxy();
     if (proxy == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN;
@@ -140,13 +140,13 @@ http::HTTPCommand::HTTPStatus_ Hubrex::authenticate(http::HTTPCommand* command) 
 
 void Hubrex::keepStatistics(bool keep)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::keepStatistics");
+    LOG_FUNCTION_ENTRY();
     m_statisticsOn = keep;
 }
 
 void Hubrex::createSpecialSession()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::createSpecialSession");
+    LOG_FUNCTION_ENTRY();
     SessionManager* sessions = SessionManager::get_instance();
     m_specialSessionID = sessions->createSession(MONITOR_USER, utils::System::UnKnown).to_string();
     if (bypassesAuthentication()) {
@@ -156,7 +156,7 @@ void Hubrex::createSpecialSession()
 
 void Hubrex::deleteSpecialSession()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::deleteSpecialSession");
+    LOG_FUNCTION_ENTRY();
     try {
         SessionManager* sessions = SessionManager::get_instance();
         sessions->deleteSession(http::SessionID(m_specialSessionID));
@@ -170,19 +170,19 @@ void Hubrex::deleteSpecialSession()
 
 std::string Hubrex::getSpecialSessionID() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getSpecialSessionID");
+    LOG_FUNCTION_ENTRY();
     return m_specialSessionID;
 }
 
 std::string Hubrex::getSpecialSessionID2() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getSpecialSessionID2");
+    LOG_FUNCTION_ENTRY();
     return m_specialSessionID2;
 }
 
 http::HTTPCommand* Hubrex::getDummyHTTPCommand() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getDummyHTTPCommand");
+    LOG_FUNCTION_ENTRY();
     http::Cookie* cookie = http::SessionCookie::create(http::SessionID(m_specialSessionID),
                                                        http::Cookie::getCookieDefaultPath());
     return http::FCGIHTTPCommand::create(cookie, Preferences::get_instance()->get_uri_prefix());

@@ -40,7 +40,7 @@ void Hubrex::startup()
 
 void Hubrex::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::shutdown");
+    LOG_FUNCTION_ENTRY();
     pluginShutdown();
     displayPluginMatrix();
     unloadPlugins();
@@ -48,7 +48,7 @@ void Hubrex::shutdown()
 
 void Hubrex::wakeWaitingRequests() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::wakeWaitingRequests");
+    LOG_FUNCTION_ENTRY();
     for (const auto& entry : m_proxies) {
         entry.second->wakeWaitingRequests();
     }
@@ -56,7 +56,7 @@ void Hubrex::wakeWaitingRequests() const
 
 void Hubrex::getPluginList(std::string& folder, std::set<std::string>& names) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getPluginList");
+    LOG_FUNCTION_ENTRY();
     folder = Preferences::get_instance()->getPluginPath();
     utils::formatted_log_t(utils::DEBUG, "pluginPath :'%1%'") % folder;
     if (folder.empty()) {
@@ -71,7 +71,7 @@ void Hubrex::getPluginList(std::string& folder, std::set<std::string>& names) co
 
 void Hubrex::loadPlugins()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::loadPlugins");
+    LOG_FUNCTION_ENTRY();
     std::string folder;
     std::set<std::string> names;
     getPluginList(folder, names);
@@ -82,7 +82,7 @@ void Hubrex::loadPlugins()
 
 void Hubrex::loadPlugin(const std::string& name, const std::string& folder)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::loadPlugin");
+    LOG_FUNCTION_ENTRY();
     utils::System* system = utils::System::get_instance();
     const std::string path = pluginLibraryPath(folder, name);
     std::string distrust;
@@ -127,7 +127,7 @@ void Hubrex::loadPlugin(const std::string& name, const std::string& folder)
 
 void Hubrex::addLibPtrToList(std::uint32_t libraryId, void* handle)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::addLibPtrToList");
+    LOG_FUNCTION_ENTRY();
     try {
         // A second library with the same identifier stays loaded, unrecorded.
         m_libraries.emplace(libraryId, handle);
@@ -138,7 +138,7 @@ void Hubrex::addLibPtrToList(std::uint32_t libraryId, void* handle)
 
 void Hubrex::createProxyMap()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::createProxyMap");
+    LOG_FUNCTION_ENTRY();
     for (const auto& entry : m_restApis) {
         plugins::BasePluginProxy* proxy = entry.second->proxy;
         const std::string name = proxy->getPluginName();
@@ -152,7 +152,7 @@ void Hubrex::createProxyMap()
 
 void Hubrex::pluginStartup()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::pluginStartup");
+    LOG_FUNCTION_ENTRY();
     createSpecialSession();
     // The library map is ordered by identifier: start in ascending order.
     for (const auto& library : m_libraries) {
@@ -166,7 +166,7 @@ void Hubrex::pluginStartup()
 
 void Hubrex::pluginShutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::pluginShutdown");
+    LOG_FUNCTION_ENTRY();
     std::set<std::uint32_t, std::greater<std::uint32_t>> orders;
     for (const auto& entry : m_proxies) {
         orders.insert(entry.second->getPluginLoadOrder());
@@ -194,7 +194,7 @@ void Hubrex::deleteAllProxies()
 
 void Hubrex::unloadPlugins()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::unloadPlugins");
+    LOG_FUNCTION_ENTRY();
     // Nothing that a library made may outlive it: its proxies, whatever it
     // put into the registration map and the registries of libHubrex, and the
     // gateway manager it handed out.

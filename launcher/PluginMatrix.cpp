@@ -64,7 +64,7 @@ std::vector<std::string> formatPluginMatrix(const std::vector<PluginMatrixRow>& 
 
 void Hubrex::displayPluginMatrix() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::displayPluginMatrix");
+    LOG_FUNCTION_ENTRY();
     if (!m_statisticsOn) {
         return;
     }

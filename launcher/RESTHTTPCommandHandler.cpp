@@ -45,7 +45,7 @@ RESTHTTPCommandHandler::~RESTHTTPCommandHandler()
 
 void RESTHTTPCommandHandler::wakeWaitingRequests()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::wakeWaitingRequests");
+    LOG_FUNCTION_ENTRY();
     Hubrex::get_instance()->wakeWaitingRequests();
 }
 

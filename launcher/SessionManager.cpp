@@ -65,7 +65,7 @@ void SessionManager::eraseSession(std::map<http::SessionID, SessionDetails*>::it
 
 http::SessionID SessionManager::createSession(const std::string& userId, utils::System::AccessLevel_ level)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createSession");
+    LOG_FUNCTION_ENTRY();
     auto* session = new SessionDetails();
     session->userId = userId;
     session->accessLevel = level;
@@ -110,7 +110,7 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
                                                       utils::System::AccessLevel_ level,
                                                       std::string& authType, const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
+    LOG_FUNCTION_ENTRY();
     return addSession(newLoginSession(userId, userName, level, authType, EXTERNAL_SESSION, serverId));
 }
 
@@ -119,7 +119,7 @@ http::SessionID SessionManager::createIndirectAgentSession(const std::string& us
                                                            utils::System::AccessLevel_ level,
                                                            std::string& authType, const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
+    LOG_FUNCTION_ENTRY();
     return addSession(newLoginSession(userId, userName, level, authType, INDIRECT_AGENT_SESSION, serverId));
 }
 
@@ -127,7 +127,7 @@ http::SessionID SessionManager::createIndirectAgentSession(
     const std::string& userId, const std::string& userName, utils::System::AccessLevel_ level,
     std::string& authType, const http::SessionID& parentSessionId, const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
+    LOG_FUNCTION_ENTRY();
     SessionDetails* session =
         newLoginSession(userId, userName, level, authType, INDIRECT_AGENT_SESSION, serverId);
     session->parentSessionID = parentSessionId;
@@ -174,7 +174,7 @@ bool SessionManager::hasExpired(const SessionDetails& session)
 
 http::HTTPCommand::HTTPStatus_ SessionManager::deleteSession(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::deleteSession");
+    LOG_FUNCTION_ENTRY();
     utils::Lock lock(&m_mutex, false);
     utils::formatted_log_t(utils::DEBUG, "deleting session '%1%'") % sessionId.to_log_string();
     auto found = m_Sessions.find(sessionId);
@@ -193,7 +193,7 @@ http::HTTPCommand::HTTPStatus_ SessionManager::deleteSession(const http::Session
 
 http::HTTPCommand::HTTPStatus_ SessionManager::deleteAllSessions()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::deleteAllSessions");
+    LOG_FUNCTION_ENTRY();
     utils::Lock lock(&m_mutex, false);
     utils::formatted_log_t(utils::DEBUG, "deleting session(s) - session count %1%...") % m_Sessions.size();
     while (!m_Sessions.empty()) {
@@ -220,7 +220,7 @@ Value SessionManager::readSession(const http::SessionID& sessionId, Value absent
 
 std::string SessionManager::getUserId(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getUserId");
+    LOG_FUNCTION_ENTRY();
     return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
         utils::formatted_log_t(utils::DEBUG, "session '%1%' user id '%2%'") % sessionId.to_log_string() %
             session.userId;
@@ -230,7 +230,7 @@ std::string SessionManager::getUserId(const http::SessionID& sessionId)
 
 std::string SessionManager::getUserName(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getUserName");
+    LOG_FUNCTION_ENTRY();
     return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
         utils::formatted_log_t(utils::DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
             session.userName;
@@ -241,7 +241,7 @@ std::string SessionManager::getUserName(const http::SessionID& sessionId)
 std::string SessionManager::getUserNameByServerID(const http::SessionID& sessionId,
                                                   const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getUserNameByServerID");
+    LOG_FUNCTION_ENTRY();
     return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
         utils::formatted_log_t(utils::DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
             session.userName;
@@ -256,7 +256,7 @@ std::string SessionManager::getUserNameByServerID(const http::SessionID& session
 
 utils::System::AccessLevel_ SessionManager::getAccessLevel(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getAccessLevel");
+    LOG_FUNCTION_ENTRY();
     const Preferences* preferences = Preferences::get_instance();
     if (static_cast<std::uint16_t>(preferences->getInstallationType()) == STAND_ALONE_INSTALLATION &&
         preferences->get_bypass_authentication()) {
@@ -271,7 +271,7 @@ utils::System::AccessLevel_ SessionManager::getAccessLevel(const http::SessionID
 
 std::string SessionManager::getAuthType(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getAuthType");
+    LOG_FUNCTION_ENTRY();
     return readSession(sessionId, std::string(AUTHENTICATION_TYPE_NOTSPECIFIED),
                        [&](const SessionDetails& session) {
                            utils::formatted_log_t(utils::DEBUG, "session '%1%' AuthType '%2%'") %
@@ -282,7 +282,7 @@ std::string SessionManager::getAuthType(const http::SessionID& sessionId)
 
 SessionType_ SessionManager::getSessionType(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getSessionType");
+    LOG_FUNCTION_ENTRY();
     return readSession(sessionId, SPECIAL_SESSION, [&](const SessionDetails& session) {
         utils::formatted_log_t(utils::DEBUG, "session '%1%' sessionType '%2%'") % sessionId.to_log_string() %
             static_cast<int>(session.sessionType);
@@ -297,7 +297,7 @@ bool SessionManager::isIndirectAgentSession(const http::SessionID& sessionId)
 
 http::SessionID SessionManager::getParentSessionID(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getParentSessionID");
+    LOG_FUNCTION_ENTRY();
     return readSession(sessionId, http::SessionID(), [&](const SessionDetails& session) {
         utils::formatted_log_t(utils::DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
             session.authType;
@@ -355,7 +355,7 @@ void SessionManager::decrementInDirectSessionCount(const http::SessionID& sessio
 
 void SessionManager::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::shutdown");
+    LOG_FUNCTION_ENTRY();
     if (!m_cleanupThread) {
         return;
     }

@@ -76,7 +76,7 @@ CimBroker::~CimBroker()
 
 int CimBroker::startup()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::CimBroker::startupCIMLibrary");
+    LOG_FUNCTION_ENTRY();
     std::string home;
     if (utils::InstallHome::getHomePath(home) == 0) {
         const std::string path = home + "/lib/" + kCimLibraryFile;

@@ -20,7 +20,7 @@ Communicator::~Communicator()
 
 int Communicator::init(uint8_t installationType)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Communicator::communicatorInit");
+    LOG_FUNCTION_ENTRY();
     BrokerRecord local;
     local.brokerType = BROKER_TYPE_LOCAL;
     local.defaultServerKey = 0;
@@ -185,7 +185,7 @@ int Communicator::removeRemoteServer(drovex::RemoteServerRecord& record, int ser
 
 void Communicator::communicatorMemoryCleanUp()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Communicator::communicatorMemoryCleanUp");
+    LOG_FUNCTION_ENTRY();
     // The CIM broker ends every session once; the local broker stops every
     // edition's event delivery and unloads it.
     if (m_cim) {

@@ -58,7 +58,7 @@ bool EditionSet::isKnownType(uint8_t libraryType)
 
 int EditionSet::load()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::EditionSet::load");
+    LOG_FUNCTION_ENTRY();
     std::string home;
     if (utils::InstallHome::getHomePath(home) != 0) {
         // Never fall back to paths relative to the working folder.

@@ -109,7 +109,7 @@ int LocalBroker::qdbAENCallBack(const drovex::EventNotice* notice)
 
 int LocalBroker::startup()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::LocalBroker::startupQDLibrary");
+    LOG_FUNCTION_ENTRY();
     if (localServerId().empty()) {
         const std::string mac = utils::System::get_instance()->getMACAddress();
         if (mac != "0") {
@@ -180,7 +180,7 @@ bool LocalBroker::readPciLocation(uint32_t ctrlId, uint32_t& bus, uint8_t& devic
 
 void LocalBroker::buildControllerIndexTable()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::LocalBroker::getQDBControllerIndexTable");
+    LOG_FUNCTION_ENTRY();
     m_table.reset();
     std::vector<WorkEntry> work;
     bool full = false;

@@ -27,14 +27,14 @@ bool isRegisteredServerId(const char* serverId)
 
 void Repository::setInstallationType(uint8_t installationType)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::setInstallationTypeInRepository");
+    LOG_FUNCTION_ENTRY();
     RepositoryLock guard(m_lock, __func__);
     m_installationType = installationType;
 }
 
 int Repository::initialise()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::initialise");
+    LOG_FUNCTION_ENTRY();
     RepositoryLock guard(m_lock, __func__);
     if (m_initialised) {
         return STATUS_SUCCESS;
@@ -72,7 +72,7 @@ void Repository::fillControllerSlots(ServerNode& node, int serverKey, const char
 
 int Repository::initRepository(const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::initRepository");
+    LOG_FUNCTION_ENTRY();
     int serverKey = m_servers.getServerKeyFromId(serverId);
     if (serverKey == STATUS_UNKNOWN_SERVER) {
         serverKey = m_servers.getNextServerKey();
@@ -93,7 +93,7 @@ int Repository::initRepository(const std::string& serverId)
 
 int Repository::memoryCleanUp(int serverKey)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::memoryCleanUp");
+    LOG_FUNCTION_ENTRY();
     std::shared_ptr<Communicator> ending;
     {
         RepositoryLock guard(m_lock, __func__);
@@ -154,7 +154,7 @@ int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const
 
 int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "isDcmdPassThruSupported");
+    LOG_FUNCTION_ENTRY();
     RepositoryReadLock guard(m_lock, __func__);
     Communicator* comm = communicator();
     return comm != nullptr ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
@@ -162,7 +162,7 @@ int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const cha
 
 int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::getControllerIndexList");
+    LOG_FUNCTION_ENTRY();
     RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
@@ -181,7 +181,7 @@ int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int se
 
 int Repository::getControllerType(uint16_t index, char* text, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getControllerType");
+    LOG_FUNCTION_ENTRY();
     RepositoryReadLock guard(m_lock, __func__);
     Communicator* comm = communicator();
     if (comm == nullptr) {
@@ -195,7 +195,7 @@ int Repository::getControllerType(uint16_t index, char* text, int serverKey, con
 
 int Repository::registerForEventCallBack(ClientEventCallback callback, int serverKey)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::registerForEventCallBack");
+    LOG_FUNCTION_ENTRY();
     if (callback == nullptr) {
         return STATUS_NULL_CALLBACK;
     }
@@ -205,7 +205,7 @@ int Repository::registerForEventCallBack(ClientEventCallback callback, int serve
 
 int Repository::unRegisterForEventCallBack(uint16_t registrationId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::unRegisterForEventCallBack");
+    LOG_FUNCTION_ENTRY();
     std::shared_ptr<ClientCallbacks::Registration> removed;
     {
         RepositoryLock guard(m_lock, __func__);
@@ -220,7 +220,7 @@ int Repository::unRegisterForEventCallBack(uint16_t registrationId)
 
 int Repository::createRemoteServerCache(drovex::RemoteServerRecord& record, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::createRemoteServerCache");
+    LOG_FUNCTION_ENTRY();
     RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
@@ -245,7 +245,7 @@ int Repository::createRemoteServerCache(drovex::RemoteServerRecord& record, int 
 int Repository::logoutIndirectServerUser(drovex::RemoteServerRecord& record, int serverKey,
                                          const char* /*token*/)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::logoutIndirectServerUser");
+    LOG_FUNCTION_ENTRY();
     RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;

@@ -132,7 +132,7 @@ int Repository::readControllerCache(uint16_t index, int serverKey, const char* t
 int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key,
                                   int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getQDDPassthruCmd");
+    LOG_FUNCTION_ENTRY();
     if (param == nullptr || key == nullptr) {
         return STATUS_FAILED;
     }
@@ -182,7 +182,7 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
 int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key,
                                      uint8_t* out, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getQDScsiPassthruCmd");
+    LOG_FUNCTION_ENTRY();
     if (param == nullptr || key == nullptr || out == nullptr) {
         return STATUS_FAILED;
     }
@@ -245,7 +245,7 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
 int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey,
                                      const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getDataSizeFromCache");
+    LOG_FUNCTION_ENTRY();
     return lookInControllerCache(
         index, serverKey, token, __func__, STATUS_NO_CLEAN_ENTRY, [&](const ControllerCache& cache) {
             const CacheNode* node = key != nullptr ? cache.find(opcode, mailboxId(key)) : nullptr;
@@ -257,7 +257,7 @@ int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint
 int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key,
                                          uint32_t* counter, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getCounterFromRepository");
+    LOG_FUNCTION_ENTRY();
     if (key == nullptr || counter == nullptr) {
         return STATUS_FAILED;
     }
@@ -295,7 +295,7 @@ void markDirty(ControllerCache& cache, uint32_t opcode)
 
 int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "markVolatileDataDirty");
+    LOG_FUNCTION_ENTRY();
     const int status =
         withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
             // Besides the refreshed reads, the answers that change by themselves:
@@ -320,7 +320,7 @@ int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char*
 
 int Repository::markOpcodeChanged(uint16_t index, uint32_t opcode, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "markOpcodeChanged");
+    LOG_FUNCTION_ENTRY();
     return withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS,
                                [&](ControllerCache& cache) {
                                    if (CacheNodeList* nodes = cache.list(opcode)) {
@@ -336,7 +336,7 @@ int Repository::markOpcodeChanged(uint16_t index, uint32_t opcode, int serverKey
 
 int Repository::markOpcodeDirty(uint16_t index, uint32_t opcode, int serverKey, const char* token)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "markOpcodeDirty");
+    LOG_FUNCTION_ENTRY();
     return withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS,
                                [&](ControllerCache& cache) {
                                    markDirty(cache, opcode);

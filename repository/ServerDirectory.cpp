@@ -88,7 +88,7 @@ void ServerDirectory::appendNode(std::unique_ptr<ServerNode> node)
 
 void ServerDirectory::deleteVMNode(int serverKey, int sessionNumber)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::ServerDirectory::deleteVMNode");
+    LOG_FUNCTION_ENTRY();
     std::unique_lock<std::shared_mutex> guard(m_mutex);
     if (m_nodes.empty()) {
         return;

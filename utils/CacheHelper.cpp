@@ -16,7 +16,7 @@ CacheHelper::~CacheHelper() = default;
 
 const _COMMAND_HELPER_INFO* CacheHelper::getCommandHelperInstance(void* repositoryHandle) const
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::CacheHelper::getCommandHelperInstance");
+    LOG_FUNCTION_ENTRY();
     void* address = System::get_instance()->getLibraryProcessAddress(repositoryHandle, "getHelperInstance");
     formatted_log_t(DEBUG, "getHelperInstance object :'%1%'") % address;
     if (address == nullptr) {

@@ -116,7 +116,7 @@ std::string LinuxDiskProperty::deviceOf(const std::string& name)
 
 std::uint32_t LinuxDiskProperty::getDiskUsage(const std::string& name)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxDiskProperty::getDiskUsage");
+    LOG_FUNCTION_ENTRY();
     const std::string device = deviceOf(name);
     if (device.empty() || isDiskDynamic(m_deviceFolder + "/" + device)) {
         return 0;

@@ -84,7 +84,7 @@ bool isMemberOf(const char* name)
 bool lookForAttributes(System::AccessLevel_& level, LDAP* ld, int count, LDAPMessage* result,
                        const std::string& adminGroupDn)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LdapLogon::lookForAttributes");
+    LOG_FUNCTION_ENTRY();
     LDAPMessage* entry = ::ldap_first_entry(ld, result);
     for (int index = 0; index < count && entry != nullptr; ++index, entry = ::ldap_next_entry(ld, entry)) {
         formatted_log_t(DEBUG, "Entry Number:%1%") % index;
@@ -185,7 +185,7 @@ bool LdapLogon::authenticate(const std::string& user, const std::string& passwor
                              unsigned int protocolVersion, int binding, System::AccessLevel_& level,
                              int& errorCode, std::string& errorText) const
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LdapLogon::authenticate");
+    LOG_FUNCTION_ENTRY();
     // The session is released on every path, exceptions included.
     try {
         return logon(user, password, server, directoryName, port, protocolVersion, binding, level, errorCode,

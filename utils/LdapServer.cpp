@@ -12,20 +12,20 @@ Server::~Server() = default;
 
 Server* Server::get_instance()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::Server::get_instance");
+    LOG_FUNCTION_ENTRY();
     return LDAPServer::get_instance();
 }
 
 LDAPServer* LDAPServer::get_instance()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LDAPServer::get_instance");
+    LOG_FUNCTION_ENTRY();
     static LDAPServer server;
     return &server;
 }
 
 bool LDAPServer::isServerDetailsValid()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LDAPServer::isServerDetailsValid");
+    LOG_FUNCTION_ENTRY();
     try {
         const utils::Preferences* preferences = utils::Preferences::get_instance();
         const bool enabled = preferences->getLDAPMode();
@@ -52,7 +52,7 @@ bool LDAPServer::isServerDetailsValid()
 
 std::string LDAPServer::getServerDetials()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LDAPServer::getServerDetials");
+    LOG_FUNCTION_ENTRY();
     try {
         std::string details = utils::Preferences::get_instance()->getLDAPDNDetails();
         formatted_log_t(DEBUG, "strLDAPDNDetails:%1%") % details;

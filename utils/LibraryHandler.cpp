@@ -14,14 +14,14 @@ LibraryHandler* LibraryHandler::get_instance()
 
 DlLibraryHandler* DlLibraryHandler::get_instance()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::DlLibraryHandler::get_instance");
+    LOG_FUNCTION_ENTRY();
     static DlLibraryHandler handler;
     return &handler;
 }
 
 void* DlLibraryHandler::loadLibrary(const std::string& path)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::DlLibraryHandler::loadLibrary");
+    LOG_FUNCTION_ENTRY();
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* error = ::dlerror();
@@ -32,7 +32,7 @@ void* DlLibraryHandler::loadLibrary(const std::string& path)
 
 void* DlLibraryHandler::getProcessAddress(void* handle, const char* name)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::DlLibraryHandler::getProcessAddress");
+    LOG_FUNCTION_ENTRY();
     if (handle == nullptr || name == nullptr) {
         return nullptr;
     }

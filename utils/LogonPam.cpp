@@ -76,7 +76,7 @@ PamLogon::PamLogon(std::string service, std::string configFolder, std::string pr
 
 PamResult PamLogon::check(const std::string& user, const std::string& password) const
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::PamLogon::check");
+    LOG_FUNCTION_ENTRY();
     logoncheck::Request request{m_service, m_configFolder, user, password};
     logoncheck::Reply reply;
     std::string error;
@@ -112,7 +112,7 @@ PamResult PamLogon::check(const std::string& user, const std::string& password) 
 
 bool isAdministratorAccount(const std::string& user, const std::string& adminGroup)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::isAdministratorAccount");
+    LOG_FUNCTION_ENTRY();
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd account;

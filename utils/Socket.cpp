@@ -50,7 +50,7 @@ PosixSocket::~PosixSocket()
 
 int PosixSocket::open()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::PosixSocket::open");
+    LOG_FUNCTION_ENTRY();
     // A socket an earlier user left open would leak: close it.
     if (m_socket >= 0) {
         ::close(m_socket);
@@ -79,7 +79,7 @@ bool PosixSocket::setTimeouts()
 
 int PosixSocket::connect(std::string host, int port)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::PosixSocket::connect");
+    LOG_FUNCTION_ENTRY();
     const HostEntry* entry = System::get_instance()->getHostByName(host);
     if (entry == nullptr || port <= 0 || port > 65535) {
         return -1;
@@ -129,7 +129,7 @@ int PosixSocket::connect(std::string host, int port)
 
 int PosixSocket::send(const char* text)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::PosixSocket::send");
+    LOG_FUNCTION_ENTRY();
     const std::size_t length = text ? std::strlen(text) : 0;
     for (int attempt = 1; attempt <= SEND_ATTEMPTS; ++attempt) {
         ssize_t sent;
@@ -149,7 +149,7 @@ int PosixSocket::send(const char* text)
 
 int PosixSocket::recv(char* buffer)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::PosixSocket::recv");
+    LOG_FUNCTION_ENTRY();
     std::memset(buffer, 0, BUFFER_SIZE);
     std::string reply;
     int closedReads = 0;
@@ -180,7 +180,7 @@ int PosixSocket::recv(char* buffer)
 
 int PosixSocket::close()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::PosixSocket::close");
+    LOG_FUNCTION_ENTRY();
     if (!m_open) {
         formatted_log_t(DEBUG, "Socket is already closed");
         return 1;

@@ -14,7 +14,7 @@ namespace utils {
 
 int SpawnCommandRunner::run(const std::vector<std::string>& argv)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::SpawnCommandRunner::run");
+    LOG_FUNCTION_ENTRY();
     if (argv.empty()) {
         return -1;
     }

@@ -65,7 +65,7 @@ LinuxSystem::~LinuxSystem() = default;
 
 int LinuxSystem::getHostName(std::string& name)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getHostName");
+    LOG_FUNCTION_ENTRY();
     char buffer[256] = {0};
     if (::gethostname(buffer, sizeof buffer - 1) != 0) {
         return 0;
@@ -76,7 +76,7 @@ int LinuxSystem::getHostName(std::string& name)
 
 int LinuxSystem::getOsName(std::string& name)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getOsName");
+    LOG_FUNCTION_ENTRY();
     std::string text;
     if (!systemfacts::readTextFile("/etc/os-release", text) &&
         !systemfacts::readTextFile("/usr/lib/os-release", text)) {
@@ -92,7 +92,7 @@ int LinuxSystem::getOsName(std::string& name)
 
 int LinuxSystem::getOsFullName(std::string& name)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getOsFullName");
+    LOG_FUNCTION_ENTRY();
     std::string osName;
     utsname host;
     if (getOsName(osName) != 1 || ::uname(&host) != 0) {
@@ -113,7 +113,7 @@ int LinuxSystem::getOSCodeName(std::string&)
 
 int LinuxSystem::getLocaleName(std::string& name)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getLocaleName");
+    LOG_FUNCTION_ENTRY();
     std::string locale;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
@@ -128,7 +128,7 @@ int LinuxSystem::getLocaleName(std::string& name)
 
 int LinuxSystem::getOsArch(std::string& arch)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getOsArch");
+    LOG_FUNCTION_ENTRY();
     utsname host;
     if (::uname(&host) != 0) {
         return 0;
@@ -139,7 +139,7 @@ int LinuxSystem::getOsArch(std::string& arch)
 
 std::uint64_t LinuxSystem::getTotalPhysicalMemoryInMB()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getTotalPhysicalMemoryInMB");
+    LOG_FUNCTION_ENTRY();
     struct sysinfo info;
     if (::sysinfo(&info) != 0) {
         return 0;
@@ -149,7 +149,7 @@ std::uint64_t LinuxSystem::getTotalPhysicalMemoryInMB()
 
 std::uint32_t LinuxSystem::getCpuCoresCount()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getCpuCoresCount");
+    LOG_FUNCTION_ENTRY();
     const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<std::uint32_t>(count) : 0;
 }
@@ -204,7 +204,7 @@ std::list<std::string> LinuxSystem::filterPrivateIPs(const std::vector<std::stri
 
 int LinuxSystem::getServerIp(std::string& ip)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getServerIp");
+    LOG_FUNCTION_ENTRY();
     std::vector<NetworkInterface> list;
     if (!m_parts.interfaces || !m_parts.interfaces->interfaces(list)) {
         return 0;
@@ -221,7 +221,7 @@ int LinuxSystem::getServerIp(std::string& ip)
 int LinuxSystem::getServerIPSet(std::vector<std::string>& ipv4, std::vector<std::string>& ipv6,
                                 int& ipv4Count, int& ipv6Count)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getServerIPSet");
+    LOG_FUNCTION_ENTRY();
     std::vector<NetworkInterface> list;
     if (!m_parts.interfaces || !m_parts.interfaces->interfaces(list)) {
         return 0;
@@ -251,13 +251,13 @@ int LinuxSystem::getServerIPSet(std::vector<std::string>& ipv4, std::vector<std:
 
 const HostEntry* LinuxSystem::getHostByName(const std::string& host)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getHostByName");
+    LOG_FUNCTION_ENTRY();
     return hostresolver::resolve(host);
 }
 
 std::string LinuxSystem::getIPAddrs(const HostEntry* entry)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getIPAddrs");
+    LOG_FUNCTION_ENTRY();
     return hostresolver::firstIPv4Text(entry);
 }
 
@@ -265,7 +265,7 @@ std::string LinuxSystem::getIPAddrs(const HostEntry* entry)
 
 bool LinuxSystem::doSystemLog(std::string message, int eventId, int severity, int localeMask)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::doSystemLog");
+    LOG_FUNCTION_ENTRY();
     if (!m_parts.logSink) {
         return false;
     }
@@ -276,19 +276,19 @@ bool LinuxSystem::doSystemLog(std::string message, int eventId, int severity, in
 
 void* LinuxSystem::getLibraryHandler(const std::string& path)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getLibraryHandler");
+    LOG_FUNCTION_ENTRY();
     return LibraryHandler::get_instance()->loadLibrary(path);
 }
 
 void* LinuxSystem::getLibraryProcessAddress(void* handle, const char* name)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getLibraryProcessAddress");
+    LOG_FUNCTION_ENTRY();
     return LibraryHandler::get_instance()->getProcessAddress(handle, name);
 }
 
 int LinuxSystem::unLoadLibrary(void* handle)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::unLoadLibrary");
+    LOG_FUNCTION_ENTRY();
     // dlclose(NULL) crashes glibc: refuse it here.
     if (handle == nullptr) {
         formatted_log_t(CRITICAL, "unLoadLibrary failed with error '%1%'") % "null library handle";

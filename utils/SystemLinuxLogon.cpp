@@ -49,7 +49,7 @@ bool LinuxSystem::pamLogon(const std::string& service, const std::string& accoun
 bool LinuxSystem::authenticate(const std::string& user, const std::string& password, std::string&,
                                AccessLevel_& level, int& errorCode, std::string& errorText)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::authenticate");
+    LOG_FUNCTION_ENTRY();
     std::string host;
     if (!computerName(host, errorCode)) {
         return false;
@@ -72,7 +72,7 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
                                const std::string& domain, std::string&, AccessLevel_& level, int& errorCode,
                                std::string& errorText)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::authenticate");
+    LOG_FUNCTION_ENTRY();
     std::string host;
     if (!computerName(host, errorCode)) {
         return false;
@@ -99,7 +99,7 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
                                unsigned long port, unsigned int protocolVersion, int binding, std::string&,
                                AccessLevel_& level, int& errorCode, std::string& errorText)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::authenticate");
+    LOG_FUNCTION_ENTRY();
     const utils::Preferences* preferences = utils::Preferences::get_instance();
     LdapLogonOptions options;
     options.allowCleartext = preferences->getLDAPAllowCleartext();

@@ -12,7 +12,7 @@ namespace utils {
 
 void LinuxSystem::executeService(const std::string&)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::executeService");
+    LOG_FUNCTION_ENTRY();
     ServiceUnit unit(SERVICE_NAME, m_parts.unitFolder, *m_parts.runner, m_parts.systemctl);
     std::string program, home;
     const bool installed = ProcessInstallHome::runningProgram(program) &&
@@ -23,7 +23,7 @@ void LinuxSystem::executeService(const std::string&)
 
 void LinuxSystem::uninstallService()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::uninstallService");
+    LOG_FUNCTION_ENTRY();
     ServiceUnit unit(SERVICE_NAME, m_parts.unitFolder, *m_parts.runner, m_parts.systemctl);
     formatted_log_t(INFO, unit.UnInstall() ? "OrvikService Un-Installed successfully"
                                            : "OrvikService NOT Un-Installed successfully");
@@ -31,7 +31,7 @@ void LinuxSystem::uninstallService()
 
 void LinuxSystem::runService()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::runService");
+    LOG_FUNCTION_ENTRY();
     ServiceRunner service(SERVICE_NAME);
     formatted_log_t(INFO, service.Startup() == 0 ? "OrvikService started successfully"
                                                  : "OrvikService NOT started successfully");

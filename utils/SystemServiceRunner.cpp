@@ -37,11 +37,11 @@ void ServiceRunner::blockStopSignals()
 
 int ServiceRunner::Startup()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::ServiceRunner::Startup");
+    LOG_FUNCTION_ENTRY();
     formatted_log_t(INFO, "Startup() - entering");
     blockStopSignals();
     m_state = START_PENDING;
-    formatted_log_t(FUNCTION_ENTRY, "utils::ServiceRunner::Run");
+    LOG_FUNCTION_ENTRY();
     ChangeStatus(RUNNING);
 
     const sigset_t set = stopSignals();
@@ -80,7 +80,7 @@ void ServiceRunner::ChangeStatus(int state)
 
 void ServiceRunner::OnStop()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::ServiceRunner::OnStop");
+    LOG_FUNCTION_ENTRY();
 }
 
 void ServiceRunner::notify(const std::string& message)

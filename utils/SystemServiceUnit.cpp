@@ -94,7 +94,7 @@ std::string ServiceUnit::unitFile() const
 
 bool ServiceUnit::IsInstalled() const
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::ServiceUnit::IsInstalled");
+    LOG_FUNCTION_ENTRY();
     struct stat info;
     return ::stat(unitFile().c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -162,7 +162,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const RequestTarget& params, con
 AlarmPlugin::Status AlarmPlugin::getAlarmState(const RequestTarget& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmState");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         Target target;
@@ -214,7 +214,7 @@ int AlarmPlugin::runAction(const Target& target, const std::string& action)
 AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, const json::Object& request,
                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::setAlarmState");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. Only a session with full access may change the alarm (the row's access).
     // 2. Template values, the command table and the controller information.

@@ -93,7 +93,7 @@ bool hasPlaceFor(utils::System::AccessLevel_ level, unsigned int sessions, unsig
 http::HTTPCommand::HTTPStatus_
 AuthenticationPlugin::login(const RequestTarget& params, const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::login");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {

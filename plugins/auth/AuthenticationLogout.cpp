@@ -30,7 +30,7 @@ http::HTTPCommand::HTTPStatus_ answerDeletion(http::HTTPCommand::HTTPStatus_ sta
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const RequestTarget& params, const json::Object&,
                                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::logout");
+    LOG_FUNCTION_ENTRY();
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
         return support::Reply(response).missingServerId();
@@ -71,7 +71,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const RequestTarget&
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const RequestTarget& params,
                                                                  const json::Object&, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::sessionInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {

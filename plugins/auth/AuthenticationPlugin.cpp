@@ -66,7 +66,7 @@ const http::SessionID* AuthenticationPlugin::liveCookieSession() const
 
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::authenticate");
+    LOG_FUNCTION_ENTRY();
     const http::HTTPCommand::HTTPStatus_ status = auth::authenticateRequest(*getHTTPCommand());
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return status;
@@ -79,14 +79,14 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::verifyCommandAccess(const std::string&,
                                                                          utils::System::AccessLevel_) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::verifyCommandAccess");
+    LOG_FUNCTION_ENTRY();
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agentId,
                                          std::string& agentAddress) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::isLocalServer");
+    LOG_FUNCTION_ENTRY();
     const http::RestApi servers(http::RestApi::GET, SERVERS_RESOURCE, false);
     json::Object answer;
     if (executePlugin(&servers, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
@@ -106,8 +106,7 @@ bool AuthenticationPlugin::eventHandlerServes(const http::RestApi& user) const
 
 void AuthenticationPlugin::notifyAddUserToEventHandler(const http::SessionID& sessionId, std::string&) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AuthenticationPlugin::notifyAddUserToEventHandler");
+    LOG_FUNCTION_ENTRY();
     json::Object request;
     request[JsonConstants::AUTHENTICATION_SESSION_ID] = json::String(sessionId.to_string());
     json::Object response;
@@ -124,8 +123,7 @@ void AuthenticationPlugin::notifyAddUserToEventHandler(const http::SessionID& se
 
 void AuthenticationPlugin::notifyDeleteUserToEventHandler() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AuthenticationPlugin::notifyDeleteUserToEventHandler");
+    LOG_FUNCTION_ENTRY();
     const http::RestApi user(http::RestApi::DELETE, USER_RESOURCE, true);
     if (!eventHandlerServes(user)) {
         return;
@@ -158,7 +156,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::addEventMonitoringUri(const
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::loginInfo(const RequestTarget& params,
                                                                const json::Object&, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::loginInfo");
+    LOG_FUNCTION_ENTRY();
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
         return support::Reply(response).missingServerId();

@@ -78,13 +78,13 @@ Authenticator::Registry& Authenticator::getRegistry()
 
 void Authenticator::registerCreateMethod(const std::string& type, const CreateMethod& method)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::registerCreateMethod");
+    LOG_FUNCTION_ENTRY();
     getRegistry()[type] = method;
 }
 
 Authenticator* Authenticator::create(const std::string& type)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::create");
+    LOG_FUNCTION_ENTRY();
     const Registry& registry = getRegistry();
     auto found = registry.find(type);
     if (found == registry.end() || !found->second) {
@@ -97,7 +97,7 @@ http::HTTPCommand::HTTPStatus_ Authenticator::getAuthenticationInfo(http::HTTPCo
                                                                     json::Object& response,
                                                                     const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::getAuthenticationInfo");
+    LOG_FUNCTION_ENTRY();
     auth::LoginInfoDocument document;
     for (const auto& registered : getRegistry()) {
         if (!registered.second) {

@@ -14,7 +14,7 @@ using constants::JsonConstants;
 
 Authenticator* DomainAuthenticator::create()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DomainAuthenticator::create");
+    LOG_FUNCTION_ENTRY();
     return new DomainAuthenticator();
 }
 
@@ -30,7 +30,7 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
                                                                  utils::System::AccessLevel_& level,
                                                                  int& errorCode, std::string& errorText)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DomainAuthenticator::authenticate");
+    LOG_FUNCTION_ENTRY();
     std::string user;
     std::string password;
     readCredentials(request, user, password);
@@ -64,7 +64,7 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
 
 void DomainAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DomainAuthenticator::authenticationInfo");
+    LOG_FUNCTION_ENTRY();
     describeCaseRule(Type(), entry, status);
 }
 

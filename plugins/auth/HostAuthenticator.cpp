@@ -7,7 +7,7 @@ namespace plugins {
 
 Authenticator* HostAuthenticator::create()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HostAuthenticator::create");
+    LOG_FUNCTION_ENTRY();
     return new HostAuthenticator();
 }
 
@@ -23,7 +23,7 @@ http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Objec
                                                                utils::System::AccessLevel_& level,
                                                                int& errorCode, std::string& errorText)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HostAuthenticator::authenticate");
+    LOG_FUNCTION_ENTRY();
     std::string user;
     std::string password;
     readCredentials(request, user, password);
@@ -40,7 +40,7 @@ http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Objec
 
 void HostAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HostAuthenticator::authenticationInfo");
+    LOG_FUNCTION_ENTRY();
     describeCaseRule(Type(), entry, status);
 }
 

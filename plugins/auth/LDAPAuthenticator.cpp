@@ -27,7 +27,7 @@ const char* const USER_ID_KEY = "uid";
 
 Authenticator* LDAPAuthenticator::create()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LDAPAuthenticator::create");
+    LOG_FUNCTION_ENTRY();
     return new LDAPAuthenticator();
 }
 
@@ -124,7 +124,7 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
                                                                utils::System::AccessLevel_& level,
                                                                int& errorCode, std::string& errorText)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticate");
+    LOG_FUNCTION_ENTRY();
     std::string user;
     std::string password;
     readCredentials(request, user, password);
@@ -193,7 +193,7 @@ json::Object LDAPAuthenticator::configuredDetails()
 
 void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticationInfo");
+    LOG_FUNCTION_ENTRY();
     utils::LDAPServer* server = utils::LDAPServer::get_instance();
     if (!server->isServerDetailsValid()) {
         status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE),

@@ -48,26 +48,26 @@ RemoteAuthenticator::~RemoteAuthenticator()
 
 RemoteAuthenticator::CreateMethods& RemoteAuthenticator::getMap()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getMap");
+    LOG_FUNCTION_ENTRY();
     return registries().createMethods;
 }
 
 RemoteAuthenticator::LoginTypeMap& RemoteAuthenticator::getLoginTypeMap()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getLoginTypeMap");
+    LOG_FUNCTION_ENTRY();
     return registries().loginTypes;
 }
 
 void RemoteAuthenticator::clearRegistries()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::clearRegistries");
+    LOG_FUNCTION_ENTRY();
     registries().createMethods.clear();
     registries().loginTypes.clear();
 }
 
 void RemoteAuthenticator::registerCreateMethod(const std::string& name, const CreateMethod& method)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::registerCreateMethod");
+    LOG_FUNCTION_ENTRY();
     try {
         getMap()[name] = method;
     } catch (const std::exception&) {
@@ -78,7 +78,7 @@ void RemoteAuthenticator::registerCreateMethod(const std::string& name, const Cr
 
 void RemoteAuthenticator::registerRemoteLoginMethod(int agentId, const LoginTypes& loginTypes)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::registerRemoteLoginMethod");
+    LOG_FUNCTION_ENTRY();
     try {
         getLoginTypeMap().insert({agentId, loginTypes});
     } catch (const std::exception&) {
@@ -89,7 +89,7 @@ void RemoteAuthenticator::registerRemoteLoginMethod(int agentId, const LoginType
 
 RemoteAuthenticator* RemoteAuthenticator::create(const std::string& loginType, int agentId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::create");
+    LOG_FUNCTION_ENTRY();
     std::string name;
     const LoginTypeMap& kinds = getLoginTypeMap();
     auto agent = kinds.find(agentId);
@@ -111,7 +111,7 @@ http::HTTPCommand::HTTPStatus_ RemoteAuthenticator::getAuthenticationInfo(http::
                                                                           json::Object& response,
                                                                           const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getAuthenticationInfo");
+    LOG_FUNCTION_ENTRY();
     auth::LoginInfoDocument document;
     for (const auto& registered : getMap()) {
         if (!registered.second) {

@@ -50,7 +50,7 @@ bool authenticationBypassed()
 
 http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::auth::authenticateRequest");
+    LOG_FUNCTION_ENTRY();
     const http::SessionCookie* cookie = command.getSessionCookie();
     if (cookie == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;

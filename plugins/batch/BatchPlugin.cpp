@@ -34,7 +34,7 @@ BatchPlugin::BatchPlugin(http::HTTPCommand* command, const BasePluginProxy* prox
 
 BatchPlugin::~BatchPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::~BatchPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<BatchPlugin>& BatchPlugin::routes()
@@ -48,7 +48,7 @@ const RouteTable<BatchPlugin>& BatchPlugin::routes()
 http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& params,
                                                           const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::batchEndPoint");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     if (params.serverId().empty()) {
         return reply.schemaValidationError();
@@ -97,7 +97,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
 bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
                                 json::Object& answer) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::runSubRequest");
+    LOG_FUNCTION_ENTRY();
     std::string path;
     std::string query;
     batch::splitSubRequestPath(uri, path, query);

@@ -73,7 +73,7 @@ const RouteTable<ControllersPlugin>& ControllersPlugin::routes()
 Status ControllersPlugin::getControllerList(const RequestTarget& params, const json::Object& request,
                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerList");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::string serverId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
@@ -121,7 +121,7 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
 Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerListSasAddress");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
     std::string serverId;

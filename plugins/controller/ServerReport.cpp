@@ -58,7 +58,7 @@ const Part PARTS[] = {
 Status ControllersPlugin::getServerDiagReport(const RequestTarget& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerDiagReport");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // The path names no server: the report of one server is the POST of
     // /servers/{server_id}/server/operations/REPORT.
@@ -70,7 +70,7 @@ Status ControllersPlugin::getServerDiagReport(const RequestTarget& params, const
 Status ControllersPlugin::getServerReportInfo(const RequestTarget& /*params*/,
                                               const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerReportInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
     reply.success();
@@ -99,7 +99,7 @@ Status ControllersPlugin::getServerReportInfo(const RequestTarget& /*params*/,
 Status ControllersPlugin::postServerReport(const RequestTarget& params, const json::Object& /*request*/,
                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::postServerReport");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
     std::string serverId;

@@ -22,8 +22,7 @@ ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* comman
 
 ControllerOperationsPlugin::~ControllerOperationsPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::ControllerOperationsPlugin::~ControllerOperationsPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ControllerOperationsPlugin>& ControllerOperationsPlugin::routes()

@@ -141,7 +141,7 @@ json::Object powerSavingPolicy(const Mapper& vocabulary)
 
 json::Object configurationSettings(const SettingsInputs& in)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::fillConfigurationSettings");
+    LOG_FUNCTION_ENTRY();
     const Mapper& v = in.vocabulary;
     const bool bk = in.generation == "BK";
     const bool softwareRaid = ci::isSoftwareRaidProductName(in.ctrlInfo.text(ci::kProductName));

@@ -129,7 +129,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
                                                                    const json::Object& /*request*/,
                                                                    json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getControllerFreeSpaces");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     try {

@@ -63,8 +63,7 @@ bool isCandidate(const drovex::ConstRecord& d, const CandidateRules& rules)
 
 json::Array filterUnconfiguredPDs(const ControllerAccess& c, CandidateRules rules, const std::string& baseUri)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::filterUnconfiguredPDs");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
     c.table.getControllerInfo(c.controllerId, ctrlInfo.data(), c.serverId.c_str(), c.session.c_str());
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());

@@ -41,8 +41,7 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
                                                  const dgops::DescriptorCall& call, json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::getDriveGroupConfigurationOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);

@@ -145,8 +145,7 @@ std::vector<MigrationCriterion> migrationCriteria(std::uint16_t currentLevel, st
                                                   std::uint16_t candidates,
                                                   const drovex::ConstRecord& ctrlInfo)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::migrateRaidLevelCriteria");
+    LOG_FUNCTION_ENTRY();
     const Limits limits = limitsOf(ctrlInfo);
     std::vector<MigrationCriterion> out;
     switch (currentLevel) {

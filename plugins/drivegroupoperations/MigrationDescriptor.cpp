@@ -82,8 +82,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
                                              json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::getDriveGroupMigrationOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-3.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);

@@ -72,8 +72,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     const RequestTarget& params, const json::Object& request, json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::postDriveGroupMigrationOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // A session without full access is refused before anything is read (the row's access).
     // 2-3.

@@ -34,8 +34,7 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
                                               json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::getDriveGroupProtectionOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-3.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
@@ -91,8 +90,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     const RequestTarget& params, const json::Object& request, json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::postDriveGroupProtectionOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);

@@ -41,8 +41,7 @@ DriveGroupOperationPlugin::Status
 DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
                                                   const dgops::DescriptorCall& call, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::getTransportReadyOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-2.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);

@@ -52,7 +52,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperations(const RequestTarget
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackOperations");
+    LOG_FUNCTION_ENTRY();
     return answerLearnDescriptor(params, response, true);
 }
 
@@ -60,7 +60,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const RequestTa
                                                                  const json::Object& /*request*/,
                                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackOperationLearn");
+    LOG_FUNCTION_ENTRY();
     return answerLearnDescriptor(params, response, false);
 }
 

@@ -65,12 +65,12 @@ json::Object without(const json::Object& object, const char* name)
 
 AlertLocalization::AlertLocalization()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::AlertLocalization");
+    LOG_FUNCTION_ENTRY();
 }
 
 AlertLocalization::~AlertLocalization()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::~AlertLocalization");
+    LOG_FUNCTION_ENTRY();
 }
 
 AlertArgumentFormatter AlertLocalization::formatter() const
@@ -86,7 +86,7 @@ void AlertLocalization::getEventArgsLocFormat(int argType, const json::Array& pa
 
 void AlertLocalization::loadAlertSpec(const std::string& locale)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertSpec");
+    LOG_FUNCTION_ENTRY();
     const std::string file = utils::Preferences::get_instance()->get_alert_spec_file(locale);
     utils::formatted_log_t(utils::DEBUG, "Alert spec file name:  %1%") % file;
     std::ifstream input(file);
@@ -104,7 +104,7 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
 
 void AlertLocalization::loadAlertParamLoc(const std::string& locale)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertParamLoc");
+    LOG_FUNCTION_ENTRY();
     const std::string file = utils::Preferences::get_instance()->get_alert_param_loc(locale);
     utils::formatted_log_t(utils::DEBUG, "alert param file name:  %1%") % file;
     try {
@@ -118,7 +118,7 @@ void AlertLocalization::loadAlertParamLoc(const std::string& locale)
 
 void AlertLocalization::localizeEvents(const std::string& locale, std::vector<json::Object>& events)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::localizeEvents");
+    LOG_FUNCTION_ENTRY();
     // 1.
     loadAlertSpec(locale);
     loadAlertParamLoc(locale);
@@ -160,7 +160,7 @@ void AlertLocalization::localizeEvents(const std::string& locale, std::vector<js
 std::string AlertLocalization::createGenericAlertString(int controllerId, int typeId, int argType,
                                                         const json::Array& parameters, json::Array& texts)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::createGenericAlertString");
+    LOG_FUNCTION_ENTRY();
     // 2.-3.
     const json::Object entry = memberAs<json::Object>(m_alertSpec, std::to_string(typeId).c_str());
     // 4.

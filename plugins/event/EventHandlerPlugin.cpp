@@ -26,13 +26,13 @@ const char* const EVENT_ID_VARIABLE = "{event_id}";
 EventHandlerPlugin::EventHandlerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::EventHandlerPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 EventHandlerPlugin::~EventHandlerPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::~EventHandlerPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
@@ -69,7 +69,7 @@ void EventHandlerPlugin::markShutdown()
 HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const json::Object& request,
                                                   json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addEventInQ");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. In-process children only: the row's access.
     // 2. The member "event", an object.
@@ -87,7 +87,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const js
 HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const RequestTarget&, const json::Object& request,
                                               json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addUser");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. In-process children only: the row's access.
     // 2. The member "sessionid", a string.
@@ -105,7 +105,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const RequestTarget&, const json::
 HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const RequestTarget&, const json::Object&,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::deleteUser");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. In-process children only: the row's access.
     // 2. The session of the request's cookie.
@@ -124,7 +124,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
                                                                   const json::Object& request,
                                                                   json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getNextEventSubscriptionUri");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. In-process children only: the row's access.
     // 2. "sessionid" and "systemId", strings.
@@ -158,7 +158,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
 HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const RequestTarget&, const json::Object&,
                                                       json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventHistory");
+    LOG_FUNCTION_ENTRY();
     // The per-controller event history is served by the monitor's resources.
     return support::Reply(response).refusedWithoutBodyNotFound();
 }

@@ -81,7 +81,7 @@ std::string indexLocation(int index)
 HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, const json::Object&,
                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEvent");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1.
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
@@ -202,7 +202,7 @@ bool EventHandlerPlugin::waitForAnswer(int index, Answer& answer)
 void EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index, int timeInHand,
                                         Answer& answer)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventsFromQ");
+    LOG_FUNCTION_ENTRY();
     EventQ* queue = EventQ::get_instance();
     const long long gap = utils::Preferences::get_instance()->get_event_grouping_time_gap();
     // 1.
@@ -284,7 +284,7 @@ void EventHandlerPlugin::takeRange(std::uint32_t first, std::uint32_t last, cons
 HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(const Answer& answer, json::Object& response,
                                                  const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::sendEvents");
+    LOG_FUNCTION_ENTRY();
     utils::Preferences* preferences = utils::Preferences::get_instance();
     // 1.
     const Status status = support::Reply(response).success();

@@ -25,7 +25,7 @@ const VORNEvent* EventQ::newest() const
 
 int EventQ::addEvent(const json::Object& event)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventQ::addEvent");
+    LOG_FUNCTION_ENTRY();
     // 1. The registry lock is taken and released before the queue lock.
     const int clients = EventHandlerPlugin::getClientCount();
     if (clients == 0) {
@@ -55,7 +55,7 @@ int EventQ::addEvent(const json::Object& event)
 
 void EventQ::cleanup()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventQ::cleanup");
+    LOG_FUNCTION_ENTRY();
     // 1. Recursive: the long poll calls this with the lock held.
     utils::Lock lock(&m_mutex, false);
     // 2.
@@ -87,7 +87,7 @@ void EventQ::cleanup()
 
 void EventQ::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventQ::shutdown");
+    LOG_FUNCTION_ENTRY();
     utils::Lock lock(&m_mutex, false);
     m_terminate = true;
     utils::formatted_log_t(utils::DEBUG, "issuing notify all in event-queue wait %1%") %

@@ -11,14 +11,14 @@ utils::Mutex VORNEvent::m_sequenceMutex;
 
 VORNEvent::VORNEvent(const json::Object& event) : m_sequenceNumber(getNextEventSequenceNumber())
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VORNEvent::VORNEvent");
+    LOG_FUNCTION_ENTRY();
     utils::DateTime::get_current_time(m_timeStamp);
     m_event[constants::JsonConstants::VORN_EVENT] = event;
 }
 
 VORNEvent::~VORNEvent()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VORNEvent::~VORNEvent");
+    LOG_FUNCTION_ENTRY();
 }
 
 VORNEvent::operator json::Object() const

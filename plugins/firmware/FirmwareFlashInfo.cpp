@@ -36,7 +36,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
                                                             const json::Object& /*request*/,
                                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::getFirmwareFlashInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. and 2. The server and the controller (a 16-bit controller index).
     std::string serverId;

@@ -69,13 +69,13 @@ std::string uriPrefix()
 FirmwarePlugin::FirmwarePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::FirmwarePlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 FirmwarePlugin::~FirmwarePlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::~FirmwarePlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
@@ -97,7 +97,7 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
 FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*params*/,
                                                       const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::uploadEndpoint");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. Full access, before the body is looked at (the row's access).
     try {
@@ -154,7 +154,7 @@ FirmwarePlugin::Status FirmwarePlugin::flashFirmware(const RequestTarget& /*para
                                                      const json::Object& /*request*/,
                                                      json::Object& /*response*/)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::flashFirmware");
+    LOG_FUNCTION_ENTRY();
     return HTTP::HTTP_SUCCESS_OK;
 }
 
@@ -162,7 +162,7 @@ FirmwarePlugin::Status FirmwarePlugin::getUploadFileOperation(const RequestTarge
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::getUploadFileOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The server.
     std::string serverId;
@@ -197,7 +197,7 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::postUploadResponse");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. Full access, before the body is looked at (the row's access).
     try {

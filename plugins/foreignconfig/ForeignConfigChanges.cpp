@@ -79,7 +79,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const
                                                                            const json::Object&,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::clearForeignConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // Prologue: full access (the row's), path values, repository.
     Frame f;
@@ -121,7 +121,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
                                                                             const json::Object&,
                                                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::importForeignConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Frame f;
     if (!openFrame(params, reply, f)) {

@@ -249,7 +249,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::getForeignConfiguration(const R
                                                                          json::Object& response)
 {
     // L1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::getForeignConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Frame f;
     if (!openFrame(params, reply, f)) {

@@ -60,7 +60,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignConfigCount(const Reques
                                                                     const json::Object&,
                                                                     json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::foreignConfigCount");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Frame f;
     if (!openFrame(params, reply, f)) {
@@ -84,7 +84,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::readConfigAfterImport(const Req
                                                                        const json::Object&,
                                                                        json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::readConfigAfterImport");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Frame f;
     if (!openFrame(params, reply, f)) {
@@ -131,7 +131,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const Request
                                                                    const json::Object&,
                                                                    json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::foreignSpareDisks");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Frame f;
     if (!openFrame(params, reply, f)) {

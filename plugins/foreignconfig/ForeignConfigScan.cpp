@@ -48,7 +48,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
                                                                           json::Object& response)
 {
     // S1. Frame.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::scanForeignConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Frame f;
     if (!openFrame(params, reply, f)) {

@@ -26,13 +26,13 @@ BasePlugin::~BasePlugin()
 
 http::HTTPCommand* BasePlugin::getHTTPCommand() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::getHTTPCommand");
+    LOG_FUNCTION_ENTRY();
     return m_command;
 }
 
 const BasePluginProxy* BasePlugin::getProxy() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::getProxy");
+    LOG_FUNCTION_ENTRY();
     return m_proxy;
 }
 
@@ -54,7 +54,7 @@ void BasePlugin::registerPluginProxys(const http::RestApi& restApi, BasePluginPr
 
 bool BasePlugin::proxyListsRoutes(std::size_t rows) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::bindRoutes");
+    LOG_FUNCTION_ENTRY();
     if (m_proxy->getSupportedRestApis().size() == rows) {
         return true;
     }
@@ -80,7 +80,7 @@ bool BasePlugin::findRoute(std::size_t& index, ParameterMap& values) const
 
 http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executeRestApi");
+    LOG_FUNCTION_ENTRY();
     if (m_invoke == nullptr || m_command->getRestApi() == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
     }
@@ -107,7 +107,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
 
 void BasePlugin::executeHttpcommand()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executeHttpcommand");
+    LOG_FUNCTION_ENTRY();
     // The handler writes the command's own response body.
     const http::HTTPCommand::HTTPStatus_ status =
         executeRestApi(m_command->getRequestBody(), m_command->getResponseBody());
@@ -116,25 +116,25 @@ void BasePlugin::executeHttpcommand()
 
 void BasePlugin::doGET()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::doGET");
+    LOG_FUNCTION_ENTRY();
     executeHttpcommand();
 }
 
 void BasePlugin::doPOST()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::doPOST");
+    LOG_FUNCTION_ENTRY();
     executeHttpcommand();
 }
 
 void BasePlugin::doPUT()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::doPUT");
+    LOG_FUNCTION_ENTRY();
     executeHttpcommand();
 }
 
 void BasePlugin::doDELETE()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::doDELETE");
+    LOG_FUNCTION_ENTRY();
     executeHttpcommand();
 }
 
@@ -153,7 +153,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, js
 
 http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi));
     return runChild(child.get(), nullptr, "httpStatus in BasePlugin::executePlugin11111:%1%");
 }
@@ -161,7 +161,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
 http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi,
                                                          json::Object& response) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi));
     return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin22222:%1%");
 }
@@ -169,7 +169,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
 http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi, json::Object& response,
                                                          http::HTTPCommand*& child) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<http::HTTPCommand> made(m_command->clone(*restApi));
     const http::HTTPCommand::HTTPStatus_ status =
         runChild(made.get(), nullptr, "httpStatus in BasePlugin::executePlugin33333333:%1%");
@@ -183,7 +183,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
                                                          const json::Object& request,
                                                          json::Object& response) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request));
     return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin44444:%1%");
 }
@@ -192,7 +192,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePluginWithResponse(const http:
                                                                      const json::Object& request,
                                                                      json::Object& response) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePluginWithResponse");
+    LOG_FUNCTION_ENTRY();
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request, json::Object()));
     // The response goes to the child and comes back with the child's answer.
     child->getResponseBody() = std::move(response);

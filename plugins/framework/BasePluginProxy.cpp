@@ -71,13 +71,13 @@ std::uint32_t BasePluginProxy::getPluginLoadOrder() const
 
 void BasePluginProxy::startup(const PluginHost* host)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePluginProxy::startup");
+    LOG_FUNCTION_ENTRY();
     m_host = host;
 }
 
 void BasePluginProxy::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePluginProxy::shutdown");
+    LOG_FUNCTION_ENTRY();
 }
 
 void BasePluginProxy::wakeWaitingRequests() {}

@@ -45,8 +45,7 @@ Finding packFinding(const Bytes& status)
 HealthStatusPluginNew::Status HealthStatusPluginNew::getEnergyPackHealthStatus(const Request& r,
                                                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::HealthStatusPluginNew::getEnergyPackHealthStatus");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerId;
     support::Reply reply(response);
     if (r.table == nullptr) {
@@ -84,15 +83,14 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getEnergyPackHealthStatus(c
 HealthStatusPluginNew::Status HealthStatusPluginNew::getConnectorHealthStatus(const Request& /*r*/,
                                                                               json::Object& /*response*/)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getConnectorHealthStatus");
+    LOG_FUNCTION_ENTRY();
     return HTTP::HTTP_SUCCESS_OK;
 }
 
 HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(const Request& r,
                                                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::HealthStatusPluginNew::getControllerHealthStatus");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();

@@ -29,13 +29,13 @@ std::uint16_t LogicalDrivePlugin::getReadPolicy(std::uint16_t cachePolicy)
 
 std::string LogicalDrivePlugin::getReadPolicyStr(std::uint16_t readCode)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getReadPolicyStr");
+    LOG_FUNCTION_ENTRY();
     return readCode == 4 || readCode == 12 ? "READ-AHEAD" : "NO-READ-AHEAD";
 }
 
 std::uint16_t LogicalDrivePlugin::getWritePolicy(std::uint16_t cachePolicy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getWritePolicy");
+    LOG_FUNCTION_ENTRY();
     const std::uint16_t forced = WRITE_BACK | WRITE_BACK_WITHOUT_BBU;
     if ((cachePolicy & forced) == forced) {
         return forced;
@@ -45,7 +45,7 @@ std::uint16_t LogicalDrivePlugin::getWritePolicy(std::uint16_t cachePolicy)
 
 std::string LogicalDrivePlugin::getWritePolicyStr(std::uint16_t writeCode)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getWritePolicyStr");
+    LOG_FUNCTION_ENTRY();
     switch (writeCode) {
     case 0:
         return "WRITE-THRU";
@@ -61,19 +61,19 @@ std::string LogicalDrivePlugin::getWritePolicyStr(std::uint16_t writeCode)
 
 std::uint16_t LogicalDrivePlugin::getIOPolicy(std::uint16_t cachePolicy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getIOPolicy");
+    LOG_FUNCTION_ENTRY();
     return (cachePolicy & CACHED_IO) == CACHED_IO ? CACHED_IO : 0;
 }
 
 std::string LogicalDrivePlugin::getIOPolicyStr(std::uint16_t ioCode)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getIOPolicyStr");
+    LOG_FUNCTION_ENTRY();
     return ioCode == CACHED_IO ? "CACHED-IO" : "DIRECT-IO";
 }
 
 std::string LogicalDrivePlugin::getAccessPolicyStr(std::uint16_t accessPolicy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getAccessPolicyStr");
+    LOG_FUNCTION_ENTRY();
     switch (accessPolicy) {
     case 2:
         return "READ-ONLY";
@@ -90,7 +90,7 @@ std::string LogicalDrivePlugin::getAccessPolicyStr(std::uint16_t accessPolicy)
 
 std::string LogicalDrivePlugin::getDiskCachePolicyStr(std::uint16_t diskCachePolicy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getDiskCachePolicyStr");
+    LOG_FUNCTION_ENTRY();
     switch (diskCachePolicy) {
     case 1:
         return "ENABLED";
@@ -103,7 +103,7 @@ std::string LogicalDrivePlugin::getDiskCachePolicyStr(std::uint16_t diskCachePol
 
 std::string LogicalDrivePlugin::getPowerSavingPolicy(std::uint16_t powerSavingPolicy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getPowerSavingPolicy");
+    LOG_FUNCTION_ENTRY();
     switch (powerSavingPolicy) {
     case 0:
         return "DEFAULT";

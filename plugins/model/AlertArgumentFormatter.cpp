@@ -308,7 +308,7 @@ void compare(const AlertArgumentFormatter& formatter, const Field& field, std::u
 
 std::string AlertArgumentFormatter::getControllerMode(std::uint32_t value) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getControllerMode");
+    LOG_FUNCTION_ENTRY();
     return valueText(*this,
                      {{0, "UNDEFINED"},
                       {1, "RAID_PERSONALITY"},
@@ -320,7 +320,7 @@ std::string AlertArgumentFormatter::getControllerMode(std::uint32_t value) const
 
 std::string AlertArgumentFormatter::getLDStateLocFormat(std::uint32_t value) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getLDStateLocFormat");
+    LOG_FUNCTION_ENTRY();
     return valueText(*this,
                      {{0, "LD_STATE_OFFLINE"},
                       {1, "LD_STATE_PART_DEGRADED"},
@@ -331,7 +331,7 @@ std::string AlertArgumentFormatter::getLDStateLocFormat(std::uint32_t value) con
 
 std::string AlertArgumentFormatter::getPDStateLocFormat(std::uint32_t value) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getPDStateLocFormat");
+    LOG_FUNCTION_ENTRY();
     return valueText(*this,
                      {{0x00, "PD_STATE_UNCONFIGURED_GOOD"},
                       {0x01, "PD_STATE_UNCONFIGURED_BAD"},
@@ -350,7 +350,7 @@ std::string AlertArgumentFormatter::getPDStateLocFormat(std::uint32_t value) con
 
 std::string AlertArgumentFormatter::getPowerStateLocFormat(std::int32_t value) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getPowerStateLocFormat");
+    LOG_FUNCTION_ENTRY();
     return valueText(*this,
                      {{0, "POWER_STATE_ACTIVE"}, {1, "POWER_STATE_STOP"}, {255, "POWER_STATE_TRANSITIONING"}},
                      value, UNKNOWN_TEXT, "; ");
@@ -358,7 +358,7 @@ std::string AlertArgumentFormatter::getPowerStateLocFormat(std::int32_t value) c
 
 std::string AlertArgumentFormatter::getDevicetypeLocFormat(std::uint32_t value) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getDevicetypeLocFormat");
+    LOG_FUNCTION_ENTRY();
     return valueText(
         *this,
         {{0, "DEV_DISK_TEXT"}, {1, "DEV_TAPE_TEXT"}, {5, "DEV_CDROM_TEXT"}, {13, "DEV_ENCLOSURE_TEXT"}},
@@ -367,13 +367,13 @@ std::string AlertArgumentFormatter::getDevicetypeLocFormat(std::uint32_t value) 
 
 std::string AlertArgumentFormatter::getKeyTypeLocFormat(std::int32_t value) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getKeyTypeLocFormat");
+    LOG_FUNCTION_ENTRY();
     return valueText(*this, {{1, "UNLOCKED"}, {2, "NEW_KEY"}, {3, "RE_KEY"}}, value, UNKNOWN_TEXT);
 }
 
 std::string AlertArgumentFormatter::getAutoConfigOption(std::uint32_t value) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getAutoConfigOption");
+    LOG_FUNCTION_ENTRY();
     return valueText(*this,
                      {{0, "USER_CONFIGURABLE"},
                       {1, "SINGLE_SSC_R0"},
@@ -386,7 +386,7 @@ std::string AlertArgumentFormatter::getAutoConfigOption(std::uint32_t value) con
 
 std::string AlertArgumentFormatter::getDateStandardFormat(const json::Object& time)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getDateStandardFormat");
+    LOG_FUNCTION_ENTRY();
     json::Object copy = time;
     json::Object& date = copy["date"];
     auto part = [&date](const char* name) {
@@ -420,7 +420,7 @@ ORVIK_ALERT_COMPARER(checkHAVDPolicy, HAVD)
 void AlertArgumentFormatter::getEventArgsLocFormat(int kind, const json::Array& parameters,
                                                    json::Array& texts) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getEventArgsLocFormat");
+    LOG_FUNCTION_ENTRY();
     if (m_policy.keepTextsOnFailure) {
         appendTexts(kind, parameters, texts);
         return;

@@ -183,7 +183,7 @@ DriveGroupMap groupArrays(const support::ConfigDataView& config)
 void getSpanInfo(const support::ConfigDataView& config, const support::ArrayRecordView& array,
                  std::uint16_t arrayRef, json::Array& spans, const ArrayHelperContext& context)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::getSpanInfo");
+    LOG_FUNCTION_ENTRY();
     json::Object span;
     json::Array drives;
     unsigned locked = 0;
@@ -227,7 +227,7 @@ void getSpanInfo(const support::ConfigDataView& config, const support::ArrayReco
 void getParticipatingSparesDrives(const support::ConfigDataView& config, const json::Array& driveGroupList,
                                   json::Array& spares, const ArrayHelperContext& context)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::getParticipatingSparesDrives");
+    LOG_FUNCTION_ENTRY();
     const drivegroup::DriveGroupNumbering numbering(driveGroupList);
     for (std::size_t i = 0; i < config.spareCount(); ++i) {
         const support::SpareRecordView spare = config.spare(i);
@@ -254,7 +254,7 @@ void getParticipatingSparesDrives(const support::ConfigDataView& config, const j
 void getArrayStorageJson(const support::ConfigDataView& config, json::Object& out, std::uint16_t arrayRef,
                          std::uint16_t& freeExtents, const ArrayHelperContext& context)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::getArrayStorageJson");
+    LOG_FUNCTION_ENTRY();
     const std::uint64_t depth = spanDepthOf(config, arrayRef);
     ArrayExtents extents;
     computeArrayExtents(config, arrayRef, ExtentRules(), extents);

@@ -238,7 +238,7 @@ WritePolicyOffer profile1WritePolicy(bool w1, bool m12, bool m14, bool w7, bool 
 void buildSettingsProfiles(const drovex::ConstRecord& ctrlInfo, const drovex::ConstRecord& mfcDefaults,
                            const VirtualDrivePropertyMapper& mapper, bool ygv, json::Array& settings)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildSettingsProfiles");
+    LOG_FUNCTION_ENTRY();
     const std::uint64_t readAheadDefault = mfcDefaults.get(mfc::kReadAhead);
     const ProfileInputs in{mapper,
                            ygv,

@@ -96,7 +96,7 @@ int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controller
                      const std::string& serverId, const std::string& sessionId,
                      const BackplaneProbe& holdsDisks, DeviceSummary& summary)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::phy::summariseDevices");
+    LOG_FUNCTION_ENTRY();
     const PhysicalDeviceList list(table, controllerId, serverId, sessionId);
     if (list.status() != 0) {
         return list.status();

@@ -107,7 +107,7 @@ json::Object enclosureDetails(const EnclosureEntry& entry)
 int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uint16_t enclosureId,
                      const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEnclosureInfo");
+    LOG_FUNCTION_ENTRY();
     const char* server = context.serverId.c_str();
     const char* session = context.sessionId.c_str();
     // 1, 2. The controller record and the enclosure's own drive record.

@@ -106,7 +106,7 @@ std::string portConnectorText(const DriveContext& context, const drovex::ConstRe
                               const drovex::ConstRecord& drive, std::uint8_t port, bool connectorFlag,
                               std::uint8_t enclosureType)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhyCountAndName");
+    LOG_FUNCTION_ENTRY();
     const char* server = context.serverId.c_str();
     const char* session = context.sessionId.c_str();
     std::vector<std::uint8_t> phys(drovex::phyconnections::kSize, 0);
@@ -173,7 +173,7 @@ std::string portConnectorText(const DriveContext& context, const drovex::ConstRe
 void addEnclosureLocation(json::Object& target, const DriveContext& context, const drovex::ConstRecord& drive,
                           const std::vector<std::uint8_t>& connectors, const drovex::ConstRecord& controller)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEnclosureLocation");
+    LOG_FUNCTION_ENTRY();
     // 1. The location of the drive's connector.
     const std::uint8_t index0 = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectorIndex0));
     const std::uint8_t index1 = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectorIndex1));

@@ -127,7 +127,7 @@ void getProgressEstimatedTime(json::Object& progress, std::uint32_t secondsLeft,
 void getPDRebuildProgress(json::Object& progress, const ConstRecord& pdProgress, bool pointInTime,
                           const ProgressClock& clock)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDRebuildProgress");
+    LOG_FUNCTION_ENTRY();
     operationProgress(progress, pdProgress, drovex::kPdProgRebuild, drovex::pdprogress::kRebuild, pointInTime,
                       clock);
 }
@@ -135,7 +135,7 @@ void getPDRebuildProgress(json::Object& progress, const ConstRecord& pdProgress,
 void getPDPatrolReadProgress(json::Object& progress, const ConstRecord& pdProgress, bool pointInTime,
                              const ProgressClock& clock)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDPatrolReadProgress");
+    LOG_FUNCTION_ENTRY();
     operationProgress(progress, pdProgress, drovex::kPdProgPatrol, drovex::pdprogress::kPatrol, pointInTime,
                       clock);
 }
@@ -143,7 +143,7 @@ void getPDPatrolReadProgress(json::Object& progress, const ConstRecord& pdProgre
 void getPDClearProgress(json::Object& progress, const ConstRecord& pdProgress, bool pointInTime,
                         const ProgressClock& clock)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDClearProgress");
+    LOG_FUNCTION_ENTRY();
     operationProgress(progress, pdProgress, drovex::kPdProgClear, drovex::pdprogress::kClear, pointInTime,
                       clock);
 }
@@ -151,7 +151,7 @@ void getPDClearProgress(json::Object& progress, const ConstRecord& pdProgress, b
 void getPDCopybackProgress(json::Object& progress, const ConstRecord& pdProgress, bool pointInTime,
                            const ProgressClock& clock)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDCopybackProgress");
+    LOG_FUNCTION_ENTRY();
     operationProgress(progress, pdProgress, drovex::kPdProgCopyback, drovex::pdprogress::kRebuild,
                       pointInTime, clock);
 }

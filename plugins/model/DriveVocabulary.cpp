@@ -46,7 +46,7 @@ std::string protectionTypeText(const drovex::ConstRecord& drive)
 
 std::string linkSpeedText(std::uint16_t code)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getLinkSpeed");
+    LOG_FUNCTION_ENTRY();
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "UNKNOWN"},
         {1, "1.5G"},
@@ -63,7 +63,7 @@ std::string linkSpeedText(std::uint16_t code)
 
 std::string powerStateText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDPowerState");
+    LOG_FUNCTION_ENTRY();
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "SPIN-UP"}, {1, "SPIN-DOWN"}, {255, "TRANSITIONING"}};
     return lookup(texts, drive.get(pdinfo::kPowerState));
@@ -71,7 +71,7 @@ std::string powerStateText(const drovex::ConstRecord& drive)
 
 std::string driveStateText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDState");
+    LOG_FUNCTION_ENTRY();
     const std::uint64_t state = drive.get(pdinfo::kFwState);
     if (state == drovex::kPdHotSpare) {
         return drive.flag(pdinfo::kIsSpare) ? "DEDICATED-HOT-SPARE" : "GLOBAL-HOT-SPARE";
@@ -91,7 +91,7 @@ std::string driveStateText(const drovex::ConstRecord& drive)
 
 std::string mediaTypeText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getMediaType");
+    LOG_FUNCTION_ENTRY();
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "ROTATIONAL"}, {1, "SSD"}, {2, "SSMFLASH"}};
     return lookup(texts, drive.get(pdinfo::kMediaType));
@@ -99,7 +99,7 @@ std::string mediaTypeText(const drovex::ConstRecord& drive)
 
 bool isShielded(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isPDShileded");
+    LOG_FUNCTION_ENTRY();
     const std::uint64_t state = drive.get(pdinfo::kFwState);
     return state == kStateShieldUnconfigured || state == kStateShieldHotSpare ||
            state == kStateShieldConfigured;
@@ -107,7 +107,7 @@ bool isShielded(const drovex::ConstRecord& drive)
 
 std::string interfaceText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getInterfaceType");
+    LOG_FUNCTION_ENTRY();
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "UNKNOWN"}, {1, "SCSI"}, {2, "SAS"}, {3, "SATA"}, {4, "FC"}, {5, "PCIe"}, {6, "AHCI"}};
     return lookup(texts, drive.get(pdinfo::kInterface));
@@ -115,7 +115,7 @@ std::string interfaceText(const drovex::ConstRecord& drive)
 
 std::string deviceTypeText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getDeviceType");
+    LOG_FUNCTION_ENTRY();
     static const std::map<std::uint64_t, std::string> texts = {
         {drovex::pdlist::kScsiTypeDisk, "DISK"},
         {drovex::pdlist::kScsiTypeTape, "TAPE"},

@@ -110,7 +110,7 @@ std::string fieldText(const drovex::ConstRecord& record, std::size_t offset, std
 
 std::string getbatteryType(const drovex::ConstRecord& status)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getbatteryType");
+    LOG_FUNCTION_ENTRY();
     const std::uint8_t type = status.u8(bbustatus::kType.offset);
     if (type == bbustatus::kTypeKoru6 && status.u8(bbustatus::kSubType.offset) != 0) {
         return KORU_7;
@@ -120,7 +120,7 @@ std::string getbatteryType(const drovex::ConstRecord& status)
 
 void getBBUStatus(const drovex::ConstRecord& status, const drovex::ConstRecord& capacity, json::Object& out)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getBBUStatus");
+    LOG_FUNCTION_ENTRY();
     const std::uint8_t type = status.u8(bbustatus::kType.offset);
     out[JC::TEMPERATURE] = support::sizeObject(status.u16(bbustatus::kTemperature.offset), JC::CELSIUS);
     out[JC::VOLTAGE] = support::sizeObject(status.u16(bbustatus::kVoltage.offset), JC::MV);
@@ -159,7 +159,7 @@ void getBBUStatus(const drovex::ConstRecord& status, const drovex::ConstRecord& 
 void getBBUDesignInfo(const drovex::ConstRecord& design, const drovex::ConstRecord& modes,
                       std::uint8_t packType, json::Object& out)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getBBUDesignInfo");
+    LOG_FUNCTION_ENTRY();
     out[JC::VENDOR] = json::String(fieldText(design, bbudesign::kVendor.offset, bbudesign::kVendor.width));
     out[JC::DEVICE_NAME] =
         json::String(fieldText(design, bbudesign::kDeviceName.offset, bbudesign::kDeviceName.width));
@@ -205,7 +205,7 @@ int isLeapYear(int year)
 
 void interpretTime(std::uint32_t seconds, json::Object& out)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::interpretTime");
+    LOG_FUNCTION_ENTRY();
     if ((seconds & TOP_BYTE) == TOP_BYTE) {
         seconds &= LOW_24_BITS;
     }

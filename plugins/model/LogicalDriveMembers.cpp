@@ -187,7 +187,7 @@ void fillLogicalDriveInfo(const support::ConfigDataView& config, json::Object& g
                           const std::vector<std::uint16_t>& groupRefs, std::size_t k,
                           const ArrayHelperContext& context)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::fillLogicalDriveInfo");
+    LOG_FUNCTION_ENTRY();
     if (k >= groupRefs.size()) {
         return;
     }

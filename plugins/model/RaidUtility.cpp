@@ -38,7 +38,7 @@ void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::Co
 void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config,
                                        const ExtentRules& rules)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::setExistingArrayInfo");
+    LOG_FUNCTION_ENTRY();
     m_extended = config.extended();
     m_extents.reset(new ArrayExtents());
     computeArrayExtents(config, arrayRef, rules, *m_extents);
@@ -48,7 +48,7 @@ void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::Co
 
 void RaidUtility::getDriveGroupFreeSpaceId(std::vector<std::uint32_t>& ids) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getDriveGroupFreeSpaceId");
+    LOG_FUNCTION_ENTRY();
     for (std::uint32_t hole = 0; hole < m_holeCount; ++hole) {
         ids.push_back(hole);
     }
@@ -56,13 +56,13 @@ void RaidUtility::getDriveGroupFreeSpaceId(std::vector<std::uint32_t>& ids) cons
 
 std::uint64_t RaidUtility::getFreeHoleSize(std::uint16_t hole) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getFreeHoleSize");
+    LOG_FUNCTION_ENTRY();
     return m_extents && hole < m_holeCount ? m_extents->extents[hole].size : 0;
 }
 
 std::uint64_t RaidUtility::getRaidSpecificSize(std::uint16_t hole) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getRaidSpecificSize");
+    LOG_FUNCTION_ENTRY();
     if (!m_extents || hole >= m_holeCount || m_extents->driveCount == 0) {
         return 0;
     }
@@ -92,7 +92,7 @@ void RaidUtility::getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_I
                                       std::uint16_t controllerId, const std::string& serverId,
                                       const std::string& sessionId) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getArrayStorageJson");
+    LOG_FUNCTION_ENTRY();
     if (!m_extents) {
         return;
     }

@@ -171,7 +171,7 @@ std::uint64_t getBlocksPerDrive(std::uint64_t blocks, std::uint8_t level, std::u
 
 std::uint64_t processSizeForRaidLevel(std::uint64_t blocks, std::uint8_t level, std::uint16_t drives)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::processSizeForRaidLevel");
+    LOG_FUNCTION_ENTRY();
     if (level == 1 && drives > 2 && drives % 2 == 0) {
         level = 17;
     }

@@ -119,8 +119,7 @@ VirtualDrivePropertyMapper::PropertyMap VirtualDrivePropertyMapper::getPowerSavi
 void VirtualDrivePropertyMapper::getStripeSizeFromCode(std::uint8_t code, std::uint16_t& value,
                                                        std::string& unit)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDrivePropertyMapper::getStripeSizeFromCode");
+    LOG_FUNCTION_ENTRY();
     std::uint16_t kilobytes = 0;
     if (code <= LARGEST_STRIPE_CODE) {
         kilobytes = static_cast<std::uint16_t>((std::uint32_t{1} << code) >> 1);
@@ -134,7 +133,7 @@ void VirtualDrivePropertyMapper::getStripeSizeFromCode(std::uint8_t code, std::u
 std::uint8_t VirtualDrivePropertyMapper::getStripeSizeCode(std::uint16_t value, std::string& unit,
                                                            std::uint16_t /*unused*/)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDrivePropertyMapper::getStripeSizeCode");
+    LOG_FUNCTION_ENTRY();
     std::uint32_t kilobytes = 0;
     utils::Conversion::convertSizeToKB(value, kilobytes, unit);
     // Only a KB count of a power of two that the 16-bit stripe count holds has a code.
@@ -153,8 +152,7 @@ void VirtualDrivePropertyMapper::markUsedLogicalDriveIds(const std::uint8_t* rec
                                                          std::size_t availableBytes, std::uint16_t count,
                                                          std::uint16_t* ids, std::size_t idCount)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDrivePropertyMapper::markUsedLogicalDriveIds");
+    LOG_FUNCTION_ENTRY();
     if (records == nullptr || ids == nullptr) {
         return;
     }

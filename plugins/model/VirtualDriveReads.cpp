@@ -98,7 +98,7 @@ int VirtualDriveReads::sscdTargetIds(std::vector<std::uint8_t>& targetIds) const
 
 bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::isCacheEnabled");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint8_t> targetIds;
     const int status = sscdTargetIds(targetIds);
     if (status != 0) {
@@ -110,7 +110,7 @@ bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
 
 int VirtualDriveReads::torvaneWritePolicy() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getTorvaneVDsWritePolicy");
+    LOG_FUNCTION_ENTRY();
     Bytes list(drovex::ldlist::kSize, 0);
     const int status =
         m_table.getLogicalDriveList(m_controllerId, list.data(), m_serverId.c_str(), m_sessionId.c_str());

@@ -29,7 +29,7 @@ const char* const CONNECTOR_ID = "{connector_id}";
 Status PhyConnectorsPlugin::getControllerConnectors(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectors");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;
@@ -50,7 +50,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& para
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectorInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;
@@ -93,8 +93,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarg
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::PhyConnectorsPlugin::getControllerConnectorSpecificPhys");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;

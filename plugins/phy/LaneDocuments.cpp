@@ -47,7 +47,7 @@ const phy::LaneEntry* findLane(const std::vector<phy::LaneEntry>& lanes, std::ui
 Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLanes");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;
@@ -66,7 +66,7 @@ Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, cons
 Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLane");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;
@@ -112,7 +112,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLaneOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const bool fullAccess = support::hasFullAccess(*getHTTPCommand());
     Target target;
@@ -154,7 +154,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
 Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerLaneOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;

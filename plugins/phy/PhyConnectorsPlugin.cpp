@@ -30,13 +30,13 @@ using HTTP = http::HTTPCommand;
 PhyConnectorsPlugin::PhyConnectorsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::PhyConnectorsPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 PhyConnectorsPlugin::~PhyConnectorsPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::~PhyConnectorsPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()

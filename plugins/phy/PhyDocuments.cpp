@@ -58,7 +58,7 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const RequestTarget& params, co
 Status PhyConnectorsPlugin::getControllerPhys(const RequestTarget& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhys");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;

@@ -34,7 +34,7 @@ const char* const PHY_ID = "{phy_id}";
 Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const RequestTarget& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyLinkSpeed");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;
@@ -61,7 +61,7 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const RequestTarget& param
 Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& params,
                                                       const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerPhyLinkSpeed");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;
@@ -97,8 +97,7 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const RequestTarg
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::PhyConnectorsPlugin::getControllerSpecificPhyOperations");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;

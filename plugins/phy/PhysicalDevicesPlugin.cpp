@@ -77,7 +77,7 @@ bool PhysicalDevicesPlugin::backplaneHoldsDisks(const std::string& controllerTex
 Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params,
                                                      const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::getPhysicalDevicesInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

@@ -174,7 +174,7 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
 std::vector<std::uint16_t> getEligibleCopyBackDrives(const DriveContext& context,
                                                      const ConstRecord& controller, const ConstRecord& source)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEligibleCopyBackDrives");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint16_t> confirmed;
     try {
         return search(context, controller, source, confirmed);

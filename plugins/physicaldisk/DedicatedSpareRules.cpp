@@ -215,7 +215,7 @@ bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string&
                                  const json::Object& driveGroup, const ConstRecord& ctrl,
                                  const ConstRecord& candidate, const DocumentFetch& fetch)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isPDEligibleforDHSP");
+    LOG_FUNCTION_ENTRY();
     // 1, 2. The group's virtual drives; a group without one is refused.
     const std::string group = support::textOrWholeNumberAt(driveGroup, "value", "properties", "displayId");
     json::Object answer;
@@ -295,8 +295,7 @@ std::vector<std::uint16_t> eligibleSpanReferences(const DriveContext& context,
                                                   const json::Array& driveGroups, const ConstRecord& ctrl,
                                                   const ConstRecord& candidate, const DocumentFetch& fetch)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::PhysicalDiskPlugin::getEligibleDGsforDHSPWithSpan");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint16_t> references;
     // 3. The configuration must be readable.
     {

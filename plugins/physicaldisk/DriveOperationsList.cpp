@@ -27,7 +27,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskOperations(const R
                                                                          const json::Object& request,
                                                                          json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDiskOperations");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The opening; the list reads no record itself.
     DriveRequest drive;

@@ -61,19 +61,19 @@ std::uint16_t getDriveType(const drovex::ConstRecord& drive)
 
 bool isSSDDrive(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isSSDDrive");
+    LOG_FUNCTION_ENTRY();
     return drive.get(drovex::pdinfo::kMediaType) == kMediaSsd;
 }
 
 bool isIneligibleForSSCD(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isIneligibleForSSCD");
+    LOG_FUNCTION_ENTRY();
     return drive.flag(drovex::pdinfo::kIneligibleForSscd);
 }
 
 bool isFDEOnlyDriveGroup(const PredicateContext& context, const json::Array& drives)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isFDEOnlyDriveGroup");
+    LOG_FUNCTION_ENTRY();
     if (context.table == nullptr) {
         return true;
     }
@@ -95,7 +95,7 @@ bool isFDEOnlyDriveGroup(const PredicateContext& context, const json::Array& dri
 
 bool isSSCD(const PredicateContext& context, const json::Array& virtualDrives)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isSSCD");
+    LOG_FUNCTION_ENTRY();
     if (virtualDrives.Empty()) {
         return false;
     }
@@ -119,7 +119,7 @@ bool isSSCD(const PredicateContext& context, const json::Array& virtualDrives)
 bool isCSATorvane(const PredicateContext& context, const drovex::ConstRecord& controller,
                   const json::Array& virtualDrives)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isCSATorvane");
+    LOG_FUNCTION_ENTRY();
     if (context.table == nullptr) {
         return true;
     }

@@ -58,7 +58,7 @@ void walkHolders(const support::ConfigDataView& config, std::uint32_t deviceId,
 int getEPDLDId(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, const std::string& serverId,
                const std::string& sessionId, std::uint32_t deviceId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEPDLDId");
+    LOG_FUNCTION_ENTRY();
     support::RepositoryBlock config(table.freeConfigurationData);
     const int status =
         table.getConfigurationData(controllerId, config.out(), serverId.c_str(), sessionId.c_str());
@@ -77,7 +77,7 @@ int getEPDLDId(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, co
 int deleteEPDLD(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, const std::string& serverId,
                 const std::string& sessionId, std::uint32_t deviceId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::deleteEPDLD");
+    LOG_FUNCTION_ENTRY();
     support::RepositoryBlock config(table.freeConfigurationData);
     const int status =
         table.getConfigurationData(controllerId, config.out(), serverId.c_str(), sessionId.c_str());

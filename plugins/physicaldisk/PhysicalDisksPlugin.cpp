@@ -104,7 +104,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const R
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDisksInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -138,8 +138,7 @@ http::HTTPCommand::HTTPStatus_
 PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::PhysicalDisksPlugin::getPhysicalDisksInEnclosure");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -169,7 +168,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDeviceList");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -200,8 +199,7 @@ http::HTTPCommand::HTTPStatus_
 PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
                                                   const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::PhysicalDisksPlugin::getPhysicalDeviceinEnclosure");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

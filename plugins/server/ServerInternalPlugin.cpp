@@ -24,13 +24,13 @@ constexpr double ALL_LEVELS = 255;
 ServerInternalPlugin::ServerInternalPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::ServerInternalPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ServerInternalPlugin::~ServerInternalPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::~ServerInternalPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ServerInternalPlugin>& ServerInternalPlugin::routes()
@@ -67,7 +67,7 @@ ServerInternalPlugin::Status ServerInternalPlugin::getLogLevel(const RequestTarg
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::getLogLevel");
+    LOG_FUNCTION_ENTRY();
     // The level as text; this answer carries no "status".
     response[LOG_LEVEL] = json::String(levelText(utils::formatted_log_t::get_log_level()));
     return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -77,7 +77,7 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarg
                                                                const json::Object& request,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::setLogLevel");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. Full access only (the row's access).
     // 2. The number; a missing member or anything else is refused like a

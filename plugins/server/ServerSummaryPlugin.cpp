@@ -31,13 +31,13 @@ const char* const TEST_OPERATION = "test";
 ServerSummaryPlugin::ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::ServerSummaryPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ServerSummaryPlugin::~ServerSummaryPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::~ServerSummaryPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ServerSummaryPlugin>& ServerSummaryPlugin::routes()
@@ -66,7 +66,7 @@ ServerSummaryPlugin::Variant ServerSummaryPlugin::variantOf(const std::string& h
 
 void ServerSummaryPlugin::getServerInformation(json::Object& section, const Context& context) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getServerInformation");
+    LOG_FUNCTION_ENTRY();
     json::Object answer;
     if (support::getChild(*this, support::childPath({JC::SERVERS, context.serverId}), json::Object(),
                           answer) != HTTP::HTTP_SUCCESS_OK) {
@@ -78,7 +78,7 @@ void ServerSummaryPlugin::getServerInformation(json::Object& section, const Cont
 
 void ServerSummaryPlugin::getControllersInformation(json::Object& section, const Context& context) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getControllersInformation");
+    LOG_FUNCTION_ENTRY();
     json::Object answer;
     const std::string path = support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS});
     if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
@@ -90,7 +90,7 @@ void ServerSummaryPlugin::getControllersInformation(json::Object& section, const
 void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32_t controller,
                                               const Context& context) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getAlarmInformation");
+    LOG_FUNCTION_ENTRY();
     json::Object answer;
     const std::string path = support::childPath(
         {JC::SERVERS, context.serverId, JC::CONTROLLERS, std::to_string(controller), JC::ALARM});
@@ -106,7 +106,7 @@ void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32
 
 void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Context& context) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getAlertInformation");
+    LOG_FUNCTION_ENTRY();
     json::Object answer;
     const std::string path = support::childPath(
         {JC::SERVERS, context.serverId, JC::MONITOR_CONFIG, JC::OPERATIONS, TEST_OPERATION});
@@ -123,7 +123,7 @@ void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Conte
 void ServerSummaryPlugin::getDriveGroupInformation(json::Object& section, std::uint32_t controller,
                                                    const Context& context) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getDriveGroupInformation");
+    LOG_FUNCTION_ENTRY();
     // The configuration, released on every path.
     support::RepositoryBlock config(context.table->freeConfigurationData);
     const int status = context.table->getConfigurationData(controller, config.out(), context.serverId.c_str(),
@@ -142,7 +142,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const RequestT
                                                                   const json::Object& /*request*/,
                                                                   json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getServerSummary");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Context context;
     // 2. The server identifier.

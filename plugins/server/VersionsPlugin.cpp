@@ -73,13 +73,13 @@ std::map<std::string, std::string> pluginVersions()
 VersionsPlugin::VersionsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::VersionsPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 VersionsPlugin::~VersionsPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::~VersionsPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<VersionsPlugin>& VersionsPlugin::routes()
@@ -104,13 +104,13 @@ std::string VersionsPlugin::getOrvikVersion()
 
 std::string VersionsPlugin::getOrvikBuildTime()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::getOrvikBuildTime");
+    LOG_FUNCTION_ENTRY();
     return generateBuildTime();
 }
 
 std::string VersionsPlugin::generateBuildTime()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::generateBuildTime");
+    LOG_FUNCTION_ENTRY();
     // This library's own compile-time date and time.
     const std::string date = "\"" __DATE__ "\"";
     const std::string time = "\"" __TIME__ "\"";
@@ -148,7 +148,7 @@ VersionsPlugin::Status VersionsPlugin::getVersionInformation(const RequestTarget
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionInformation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success();
     response[JC::VALUE] = versionEntry(VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
@@ -159,8 +159,7 @@ VersionsPlugin::Status VersionsPlugin::getOrvikServerVersionInformation(const Re
                                                                         const json::Object& /*request*/,
                                                                         json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VersionsPlugin::getOrvikServerVersionInformation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success();
     response[JC::VERSION] = versionEntry(SERVER_VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
@@ -171,8 +170,7 @@ VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(cons
                                                                             const json::Object& /*request*/,
                                                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VersionsPlugin::getOrvikRepositoryVersionInformation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The repository library.
     void* library = pluginHost().getLibPtr(support::REPOSITORY_LIBRARY_ID);
@@ -192,7 +190,7 @@ VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const RequestTarge
                                                               const json::Object& request,
                                                               json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionsInformation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The server identifier.
     const std::string serverId = params.serverId();

@@ -20,7 +20,7 @@ http::HTTPCommand::HTTPStatus_ forwardChild(const BasePlugin& plugin, http::Rest
                                             const std::string& path, const json::Object& request,
                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::forwardChild");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "forwarding to %1%") % path;
     const http::RestApi child(verb, path, false);
     return plugin.executePluginWithResponse(&child, request, response);
@@ -29,7 +29,7 @@ http::HTTPCommand::HTTPStatus_ forwardChild(const BasePlugin& plugin, http::Rest
 http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::string& path,
                                         const json::Object& request, json::Object& answer)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::getChild");
+    LOG_FUNCTION_ENTRY();
     answer = json::Object();
     // A query in the path becomes the child's query (its "?name=value" pairs).
     const http::RestApi child(http::RestApi::GET, path, false);

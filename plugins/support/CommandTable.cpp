@@ -18,7 +18,7 @@ std::atomic<const _COMMAND_HELPER_INFO*> g_replacement{nullptr};
 
 const _COMMAND_HELPER_INFO* commandTable()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::commandTable");
+    LOG_FUNCTION_ENTRY();
     if (g_replaced.load()) {
         return g_replacement.load();
     }

@@ -139,7 +139,7 @@ bool writeReportIn(const std::string& folder, const json::Object& document, cons
 bool writeReport(const json::Object& document, const std::string& stem, const std::string& extension,
                  WrittenReport& written)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::writeReport");
+    LOG_FUNCTION_ENTRY();
     return writeReportIn(reportFolder(), document, stem, extension, written);
 }
 

@@ -40,7 +40,7 @@ bool hasFullAccess(const http::HTTPCommand& command)
 
 bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::requireFullAccess");
+    LOG_FUNCTION_ENTRY();
     const utils::System::AccessLevel_ level = accessLevelOf(command);
     if (level != utils::System::FULLACCESS) {
         utils::formatted_log_t(utils::ERROR, "access level %1% may not change the controller") % level;

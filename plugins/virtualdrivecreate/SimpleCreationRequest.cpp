@@ -122,7 +122,7 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
                               const json::Object& size, const json::Array& targetIds, json::Object& request,
                               bool createSpare)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::virtualdrivecreate::buildSimpleConfigRequest");
+    LOG_FUNCTION_ENTRY();
     if (virtualDriveCount == 0 || drivesPerGroup == 0) {
         return;
     }

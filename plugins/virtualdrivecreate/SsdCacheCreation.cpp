@@ -131,8 +131,7 @@ std::vector<LogicalDriveLayout> fillTorvaneLdConfig(const DriveGroupCreationRequ
 Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16_t controllerId,
                                  const json::Object& request, support::Reply& reply)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDrivesCreatePlugin::createTorvaneVirtualDrive");
+    LOG_FUNCTION_ENTRY();
     const _COMMAND_HELPER_INFO& table = *target.table;
     const ControllerReads reads(table, controllerId, target.serverId, target.session);
 

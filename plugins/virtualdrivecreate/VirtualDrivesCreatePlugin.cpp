@@ -36,8 +36,7 @@ using HTTP = http::HTTPCommand;
 VirtualDrivesCreatePlugin::VirtualDrivesCreatePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDrivesCreatePlugin::VirtualDrivesCreatePlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 

@@ -78,8 +78,7 @@ bool anyBit(std::uint64_t word, std::uint32_t bits)
 void consistencyCheckProgress(json::Object& progress, const ConstRecord& ldInfo, bool pointInTime,
                               const ProgressClock& clock)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDriveOperationsPlugin::getVDConsistencyCheckProgress");
+    LOG_FUNCTION_ENTRY();
     if (anyBit(ldInfo.get(drovex::ldinfo::kProgActive), drovex::ldinfo::kOpCc | drovex::ldinfo::kOpErase)) {
         pairProgress(progress, ldInfo, drovex::ldinfo::kProgCc, pointInTime, clock);
     }
@@ -88,8 +87,7 @@ void consistencyCheckProgress(json::Object& progress, const ConstRecord& ldInfo,
 void initializationProgress(json::Object& progress, const ConstRecord& ldInfo, bool pointInTime,
                             bool background, const ProgressClock& clock)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDriveOperationsPlugin::getVDInitializationProgress");
+    LOG_FUNCTION_ENTRY();
     const std::uint32_t bit = background ? drovex::ldinfo::kOpBgi : drovex::ldinfo::kOpInit;
     if (anyBit(ldInfo.get(drovex::ldinfo::kProgActive) | ldInfo.get(drovex::ldinfo::kProgPause), bit)) {
         pairProgress(progress, ldInfo, background ? drovex::ldinfo::kProgBgi : drovex::ldinfo::kProgInit,
@@ -100,8 +98,7 @@ void initializationProgress(json::Object& progress, const ConstRecord& ldInfo, b
 void reconstructionProgress(json::Object& progress, const ConstRecord& ldInfo, bool pointInTime,
                             const ProgressClock& clock)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDriveOperationsPlugin::getReconstructionProgress");
+    LOG_FUNCTION_ENTRY();
     if (anyBit(ldInfo.get(drovex::ldinfo::kProgActive), drovex::ldinfo::kOpRecon)) {
         pairProgress(progress, ldInfo, drovex::ldinfo::kProgRecon, pointInTime, clock);
     }

@@ -238,7 +238,7 @@ const _COMMAND_HELPER_INFO& commandTable()
 
 const _COMMAND_HELPER_INFO* initRepositoryHelper()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "initRepositoryHelper");
+    LOG_FUNCTION_ENTRY();
     buildStatusCodeMap();
     const int status = Repository::instance().initialise();
     if (status != STATUS_SUCCESS) {

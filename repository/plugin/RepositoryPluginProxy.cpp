@@ -34,7 +34,7 @@ std::uint32_t RepositoryPluginProxy::getPluginLoadOrder() const
 
 void RepositoryPluginProxy::startup(const plugins::PluginHost* host)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::startup");
+    LOG_FUNCTION_ENTRY();
     BasePluginProxy::startup(host);
     std::printf("In Repository Startup\n");
     std::fflush(stdout);
@@ -50,7 +50,7 @@ void RepositoryPluginProxy::startup(const plugins::PluginHost* host)
 
 void RepositoryPluginProxy::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::shutdown");
+    LOG_FUNCTION_ENTRY();
     // The clean-up entry frees the status texts and the caches, then
     // uninitialises every edition (which stops its event delivery into this
     // library) before the library is unloaded.

@@ -126,8 +126,7 @@ bool writeDocument(const std::string& path, const json::Object& document)
 
 int loadAlertConfiguration(const std::string& path, json::Object& document, EventTable& table)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::loadAlertConfiguration");
+    LOG_FUNCTION_ENTRY();
     utils::UniqueLock_SMutex hold(&lock(), false);
     utils::formatted_log_t(utils::DEBUG, "Load Alert configuration - file name:  %1%") % path;
     document = json::Object();

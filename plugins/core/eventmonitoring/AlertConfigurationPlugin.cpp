@@ -82,8 +82,7 @@ HTTP::HTTPStatus_ answer(support::Reply& reply, const ac::Outcome& outcome)
 AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::AlertConfigurationPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
     ac::loadAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file(), m_document,
                                m_table);
@@ -91,8 +90,7 @@ AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, c
 
 AlertConfigurationPlugin::~AlertConfigurationPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::~AlertConfigurationPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
@@ -124,7 +122,7 @@ bool AlertConfigurationPlugin::fromMonitorSession() const
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestTarget& params,
                                                                   const json::Object&, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAlertConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The server and a working copy.
     const std::string serverId = params.serverId();
@@ -168,7 +166,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestT
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget& params, const json::Object&,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getActionsConfig");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The server.
     if (params.serverId().empty()) {
@@ -215,8 +213,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
                                                                            const json::Object&,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::getAlertConfigurationByEventId");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The codes, held to their range.
     const std::int64_t eventCode = ac::leadingInteger(params.text(EVENT_CODE));
@@ -239,8 +236,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const Reque
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. Full access only (the row's access).
     // 2.-3. The update the body asks for.
@@ -259,8 +255,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const Req
                                                                        const json::Object&,
                                                                        json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::rollbackAlertConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. Full access only (the row's access).
     // 2.-7. The factory file over the current one.
@@ -281,8 +276,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(cons
                                                                             const json::Object&,
                                                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::loadAlertSeverityFromFileToJson");
+    LOG_FUNCTION_ENTRY();
     utils::UniqueLock_SMutex hold(&ac::lock(), false);
     const std::string path = utils::Preferences::get_instance()->get_alert_config_file();
     utils::formatted_log_t(utils::DEBUG, "Load Alert configuration - file name:  %1%") % path;

@@ -69,7 +69,7 @@ bool emailActionComplete(const json::Object& action)
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const RequestTarget& params,
                                                                  const json::Object&, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAllowedOperations");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
@@ -104,8 +104,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::executeAllowedOperations");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1.-2. Full access (the row's) and the server.
     const std::string serverId = params.serverId();
@@ -157,7 +156,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
 bool AlertConfigurationPlugin::performTestEmail(const std::string& message, const json::Object& action,
                                                 const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::performTestEmail");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "Inside performTestEmail");
     // 2. A host that resolves.
     const std::string host = support::textAt(action, JsonConstants::SMTP_SERVER_NAME);

@@ -319,8 +319,7 @@ void prepareOlderSettings(json::Object& document)
 
 Outcome updateAlertConfiguration(const json::Object& body, const std::string& currentPath)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
+    LOG_FUNCTION_ENTRY();
     if (body.Empty()) {
         return MISSING_MEMBER;
     }

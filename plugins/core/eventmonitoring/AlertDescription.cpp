@@ -17,14 +17,14 @@ AlertDescription::AlertDescription()
 
 AlertDescription::~AlertDescription()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertDescription::~AlertDescription");
+    LOG_FUNCTION_ENTRY();
 }
 
 std::string AlertDescription::createGenericAlertString(std::uint32_t controllerId, std::uint32_t code,
                                                        int kind, const json::Array& parameters,
                                                        json::Array& texts)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertDescription::createGenericAlertString");
+    LOG_FUNCTION_ENTRY();
     AlertSpecification& alertTexts = AlertSpecification::get_instance();
     // 1. The parameter table, kept until the texts are made.
     const AlertSpecification::Table table = alertTexts.getAlertParamsLocaData();

@@ -18,12 +18,12 @@ std::map<std::string, AlertLogger::Creator>& creators()
 
 AlertLogger::AlertLogger()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLogger::AlertLogger");
+    LOG_FUNCTION_ENTRY();
 }
 
 AlertLogger::~AlertLogger()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLogger::~AlertLogger");
+    LOG_FUNCTION_ENTRY();
 }
 
 void AlertLogger::registerCreateMethod(const std::string& type, Creator creator)

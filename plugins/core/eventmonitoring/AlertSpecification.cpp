@@ -42,17 +42,17 @@ AlertSpecification& AlertSpecification::get_instance()
 
 AlertSpecification::AlertSpecification()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::AlertSpecification");
+    LOG_FUNCTION_ENTRY();
 }
 
 AlertSpecification::~AlertSpecification()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::~AlertSpecification");
+    LOG_FUNCTION_ENTRY();
 }
 
 void AlertSpecification::loadAlertSpecification()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadAlertSpecification");
+    LOG_FUNCTION_ENTRY();
     const std::string path = utils::Preferences::get_instance()->get_alert_spec_file();
     utils::formatted_log_t(utils::DEBUG, "alert spec file name:  %1%") % path;
     try {
@@ -70,28 +70,28 @@ void AlertSpecification::loadAlertSpecification()
 
 void AlertSpecification::loadEventSpecification()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadEventSpecification");
+    LOG_FUNCTION_ENTRY();
     loadTable(m_tablesMutex, m_eventSpec, utils::Preferences::get_instance()->get_event_spec_loc(),
               "Event Spec file name:  %1%", "Problem in loading Event Spec file");
 }
 
 void AlertSpecification::loadEventCode()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadEventCode");
+    LOG_FUNCTION_ENTRY();
     loadTable(m_tablesMutex, m_eventCode, utils::Preferences::get_instance()->get_event_code_loc(),
               "Event Code file name:  %1%", "Problem in loading Event Code file");
 }
 
 void AlertSpecification::loadAlertParamLoc()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadAlertParamLoc");
+    LOG_FUNCTION_ENTRY();
     loadTable(m_tablesMutex, m_alertParams, utils::Preferences::get_instance()->get_alert_param_loc(),
               "alert param file name:  %1%", "Problem in loading alert specification");
 }
 
 void AlertSpecification::getAlertSpecification(json::Object& alertSpec)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::getAlertSpecification");
+    LOG_FUNCTION_ENTRY();
     json::UnknownElement& member = m_document[JsonConstants::ALERT_SPECIFICATION];
     alertSpec = member.ConvertTo<json::Object>();
 }
@@ -116,7 +116,7 @@ AlertSpecification::Table AlertSpecification::getAlertParamsLocaData() const
 
 void AlertSpecification::unloadKeyValueData()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::unloadKeyValueData");
+    LOG_FUNCTION_ENTRY();
     std::lock_guard<std::mutex> lock(m_tablesMutex);
     m_eventSpec.reset();
     m_eventCode.reset();

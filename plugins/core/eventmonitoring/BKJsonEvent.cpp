@@ -81,13 +81,13 @@ std::string BKJsonEvent::Step::textField(std::size_t at, std::size_t width) cons
 BKJsonEvent::BKJsonEvent(std::uint32_t controllerId, const void* detail,
                          const _COMMAND_HELPER_INFO* commandTable, const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::BKJsonEvent");
+    LOG_FUNCTION_ENTRY();
     populateJson(controllerId, detail, commandTable, serverId);
 }
 
 BKJsonEvent::~BKJsonEvent()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::~BKJsonEvent");
+    LOG_FUNCTION_ENTRY();
 }
 
 void BKJsonEvent::populateJson(std::uint32_t controllerId, const void* detail,

@@ -110,7 +110,7 @@ std::string BKJsonEvent::getEnclosureConnector(std::uint32_t controllerId, const
                                                const _COMMAND_HELPER_INFO* commandTable,
                                                const std::string& serverId) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::getEnclosureConnector");
+    LOG_FUNCTION_ENTRY();
     // 1. The generation name.
     char generation[5] = {};
     if (commandTable == nullptr ||
@@ -136,7 +136,7 @@ std::string BKJsonEvent::getEnclLocation(std::uint32_t controllerId, std::uint16
                                          const _COMMAND_HELPER_INFO* commandTable,
                                          const std::string& serverId) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::getEnclLocation");
+    LOG_FUNCTION_ENTRY();
     if (commandTable == nullptr) {
         return "255";
     }
@@ -172,7 +172,7 @@ std::string BKJsonEvent::getBackPlaneInfo(std::uint32_t controllerId, std::uint1
                                           const _COMMAND_HELPER_INFO* commandTable,
                                           const std::string& serverId) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::getBackPlaneInfo");
+    LOG_FUNCTION_ENTRY();
     // 1. The drive information.
     Bytes pdInfo(drovex::pdinfo::kSize, 0);
     if (commandTable == nullptr ||
@@ -201,13 +201,13 @@ std::string BKJsonEvent::getPDAddrString(std::uint32_t /*controllerId*/, const d
                                          const _COMMAND_HELPER_INFO* /*commandTable*/,
                                          const std::string& /*serverId*/) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::getPDAddrString");
+    LOG_FUNCTION_ENTRY();
     return std::to_string(address.get(drovex::eventargs::pdaddress::kDeviceId));
 }
 
 int BKJsonEvent::getAdditionalSenseCodeDescription(std::uint16_t value)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::getAdditionalSenseCodeDescription");
+    LOG_FUNCTION_ENTRY();
     return senseDescriptionNumber(value);
 }
 

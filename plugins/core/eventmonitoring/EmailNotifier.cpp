@@ -58,7 +58,7 @@ std::string EmailNotifier::subject(const std::string& severity, const std::strin
 
 int EmailNotifier::EventLog(std::string message, const json::Object& event, json::Object& configuration)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EmailNotifier::EventLog");
+    LOG_FUNCTION_ENTRY();
     // 1.
     utils::formatted_log_t(utils::DEBUG, "Inside performEmailNotification");
     // 2.

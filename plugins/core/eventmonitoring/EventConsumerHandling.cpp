@@ -99,7 +99,7 @@ void EventConsumerPlugin::storeEvent(json::Object& properties)
 void EventConsumerPlugin::logToStandaredLogFile(const json::Object& event)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::logToStandaredLogFile");
+    LOG_FUNCTION_ENTRY();
     // 2.
     const json::Object& properties = event[JsonConstants::PROPERTIES];
     const std::string systemId =

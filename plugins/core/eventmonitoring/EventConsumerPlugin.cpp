@@ -31,13 +31,13 @@ const std::chrono::seconds kFailedPollPause(1);
 EventConsumerPlugin::EventConsumerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::EventConsumerPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 EventConsumerPlugin::~EventConsumerPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::~EventConsumerPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<EventConsumerPlugin>& EventConsumerPlugin::routes()
@@ -53,7 +53,7 @@ EventConsumerPlugin::Status EventConsumerPlugin::dummyApiCall(const RequestTarge
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::dummyApiCall");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     return reply.success();
 }
@@ -61,7 +61,7 @@ EventConsumerPlugin::Status EventConsumerPlugin::dummyApiCall(const RequestTarge
 void EventConsumerPlugin::startPopEvents(std::string sessionId)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::startPopEvents");
+    LOG_FUNCTION_ENTRY();
     m_sessionId = std::move(sessionId);
     if (subscribe()) {
         pollLoop();
@@ -141,7 +141,7 @@ void EventConsumerPlugin::pollLoop()
 void EventConsumerPlugin::stopPopEvents()
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::stopPopEvents");
+    LOG_FUNCTION_ENTRY();
     // 2. The server's stop may have ended the subscription already.
     const http::RestApi deleteUser(http::RestApi::DELETE,
                                    std::string("/") + JsonConstants::ADD_DELETE_USER_EVT_NOTIFICATION, false);

@@ -44,7 +44,7 @@ std::uint32_t EventConsumerPluginProxy::getPluginLoadOrder() const
 
 void EventConsumerPluginProxy::startup(const plugins::PluginHost* host)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPluginProxy::startup");
+    LOG_FUNCTION_ENTRY();
     ConsumerState& consumer = state();
     // 1.
     std::cout << "In EventConsumerPlugin Startup" << std::endl;
@@ -71,7 +71,7 @@ void EventConsumerPluginProxy::startup(const plugins::PluginHost* host)
 
 void EventConsumerPluginProxy::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPluginProxy::shutdown");
+    LOG_FUNCTION_ENTRY();
     ConsumerState& consumer = state();
     // 1.
     if (consumer.consumer != nullptr) {

@@ -21,7 +21,7 @@ using HTTP = http::HTTPCommand;
 HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& params, const json::Object&,
                                                         json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::clearEventHistory");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. Full access (the row's access).
     // 2.-5. The controller and the server.

@@ -176,7 +176,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const RequestTarget&, c
 HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& params,
                                                       const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::postEventReport");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1.-5. Full access (the row's), the server, the command table, the controller.
     const std::string serverId = params.serverId();

@@ -42,13 +42,13 @@ std::string historyUri(const RequestTarget& params)
 EventHistoryPlugin::EventHistoryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::EventHistoryPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 EventHistoryPlugin::~EventHistoryPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::~EventHistoryPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
@@ -96,7 +96,7 @@ bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int contro
 HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& params,
                                                       const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEventHistory");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The server.
     const std::string serverId = params.serverId();
@@ -121,7 +121,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
                                                                const json::Object&, json::Object& response,
                                                                bool download)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::readEventsFromMonitorLog");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The server.
     const std::string serverId = params.serverId();

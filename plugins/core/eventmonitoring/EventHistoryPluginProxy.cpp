@@ -8,7 +8,7 @@ namespace plugins {
 
 void EventHistoryPluginProxy::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPluginProxy::shutdown");
+    LOG_FUNCTION_ENTRY();
     EventsFile::get_instance().flushEventCache();
 }
 

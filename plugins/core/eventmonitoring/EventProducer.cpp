@@ -88,7 +88,7 @@ json::Object EventProducer::publishedEvent(const json::Object& document, const s
 
 void EventProducer::start(const PluginHost* host, const BasePluginProxy* proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::start");
+    LOG_FUNCTION_ENTRY();
     if (m_publisher != nullptr || host == nullptr) {
         return;
     }
@@ -114,7 +114,7 @@ void EventProducer::start(const PluginHost* host, const BasePluginProxy* proxy)
 
 void EventProducer::registerForEvents()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::registerForEvents");
+    LOG_FUNCTION_ENTRY();
     AlertSpecification& alertTexts = AlertSpecification::get_instance();
     alertTexts.loadAlertSpecification();
     alertTexts.loadAlertParamLoc();
@@ -166,7 +166,7 @@ int EventProducer::aenCallBack(void* notice, const char* serverId, int refreshFl
 int EventProducer::onEvent(const void* notice, std::string serverId, int refreshFlag)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::aenCallBack");
+    LOG_FUNCTION_ENTRY();
     if (serverId.empty()) {
         serverId = "0";
     }
@@ -238,7 +238,7 @@ bool EventProducer::buildPublished(const void* notice, const _COMMAND_HELPER_INF
 
 void EventProducer::passToEventHandler(const json::Object& published)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::passToEventHandler");
+    LOG_FUNCTION_ENTRY();
     if (m_publisher == nullptr) {
         utils::formatted_log_t(utils::ERROR,
                                "EventProducerPlugin is null, can't publish the event to EventHandlerPlugin");
@@ -253,7 +253,7 @@ void EventProducer::passToEventHandler(const json::Object& published)
 
 void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::recordLastEvents");
+    LOG_FUNCTION_ENTRY();
     try {
         json::Object answer;
         if (support::getChild(*m_publisher, "/servers/0/sasAddresses", json::Object(), answer) !=
@@ -289,7 +289,7 @@ void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
 
 void EventProducer::unregisterForEvents()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::unregisterForEvents");
+    LOG_FUNCTION_ENTRY();
     std::lock_guard<std::mutex> registration(m_registrationMutex);
     // 2. Where each controller's log stands, then no more callbacks (a
     // running one is waited for by the repository).
@@ -310,7 +310,7 @@ void EventProducer::unregisterForEvents()
 
 void EventProducer::stop()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::stop");
+    LOG_FUNCTION_ENTRY();
     if (m_publisher == nullptr) {
         return;
     }

@@ -103,7 +103,7 @@ Range rangeOf(std::int64_t last, const drovex::EventSequenceInfo& info, unsigned
 
 void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::handleVORNBootEvents");
+    LOG_FUNCTION_ENTRY();
     // 1.
     json::Object answer;
     if (support::getChild(*m_publisher, "/servers/0/sasAddresses", json::Object(), answer) !=

@@ -90,7 +90,7 @@ bool EventProducer::controllersList(json::Object& answer, const char* failureLin
 
 void EventProducer::startTimeSync()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::startTimeSync");
+    LOG_FUNCTION_ENTRY();
     // 1, 2. The controllers, taken once: "values"[i]."self"."uri".
     json::Object answer;
     if (!controllersList(answer, "Get ControllerList request fails. Exit TimeSync Thread")) {
@@ -179,7 +179,7 @@ void EventProducer::checkClock(const std::string& uri)
 
 void EventProducer::startVolatileDataUpdate()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::startVolatileDataUpdate");
+    LOG_FUNCTION_ENTRY();
     // 1, 2.
     json::Object answer;
     if (!controllersList(answer, "Get ControllerList request fails. Exit Volatile data update Thread")) {

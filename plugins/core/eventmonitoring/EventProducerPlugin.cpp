@@ -12,13 +12,13 @@ namespace plugins {
 EventProducerPlugin::EventProducerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::EventProducerPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 EventProducerPlugin::~EventProducerPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::~EventProducerPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<EventProducerPlugin>& EventProducerPlugin::routes()
@@ -36,7 +36,7 @@ EventProducerPlugin::Status EventProducerPlugin::dummyApiCall(const RequestTarge
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::dummyApiCall");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     return reply.success();
 }
@@ -45,7 +45,7 @@ EventProducerPlugin::Status EventProducerPlugin::loadIndirectAgent(const Request
                                                                    const json::Object& request,
                                                                    json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::loadIndirectAgent");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // It adds a server and makes the repository connect to an address of the
     // caller's choice: full access only (the row's access).

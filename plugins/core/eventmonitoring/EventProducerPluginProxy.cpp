@@ -26,7 +26,7 @@ std::uint32_t EventProducerPluginProxy::getPluginLoadOrder() const
 
 void EventProducerPluginProxy::startup(const plugins::PluginHost* host)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPluginProxy::startup");
+    LOG_FUNCTION_ENTRY();
     BasePluginProxy::startup(host);
     std::cout << "In EventProducerPlugin Startup" << std::endl;
     try {
@@ -38,7 +38,7 @@ void EventProducerPluginProxy::startup(const plugins::PluginHost* host)
 
 void EventProducerPluginProxy::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPluginProxy::shutdown");
+    LOG_FUNCTION_ENTRY();
     EventProducer::instance().stop();
 }
 

@@ -134,7 +134,7 @@ int SendMail::DeliverMail(const std::string& host, const std::vector<std::string
                           const std::string& eventTime, const std::string& userName,
                           const std::string& password, int port, bool encodePassword, bool authenticate)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SendMail::DeliverMail");
+    LOG_FUNCTION_ENTRY();
     // 1.
     m_host = host;
     m_recipients = recipients;
@@ -190,7 +190,7 @@ int SendMail::DeliverMail(const std::string& host, const std::vector<std::string
 
 int SendMail::ConnectToSMTPServer()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SendMail::ConnectToSMTPServer");
+    LOG_FUNCTION_ENTRY();
     if (!m_connection.connect(m_host, m_port, m_settings.replyTimeoutSeconds)) {
         return 1;
     }
@@ -276,7 +276,7 @@ int SendMail::authenticateLogin()
 
 int SendMail::SendDataToSMTP()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SendMail::SendDataToSMTP");
+    LOG_FUNCTION_ENTRY();
     // 1.
     if (m_connected != 1) {
         utils::formatted_log_t(utils::CRITICAL, "Not connected to Socket, can not send data.");
@@ -339,7 +339,7 @@ std::string SendMail::message() const
 
 int SendMail::CloseSMTPServerConnection()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SendMail::CloseSMTPServerConnection");
+    LOG_FUNCTION_ENTRY();
     if (m_connected != 1) {
         utils::formatted_log_t(utils::CRITICAL, "Sever not connected");
         return 1;

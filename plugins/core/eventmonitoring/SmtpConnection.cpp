@@ -83,7 +83,7 @@ SmtpConnection::~SmtpConnection()
 
 bool SmtpConnection::connect(const std::string& host, int port, int timeoutSeconds)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SmtpConnection::connect");
+    LOG_FUNCTION_ENTRY();
     close();
     if (host.empty() || port <= 0 || port > 65535) {
         return false;
@@ -207,7 +207,7 @@ std::string SmtpConnection::readReply(int timeoutSeconds)
 
 bool SmtpConnection::startTls(const std::string& host, const std::string& trustStore, int timeoutSeconds)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SmtpConnection::startTls");
+    LOG_FUNCTION_ENTRY();
     if (m_socket < 0 || m_ssl != nullptr) {
         return false;
     }

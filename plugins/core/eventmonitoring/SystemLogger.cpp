@@ -53,7 +53,7 @@ int SystemLogger::localeBits(const std::string& locale)
 
 int SystemLogger::EventLog(std::string message, const json::Object& event, json::Object& /*configuration*/)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SystemLogger::EventLog");
+    LOG_FUNCTION_ENTRY();
     // 1.
     utils::formatted_log_t(utils::DEBUG, "Inside performSystemLog");
     try {

@@ -96,7 +96,7 @@ std::size_t maximumDrives(const drovex::ConstRecord& ctrlInfo, drovex::BitField 
 void buildAllowedConfigurations(const RaidLevelOffer& offer, const json::Array& groups, bool sscdWriteBack,
                                 json::Array& allowed)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildAllowedConfigurations");
+    LOG_FUNCTION_ENTRY();
     for (const auto& level : offer.minimumDrives) {
         for (const json::UnknownElement& group : groups) {
             const GroupFacts facts = factsOf(group);
@@ -126,8 +126,7 @@ void buildAllowedSimpleConfigurations(const RaidLevelOffer& offer, const json::A
                                       const json::Array& subgroups, const drovex::ConstRecord& ctrlInfo,
                                       bool ygv, json::Array& simple)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::ControllerPluginBK::buildAllowedSimpleConfigurations");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "isYGVController:%1%") % ygv;
     for (const auto& level : offer.minimumDrives) {
         for (const json::UnknownElement& group : subgroups) {
@@ -169,7 +168,7 @@ void buildAllowedSimpleConfigurations(const RaidLevelOffer& offer, const json::A
 void populateSimpleConfigOptions(std::size_t driveCount, double smallestBlocks, json::Array& options,
                                  std::size_t minimumDrives, std::size_t parityDrives, bool noSpare)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::populateSimpleConfigOptions");
+    LOG_FUNCTION_ENTRY();
     if (minimumDrives == 0) {
         return;
     }
@@ -188,8 +187,7 @@ void populateSimpleConfigOptions(std::size_t driveCount, double smallestBlocks, 
 void populateMirrorSimpleConfigOptions(std::size_t driveCount, double smallestBlocks, json::Array& options,
                                        std::size_t minimumDrives, bool spare, bool evenOnly, bool noSpare)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::ControllerPluginBK::populateMirrorSimpleConfigOptions");
+    LOG_FUNCTION_ENTRY();
     if (minimumDrives == 0) {
         return;
     }

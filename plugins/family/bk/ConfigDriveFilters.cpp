@@ -31,7 +31,7 @@ template <class Test> void collect(const json::Object& list, json::Array& drives
 void collectConfigurableDevices(const json::Object& list, json::Array& drives, std::uint16_t& configurable,
                                 std::uint16_t& configured)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::collectConfigurableDevices");
+    LOG_FUNCTION_ENTRY();
     std::uint32_t free = 0;
     std::uint32_t inUse = 0;
     family::classifyDrives(list, {true, true}, drives, free, inUse);
@@ -41,7 +41,7 @@ void collectConfigurableDevices(const json::Object& list, json::Array& drives, s
 
 void collectSSDCacheCandidates(const json::Object& list, json::Array& drives)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::collectSSDCacheCandidates");
+    LOG_FUNCTION_ENTRY();
     collect(list, drives, [](const json::UnknownElement& drive) {
         return support::textAt(drive, "properties", "type", "media") == SSD && isFreeForConfiguration(drive);
     });
@@ -49,7 +49,7 @@ void collectSSDCacheCandidates(const json::Object& list, json::Array& drives)
 
 void collectNVMeCandidates(const json::Object& list, json::Array& drives)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::collectNVMeCandidates");
+    LOG_FUNCTION_ENTRY();
     collect(list, drives, [](const json::UnknownElement& drive) {
         return support::textAt(drive, "properties", "type", "media") == SSD &&
                support::textAt(drive, "properties", "type", "interface") == NVME_INTERFACE &&
@@ -59,7 +59,7 @@ void collectNVMeCandidates(const json::Object& list, json::Array& drives)
 
 void splitDriveGroupsBySize(const json::Array& groups, json::Array& subgroups)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::splitDriveGroupsBySize");
+    LOG_FUNCTION_ENTRY();
     family::splitDrivesBySize(groups, {true}, subgroups);
 }
 

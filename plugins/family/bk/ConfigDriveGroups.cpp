@@ -72,7 +72,7 @@ const DriveGroupRules SSCD_NO_SATA_SAS_MIX = {
 void buildDriveGroups(const drovex::ConstRecord& ctrlInfo, const json::Array& usable,
                       const json::Object& list, json::Array& groups)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildDriveGroups");
+    LOG_FUNCTION_ENTRY();
     const bool ssdHddMix = ctrlInfo.flag(ci::kPdMixSupportAllowMixSSDHDDInLD);
     const bool sataSasMix = ctrlInfo.flag(ci::kPdMixSupportAllowMixInLD);
     utils::formatted_log_t(utils::DEBUG, "bAllowSSDHDDMix = %1% bAllowSATASASMix = %2%") % ssdHddMix %

@@ -107,7 +107,7 @@ void addDistribution(Spans spans, std::uint16_t maxDisks, std::uint16_t usableDr
 RaidLevelOffer buildRaidLevels(const drovex::ConstRecord& ctrlInfo, std::uint16_t usableDrives,
                                json::Array& raidLevels)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildRaidLevels");
+    LOG_FUNCTION_ENTRY();
     RaidLevelOffer offer;
     const std::uint64_t supported = ctrlInfo.get(ci::kRaidLevelsSupported);
     const bool oddRaid1E = ctrlInfo.get(ci::kAdapterOperationsSupportOddEveninRAID1E) != 0;

@@ -19,44 +19,43 @@ const family::SpanRule RAID50_SPANS = {6, 1, true, 3, false};
 
 void getSpanDepthsForRaid00(std::uint16_t maxDrives, json::Object& table)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getSpanDepthsForRaid00");
+    LOG_FUNCTION_ENTRY();
     family::buildSpanTable(RAID00_SPANS, maxDrives, table);
 }
 
 void getSpanDepthsForRaid10(std::uint16_t maxDrives, json::Object& table)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getSpanDepthsForRaid10");
+    LOG_FUNCTION_ENTRY();
     family::buildSpanTable(family::RAID10_SPANS, maxDrives, table);
 }
 
 void getSpanDepthsForRaid50(std::uint16_t maxDrives, json::Object& table)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getSpanDepthsForRaid50");
+    LOG_FUNCTION_ENTRY();
     family::buildSpanTable(RAID50_SPANS, maxDrives, table);
 }
 
 void getSpanDepthsForRaid60(std::uint16_t maxDrives, json::Object& table)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getSpanDepthsForRaid60");
+    LOG_FUNCTION_ENTRY();
     family::buildSpanTable(RAID50_SPANS, maxDrives, table);
 }
 
 void getPossibleSpanCounts(const json::Object& table, json::Array& distribution)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getPossibleSpanCounts");
+    LOG_FUNCTION_ENTRY();
     family::possibleSpanCounts(table, distribution);
 }
 
 double getMinimumPhysicalDeviceSize(const json::Array& drives)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::ControllerPluginBK::getMinimumPhysicalDeviceSize");
+    LOG_FUNCTION_ENTRY();
     return family::smallestCoercedBlocks(drives);
 }
 
 std::string getRaidLevelFromRaidId(std::uint8_t raidId, const json::Array& raidLevels)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getRaidLevelFromRaidId");
+    LOG_FUNCTION_ENTRY();
     return family::raidLevelName(raidId, raidLevels);
 }
 

@@ -18,7 +18,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const
                                                                            const json::Object& /*request*/,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationService");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     bk::ConfigServiceRequest request;
     std::uint16_t controllerId = 0;

@@ -266,7 +266,7 @@ Status buildDocument(ConfigServiceAccess& access, const ConfigServiceRequest& re
 Status buildConfigurationService(ConfigServiceAccess& access, const ConfigServiceRequest& request,
                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationService");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success();
     // A failure leaves the document unfinished: the status alone is answered,

@@ -272,7 +272,7 @@ json::Object diagnosticControllerInfo(const drovex::ConstRecord& r, bool softwar
 Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsRead& allowedOptions,
                                const DiagnosticRequest& request, json::Object& response, std::string& kind)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildDiagnosticDocument");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     response["ctrlId"] = number(request.controllerId);
 

@@ -31,13 +31,13 @@ using JC = constants::JsonConstants;
 ControllerPluginBK::ControllerPluginBK(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::ControllerPluginBK");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ControllerPluginBK::~ControllerPluginBK()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::~ControllerPluginBK");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
@@ -64,7 +64,7 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
 
 void ControllerPluginBK::setControllerKind(const drovex::ConstRecord& ctrlInfo)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerKind");
+    LOG_FUNCTION_ENTRY();
     applyKind(bk::controllerKindOf(ctrlInfo));
 }
 
@@ -80,13 +80,13 @@ void ControllerPluginBK::applyKind(const std::string& kind)
 
 bool ControllerPluginBK::isYGVController(const drovex::ConstRecord& ctrlInfo)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::isYGVController");
+    LOG_FUNCTION_ENTRY();
     return bk::isSoftwareRaid(ctrlInfo);
 }
 
 std::string ControllerPluginBK::getBehaviorConfigOption(const bk::Bytes& autoConfig)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorConfigOption");
+    LOG_FUNCTION_ENTRY();
     drovex::ConstRecord record(autoConfig.data(), autoConfig.size());
     return bk::behaviorConfigOptionText(
         static_cast<std::uint16_t>(record.get(drovex::autoconfig::kAutoCfgOption)));
@@ -94,7 +94,7 @@ std::string ControllerPluginBK::getBehaviorConfigOption(const bk::Bytes& autoCon
 
 std::string ControllerPluginBK::getBehaviorSmartMode(const bk::Bytes& autoConfig)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorSmartMode");
+    LOG_FUNCTION_ENTRY();
     drovex::ConstRecord record(autoConfig.data(), autoConfig.size());
     switch (record.get(drovex::autoconfig::kSmartMode)) {
     case 1:
@@ -119,7 +119,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::B
                                                                            json::Object& response,
                                                                            std::string& kind)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildControllerDocument");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success();
     family::writeDocumentFrame(request, response);
@@ -163,7 +163,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const Reque
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success();
     DocumentRequest document;

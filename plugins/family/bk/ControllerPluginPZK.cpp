@@ -129,13 +129,13 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
 ControllerPluginPZK::ControllerPluginPZK(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::ControllerPluginPZK");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ControllerPluginPZK::~ControllerPluginPZK()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::~ControllerPluginPZK");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
@@ -154,7 +154,7 @@ const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
 HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& params,
                                                       const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::enablePerfInfo");
+    LOG_FUNCTION_ENTRY();
     Reply reply(response);
     // 1. Access: the row's.
     // 2. Controller.
@@ -198,7 +198,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const RequestTarget& para
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getCacheDetails");
+    LOG_FUNCTION_ENTRY();
     Reply reply(response);
     // 1. Controller and command table.
     std::uint16_t controllerId = 0;
@@ -258,7 +258,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const RequestTarget& para
 HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getFlashDetails");
+    LOG_FUNCTION_ENTRY();
     Reply reply(response);
     // A failed child request raises; it is answered 500 with its status.
     return relayFlashDetails(params, request, response, reply);

@@ -25,7 +25,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
                                                            const json::Object& request,
                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::updateControllerProp");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-2. Session and access: the row's.
     const std::string serverId = params.serverId();

@@ -260,8 +260,7 @@ Bytes& controllerRecord()
 int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enclosures,
                                   std::uint16_t& backplanes)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::ControllerPluginBK::getEnclosureAndBackplaneCount");
+    LOG_FUNCTION_ENTRY();
     Bytes& info = controllerRecord();
     int status = access.getControllerInfo(info);
     if (status != 0) {
@@ -307,7 +306,7 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
 
 int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationInfo");
+    LOG_FUNCTION_ENTRY();
     Bytes& info = controllerRecord();
     if (access.getControllerInfo(info) != 0) {
         info.assign(ctrlinfo::kSize, 0);
@@ -360,7 +359,7 @@ int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
 
 bool writeCounts(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeCounts");
+    LOG_FUNCTION_ENTRY();
     writePhysicalDeviceCounts(context, properties);
     if (!writeVirtualDriveCounts(context, properties)) {
         return false;

@@ -98,7 +98,7 @@ const char* imageComponentId(const std::string& trimmedName)
 
 void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode, const ConstRecord& info)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::populateMaxLimit");
+    LOG_FUNCTION_ENTRY();
     auto number = [&](Field f) { return json::Number(static_cast<double>(info.get(f))); };
     maxLimit[JC::PHYSICAL_DEVICE] = number(ctrlinfo::kMaxPds);
     maxLimit[JC::PDS_PER_ENCL] = json::Number(PHYSICAL_DEVICES_PER_ENCLOSURE);
@@ -141,7 +141,7 @@ void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode, const 
 
 void writeFirmwareAndLimits(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeFirmwareAndLimits");
+    LOG_FUNCTION_ENTRY();
     writeImageComponents(context, properties);
     Bytes driver(driverversion::kSize, 0);
     std::string version;

@@ -91,7 +91,7 @@ std::string controllerTimeText(const ConstRecord& time)
 
 void writeHardware(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeHardware");
+    LOG_FUNCTION_ENTRY();
     const ConstRecord& info = context.ctrlInfo;
     bool full = !context.softwareRaid;
     if (full) {

@@ -142,7 +142,7 @@ const char* behaviorConfigOptionText(std::uint16_t option)
 
 void writeIdentity(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeIdentity");
+    LOG_FUNCTION_ENTRY();
     const ConstRecord& info = context.ctrlInfo;
     properties[JC::PRODUCT_NAME] = json::String(info.text(ctrlinfo::kProductName));
     properties[JC::TYPE] = json::String(TYPE_BK);
@@ -180,7 +180,7 @@ void writeIdentity(BKDocumentContext& context, json::Object& properties)
 
 void writePersonalityAndProfile(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writePersonalityAndProfile");
+    LOG_FUNCTION_ENTRY();
     if (context.softwareRaid) {
         return;
     }

@@ -199,7 +199,7 @@ json::Object biosObject(const ConstRecord& bios)
 
 bool writeProperties(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeProperties");
+    LOG_FUNCTION_ENTRY();
     const ConstRecord& info = context.ctrlInfo;
     bool full = !context.softwareRaid;
     writeRatesAndSettings(info, full, properties);

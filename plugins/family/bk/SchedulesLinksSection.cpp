@@ -145,7 +145,7 @@ const char* scheduleIntervalText(std::uint32_t seconds)
 
 void writeSchedules(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeSchedules");
+    LOG_FUNCTION_ENTRY();
     bool extended = context.ctrlInfo.flag(ctrlinfo::kAdapterOperations3SupportExtendedSchedules);
     json::Object& schedule = properties[JC::SCHEDULE];
     writePatrolRead(context, extended, schedule);
@@ -154,7 +154,7 @@ void writeSchedules(BKDocumentContext& context, json::Object& properties)
 
 void writeLinks(const BKDocumentContext& context, json::Object& value)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeLinks");
+    LOG_FUNCTION_ENTRY();
     bool full = !context.softwareRaid;
     const std::string self = context.selfUri + "/";
     json::Object& uris = value[JC::URIS];

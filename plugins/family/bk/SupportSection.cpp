@@ -130,7 +130,7 @@ const char* keyBindingText(std::uint8_t binding)
 
 void writeSupportSecurityCluster(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeSupportSecurityCluster");
+    LOG_FUNCTION_ENTRY();
     writeSupport(context, properties);
     writeSecurity(context, properties);
     writeCluster(context, properties);

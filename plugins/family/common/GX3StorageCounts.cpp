@@ -122,7 +122,7 @@ http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, j
                                                const std::string& controllerIdText,
                                                const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getDeviceCounts");
+    LOG_FUNCTION_ENTRY();
     std::uint32_t disks = 0;
     std::uint32_t backplanes = 0;
     if (!access.deviceSummaryCounts(controllerIdText, disks, backplanes)) {
@@ -137,7 +137,7 @@ http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, j
 int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const std::string& uri,
                      std::uint16_t controllerId, const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getStorageCounts");
+    LOG_FUNCTION_ENTRY();
     std::vector<std::uint16_t> deviceIds;
     if (!access.listedDiskIds(serverId, controllerId, deviceIds)) {
         const http::HTTPCommand::HTTPStatus_ status =

@@ -208,7 +208,7 @@ HTTP::HTTPStatus_ buildConfigurationService(ConfigurationAccess& access,
                                             const ConfigurationServiceRequest& request,
                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::gx::buildConfigurationService");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // The possible-size builders raise a PluginException for a controller they
     // cannot describe: the service answers it, as any failure, with its status

@@ -137,7 +137,7 @@ http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, Doc
                                              const GenerationLookup& generation,
                                              const DocumentRequest& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::gx2::buildDocument");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success(); // "status" leads the document
     family::writeDocumentFrame(request, response);

@@ -251,7 +251,7 @@ void writePci(BKControllerAccess& access, const drovex::ConstRecord& info, json:
 
 void writeHealthAndInterfaces(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeHealthAndInterfaces");
+    LOG_FUNCTION_ENTRY();
     writeHealth(context, properties);
     writePci(context.access, context.ctrlInfo, properties);
     writeOem(context, properties);

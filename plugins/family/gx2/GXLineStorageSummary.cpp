@@ -36,7 +36,7 @@ int answerFailure(bk::BKControllerAccess& access, int status, json::Object& out,
 int getStorageSummary(bk::BKControllerAccess& access, DocumentLine line, json::Object& out,
                       const std::string& requestUri)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::gx2::getStorageSummary");
+    LOG_FUNCTION_ENTRY();
     const bool zq = line == DocumentLine::ZQ;
     // 1. ZQ: the current SSD-cache size of the controller's record.
     bk::Bytes ctrlInfo(ctrlinfo::kSize, 0);

@@ -59,7 +59,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
                                                                            const DocumentRequest& request,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::buildControllerDocument");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     family::writeDocumentFrame(request, response);
 
@@ -95,7 +95,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const Reque
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     DocumentRequest document;
     if (!family::readDocumentRequest(params, *getHTTPCommand(), reply, document)) {
