@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace plugins {
@@ -63,25 +64,31 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
 
         // 9. The drive groups of the scan; entries are named on the request
         // URI without its query.
-        const json::Array groups = drivegroup::driveGroupsOf(
-            drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
+        const std::shared_ptr<const json::Object> scan =
+            foreign ? std::make_shared<const json::Object>(
+                          drivegroup::readArrayHelper(*this, target.serverId, controllerText, true))
+                    : drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session);
+        const json::Array& groups = support::arrayAt(*scan, "driveGroup");
         json::Array& values = response["values"];
         const std::string base = steps::withoutQuery(target.uri);
         const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
         const std::string healthPath =
             support::childPath({"servers", target.serverId, "controllers", controllerText, "health"});
 
-        // 10. Each drive group of the listing asked for.
+        // 10. Each drive group of the listing asked for; the controller
+        // information is read for the first of them.
+        std::vector<std::uint8_t> ctrlInfo;
         for (const json::UnknownElement& entry : groups) {
             if (!drivegroup::listedIn(entry, foreign)) {
                 continue;
             }
             const std::string displayValue = support::textAt(entry, "displayValue");
-            std::vector<std::uint8_t> ctrlInfo;
-            const int status = reads.controllerInfo(ctrlInfo);
-            if (status != 0) {
-                utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-                return steps::commandFailure(reply, target, status);
+            if (ctrlInfo.empty()) {
+                const int status = reads.controllerInfo(ctrlInfo);
+                if (status != 0) {
+                    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+                    return steps::commandFailure(reply, target, status);
+                }
             }
             const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
             std::string uri = base;
