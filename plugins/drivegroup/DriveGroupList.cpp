@@ -6,6 +6,7 @@
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListEntry.h"
 #include "plugins/model/ListedDriveGroups.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
@@ -107,14 +108,10 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             style.virtualDriveCountAsUInt64 = true;
             style.spareIdsBy16Bits = true;
 
-            json::Object self;
-            self["uri"] = json::String(uri);
-            self["type"] = json::String("DRIVE-GROUP");
-            json::Object group;
-            group["self"] = self;
-            group["uris"] = drivegroup::driveGroupUris(uri, true);
-            group["properties"] = drivegroup::driveGroupProperties(entry, facts, style);
-            values.Insert(group);
+            ListEntry group(uri, "DRIVE-GROUP");
+            group.member("uris") = drivegroup::driveGroupUris(uri, true);
+            group.member("properties") = drivegroup::driveGroupProperties(entry, facts, style);
+            group.appendTo(values);
         }
 
         // 11.

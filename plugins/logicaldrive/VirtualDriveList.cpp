@@ -8,6 +8,7 @@
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListEntry.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -99,19 +100,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
             utils::formatted_log_t(utils::ERROR, "error:  LD not found (target id %1%)") % int(targetId);
             return reply.elementNotFoundAtServerError(target.uri);
         }
-        json::Object element;
-        json::Object self;
-        self[JC::URI] = json::String(elementUri);
-        self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-        element[JC::SELF] = self;
-        json::Object properties;
-        json::Object uris;
+        ListEntry element(elementUri, JC::TYPE_VIRTUALDRIVE);
+        json::Object& properties = element.member(JC::PROPERTIES);
+        json::Object& uris = element.member(JC::URIS);
         const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
         fillVirtualDriveInfo(properties, uris, reads, drive,
                              {elementUri, base.uriPrefix, generation, groups});
-        element[JC::PROPERTIES] = properties;
-        element[JC::URIS] = uris;
-        static_cast<json::Array&>(response[JC::VALUE_S]).Insert(element);
+        element.appendTo(response[JC::VALUE_S]);
         ++listed;
     }
 

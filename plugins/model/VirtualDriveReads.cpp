@@ -74,13 +74,20 @@ std::string VirtualDriveReads::generationName() const
 
 int VirtualDriveReads::controllerInfo(Bytes& record) const
 {
+    int status = 0;
+    record = keptControllerInfo(status);
+    return status;
+}
+
+const Bytes& VirtualDriveReads::keptControllerInfo(int& status) const
+{
     const Read& kept = once(CONTROLLER_INFO, [this](Bytes& read) {
         read.assign(drovex::ctrlinfo::kSize, 0);
         return m_table.getControllerInfo(m_controllerId, read.data(), m_serverId.c_str(),
                                          m_sessionId.c_str());
     });
-    record = kept.record;
-    return kept.status;
+    status = kept.status;
+    return kept.record;
 }
 
 bool VirtualDriveReads::showRaid1EAsRaid10(std::uint8_t& show) const

@@ -43,6 +43,9 @@ public:
 
     // Slot 2: the controller information record; returns the status.
     int controllerInfo(std::vector<std::uint8_t>& record) const;
+    // The same record as kept by the object (zero-filled as far as the read
+    // left it), without a copy; `status` is the read's.
+    const std::vector<std::uint8_t>& keptControllerInfo(int& status) const;
 
     // Slot 16: "show RAID 1E as RAID 10" of the manufacturing defaults;
     // false when they cannot be read.
