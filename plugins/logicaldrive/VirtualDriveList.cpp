@@ -15,6 +15,7 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace plugins {
@@ -83,7 +84,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
         const auto targetId = static_cast<std::uint8_t>(
             drives.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, 1));
         const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
-        Bytes ldInfo(drovex::ldinfo::kSize, 0);
+        std::array<std::uint8_t, drovex::ldinfo::kSize> ldInfo{};
         status = table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
         if (status != 0) {
             config.reset();

@@ -16,6 +16,7 @@
 #include "utils/Logger.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace plugins {
@@ -106,7 +107,7 @@ bool VirtualDriveReads::showRaid1EAsRaid10(std::uint8_t& show) const
 
 void VirtualDriveReads::memberDrive(std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) const
 {
-    Bytes record(drovex::pdinfo::kSize, 0);
+    std::array<std::uint8_t, drovex::pdinfo::kSize> record{};
     // The status is not looked at: a failed read leaves the record zero.
     m_table.getPhysicalDeviceInfo(m_controllerId, deviceId, record.data(), m_serverId.c_str(),
                                   m_sessionId.c_str());
