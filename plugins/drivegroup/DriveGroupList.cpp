@@ -6,6 +6,7 @@
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListEntry.h"
 #include "plugins/model/ListedDriveGroups.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace plugins {
@@ -63,25 +65,31 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
 
         // 9. The drive groups of the scan; entries are named on the request
         // URI without its query.
-        const json::Array groups = drivegroup::driveGroupsOf(
-            drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
+        const std::shared_ptr<const json::Object> scan =
+            foreign ? std::make_shared<const json::Object>(
+                          drivegroup::readArrayHelper(*this, target.serverId, controllerText, true))
+                    : drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session);
+        const json::Array& groups = support::arrayAt(*scan, "driveGroup");
         json::Array& values = response["values"];
         const std::string base = steps::withoutQuery(target.uri);
         const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
         const std::string healthPath =
             support::childPath({"servers", target.serverId, "controllers", controllerText, "health"});
 
-        // 10. Each drive group of the listing asked for.
+        // 10. Each drive group of the listing asked for; the controller
+        // information is read for the first of them.
+        std::vector<std::uint8_t> ctrlInfo;
         for (const json::UnknownElement& entry : groups) {
             if (!drivegroup::listedIn(entry, foreign)) {
                 continue;
             }
             const std::string displayValue = support::textAt(entry, "displayValue");
-            std::vector<std::uint8_t> ctrlInfo;
-            const int status = reads.controllerInfo(ctrlInfo);
-            if (status != 0) {
-                utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-                return steps::commandFailure(reply, target, status);
+            if (ctrlInfo.empty()) {
+                const int status = reads.controllerInfo(ctrlInfo);
+                if (status != 0) {
+                    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+                    return steps::commandFailure(reply, target, status);
+                }
             }
             const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
             std::string uri = base;
@@ -100,14 +108,10 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             style.virtualDriveCountAsUInt64 = true;
             style.spareIdsBy16Bits = true;
 
-            json::Object self;
-            self["uri"] = json::String(uri);
-            self["type"] = json::String("DRIVE-GROUP");
-            json::Object group;
-            group["self"] = self;
-            group["uris"] = drivegroup::driveGroupUris(uri, true);
-            group["properties"] = drivegroup::driveGroupProperties(entry, facts, style);
-            values.Insert(group);
+            ListEntry group(uri, "DRIVE-GROUP");
+            group.member("uris") = drivegroup::driveGroupUris(uri, true);
+            group.member("properties") = drivegroup::driveGroupProperties(entry, facts, style);
+            group.appendTo(values);
         }
 
         // 11.

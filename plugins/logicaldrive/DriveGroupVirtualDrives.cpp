@@ -10,6 +10,7 @@
 #include "plugins/logicaldrive/ForeignIdentifier.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Exceptions.h"
@@ -140,19 +141,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
                                    foreign ? "error:  Foreign LD not found" : "error:  LD not found");
             return reply.elementNotFoundAtServerError(target.uri);
         }
-        json::Object drive;
-        json::Object self;
-        self[JC::URI] = json::String(selfUri);
-        self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-        drive[JC::SELF] = self;
-        json::Object properties;
-        json::Object uris;
+        ListEntry drive(selfUri, JC::TYPE_VIRTUALDRIVE);
+        json::Object& properties = drive.member(JC::PROPERTIES);
+        json::Object& uris = drive.member(JC::URIS);
         const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
                                            view.logicalDrive(index), view, foreign, targetId};
         fillVirtualDriveInfo(properties, uris, reads, records, {selfUri, uriPrefix, generation, groups});
-        drive[JC::PROPERTIES] = properties;
-        drive[JC::URIS] = uris;
-        static_cast<json::Array&>(response[JC::VALUE_S]).Insert(drive);
+        drive.appendTo(response[JC::VALUE_S]);
     }
 
     // 14.

@@ -4,6 +4,7 @@
 #include "json/Elements.h"
 
 #include <string>
+#include <utility>
 
 namespace plugins {
 namespace vdrive {
@@ -46,7 +47,7 @@ void adaptToFullList(json::Object& document, const support::LogicalDriveRecordVi
             ordered[JC::IS_TRANSPORT_READY] = document[JC::IS_TRANSPORT_READY];
         }
     }
-    document = ordered;
+    document = std::move(ordered);
 }
 
 } // namespace vdrive

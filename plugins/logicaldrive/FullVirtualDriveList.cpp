@@ -9,6 +9,7 @@
 #include "plugins/logicaldrive/FullListDocument.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -77,7 +78,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     const std::string base = steps::withoutQuery(target.uri);
     const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const drivegroup::DriveGroupNumbering groups(
-        drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
+        *drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session));
 
     // 9. Every record of the configuration, in record order.
     for (std::size_t j = 0; j < view.logicalDriveCount(); ++j) {
@@ -87,8 +88,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         Bytes ldInfo(drovex::ldinfo::kSize, 0);
         // A failed read leaves the record zero.
         table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
-        json::Object properties;
-        json::Object uris;
+        ListEntry element(elementUri, JC::TYPE_VIRTUALDRIVE);
+        json::Object& properties = element.member(JC::PROPERTIES);
+        json::Object& uris = element.member(JC::URIS);
         const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()), record, view,
                                          false, targetId};
         vdrive::fillVirtualDriveInfo(
@@ -104,14 +106,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
                 support::forwardChild(*this, http::RestApi::POST, path, asked, answer);
             });
         vdrive::adaptToFullList(properties, record);
-        json::Object element;
-        json::Object self;
-        self[JC::URI] = json::String(elementUri);
-        self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-        element[JC::SELF] = self;
-        element[JC::PROPERTIES] = properties;
-        element[JC::URIS] = uris;
-        drives.Insert(element);
+        element.appendTo(drives);
     }
 
     // 10.

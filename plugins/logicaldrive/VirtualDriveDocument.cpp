@@ -351,8 +351,8 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
 
     // 2. One read of the controller information serves the software-RAID
     // test, the drive type and the SSD-cache members.
-    std::vector<std::uint8_t> ctrlInfoBytes;
-    const int ctrlInfoStatus = reads.controllerInfo(ctrlInfoBytes);
+    int ctrlInfoStatus = 0;
+    const std::vector<std::uint8_t>& ctrlInfoBytes = reads.keptControllerInfo(ctrlInfoStatus);
     const drovex::ConstRecord ctrlInfo(ctrlInfoBytes.data(), ctrlInfoBytes.size());
     const bool softwareRaid = ctrlInfoStatus == 0 && drovex::ctrlinfo::isSoftwareRaidProductName(
                                                          ctrlInfo.text(drovex::ctrlinfo::kProductName));

@@ -8,12 +8,14 @@
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListEntry.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace plugins {
@@ -68,7 +70,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
     }
     const support::ConfigDataView view = config.configuration();
     const drivegroup::DriveGroupNumbering groups(
-        drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
+        *drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session));
     const vdrive::DocumentPlace base{steps::withoutQuery(target.uri),
                                      utils::Preferences::get_instance()->get_uri_prefix(), generation,
                                      groups};
@@ -82,7 +84,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
         const auto targetId = static_cast<std::uint8_t>(
             drives.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, 1));
         const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
-        Bytes ldInfo(drovex::ldinfo::kSize, 0);
+        std::array<std::uint8_t, drovex::ldinfo::kSize> ldInfo{};
         status = table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
         if (status != 0) {
             config.reset();
@@ -99,19 +101,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
             utils::formatted_log_t(utils::ERROR, "error:  LD not found (target id %1%)") % int(targetId);
             return reply.elementNotFoundAtServerError(target.uri);
         }
-        json::Object element;
-        json::Object self;
-        self[JC::URI] = json::String(elementUri);
-        self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-        element[JC::SELF] = self;
-        json::Object properties;
-        json::Object uris;
+        ListEntry element(elementUri, JC::TYPE_VIRTUALDRIVE);
+        json::Object& properties = element.member(JC::PROPERTIES);
+        json::Object& uris = element.member(JC::URIS);
         const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
         fillVirtualDriveInfo(properties, uris, reads, drive,
                              {elementUri, base.uriPrefix, generation, groups});
-        element[JC::PROPERTIES] = properties;
-        element[JC::URIS] = uris;
-        static_cast<json::Array&>(response[JC::VALUE_S]).Insert(element);
+        element.appendTo(response[JC::VALUE_S]);
         ++listed;
     }
 

@@ -118,7 +118,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
 
     // 15. The links and the health request are built on the URI without its query.
     const drivegroup::DriveGroupNumbering groups(
-        drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
+        *drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session));
     json::Object value;
     json::Object self;
     self[JC::URI] = json::String(target.uri);

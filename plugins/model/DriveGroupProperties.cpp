@@ -93,10 +93,10 @@ DriveGroupMembers membersOf(const json::UnknownElement& entry, bool spareIdsBy16
 {
     DriveGroupMembers members;
     std::set<std::int64_t> spares;
-    const json::Array spans = arrayAt(entry, "span");
+    const json::Array& spans = arrayAt(entry, "span");
     // Every span, drive and spare of the lists, whatever their length.
     for (const json::UnknownElement& span : spans) {
-        const json::Array drives = arrayAt(span, "participatingDrives");
+        const json::Array& drives = arrayAt(span, "participatingDrives");
         members.perSpan.push_back(drives.Size());
         members.physicalDeviceCount += drives.Size();
         for (const json::UnknownElement& drive : drives) {
@@ -155,11 +155,10 @@ json::Object driveGroupProperties(const json::UnknownElement& entry, const Drive
     }
     p["physicalDeviceCount"] = json::Number(static_cast<double>(members.physicalDeviceCount));
     p["dedicatedHotSpareCount"] = json::Number(static_cast<double>(members.dedicatedSpareCount));
-    json::Array perSpan;
+    json::Array& perSpan = p["physicalDeviceCountInSpan"];
     for (std::uint64_t count : members.perSpan) {
         perSpan.Insert(json::Number(static_cast<double>(count)));
     }
-    p["physicalDeviceCountInSpan"] = perSpan;
     p["freeSpaceCount"] = json::Number(numberAt(entry, "freeSpaceCount"));
     p["encryption"] = json::String(facts.encryption);
     p["type"] = json::String(textAt(entry, "type"));
@@ -176,11 +175,10 @@ json::Object driveGroupProperties(const json::UnknownElement& entry, const Drive
         p["powerSavingPolicyMismatchReason"] = json::String("UNKNOWN");
         p["isTransportReady"] = json::Boolean(facts.isTransportReady);
     }
-    json::Array drives;
+    json::Array& drives = p["physicalDevices"];
     for (const std::string& uri : members.physicalDevices) {
         drives.Insert(json::String(uri));
     }
-    p["physicalDevices"] = drives;
     return p;
 }
 

@@ -6,6 +6,8 @@
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 
+#include "controllerlib/CommandHelperInfo.h"
+
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -32,12 +34,13 @@ std::shared_ptr<const json::Object> currentArrayHelper(const BasePlugin& plugin,
                                                        const std::string& sessionId)
 {
     // Where the scan would answer from its store, the store answers; every
-    // other case (a path value the scan refuses, no repository, a changed
-    // configuration) is the scan's own to answer.
+    // other case (a path value the scan refuses, no repository or one
+    // without update counters, a changed configuration) is the scan's own
+    // to answer.
     std::uint32_t controllerId = 0;
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (!serverId.empty() && plugins::parseDecimalId(controllerText, MAX_CONTROLLER_INDEX, controllerId) &&
-        table != nullptr) {
+        table != nullptr && table->getOpCodeUpdateCounter != nullptr) {
         if (ArrayHelperCache::Document stored = ArrayHelperCache::instance().findCurrent(
                 *table, static_cast<std::uint16_t>(controllerId), serverId, sessionId)) {
             return stored;

@@ -16,6 +16,7 @@
 #include "utils/Logger.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace plugins {
@@ -29,6 +30,18 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t WRITE_BITS = 0x11;
 constexpr std::uint8_t WRITE_BACK = 0x01;
 
+// The keys of the records kept by an object.
+enum Kept : int {
+    CONTROLLER_INFO,
+    MFC_DEFAULTS,
+    SSCD_LIST,
+    TORVANE_WRITE_POLICY,
+    PATROL_READ,
+    PATROL_READ_EXTENDED,
+    CC_SCHEDULE,
+    CC_SCHEDULE_EXTENDED,
+};
+
 } // namespace
 
 VirtualDriveReads::VirtualDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
@@ -36,6 +49,17 @@ VirtualDriveReads::VirtualDriveReads(const _COMMAND_HELPER_INFO& table, std::uin
     : m_table(table), m_controllerId(controllerId), m_serverId(std::move(serverId)),
       m_sessionId(std::move(sessionId))
 {
+}
+
+template <typename Reader> const VirtualDriveReads::Read& VirtualDriveReads::once(int slot, Reader read) const
+{
+    std::unique_ptr<const Read>& kept = m_reads[slot];
+    if (!kept) {
+        Read fresh;
+        fresh.status = read(fresh.record);
+        kept.reset(new Read(std::move(fresh)));
+    }
+    return *kept;
 }
 
 std::string VirtualDriveReads::errorText(int status) const
@@ -51,24 +75,39 @@ std::string VirtualDriveReads::generationName() const
 
 int VirtualDriveReads::controllerInfo(Bytes& record) const
 {
-    record.assign(drovex::ctrlinfo::kSize, 0);
-    return m_table.getControllerInfo(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
+    int status = 0;
+    record = keptControllerInfo(status);
+    return status;
+}
+
+const Bytes& VirtualDriveReads::keptControllerInfo(int& status) const
+{
+    const Read& kept = once(CONTROLLER_INFO, [this](Bytes& read) {
+        read.assign(drovex::ctrlinfo::kSize, 0);
+        return m_table.getControllerInfo(m_controllerId, read.data(), m_serverId.c_str(),
+                                         m_sessionId.c_str());
+    });
+    status = kept.status;
+    return kept.record;
 }
 
 bool VirtualDriveReads::showRaid1EAsRaid10(std::uint8_t& show) const
 {
-    Bytes record(drovex::mfcdefaults::kSize, 0);
-    if (m_table.getMfcDefaults(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str()) != 0) {
+    const Read& kept = once(MFC_DEFAULTS, [this](Bytes& read) {
+        read.assign(drovex::mfcdefaults::kSize, 0);
+        return m_table.getMfcDefaults(m_controllerId, read.data(), m_serverId.c_str(), m_sessionId.c_str());
+    });
+    if (kept.status != 0) {
         return false;
     }
     show = static_cast<std::uint8_t>(
-        drovex::ConstRecord(record.data(), record.size()).get(drovex::mfcdefaults::kTreatR1EAsR10));
+        drovex::ConstRecord(kept.record.data(), kept.record.size()).get(drovex::mfcdefaults::kTreatR1EAsR10));
     return true;
 }
 
 void VirtualDriveReads::memberDrive(std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) const
 {
-    Bytes record(drovex::pdinfo::kSize, 0);
+    std::array<std::uint8_t, drovex::pdinfo::kSize> record{};
     // The status is not looked at: a failed read leaves the record zero.
     m_table.getPhysicalDeviceInfo(m_controllerId, deviceId, record.data(), m_serverId.c_str(),
                                   m_sessionId.c_str());
@@ -79,21 +118,25 @@ void VirtualDriveReads::memberDrive(std::uint16_t deviceId, std::uint32_t& block
 
 int VirtualDriveReads::sscdTargetIds(std::vector<std::uint8_t>& targetIds) const
 {
-    targetIds.clear();
-    support::RepositoryBlock list(m_table.freeSSCDLDs);
-    const int status =
-        m_table.getSSCDLDs(m_controllerId, list.out(), m_serverId.c_str(), m_sessionId.c_str());
-    if (status != 0) {
-        return status;
-    }
-    const drovex::ConstRecord record(list.get(), list.size());
-    const std::size_t held =
-        record.size() > drovex::sscdldlist::kTargetIds ? record.size() - drovex::sscdldlist::kTargetIds : 0;
-    const std::size_t count = std::min<std::size_t>(record.get(drovex::sscdldlist::kCount), held);
-    for (std::size_t j = 0; j < count; ++j) {
-        targetIds.push_back(record.u8(drovex::sscdldlist::kTargetIds + j));
-    }
-    return 0;
+    const Read& kept = once(SSCD_LIST, [this](Bytes& ids) {
+        support::RepositoryBlock list(m_table.freeSSCDLDs);
+        const int status =
+            m_table.getSSCDLDs(m_controllerId, list.out(), m_serverId.c_str(), m_sessionId.c_str());
+        if (status != 0) {
+            return status;
+        }
+        const drovex::ConstRecord record(list.get(), list.size());
+        const std::size_t held = record.size() > drovex::sscdldlist::kTargetIds
+                                     ? record.size() - drovex::sscdldlist::kTargetIds
+                                     : 0;
+        const std::size_t count = std::min<std::size_t>(record.get(drovex::sscdldlist::kCount), held);
+        for (std::size_t j = 0; j < count; ++j) {
+            ids.push_back(record.u8(drovex::sscdldlist::kTargetIds + j));
+        }
+        return 0;
+    });
+    targetIds = kept.record;
+    return kept.status;
 }
 
 bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
@@ -110,12 +153,24 @@ bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
 
 int VirtualDriveReads::torvaneWritePolicy() const
 {
-    LOG_FUNCTION_ENTRY();
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getTorvaneVDsWritePolicy");
+    const Read& kept = once(TORVANE_WRITE_POLICY, [this](Bytes& policy) {
+        policy.assign(1, 0);
+        return readTorvaneWritePolicy(policy[0]);
+    });
+    if (kept.status != 0) {
+        throw utils::PluginException(__FILE__, __LINE__, errorText(kept.status), kept.status);
+    }
+    return kept.record[0];
+}
+
+int VirtualDriveReads::readTorvaneWritePolicy(std::uint8_t& policy) const
+{
     Bytes list(drovex::ldlist::kSize, 0);
     const int status =
         m_table.getLogicalDriveList(m_controllerId, list.data(), m_serverId.c_str(), m_sessionId.c_str());
     if (status != 0) {
-        throw utils::PluginException(__FILE__, __LINE__, errorText(status), status);
+        return status;
     }
     const drovex::ConstRecord drives(list.data(), list.size());
     const std::size_t count =
@@ -131,26 +186,42 @@ int VirtualDriveReads::torvaneWritePolicy() const
         const auto write =
             static_cast<std::uint8_t>(ld.get(drovex::configdata::kLdDefaultCachePolicy) & WRITE_BITS);
         if (ld.get(drovex::ldinfo::kIsSscd) != 0 && (write == WRITE_BACK || write == WRITE_BITS)) {
-            return 1;
+            policy = 1;
+            return 0;
         }
     }
+    policy = 0;
     return 0;
+}
+
+template <typename Command>
+const VirtualDriveReads::Read& VirtualDriveReads::scheduleRecord(int slot, std::size_t size,
+                                                                 Command read) const
+{
+    return once(slot, [this, size, read](Bytes& record) {
+        record.assign(size, 0);
+        // The status is not looked at: a failed read excludes nothing.
+        read(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
+        return 0;
+    });
 }
 
 bool VirtualDriveReads::patrolReadScheduled(bool extended, std::uint8_t targetId) const
 {
-    Bytes record(extended ? drovex::patrolreadprops::kExtSize : drovex::patrolreadprops::kSize, 0);
-    const auto read = extended ? m_table.getPatrolReadPropertiesEXT : m_table.getPatrolReadProperties;
-    read(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
-    return !isExcludedFromSchedule(record, extended, drovex::patrolreadprops::kMaxExcludedIds, targetId);
+    const Read& kept = extended ? scheduleRecord(PATROL_READ_EXTENDED, drovex::patrolreadprops::kExtSize,
+                                                 m_table.getPatrolReadPropertiesEXT)
+                                : scheduleRecord(PATROL_READ, drovex::patrolreadprops::kSize,
+                                                 m_table.getPatrolReadProperties);
+    return !isExcludedFromSchedule(kept.record, extended, drovex::patrolreadprops::kMaxExcludedIds, targetId);
 }
 
 bool VirtualDriveReads::consistencyCheckScheduled(bool extended, std::uint8_t targetId) const
 {
-    Bytes record(extended ? drovex::ccscheduleprops::kExtSize : drovex::ccscheduleprops::kSize, 0);
-    const auto read = extended ? m_table.getCCSchedulePropertiesEXT : m_table.getCCScheduleProperties;
-    read(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
-    return !isExcludedFromSchedule(record, extended, drovex::ccscheduleprops::kMaxExcludedIds, targetId);
+    const Read& kept = extended ? scheduleRecord(CC_SCHEDULE_EXTENDED, drovex::ccscheduleprops::kExtSize,
+                                                 m_table.getCCSchedulePropertiesEXT)
+                                : scheduleRecord(CC_SCHEDULE, drovex::ccscheduleprops::kSize,
+                                                 m_table.getCCScheduleProperties);
+    return !isExcludedFromSchedule(kept.record, extended, drovex::ccscheduleprops::kMaxExcludedIds, targetId);
 }
 
 } // namespace vdrive

@@ -5,10 +5,19 @@
 // record: the controller information, the manufacturing defaults, a member
 // drive's information, the SSD-cache drive list, the write policy of the
 // SSD-cache drives and the schedule exclusion lists.
+//
+// The records of the controller as a whole (all but a member drive's) are
+// read once by an object and answered from there afterwards, status and
+// all: a list builds every entry with one object and reads them once for
+// the whole list. An object serves one request; it never sees a change the
+// request makes itself.
 
 #include "hubrex_export.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +43,9 @@ public:
 
     // Slot 2: the controller information record; returns the status.
     int controllerInfo(std::vector<std::uint8_t>& record) const;
+    // The same record as kept by the object (zero-filled as far as the read
+    // left it), without a copy; `status` is the read's.
+    const std::vector<std::uint8_t>& keptControllerInfo(int& status) const;
 
     // Slot 16: "show RAID 1E as RAID 10" of the manufacturing defaults;
     // false when they cannot be read.
@@ -62,10 +74,23 @@ public:
     bool consistencyCheckScheduled(bool extended, std::uint8_t targetId) const;
 
 private:
+    // A record as its command answered it.
+    struct Read {
+        int status = 0;
+        std::vector<std::uint8_t> record;
+    };
+    // The read kept under `slot`, made by `read` the first time.
+    template <typename Reader> const Read& once(int slot, Reader read) const;
+    // A schedule record of `size` bytes read by `read`, kept under `slot`.
+    template <typename Command> const Read& scheduleRecord(int slot, std::size_t size, Command read) const;
+    // The write policy's command reads; returns the list's status.
+    int readTorvaneWritePolicy(std::uint8_t& policy) const;
+
     const _COMMAND_HELPER_INFO& m_table;
     std::uint32_t m_controllerId;
     std::string m_serverId;
     std::string m_sessionId;
+    mutable std::map<int, std::unique_ptr<const Read>> m_reads;
 };
 
 } // namespace vdrive

@@ -16,6 +16,7 @@ orvik_test(DriveGroupPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FreeHolesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ListEntryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ListedHealthStatesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MemberDocumentsTest.cpp

@@ -151,6 +151,42 @@ TEST_F(VirtualDriveLists, FullListHoldsEveryRecordInRecordOrder)
     }
 }
 
+// The records of the controller as a whole are read once for a list,
+// whatever number of drives it shows; each drive's own record once per drive.
+TEST_F(VirtualDriveLists, ListsReadTheControllerRecordsOncePerList)
+{
+    struct Case {
+        const char* path;
+        const char* member;
+        std::size_t listed;
+    };
+    const Case cases[] = {
+        {"/servers/0/controllers/0/virtualdrives", "values", 2},
+        {"/servers/0/controllers/0/virtualdrives2", "virtualDrives", 3},
+    };
+    tableState().cachedDrives = {1, 2};
+    for (bool extended : {false, true}) {
+        use(extended);
+        for (const Case& c : cases) {
+            const char* path = c.path;
+            tableState().calls.clear();
+            const testsupport::Answer answer = run(RestApi::GET, path);
+            ASSERT_EQ(200, answer.status) << path << " " << description(answer.body);
+            ASSERT_EQ(c.listed, static_cast<const json::Array&>(answer.body[c.member]).Size()) << path;
+            for (const char* entry : {"getControllerInfo", "getSSCDLDs", "getControllerGenName"}) {
+                EXPECT_EQ(1, tableState().calledTimes(entry)) << path << " " << entry;
+            }
+            EXPECT_EQ(1, tableState().calledTimes("getPatrolReadProperties") +
+                             tableState().calledTimes("getPatrolReadPropertiesEXT"))
+                << path;
+            EXPECT_EQ(1, tableState().calledTimes("getCCScheduleProperties") +
+                             tableState().calledTimes("getCCSchedulePropertiesEXT"))
+                << path;
+            EXPECT_EQ(3, tableState().calledTimes("getLogicalDriveInfo")) << path;
+        }
+    }
+}
+
 TEST_F(VirtualDriveLists, FullListRefusalsAndFailures)
 {
     testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/x1/virtualdrives2");
