@@ -153,7 +153,7 @@ bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
 
 int VirtualDriveReads::torvaneWritePolicy() const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getTorvaneVDsWritePolicy");
+    LOG_FUNCTION_ENTRY();
     const Read& kept = once(TORVANE_WRITE_POLICY, [this](Bytes& policy) {
         policy.assign(1, 0);
         return readTorvaneWritePolicy(policy[0]);
