@@ -1,6 +1,7 @@
 // The drive document answered as a resource: one drive of a controller, and
 // every disk of a controller.
 #include "plugins/model/DriveDocument.h"
+#include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/ListedDisks.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
@@ -34,27 +35,29 @@ json::Object selfOf(const std::string& uri)
 }
 } // namespace
 
-json::Object PhysicalDiskPlugin::driveResource(const std::string& driveUri, const std::string& serverId,
-                                               std::uint32_t controllerId, std::uint16_t deviceId,
-                                               const std::string& sessionId) const
+void PhysicalDiskPlugin::driveResource(json::Object& resource, const std::string& driveUri,
+                                       const physicaldisk::DriveContext& context,
+                                       std::uint16_t deviceId) const
 {
-    const physicaldisk::DriveContext context{*support::commandTable(), controllerId, serverId, sessionId};
-    const std::string healthPath =
-        support::childPath({"servers", serverId, "controllers", std::to_string(controllerId), "health"});
     const physicaldisk::HealthQuery health = [&](const json::Object& request) {
         json::Object answer;
-        support::forwardChild(*this, http::RestApi::POST, healthPath, request, answer);
+        support::forwardChild(*this, http::RestApi::POST,
+                              support::childPath({"servers", context.serverId, "controllers",
+                                                  std::to_string(context.controllerId), "health"}),
+                              request, answer);
         return answer;
     };
-    json::Object properties;
-    json::Object links;
+    resource[JsonConstants::SELF] = selfOf(driveUri);
+    json::Object& properties = resource["properties"];
+    json::Object& links = resource["uris"];
     physicaldisk::buildDriveDocument(properties, links, utils::Preferences::get_instance()->get_uri_prefix(),
                                      driveUri, context, deviceId, health);
-    json::Object resource;
-    resource[JsonConstants::SELF] = selfOf(driveUri);
-    resource["properties"] = properties;
-    resource["uris"] = links;
-    return resource;
+}
+
+json::Object& PhysicalDiskPlugin::appended(json::Array& values)
+{
+    json::UnknownElement& slot = values[values.Size()];
+    return slot;
 }
 
 http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const RequestTarget& params,
@@ -96,10 +99,12 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
         return reply.elementNotFoundAt(uri);
     }
     // 10, 11.
-    const json::Object resource =
-        driveResource(uri, serverId, controllerId, static_cast<std::uint16_t>(deviceId), session);
+    json::Object resource;
+    driveResource(resource, uri, physicaldisk::DriveContext{*table, controllerId, serverId, session},
+                  static_cast<std::uint16_t>(deviceId));
     reply.success();
-    response[JsonConstants::VALUE] = resource;
+    json::Object& value = response[JsonConstants::VALUE];
+    value = std::move(resource);
     return reply.status();
 }
 
@@ -130,11 +135,12 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
         return support::answerCommandFailure(reply, *table, list.status(), uri);
     }
-    // 9. The document of every disk, in list order.
+    // 9. The document of every disk, in list order, over the controller records read once.
     json::Array& values = response["values"];
+    physicaldisk::DriveRecordMemo memo;
+    const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
     for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
-        values.Insert(
-            driveResource(uri + "/" + std::to_string(deviceId), serverId, controllerId, deviceId, session));
+        driveResource(appended(values), uri + "/" + std::to_string(deviceId), context, deviceId);
     }
     // 10, 11.
     const std::size_t count = values.Size();

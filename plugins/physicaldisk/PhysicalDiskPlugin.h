@@ -12,6 +12,7 @@
 // it answers 200.
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/DriveContext.h"
 
 #include "hubrex_export.h"
 
@@ -96,10 +97,12 @@ private:
     Status getPhysicalDiskSupportInfo(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
 
-    // {"self", "properties", "uris"} of one drive, "self" being `driveUri`.
-    json::Object driveResource(const std::string& driveUri, const std::string& serverId,
-                               std::uint32_t controllerId, std::uint16_t deviceId,
-                               const std::string& sessionId) const;
+    // Sets {"self", "properties", "uris"} of one drive in `resource`, "self"
+    // being `driveUri`; the drives of one list share the context's memo.
+    void driveResource(json::Object& resource, const std::string& driveUri,
+                       const physicaldisk::DriveContext& context, std::uint16_t deviceId) const;
+    // A new empty object at the end of `values`, built in place.
+    static json::Object& appended(json::Array& values);
 };
 
 } // namespace plugins
