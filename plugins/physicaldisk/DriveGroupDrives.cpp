@@ -3,6 +3,7 @@
 // controller's array scan (native or, for an identifier "f<n>", foreign).
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveRecordMemo.h"
+#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -89,7 +90,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
             driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
-            driveResource(appended(values), driveUri, context, static_cast<std::uint16_t>(deviceId));
+            physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), driveUri, context,
+                                             static_cast<std::uint16_t>(deviceId));
         }
     }
     // 13.

@@ -1,10 +1,9 @@
 // The drive document answered as a resource: one drive of a controller, and
 // every disk of a controller.
-#include "plugins/model/DriveDocument.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/ListedDisks.h"
+#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
@@ -15,7 +14,6 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 
 #include <vector>
 
@@ -23,42 +21,6 @@ namespace plugins {
 
 using constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-
-namespace {
-
-json::Object selfOf(const std::string& uri)
-{
-    json::Object self;
-    self[JsonConstants::URI] = json::String(uri);
-    self["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
-    return self;
-}
-} // namespace
-
-void PhysicalDiskPlugin::driveResource(json::Object& resource, const std::string& driveUri,
-                                       const physicaldisk::DriveContext& context,
-                                       std::uint16_t deviceId) const
-{
-    const physicaldisk::HealthQuery health = [&](const json::Object& request) {
-        json::Object answer;
-        support::forwardChild(*this, http::RestApi::POST,
-                              support::childPath({"servers", context.serverId, "controllers",
-                                                  std::to_string(context.controllerId), "health"}),
-                              request, answer);
-        return answer;
-    };
-    resource[JsonConstants::SELF] = selfOf(driveUri);
-    json::Object& properties = resource["properties"];
-    json::Object& links = resource["uris"];
-    physicaldisk::buildDriveDocument(properties, links, utils::Preferences::get_instance()->get_uri_prefix(),
-                                     driveUri, context, deviceId, health);
-}
-
-json::Object& PhysicalDiskPlugin::appended(json::Array& values)
-{
-    json::UnknownElement& slot = values[values.Size()];
-    return slot;
-}
 
 http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const RequestTarget& params,
                                                                        const json::Object& /*request*/,
@@ -100,8 +62,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     }
     // 10, 11.
     json::Object resource;
-    driveResource(resource, uri, physicaldisk::DriveContext{*table, controllerId, serverId, session},
-                  static_cast<std::uint16_t>(deviceId));
+    physicaldisk::buildDriveResource(*this, resource, uri,
+                                     physicaldisk::DriveContext{*table, controllerId, serverId, session},
+                                     static_cast<std::uint16_t>(deviceId));
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];
     value = std::move(resource);
@@ -140,7 +103,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     physicaldisk::DriveRecordMemo memo;
     const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
     for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
-        driveResource(appended(values), uri + "/" + std::to_string(deviceId), context, deviceId);
+        physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values),
+                                         uri + "/" + std::to_string(deviceId), context, deviceId);
     }
     // 10, 11.
     const std::size_t count = values.Size();

@@ -12,7 +12,6 @@
 // it answers 200.
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/model/DriveContext.h"
 
 #include "hubrex_export.h"
 
@@ -96,13 +95,6 @@ private:
     // (in-process callers; the local server's drive).
     Status getPhysicalDiskSupportInfo(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-
-    // Sets {"self", "properties", "uris"} of one drive in `resource`, "self"
-    // being `driveUri`; the drives of one list share the context's memo.
-    void driveResource(json::Object& resource, const std::string& driveUri,
-                       const physicaldisk::DriveContext& context, std::uint16_t deviceId) const;
-    // A new empty object at the end of `values`, built in place.
-    static json::Object& appended(json::Array& values);
 };
 
 } // namespace plugins
