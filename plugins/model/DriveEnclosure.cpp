@@ -117,10 +117,7 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
     }
     const drovex::ConstRecord controller(controllerRecord.bytes.data(), controllerRecord.bytes.size());
     const drovex::ConstRecord enclosure(enclosureRecord.bytes.data(), enclosureRecord.bytes.size());
-    json::Object inquiry;
-    addInquiryIdentity(inquiry,
-                       drovex::ConstRecord(enclosure.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
-                                           pdinfo::kInquiryDataSize));
+    const json::Object& inquiry = memo->inquiryIdentity(context, enclosureId);
 
     // 3. The extended list where the controller offers it, but never for the virtual enclosure.
     const bool virtualEnclosure = enclosureId == kVirtualEnclosure;
@@ -136,7 +133,7 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
     if (!lookup.found) {
         return -1;
     }
-    const json::Object details = enclosureDetails(lookup.entry);
+    const json::Object& details = memo->enclosureDetails(context, extended, enclosureId);
     std::string generation;
     const bool known = memo->generation(context, generation);
     const bool bk = known && generation == BK_GENERATION;
