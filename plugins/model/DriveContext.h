@@ -1,7 +1,9 @@
 #pragma once
 
 // What every read about one controller's drives takes: the command table,
-// the controller, the server and the session of the request.
+// the controller, the server and the session of the request, and the memo of
+// controller records that the drives of one list share (none: each document
+// reads its own).
 
 #include <cstdint>
 #include <string>
@@ -11,11 +13,14 @@ struct _COMMAND_HELPER_INFO;
 namespace plugins {
 namespace physicaldisk {
 
+class DriveRecordMemo;
+
 struct DriveContext {
     const _COMMAND_HELPER_INFO& table;
     std::uint32_t controllerId;
     std::string serverId;
     std::string sessionId;
+    DriveRecordMemo* memo = nullptr;
 };
 
 } // namespace physicaldisk

@@ -1,8 +1,8 @@
 #include "plugins/model/DriveDocument.h"
 
-#include "plugins/model/ControllerKind.h"
 #include "plugins/model/DriveEnclosure.h"
 #include "plugins/model/DriveLocation.h"
+#include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveSmart.h"
 #include "plugins/model/DriveSupport.h"
 #include "plugins/model/DriveVocabulary.h"
@@ -42,14 +42,6 @@ constexpr std::uint8_t kConfigAfterImportIndex = 0xFF;
 constexpr std::uint32_t kBlock4K = 4096;
 constexpr std::uint64_t kSmallestUsableBytes = 0x20000000; // 512 MB
 constexpr std::size_t kKeyIdSize = 256;
-
-Bytes readControllerInfo(const DriveContext& c, int& status)
-{
-    Bytes record(ctrlinfo::kSize, 0);
-    status =
-        c.table.getControllerInfo(c.controllerId, record.data(), c.serverId.c_str(), c.sessionId.c_str());
-    return record;
-}
 
 std::string hexAddress(std::uint64_t address)
 {
@@ -126,13 +118,12 @@ json::Object enclosureMember(const DriveContext& context, const drovex::ConstRec
 // The PHYs of the controller that carry the drive's port byte.
 std::uint64_t phyCountOf(const DriveContext& c, std::uint8_t port)
 {
-    Bytes phys(drovex::phyconnections::kSize, 0);
-    if (c.table.getControllerPhyConnectionsInfo(c.controllerId, phys.data(), c.serverId.c_str(),
-                                                c.sessionId.c_str()) != 0) {
+    const DriveRecordMemo::Record& phys = c.memo->phyConnections(c);
+    if (phys.status != 0) {
         return 0;
     }
     std::uint64_t count = 0;
-    for (const phy::PhyEntry& entry : phy::phyEntries(phys)) {
+    for (const phy::PhyEntry& entry : phy::phyEntries(phys.bytes)) {
         count += entry.sasPortNumberValid && entry.sasPortNumber == port ? 1 : 0;
     }
     return count;
@@ -174,11 +165,7 @@ std::uint32_t autoConfigOptionOf(const DriveContext& context, const drovex::Cons
 {
     std::uint32_t autoConfigOption = 0;
     if (controller.get(ctrlinfo::kAdapterOperations3SupportPersonalityChange) != 0) {
-        Bytes autoConfig(drovex::autoconfig::kSize, 0);
-        const int status =
-            context.table.getControllerAutoConfig(context.controllerId, autoConfig.data(),
-                                                  context.serverId.c_str(), context.sessionId.c_str(), 0, 0);
-        utils::formatted_log_t(utils::DEBUG, "nRetVal for getControllerAutoConfig:%1%") % status;
+        const Bytes& autoConfig = context.memo->autoConfig(context).bytes;
         autoConfigOption =
             static_cast<std::uint32_t>(drovex::ConstRecord(autoConfig.data(), autoConfig.size())
                                            .get(drovex::autoconfig::kAutoCfgOption));
@@ -201,11 +188,9 @@ void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
                 const drovex::ConstRecord& controller, json::Object& properties)
 {
     std::string generation;
-    Bytes connectors(drovex::sasconnectors::kSize, 0);
-    if (controllerGeneration(context, generation) && generation == BK_GENERATION) {
-        context.table.getSASConnectors(context.controllerId, connectors.data(), context.serverId.c_str(),
-                                       context.sessionId.c_str());
-    }
+    const Bytes none(drovex::sasconnectors::kSize, 0);
+    const bool bk = context.memo->generation(context, generation) && generation == BK_GENERATION;
+    const Bytes& connectors = bk ? context.memo->sasConnectors(context).bytes : none;
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);
@@ -431,15 +416,16 @@ void writeLinks(const DriveContext& context, const drovex::ConstRecord& drive, c
 } // namespace
 
 void buildDriveDocument(json::Object& properties, json::Object& links, const std::string& uriPrefix,
-                        const std::string& driveUri, const DriveContext& context, std::uint16_t deviceId,
+                        const std::string& driveUri, const DriveContext& shared, std::uint16_t deviceId,
                         const HealthQuery& health)
 {
+    MemoOf memo(shared);
+    const DriveContext context{shared.table, shared.controllerId, shared.serverId, shared.sessionId, &*memo};
     const std::string deviceText = std::to_string(deviceId);
 
     // 1-3. The controller and drive records; failed reads leave zeros.
-    int status = 0;
-    const Bytes controllerBytes = readControllerInfo(context, status);
-    const drovex::ConstRecord controller(controllerBytes.data(), controllerBytes.size());
+    const DriveRecordMemo::Record& controllerRecord = memo->controllerInfo(context);
+    const drovex::ConstRecord controller(controllerRecord.bytes.data(), controllerRecord.bytes.size());
     properties["displayId"] = json::String(deviceText);
     properties[JsonConstants::DEVICE_ID] = json::UInt64(deviceId);
     Bytes driveBytes(pdinfo::kSize, 0);
@@ -452,10 +438,9 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     writePlace(context, drive, controller, properties);
     writeStates(context, drive, autoConfigOption, properties);
 
-    // 12. The controller record again, for NCQ and the temperature source.
-    const Bytes secondBytes = readControllerInfo(context, status);
-    const drovex::ConstRecord second(secondBytes.data(), secondBytes.size());
-    const bool ncq = status == 0 && second.flag(ctrlinfo::kPdOperationsSupportNCQ);
+    // 12. NCQ and the temperature source, where the controller record was read.
+    const drovex::ConstRecord& second = controller;
+    const bool ncq = controllerRecord.status == 0 && second.flag(ctrlinfo::kPdOperationsSupportNCQ);
 
     writeHealth(drive, driveUri, deviceText, health, properties);
     writePaths(context, drive, properties);

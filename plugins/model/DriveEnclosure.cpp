@@ -1,7 +1,7 @@
 #include "plugins/model/DriveEnclosure.h"
 
-#include "plugins/model/ControllerKind.h"
 #include "plugins/model/DriveLocation.h"
+#include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveVocabulary.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -35,16 +35,11 @@ void logFailure(const DriveContext& context, const char* format, int status)
     utils::formatted_log_t(utils::ERROR, format) % support::errorText(context.table, status);
 }
 
-// The connector record of a BK controller; empty for the others. The status
-// of the read, 0 when none was made.
-int readConnectors(const DriveContext& context, bool bk, std::vector<std::uint8_t>& connectors)
+// The connector record of a BK controller; empty for the others.
+const DriveRecordMemo::Record& connectorsOf(const DriveContext& context, DriveRecordMemo& memo, bool bk)
 {
-    if (!bk) {
-        return 0;
-    }
-    connectors.assign(drovex::sasconnectors::kSize, 0);
-    return context.table.getSASConnectors(context.controllerId, connectors.data(), context.serverId.c_str(),
-                                          context.sessionId.c_str());
+    static const DriveRecordMemo::Record none;
+    return bk ? memo.sasConnectors(context) : none;
 }
 
 void addAttachment(json::Object& properties, const json::Object& location, bool virtualEnclosure)
@@ -108,36 +103,27 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
                      const drovex::ConstRecord& drive)
 {
     LOG_FUNCTION_ENTRY();
-    const char* server = context.serverId.c_str();
-    const char* session = context.sessionId.c_str();
+    MemoOf memo(context);
     // 1, 2. The controller record and the enclosure's own drive record.
-    std::vector<std::uint8_t> controllerBytes(drovex::ctrlinfo::kSize, 0);
-    int status =
-        context.table.getControllerInfo(context.controllerId, controllerBytes.data(), server, session);
-    if (status != 0) {
-        logFailure(context, "getControllerInfo Failed ::  = '%1%'", status);
+    const DriveRecordMemo::Record& controllerRecord = memo->controllerInfo(context);
+    if (controllerRecord.status != 0) {
+        logFailure(context, "getControllerInfo Failed ::  = '%1%'", controllerRecord.status);
         return -1;
     }
-    std::vector<std::uint8_t> enclosureBytes(pdinfo::kSize, 0);
-    status = context.table.getPhysicalDeviceInfo(context.controllerId, enclosureId, enclosureBytes.data(),
-                                                 server, session);
-    if (status != 0) {
-        logFailure(context, "%1%", status);
+    const DriveRecordMemo::Record& enclosureRecord = memo->deviceInfo(context, enclosureId);
+    if (enclosureRecord.status != 0) {
+        logFailure(context, "%1%", enclosureRecord.status);
         return -1;
     }
-    const drovex::ConstRecord controller(controllerBytes.data(), controllerBytes.size());
-    const drovex::ConstRecord enclosure(enclosureBytes.data(), enclosureBytes.size());
-    json::Object inquiry;
-    addInquiryIdentity(inquiry,
-                       drovex::ConstRecord(enclosure.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
-                                           pdinfo::kInquiryDataSize));
+    const drovex::ConstRecord controller(controllerRecord.bytes.data(), controllerRecord.bytes.size());
+    const drovex::ConstRecord enclosure(enclosureRecord.bytes.data(), enclosureRecord.bytes.size());
+    const json::Object& inquiry = memo->inquiryIdentity(context, enclosureId);
 
     // 3. The extended list where the controller offers it, but never for the virtual enclosure.
     const bool virtualEnclosure = enclosureId == kVirtualEnclosure;
     const bool extended =
         controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) && !virtualEnclosure;
-    const EnclosureLookup lookup = findEnclosure(context.table, context.controllerId, extended, enclosureId,
-                                                 context.serverId, context.sessionId);
+    const EnclosureLookup& lookup = memo->enclosure(context, extended, enclosureId);
     if (lookup.status != 0) {
         if (extended) {
             logFailure(context, "getEnclosureListExt Failed ::  = '%1%'", lookup.status);
@@ -147,17 +133,17 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
     if (!lookup.found) {
         return -1;
     }
-    const json::Object details = enclosureDetails(lookup.entry);
+    const json::Object& details = memo->enclosureDetails(context, extended, enclosureId);
     std::string generation;
-    const bool known = controllerGeneration(context, generation);
+    const bool known = memo->generation(context, generation);
     const bool bk = known && generation == BK_GENERATION;
-    std::vector<std::uint8_t> connectors;
+    const DriveRecordMemo::Record& connectorRecord = connectorsOf(context, *memo, bk);
+    const std::vector<std::uint8_t>& connectors = connectorRecord.bytes;
     json::Object properties;
 
     if (extended) {
-        status = readConnectors(context, bk, connectors);
-        if (status != 0) {
-            logFailure(context, "getSASConnectors Failed ::  = '%1%'", status);
+        if (connectorRecord.status != 0) {
+            logFailure(context, "getSASConnectors Failed ::  = '%1%'", connectorRecord.status);
             return -1;
         }
         if (!known) {
@@ -174,7 +160,6 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
         addIdentity(properties, inquiry, &position);
     } else {
         properties["position"] = copyAt(details, "enclPosition");
-        readConnectors(context, bk, connectors);
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);
         addAttachment(properties, location, virtualEnclosure);

@@ -1,5 +1,6 @@
 #include "plugins/model/DriveLocation.h"
 
+#include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/EnclosureEntries.h"
 #include "plugins/model/PhyRecords.h"
 
@@ -48,16 +49,16 @@ const char* locationText(std::uint64_t code)
 }
 
 // The connector index of each PHY or lane that carries `port`, in record order.
-std::vector<std::uint8_t> matchingConnectors(const DriveContext& context, const drovex::ConstRecord& drive,
+std::vector<std::uint8_t> matchingConnectors(const DriveContext& context, DriveRecordMemo& memo,
+                                             const drovex::ConstRecord& drive,
                                              const std::vector<std::uint8_t>& phys, std::uint8_t port,
                                              std::size_t& entryCount)
 {
     std::vector<std::uint8_t> matches;
     if (drive.get(pdinfo::kInterface) == kInterfacePcie) {
-        std::vector<std::uint8_t> lanes(drovex::laneconnections::kSize, 0);
-        const int laneStatus = context.table.getLaneConnections(
-            context.controllerId, lanes.data(), context.serverId.c_str(), context.sessionId.c_str());
-        const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
+        const DriveRecordMemo::Record& laneRecord = memo.laneConnections(context);
+        const int laneStatus = laneRecord.status;
+        const std::vector<phy::LaneEntry> entries = phy::laneEntries(laneRecord.bytes);
         entryCount = entries.size();
         for (const phy::LaneEntry& lane : entries) {
             if (laneStatus == 0 && lane.linkNumberValid && lane.pcieLinkNumber == port) {
@@ -107,19 +108,19 @@ std::string portConnectorText(const DriveContext& context, const drovex::ConstRe
                               std::uint8_t enclosureType)
 {
     LOG_FUNCTION_ENTRY();
-    const char* server = context.serverId.c_str();
-    const char* session = context.sessionId.c_str();
-    std::vector<std::uint8_t> phys(drovex::phyconnections::kSize, 0);
-    if (context.table.getControllerPhyConnectionsInfo(context.controllerId, phys.data(), server, session) !=
-        0) {
+    MemoOf memo(context);
+    const DriveRecordMemo::Record& phys = memo->phyConnections(context);
+    if (phys.status != 0) {
         return std::string();
     }
     std::size_t entryCount = 0;
-    const std::vector<std::uint8_t> matches = matchingConnectors(context, drive, phys, port, entryCount);
-    std::vector<std::uint8_t> connectors(drovex::sasconnectors::kSize, 0);
-    if (context.table.getSASConnectors(context.controllerId, connectors.data(), server, session) != 0) {
+    const std::vector<std::uint8_t> matches =
+        matchingConnectors(context, *memo, drive, phys.bytes, port, entryCount);
+    const DriveRecordMemo::Record& connectorRecord = memo->sasConnectors(context);
+    if (connectorRecord.status != 0) {
         return std::string();
     }
+    const std::vector<std::uint8_t>& connectors = connectorRecord.bytes;
 
     std::vector<std::uint8_t> slots(std::max(entryCount + 1, kSlotPositions), 0);
     std::fill(slots.begin(), slots.begin() + kCollectedConnectors, kNone);
@@ -203,8 +204,7 @@ void addEnclosureLocation(json::Object& target, const DriveContext& context, con
     if (enclosure != drovex::pdlist::kNoEnclosure) {
         const bool extended = controller.flag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) &&
                               enclosure != kVirtualEnclosure;
-        const EnclosureLookup lookup = findEnclosure(context.table, context.controllerId, extended, enclosure,
-                                                     context.serverId, context.sessionId);
+        const EnclosureLookup lookup = MemoOf(context)->enclosure(context, extended, enclosure);
         if (lookup.found) {
             enclosureType = lookup.entry.type;
             sgpio = enclosureType == drovex::kEnclSgpio;

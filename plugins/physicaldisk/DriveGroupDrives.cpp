@@ -2,6 +2,8 @@
 // document, in span order. The group and its drives come from the
 // controller's array scan (native or, for an identifier "f<n>", foreign).
 #include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/DriveRecordMemo.h"
+#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -71,7 +73,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     if (named == nullptr) {
         throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
     }
-    // 12. The drives, span by span; empty slots are left out.
+    // 12. The drives, span by span, over the controller records read once; empty slots are left out.
+    physicaldisk::DriveRecordMemo memo;
+    const physicaldisk::DriveContext context{*support::commandTable(), controllerId, serverId, session,
+                                             &memo};
     const json::Array& spans = support::arrayAt(groups, named->position, "span");
     for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
         const json::Array& drives = support::arrayAt(spans, s, "participatingDrives");
@@ -85,8 +90,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
             driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
-            values.Insert(driveResource(driveUri, serverId, controllerId,
-                                        static_cast<std::uint16_t>(deviceId), session));
+            physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), driveUri, context,
+                                             static_cast<std::uint16_t>(deviceId));
         }
     }
     // 13.

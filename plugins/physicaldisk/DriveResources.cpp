@@ -1,9 +1,9 @@
 // The drive document answered as a resource: one drive of a controller, and
 // every disk of a controller.
-#include "plugins/model/DriveDocument.h"
+#include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/ListedDisks.h"
+#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
@@ -14,7 +14,6 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 
 #include <vector>
 
@@ -22,40 +21,6 @@ namespace plugins {
 
 using constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-
-namespace {
-
-json::Object selfOf(const std::string& uri)
-{
-    json::Object self;
-    self[JsonConstants::URI] = json::String(uri);
-    self["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
-    return self;
-}
-} // namespace
-
-json::Object PhysicalDiskPlugin::driveResource(const std::string& driveUri, const std::string& serverId,
-                                               std::uint32_t controllerId, std::uint16_t deviceId,
-                                               const std::string& sessionId) const
-{
-    const physicaldisk::DriveContext context{*support::commandTable(), controllerId, serverId, sessionId};
-    const std::string healthPath =
-        support::childPath({"servers", serverId, "controllers", std::to_string(controllerId), "health"});
-    const physicaldisk::HealthQuery health = [&](const json::Object& request) {
-        json::Object answer;
-        support::forwardChild(*this, http::RestApi::POST, healthPath, request, answer);
-        return answer;
-    };
-    json::Object properties;
-    json::Object links;
-    physicaldisk::buildDriveDocument(properties, links, utils::Preferences::get_instance()->get_uri_prefix(),
-                                     driveUri, context, deviceId, health);
-    json::Object resource;
-    resource[JsonConstants::SELF] = selfOf(driveUri);
-    resource["properties"] = properties;
-    resource["uris"] = links;
-    return resource;
-}
 
 http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const RequestTarget& params,
                                                                        const json::Object& /*request*/,
@@ -96,10 +61,13 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
         return reply.elementNotFoundAt(uri);
     }
     // 10, 11.
-    const json::Object resource =
-        driveResource(uri, serverId, controllerId, static_cast<std::uint16_t>(deviceId), session);
+    json::Object resource;
+    physicaldisk::buildDriveResource(*this, resource, uri,
+                                     physicaldisk::DriveContext{*table, controllerId, serverId, session},
+                                     static_cast<std::uint16_t>(deviceId));
     reply.success();
-    response[JsonConstants::VALUE] = resource;
+    json::Object& value = response[JsonConstants::VALUE];
+    value = std::move(resource);
     return reply.status();
 }
 
@@ -130,11 +98,13 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
         return support::answerCommandFailure(reply, *table, list.status(), uri);
     }
-    // 9. The document of every disk, in list order.
+    // 9. The document of every disk, in list order, over the controller records read once.
     json::Array& values = response["values"];
+    physicaldisk::DriveRecordMemo memo;
+    const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
     for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
-        values.Insert(
-            driveResource(uri + "/" + std::to_string(deviceId), serverId, controllerId, deviceId, session));
+        physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values),
+                                         uri + "/" + std::to_string(deviceId), context, deviceId);
     }
     // 10, 11.
     const std::size_t count = values.Size();

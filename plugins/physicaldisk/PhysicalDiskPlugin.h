@@ -95,11 +95,6 @@ private:
     // (in-process callers; the local server's drive).
     Status getPhysicalDiskSupportInfo(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-
-    // {"self", "properties", "uris"} of one drive, "self" being `driveUri`.
-    json::Object driveResource(const std::string& driveUri, const std::string& serverId,
-                               std::uint32_t controllerId, std::uint16_t deviceId,
-                               const std::string& sessionId) const;
 };
 
 } // namespace plugins

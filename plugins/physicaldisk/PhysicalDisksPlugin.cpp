@@ -1,6 +1,8 @@
 #include "plugins/physicaldisk/PhysicalDisksPlugin.h"
 
+#include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/ListedDisks.h"
+#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -10,9 +12,12 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
+
+#include <algorithm>
 
 namespace plugins {
 
@@ -83,21 +88,34 @@ const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()
     return table;
 }
 
-json::Object PhysicalDisksPlugin::driveDocument(const std::string& serverId,
-                                                const std::string& controllerText,
-                                                std::uint16_t deviceId) const
+void PhysicalDisksPlugin::addDriveDocuments(json::Array& values, const std::vector<std::uint16_t>& disks,
+                                            const std::string& serverId, const std::string& controllerText,
+                                            std::uint32_t controllerId, const std::string& session) const
 {
-    json::Object answer;
-    support::getChild(*this,
-                      support::childPath({"servers", serverId, "controllers", controllerText,
-                                          "physicaldevices", std::to_string(deviceId)}),
-                      json::Object(), answer);
-    json::Object& value = answer[JsonConstants::VALUE];
-    json::Object element;
-    for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
-        element[name] = value[name];
+    const _COMMAND_HELPER_INFO& table = *support::commandTable();
+    physicaldisk::DriveRecordMemo memo;
+    const physicaldisk::DriveContext context{table, controllerId, serverId, session, &memo};
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
+    std::vector<std::uint8_t> drive(drovex::pdinfo::kSize, 0);
+    for (const std::uint16_t deviceId : disks) {
+        json::Object& element = physicaldisk::appendedObject(values);
+        std::fill(drive.begin(), drive.end(), 0);
+        const int status = table.getPhysicalDeviceInfo(controllerId, deviceId, drive.data(), serverId.c_str(),
+                                                       session.c_str());
+        if (status != 0 ||
+            drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
+                drovex::pdlist::kScsiTypeDisk) {
+            // No document of the drive: its members stay empty.
+            for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
+                element[name] = json::Null();
+            }
+            continue;
+        }
+        const std::string driveUri =
+            prefix + support::childPath({"servers", serverId, "controllers", controllerText,
+                                         "physicaldevices", std::to_string(deviceId)});
+        physicaldisk::buildDriveResource(*this, element, driveUri, context, deviceId);
     }
-    return element;
 }
 
 http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const RequestTarget& params,
@@ -186,9 +204,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
         return reply.status();
     }
     json::Array list;
-    for (std::uint16_t deviceId : disks) {
-        list.Insert(driveDocument(serverId, controllerText, deviceId));
-    }
+    addDriveDocuments(list, disks, serverId, controllerText, controllerId, session);
     reply.success();
     response["count"] = json::UInt64(disks.size());
     response["physicalDevices"] = list;
@@ -222,9 +238,7 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
         return reply.status();
     }
     json::Array& values = response["values"];
-    for (std::uint16_t deviceId : disks) {
-        values.Insert(driveDocument(serverId, controllerText, deviceId));
-    }
+    addDriveDocuments(values, disks, serverId, controllerText, controllerId, session);
     const std::size_t count = values.Size();
     reply.success();
     response["count"] = json::UInt64(count);

@@ -3,7 +3,7 @@
 // The physical-disks list plugin: the disks of a controller, all of them or
 // those of one enclosure. The two legacy lists (no server in their paths)
 // answer for the local server with a URI per disk; the two newer ones hold
-// each disk's whole document, taken from the single drive resource.
+// each disk's whole document as the single drive resource answers it.
 
 #include "plugins/framework/BasePlugin.h"
 
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plugins {
 
@@ -37,9 +38,12 @@ private:
     Status getPhysicalDeviceinEnclosure(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);
 
-    // {"self", "properties", "uris"} of the single drive resource's "value".
-    json::Object driveDocument(const std::string& serverId, const std::string& controllerText,
-                               std::uint16_t deviceId) const;
+    // {"self", "properties", "uris"} of each disk as the single drive
+    // resource answers it (all three empty for a drive it has no document
+    // of), built over the controller records read once for the list.
+    void addDriveDocuments(json::Array& values, const std::vector<std::uint16_t>& disks,
+                           const std::string& serverId, const std::string& controllerText,
+                           std::uint32_t controllerId, const std::string& session) const;
 };
 
 } // namespace plugins

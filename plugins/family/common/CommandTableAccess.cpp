@@ -140,23 +140,37 @@ int CommandTableAccess::getControllerProfileInfo(Bytes& list)
 
 int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
 {
-    void* block = nullptr;
-    int status =
-        m_table.getPhysicalDevicesList(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
-    if (status == 0) {
-        copySizedBlock(block, list);
+    if (!m_driveList) {
+        auto answer = std::make_unique<Answer>(0, Bytes());
+        void* block = nullptr;
+        answer->first =
+            m_table.getPhysicalDevicesList(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
+        if (answer->first == 0) {
+            copySizedBlock(block, answer->second);
+        }
+        if (block != nullptr) {
+            m_table.freePhysicalDevicesList(block);
+        }
+        m_driveList = std::move(answer);
     }
-    if (block != nullptr) {
-        m_table.freePhysicalDevicesList(block);
+    if (m_driveList->first == 0) {
+        list = m_driveList->second;
     }
-    return status;
+    return m_driveList->first;
 }
 
 int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record)
 {
+    const auto found = m_drives.find(deviceId);
+    if (found != m_drives.end() && found->second.second.size() == record.size()) {
+        record = found->second.second;
+        return found->second.first;
+    }
     std::fill(record.begin(), record.end(), 0);
-    return m_table.getPhysicalDeviceInfo(m_controller, deviceId, record.data(), m_serverId.c_str(),
-                                         m_sessionId.c_str());
+    const int status = m_table.getPhysicalDeviceInfo(m_controller, deviceId, record.data(),
+                                                     m_serverId.c_str(), m_sessionId.c_str());
+    m_drives[deviceId] = Answer(status, record);
+    return status;
 }
 
 int CommandTableAccess::getLogicalDriveList(Bytes& record)

@@ -1,14 +1,19 @@
 #pragma once
 
 // BKControllerAccess over the repository's command table for one controller
-// of one request, with child requests run by the plugin.
+// of one request, with child requests run by the plugin. A document reads
+// the drive list and each drive record once, however many of its sections
+// ask for them.
 
 #include "plugins/family/common/BKControllerAccess.h"
 
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _COMMAND_HELPER_INFO;
@@ -65,11 +70,16 @@ private:
     // Calls an entry of the common form (index, buffer, server id, token).
     int read(int (*entry)(std::uint32_t, void*, const char*, const char*), Bytes& record) const;
 
+    // A read as it answered: its status and the bytes it left.
+    using Answer = std::pair<int, Bytes>;
+
     const _COMMAND_HELPER_INFO& m_table;
     const BasePlugin& m_plugin;
     std::uint32_t m_controller;
     std::string m_serverId;
     std::string m_sessionId;
+    std::unique_ptr<Answer> m_driveList;
+    std::map<std::uint16_t, Answer> m_drives;
 };
 
 } // namespace bk

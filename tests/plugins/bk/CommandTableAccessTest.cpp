@@ -8,12 +8,14 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/PhysicalDrive.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace bktest {
 namespace {
@@ -32,6 +34,8 @@ struct Seen {
     std::uint8_t selector = 0xAA;
     int freedLists = 0;
     int freedConfigs = 0;
+    int listReads = 0;
+    std::vector<std::uint16_t> driveReads; // the device id of every drive record read
     int listStatus = 0;
     int configStatus = 0;
 };
@@ -74,11 +78,24 @@ int mfg(std::uint32_t c, void*, std::uint8_t selector, const char* s, const char
 int pdList(std::uint32_t c, void** list, const char* s, const char* t)
 {
     remember(c, s, t);
+    ++g_seen.listReads;
     auto* block = static_cast<std::uint8_t*>(std::calloc(32, 1));
     drovex::storeLE(block, 4, 32);
     drovex::storeLE(block + 4, 4, 1);
     *list = block;
     return g_seen.listStatus;
+}
+
+// A drive record that names its device; device 9 cannot be read.
+int pdInfo(std::uint32_t c, std::uint16_t deviceId, void* out, const char* s, const char* t)
+{
+    remember(c, s, t);
+    g_seen.driveReads.push_back(deviceId);
+    if (deviceId == 9) {
+        return 12;
+    }
+    drovex::storeLE(out, 2, deviceId);
+    return 0;
 }
 
 int freeList(void* list)
@@ -130,6 +147,7 @@ _COMMAND_HELPER_INFO table()
     t.getControllerMFCMFG = mfg;
     t.getPhysicalDevicesList = pdList;
     t.freePhysicalDevicesList = freeList;
+    t.getPhysicalDeviceInfo = pdInfo;
     t.readConfigAfterImport = configAfterImport;
     t.freeConfigAfterImport = freeConfig;
     t.getControllerProfileInfo = profiles;
@@ -185,7 +203,8 @@ TEST_F(CommandTableAccessTest, AllocatedBlocksComeBackWholeAndAreAlwaysReleased)
     EXPECT_EQ(g_seen.freedLists, 1);
 
     g_seen.listStatus = 3; // a failed read still hands over its block
-    EXPECT_EQ(access.getPhysicalDevicesList(list), 3);
+    plugins::bk::CommandTableAccess failing(t, plugin, 1, "0", "t");
+    EXPECT_EQ(failing.getPhysicalDevicesList(list), 3);
     EXPECT_EQ(g_seen.freedLists, 2);
 
     Bytes config;
@@ -199,6 +218,29 @@ TEST_F(CommandTableAccessTest, AllocatedBlocksComeBackWholeAndAreAlwaysReleased)
     Bytes profileList;
     ASSERT_EQ(access.getControllerProfileInfo(profileList), 0);
     EXPECT_EQ(profileList.size(), drovex::profilelist::kHeaderSize + 2 * drovex::profilelist::kEntrySize);
+}
+
+// One document's sections share its reads: the drive list and each drive
+// record are read once, failed reads included, and answer the same each time.
+TEST_F(CommandTableAccessTest, TheDriveListAndEachDriveRecordAreReadOncePerDocument)
+{
+    _COMMAND_HELPER_INFO t = table();
+    plugins::bk::CommandTableAccess access(t, plugin, 1, "0", "t");
+    for (int round = 0; round < 3; ++round) {
+        Bytes list;
+        ASSERT_EQ(access.getPhysicalDevicesList(list), 0);
+        EXPECT_EQ(list.size(), 32u);
+        for (const std::uint16_t deviceId : {4, 9, 5}) {
+            Bytes record(drovex::pdinfo::kSize, 0xEE);
+            const int status = access.getPhysicalDeviceInfo(deviceId, record);
+            EXPECT_EQ(status, deviceId == 9 ? 12 : 0) << deviceId;
+            EXPECT_EQ(drovex::loadLE(record.data(), 2), deviceId == 9 ? 0u : deviceId) << deviceId;
+            EXPECT_EQ(record[2], 0) << deviceId; // each read starts from zeros
+        }
+    }
+    EXPECT_EQ(g_seen.listReads, 1);
+    EXPECT_EQ(g_seen.freedLists, 1);
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 9, 5}));
 }
 
 } // namespace

@@ -91,6 +91,24 @@ TEST_F(DiskLists, ListsOfWholeDocuments)
         EXPECT_EQ("failure", a.description()) << path;
     }
     EXPECT_EQ(state().blocksHandedOut, state().blocksFreed);
+
+    // A listed disk whose record cannot be read has no document: its three members stay empty.
+    state().failures["getPhysicalDeviceInfo"] = 12;
+    for (const char* path : {"/servers/0/controllers/0/physicaldevices1",
+                             "/servers/0/controllers/0/enclosures/20/physicaldevices"}) {
+        a = get(path);
+        ASSERT_EQ(200, a.status) << path;
+        const json::Array& entries = a.body[std::string(path).back() == '1' ? "physicalDevices" : "values"];
+        ASSERT_FALSE(entries.Empty()) << path;
+        for (const json::UnknownElement& entry : entries) {
+            const json::Object& members = entry;
+            EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), Answer::names(members))
+                << path;
+            for (const json::Object::Member& member : members) {
+                EXPECT_TRUE(member.element.Is<json::Null>()) << path << " " << member.name;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -50,6 +50,7 @@ namespace {
 int command(const char* entry, const char* serverId)
 {
     ++state().commands;
+    ++state().calls[entry];
     state().serverIds.push_back(serverId == nullptr ? "" : serverId);
     auto failed = state().failures.find(entry);
     return failed == state().failures.end() ? 0 : failed->second;

@@ -3,7 +3,7 @@
 // An in-process command table for the physical-drive tests: hand-built drive
 // records per device id, one controller record, the connector, PHY, lane and
 // enclosure records, the SCSI pages and the SMART record, failures per
-// entry, and a count of the commands that reached it.
+// entry, and a count of the commands that reached it, in all and per entry.
 
 #include "controllerlib/CommandHelperInfo.h"
 
@@ -43,6 +43,7 @@ struct DriveCommandState {
     // Statuses per entry name ("getControllerInfo", "getPhysicalDeviceInfo", ...).
     std::map<std::string, int> failures;
     int commands = 0;
+    std::map<std::string, int> calls; // the commands by entry name
     int blocksHandedOut = 0;
     int blocksFreed = 0;
     std::vector<std::string> serverIds;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace drivetest {
@@ -289,6 +290,45 @@ TEST_F(DriveDocuments, TheControllersDiskListInListOrder)
     const Answer failed = get("/servers/0/controllers/0/physicalDevices");
     EXPECT_EQ(500, failed.status);
     EXPECT_EQ(0x11007u, failed.code());
+}
+
+// The controller's records are read once for a whole list, whatever its
+// length; only each drive's own records are read per entry.
+TEST_F(DriveDocuments, AListReadsTheControllerRecordsOnceForAllItsDrives)
+{
+    record(state().ctrlInfo).set(ctrlinfo::kAdapterOperations3SupportPersonalityChange, 2);
+    addEnclosureDevice(20, "SES-12G", 1);
+    setPlainEnclosure(0, {20, drovex::kEnclSes, 12, 1, 0, 0, 4});
+    const std::vector<std::uint16_t> ids = {3, 4, 5, 6, 7};
+    for (const std::uint16_t id : ids) {
+        Bytes& d = disk(id, 24, 2, 0);
+        record(d).set(pdinfo::kEnclDeviceId, 20);
+        record(d).set(pdinfo::kConnectorIndex0, 0);
+        record(d).set(pdinfo::kSlotNumber, id);
+    }
+    state().calls.clear();
+    const Answer a = get("/servers/0/controllers/0/physicalDevices");
+    ASSERT_EQ(200, a.status);
+    ASSERT_EQ(ids.size(), a.number("count"));
+    const std::map<std::string, int> once = {
+        {"getControllerInfo", 1},
+        {"getControllerGenName", 1},
+        {"getSASConnectors", 1},
+        {"getControllerPhyConnectionsInfo", 1},
+        {"getControllerAutoConfig", 1},
+        {"getEnclosureList", 1},
+        {"getPhysicalDevicesList", 1},
+        {"getPhysicalDeviceSerialNumber", static_cast<int>(ids.size())},
+        {"getPhysicalDeviceInfo", static_cast<int>(ids.size()) + 1}, // the drives and their enclosure
+    };
+    for (const auto& expected : once) {
+        EXPECT_EQ(expected.second, state().calls[expected.first]) << expected.first;
+    }
+    // Each entry is the single drive's document.
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        const Answer single = get("/servers/0/controllers/0/physicalDevices/" + std::to_string(ids[n]));
+        EXPECT_EQ(text(single.body["value"]), text(a.body["values"][n])) << ids[n];
+    }
 }
 
 } // namespace

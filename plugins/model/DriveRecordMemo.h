@@ -1,0 +1,88 @@
+#pragma once
+
+// The controller records that every drive document of one controller reads
+// (the controller record, its generation, connectors, PHYs, PCIe lanes and
+// automatic configuration, the enclosure lookups and the enclosures' own
+// drive records), each read at most once while the memo lives, and what the
+// drives of one enclosure share of it (its identity and details), built once. A drive list
+// holds one memo for all its entries; a document built alone holds its own,
+// so both answer from the same reads.
+
+#include "plugins/model/DriveContext.h"
+#include "plugins/model/EnclosureEntries.h"
+
+#include "json/Elements.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plugins {
+namespace physicaldisk {
+
+class HUBREX_EXPORT DriveRecordMemo {
+public:
+    // A record as its read left it: zeros past what a failed read wrote.
+    struct Record {
+        int status = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    DriveRecordMemo();
+    ~DriveRecordMemo();
+    DriveRecordMemo(const DriveRecordMemo&) = delete;
+    DriveRecordMemo& operator=(const DriveRecordMemo&) = delete;
+
+    const Record& controllerInfo(const DriveContext& context);
+    const Record& sasConnectors(const DriveContext& context);
+    const Record& phyConnections(const DriveContext& context);
+    const Record& laneConnections(const DriveContext& context);
+    const Record& autoConfig(const DriveContext& context);
+    // The drive record of device `deviceId` (an enclosure's own record).
+    const Record& deviceInfo(const DriveContext& context, std::uint16_t deviceId);
+    // As controllerGeneration: false (and `name` untouched) when it cannot be read.
+    bool generation(const DriveContext& context, std::string& name);
+    // As findEnclosure over the extended or the plain list.
+    const EnclosureLookup& enclosure(const DriveContext& context, bool extended, std::uint16_t deviceId);
+    // The inquiry identity (addInquiryIdentity) of the drive record of `deviceId`.
+    const json::Object& inquiryIdentity(const DriveContext& context, std::uint16_t deviceId);
+    // The details (enclosureDetails) of the entry the lookup found.
+    const json::Object& enclosureDetails(const DriveContext& context, bool extended, std::uint16_t deviceId);
+
+private:
+    struct Generation {
+        bool known = false;
+        std::string name;
+    };
+    std::unique_ptr<Record> m_controller;
+    std::unique_ptr<Record> m_connectors;
+    std::unique_ptr<Record> m_phys;
+    std::unique_ptr<Record> m_lanes;
+    std::unique_ptr<Record> m_autoConfig;
+    std::unique_ptr<Generation> m_generation;
+    std::map<std::uint16_t, Record> m_devices;
+    std::map<std::pair<bool, std::uint16_t>, EnclosureLookup> m_enclosures;
+    std::map<std::uint16_t, json::Object> m_identities;
+    std::map<std::pair<bool, std::uint16_t>, json::Object> m_details;
+};
+
+// The memo of a context, or one of this object's own when the context has
+// none: what a function that reads controller records uses for its reads.
+class HUBREX_EXPORT MemoOf {
+public:
+    explicit MemoOf(const DriveContext& context) : m_used(context.memo != nullptr ? *context.memo : m_own) {}
+    DriveRecordMemo* operator->() { return &m_used; }
+    DriveRecordMemo& operator*() { return m_used; }
+
+private:
+    DriveRecordMemo m_own;
+    DriveRecordMemo& m_used;
+};
+
+} // namespace physicaldisk
+} // namespace plugins

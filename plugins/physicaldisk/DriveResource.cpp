@@ -1,0 +1,41 @@
+#include "plugins/physicaldisk/DriveResource.h"
+
+#include "plugins/model/DriveDocument.h"
+#include "plugins/support/ChildRequest.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Preferences.h"
+
+namespace plugins {
+namespace physicaldisk {
+
+using constants::JsonConstants;
+
+void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& driveUri,
+                        const DriveContext& context, std::uint16_t deviceId)
+{
+    const HealthQuery health = [&](const json::Object& request) {
+        json::Object answer;
+        support::forwardChild(plugin, http::RestApi::POST,
+                              support::childPath({"servers", context.serverId, "controllers",
+                                                  std::to_string(context.controllerId), "health"}),
+                              request, answer);
+        return answer;
+    };
+    json::Object& self = resource[JsonConstants::SELF];
+    self[JsonConstants::URI] = json::String(driveUri);
+    self["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
+    json::Object& properties = resource["properties"];
+    json::Object& links = resource["uris"];
+    buildDriveDocument(properties, links, utils::Preferences::get_instance()->get_uri_prefix(), driveUri,
+                       context, deviceId, health);
+}
+
+json::Object& appendedObject(json::Array& values)
+{
+    json::UnknownElement& slot = values[values.Size()];
+    return slot;
+}
+
+} // namespace physicaldisk
+} // namespace plugins
