@@ -16,7 +16,10 @@
 #
 #   bench/scale.sh [rounds (default 3)] [seconds per run (default 4)]
 #
-# Environment: as bench/common.sh, and ORVIK_BENCH_DRIVES (default "8 64 240").
+# Environment: as bench/common.sh, ORVIK_BENCH_DRIVES (default "8 64 240"),
+# ORVIK_BENCH_ONLY (resources to run, default all five) and
+# ORVIK_BENCH_PERF=<file> (perf records the server of the last count over the
+# runs; ORVIK_BENCH_PERF_CALLS picks the call-graph mode, default fp).
 # Everything it starts is stopped on exit; the whole run is bounded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +28,7 @@ rounds=${1:-3}
 seconds=${2:-4}
 counts=${ORVIK_BENCH_DRIVES:-8 64 240}
 connections=16
-resources="controller drives virtual groups health"
+resources=${ORVIK_BENCH_ONLY:-controller drives virtual groups health}
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
   [health]=/servers/0/controllers/0/health)
@@ -62,6 +65,15 @@ for n in $counts; do
   echo "== $n drives: server ${stack_server[d$n]} behind port ${stack_http[d$n]}"
 done
 
+if [ -n "${ORVIK_BENCH_PERF:-}" ]; then
+  last=$(wc -w <<<"$counts")
+  last=$(awk -v n="$last" '{print $n}' <<<"$counts")
+  perf record -F 499 --call-graph "${ORVIK_BENCH_PERF_CALLS:-fp}" -p "${stack_server[d$last]}" \
+    -o "$ORVIK_BENCH_PERF" >"$work/perf.log" 2>&1 &
+  perf_pid=$!
+  bench_track int "$perf_pid"
+fi
+
 results=$work/results
 : >"$results"
 failures=0
@@ -89,6 +101,10 @@ for round in $(seq 1 "$rounds"); do
     done
   done
 done
+
+if [ -n "${perf_pid:-}" ]; then
+  kill -INT "$perf_pid" && wait "$perf_pid" || true
+fi
 
 echo
 echo "== medians of $rounds rounds, ${seconds}s each, $connections connections"
