@@ -2,6 +2,8 @@
 
 #include "repository/CachedOpcodes.h"
 
+#include <algorithm>
+
 namespace repository {
 
 uint16_t mailboxId(const uint8_t* mailbox)
@@ -17,6 +19,40 @@ CacheNode CacheNode::placeholder(uint16_t id, uint32_t size)
     node.dirty = true;
     node.data.assign(size, 0);
     return node;
+}
+
+CacheNode& CacheNodeList::push_front(CacheNode node)
+{
+    m_nodes.push_front(std::move(node));
+    m_newest[m_nodes.front().id()] = m_nodes.begin();
+    return m_nodes.front();
+}
+
+const CacheNode* CacheNodeList::find(uint16_t id) const
+{
+    auto found = m_newest.find(id);
+    return found != m_newest.end() ? &*found->second : nullptr;
+}
+
+CacheNode* CacheNodeList::find(uint16_t id)
+{
+    auto found = m_newest.find(id);
+    return found != m_newest.end() ? &*found->second : nullptr;
+}
+
+void CacheNodeList::erase(uint16_t id)
+{
+    auto found = m_newest.find(id);
+    if (found == m_newest.end()) {
+        return;
+    }
+    auto older = m_nodes.erase(found->second);
+    older = std::find_if(older, m_nodes.end(), [id](const CacheNode& node) { return node.id() == id; });
+    if (older != m_nodes.end()) {
+        found->second = older;
+    } else {
+        m_newest.erase(found);
+    }
 }
 
 ControllerCache::ControllerCache()
@@ -55,15 +91,7 @@ CacheNodeList& ControllerCache::listOrCreate(uint32_t opcode)
 const CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id) const
 {
     auto found = m_map.find(opcode);
-    if (found == m_map.end()) {
-        return nullptr;
-    }
-    for (const CacheNode& node : found->second) {
-        if (node.id() == id) {
-            return &node;
-        }
-    }
-    return nullptr;
+    return found != m_map.end() ? found->second.find(id) : nullptr;
 }
 
 CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id)
@@ -82,12 +110,7 @@ void ControllerCache::remove(uint32_t opcode, uint16_t id)
     if (nodes == nullptr) {
         return;
     }
-    for (auto it = nodes->begin(); it != nodes->end(); ++it) {
-        if (it->id() == id) {
-            nodes->erase(it);
-            break;
-        }
-    }
+    nodes->erase(id);
     if (nodes->empty()) {
         drop(opcode);
     }

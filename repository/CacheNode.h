@@ -29,7 +29,33 @@ struct CacheNode {
     static CacheNode placeholder(uint16_t id, uint32_t size);
 };
 
-using CacheNodeList = std::list<CacheNode>; // newest first
+// The entries of one operation code, newest first. A lookup by id goes
+// through an index of the newest entry of each id, so it costs the same for
+// 8 entries as for 240. An entry's key does not change once it is added.
+class CacheNodeList {
+public:
+    using Nodes = std::list<CacheNode>;
+
+    bool empty() const { return m_nodes.empty(); }
+    CacheNode& front() { return m_nodes.front(); }
+    const CacheNode& front() const { return m_nodes.front(); }
+    Nodes::iterator begin() { return m_nodes.begin(); }
+    Nodes::iterator end() { return m_nodes.end(); }
+    Nodes::const_iterator begin() const { return m_nodes.begin(); }
+    Nodes::const_iterator end() const { return m_nodes.end(); }
+
+    // Adds the entry as the newest, and the one found for its id.
+    CacheNode& push_front(CacheNode node);
+    // The newest entry with that id, or nullptr.
+    CacheNode* find(uint16_t id);
+    const CacheNode* find(uint16_t id) const;
+    // Frees the newest entry with that id; an older one of the id is found next.
+    void erase(uint16_t id);
+
+private:
+    Nodes m_nodes;
+    std::unordered_map<uint16_t, Nodes::iterator> m_newest;
+};
 
 // The opcode map of one controller, a hash map keyed by the operation code.
 class ControllerCache {
