@@ -3,41 +3,15 @@
 // The repository lock and its scoped holds, logged as every operation's
 // acquisition and release is.
 //
-// The lock is a reader-writer lock: a read answered from a clean cache entry
-// holds it shared, so such reads run side by side; everything that changes
-// the cache holds it alone. Readers hold it for a lookup and a copy, so a
-// waiting writer finds a moment without them at once. A thread never takes
-// the lock again while it holds it.
+// The lock is a reader-writer lock (RepositoryMutex.h): a read answered from
+// a clean cache entry holds it shared, so such reads run side by side;
+// everything that changes the cache holds it alone. Readers hold it for a
+// lookup and a copy, so a waiting writer finds a moment without them at once.
 
+#include "repository/RepositoryMutex.h"
 #include "utils/Logger.h"
 
-#include <pthread.h>
-
 namespace repository {
-
-class RepositoryMutex {
-public:
-    RepositoryMutex();
-    ~RepositoryMutex() { pthread_rwlock_destroy(&m_lock); }
-    RepositoryMutex(const RepositoryMutex&) = delete;
-    RepositoryMutex& operator=(const RepositoryMutex&) = delete;
-
-    void lock() { pthread_rwlock_wrlock(&m_lock); }
-    void lockShared() { pthread_rwlock_rdlock(&m_lock); }
-    void unlock() { pthread_rwlock_unlock(&m_lock); }
-
-private:
-    pthread_rwlock_t m_lock;
-};
-
-inline RepositoryMutex::RepositoryMutex()
-{
-    pthread_rwlockattr_t attributes;
-    pthread_rwlockattr_init(&attributes);
-    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_READER_NP);
-    pthread_rwlock_init(&m_lock, &attributes);
-    pthread_rwlockattr_destroy(&attributes);
-}
 
 namespace detail {
 
@@ -85,7 +59,7 @@ public:
     ~RepositoryReadLock()
     {
         detail::logReleased(m_operation);
-        m_mutex.unlock();
+        m_mutex.unlockShared();
     }
     RepositoryReadLock(const RepositoryReadLock&) = delete;
     RepositoryReadLock& operator=(const RepositoryReadLock&) = delete;
