@@ -18,16 +18,12 @@ namespace {
 
 using Reader = int (*)(std::uint32_t, void*, const char*, const char*);
 
-const DriveRecordMemo::Record& readOnce(std::unique_ptr<DriveRecordMemo::Record>& slot, const DriveContext& c,
-                                        std::size_t size, Reader read)
+// Reads one of the controller's own records through the command table.
+auto commandRead(const DriveContext& c, Reader read)
 {
-    if (!slot) {
-        auto record = std::make_unique<DriveRecordMemo::Record>();
-        record->bytes.assign(size, 0);
-        record->status = read(c.controllerId, record->bytes.data(), c.serverId.c_str(), c.sessionId.c_str());
-        slot = std::move(record);
-    }
-    return *slot;
+    return [&c, read](std::uint8_t* data) {
+        return read(c.controllerId, data, c.serverId.c_str(), c.sessionId.c_str());
+    };
 }
 
 } // namespace
@@ -37,48 +33,44 @@ DriveRecordMemo::~DriveRecordMemo() = default;
 
 const DriveRecordMemo::Record& DriveRecordMemo::controllerInfo(const DriveContext& c)
 {
-    return readOnce(m_controller, c, drovex::ctrlinfo::kSize, c.table.getControllerInfo);
+    return m_controller.once(Whole::Controller, drovex::ctrlinfo::kSize,
+                             commandRead(c, c.table.getControllerInfo));
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::sasConnectors(const DriveContext& c)
 {
-    return readOnce(m_connectors, c, drovex::sasconnectors::kSize, c.table.getSASConnectors);
+    return m_controller.once(Whole::Connectors, drovex::sasconnectors::kSize,
+                             commandRead(c, c.table.getSASConnectors));
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::phyConnections(const DriveContext& c)
 {
-    return readOnce(m_phys, c, drovex::phyconnections::kSize, c.table.getControllerPhyConnectionsInfo);
+    return m_controller.once(Whole::Phys, drovex::phyconnections::kSize,
+                             commandRead(c, c.table.getControllerPhyConnectionsInfo));
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::laneConnections(const DriveContext& c)
 {
-    return readOnce(m_lanes, c, drovex::laneconnections::kSize, c.table.getLaneConnections);
+    return m_controller.once(Whole::Lanes, drovex::laneconnections::kSize,
+                             commandRead(c, c.table.getLaneConnections));
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::autoConfig(const DriveContext& c)
 {
-    if (!m_autoConfig) {
-        auto record = std::make_unique<Record>();
-        record->bytes.assign(drovex::autoconfig::kSize, 0);
-        record->status = c.table.getControllerAutoConfig(c.controllerId, record->bytes.data(),
-                                                         c.serverId.c_str(), c.sessionId.c_str(), 0, 0);
-        utils::formatted_log_t(utils::DEBUG, "nRetVal for getControllerAutoConfig:%1%") % record->status;
-        m_autoConfig = std::move(record);
-    }
-    return *m_autoConfig;
+    return m_controller.once(Whole::AutoConfig, drovex::autoconfig::kSize, [&c](std::uint8_t* data) {
+        const int status = c.table.getControllerAutoConfig(c.controllerId, data, c.serverId.c_str(),
+                                                           c.sessionId.c_str(), 0, 0);
+        utils::formatted_log_t(utils::DEBUG, "nRetVal for getControllerAutoConfig:%1%") % status;
+        return status;
+    });
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::deviceInfo(const DriveContext& c, std::uint16_t deviceId)
 {
-    auto found = m_devices.find(deviceId);
-    if (found == m_devices.end()) {
-        Record record;
-        record.bytes.assign(drovex::pdinfo::kSize, 0);
-        record.status = c.table.getPhysicalDeviceInfo(c.controllerId, deviceId, record.bytes.data(),
-                                                      c.serverId.c_str(), c.sessionId.c_str());
-        found = m_devices.emplace(deviceId, std::move(record)).first;
-    }
-    return found->second;
+    return m_devices.once(deviceId, drovex::pdinfo::kSize, [&c, deviceId](std::uint8_t* data) {
+        return c.table.getPhysicalDeviceInfo(c.controllerId, deviceId, data, c.serverId.c_str(),
+                                             c.sessionId.c_str());
+    });
 }
 
 bool DriveRecordMemo::generation(const DriveContext& c, std::string& name)

@@ -10,6 +10,7 @@
 
 #include "plugins/model/DriveContext.h"
 #include "plugins/model/EnclosureEntries.h"
+#include "plugins/model/KeptRecords.h"
 
 #include "json/Elements.h"
 
@@ -27,11 +28,7 @@ namespace physicaldisk {
 
 class HUBREX_EXPORT DriveRecordMemo {
 public:
-    // A record as its read left it: zeros past what a failed read wrote.
-    struct Record {
-        int status = 0;
-        std::vector<std::uint8_t> bytes;
-    };
+    using Record = KeptRecord;
 
     DriveRecordMemo();
     ~DriveRecordMemo();
@@ -59,13 +56,12 @@ private:
         bool known = false;
         std::string name;
     };
-    std::unique_ptr<Record> m_controller;
-    std::unique_ptr<Record> m_connectors;
-    std::unique_ptr<Record> m_phys;
-    std::unique_ptr<Record> m_lanes;
-    std::unique_ptr<Record> m_autoConfig;
+    // The controller's own records, by what they hold.
+    enum class Whole { Controller, Connectors, Phys, Lanes, AutoConfig };
+
+    KeptRecords<Whole> m_controller;
+    KeptRecords<std::uint16_t> m_devices;
     std::unique_ptr<Generation> m_generation;
-    std::map<std::uint16_t, Record> m_devices;
     std::map<std::pair<bool, std::uint16_t>, EnclosureLookup> m_enclosures;
     std::map<std::uint16_t, json::Object> m_identities;
     std::map<std::pair<bool, std::uint16_t>, json::Object> m_details;

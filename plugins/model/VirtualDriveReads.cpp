@@ -51,17 +51,6 @@ VirtualDriveReads::VirtualDriveReads(const _COMMAND_HELPER_INFO& table, std::uin
 {
 }
 
-template <typename Reader> const VirtualDriveReads::Read& VirtualDriveReads::once(int slot, Reader read) const
-{
-    std::unique_ptr<const Read>& kept = m_reads[slot];
-    if (!kept) {
-        Read fresh;
-        fresh.status = read(fresh.record);
-        kept.reset(new Read(std::move(fresh)));
-    }
-    return *kept;
-}
-
 std::string VirtualDriveReads::errorText(int status) const
 {
     return support::errorText(m_table, status);
@@ -82,26 +71,25 @@ int VirtualDriveReads::controllerInfo(Bytes& record) const
 
 const Bytes& VirtualDriveReads::keptControllerInfo(int& status) const
 {
-    const Read& kept = once(CONTROLLER_INFO, [this](Bytes& read) {
-        read.assign(drovex::ctrlinfo::kSize, 0);
-        return m_table.getControllerInfo(m_controllerId, read.data(), m_serverId.c_str(),
-                                         m_sessionId.c_str());
-    });
+    const KeptRecord& kept =
+        m_reads.once(CONTROLLER_INFO, drovex::ctrlinfo::kSize, [this](std::uint8_t* read) {
+            return m_table.getControllerInfo(m_controllerId, read, m_serverId.c_str(), m_sessionId.c_str());
+        });
     status = kept.status;
-    return kept.record;
+    return kept.bytes;
 }
 
 bool VirtualDriveReads::showRaid1EAsRaid10(std::uint8_t& show) const
 {
-    const Read& kept = once(MFC_DEFAULTS, [this](Bytes& read) {
-        read.assign(drovex::mfcdefaults::kSize, 0);
-        return m_table.getMfcDefaults(m_controllerId, read.data(), m_serverId.c_str(), m_sessionId.c_str());
-    });
+    const KeptRecord& kept =
+        m_reads.once(MFC_DEFAULTS, drovex::mfcdefaults::kSize, [this](std::uint8_t* read) {
+            return m_table.getMfcDefaults(m_controllerId, read, m_serverId.c_str(), m_sessionId.c_str());
+        });
     if (kept.status != 0) {
         return false;
     }
     show = static_cast<std::uint8_t>(
-        drovex::ConstRecord(kept.record.data(), kept.record.size()).get(drovex::mfcdefaults::kTreatR1EAsR10));
+        drovex::ConstRecord(kept.bytes.data(), kept.bytes.size()).get(drovex::mfcdefaults::kTreatR1EAsR10));
     return true;
 }
 
@@ -118,7 +106,7 @@ void VirtualDriveReads::memberDrive(std::uint16_t deviceId, std::uint32_t& block
 
 int VirtualDriveReads::sscdTargetIds(std::vector<std::uint8_t>& targetIds) const
 {
-    const Read& kept = once(SSCD_LIST, [this](Bytes& ids) {
+    const KeptRecord& kept = m_reads.once(SSCD_LIST, [this](Bytes& ids) {
         support::RepositoryBlock list(m_table.freeSSCDLDs);
         const int status =
             m_table.getSSCDLDs(m_controllerId, list.out(), m_serverId.c_str(), m_sessionId.c_str());
@@ -135,7 +123,7 @@ int VirtualDriveReads::sscdTargetIds(std::vector<std::uint8_t>& targetIds) const
         }
         return 0;
     });
-    targetIds = kept.record;
+    targetIds = kept.bytes;
     return kept.status;
 }
 
@@ -154,14 +142,14 @@ bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
 int VirtualDriveReads::torvaneWritePolicy() const
 {
     LOG_FUNCTION_ENTRY();
-    const Read& kept = once(TORVANE_WRITE_POLICY, [this](Bytes& policy) {
+    const KeptRecord& kept = m_reads.once(TORVANE_WRITE_POLICY, [this](Bytes& policy) {
         policy.assign(1, 0);
         return readTorvaneWritePolicy(policy[0]);
     });
     if (kept.status != 0) {
         throw utils::PluginException(__FILE__, __LINE__, errorText(kept.status), kept.status);
     }
-    return kept.record[0];
+    return kept.bytes[0];
 }
 
 int VirtualDriveReads::readTorvaneWritePolicy(std::uint8_t& policy) const
@@ -195,33 +183,33 @@ int VirtualDriveReads::readTorvaneWritePolicy(std::uint8_t& policy) const
 }
 
 template <typename Command>
-const VirtualDriveReads::Read& VirtualDriveReads::scheduleRecord(int slot, std::size_t size,
-                                                                 Command read) const
+const KeptRecord& VirtualDriveReads::scheduleRecord(int slot, std::size_t size, Command read) const
 {
-    return once(slot, [this, size, read](Bytes& record) {
-        record.assign(size, 0);
+    return m_reads.once(slot, size, [this, read](std::uint8_t* record) {
         // The status is not looked at: a failed read excludes nothing.
-        read(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
+        read(m_controllerId, record, m_serverId.c_str(), m_sessionId.c_str());
         return 0;
     });
 }
 
 bool VirtualDriveReads::patrolReadScheduled(bool extended, std::uint8_t targetId) const
 {
-    const Read& kept = extended ? scheduleRecord(PATROL_READ_EXTENDED, drovex::patrolreadprops::kExtSize,
-                                                 m_table.getPatrolReadPropertiesEXT)
-                                : scheduleRecord(PATROL_READ, drovex::patrolreadprops::kSize,
-                                                 m_table.getPatrolReadProperties);
-    return !isExcludedFromSchedule(kept.record, extended, drovex::patrolreadprops::kMaxExcludedIds, targetId);
+    const KeptRecord& kept =
+        extended
+            ? scheduleRecord(PATROL_READ_EXTENDED, drovex::patrolreadprops::kExtSize,
+                             m_table.getPatrolReadPropertiesEXT)
+            : scheduleRecord(PATROL_READ, drovex::patrolreadprops::kSize, m_table.getPatrolReadProperties);
+    return !isExcludedFromSchedule(kept.bytes, extended, drovex::patrolreadprops::kMaxExcludedIds, targetId);
 }
 
 bool VirtualDriveReads::consistencyCheckScheduled(bool extended, std::uint8_t targetId) const
 {
-    const Read& kept = extended ? scheduleRecord(CC_SCHEDULE_EXTENDED, drovex::ccscheduleprops::kExtSize,
-                                                 m_table.getCCSchedulePropertiesEXT)
-                                : scheduleRecord(CC_SCHEDULE, drovex::ccscheduleprops::kSize,
-                                                 m_table.getCCScheduleProperties);
-    return !isExcludedFromSchedule(kept.record, extended, drovex::ccscheduleprops::kMaxExcludedIds, targetId);
+    const KeptRecord& kept =
+        extended
+            ? scheduleRecord(CC_SCHEDULE_EXTENDED, drovex::ccscheduleprops::kExtSize,
+                             m_table.getCCSchedulePropertiesEXT)
+            : scheduleRecord(CC_SCHEDULE, drovex::ccscheduleprops::kSize, m_table.getCCScheduleProperties);
+    return !isExcludedFromSchedule(kept.bytes, extended, drovex::ccscheduleprops::kMaxExcludedIds, targetId);
 }
 
 } // namespace vdrive

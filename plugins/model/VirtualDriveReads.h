@@ -12,6 +12,8 @@
 // the whole list. An object serves one request; it never sees a change the
 // request makes itself.
 
+#include "plugins/model/KeptRecords.h"
+
 #include "hubrex_export.h"
 
 #include <cstddef>
@@ -74,15 +76,9 @@ public:
     bool consistencyCheckScheduled(bool extended, std::uint8_t targetId) const;
 
 private:
-    // A record as its command answered it.
-    struct Read {
-        int status = 0;
-        std::vector<std::uint8_t> record;
-    };
-    // The read kept under `slot`, made by `read` the first time.
-    template <typename Reader> const Read& once(int slot, Reader read) const;
     // A schedule record of `size` bytes read by `read`, kept under `slot`.
-    template <typename Command> const Read& scheduleRecord(int slot, std::size_t size, Command read) const;
+    template <typename Command>
+    const KeptRecord& scheduleRecord(int slot, std::size_t size, Command read) const;
     // The write policy's command reads; returns the list's status.
     int readTorvaneWritePolicy(std::uint8_t& policy) const;
 
@@ -90,7 +86,7 @@ private:
     std::uint32_t m_controllerId;
     std::string m_serverId;
     std::string m_sessionId;
-    mutable std::map<int, std::unique_ptr<const Read>> m_reads;
+    mutable KeptRecords<int> m_reads;
 };
 
 } // namespace vdrive
