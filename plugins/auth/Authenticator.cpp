@@ -5,12 +5,13 @@
 #include "plugins/auth/LoginInfoDocument.h"
 #include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
-#include "utils/FileSearch.h"
+#include "utils/KeptFolderNames.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace plugins {
@@ -21,12 +22,23 @@ namespace {
 
 const char* const LANGUAGES_FOLDER = "languages";
 
+// The locale folder's sub-folders, read again only when the folder changes.
+std::shared_ptr<utils::KeptFolderNames> localeFolders(const std::string& folder)
+{
+    static std::mutex mutex;
+    static std::shared_ptr<utils::KeptFolderNames> kept;
+    std::lock_guard<std::mutex> guard(mutex);
+    if (!kept || kept->folder() != folder) {
+        kept = std::make_shared<utils::KeptFolderNames>(folder);
+    }
+    return kept;
+}
+
 // The sub-folder names of the locale folder ("en-US", ...), or "en-US" alone.
 json::Array supportedLocales()
 {
     const std::string folder = utils::Preferences::get_instance()->getLocalePath();
-    std::set<std::string> paths;
-    utils::DirectorySearch().getDirNames(folder, paths);
+    const std::set<std::string> paths = localeFolders(folder)->paths();
     json::Array locales;
     for (const std::string& path : paths) {
         const std::string::size_type at = path.find(LANGUAGES_FOLDER);

@@ -8,7 +8,8 @@ orvik_test(UtilityFoundationTests
     ${CMAKE_CURRENT_LIST_DIR}/FileHelperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegularFileTest.cpp
-  LIBS Utility)
+    ${CMAKE_CURRENT_LIST_DIR}/KeptFolderNamesTest.cpp
+  LIBS Utility Boost::filesystem)
 
 orvik_test(UtilityPreferencesTests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreferencesTest.cpp
