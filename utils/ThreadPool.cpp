@@ -1,11 +1,11 @@
 #include "utils/ThreadPool.h"
 
-#include "utils/Condition.h"
 #include "utils/Logger.h"
-#include "utils/Mutex.h"
 #include "utils/Thread.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace utils {
 
@@ -31,20 +31,26 @@ void runJob(ThreadPoolJob* job)
 } // namespace
 
 // What a job thread receives: its pool, the job to run next (null while it
-// waits) and that job's name. Guarded by the pool's mutex.
+// waits) and that job's name, guarded by the pool's mutex; its own wake-up.
 struct ThreadPool::Worker {
+    Worker(ThreadPool* poolIn, ThreadPoolJob* jobIn, std::string nameIn)
+        : pool(poolIn), job(jobIn), name(std::move(nameIn))
+    {
+    }
+
     ThreadPool* pool;
     ThreadPoolJob* job;
     std::string name;
-    Condition wake;
+    std::condition_variable wake;
+    // Threads that have handed this worker a job and not yet woken it: the
+    // worker is not freed before they are done with it.
+    std::atomic<int> wakers{0};
 };
 
 ThreadPoolJob::~ThreadPoolJob() = default;
 
 ThreadPool::ThreadPool(int /*size*/)
-    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_mutex(new Mutex),
-      m_condition(new Condition), m_queue(new std::deque<ThreadPoolJob*>), m_idle(new std::vector<Worker*>),
-      m_live_workers(0)
+    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_live_workers(0)
 {
 }
 
@@ -54,23 +60,17 @@ ThreadPool::~ThreadPool()
     m_stop = true;
     formatted_log_t(DEBUG, "notifying all pool threads...");
     {
-        Lock lock(m_mutex, false);
-        m_condition->notifyAll();
-        for (Worker* worker : *m_idle) {
-            worker->wake.notifyOne();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.notify_all();
+        for (Worker* worker : m_idle) {
+            worker->wake.notify_one();
         }
         // Every job finishes, and every thread leaves the pool before it goes.
-        while (m_running_count != 0 || m_live_workers != 0) {
-            m_condition->wait(&lock);
-        }
+        m_changed.wait(lock, [this] { return m_running_count == 0 && m_live_workers == 0; });
     }
     formatted_log_t(DEBUG, "thread pool join complete for all threads");
     formatted_log_t(DEBUG, "thread pool high tide was %1%") % m_pending_high_tide;
-    delete m_condition;
-    delete m_mutex;
     formatted_log_t(DEBUG, "thread pool no longer present");
-    delete m_queue;
-    delete m_idle;
 }
 
 const std::string& ThreadPool::jobThreadName()
@@ -78,75 +78,82 @@ const std::string& ThreadPool::jobThreadName()
     return t_jobName;
 }
 
-bool ThreadPool::handToIdleWorker(ThreadPoolJob* job, const std::string& name)
-{
-    if (m_idle->empty()) {
-        return false;
-    }
-    Worker* worker = m_idle->back();
-    m_idle->pop_back();
-    worker->job = job;
-    worker->name = name;
-    worker->wake.notifyOne();
-    return true;
-}
-
 void ThreadPool::addJob(ThreadPoolJob* job)
 {
     if (job == nullptr) {
         return;
     }
-    Lock lock(m_mutex, false);
-    // Counted before its thread takes it, so that the destructor waits for it too.
-    std::string name = std::to_string(m_running_count) + " of ThreadPool";
-    ++m_running_count;
-    if (handToIdleWorker(job, name)) {
-        formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
-        return;
+    Worker* idle = nullptr;
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Counted before its thread takes it, so that the destructor waits for it too.
+        name = std::to_string(m_running_count) + " of ThreadPool";
+        ++m_running_count;
+        if (m_idle.empty()) {
+            Worker* worker = new Worker(this, job, name);
+            ++m_live_workers;
+            try {
+                Thread thread(name, &ThreadPool::detatchedThreadRoutine, worker);
+                formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
+            } catch (...) {
+                --m_running_count;
+                --m_live_workers;
+                delete worker;
+                throw;
+            }
+            return;
+        }
+        idle = m_idle.back();
+        m_idle.pop_back();
+        idle->job = job;
+        idle->name = name;
+        idle->wakers.fetch_add(1);
     }
-    Worker* worker = new Worker{this, job, name, {}};
-    ++m_live_workers;
-    try {
-        Thread thread(name, &ThreadPool::detatchedThreadRoutine, worker);
-        formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
-    } catch (...) {
-        --m_running_count;
-        --m_live_workers;
-        delete worker;
-        throw;
-    }
+    // Woken once the lock is free: woken under it, the thread would only wait
+    // for the lock.
+    idle->wake.notify_one();
+    idle->wakers.fetch_sub(1);
+    formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
 }
 
-void ThreadPool::offerWorker(Worker* worker)
+ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& threadId)
 {
-    Lock lock(m_mutex, false);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const int pending = static_cast<int>(m_queue.size());
     --m_running_count;
-    m_idle->push_back(worker);
-    m_condition->notifyAll();
-}
+    m_idle.push_back(worker);
+    m_changed.notify_all();
+    formatted_log_t(DEBUG, "job done by detatched thread %1%. [pending count=%2%]") % threadId % pending;
+    formatted_log_t(DEBUG, "end of detatchedThreadRoutine for thread %1%") % threadId;
 
-bool ThreadPool::awaitNextJob(Worker* worker)
-{
-    Lock lock(m_mutex, false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(IDLE_THREAD_SECONDS);
     while (worker->job == nullptr && !m_stop) {
-        if (!worker->wake.timed_wait(&lock, IDLE_THREAD_SECONDS)) {
+        if (worker->wake.wait_until(lock, deadline) == std::cv_status::timeout) {
             break;
         }
     }
-    if (worker->job != nullptr) {
-        return true;
+    if (ThreadPoolJob* job = worker->job) {
+        worker->job = nullptr;
+        t_jobName = worker->name;
+        return job;
     }
     // Nobody took this worker (a job handed over removes it from the list).
-    for (auto it = m_idle->begin(); it != m_idle->end(); ++it) {
+    for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
         if (*it == worker) {
-            m_idle->erase(it);
+            m_idle.erase(it);
             break;
         }
     }
-    delete worker;
     --m_live_workers;
-    m_condition->notifyAll();
-    return false;
+    m_changed.notify_all();
+    lock.unlock();
+    // A thread that handed this worker an earlier job may not have woken it yet.
+    while (worker->wakers.load() != 0) {
+        std::this_thread::yield();
+    }
+    delete worker;
+    return nullptr;
 }
 
 void ThreadPool::detatchedThreadRoutine(void* argument)
@@ -154,25 +161,20 @@ void ThreadPool::detatchedThreadRoutine(void* argument)
     Worker* worker = static_cast<Worker*>(argument);
     ThreadPool* pool = worker->pool;
     const std::string id = Thread::get_id();
-    bool working = true;
-    while (working) {
-        ThreadPoolJob* job = nullptr;
-        {
-            Lock lock(pool->m_mutex, false);
-            job = worker->job;
-            worker->job = nullptr;
-            t_jobName = worker->name;
-        }
+    ThreadPoolJob* job = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(pool->m_mutex);
+        job = worker->job;
+        worker->job = nullptr;
+        t_jobName = worker->name;
+    }
+    while (job != nullptr) {
         formatted_log_t(DEBUG, "now detatched thread %1% is active.") % id;
         runJob(job);
         t_jobName.clear();
-        const int pending = pool->getPendingJobCount();
         // Counts the job out and takes the next one from here on; the pool
         // stays until this thread has left it.
-        pool->offerWorker(worker);
-        formatted_log_t(DEBUG, "job done by detatched thread %1%. [pending count=%2%]") % id % pending;
-        formatted_log_t(DEBUG, "end of detatchedThreadRoutine for thread %1%") % id;
-        working = pool->awaitNextJob(worker);
+        job = pool->finishAndAwait(worker, id);
     }
 }
 
@@ -184,14 +186,14 @@ void ThreadPool::threadRoutine(void* argument)
         formatted_log_t(DEBUG, "thread %1% is going to sleep.") % id;
         ThreadPoolJob* job = nullptr;
         {
-            Lock lock(pool->m_mutex, false);
-            if (pool->m_queue->empty() && !pool->m_stop) {
-                pool->m_condition->wait(&lock);
+            std::unique_lock<std::mutex> lock(pool->m_mutex);
+            if (pool->m_queue.empty() && !pool->m_stop) {
+                pool->m_changed.wait(lock);
             }
             formatted_log_t(DEBUG, "now thread %1% is active.") % id;
-            if (!pool->m_queue->empty()) {
-                job = pool->m_queue->front();
-                pool->m_queue->pop_front();
+            if (!pool->m_queue.empty()) {
+                job = pool->m_queue.front();
+                pool->m_queue.pop_front();
                 ++pool->m_running_count;
             }
         }
@@ -208,32 +210,32 @@ void ThreadPool::threadRoutine(void* argument)
 
 void ThreadPool::countOut()
 {
-    Lock lock(m_mutex, false);
+    std::lock_guard<std::mutex> lock(m_mutex);
     --m_running_count;
-    m_condition->notifyAll();
+    m_changed.notify_all();
 }
 
 int ThreadPool::getRunningJobCount()
 {
-    Lock lock(m_mutex, false);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_running_count;
 }
 
 int ThreadPool::getPendingJobCount()
 {
-    Lock lock(m_mutex, false);
-    return static_cast<int>(m_queue->size());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_queue.size());
 }
 
 int ThreadPool::getThreadCount()
 {
-    Lock lock(m_mutex, false);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_live_workers;
 }
 
 int ThreadPool::getPendingJobHighTide()
 {
-    Lock lock(m_mutex, false);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_pending_high_tide;
 }
 

@@ -11,14 +11,13 @@
 #include "utility_export.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace utils {
-
-class Mutex;
-class Condition;
 
 class UTILITY_EXPORT ThreadPoolJob {
 public:
@@ -50,28 +49,27 @@ public:
     // running-job count when the job was added); empty outside a job.
     static const std::string& jobThreadName();
     // Seconds a thread waits for another job before it ends.
-    static const int IDLE_THREAD_SECONDS = 5;
+    static constexpr int IDLE_THREAD_SECONDS = 5;
     // A queue worker loop for a thread started on the pool (the pool starts none).
     static void threadRoutine(void* pool);
 
 private:
     struct Worker;
     void countOut();
-    // Hands the job to a waiting thread; false when none waits.
-    bool handToIdleWorker(ThreadPoolJob* job, const std::string& name);
-    // Counts the worker's job out and lists the worker as waiting for a job.
-    void offerWorker(Worker* worker);
-    // Waits for the worker's next job; false when the worker is to end.
-    bool awaitNextJob(Worker* worker);
+    // Counts the worker's finished job out, lists the worker as waiting and
+    // waits for its next job: the job, or null when the worker is to end
+    // (then it is freed).
+    ThreadPoolJob* finishAndAwait(Worker* worker, const std::string& threadId);
 
     int m_running_count;
     int m_pending_high_tide;
     std::atomic<bool> m_stop;
-    Mutex* m_mutex;
-    Condition* m_condition;
-    std::deque<ThreadPoolJob*>* m_queue;
+    std::mutex m_mutex;
+    // Notified when a job is counted out, a thread ends or the queue grows.
+    std::condition_variable m_changed;
+    std::deque<ThreadPoolJob*> m_queue;
     // Threads waiting for a job, the last one to finish at the back.
-    std::vector<Worker*>* m_idle;
+    std::vector<Worker*> m_idle;
     // Threads of the pool that have not ended yet (running or waiting).
     int m_live_workers;
 };
