@@ -2,7 +2,7 @@
 // state.
 #include "plugins/health/HealthStatusPluginNew.h"
 
-#include "plugins/health/HealthRules.h"
+#include "plugins/model/HealthRules.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -78,8 +78,9 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getPhysicalDeviceHealthStat
         // 4. The issue on request.
         if (r.details && finding.key != nullptr) {
             json::Array issues;
-            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}},
-                                    parametersOf({std::to_string(r.controllerId), connector})));
+            issues.Insert(
+                health::formIssue(r, finding.key, {{r.uri, r.type}},
+                                  health::parametersOf({std::to_string(r.controllerId), connector})));
             writeIssues(response, finding.level, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
@@ -139,10 +140,11 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
             getAffectedPdsUriList(r, (isForeign ? "f" : "") + id, stateText, drives);
             json::Array issues;
             if (!drives.empty() && (stateText == DRIVE_OFFLINE || stateText == DRIVE_FAILED)) {
-                issues.Insert(formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
-                                        parametersOf({controller, id})));
+                issues.Insert(health::formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
+                                                health::parametersOf({controller, id})));
             }
-            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({controller, id})));
+            issues.Insert(
+                health::formIssue(r, finding.key, {{r.uri, r.type}}, health::parametersOf({controller, id})));
             writeIssues(response, Level::Critical, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;

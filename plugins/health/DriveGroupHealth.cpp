@@ -4,8 +4,8 @@
 // its arrays, drives and virtual drives are read from the configuration.
 #include "plugins/health/HealthStatusPluginNew.h"
 
-#include "plugins/health/HealthFindings.h"
 #include "plugins/model/ArrayHelperDocument.h"
+#include "plugins/model/ControllerHealth.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -61,6 +61,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
     const std::string base = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + r.serverId +
                              "/controllers/" + controller;
     health::HealthFindings findings;
+    health::TableDriveRecords drives(r);
     // 6. The drives of the group's arrays, in array and slot order.
     for (std::uint16_t reference : arrays) {
         support::ArrayRecordView array;
@@ -69,7 +70,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
         }
         for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
             const std::uint16_t device = array.deviceId(slot);
-            if ((status = addDriveFinding(r, device, base, findings)) != 0) {
+            if ((status = health::addDriveFinding(r, drives, device, base, findings)) != 0) {
                 if (array.extended() || device == drovex::configdata::kEmptyMember) {
                     continue;
                 }
@@ -85,7 +86,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
             if (ld.span(s).arrayRef != first) {
                 continue;
             }
-            if ((status = addVirtualDriveFinding(r, ld.targetId(), base, findings)) != 0) {
+            if ((status = health::addVirtualDriveFinding(r, ld.targetId(), base, findings)) != 0) {
                 return commandFailure(reply, r, status);
             }
         }

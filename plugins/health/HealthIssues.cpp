@@ -1,9 +1,8 @@
-// The issues of the health resource and what they are built from: the
-// recommendation's operations, the member drives of a virtual drive that are
-// not OPTIMAL, and the connector text of a drive.
+// What the issues of the health resource name besides the element: the
+// member drives of a virtual drive that are not OPTIMAL, and the connector
+// text of a drive.
 #include "plugins/health/HealthStatusPluginNew.h"
 
-#include "plugins/health/HealthUri.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "common/JsonConstants.h"
@@ -51,43 +50,6 @@ std::string controllerPath(const std::string& serverId, const std::string& contr
 }
 
 } // namespace
-
-json::Array HealthStatusPluginNew::parametersOf(std::initializer_list<std::string> texts)
-{
-    json::Array parameters;
-    for (const std::string& text : texts) {
-        parameters.Insert(json::String(text));
-    }
-    return parameters;
-}
-
-json::Object HealthStatusPluginNew::formIssue(const Request& r, const std::string& key,
-                                              const std::vector<health::AffectedElement>& affected,
-                                              json::Array parameters) const
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::formHealthJsonObject");
-    const json::Object& spec = *r.spec;
-    const std::string description =
-        health::fillDescription(spec, key, parameters, health::placeholderCount(spec, key));
-    // The operations of the recommendation, each read from the controller
-    // being examined and the element's own part of its URI.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::HealthStatusPluginNew::getHealthSpecRecommendation");
-    const std::string message = health::recommendationText(spec, key);
-    json::Array operations;
-    const std::string element =
-        affected.empty() ? std::string() : health::controllerElementTail(affected[0].first);
-    for (const std::string& name : health::actionNames(spec, key)) {
-        std::string path = controllerPath(r.serverId, r.controllerText);
-        path.append(element).append("/").append(JC::OPERATIONS).append("/").append(name);
-        utils::formatted_log_t(utils::DEBUG, " Operations URI:  %1%") % path;
-        json::Object answer;
-        support::getChild(*this, path, json::Object(), answer);
-        const auto value = answer.Find(JC::VALUE);
-        operations.Insert(value == answer.end() ? json::UnknownElement(json::Null()) : value->element);
-    }
-    return health::issueObject(affected, description, message, operations);
-}
 
 void HealthStatusPluginNew::getAffectedPdsUriList(const Request& r, const std::string& drivePart,
                                                   std::string& stateText,

@@ -2,15 +2,15 @@
 // dispatch to the serving function of the element type.
 #include "plugins/health/HealthStatusPluginNew.h"
 
-#include "plugins/health/HealthSpecCache.h"
-#include "plugins/health/HealthUri.h"
+#include "plugins/model/ControllerHealth.h"
+#include "plugins/model/HealthSpecCache.h"
+#include "plugins/model/HealthUri.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 
 #include <cmath>
@@ -23,8 +23,6 @@ using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
 namespace {
-
-const char* const HEALTH_LOCALE = "en-US";
 
 // Strict reads of the body: json::Exception when missing or of another type.
 const std::string& textMember(const json::Object& body, const char* name)
@@ -127,8 +125,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     }
     r.controllerId = static_cast<std::uint16_t>(params.controller().value());
     // 5. The health-spec file, read on every request (parsed again when it changed).
-    const std::shared_ptr<const json::Object> spec =
-        health::currentHealthSpec(utils::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));
+    const std::shared_ptr<const json::Object> spec = health::currentLocaleHealthSpec();
     if (spec == nullptr) {
         return reply.internalFailure();
     }
@@ -136,6 +133,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.requestUri = getHTTPCommand()->getRequestURI();
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();
+    r.plugin = this;
     try {
         // 6. The common members, then the type's own.
         r.type = textMember(body, JC::TYPE);
@@ -172,7 +170,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
                 return getConnectorHealthStatus(r, response);
             }
             if (r.type == JC::TYPE_CONTROLLER) {
-                return getControllerHealthStatus(r, response);
+                health::TableDriveRecords drives(r);
+                return health::controllerHealthStatus(r, drives, response);
             }
             if (r.type == JC::TYPE_DRIVEGROUP) {
                 return getDriveGroupHealthStatus(r, id, response);
@@ -196,13 +195,6 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         utils::formatted_log_t(utils::ERROR, "health request body refused: %1%") % error.what();
         return reply.schemaValidationError();
     }
-}
-
-HealthStatusPluginNew::Status HealthStatusPluginNew::commandFailure(support::Reply& reply, const Request& r,
-                                                                    int status)
-{
-    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-    return support::answerCommandFailure(reply, *r.table, status, r.requestUri);
 }
 
 } // namespace plugins

@@ -2,6 +2,7 @@
 // worst state winning.
 #include "plugins/health/HealthStatusPluginNew.h"
 
+#include "plugins/model/ControllerHealth.h"
 #include "plugins/support/ElementAnswer.h"
 
 #include "common/JsonConstants.h"
@@ -102,7 +103,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const
         json::Object result;
         const Request controller =
             controllerRequest(r, index, r.uri + "/controllers/" + std::to_string(index));
-        support::answerElement(result, [&] { return getControllerHealthStatus(controller, result); });
+        support::answerElement(result, [&] {
+            health::TableDriveRecords drives(controller);
+            return health::controllerHealthStatus(controller, drives, result);
+        });
         const std::string state = stateOf(result);
         counts.critical += state == JC::HEALTH_CRITICAL ? 1 : 0;
         counts.needAttention += state == JC::HEALTH_NEED_ATTENTION ? 1 : 0;
@@ -131,7 +135,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus
         json::Object result;
         const std::string uri = prefix + "/servers/" + r.serverId + "/controllers/" + std::to_string(index);
         const Request controller = controllerRequest(r, index, uri);
-        support::answerElement(result, [&] { return getControllerHealthStatus(controller, result); });
+        support::answerElement(result, [&] {
+            health::TableDriveRecords drives(controller);
+            return health::controllerHealthStatus(controller, drives, result);
+        });
         const std::string state = stateOf(result);
         if (state == JC::HEALTH_CRITICAL) {
             ++counts.critical;

@@ -1,18 +1,13 @@
 # The health status resource: the health of a controller's elements and of
-# the whole server and its issue builders; the health-spec reader is in
-# plugins/model; part of libHubrex.
+# the whole server; the controller health, its rules, findings and issues and
+# the health-spec reader are in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHealth.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthFindings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthIssues.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthRules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthSpecCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNew.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNewProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthUri.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MemberFindings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
 )
 

@@ -9,9 +9,12 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/DriveDocumentCopy.h"
 #include "plugins/logicaldrive/LogicalDriveTargets.h"
+#include "plugins/logicaldrive/SharedConfiguration.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/ElementAnswer.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <algorithm>
@@ -35,6 +38,33 @@ bool isSscd(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::
 }
 
 } // namespace
+
+bool LogicalDrivePlugin::associatedDrive(const steps::HandlerTarget& list, const std::string& controllerText,
+                                         std::uint32_t controllerId, std::uint8_t targetId,
+                                         const vdrive::VirtualDriveReads& reads,
+                                         vdrive::SharedConfiguration& shared, json::Object& answer) const
+{
+    // The drive's GET checks its server id before anything else.
+    if (list.serverId.empty()) {
+        return false;
+    }
+    steps::HandlerTarget target = list;
+    target.uri = utils::Preferences::get_instance()->get_uri_prefix() +
+                 support::childPath({"servers", list.serverId, "controllers", controllerText, "virtualdrives",
+                                     std::to_string(targetId)});
+    // What would leave the drive's GET makes it answer another status.
+    try {
+        return support::answerElement(answer, [&] {
+                   support::Reply reply(answer);
+                   return answerVirtualDrive(target, controllerText, controllerId, targetId, reads, shared,
+                                             reply, answer);
+               }) == HTTP::HTTP_SUCCESS_OK;
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "associated drive %1%: %2%") % static_cast<unsigned>(targetId) %
+            error.what();
+        return false;
+    }
+}
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(const RequestTarget& params,
                                                                              const json::Object& /*request*/,
@@ -81,6 +111,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         return steps::commandFailure(reply, target, status);
     }
     json::Array values;
+    // The associated drives as their own GET answers them, with the
+    // controller's configuration read once for all of them.
+    vdrive::SharedConfiguration shared;
     for (const std::uint8_t other : listed) {
         if (other == targetId) {
             continue;
@@ -91,14 +124,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         if (!associated) {
             continue;
         }
-        // 9. The drive of the requested server, as the client named it.
+        // 9. The drive of the requested server, as the client named it; a
+        // drive that its GET refuses leaves the list unreadable.
         json::Object answer;
-        const Status child =
-            support::getChild(*this,
-                              support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                                  "virtualdrives", std::to_string(other)}),
-                              json::Object(), answer);
-        if (child != HTTP::HTTP_SUCCESS_OK) {
+        if (!associatedDrive(target, controllerText, controllerId, other, reads, shared, answer)) {
             return reply.listedVirtualDriveUnreadable();
         }
         values.Insert(vdrive::copyDriveDocument(answer));

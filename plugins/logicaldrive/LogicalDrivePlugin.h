@@ -16,6 +16,10 @@
 
 namespace plugins {
 
+namespace vdrive {
+class SharedConfiguration;
+} // namespace vdrive
+
 class HUBREX_EXPORT LogicalDrivePlugin : public BasePlugin {
 public:
     LogicalDrivePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
@@ -65,6 +69,19 @@ private:
     // (VirtualDriveResource.cpp).
     Status getLogicalDriveInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
+    // The GET of virtual drive `driveId` from its record on: its answer in
+    // `reply` and `response`, with the controller's configuration of `shared`
+    // (VirtualDriveResource.cpp).
+    Status answerVirtualDrive(const steps::HandlerTarget& target, const std::string& controllerText,
+                              std::uint32_t controllerId, std::uint32_t driveId,
+                              const vdrive::VirtualDriveReads& reads, vdrive::SharedConfiguration& shared,
+                              support::Reply& reply, json::Object& response) const;
+    // Associated drive `targetId` as its own GET answers it, into `answer`;
+    // false when that GET would answer another status than 200 (AssociatedDrives.cpp).
+    bool associatedDrive(const steps::HandlerTarget& list, const std::string& controllerText,
+                         std::uint32_t controllerId, std::uint8_t targetId,
+                         const vdrive::VirtualDriveReads& reads, vdrive::SharedConfiguration& shared,
+                         json::Object& answer) const;
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
     Status getLogicalDrives_optimized(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
@@ -72,7 +89,8 @@ private:
     // span's array (MemberDrives.cpp).
     Status getLogicalDrivePhysicalDevices(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
-    // The drives associated with a virtual drive through SSD caching
+    // The drives associated with a virtual drive through SSD caching, each
+    // as its own GET answers it, on one read of the configuration
     // (AssociatedDrives.cpp).
     Status getAssociatedLogicalDriveInfo(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);

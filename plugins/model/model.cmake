@@ -1,7 +1,8 @@
 # The storage model that the resource families share: configuration records
 # and their writer, array extents and RAID arithmetic, drive-group numbering,
 # listing and reads, drive, enclosure, phy and energy-pack records and
-# documents, the settings profiles, the health-spec reader, the handler steps
+# documents, the settings profiles, the health-spec reader and the controller
+# health with its rules, findings and issues, the handler steps
 # and document paths, the operation descriptors; part of libHubrex. It
 # includes nothing of the resource families.
 target_sources(Hubrex PRIVATE
@@ -11,6 +12,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AvailableTargetIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
@@ -36,8 +38,13 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReference.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthFindings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthIssue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthSpec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthSpecCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthSpecHelper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthUri.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostFacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedDisks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp

@@ -1,8 +1,9 @@
 // The whole Brimlok controller document built through the repository's
 // command table against the controller simulator: a controller with two
 // dozen drives, three virtual drives and an enclosure, every read answered
-// from a clean cache after the first document. The child requests (drive
-// groups, health) are other resources and answer an empty document here.
+// from a clean cache after the first document, the controller's health
+// included. The child requests (drive groups) are other resources and answer
+// an empty document here.
 //
 //     build/bin/ControllerDocumentBenchmark --benchmark_repetitions=5
 #include "SimulatedHome.h"

@@ -1,10 +1,12 @@
 // The server's own resources end to end: the real program behind nginx, the
 // repository over the controller simulator (tests/e2e/fixtures/
 // server-hardware.json):
-//   BK 0   one cluster node (not a member), identifier bytes 11 11 11 11
-//   BK 1   two cluster nodes, mode word 0x280, identifier 00 0A 10 FF 00...
+//   BK 0   one cluster node (not a member), identifier bytes 11 11 11 11;
+//          its health OPTIMAL
+//   BK 1   two cluster nodes, mode word 0x280, identifier 00 0A 10 FF 00...;
+//          CRITICAL by an uncorrectable memory error
 //   GX3 0  a controller of another family with three cluster nodes, which
-//          the cluster scan skips
+//          the cluster scan skips; NEED-ATTENTION by an unconfigured-bad drive
 // The resources that need no session are asked without a cookie, the others
 // with a logged-in session. A second server without the repository answers
 // what needs it with 5057.

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the Brimlok controller document reads from outside the plugin: the
-// command-table reads of one controller and the in-process child requests.
+// command-table reads of one controller, what it states of the controller's
+// other resources, and the in-process child requests.
 // The handler uses the implementation over the repository's command table;
 // tests hand in canned records.
 //
@@ -81,6 +82,14 @@ public:
     // the summary answers no counts.
     virtual bool deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
                                      std::uint32_t& backplanes) = 0;
+
+    // The controller's health with its issues, as the health resource answers
+    // POST <uriPrefix>/servers/<serverId>/controllers/<controllerText>/health
+    // for the controller at `uri` with details (its answer in `response`),
+    // computed from the drive records this access reads for the document.
+    virtual http::HTTPCommand::HTTPStatus_
+    controllerHealth(const std::string& serverId, const std::string& controllerText, const std::string& uri,
+                     const std::string& uriPrefix, json::Object& response) = 0;
 
     // An in-process child request without authentication; `response` is
     // replaced by the child's document.

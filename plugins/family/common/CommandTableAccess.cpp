@@ -1,5 +1,6 @@
 #include "plugins/family/common/CommandTableAccess.h"
 
+#include "plugins/model/ControllerHealth.h"
 #include "plugins/model/DeviceSummary.h"
 #include "plugins/model/ListedDisks.h"
 #include "plugins/model/ListedDriveGroups.h"
@@ -9,6 +10,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 
 #include <algorithm>
@@ -289,6 +291,58 @@ bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText
     disks = static_cast<std::uint32_t>(summary.disks.size());
     backplanes = static_cast<std::uint32_t>(summary.backplanes.size());
     return true;
+}
+
+namespace {
+
+// The document's drive list and drive records, as the access has read them.
+class AccessDriveRecords : public health::DriveRecords {
+public:
+    explicit AccessDriveRecords(BKControllerAccess& access) : m_access(access) {}
+
+    int deviceIds(std::vector<std::uint16_t>& ids) override
+    {
+        Bytes list;
+        const int status = m_access.getPhysicalDevicesList(list);
+        if (status != 0 || list.size() < drovex::pdlist::kEntries) {
+            return status;
+        }
+        const drovex::ConstRecord header(list.data(), list.size());
+        const std::size_t held = (list.size() - drovex::pdlist::kEntries) / drovex::pdlist::kEntrySize;
+        const std::size_t count = std::min<std::size_t>(header.get(drovex::pdlist::kCount), held);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t entry = drovex::pdlist::kEntries + i * drovex::pdlist::kEntrySize;
+            ids.push_back(static_cast<std::uint16_t>(
+                header.get(entry + drovex::pdlist::kDeviceId.offset, drovex::pdlist::kDeviceId.width)));
+        }
+        return status;
+    }
+
+    int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) override
+    {
+        return m_access.getPhysicalDeviceInfo(deviceId, record);
+    }
+
+private:
+    BKControllerAccess& m_access;
+};
+
+} // namespace
+
+http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::string& serverId,
+                                                                    const std::string& controllerText,
+                                                                    const std::string& uri,
+                                                                    const std::string& uriPrefix,
+                                                                    json::Object& response)
+{
+    AccessDriveRecords drives(*this);
+    health::ControllerHealthQuestion question;
+    question.serverId = serverId;
+    question.controllerText = controllerText;
+    question.uri = uri;
+    question.uriPrefix = uriPrefix;
+    question.session = m_sessionId;
+    return health::controllerHealthAnswer(m_plugin, m_table, question, drives, response);
 }
 
 http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,

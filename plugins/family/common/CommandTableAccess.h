@@ -3,7 +3,7 @@
 // BKControllerAccess over the repository's command table for one controller
 // of one request, with child requests run by the plugin. A document reads
 // the drive list and each drive record once, however many of its sections
-// ask for them.
+// ask for them, its health included.
 
 #include "plugins/family/common/BKControllerAccess.h"
 
@@ -63,6 +63,10 @@ public:
                        std::vector<std::uint16_t>& deviceIds) override;
     bool deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
                              std::uint32_t& backplanes) override;
+    http::HTTPCommand::HTTPStatus_ controllerHealth(const std::string& serverId,
+                                                    const std::string& controllerText, const std::string& uri,
+                                                    const std::string& uriPrefix,
+                                                    json::Object& response) override;
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 

@@ -77,15 +77,9 @@ void writeHealth(DocumentContext& context, json::Object& properties)
 
 json::Object healthDocument(DocumentContext& context)
 {
-    json::Object request;
-    request[JC::URI] = json::String(context.selfUri);
-    request[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
-    request[JC::DETAILS] = json::Boolean(true);
     json::Object health;
-    context.access.runChild(http::RestApi::POST,
-                            "/servers/" + context.serverId + "/controllers/" + context.controllerIdText +
-                                "/health",
-                            request, health);
+    context.access.controllerHealth(context.serverId, context.controllerIdText, context.selfUri,
+                                    context.uriPrefix, health);
     return health;
 }
 

@@ -209,6 +209,20 @@ http::HTTPCommand::HTTPStatus_ FakeBKAccess::runChild(http::RestApi::RestVerb_ /
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
+http::HTTPCommand::HTTPStatus_ FakeBKAccess::controllerHealth(const std::string& serverId,
+                                                              const std::string& controllerText,
+                                                              const std::string& uri,
+                                                              const std::string& /*uriPrefix*/,
+                                                              json::Object& response)
+{
+    json::Object request;
+    request["uri"] = json::String(uri);
+    request["type"] = json::String("CONTROLLER");
+    request["details"] = json::Boolean(true);
+    return runChild(http::RestApi::POST,
+                    "/servers/" + serverId + "/controllers/" + controllerText + "/health", request, response);
+}
+
 bool FakeBKAccess::deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
                                        std::uint32_t& backplanes)
 {

@@ -76,6 +76,12 @@ public:
     // The counts of the canned device summary among `children`.
     bool deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
                              std::uint32_t& backplanes) override;
+    // The canned health child among `children`, asked as the health resource
+    // is asked (its path and body among `childPaths` and `childRequests`).
+    http::HTTPCommand::HTTPStatus_ controllerHealth(const std::string& serverId,
+                                                    const std::string& controllerText, const std::string& uri,
+                                                    const std::string& uriPrefix,
+                                                    json::Object& response) override;
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 

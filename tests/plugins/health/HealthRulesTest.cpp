@@ -1,8 +1,8 @@
 // The classification tables of the health resource: the energy-pack masks
 // and rules for every pack type, the drive and virtual-drive states, and the
 // roll-up of findings into the health result object.
-#include "plugins/health/HealthRules.h"
-#include "plugins/health/HealthFindings.h"
+#include "plugins/model/HealthRules.h"
+#include "plugins/model/HealthFindings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // its placeholder count, a health-spec file that cannot be read, and the
 // parse kept while the file's text stays the same.
 #include "plugins/model/HealthSpec.h"
-#include "plugins/health/HealthSpecCache.h"
+#include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthSpecHelper.h"
 
 #include "energypack/EnergyPackTestSupport.h"

@@ -1,7 +1,7 @@
 // The element "uri" of a health request: accepted only when it names the
 // request's own server (and controller), taken without its query, and the
 // element part that child requests are built from.
-#include "plugins/health/HealthUri.h"
+#include "plugins/model/HealthUri.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // hand-built records: the full list ("virtualdrives2") with its own
 // document rules, member order and refusals; the member drives of a virtual
 // drive, each asked of a stand-in drive document that answers its path; the
-// drives associated through SSD caching, each asked of the GET of one
-// virtual drive; the two older lists.
+// drives associated through SSD caching, each as the GET of one virtual
+// drive answers it; the two older lists.
 
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
@@ -15,8 +15,11 @@
 
 #include "json/Elements.h"
 #include "json/Exception.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -29,6 +32,13 @@ using vdtest::tableState;
 std::string textOf(const json::UnknownElement& element)
 {
     return static_cast<const json::String&>(element).Value();
+}
+
+std::string written(const json::UnknownElement& element)
+{
+    std::ostringstream out;
+    json::Writer::Write(element, out);
+    return out.str();
 }
 
 // The drive document: {"value": {"path": the path asked}}; drive 11 answers
@@ -323,6 +333,36 @@ TEST_F(VirtualDriveLists, AssociatedDrivesOfAnSsdCacheAndOfACachedDrive)
     const json::Array& caches = answer.body["values"];
     ASSERT_EQ(1u, caches.Size());
     EXPECT_EQ("/api/servers/7/controllers/0/virtualdrives/2", textOf(caches[0]["self"]["uri"]));
+}
+
+// The drives an SSD cache caches are the documents their own GET answers,
+// built on one read of the controller's drive list and configuration.
+TEST_F(VirtualDriveLists, AssociatedDrivesAreTheirOwnDocumentsFromOneReadOfTheConfiguration)
+{
+    m_drives[2].isSscd = 1;
+    Drive second{4, 0, 0, 1, {{500, 2}}};
+    second.bytes = {{38, 3}};
+    m_drives.push_back(second);
+    use(false);
+    tableState().cachedDrives = {1, 4};
+    tableState().calls.clear();
+    testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/2/virtualDrives");
+    ASSERT_EQ(200, answer.status) << description(answer.body);
+    EXPECT_EQ(1, tableState().calledTimes("getConfigurationData"));
+    EXPECT_EQ(1, tableState().calledTimes("getPhysicalDevicesList"));
+    const json::Array values = answer.body["values"];
+    ASSERT_EQ(2u, values.Size());
+    for (const int id : {1, 4}) {
+        testsupport::Answer own =
+            run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/" + std::to_string(id));
+        ASSERT_EQ(200, own.status) << id;
+        json::Object& value = own.body["value"];
+        json::Object element;
+        for (const char* member : {"self", "properties", "uris"}) {
+            element[member] = value[member];
+        }
+        EXPECT_EQ(written(element), written(values[id == 1 ? 0 : 1])) << id;
+    }
 }
 
 TEST_F(VirtualDriveLists, AssociatedDrivesOfOtherDrivesAndFailures)

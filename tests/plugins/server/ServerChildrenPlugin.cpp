@@ -3,6 +3,7 @@
 //   POST /servers/{server_id}/controllers/{controller_id}/health
 //        {"state": ...}: controller 0 "OPTIMAL", 1 "CRITICAL", others
 //        "NEED-ATTENTION"; the server (request "type" "SYSTEM") "OPTIMAL"
+//        (the controller documents state the health their own records give)
 //   GET  /servers/{server_id}/operations/uploadfile
 //        {"status": [...], "value": {"self": {"type": "OPERATION"}}}
 

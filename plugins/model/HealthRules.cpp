@@ -1,6 +1,8 @@
-#include "plugins/health/HealthRules.h"
+#include "plugins/model/HealthRules.h"
 
 #include "common/JsonConstants.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/EnergyPack.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 
@@ -66,6 +68,13 @@ Finding energyPackFinding(std::uint8_t packType, std::uint32_t status)
         return {Level::NeedAttention, "7"};
     }
     return {Level::None, nullptr};
+}
+
+Finding energyPackStatusFinding(const std::vector<std::uint8_t>& statusRecord)
+{
+    const drovex::ConstRecord record(statusRecord.data(), statusRecord.size());
+    return energyPackFinding(static_cast<std::uint8_t>(record.get(drovex::bbustatus::kType)),
+                             static_cast<std::uint32_t>(record.get(drovex::bbustatus::kStatusFlags)));
 }
 
 Finding driveFinding(std::uint16_t fwState)

@@ -18,6 +18,8 @@ namespace health {
 // The parsed file, shared and never changed; nullptr where readHealthSpec
 // answers false (a missing or unreadable file, or no JSON object).
 HUBREX_EXPORT std::shared_ptr<const json::Object> currentHealthSpec(const std::string& path);
+// The same of the health resource's locale (en-US) file as the configuration names it.
+HUBREX_EXPORT std::shared_ptr<const json::Object> currentLocaleHealthSpec();
 
 } // namespace health
 } // namespace plugins

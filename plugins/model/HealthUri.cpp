@@ -1,4 +1,4 @@
-#include "plugins/health/HealthUri.h"
+#include "plugins/model/HealthUri.h"
 
 #include <cstddef>
 #include <strings.h>

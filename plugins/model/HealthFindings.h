@@ -4,7 +4,7 @@
 // findings there were and the issues that explain them, rolled up into the
 // health result object ("state" and, on request, "details").
 
-#include "plugins/health/HealthRules.h"
+#include "plugins/model/HealthRules.h"
 
 #include "json/Elements.h"
 

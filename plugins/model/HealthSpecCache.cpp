@@ -1,6 +1,8 @@
-#include "plugins/health/HealthSpecCache.h"
+#include "plugins/model/HealthSpecCache.h"
 
 #include "plugins/model/HealthSpec.h"
+
+#include "utils/Preferences.h"
 
 #include <fstream>
 #include <iterator>
@@ -50,6 +52,11 @@ std::shared_ptr<const json::Object> currentHealthSpec(const std::string& path)
     last.text = std::move(text);
     last.spec = parsed;
     return parsed;
+}
+
+std::shared_ptr<const json::Object> currentLocaleHealthSpec()
+{
+    return currentHealthSpec(utils::Preferences::get_instance()->getHealthSpecFile("en-US"));
 }
 
 } // namespace health

@@ -8,6 +8,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace plugins {
 namespace health {
@@ -28,6 +29,8 @@ HUBREX_EXPORT std::uint32_t energyPackMask(std::uint8_t packType);
 // NeedAttention ("7") by the rules on the whole word, None when masked bits
 // are set but no rule applies.
 HUBREX_EXPORT Finding energyPackFinding(std::uint8_t packType, std::uint32_t status);
+// The same of an energy pack's status record (BBUStatus): its type and status word.
+HUBREX_EXPORT Finding energyPackStatusFinding(const std::vector<std::uint8_t>& statusRecord);
 
 // A drive by firmware state: OFFLINE "3" and FAILED "4" critical,
 // UNCONFIGURED-BAD "5" needs attention, the working states optimal, any

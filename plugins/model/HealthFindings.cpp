@@ -1,4 +1,4 @@
-#include "plugins/health/HealthFindings.h"
+#include "plugins/model/HealthFindings.h"
 
 #include "common/JsonConstants.h"
 

@@ -1,0 +1,256 @@
+#include "plugins/model/ControllerHealth.h"
+
+#include "plugins/framework/RequestTarget.h"
+#include "plugins/model/EnergyPackReads.h"
+#include "plugins/model/HealthSpecCache.h"
+#include "plugins/model/HealthUri.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/ElementAnswer.h"
+#include "plugins/support/PhysicalDeviceList.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace plugins {
+namespace health {
+
+using JC = constants::JsonConstants;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Adds the finding of r's energy pack as the pack's document states it,
+// without building that document: nothing when the document could not be
+// read (a refused controller id, a failed record read) or its health finds
+// nothing to report.
+void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
+{
+    // The document answers only for a controller id it can read and when
+    // every record it reads can be read; its health then comes from the
+    // pack's status record, with the issue on request (the document always
+    // asks for it) about the document's own URI.
+    std::uint32_t controllerId = 0;
+    if (!plugins::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
+        return;
+    }
+    energypack::EnergyPackRecords records;
+    if (energypack::readEnergyPackRecords(*r.table, r.controllerId, r.serverId.c_str(), r.session.c_str(),
+                                          records) != 0) {
+        return;
+    }
+    const Finding finding = energyPackStatusFinding(records.status);
+    if ((finding.level != Level::Critical && finding.level != Level::NeedAttention) ||
+        finding.key == nullptr) {
+        return;
+    }
+    const std::string uri = support::controllerUri(r.serverId, r.controllerText) + "/" + JC::ENERGYPACK;
+    try {
+        findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
+                                              parametersOf({std::to_string(r.controllerId)})));
+    } catch (const json::Exception& error) {
+        // The pack's own health request fails on it and the document carries
+        // no state: the pack adds nothing.
+        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
+    }
+}
+
+} // namespace
+
+int TableDriveRecords::deviceIds(std::vector<std::uint16_t>& ids)
+{
+    const PhysicalDeviceList list(*m_request.table, m_request.controllerId, m_request.serverId,
+                                  m_request.session);
+    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+        ids.push_back(entry.deviceId);
+    }
+    return list.status();
+}
+
+int TableDriveRecords::driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record)
+{
+    std::fill(record.begin(), record.end(), 0);
+    return m_request.table->getPhysicalDeviceInfo(m_request.controllerId, deviceId, record.data(),
+                                                  m_request.serverId.c_str(), m_request.session.c_str());
+}
+
+int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,
+                    const std::string& controllerUri, HealthFindings& findings)
+{
+    Bytes pd(drovex::pdinfo::kSize, 0);
+    const int status = drives.driveRecord(device, pd);
+    if (status != 0) {
+        utils::formatted_log_t(utils::DEBUG, "PD Info failed for pdId=%1% ") % device;
+        return status;
+    }
+    const Finding finding = driveFinding(
+        static_cast<std::uint16_t>(drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState)));
+    if (finding.key != nullptr) {
+        const std::string id = std::to_string(device);
+        findings.add(finding.level,
+                     formIssue(r, finding.key,
+                               {{controllerUri + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
+                               parametersOf({std::to_string(r.controllerId), id})));
+    }
+    return 0;
+}
+
+int addVirtualDriveFinding(const HealthRequest& r, std::uint8_t target, const std::string& controllerUri,
+                           HealthFindings& findings)
+{
+    Bytes ld(drovex::ldinfo::kSize, 0);
+    const int status = r.table->getLogicalDriveInfo(r.controllerId, target, ld.data(), r.serverId.c_str(),
+                                                    r.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::DEBUG, "LD Info failed for ldId=%1% ") % static_cast<unsigned>(target);
+        return status;
+    }
+    const drovex::ConstRecord record(ld.data(), ld.size());
+    if (record.flag(drovex::ldinfo::kIsEpd)) {
+        return 0;
+    }
+    const Finding finding =
+        virtualDriveFinding(static_cast<std::uint8_t>(record.get(drovex::ldinfo::kState)));
+    if (finding.key != nullptr) {
+        const std::string id = std::to_string(target);
+        findings.add(finding.level,
+                     formIssue(r, finding.key,
+                               {{controllerUri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
+                               parametersOf({std::to_string(r.controllerId), id})));
+    }
+    return 0;
+}
+
+support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecords& drives,
+                                              json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getControllerHealthStatus");
+    support::Reply reply(response);
+    if (r.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    const _COMMAND_HELPER_INFO& table = *r.table;
+    const char* server = r.serverId.c_str();
+    const char* session = r.session.c_str();
+    const std::string controller = std::to_string(r.controllerId);
+    HealthFindings findings;
+    // 1. The controller information.
+    Bytes info(drovex::ctrlinfo::kSize, 0);
+    int status = table.getControllerInfo(r.controllerId, info.data(), server, session);
+    if (status != 0) {
+        return commandFailure(reply, r, status);
+    }
+    const drovex::ConstRecord ctrlInfo(info.data(), info.size());
+    // 2. The controller's own conditions.
+    const std::vector<std::pair<bool, const char*>> conditions = {
+        {ctrlInfo.get(drovex::ctrlinfo::kMemUncorrectableErrorCount) != 0, "11"},
+        {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusSafeModeBoot), "10"},
+        {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusCacheIsPinned), "14"},
+    };
+    for (const auto& condition : conditions) {
+        if (condition.first) {
+            findings.add(Level::Critical,
+                         formIssue(r, condition.second, {{r.uri, r.type}}, parametersOf({controller})));
+        }
+    }
+    // 3. The drives, in list order.
+    std::vector<std::uint16_t> deviceIds;
+    if ((status = drives.deviceIds(deviceIds)) != 0) {
+        return commandFailure(reply, r, status);
+    }
+    for (const std::uint16_t deviceId : deviceIds) {
+        if ((status = addDriveFinding(r, drives, deviceId, r.uri, findings)) != 0) {
+            return commandFailure(reply, r, status);
+        }
+    }
+    // 4. The virtual drives, when the controller has any.
+    if (ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0) {
+        Bytes list(drovex::ldlist::kSize, 0);
+        if ((status = table.getLogicalDriveList(r.controllerId, list.data(), server, session)) != 0) {
+            return commandFailure(reply, r, status);
+        }
+        const drovex::ConstRecord lds(list.data(), list.size());
+        const std::size_t count =
+            std::min<std::size_t>(lds.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto target = static_cast<std::uint8_t>(lds.get(
+                drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize + drovex::ldlist::kTargetId.offset,
+                drovex::ldlist::kTargetId.width));
+            if ((status = addVirtualDriveFinding(r, target, r.uri, findings)) != 0) {
+                return commandFailure(reply, r, status);
+            }
+        }
+    }
+    // 5. The energy pack's own health, as its document states it.
+    const bool packPresent = ctrlInfo.flag(drovex::ctrlinfo::kHwEnergyPack);
+    utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
+    utils::formatted_log_t(utils::DEBUG, "requesting the energy pack for the controller id:%1%") %
+        r.controllerId;
+    if (packPresent) {
+        addEnergyPackFinding(r, findings);
+    }
+    // 6. The result.
+    findings.write(response, r.details);
+    return reply.status();
+}
+
+support::Reply::Status controllerHealthAnswer(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
+                                              const ControllerHealthQuestion& question, DriveRecords& drives,
+                                              json::Object& response)
+{
+    response = json::Object();
+    support::Reply reply(response);
+    // The checks of the health resource on its path and body, in its order.
+    HealthRequest r;
+    r.serverId = question.serverId;
+    r.controllerText = question.controllerText;
+    if (r.serverId.empty()) {
+        return reply.schemaValidationError();
+    }
+    std::uint32_t controllerId = 0;
+    if (!plugins::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
+        return reply.invalidUriParameterNotFound();
+    }
+    r.controllerId = static_cast<std::uint16_t>(controllerId);
+    const std::shared_ptr<const json::Object> spec = currentLocaleHealthSpec();
+    if (spec == nullptr) {
+        return reply.internalFailure();
+    }
+    r.spec = spec.get();
+    r.requestUri =
+        question.uriPrefix + "/servers/" + r.serverId + "/controllers/" + r.controllerText + "/health";
+    r.session = question.session;
+    r.table = &table;
+    r.plugin = &plugin;
+    r.type = JC::TYPE_CONTROLLER;
+    r.details = true;
+    ElementUri element;
+    if (!checkElementUri(question.uri, r.serverId, r.controllerText, element)) {
+        return reply.schemaValidationError();
+    }
+    r.uri = element.uri;
+    r.tail = element.tail;
+    // What would leave the health resource's handler is answered as the
+    // request core answers it.
+    return support::answerElement(response, [&] {
+        try {
+            return controllerHealthStatus(r, drives, response);
+        } catch (const json::Exception& error) {
+            // A condition the health-spec file lacks or holds in another form.
+            utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
+            return support::Reply(response).internalFailure();
+        }
+    });
+}
+
+} // namespace health
+} // namespace plugins

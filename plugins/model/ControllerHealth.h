@@ -1,0 +1,86 @@
+#pragma once
+
+// The health of a controller as a whole: its own conditions, its drives, its
+// virtual drives and its energy pack, rolled up into the health result
+// object ("state" and, on request, "details" with the issues). The health
+// resource answers it for POST .../health of type "CONTROLLER", and the
+// controller documents state it as their "health", with the drive records
+// their other members read.
+
+#include "plugins/model/HealthFindings.h"
+#include "plugins/model/HealthIssue.h"
+#include "plugins/support/Reply.h"
+
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+
+class BasePlugin;
+
+namespace health {
+
+// Where the drive list and the drive records of the controller come from.
+class DriveRecords {
+public:
+    virtual ~DriveRecords() = default;
+    // The device id of every entry of the drive list, in its order; 0 or
+    // the status of the list's read.
+    virtual int deviceIds(std::vector<std::uint16_t>& ids) = 0;
+    // The drive record of `deviceId` into `record` (sized to the record,
+    // zeros past what the read set); 0 or the status of the read.
+    virtual int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) = 0;
+};
+
+// The records as the command table of the request answers them.
+class HUBREX_EXPORT TableDriveRecords : public DriveRecords {
+public:
+    explicit TableDriveRecords(const HealthRequest& r) : m_request(r) {}
+    int deviceIds(std::vector<std::uint16_t>& ids) override;
+    int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) override;
+
+private:
+    const HealthRequest& m_request;
+};
+
+// The health of r's controller into `response`; the HTTP status it answers.
+HUBREX_EXPORT support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecords& drives,
+                                                            json::Object& response);
+
+// What the controller document asks its controller's health of.
+struct ControllerHealthQuestion {
+    std::string serverId;
+    std::string controllerText; // as the document's path names it
+    std::string uri;            // the document's own URI
+    std::string uriPrefix;
+    std::string session;
+};
+
+// The answer the health resource gives to POST
+// <prefix>/servers/<serverId>/controllers/<controllerText>/health with
+// {"uri", "type": "CONTROLLER", "details": true}, computed in process by
+// `plugin` with the drive records of `drives`: `response` is its document,
+// the return its status.
+HUBREX_EXPORT support::Reply::Status controllerHealthAnswer(const BasePlugin& plugin,
+                                                            const _COMMAND_HELPER_INFO& table,
+                                                            const ControllerHealthQuestion& question,
+                                                            DriveRecords& drives, json::Object& response);
+
+// Reads drive `device` (or virtual drive `target`) of r's controller and
+// adds its finding, if its state has one, with the element's URI under
+// `controllerUri` and the parameters (controller, element id). Answers the
+// read's status; a virtual drive exposed as a drive adds nothing.
+HUBREX_EXPORT int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,
+                                  const std::string& controllerUri, HealthFindings& findings);
+HUBREX_EXPORT int addVirtualDriveFinding(const HealthRequest& r, std::uint8_t target,
+                                         const std::string& controllerUri, HealthFindings& findings);
+
+} // namespace health
+} // namespace plugins
