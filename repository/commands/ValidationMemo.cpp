@@ -11,7 +11,9 @@ namespace {
 constexpr std::size_t kMaxEntries = 256;
 
 // A thread's copy of a kept list; plain data, so a thread needs no clean-up.
-constexpr std::size_t kLocalIds = 128;
+// Long enough for the drives of a large controller (some 12 kB a thread):
+// a longer list is asked of the shared one every time.
+constexpr std::size_t kLocalIds = 1024;
 constexpr std::size_t kLocalEntries = 6;
 
 struct LocalEntry {

@@ -10,7 +10,7 @@
 // moves on (an event, a stale mark, a server added or removed), the kept
 // list no longer answers and the next validation reads the list again once.
 //
-// Each thread keeps a copy of the few short lists it asked for last, so the
+// Each thread keeps a copy of the few lists it asked for last, so the
 // commands of one document answer from memory no other thread writes.
 
 #include <atomic>

@@ -11,6 +11,7 @@ if(TARGET DrovexSim)
       ${CMAKE_CURRENT_LIST_DIR}/ListReadBoundsTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/RefreshTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ValidationTest.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/ValidationMemoTest.cpp
     LIBS RepositoryCore DrovexSim Boost::filesystem)
   orvik_test_paths(CommandTableTests ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(CommandTableTests ${ORVIK_SIM_EDITIONS})
