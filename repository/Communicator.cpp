@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace repository {
@@ -46,7 +47,7 @@ int Communicator::init(uint8_t installationType)
 
 void Communicator::addToServerList(int serverKey, int brokerType, Broker* broker)
 {
-    std::unique_lock<std::shared_mutex> guard(m_listMutex);
+    std::unique_lock<RepositoryMutex> guard(m_listMutex);
     for (const BrokerListEntry& entry : m_serverList) {
         if (entry.serverKey == serverKey) {
             return;
@@ -57,7 +58,7 @@ void Communicator::addToServerList(int serverKey, int brokerType, Broker* broker
 
 Broker* Communicator::getBrokerHandleFromList(int serverKey) const
 {
-    std::shared_lock<std::shared_mutex> guard(m_listMutex);
+    std::shared_lock<RepositoryMutex> guard(m_listMutex);
     for (const BrokerListEntry& entry : m_serverList) {
         if (entry.serverKey == serverKey) {
             return entry.broker;
@@ -68,7 +69,7 @@ Broker* Communicator::getBrokerHandleFromList(int serverKey) const
 
 int Communicator::missingBrokerStatus(int serverKey) const
 {
-    std::shared_lock<std::shared_mutex> guard(m_listMutex);
+    std::shared_lock<RepositoryMutex> guard(m_listMutex);
     for (const BrokerListEntry& entry : m_serverList) {
         if (entry.serverKey == serverKey) {
             return STATUS_NO_LIBRARY_LOADED;
@@ -195,7 +196,7 @@ void Communicator::communicatorMemoryCleanUp()
         m_local->unloadAllLibrary();
     }
     {
-        std::unique_lock<std::shared_mutex> guard(m_listMutex);
+        std::unique_lock<RepositoryMutex> guard(m_listMutex);
         m_serverList.clear();
     }
     m_brokerMap.clear();

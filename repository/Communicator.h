@@ -6,6 +6,7 @@
 
 #include "repository/Broker.h"
 #include "repository/ControllerIndexTable.h"
+#include "repository/RepositoryMutex.h"
 #include "repository/StringKeyedMap.h"
 
 #include "controllerlib/LibCommand.h"
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <shared_mutex>
 
 namespace repository {
 
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<CimBroker> m_cim;
     StringKeyedMap<BrokerRecord> m_brokerMap;
     // Read by validations without the repository lock.
-    mutable std::shared_mutex m_listMutex;
+    mutable RepositoryMutex m_listMutex;
     std::list<BrokerListEntry> m_serverList; // newest first
 };
 

@@ -53,13 +53,13 @@ class RepositoryReadLock {
 public:
     RepositoryReadLock(RepositoryMutex& mutex, const char* operation) : m_mutex(mutex), m_operation(operation)
     {
-        m_mutex.lockShared();
+        m_mutex.lock_shared();
         detail::logAcquired(m_operation);
     }
     ~RepositoryReadLock()
     {
         detail::logReleased(m_operation);
-        m_mutex.unlockShared();
+        m_mutex.unlock_shared();
     }
     RepositoryReadLock(const RepositoryReadLock&) = delete;
     RepositoryReadLock& operator=(const RepositoryReadLock&) = delete;

@@ -31,7 +31,7 @@ void RepositoryMutex::leave(Slot& slot)
     }
 }
 
-void RepositoryMutex::lockShared()
+void RepositoryMutex::lock_shared()
 {
     Slot& slot = slotOf(m_slots);
     for (;;) {
@@ -46,7 +46,7 @@ void RepositoryMutex::lockShared()
     }
 }
 
-void RepositoryMutex::unlockShared()
+void RepositoryMutex::unlock_shared()
 {
     leave(slotOf(m_slots));
 }

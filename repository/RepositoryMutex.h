@@ -1,17 +1,18 @@
 #pragma once
 
-// The repository's reader-writer lock.
+// The reader-writer lock of the repository's cache and of its broker list.
 //
 // Nearly every request reads many cache entries, each under the lock held
 // shared, from as many threads as there are cores; a writer (an event, a
-// cache miss) comes seldom. A single reader count would be written by every
+// cache miss, a server added) comes seldom. A single reader count would be written by every
 // read on every core, so each reader counts itself in a slot of its own
 // thread, on its own cache line, and only a writer looks at them all.
 //
-// Readers are preferred, as before: a reader waits only for a writer that
+// Readers are preferred: a reader waits only for a writer that
 // holds the lock, never for one that waits for it. A writer that finds
 // readers in steps back and tries again when they are gone. A thread never
-// takes the lock again while it holds it.
+// takes the lock again while it holds it. The member names are those of a
+// standard shared mutex, so std::shared_lock and std::unique_lock hold it.
 
 #include <array>
 #include <atomic>
@@ -30,8 +31,8 @@ public:
 
     void lock();
     void unlock();
-    void lockShared();
-    void unlockShared();
+    void lock_shared();
+    void unlock_shared();
 
 private:
     static constexpr std::size_t kSlots = 32;

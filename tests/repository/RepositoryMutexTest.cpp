@@ -40,14 +40,14 @@ TEST(RepositoryMutex, WritersExcludeReadersAndEachOther)
                     writersIn.fetch_sub(1);
                     mutex.unlock();
                 } else {
-                    mutex.lockShared();
+                    mutex.lock_shared();
                     readersIn.fetch_add(1);
                     if (writersIn.load() != 0 || first != second) {
                         faults.fetch_add(1);
                     }
                     std::this_thread::yield();
                     readersIn.fetch_sub(1);
-                    mutex.unlockShared();
+                    mutex.unlock_shared();
                 }
             }
         });
@@ -69,7 +69,7 @@ TEST(RepositoryMutex, WritersExcludeReadersAndEachOther)
 TEST(RepositoryMutex, AReaderGoesPastAWaitingWriterAndTheWriterFollows)
 {
     RepositoryMutex mutex;
-    mutex.lockShared(); // a reader in, held by this thread
+    mutex.lock_shared(); // a reader in, held by this thread
 
     std::atomic<bool> writerIn{false};
     std::thread writer([&] {
@@ -82,17 +82,17 @@ TEST(RepositoryMutex, AReaderGoesPastAWaitingWriterAndTheWriterFollows)
     std::atomic<bool> secondReaderIn{false};
     std::atomic<bool> releaseSecond{false};
     std::thread reader([&] {
-        mutex.lockShared();
+        mutex.lock_shared();
         secondReaderIn = true;
         while (!releaseSecond) {
             std::this_thread::yield();
         }
-        mutex.unlockShared();
+        mutex.unlock_shared();
     });
     ASSERT_TRUE(testsupport::waitFor([&] { return secondReaderIn.load(); }));
     EXPECT_FALSE(writerIn.load());
 
-    mutex.unlockShared();
+    mutex.unlock_shared();
     EXPECT_FALSE(writerIn.load()) << "the second reader is still in";
     releaseSecond = true;
     reader.join();
