@@ -142,37 +142,38 @@ int CommandTableAccess::getControllerProfileInfo(Bytes& list)
 
 int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
 {
-    if (!m_driveList) {
-        auto answer = std::make_unique<Answer>(0, Bytes());
+    const KeptRecord& kept = m_controllerRecords.once(Kept::DriveList, [this](Bytes& bytes) {
         void* block = nullptr;
-        answer->first =
+        const int status =
             m_table.getPhysicalDevicesList(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
-        if (answer->first == 0) {
-            copySizedBlock(block, answer->second);
+        if (status == 0) {
+            copySizedBlock(block, bytes);
         }
         if (block != nullptr) {
             m_table.freePhysicalDevicesList(block);
         }
-        m_driveList = std::move(answer);
+        return status;
+    });
+    if (kept.status == 0) {
+        list = kept.bytes;
     }
-    if (m_driveList->first == 0) {
-        list = m_driveList->second;
-    }
-    return m_driveList->first;
+    return kept.status;
 }
 
 int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record)
 {
-    const auto found = m_drives.find(deviceId);
-    if (found != m_drives.end() && found->second.second.size() == record.size()) {
-        record = found->second.second;
-        return found->second.first;
+    const KeptRecord& kept = m_drives.once(deviceId, record.size(), [this, deviceId](std::uint8_t* data) {
+        return m_table.getPhysicalDeviceInfo(m_controller, deviceId, data, m_serverId.c_str(),
+                                             m_sessionId.c_str());
+    });
+    if (kept.bytes.size() == record.size()) {
+        record = kept.bytes;
+        return kept.status;
     }
+    // A record of another size than the one kept is read on its own.
     std::fill(record.begin(), record.end(), 0);
-    const int status = m_table.getPhysicalDeviceInfo(m_controller, deviceId, record.data(),
-                                                     m_serverId.c_str(), m_sessionId.c_str());
-    m_drives[deviceId] = Answer(status, record);
-    return status;
+    return m_table.getPhysicalDeviceInfo(m_controller, deviceId, record.data(), m_serverId.c_str(),
+                                         m_sessionId.c_str());
 }
 
 int CommandTableAccess::getLogicalDriveList(Bytes& record)

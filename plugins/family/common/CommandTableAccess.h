@@ -6,14 +6,12 @@
 // ask for them, its health included.
 
 #include "plugins/family/common/BKControllerAccess.h"
+#include "plugins/model/KeptRecords.h"
 
 #include "hubrex_export.h"
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct _COMMAND_HELPER_INFO;
@@ -74,16 +72,16 @@ private:
     // Calls an entry of the common form (index, buffer, server id, token).
     int read(int (*entry)(std::uint32_t, void*, const char*, const char*), Bytes& record) const;
 
-    // A read as it answered: its status and the bytes it left.
-    using Answer = std::pair<int, Bytes>;
+    // The controller's own records kept for the document's sections.
+    enum class Kept { DriveList };
 
     const _COMMAND_HELPER_INFO& m_table;
     const BasePlugin& m_plugin;
     std::uint32_t m_controller;
     std::string m_serverId;
     std::string m_sessionId;
-    std::unique_ptr<Answer> m_driveList;
-    std::map<std::uint16_t, Answer> m_drives;
+    KeptRecords<Kept> m_controllerRecords;
+    KeptRecords<std::uint16_t> m_drives;
 };
 
 } // namespace bk
