@@ -6,6 +6,7 @@
 #include "plugins/model/DriveDocument.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveHealth.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
@@ -111,12 +112,10 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
         prefix + support::childPath({"servers", target.serverId, "controllers", found.controllerText});
     const std::string listUri = getHTTPCommand()->getURI();
     const physicaldisk::DriveContext context{*table, controllerId, target.serverId, target.session};
-    const std::string healthPath =
-        support::childPath({"servers", target.serverId, "controllers", found.controllerText, "health"});
+    // The health resource's answer, computed in process.
     const physicaldisk::HealthQuery health = [&](const json::Object& question) {
-        json::Object answer;
-        support::forwardChild(*this, http::RestApi::POST, healthPath, question, answer);
-        return answer;
+        return health::driveQuestionAnswer(*this, *table, target.serverId, found.controllerText,
+                                           target.session, question);
     };
 
     // The members span by span; empty slots and unreadable drives give none.

@@ -1,7 +1,7 @@
-// The health of one drive and of one virtual drive, from their firmware
-// state.
+// The health of one virtual drive, from its state.
 #include "plugins/health/HealthStatusPluginNew.h"
 
+#include "plugins/model/HealthIssue.h"
 #include "plugins/model/HealthRules.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -10,8 +10,6 @@
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "controllerlib/records/PhysicalDrive.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 #include <algorithm>
@@ -35,63 +33,7 @@ const char* const DRIVE_FAILED = "FAILED";
 // Foreign-configuration index of every foreign configuration at once.
 constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 
-void writeIssues(json::Object& response, Level level, const json::Array& issues)
-{
-    json::Object details;
-    details[level == Level::NeedAttention ? JC::NEED_ATTENTION : JC::CRITICAL] = issues;
-    response[JC::DETAILS] = details;
-}
-
 } // namespace
-
-HealthStatusPluginNew::Status HealthStatusPluginNew::getPhysicalDeviceHealthStatus(const Request& r,
-                                                                                   std::uint16_t deviceId,
-                                                                                   json::Object& response)
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::HealthStatusPluginNew::getPhysicalDeviceHealthStatus");
-    support::Reply reply(response);
-    if (r.table == nullptr) {
-        return reply.repositoryNotInitialized();
-    }
-    try {
-        // 1. The drive record.
-        Bytes pd(drovex::pdinfo::kSize, 0);
-        const int status = r.table->getPhysicalDeviceInfo(r.controllerId, deviceId, pd.data(),
-                                                          r.serverId.c_str(), r.session.c_str());
-        if (status != 0) {
-            return commandFailure(reply, r, status);
-        }
-        // 2. Its connector text.
-        const std::string connector = getPhysicalDiskConnector(r, pd.data());
-        // 3. The state, whatever "details" is.
-        const auto fwState = static_cast<std::uint16_t>(
-            drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState));
-        if (fwState == drovex::kPdUnconfiguredGood) {
-            utils::formatted_log_t(utils::DEBUG, " bUnconfigDrivePresent is set to true for disk = %1%") %
-                deviceId;
-        }
-        const Finding finding = health::driveFinding(fwState);
-        if (finding.level != Level::None) {
-            response[JC::STATE] = json::String(health::levelText(finding.level));
-        }
-        // 4. The issue on request.
-        if (r.details && finding.key != nullptr) {
-            json::Array issues;
-            issues.Insert(
-                health::formIssue(r, finding.key, {{r.uri, r.type}},
-                                  health::parametersOf({std::to_string(r.controllerId), connector})));
-            writeIssues(response, finding.level, issues);
-        }
-        return HTTP::HTTP_SUCCESS_OK;
-    } catch (const utils::InputException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST;
-    } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return HTTP::HTTP_SERVER_ERROR_INTERNAL;
-    }
-}
 
 HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus(const Request& r,
                                                                                  std::uint16_t virtualDriveId,
@@ -107,7 +49,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
     if (virtualDriveId > MAX_TARGET_ID) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
     }
-    try {
+    return health::answerThrownErrors([&] {
         // 1. The state.
         std::uint8_t state = 0;
         if (isForeign) {
@@ -145,16 +87,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
             }
             issues.Insert(
                 health::formIssue(r, finding.key, {{r.uri, r.type}}, health::parametersOf({controller, id})));
-            writeIssues(response, Level::Critical, issues);
+            health::writeIssues(response, Level::Critical, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
-    } catch (const utils::InputException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST;
-    } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return HTTP::HTTP_SERVER_ERROR_INTERNAL;
-    }
+    });
 }
 
 bool HealthStatusPluginNew::foreignVirtualDriveState(const Request& r, std::uint16_t virtualDriveId,

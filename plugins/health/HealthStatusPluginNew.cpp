@@ -3,6 +3,7 @@
 #include "plugins/health/HealthStatusPluginNew.h"
 
 #include "plugins/model/ControllerHealth.h"
+#include "plugins/model/DriveHealth.h"
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthUri.h"
 #include "plugins/support/CommandTable.h"
@@ -177,7 +178,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
                 return getDriveGroupHealthStatus(r, id, response);
             }
             if (r.type == JC::TYPE_PHYSICALDEVICE) {
-                return getPhysicalDeviceHealthStatus(r, id, response);
+                return health::physicalDeviceHealthStatus(r, id, response);
             }
             if (r.type == JC::TYPE_SERVER) {
                 return getServerHealthStatus(r, flag, response);

@@ -9,10 +9,10 @@
 //
 // The serving functions live beside this file: EnergyPackHealth.cpp
 // (ENERGYPACK, CONNECTOR), DriveGroupHealth.cpp (DRIVE-GROUP),
-// DeviceHealth.cpp (PHYSICAL-DEVICE, VIRTUAL-DRIVE), ServerHealth.cpp
-// (SYSTEM, SYSTEMDETAIL) and HealthIssues.cpp (the affected drives and the
-// connector text of a drive); the controller's (CONTROLLER) and the issues
-// are plugins/model's (ControllerHealth.h, HealthIssue.h).
+// DeviceHealth.cpp (VIRTUAL-DRIVE), ServerHealth.cpp (SYSTEM, SYSTEMDETAIL)
+// and HealthIssues.cpp (the affected drives of a virtual drive); the
+// controller's (CONTROLLER), the drive's (PHYSICAL-DEVICE) and the issues
+// are plugins/model's (ControllerHealth.h, DriveHealth.h, HealthIssue.h).
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
@@ -52,7 +52,6 @@ private:
     Status getEnergyPackHealthStatus(const Request& r, json::Object& response);
     Status getConnectorHealthStatus(const Request& r, json::Object& response);
     Status getDriveGroupHealthStatus(const Request& r, std::uint16_t driveGroupId, json::Object& response);
-    Status getPhysicalDeviceHealthStatus(const Request& r, std::uint16_t deviceId, json::Object& response);
     Status getVirtualDriveHealthStatus(const Request& r, std::uint16_t virtualDriveId, bool isForeign,
                                        json::Object& response);
     Status getServerHealthStatus(const Request& r, bool cluster, json::Object& response);
@@ -72,9 +71,6 @@ private:
     // utils::PluginException when the member-drive list cannot be read.
     void getAffectedPdsUriList(const Request& r, const std::string& drivePart, std::string& stateText,
                                std::vector<health::AffectedElement>& drives) const;
-    // "<names>:<slot>:<device id>" of a drive record; names "-:-" off BK
-    // controllers and whenever the connectors cannot be read.
-    static std::string getPhysicalDiskConnector(const Request& r, const std::uint8_t* pdInfo);
 
     // A failed controller command: 500 with the code and description of its status.
     static Status commandFailure(support::Reply& reply, const Request& r, int status)

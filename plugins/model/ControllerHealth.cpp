@@ -2,10 +2,7 @@
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/EnergyPackReads.h"
-#include "plugins/model/HealthSpecCache.h"
-#include "plugins/model/HealthUri.h"
 #include "plugins/support/DocumentValues.h"
-#include "plugins/support/ElementAnswer.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "common/JsonConstants.h"
@@ -204,52 +201,17 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
 }
 
 support::Reply::Status controllerHealthAnswer(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                                              const ControllerHealthQuestion& question, DriveRecords& drives,
+                                              const HealthQuestion& question, DriveRecords& drives,
                                               json::Object& response)
 {
     response = json::Object();
     support::Reply reply(response);
-    // The checks of the health resource on its path and body, in its order.
     HealthRequest r;
-    r.serverId = question.serverId;
-    r.controllerText = question.controllerText;
-    if (r.serverId.empty()) {
-        return reply.schemaValidationError();
+    std::shared_ptr<const json::Object> spec;
+    if (!questionRequest(plugin, table, question, JC::TYPE_CONTROLLER, spec, reply, r)) {
+        return reply.status();
     }
-    std::uint32_t controllerId = 0;
-    if (!plugins::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
-        return reply.invalidUriParameterNotFound();
-    }
-    r.controllerId = static_cast<std::uint16_t>(controllerId);
-    const std::shared_ptr<const json::Object> spec = currentLocaleHealthSpec();
-    if (spec == nullptr) {
-        return reply.internalFailure();
-    }
-    r.spec = spec.get();
-    r.requestUri =
-        question.uriPrefix + "/servers/" + r.serverId + "/controllers/" + r.controllerText + "/health";
-    r.session = question.session;
-    r.table = &table;
-    r.plugin = &plugin;
-    r.type = JC::TYPE_CONTROLLER;
-    r.details = true;
-    ElementUri element;
-    if (!checkElementUri(question.uri, r.serverId, r.controllerText, element)) {
-        return reply.schemaValidationError();
-    }
-    r.uri = element.uri;
-    r.tail = element.tail;
-    // What would leave the health resource's handler is answered as the
-    // request core answers it.
-    return support::answerElement(response, [&] {
-        try {
-            return controllerHealthStatus(r, drives, response);
-        } catch (const json::Exception& error) {
-            // A condition the health-spec file lacks or holds in another form.
-            utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
-            return support::Reply(response).internalFailure();
-        }
-    });
+    return answerQuestion(response, [&] { return controllerHealthStatus(r, drives, response); });
 }
 
 } // namespace health

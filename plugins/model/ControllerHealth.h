@@ -54,23 +54,14 @@ private:
 HUBREX_EXPORT support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecords& drives,
                                                             json::Object& response);
 
-// What the controller document asks its controller's health of.
-struct ControllerHealthQuestion {
-    std::string serverId;
-    std::string controllerText; // as the document's path names it
-    std::string uri;            // the document's own URI
-    std::string uriPrefix;
-    std::string session;
-};
-
 // The answer the health resource gives to POST
 // <prefix>/servers/<serverId>/controllers/<controllerText>/health with
-// {"uri", "type": "CONTROLLER", "details": true}, computed in process by
-// `plugin` with the drive records of `drives`: `response` is its document,
-// the return its status.
+// {"uri", "type": "CONTROLLER", "details": true}, computed in process with
+// the drive records of `drives`: `response` is its document, the return its
+// status.
 HUBREX_EXPORT support::Reply::Status controllerHealthAnswer(const BasePlugin& plugin,
                                                             const _COMMAND_HELPER_INFO& table,
-                                                            const ControllerHealthQuestion& question,
+                                                            const HealthQuestion& question,
                                                             DriveRecords& drives, json::Object& response);
 
 // Reads drive `device` (or virtual drive `target`) of r's controller and

@@ -1,10 +1,14 @@
 #include "plugins/model/HealthIssue.h"
 
+#include "plugins/framework/RequestTarget.h"
+#include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthUri.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/ElementAnswer.h"
 
 #include "common/JsonConstants.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -44,6 +48,79 @@ json::Object formIssue(const HealthRequest& r, const std::string& key,
         operations.Insert(value == answer.end() ? json::UnknownElement(json::Null()) : value->element);
     }
     return issueObject(affected, description, message, operations);
+}
+
+bool questionRequest(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
+                     const HealthQuestion& question, const char* type,
+                     std::shared_ptr<const json::Object>& spec, support::Reply& reply, HealthRequest& r)
+{
+    r.serverId = question.serverId;
+    r.controllerText = question.controllerText;
+    if (r.serverId.empty()) {
+        reply.schemaValidationError();
+        return false;
+    }
+    std::uint32_t controllerId = 0;
+    if (!plugins::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
+        reply.invalidUriParameterNotFound();
+        return false;
+    }
+    r.controllerId = static_cast<std::uint16_t>(controllerId);
+    spec = currentLocaleHealthSpec();
+    if (spec == nullptr) {
+        reply.internalFailure();
+        return false;
+    }
+    r.spec = spec.get();
+    r.requestUri = question.uriPrefix +
+                   support::childPath({"servers", r.serverId, "controllers", r.controllerText, "health"});
+    r.session = question.session;
+    r.table = &table;
+    r.plugin = &plugin;
+    r.type = type;
+    r.details = true;
+    ElementUri element;
+    if (!checkElementUri(question.uri, r.serverId, r.controllerText, element)) {
+        reply.schemaValidationError();
+        return false;
+    }
+    r.uri = element.uri;
+    r.tail = element.tail;
+    return true;
+}
+
+support::Reply::Status answerQuestion(json::Object& response,
+                                      const std::function<support::Reply::Status()>& serve)
+{
+    return support::answerElement(response, [&] {
+        try {
+            return serve();
+        } catch (const json::Exception& error) {
+            // A condition the health-spec file lacks or holds in another form.
+            utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
+            return support::Reply(response).internalFailure();
+        }
+    });
+}
+
+support::Reply::Status answerThrownErrors(const std::function<support::Reply::Status()>& serve)
+{
+    try {
+        return serve();
+    } catch (const utils::InputException& error) {
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    } catch (const utils::PluginException& error) {
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
+        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+    }
+}
+
+void writeIssues(json::Object& response, Level level, const json::Array& issues)
+{
+    json::Object details;
+    details[level == Level::NeedAttention ? JC::NEED_ATTENTION : JC::CRITICAL] = issues;
+    response[JC::DETAILS] = details;
 }
 
 support::Reply::Status commandFailure(support::Reply& reply, const HealthRequest& r, int status)

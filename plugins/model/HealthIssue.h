@@ -3,8 +3,11 @@
 // One health request of a controller's element as the health computations
 // read it, and the issues they raise: the condition's texts from the
 // health-spec file and the recommendation's operations, each fetched in
-// process from the controller being examined.
+// process from the controller being examined. A document that states an
+// element's health asks its question in process: the request is made from
+// it by the health resource's own checks.
 
+#include "plugins/model/HealthRules.h"
 #include "plugins/model/HealthSpec.h"
 #include "plugins/support/Reply.h"
 
@@ -13,7 +16,9 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,39 @@ HUBREX_EXPORT json::Object formIssue(const HealthRequest& r, const std::string& 
 
 // The texts of an issue's parameters, in order.
 HUBREX_EXPORT json::Array parametersOf(std::initializer_list<std::string> texts);
+
+// "details" with the issues under the list of `level`.
+HUBREX_EXPORT void writeIssues(json::Object& response, Level level, const json::Array& issues);
+
+// What a resource asks the health resource in process: the server and
+// controller of the health path, the element's URI, and the URI prefix and
+// session of the request.
+struct HealthQuestion {
+    std::string serverId;
+    std::string controllerText; // as the health path names it
+    std::string uri;
+    std::string uriPrefix;
+    std::string session;
+};
+
+// The request of `question` about an element of `type` with details, after
+// the checks the health resource makes of its path and of the element's
+// URI, in their order; false once `reply` answered a failed check. `spec`
+// holds the health-spec file the request reads.
+HUBREX_EXPORT bool questionRequest(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
+                                   const HealthQuestion& question, const char* type,
+                                   std::shared_ptr<const json::Object>& spec, support::Reply& reply,
+                                   HealthRequest& r);
+
+// Runs the serving function of a question's request and answers, in
+// `response`, what would leave the health resource's handler as the handler
+// and the request core answer it.
+HUBREX_EXPORT support::Reply::Status answerQuestion(json::Object& response,
+                                                    const std::function<support::Reply::Status()>& serve);
+
+// Runs a serving function; an input error it throws answers 400 and a
+// plugin error 500, each logged.
+HUBREX_EXPORT support::Reply::Status answerThrownErrors(const std::function<support::Reply::Status()>& serve);
 
 // A failed controller command: 500 with the code and description of its status.
 HUBREX_EXPORT support::Reply::Status commandFailure(support::Reply& reply, const HealthRequest& r,

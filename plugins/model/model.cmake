@@ -22,6 +22,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRecordMemo.cpp

@@ -1,7 +1,7 @@
 #include "plugins/physicaldisk/DriveResource.h"
 
 #include "plugins/model/DriveDocument.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/DriveHealth.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Preferences.h"
@@ -14,13 +14,10 @@ using constants::JsonConstants;
 void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& driveUri,
                         const DriveContext& context, std::uint16_t deviceId)
 {
-    const HealthQuery health = [&](const json::Object& request) {
-        json::Object answer;
-        support::forwardChild(plugin, http::RestApi::POST,
-                              support::childPath({"servers", context.serverId, "controllers",
-                                                  std::to_string(context.controllerId), "health"}),
-                              request, answer);
-        return answer;
+    // The health resource's answer, computed in process.
+    const HealthQuery health = [&](const json::Object& question) {
+        return health::driveQuestionAnswer(plugin, context.table, context.serverId,
+                                           std::to_string(context.controllerId), context.sessionId, question);
     };
     json::Object& self = resource[JsonConstants::SELF];
     self[JsonConstants::URI] = json::String(driveUri);

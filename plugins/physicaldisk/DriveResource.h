@@ -18,8 +18,9 @@ class BasePlugin;
 namespace physicaldisk {
 
 // Sets the members of drive `deviceId` in `resource`, "self" being
-// `driveUri`; the health of a drive in an unhealthy state is asked of the
-// controller's health resource through `plugin`.
+// `driveUri`; the health of a drive in an unhealthy state is the controller's
+// health resource's answer, computed in process (the operations its issue
+// names are read through `plugin`).
 void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& driveUri,
                         const DriveContext& context, std::uint16_t deviceId);
 

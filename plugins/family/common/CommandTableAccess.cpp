@@ -337,7 +337,7 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::s
                                                                     json::Object& response)
 {
     AccessDriveRecords drives(*this);
-    health::ControllerHealthQuestion question;
+    health::HealthQuestion question;
     question.serverId = serverId;
     question.controllerText = controllerText;
     question.uri = uri;

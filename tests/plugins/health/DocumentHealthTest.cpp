@@ -1,12 +1,14 @@
-// The health that a controller document states: the health resource's own
-// answer for the controller, computed from the drive list and the drive
-// records that the document's other members read, each read once.
+// The health that a controller document and a drive document state: the
+// health resource's own answer for the element; the controller's computed
+// from the drive list and the drive records that the document's other
+// members read, each read once.
 #include "HealthFixture.h"
 
 #include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/family/common/GX3IdentitySection.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/PluginRegistration.h"
+#include "plugins/model/DriveHealth.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
 #include "support/InProcessRequest.h"
@@ -68,11 +70,43 @@ private:
     }
 };
 
+// What a drive document states as the health of a drive that is not in a
+// healthy state, given the question it would ask the health resource of the
+// path's server and controller; "health" holds the answer.
+class DriveDocumentProbe : public plugins::BasePlugin {
+public:
+    DriveDocumentProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<DriveDocumentProbe>& routes()
+    {
+        static const plugins::RouteTable<DriveDocumentProbe> table = {
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/drivedocumenthealth",
+             plugins::Access::Session, &DriveDocumentProbe::document},
+        };
+        return table;
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ document(const plugins::RequestTarget& params, const json::Object& question,
+                                      json::Object& response)
+    {
+        response["health"] = plugins::health::driveQuestionAnswer(
+            *this, *plugins::support::commandTable(), params.text("{server_id}"),
+            params.text("{controller_id}"), plugins::support::sessionIdText(*getHTTPCommand()), question);
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
 class DocumentHealth : public HealthResource {
 protected:
     static void SetUpTestSuite()
     {
         static plugins::PluginRegistration<testsupport::StandInProxy<DocumentProbe>> probe;
+        static plugins::PluginRegistration<testsupport::StandInProxy<DriveDocumentProbe>> driveProbe;
     }
 
     static long count(int slot) { return std::count(g_state.calls.begin(), g_state.calls.end(), slot); }
@@ -99,6 +133,69 @@ TEST_F(DocumentHealth, IsTheResourcesAnswerFromOneReadOfEachDriveRecord)
     EXPECT_EQ(toText(resource), textOf(health->element));
     EXPECT_EQ(1, count(63)) << "the drive list is read once";
     EXPECT_EQ(3, count(65)) << "each drive record is read once";
+}
+
+// The drive document asks about the drive by its own URI with details; the
+// answer it states is the resource's, byte for byte, whatever the drive's
+// state, the controller's connectors or the question's values.
+TEST_F(DocumentHealth, ADriveDocumentStatesTheResourcesAnswerForTheDrive)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t fwState;
+        const char* generation;
+        std::uint16_t partner;
+        bool unreadable;
+        const char* controller; // as the path names it
+        const char* uri;
+        const char* deviceId;
+        const char* expected; // a part of the answer
+    };
+    const std::string drive = CONTROLLER_URI + "/physicalDevices/8";
+    const Case cases[] = {
+        {"failed, with its operation", drovex::kPdFailed, "BK", 0xFFFF, false, "0", drive.c_str(), "8",
+         "pd Port 4 - 7:5:8 of 0 failed"},
+        {"offline", drovex::kPdOffline, "BK", 0xFFFF, false, "0", drive.c_str(), "8", "of 0 offline"},
+        {"unconfigured bad", drovex::kPdUnconfiguredBad, "BK", 0xFFFF, false, "0", drive.c_str(), "8",
+         "\"needAttention\""},
+        {"partnered, off the connector list", drovex::kPdFailed, "BK", 21, false, "0", drive.c_str(), "8",
+         "Port 0 - 3 & Port 4 - 7"},
+        {"another generation names no connector", drovex::kPdFailed, "GX3", 0xFFFF, false, "0", drive.c_str(),
+         "8", "-:-"},
+        {"a state without a finding", 144, "BK", 0xFFFF, false, "0", drive.c_str(), "8", "{}"},
+        {"an unreadable drive", drovex::kPdFailed, "BK", 0xFFFF, true, "0", drive.c_str(), "8",
+         "Operation Details : /api/servers/0/controllers/0/health"},
+        {"leading zeros in the controller", drovex::kPdFailed, "BK", 0xFFFF, false, "00",
+         "/api/servers/0/controllers/00/physicalDevices/8", "8", "\"critical\""},
+        {"a controller out of range", drovex::kPdFailed, "BK", 0xFFFF, false, "65536",
+         "/api/servers/0/controllers/65536/physicalDevices/8", "8", "Invalid URI Parameter"},
+        {"another controller's drive", drovex::kPdFailed, "BK", 0xFFFF, false, "0",
+         "/api/servers/0/controllers/1/physicalDevices/8", "8", "Schema validation error"},
+        {"digits then text as the device id", drovex::kPdFailed, "BK", 0xFFFF, false, "0", drive.c_str(),
+         "8x", "\"critical\""},
+    };
+    for (const Case& c : cases) {
+        g_state = TableState();
+        g_state.generation = c.generation;
+        g_state.connectors = connectorList({"Port 0 - 3", "Port 4 - 7"});
+        g_state.drives = {{8, pdInfo(8, c.fwState, 1, 5, c.partner)}};
+        if (c.unreadable) {
+            g_state.failingDrives.insert(8);
+        }
+        json::Object question = body("PHYSICAL-DEVICE", true, c.uri);
+        question["deviceId"] = json::String(c.deviceId);
+        const std::string controllerPath = std::string("/servers/0/controllers/") + c.controller;
+        int status = 0;
+        const std::string resource = toText(post(question, status, controllerPath + "/health"));
+        EXPECT_NE(std::string::npos, resource.find(c.expected)) << c.name << ": " << resource;
+
+        const testsupport::Answer document = testsupport::runInProcess(
+            m_session, RestApi::POST, controllerPath + "/drivedocumenthealth", question);
+        ASSERT_EQ(200, document.status) << c.name << ": " << toText(document.body);
+        const auto health = document.body.Find("health");
+        ASSERT_NE(document.body.end(), health) << c.name;
+        EXPECT_EQ(resource, textOf(health->element)) << c.name;
+    }
 }
 
 } // namespace

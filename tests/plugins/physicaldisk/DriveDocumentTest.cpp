@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -186,8 +187,9 @@ TEST_F(DriveDocuments, LockedNvmeDriveBehindABridge)
     expectDocument(11, "locked-nvme-behind-bridge");
 }
 
-// A failed, spun-down drive in an SC enclosure of the extended list: the
-// health resource is asked, no temperature, and the drive's box.
+// A failed, spun-down drive in an SC enclosure of the extended list: its
+// health names the failure and its connector, no temperature, and the
+// drive's box.
 TEST_F(DriveDocuments, FailedSpunDownDriveInAnScEnclosure)
 {
     record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount, true);
@@ -223,8 +225,62 @@ TEST_F(DriveDocuments, ShieldedDriveInUseOfAnErase)
     EXPECT_TRUE(flag(p["isInShieldState"]));
     EXPECT_FALSE(flag(p["isUsable"]));
     EXPECT_EQ("Erase or Clear Operation is in progress", str(p["usablityDeclineReason"]));
-    // A drive outside the healthy states asks the health resource.
-    EXPECT_EQ("CRITICAL", str(p["health"]["state"]));
+    // Outside the healthy states, and a state the health finds nothing in.
+    EXPECT_EQ(std::vector<std::string>{}, Answer::names(p["health"]));
+}
+
+// The health each state leads to, in the controller's drive list and in the
+// single drive's document alike, stated without a request to the
+// controller's health resource.
+TEST_F(DriveDocuments, ADrivesHealthFollowsItsStateWithoutAskingTheHealthResource)
+{
+    struct Case {
+        std::uint16_t deviceId;
+        std::uint16_t fwState;
+        const char* state; // "" for none
+        const char* list;  // of the issue; "" for no details
+        const char* description;
+    };
+    const Case cases[] = {
+        {3, drovex::kPdFailed, "CRITICAL", "critical", "pd Port 0 - 3:3:3 of 0 failed"},
+        {4, drovex::kPdOffline, "CRITICAL", "critical", "pd Port 0 - 3:4:4 of 0 offline"},
+        {5, drovex::kPdUnconfiguredBad, "NEED-ATTENTION", "needAttention", "pd Port 0 - 3:5:5 of 0 bad"},
+        {6, drovex::kPdOnline, "OPTIMAL", "", ""},
+        {7, 144, "", "", ""},
+        {8, drovex::kPdFailed, "CRITICAL", "critical", "pd Port 0 - 3:8:8 of 0 failed"},
+    };
+    for (const Case& c : cases) {
+        Bytes& d = disk(c.deviceId, c.fwState, 2, 0);
+        record(d).set(pdinfo::kConnectorIndex0, 0);
+        record(d).set(pdinfo::kSlotNumber, c.deviceId);
+    }
+    const Answer list = get("/servers/0/controllers/0/physicalDevices");
+    ASSERT_EQ(200, list.status) << text(list.body);
+    ASSERT_EQ(std::size(cases), list.number("count"));
+    EXPECT_EQ(0, healthRequests()) << "the list asked the health resource";
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        const json::Object& health = list.body["values"][n]["properties"]["health"];
+        const std::string id = std::to_string(c.deviceId);
+        if (*c.state == '\0') {
+            EXPECT_EQ(std::vector<std::string>{}, Answer::names(health)) << id;
+        } else {
+            EXPECT_EQ(c.state, str(health["state"])) << id;
+        }
+        if (*c.list == '\0') {
+            EXPECT_EQ(health.end(), health.Find("details")) << id;
+        } else {
+            const json::Object& issue = health["details"][c.list][0];
+            EXPECT_EQ(c.description, str(issue["description"])) << id;
+            EXPECT_EQ("/api/servers/0/controllers/0/physicalDevices/" + id,
+                      str(issue["affectedElements"][0]["uri"]))
+                << id;
+        }
+        const Answer single = get("/servers/0/controllers/0/physicalDevices/" + id);
+        EXPECT_EQ(text(health), text(single.body["value"]["properties"]["health"])) << id;
+    }
+    EXPECT_EQ(0, healthRequests()) << "a single drive asked the health resource";
+    EXPECT_EQ(state().blocksHandedOut, state().blocksFreed);
 }
 
 TEST_F(DriveDocuments, ExposureFollowsTheAutomaticConfigurationWhereOffered)

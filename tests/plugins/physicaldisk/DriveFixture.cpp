@@ -18,42 +18,44 @@ namespace {
 using http::HTTPCommand;
 using http::RestApi;
 
-// Stands in for the health resource: answers its own status, a state and
-// the drive it was asked about.
-class HealthStub : public plugins::BasePlugin {
+// The conditions a drive's health names, as the locale's health-spec file
+// holds them.
+const char* const HEALTH_SPEC = R"({
+  "3": {"description": "pd {1} of {0} offline", "params": [1, 2], "recommendation": "bring online", "actions": []},
+  "4": {"description": "pd {1} of {0} failed", "params": [1, 2], "recommendation": "replace", "actions": []},
+  "5": {"description": "pd {1} of {0} bad", "params": [1, 2], "recommendation": "mark good", "actions": []}
+})";
+
+// Sits on the health resource's path and counts the requests that reach it;
+// the drive documents state a drive's health without asking it.
+class HealthRouteCounter : public plugins::BasePlugin {
 public:
-    HealthStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    HealthRouteCounter(HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
     {
         bindRoutes(this, routes());
     }
 
-    static const plugins::RouteTable<HealthStub>& routes()
+    static const plugins::RouteTable<HealthRouteCounter>& routes()
     {
-        static const plugins::RouteTable<HealthStub> table = {
+        static const plugins::RouteTable<HealthRouteCounter> table = {
             {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health",
-             plugins::Access::Session, &HealthStub::answer},
+             plugins::Access::Session, &HealthRouteCounter::answer},
         };
         return table;
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object& request,
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
                                     json::Object& response)
     {
-        json::Object status;
-        status["code"] = json::UInt64(0);
-        status["description"] = json::String("success");
-        json::Array statuses;
-        statuses.Insert(status);
-        response["status"] = statuses;
-        response["state"] = json::String("CRITICAL");
-        response["asked"] = request;
-        response["controller"] = json::String(params.text("{controller_id}"));
+        ++healthRequests();
+        response["counted"] = json::Boolean(true);
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
 
-using HealthStubProxy = testsupport::StandInProxy<HealthStub>;
+using HealthRouteCounterProxy = testsupport::StandInProxy<HealthRouteCounter>;
 
 class DriveConfiguration : public ::testing::Environment {
 public:
@@ -62,10 +64,11 @@ public:
         testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
                                                             "bypassAuthentication = 0\n"
                                                             "uri_prefix = /api\n");
+        testsupport::processHome().write("conf/languages/en-US/healthspec.json", HEALTH_SPEC);
         launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        HealthStubProxy probe(hubrex);
+        HealthRouteCounterProxy probe(hubrex);
         for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new HealthStubProxy(hubrex));
+            hubrex->registerPluginProxys(api, new HealthRouteCounterProxy(hubrex));
         }
     }
 };
@@ -73,6 +76,12 @@ public:
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new DriveConfiguration);
 
 } // namespace
+
+int& healthRequests()
+{
+    static int count = 0;
+    return count;
+}
 
 std::uint64_t Answer::code() const
 {
@@ -102,6 +111,7 @@ void DriveFixture::SetUp()
 {
     state() = DriveCommandState();
     neighbours() = Neighbours();
+    healthRequests() = 0;
     m_table.reset(new plugins::support::ScopedCommandTable(driveCommandTable()));
     m_session = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
     m_readOnlySession =

@@ -29,6 +29,10 @@ struct Answer {
     static std::vector<std::string> names(const json::Object& object);
 };
 
+// The requests that reached the controller's health resource since the
+// test began.
+int& healthRequests();
+
 class DriveFixture : public ::testing::Test {
 protected:
     void SetUp() override;

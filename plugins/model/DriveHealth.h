@@ -1,0 +1,42 @@
+#pragma once
+
+// The health of one drive from its firmware state, with the connector text
+// its issue names: the health resource answers it for POST .../health of
+// type "PHYSICAL-DEVICE", and the drive documents state it as the "health"
+// of a drive that is not in a healthy state.
+
+#include "plugins/model/HealthIssue.h"
+#include "plugins/model/HealthRules.h"
+#include "plugins/support/Reply.h"
+
+#include "json/Elements.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+
+class BasePlugin;
+
+namespace health {
+
+// The health of drive `deviceId` of r's controller into `response`; the
+// HTTP status it answers.
+HUBREX_EXPORT support::Reply::Status
+physicalDeviceHealthStatus(const HealthRequest& r, std::uint16_t deviceId, json::Object& response);
+
+// The answer the health resource gives to POST
+// <prefix>/servers/<serverId>/controllers/<controllerText>/health with the
+// health question of a drive document ({"uri", "type": "PHYSICAL-DEVICE",
+// "details": true, "deviceId": the drive's id as text}), computed in
+// process under the configured URI prefix: the answer's document.
+HUBREX_EXPORT json::Object driveQuestionAnswer(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
+                                               const std::string& serverId, const std::string& controllerText,
+                                               const std::string& session, const json::Object& driveQuestion);
+
+} // namespace health
+} // namespace plugins
