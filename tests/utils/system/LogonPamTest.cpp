@@ -184,24 +184,25 @@ TEST(PamTransactions, RunSideBySideUpToTheirBound)
     constexpr int BOUND = 4;
     systemtest::TempFolder folder;
     folder.write("inside/.keep", "");
-    folder.write("entered/.keep", "");
+    folder.write("counted/.keep", "");
     // The module runs the script inside the transaction. It notes how many
     // transactions are inside with it, then waits (a minute at most) until
-    // BOUND transactions have entered: one at a time, the first would wait in
-    // vain.
+    // BOUND transactions have noted theirs: one at a time, the first would
+    // wait in vain, and none of the first BOUND leaves before the last of
+    // them has counted it.
     folder.write("inside.sh", "#!/bin/sh\n"
                               "me=$(mktemp '" +
                                   folder.file("inside/t.XXXXXX") +
                                   "')\n"
-                                  "mktemp '" +
-                                  folder.file("entered/t.XXXXXX") +
-                                  "' >/dev/null\n"
                                   "ls '" +
                                   folder.file("inside") + "' | wc -l >> '" + folder.file("seen") +
                                   "'\n"
+                                  "mktemp '" +
+                                  folder.file("counted/t.XXXXXX") +
+                                  "' >/dev/null\n"
                                   "i=0\n"
                                   "while [ $(ls '" +
-                                  folder.file("entered") + "' | wc -l) -lt " + std::to_string(BOUND) +
+                                  folder.file("counted") + "' | wc -l) -lt " + std::to_string(BOUND) +
                                   " ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
                                   "rm -f \"$me\"\n");
     ASSERT_EQ(0, ::chmod(folder.file("inside.sh").c_str(), 0755));
