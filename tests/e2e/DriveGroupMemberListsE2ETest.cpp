@@ -15,6 +15,8 @@
 #include "json/Reader.h"
 #include "json/Writer.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +67,7 @@ protected:
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/drive-group-hardware.json";
         options.environment["DROVEX_SIM_CONTROL"] = s_socket;
         startServer(options);
+        s_untouched = full("GET", CHANGED_LIST).body;
     }
     static void TearDownTestSuite()
     {
@@ -73,12 +76,44 @@ protected:
             ::rmdir(s_dir.c_str());
         }
     }
+    // A test that fails or overrides a record puts the simulator back and
+    // waits until the server's cache has caught up, so the next test reads
+    // the fixture as it is. Clearing the overrides raises no event: a change
+    // the cache has taken in is undone by an override of its own first.
     void TearDown() override
     {
-        if (!s_socket.empty() && s_server) {
-            control("clearfaults");
-            control("overrides 0 clear");
+        if (!m_changed || s_socket.empty() || !s_server) {
+            return;
         }
+        for (const std::string& line : m_undo) {
+            control(line);
+        }
+        control("clearfaults");
+        control("overrides 0 clear");
+        EXPECT_TRUE(testsupport::waitFor([] { return full("GET", CHANGED_LIST).body == s_untouched; }));
+    }
+
+    // Sends a control line that changes a drive's record, and the line that
+    // puts the record back, if any.
+    void change(const std::string& line, const std::string& undo = "")
+    {
+        m_changed = true;
+        control(line);
+        if (!undo.empty()) {
+            m_undo.push_back(undo);
+        }
+    }
+
+    // The list once the repository has taken in the change: the events of
+    // the simulator reach the cache after the control line has answered.
+    template <typename Condition>
+    static json::Object documentAfter(const std::string& path, Condition&& changed)
+    {
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            const HttpResponse answer = full("GET", path);
+            return answer.status == 200 && changed(parse(answer));
+        })) << path;
+        return document(path);
     }
 
     static void control(const std::string& line)
@@ -107,10 +142,16 @@ protected:
         return ids;
     }
 
+    // The drive list the tests change, and its answer before any change.
+    static constexpr const char* CHANGED_LIST = "/servers/0/controllers/0/drivegroups/3/physicaldevices1";
+    static std::string s_untouched;
     static std::string s_dir;
     static std::string s_socket;
+    bool m_changed = false;
+    std::vector<std::string> m_undo;
 };
 
+std::string DriveGroupMemberListsE2E::s_untouched;
 std::string DriveGroupMemberListsE2E::s_dir;
 std::string DriveGroupMemberListsE2E::s_socket;
 
@@ -226,9 +267,10 @@ TEST_F(DriveGroupMemberListsE2E, AnUnreadableDriveIsLeftOut)
     const std::string path = controllerPath(0) + "/drivegroups/3/physicaldevices1";
     // The drive's record fails from now on; the override's change event makes
     // the repository read the record again.
-    control("fail 0 pdInfo 4 device=14");
-    control("override 0 record=pdInfo device=14 offset=420 width=1 value=0");
-    const json::Object list = document(path);
+    change("fail 0 pdInfo 4 device=14");
+    change("override 0 record=pdInfo device=14 offset=420 width=1 value=0");
+    const json::Object list =
+        documentAfter(path, [](const json::Object& l) { return numberOf(l["count"]) == 3; });
     // The next drive carries its own data, not the failed one's place.
     EXPECT_EQ((Names{"13", "15", "16"}), displayIds(list));
     EXPECT_EQ(3, numberOf(list["count"]));
@@ -238,10 +280,13 @@ TEST_F(DriveGroupMemberListsE2E, AnUnreadableDriveIsLeftOut)
 
 TEST_F(DriveGroupMemberListsE2E, AFailedDriveIsAskedAboutByItsOwnUri)
 {
-    // Drive 15 reads as FAILED.
-    control("override 0 record=pdInfo device=15 offset=184 width=2 value=17");
+    // Drive 15 reads as FAILED until it reads as ONLINE again.
+    change("override 0 record=pdInfo device=15 offset=184 width=2 value=17",
+           "override 0 record=pdInfo device=15 offset=184 width=2 value=24");
     const std::string path = controllerPath(0) + "/drivegroups/3/physicaldevices1";
-    const json::Object list = document(path);
+    const json::Object list = documentAfter(path, [](const json::Object& l) {
+        return textOf(l["values"][2]["properties"]["health"]["state"]) != "OPTIMAL";
+    });
     const json::Object& health = list["values"][2]["properties"]["health"];
     EXPECT_EQ("15", textOf(list["values"][2]["properties"]["displayId"]));
     EXPECT_NE("OPTIMAL", textOf(health["state"]));
