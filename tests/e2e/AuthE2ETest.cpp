@@ -303,16 +303,24 @@ TEST_F(HostAccounts, FailedLoginsMakeTheirAccountAndClientWaitButNoOtherClient)
     for (std::thread& thread : first) {
         thread.join();
     }
-    const auto lastFailure = std::chrono::steady_clock::now();
-    EXPECT_EQ(401, loginFrom("127.0.0.2", *s_reader, wrong).status);
+    // From the fifth failure on the account waits before each attempt, twice
+    // as long each time: after the seventh, 4 s (counted here from the moment
+    // the seventh was sent, which is before the server counted it).
+    auto lastFailure = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        lastFailure = std::chrono::steady_clock::now();
+        EXPECT_EQ(401, loginFrom("127.0.0.2", *s_reader, wrong).status);
+    }
     EXPECT_EQ(4, refused.load());
 
-    // Another account from another client: no wait.
+    // The right password of the account from a third client waits; meanwhile
+    // another account from another client goes through without a wait.
+    HttpResponse right;
+    std::thread rightLogin([&] { right = loginFrom("127.0.0.1", *s_reader, s_reader->password()); });
     const HttpResponse other = loginFrom("127.0.0.3", *s_admin, s_admin->password());
+    rightLogin.join();
     EXPECT_EQ(200, other.status) << other.body;
-    // The right password of the account from a third client: after the wait.
-    const HttpResponse right = loginFrom("127.0.0.1", *s_reader, s_reader->password());
-    EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, std::chrono::seconds(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, std::chrono::seconds(4));
     EXPECT_EQ(200, right.status) << right.body;
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 
@@ -328,7 +336,7 @@ TEST_F(HostAccounts, FailedLoginsMakeTheirAccountAndClientWaitButNoOtherClient)
         return lines;
     };
     const std::vector<std::string> refusals = linesOf(*s_reader, "127.0.0.2");
-    EXPECT_EQ(5u, refusals.size()) << log;
+    EXPECT_EQ(7u, refusals.size()) << log;
     for (const std::string& line : refusals) {
         EXPECT_NE(std::string::npos, line.find("credentials refused, answered 401")) << line;
     }
