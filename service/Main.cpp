@@ -1,3 +1,4 @@
+#include "service/MemorySettings.h"
 #include "service/ServiceHost.h"
 
 #include <sys/stat.h>
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     // workers read (reports) or others must read (the systemd unit) gets its
     // bits explicitly.
     ::umask(027);
+    service::applyMemorySettings();
     return service::runHost(argc, argv);
 }
