@@ -119,6 +119,11 @@ void AlertLocalization::loadAlertParamLoc(const std::string& locale)
 void AlertLocalization::localizeEvents(const std::string& locale, std::vector<json::Object>& events)
 {
     LOG_FUNCTION_ENTRY();
+    // An empty answer has nothing to localize: the files are not read (a
+    // stop that wakes hundreds of waiting polls answers each of them so).
+    if (events.empty()) {
+        return;
+    }
     // 1.
     loadAlertSpec(locale);
     loadAlertParamLoc(locale);

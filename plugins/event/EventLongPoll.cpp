@@ -297,7 +297,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(const Answer& answer, json::Obj
     }
     // 3.
     batch = events::filterByServer(batch, serverId);
-    // 4. Every answer, the empty one included.
+    // 4. Every answer (an empty one has nothing to localize).
     {
         AlertLocalization localization;
         localization.localizeEvents(ALERT_LOCALE, batch);
