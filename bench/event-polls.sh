@@ -12,14 +12,14 @@
 # queued: the server is stopped while the polls wait, and the script reports
 # how long that stop took and what the polls were answered. Not a timed test.
 #
-#   bench/event-polls.sh [build-dir] [polls] [max-response-seconds] [event|stop]
+#   bench/event-polls.sh [build-dir] [polls (default 1000)] [max-response-seconds (default 80)] [event|stop]
 # The build must hold the test plugins (a build with ORVIK_BUILD_TESTS=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/common.sh
 build=$(cd "${1:-build/test}" && pwd)
 polls=${2:-1000}
-wait_seconds=${3:-10}
+wait_seconds=${3:-80}
 mode=${4:-event}
 uri_prefix=/veltrax/storage/bk/api/1.0
 
@@ -69,6 +69,10 @@ idle_rss=$(memory VmRSS)
 
 # Every poll starts from the newest number (none yet: 0) and should receive
 # the one event queued below.
+# The polls that wait are the first to arrive: the event must come before
+# their wait ends, counted from the first poll sent, not from the last (on a
+# small machine, starting a thousand curl processes takes tens of seconds).
+first_sent=$(date +%s.%N)
 for i in $(seq 1 "$polls"); do
   {
     curl -s -o "$work/answers/$i.json" -w '%{http_code}\n' --max-time "$((wait_seconds + 60))" \
@@ -76,7 +80,12 @@ for i in $(seq 1 "$polls"); do
     date +%s.%N >"$work/answers/$i.end"
   } &
 done
-sleep "$((wait_seconds / 2))"
+remaining=$(awk -v a="$first_sent" -v b="$(date +%s.%N)" -v w="$wait_seconds" 'BEGIN {printf "%.2f", a + w / 2 - b}')
+if awk -v r="$remaining" 'BEGIN {exit !(r <= 0)}'; then
+  echo "sending the polls took more than half of the wait ($wait_seconds s): rerun with a longer one" >&2
+  exit 2
+fi
+sleep "$remaining"
 peak_threads=$(awk '/^Threads:/ {print $2}' "/proc/$server_pid/status")
 ordinary=$(curl -s -o /dev/null -w '%{time_total}' "$base/servers/0/session")
 seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f s", b - a}'; }
