@@ -6,6 +6,7 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "utils/StringHelper.h"
 
 #include <algorithm>
 #include <map>
@@ -92,7 +93,10 @@ std::shared_ptr<const SharedRecords> current(Kind kind, const _COMMAND_HELPER_IN
         return nullptr;
     }
     Store& kept = store();
-    const auto key = std::make_tuple(kind, serverId, controllerId);
+    // Server ids are matched without regard to case: one set for all spellings.
+    std::string server = serverId;
+    utils::StringHelper::to_lower(server);
+    const auto key = std::make_tuple(kind, std::move(server), controllerId);
     {
         std::lock_guard<std::mutex> lock(kept.mutex);
         const auto found = kept.kept.find(key);

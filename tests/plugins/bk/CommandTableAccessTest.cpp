@@ -341,6 +341,9 @@ TEST_F(SharedDriveRecordsTest, DocumentsShareTheDriveRecordsWhileTheCacheVersion
     EXPECT_EQ(document("shared-a", {5, 4, 6}), expected);
     EXPECT_EQ(g_seen.listReads, 1);
     EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 5, 6, 6}));
+    // The server id in another case is the same server.
+    EXPECT_EQ(document("Shared-A", {5}), (Answers{{0, 5}}));
+    EXPECT_EQ(g_seen.listReads, 1);
     // Another server or controller has its own, read whole.
     EXPECT_EQ(document("shared-b", {4}), (Answers{{0, 4}}));
     EXPECT_EQ(g_seen.listReads, 2);
