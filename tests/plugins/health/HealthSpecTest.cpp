@@ -167,7 +167,10 @@ TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
     using plugins::health::currentHealthSpec;
     using plugins::health::healthSpecWork;
     const std::string path = ::testing::TempDir() + "/aged-healthspec.json";
-    std::ofstream(path) << R"({"a": {"recommendation": "old"}})";
+    // A text of this run's own, whatever an earlier run left parsed.
+    static int run = 0;
+    const std::string tag = std::to_string(++run);
+    std::ofstream(path) << R"({"a": {"recommendation": "old"}, "run": )" << tag << "}";
     ageFile(path);
 
     const plugins::health::HealthSpecWork before = healthSpecWork();
@@ -183,7 +186,7 @@ TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
     EXPECT_EQ(before.parses + 1, healthSpecWork().parses);
 
     // The same length, another text, written after the parse.
-    std::ofstream(path) << R"({"a": {"recommendation": "new"}})";
+    std::ofstream(path) << R"({"a": {"recommendation": "new"}, "run": )" << tag << "}";
     const std::shared_ptr<const json::Object> edited = currentHealthSpec(path);
     ASSERT_NE(nullptr, edited);
     EXPECT_EQ("new", plugins::health::recommendationText(*edited, "a"));
