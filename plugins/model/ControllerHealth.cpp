@@ -62,6 +62,17 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
 
 } // namespace
 
+int DriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
+{
+    Bytes pd(drovex::pdinfo::kSize, 0);
+    const int status = driveRecord(deviceId, pd);
+    if (status == 0) {
+        state = static_cast<std::uint16_t>(
+            drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState));
+    }
+    return status;
+}
+
 int TableDriveRecords::deviceIds(std::vector<std::uint16_t>& ids)
 {
     const PhysicalDeviceList list(*m_request.table, m_request.controllerId, m_request.serverId,
@@ -89,14 +100,13 @@ int TableDriveRecords::virtualDriveRecord(std::uint8_t targetId, std::vector<std
 int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,
                     const std::string& controllerUri, HealthFindings& findings)
 {
-    Bytes pd(drovex::pdinfo::kSize, 0);
-    const int status = drives.driveRecord(device, pd);
+    std::uint16_t state = 0;
+    const int status = drives.driveState(device, state);
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "PD Info failed for pdId=%1% ") % device;
         return status;
     }
-    const Finding finding = driveFinding(
-        static_cast<std::uint16_t>(drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState)));
+    const Finding finding = driveFinding(state);
     if (finding.key != nullptr) {
         const std::string id = std::to_string(device);
         findings.add(finding.level,

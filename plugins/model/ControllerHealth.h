@@ -40,6 +40,9 @@ public:
     virtual int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) = 0;
     // The same of the virtual drive `targetId`.
     virtual int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) = 0;
+    // The firmware state in the drive record of `deviceId`; 0 or the status
+    // of the read. Reads the record with driveRecord unless overridden.
+    virtual int driveState(std::uint16_t deviceId, std::uint16_t& state);
 };
 
 // The records as the command table of the request answers them.

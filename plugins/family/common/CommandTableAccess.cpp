@@ -199,6 +199,29 @@ int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& rec
                                          m_sessionId.c_str());
 }
 
+const Bytes& CommandTableAccess::keptDriveRecord(std::uint16_t deviceId, int& status)
+{
+    const SharedRecords::Record* shared = sharedDriveRecord(deviceId);
+    if (shared != nullptr && shared->size() == drovex::pdinfo::kSize) {
+        status = 0;
+        return *shared;
+    }
+    const KeptRecord& kept =
+        m_drives.once(deviceId, drovex::pdinfo::kSize, [this, deviceId](std::uint8_t* data) {
+            return m_table.getPhysicalDeviceInfo(m_controller, deviceId, data, m_serverId.c_str(),
+                                                 m_sessionId.c_str());
+        });
+    if (kept.bytes.size() == drovex::pdinfo::kSize) {
+        status = kept.status;
+        return kept.bytes;
+    }
+    // Kept at another size: read on its own.
+    m_driveRecord.assign(drovex::pdinfo::kSize, 0);
+    status = m_table.getPhysicalDeviceInfo(m_controller, deviceId, m_driveRecord.data(), m_serverId.c_str(),
+                                           m_sessionId.c_str());
+    return m_driveRecord;
+}
+
 int CommandTableAccess::getLogicalDriveList(Bytes& record)
 {
     return read(m_table.getLogicalDriveList, record);
@@ -328,7 +351,7 @@ namespace {
 // access has read them.
 class AccessDriveRecords : public health::DriveRecords {
 public:
-    explicit AccessDriveRecords(BKControllerAccess& access) : m_access(access) {}
+    explicit AccessDriveRecords(CommandTableAccess& access) : m_access(access) {}
 
     int deviceIds(std::vector<std::uint16_t>& ids) override
     {
@@ -358,8 +381,19 @@ public:
         return m_access.getLogicalDriveInfo(targetId, record);
     }
 
+    int driveState(std::uint16_t deviceId, std::uint16_t& state) override
+    {
+        int status = 0;
+        const Bytes& record = m_access.keptDriveRecord(deviceId, status);
+        if (status == 0) {
+            state = static_cast<std::uint16_t>(
+                drovex::ConstRecord(record.data(), record.size()).get(drovex::pdinfo::kFwState));
+        }
+        return status;
+    }
+
 private:
-    BKControllerAccess& m_access;
+    CommandTableAccess& m_access;
 };
 
 } // namespace

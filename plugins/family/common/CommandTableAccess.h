@@ -49,6 +49,10 @@ public:
     int getControllerProfileInfo(Bytes& list) override;
     int getPhysicalDevicesList(Bytes& list) override;
     int getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record) override;
+    // The drive record of `deviceId` (drovex::pdinfo::kSize bytes) as the
+    // document keeps it, without a copy; `status` is that of its read. Valid
+    // until the next call.
+    const Bytes& keptDriveRecord(std::uint16_t deviceId, int& status);
     int getLogicalDriveList(Bytes& record) override;
     int getLogicalDriveInfo(std::uint8_t targetId, Bytes& record) override;
     int getEnclosureList(Bytes& record) override;
@@ -90,6 +94,7 @@ private:
     std::string m_sessionId;
     KeptRecords<Kept> m_controllerRecords;
     KeptRecords<std::uint16_t> m_drives;
+    Bytes m_driveRecord; // a drive record read on its own
     bool m_sharedDrivesAsked = false;
     std::shared_ptr<const SharedRecords> m_sharedDrives;
     bool m_sharedVirtualDrivesAsked = false;
