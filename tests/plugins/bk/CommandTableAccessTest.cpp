@@ -300,6 +300,9 @@ protected:
     {
         CommandTableAccessTest::SetUp();
         g_repository = Repository();
+        // The sets are kept for the process: each run starts at versions of its own.
+        static std::uint64_t runs = 0;
+        g_repository.version = ++runs * 1000;
         t = table();
         t.getPhysicalDevicesList = listedDevices;
         t.getCacheVersion = cacheVersion;
@@ -349,7 +352,7 @@ TEST_F(SharedDriveRecordsTest, DocumentsShareTheDriveRecordsWhileTheCacheVersion
     EXPECT_EQ(g_seen.listReads, 2);
     EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 5, 6, 6, 4, 5}));
 
-    g_repository.version = 2;
+    ++g_repository.version;
     g_repository.devices = {5};
     EXPECT_EQ(document("shared-a", {5, 4}), (Answers{{0, 5}, {0, 4}}));
     EXPECT_EQ(g_seen.listReads, 3);
@@ -381,7 +384,7 @@ TEST_F(SharedDriveRecordsTest, WithoutAVersionOrWithAFailedReadEachDocumentReads
 
     g_seen = Seen();
     g_repository.versionStatus = 0;
-    g_repository.version = 7;
+    ++g_repository.version;
     g_repository.devices = {4, 9, 5};
     EXPECT_EQ(document("failing", {4, 9}), (Answers{{0, 4}, {12, 0}}));
     EXPECT_EQ(g_seen.listReads, 1);
