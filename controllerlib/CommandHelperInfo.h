@@ -391,10 +391,16 @@ struct _COMMAND_HELPER_INFO {
     int (*getLinkConfig)(std::uint32_t ctrlIndex, void* linkConfig, const char* serverId, const char* token);
     int (*setLaneSpeed)(std::uint32_t ctrlIndex, std::uint8_t valueA, std::uint8_t valueB,
                         const char* serverId, const char* token);
+    // The version of the server's cache: while it stays the same, a cached
+    // read answers what it answered before (a change, an event or a stale
+    // mark moves it on). 0 with the version; another status when the
+    // server's reads are not all answered through that cache (a remote or
+    // unknown server, a repository not initialised).
+    int (*getCacheVersion)(std::uint64_t* version, const char* serverId);
 };
 
 // Number of positions in the table.
-constexpr std::size_t kCommandHelperPositions = 187;
+constexpr std::size_t kCommandHelperPositions = 188;
 
 #define COMMAND_HELPER_POSITION(member, position)                                                            \
     static_assert(offsetof(_COMMAND_HELPER_INFO, member) == (position) * sizeof(void (*)()),                 \
@@ -586,6 +592,7 @@ COMMAND_HELPER_POSITION(setRepositoryCacheMode, 183);
 COMMAND_HELPER_POSITION(getLaneConnections, 184);
 COMMAND_HELPER_POSITION(getLinkConfig, 185);
 COMMAND_HELPER_POSITION(setLaneSpeed, 186);
+COMMAND_HELPER_POSITION(getCacheVersion, 187);
 #undef COMMAND_HELPER_POSITION
 
 static_assert(sizeof(_COMMAND_HELPER_INFO) == kCommandHelperPositions * sizeof(void (*)()),

@@ -86,7 +86,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
             if (ld.span(s).arrayRef != first) {
                 continue;
             }
-            if ((status = health::addVirtualDriveFinding(r, ld.targetId(), base, findings)) != 0) {
+            if ((status = health::addVirtualDriveFinding(r, drives, ld.targetId(), base, findings)) != 0) {
                 return commandFailure(reply, r, status);
             }
         }

@@ -62,6 +62,17 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
 
 } // namespace
 
+int DriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
+{
+    Bytes pd(drovex::pdinfo::kSize, 0);
+    const int status = driveRecord(deviceId, pd);
+    if (status == 0) {
+        state = static_cast<std::uint16_t>(
+            drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState));
+    }
+    return status;
+}
+
 int TableDriveRecords::deviceIds(std::vector<std::uint16_t>& ids)
 {
     const PhysicalDeviceList list(*m_request.table, m_request.controllerId, m_request.serverId,
@@ -79,17 +90,23 @@ int TableDriveRecords::driveRecord(std::uint16_t deviceId, std::vector<std::uint
                                                   m_request.serverId.c_str(), m_request.session.c_str());
 }
 
+int TableDriveRecords::virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record)
+{
+    std::fill(record.begin(), record.end(), 0);
+    return m_request.table->getLogicalDriveInfo(m_request.controllerId, targetId, record.data(),
+                                                m_request.serverId.c_str(), m_request.session.c_str());
+}
+
 int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,
                     const std::string& controllerUri, HealthFindings& findings)
 {
-    Bytes pd(drovex::pdinfo::kSize, 0);
-    const int status = drives.driveRecord(device, pd);
+    std::uint16_t state = 0;
+    const int status = drives.driveState(device, state);
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "PD Info failed for pdId=%1% ") % device;
         return status;
     }
-    const Finding finding = driveFinding(
-        static_cast<std::uint16_t>(drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState)));
+    const Finding finding = driveFinding(state);
     if (finding.key != nullptr) {
         const std::string id = std::to_string(device);
         findings.add(finding.level,
@@ -100,12 +117,11 @@ int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t 
     return 0;
 }
 
-int addVirtualDriveFinding(const HealthRequest& r, std::uint8_t target, const std::string& controllerUri,
-                           HealthFindings& findings)
+int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint8_t target,
+                           const std::string& controllerUri, HealthFindings& findings)
 {
     Bytes ld(drovex::ldinfo::kSize, 0);
-    const int status = r.table->getLogicalDriveInfo(r.controllerId, target, ld.data(), r.serverId.c_str(),
-                                                    r.session.c_str());
+    const int status = drives.virtualDriveRecord(target, ld);
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "LD Info failed for ldId=%1% ") % static_cast<unsigned>(target);
         return status;
@@ -182,7 +198,7 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
             const auto target = static_cast<std::uint8_t>(lds.get(
                 drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize + drovex::ldlist::kTargetId.offset,
                 drovex::ldlist::kTargetId.width));
-            if ((status = addVirtualDriveFinding(r, target, r.uri, findings)) != 0) {
+            if ((status = addVirtualDriveFinding(r, drives, target, r.uri, findings)) != 0) {
                 return commandFailure(reply, r, status);
             }
         }

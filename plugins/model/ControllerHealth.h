@@ -27,7 +27,8 @@ class BasePlugin;
 
 namespace health {
 
-// Where the drive list and the drive records of the controller come from.
+// Where the drive list, the drive records and the virtual-drive records of
+// the controller come from.
 class DriveRecords {
 public:
     virtual ~DriveRecords() = default;
@@ -37,6 +38,11 @@ public:
     // The drive record of `deviceId` into `record` (sized to the record,
     // zeros past what the read set); 0 or the status of the read.
     virtual int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) = 0;
+    // The same of the virtual drive `targetId`.
+    virtual int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) = 0;
+    // The firmware state in the drive record of `deviceId`; 0 or the status
+    // of the read. Reads the record with driveRecord unless overridden.
+    virtual int driveState(std::uint16_t deviceId, std::uint16_t& state);
 };
 
 // The records as the command table of the request answers them.
@@ -45,6 +51,7 @@ public:
     explicit TableDriveRecords(const HealthRequest& r) : m_request(r) {}
     int deviceIds(std::vector<std::uint16_t>& ids) override;
     int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) override;
+    int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) override;
 
 private:
     const HealthRequest& m_request;
@@ -70,7 +77,7 @@ HUBREX_EXPORT support::Reply::Status controllerHealthAnswer(const BasePlugin& pl
 // read's status; a virtual drive exposed as a drive adds nothing.
 HUBREX_EXPORT int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,
                                   const std::string& controllerUri, HealthFindings& findings);
-HUBREX_EXPORT int addVirtualDriveFinding(const HealthRequest& r, std::uint8_t target,
+HUBREX_EXPORT int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint8_t target,
                                          const std::string& controllerUri, HealthFindings& findings);
 
 } // namespace health

@@ -1,5 +1,6 @@
 #include "plugins/model/ListedDriveGroups.h"
 
+#include "plugins/model/ArrayHelperCache.h"
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
@@ -14,6 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace plugins {
 namespace drivegroup {
@@ -60,6 +64,55 @@ json::Object askHealth(const BasePlugin& plugin, const std::string& displayValue
     json::Object health;
     support::forwardChild(plugin, http::RestApi::POST, healthPath, question, health);
     return health;
+}
+
+// What the health count takes from a group of the scan.
+struct GroupFacts {
+    std::string displayValue;
+    bool foreign = false;
+    bool optimal = false; // OPTIMAL without asking the health resource
+};
+using Facts = std::vector<GroupFacts>;
+
+Facts factsOf(const json::Array& groups)
+{
+    Facts facts;
+    facts.reserve(groups.Size());
+    for (const json::UnknownElement& entry : groups) {
+        GroupFacts group;
+        group.displayValue = displayValueOf(entry);
+        group.foreign = isForeignGroup(group.displayValue);
+        group.optimal = optimalWithoutAsking(entry, group.displayValue);
+        facts.push_back(std::move(group));
+    }
+    return facts;
+}
+
+// The facts of the last scan of each controller, taken once from it: a scan
+// is shared and never changed, so its facts stay true while it is the one
+// the array-helper cache gives.
+struct KeptFacts {
+    std::shared_ptr<const json::Object> scan;
+    std::shared_ptr<const Facts> facts;
+};
+
+std::shared_ptr<const Facts> factsOfScan(const std::string& key,
+                                         const std::shared_ptr<const json::Object>& scan,
+                                         const json::Array& groups)
+{
+    static std::mutex mutex;
+    static std::map<std::string, KeptFacts> kept;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = kept.find(key);
+        if (found != kept.end() && found->second.scan == scan) {
+            return found->second.facts;
+        }
+    }
+    auto facts = std::make_shared<const Facts>(factsOf(groups));
+    std::lock_guard<std::mutex> lock(mutex);
+    kept[key] = KeptFacts{scan, facts};
+    return facts;
 }
 
 } // namespace
@@ -109,13 +162,15 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
             support::childPath({"servers", serverId, "controllers", controllerText, "drivegroups"});
         const std::string healthPath =
             support::childPath({"servers", serverId, "controllers", controllerText, "health"});
+        const std::shared_ptr<const Facts> facts = factsOfScan(ArrayHelperCache::key(serverId, controllerId),
+                                                               scan, groups->element.CastTo<json::Array>());
         const ControllerReads reads(*table, controllerId, serverId, sessionId);
         bool controllerRead = false;
-        for (const json::UnknownElement& entry : groups->element.CastTo<json::Array>()) {
-            const std::string displayValue = displayValueOf(entry);
-            if (isForeignGroup(displayValue)) {
+        for (const GroupFacts& group : *facts) {
+            if (group.foreign) {
                 continue;
             }
+            const std::string& displayValue = group.displayValue;
             // The list reads the controller record for each group it shows and
             // stops at the first failure.
             if (!controllerRead) {
@@ -125,7 +180,7 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
                 }
                 controllerRead = true;
             }
-            if (optimalWithoutAsking(entry, displayValue)) {
+            if (group.optimal) {
                 states.emplace_back(OPTIMAL);
                 continue;
             }

@@ -62,6 +62,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SharedRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp

@@ -232,6 +232,7 @@ const _COMMAND_HELPER_INFO& commandTable()
         getLaneConnections,
         getLinkConfig,
         setLaneSpeed,
+        getCacheVersion,
     };
     return table;
 }

@@ -306,6 +306,7 @@ int updateVolatileData(void);
 int getOpCodeUpdateCounter(std::uint16_t ctrlIndex, std::uint32_t opcode, std::uint16_t keyValue,
                            std::uint32_t* counter, const char* serverId, const char* token);
 void setRepositoryCacheMode(std::uint8_t flag);
+int getCacheVersion(std::uint64_t* version, const char* serverId);
 
 // CommandTable.cpp: the positions without a command
 int reserved19(void);

@@ -480,4 +480,16 @@ void setRepositoryCacheMode(uint8_t flag)
     g_cacheMode.store(flag);
 }
 
+// Only the local server's reads all go through the one versioned cache; a
+// test's operations in place of the repository's answer outside it.
+int getCacheVersion(uint64_t* version, const char* serverId)
+{
+    if (version == nullptr || serverKeyOf(serverId) != 0 || operationsReplaced() ||
+        !Repository::instance().isInitialised()) {
+        return STATUS_FAILED;
+    }
+    *version = Repository::instance().cacheVersion();
+    return STATUS_SUCCESS;
+}
+
 } // namespace repository::commands

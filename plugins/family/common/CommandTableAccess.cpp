@@ -160,8 +160,31 @@ int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
     return kept.status;
 }
 
+const SharedRecords::Record* CommandTableAccess::sharedDriveRecord(std::uint16_t deviceId)
+{
+    if (!m_sharedDrivesAsked) {
+        m_sharedDrivesAsked = true;
+        m_sharedDrives = currentDriveRecords(m_table, m_controller, m_serverId, m_sessionId);
+    }
+    return m_sharedDrives != nullptr ? m_sharedDrives->find(deviceId) : nullptr;
+}
+
+const SharedRecords::Record* CommandTableAccess::sharedVirtualDriveRecord(std::uint8_t targetId)
+{
+    if (!m_sharedVirtualDrivesAsked) {
+        m_sharedVirtualDrivesAsked = true;
+        m_sharedVirtualDrives = currentVirtualDriveRecords(m_table, m_controller, m_serverId, m_sessionId);
+    }
+    return m_sharedVirtualDrives != nullptr ? m_sharedVirtualDrives->find(targetId) : nullptr;
+}
+
 int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record)
 {
+    const SharedRecords::Record* shared = sharedDriveRecord(deviceId);
+    if (shared != nullptr && shared->size() == record.size()) {
+        std::copy(shared->begin(), shared->end(), record.begin());
+        return 0;
+    }
     const KeptRecord& kept = m_drives.once(deviceId, record.size(), [this, deviceId](std::uint8_t* data) {
         return m_table.getPhysicalDeviceInfo(m_controller, deviceId, data, m_serverId.c_str(),
                                              m_sessionId.c_str());
@@ -176,6 +199,29 @@ int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& rec
                                          m_sessionId.c_str());
 }
 
+const Bytes& CommandTableAccess::keptDriveRecord(std::uint16_t deviceId, int& status)
+{
+    const SharedRecords::Record* shared = sharedDriveRecord(deviceId);
+    if (shared != nullptr && shared->size() == drovex::pdinfo::kSize) {
+        status = 0;
+        return *shared;
+    }
+    const KeptRecord& kept =
+        m_drives.once(deviceId, drovex::pdinfo::kSize, [this, deviceId](std::uint8_t* data) {
+            return m_table.getPhysicalDeviceInfo(m_controller, deviceId, data, m_serverId.c_str(),
+                                                 m_sessionId.c_str());
+        });
+    if (kept.bytes.size() == drovex::pdinfo::kSize) {
+        status = kept.status;
+        return kept.bytes;
+    }
+    // Kept at another size: read on its own.
+    m_driveRecord.assign(drovex::pdinfo::kSize, 0);
+    status = m_table.getPhysicalDeviceInfo(m_controller, deviceId, m_driveRecord.data(), m_serverId.c_str(),
+                                           m_sessionId.c_str());
+    return m_driveRecord;
+}
+
 int CommandTableAccess::getLogicalDriveList(Bytes& record)
 {
     return read(m_table.getLogicalDriveList, record);
@@ -183,6 +229,11 @@ int CommandTableAccess::getLogicalDriveList(Bytes& record)
 
 int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record)
 {
+    const SharedRecords::Record* shared = sharedVirtualDriveRecord(targetId);
+    if (shared != nullptr && shared->size() == record.size()) {
+        std::copy(shared->begin(), shared->end(), record.begin());
+        return 0;
+    }
     std::fill(record.begin(), record.end(), 0);
     return m_table.getLogicalDriveInfo(m_controller, targetId, record.data(), m_serverId.c_str(),
                                        m_sessionId.c_str());
@@ -296,10 +347,11 @@ bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText
 
 namespace {
 
-// The document's drive list and drive records, as the access has read them.
+// The document's drive list, drive records and virtual-drive records, as the
+// access has read them.
 class AccessDriveRecords : public health::DriveRecords {
 public:
-    explicit AccessDriveRecords(BKControllerAccess& access) : m_access(access) {}
+    explicit AccessDriveRecords(CommandTableAccess& access) : m_access(access) {}
 
     int deviceIds(std::vector<std::uint16_t>& ids) override
     {
@@ -324,8 +376,24 @@ public:
         return m_access.getPhysicalDeviceInfo(deviceId, record);
     }
 
+    int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) override
+    {
+        return m_access.getLogicalDriveInfo(targetId, record);
+    }
+
+    int driveState(std::uint16_t deviceId, std::uint16_t& state) override
+    {
+        int status = 0;
+        const Bytes& record = m_access.keptDriveRecord(deviceId, status);
+        if (status == 0) {
+            state = static_cast<std::uint16_t>(
+                drovex::ConstRecord(record.data(), record.size()).get(drovex::pdinfo::kFwState));
+        }
+        return status;
+    }
+
 private:
-    BKControllerAccess& m_access;
+    CommandTableAccess& m_access;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,158 @@ TEST_F(CommandTableAccessTest, TheDriveListAndEachDriveRecordAreReadOncePerDocum
     EXPECT_EQ(g_seen.listReads, 1);
     EXPECT_EQ(g_seen.freedLists, 1);
     EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 9, 5}));
+}
+
+// The repository's cache version and the drive list of the shared reads.
+struct Repository {
+    int versionStatus = 0;
+    std::uint64_t version = 1;
+    std::vector<std::uint16_t> devices;
+};
+Repository g_repository;
+
+int cacheVersion(std::uint64_t* version, const char*)
+{
+    *version = g_repository.version;
+    return g_repository.versionStatus;
+}
+
+int listedDevices(std::uint32_t, void** list, const char*, const char*)
+{
+    ++g_seen.listReads;
+    const std::size_t size =
+        drovex::pdlist::kEntries + g_repository.devices.size() * drovex::pdlist::kEntrySize;
+    auto* block = static_cast<std::uint8_t*>(std::calloc(size, 1));
+    drovex::storeLE(block, 4, size);
+    drovex::storeLE(block + drovex::pdlist::kCount.offset, 4, g_repository.devices.size());
+    for (std::size_t i = 0; i < g_repository.devices.size(); ++i) {
+        drovex::storeLE(block + drovex::pdlist::kEntries + i * drovex::pdlist::kEntrySize +
+                            drovex::pdlist::kDeviceId.offset,
+                        2, g_repository.devices[i]);
+    }
+    *list = block;
+    return 0;
+}
+
+// A virtual-drive list of targets 3 and 1; a record names its target.
+std::vector<std::uint8_t> g_virtualDriveReads;
+
+int virtualDriveList(std::uint32_t, void* list, const char*, const char*)
+{
+    auto* bytes = static_cast<std::uint8_t*>(list);
+    drovex::storeLE(bytes + drovex::ldlist::kCount.offset, 4, 2);
+    bytes[drovex::ldlist::kEntries + drovex::ldlist::kTargetId.offset] = 3;
+    bytes[drovex::ldlist::kEntries + drovex::ldlist::kEntrySize + drovex::ldlist::kTargetId.offset] = 1;
+    return 0;
+}
+
+int virtualDriveInfo(std::uint32_t, std::uint8_t targetId, void* out, const char*, const char*)
+{
+    g_virtualDriveReads.push_back(targetId);
+    static_cast<std::uint8_t*>(out)[0] = targetId;
+    return 0;
+}
+
+class SharedDriveRecordsTest : public CommandTableAccessTest {
+protected:
+    void SetUp() override
+    {
+        CommandTableAccessTest::SetUp();
+        g_repository = Repository();
+        // The sets are kept for the process: each run starts at versions of its own.
+        static std::uint64_t runs = 0;
+        g_repository.version = ++runs * 1000;
+        t = table();
+        t.getPhysicalDevicesList = listedDevices;
+        t.getCacheVersion = cacheVersion;
+        t.getLogicalDriveList = virtualDriveList;
+        t.getLogicalDriveInfo = virtualDriveInfo;
+        g_virtualDriveReads.clear();
+    }
+
+    // A document of controller 2 of server `server` reads the records of
+    // `devices`; the status and first two bytes of each.
+    std::vector<std::pair<int, std::uint64_t>> document(const std::string& server,
+                                                        const std::vector<std::uint16_t>& devices)
+    {
+        plugins::bk::CommandTableAccess access(t, plugin, 2, server, "t");
+        std::vector<std::pair<int, std::uint64_t>> answers;
+        for (const std::uint16_t deviceId : devices) {
+            Bytes record(drovex::pdinfo::kSize, 0xEE);
+            const int status = access.getPhysicalDeviceInfo(deviceId, record);
+            answers.emplace_back(status, drovex::loadLE(record.data(), 2));
+            EXPECT_EQ(record[2], 0) << deviceId;
+        }
+        return answers;
+    }
+
+    using Answers = std::vector<std::pair<int, std::uint64_t>>;
+    _COMMAND_HELPER_INFO t{};
+};
+
+// While the repository's cache version stays, the documents take the drive
+// records read once for all of them; a device the list lacks is read by
+// each document, and a new version reads them all again.
+TEST_F(SharedDriveRecordsTest, DocumentsShareTheDriveRecordsWhileTheCacheVersionStays)
+{
+    g_repository.devices = {4, 5};
+    const Answers expected = {{0, 5}, {0, 4}, {0, 6}};
+    EXPECT_EQ(document("shared-a", {5, 4, 6}), expected);
+    EXPECT_EQ(g_seen.listReads, 1);
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 5, 6}));
+    EXPECT_EQ(document("shared-a", {5, 4, 6}), expected);
+    EXPECT_EQ(g_seen.listReads, 1);
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 5, 6, 6}));
+    // The server id in another case is the same server.
+    EXPECT_EQ(document("Shared-A", {5}), (Answers{{0, 5}}));
+    EXPECT_EQ(g_seen.listReads, 1);
+    // Another server or controller has its own, read whole.
+    EXPECT_EQ(document("shared-b", {4}), (Answers{{0, 4}}));
+    EXPECT_EQ(g_seen.listReads, 2);
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 5, 6, 6, 4, 5}));
+
+    ++g_repository.version;
+    g_repository.devices = {5};
+    EXPECT_EQ(document("shared-a", {5, 4}), (Answers{{0, 5}, {0, 4}}));
+    EXPECT_EQ(g_seen.listReads, 3);
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 5, 6, 6, 4, 5, 5, 4}));
+
+    // The virtual drives the same way: target 2 is not listed.
+    for (int document = 0; document < 2; ++document) {
+        plugins::bk::CommandTableAccess access(t, plugin, 2, "shared-a", "t");
+        for (const std::uint8_t target : {1, 2}) {
+            Bytes record(drovex::ldinfo::kSize, 0xEE);
+            EXPECT_EQ(access.getLogicalDriveInfo(target, record), 0);
+            EXPECT_EQ(record[0], target);
+            EXPECT_EQ(record[1], 0);
+        }
+    }
+    EXPECT_EQ(g_virtualDriveReads, (std::vector<std::uint8_t>{3, 1, 2, 2}));
+}
+
+// Without a version for the server, or when a record of the list cannot be
+// read, each document reads what it asks for, failures answered as read.
+TEST_F(SharedDriveRecordsTest, WithoutAVersionOrWithAFailedReadEachDocumentReadsItsOwn)
+{
+    g_repository.devices = {4, 5};
+    g_repository.versionStatus = 1;
+    EXPECT_EQ(document("unversioned", {4}), (Answers{{0, 4}}));
+    EXPECT_EQ(document("unversioned", {4}), (Answers{{0, 4}}));
+    EXPECT_EQ(g_seen.listReads, 0);
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 4}));
+
+    g_seen = Seen();
+    g_repository.versionStatus = 0;
+    ++g_repository.version;
+    g_repository.devices = {4, 9, 5};
+    EXPECT_EQ(document("failing", {4, 9}), (Answers{{0, 4}, {12, 0}}));
+    EXPECT_EQ(g_seen.listReads, 1);
+    // The shared read stopped at 9; the document read 4 and 9 itself.
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 9, 4, 9}));
+    // Not tried again for the same version.
+    EXPECT_EQ(document("failing", {4, 9}), (Answers{{0, 4}, {12, 0}}));
+    EXPECT_EQ(g_seen.listReads, 1);
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 9, 4, 9, 4, 9}));
 }
 
 } // namespace

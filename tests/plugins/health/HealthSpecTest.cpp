@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -103,8 +107,9 @@ TEST(HealthSpecFile, MissingOrBrokenFilesAreNotRead)
     EXPECT_TRUE(spec.Find("two") != spec.end());
 }
 
-// Every request reads the file: an edit shows at once, even one that keeps
-// the file's length; the parse is kept only while the text is the same.
+// A file just written is read on every call: an edit shows at once, even
+// one that keeps the file's length and lands within the clock step of the
+// write before; the parse is kept only while the text is the same.
 TEST(HealthSpecFile, TheParseFollowsTheFilesText)
 {
     using plugins::health::currentHealthSpec;
@@ -116,7 +121,10 @@ TEST(HealthSpecFile, TheParseFollowsTheFilesText)
     const std::shared_ptr<const json::Object> first = currentHealthSpec(path);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ("one", plugins::health::recommendationText(*first, "a"));
+    // Just written, the file is read again, but the same text is not parsed again.
+    const std::uint64_t parses = plugins::health::healthSpecWork().parses;
     EXPECT_EQ(first, currentHealthSpec(path));
+    EXPECT_EQ(parses, plugins::health::healthSpecWork().parses);
 
     // The same length, another text.
     std::ofstream(path) << R"({"a": {"recommendation": "uno"}})";
@@ -140,6 +148,59 @@ TEST(HealthSpecFile, TheParseFollowsTheFilesText)
     const std::shared_ptr<const json::Object> restored = currentHealthSpec(path);
     ASSERT_NE(nullptr, restored);
     EXPECT_EQ("one", plugins::health::recommendationText(*restored, "a"));
+}
+
+// Sets the file's modification time an hour back.
+void ageFile(const std::string& path)
+{
+    timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = std::time(nullptr) - 3600;
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+}
+
+// A file modified long ago is known by its status: it is neither read nor
+// parsed again while that stays, and any write (of the same size too)
+// changes it.
+TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
+{
+    using plugins::health::currentHealthSpec;
+    using plugins::health::healthSpecWork;
+    const std::string path = ::testing::TempDir() + "/aged-healthspec.json";
+    // A text of this run's own, whatever an earlier run left parsed.
+    static int run = 0;
+    const std::string tag = std::to_string(++run);
+    std::ofstream(path) << R"({"a": {"recommendation": "old"}, "run": )" << tag << "}";
+    ageFile(path);
+
+    const plugins::health::HealthSpecWork before = healthSpecWork();
+    const std::shared_ptr<const json::Object> first = currentHealthSpec(path);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("old", plugins::health::recommendationText(*first, "a"));
+    EXPECT_EQ(before.reads + 1, healthSpecWork().reads);
+    EXPECT_EQ(before.parses + 1, healthSpecWork().parses);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(first, currentHealthSpec(path));
+    }
+    EXPECT_EQ(before.reads + 1, healthSpecWork().reads);
+    EXPECT_EQ(before.parses + 1, healthSpecWork().parses);
+
+    // The same length, another text, written after the parse.
+    std::ofstream(path) << R"({"a": {"recommendation": "new"}, "run": )" << tag << "}";
+    const std::shared_ptr<const json::Object> edited = currentHealthSpec(path);
+    ASSERT_NE(nullptr, edited);
+    EXPECT_EQ("new", plugins::health::recommendationText(*edited, "a"));
+    EXPECT_EQ(before.parses + 2, healthSpecWork().parses);
+
+    // Gone, then back with the old text and an old time again.
+    std::remove(path.c_str());
+    EXPECT_EQ(nullptr, currentHealthSpec(path));
+    std::ofstream(path) << R"({"a": {"recommendation": "old"}})";
+    ageFile(path);
+    const std::shared_ptr<const json::Object> restored = currentHealthSpec(path);
+    ASSERT_NE(nullptr, restored);
+    EXPECT_EQ("old", plugins::health::recommendationText(*restored, "a"));
+    std::remove(path.c_str());
 }
 
 } // namespace

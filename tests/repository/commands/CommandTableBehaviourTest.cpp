@@ -368,6 +368,33 @@ TEST_F(CommandTableBehaviour, AnUnknownServerIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(sent().empty());
 }
 
+// The local server's cache version stays while reads are answered from
+// the cache, and moves on with a write that marks what it changed stale;
+// another server has none.
+TEST_F(CommandTableBehaviour, TheCacheVersionMovesOnWithAChangeOnly)
+{
+    const ControllerIds c = ids(kPassthrough);
+    std::vector<uint8_t> b(512, 0);
+    ASSERT_EQ(table().getPhysicalDeviceInfo(c.index, c.memberDrive, b.data(), "0", "unknown"), 0);
+    uint64_t before = 0;
+    ASSERT_EQ(table().getCacheVersion(&before, "0"), 0);
+    clearTrace();
+    ASSERT_EQ(table().getPhysicalDeviceInfo(c.index, c.memberDrive, b.data(), "0", "unknown"), 0);
+    EXPECT_TRUE(sent().empty());
+    uint64_t same = 0;
+    ASSERT_EQ(table().getCacheVersion(&same, "0"), 0);
+    EXPECT_EQ(same, before);
+
+    ASSERT_EQ(table().disableAlarm(c.index, "0", "unknown"), 0);
+    uint64_t after = 0;
+    ASSERT_EQ(table().getCacheVersion(&after, "0"), 0);
+    EXPECT_GT(after, before);
+
+    uint64_t none = 0;
+    EXPECT_NE(table().getCacheVersion(&none, "no-such-server"), 0);
+    EXPECT_NE(table().getCacheVersion(nullptr, "0"), 0);
+}
+
 TEST_F(CommandTableBehaviour, UnknownIdentifiersAnswer12AndSendNothing)
 {
     std::vector<uint8_t> b(512, 0);

@@ -1,0 +1,53 @@
+#pragma once
+
+// The drive record of every entry of a controller's drive list, and the
+// record of every virtual drive of its virtual-drive list, read once for all
+// the requests that ask while the repository's cache stays as it was (its
+// cache version, command-table slot 187): a request then takes them from
+// memory instead of reading each drive again. Each set is read at once,
+// after the version was taken, and kept only when every read succeeded; a
+// set of that version that failed is not tried again. Once the version
+// moves on (an event, a stale mark), a set no longer answers and the next
+// request reads it again. A server whose reads the repository answers
+// outside that cache (a remote one) has none.
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+
+// Records by a 16-bit id (a device id, a target id).
+class HUBREX_EXPORT SharedRecords {
+public:
+    using Record = std::vector<std::uint8_t>;
+
+    explicit SharedRecords(std::vector<std::pair<std::uint16_t, Record>> records);
+
+    // The record of an id of the list, or nullptr.
+    const Record* find(std::uint16_t id) const;
+
+private:
+    std::vector<Record> m_records;
+    // By id: the position of its record plus one, 0 for none.
+    std::vector<std::uint32_t> m_positions;
+};
+
+// The set of the controller for the repository's current cache version:
+// the one kept for it, else read now; nullptr when the server has no cache
+// version or a read of the set failed for this version.
+HUBREX_EXPORT std::shared_ptr<const SharedRecords> currentDriveRecords(const _COMMAND_HELPER_INFO& table,
+                                                                       std::uint32_t controllerId,
+                                                                       const std::string& serverId,
+                                                                       const std::string& sessionId);
+HUBREX_EXPORT std::shared_ptr<const SharedRecords>
+currentVirtualDriveRecords(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                           const std::string& serverId, const std::string& sessionId);
+
+} // namespace plugins
