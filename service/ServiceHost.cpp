@@ -1,6 +1,7 @@
 #include "service/ServiceHost.h"
 
 #include "launcher/WebServer.h"
+#include "service/MemoryTrimmer.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -51,6 +52,7 @@ void stopStep()
 
 int serve()
 {
+    const MemoryTrimmer trimmer;
     // The stop signals go to the service runner's wait, never to another thread.
     utils::ServiceRunner::blockStopSignals();
     utils::Thread runThread("run thread", []() {
