@@ -9,6 +9,8 @@
 #include "json/UnknownElement.h"
 #include "json/Visitor.h"
 
+#include <utility>
+
 namespace json {
 
 class UnknownElement::Imp {
@@ -63,6 +65,7 @@ public:
 template <typename ElementTypeT> class UnknownElement::Imp_T : public UnknownElement::Imp {
 public:
     explicit Imp_T(const ElementTypeT& value = ElementTypeT()) : m_value(value) {}
+    explicit Imp_T(ElementTypeT&& value) : m_value(std::move(value)) {}
 
     Imp* Clone() const override { return new Imp_T(m_value); }
 

@@ -38,6 +38,9 @@ UnknownElement::UnknownElement(const Number& number) : m_pImp(new Imp_T<Number>(
 UnknownElement::UnknownElement(const UInt64& number) : m_pImp(new Imp_T<UInt64>(number)) {}
 UnknownElement::UnknownElement(const Boolean& boolean) : m_pImp(new Imp_T<Boolean>(boolean)) {}
 UnknownElement::UnknownElement(const String& string) : m_pImp(new Imp_T<String>(string)) {}
+UnknownElement::UnknownElement(Object&& object) : m_pImp(new Imp_T<Object>(std::move(object))) {}
+UnknownElement::UnknownElement(Array&& array) : m_pImp(new Imp_T<Array>(std::move(array))) {}
+UnknownElement::UnknownElement(String&& string) : m_pImp(new Imp_T<String>(std::move(string))) {}
 UnknownElement::UnknownElement(const Null&) : m_pImp(sharedNull()) {}
 UnknownElement::UnknownElement(const UnknownElement& other) : m_pImp(other.m_pImp->Clone()) {}
 UnknownElement::UnknownElement(Imp* imp) : m_pImp(imp) {}

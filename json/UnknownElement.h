@@ -48,6 +48,11 @@ public:
     UnknownElement(const UInt64& number);
     UnknownElement(const Boolean& boolean);
     UnknownElement(const String& string);
+    // These take the value's content instead of copying it (a temporary
+    // object, array or text is moved in, not copied).
+    UnknownElement(Object&& object);
+    UnknownElement(Array&& array);
+    UnknownElement(String&& string);
     UnknownElement(const Null& null);
     UnknownElement(const UnknownElement& other);
     // Leaves `other` an allocated null element, so it may throw.

@@ -200,6 +200,32 @@ TEST(ElementModelTest, CopiesAreDeep)
     EXPECT_EQ(assigned["list"][0]["name"], UnknownElement(String("a")));
 }
 
+TEST(ElementModelTest, ValuesMovedInKeepTheirContent)
+{
+    const std::string longText(40, 't');
+    Object object;
+    object["name"] = String(longText);
+    Array array;
+    array.Insert(Number(1));
+    const UnknownElement objectCopy = object;
+    const UnknownElement arrayCopy = array;
+
+    const UnknownElement fromObject = std::move(object);
+    const UnknownElement fromArray = std::move(array);
+    const UnknownElement fromText = String(std::string(longText));
+    EXPECT_EQ(fromObject, objectCopy);
+    EXPECT_EQ(fromArray, arrayCopy);
+    EXPECT_EQ(fromText, UnknownElement(String(longText)));
+
+    Array list;
+    list.Insert(Number(0));
+    UnknownElement item = fromObject;
+    const Array::iterator at = list.Insert(std::move(item));
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_EQ(&*at, &list[1]);
+    EXPECT_EQ(list[1], objectCopy);
+}
+
 TEST(ElementModelTest, NullsMadeAnyWayStayIndependent)
 {
     // Default, explicit, copied, moved-from and new members are Nulls that
