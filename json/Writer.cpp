@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -44,6 +45,34 @@ const char* escapeOf(unsigned char byte)
 bool plain(unsigned char byte)
 {
     return byte >= 32 && byte != '"' && byte != '\\';
+}
+
+// The length of the leading run of bytes that need no escape, taken eight
+// bytes at a time: a word is plain when none of its bytes is below 0x20, a
+// quote or a backslash (the bit tricks of "a zero byte in a word").
+std::size_t plainPrefix(const char* bytes, std::size_t length)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        const std::uint64_t quotes = word ^ (ones * '"');
+        const std::uint64_t backslashes = word ^ (ones * '\\');
+        // A byte of 0x80 or more is plain: only the low seven bits are tested.
+        const std::uint64_t low = word & ~highs;
+        const std::uint64_t control = (low - ones * 0x20) & ~word & highs;
+        const std::uint64_t special =
+            ((quotes - ones) & ~quotes & highs) | ((backslashes - ones) & ~backslashes & highs);
+        if ((control | special) != 0) {
+            break;
+        }
+    }
+    while (at < length && plain(static_cast<unsigned char>(bytes[at]))) {
+        ++at;
+    }
+    return at;
 }
 
 } // namespace
@@ -235,10 +264,7 @@ void Writer::writeString(const std::string& text)
 {
     const char* bytes = text.data();
     const std::size_t length = text.size();
-    std::size_t plainLength = 0;
-    while (plainLength < length && plain(static_cast<unsigned char>(bytes[plainLength]))) {
-        ++plainLength;
-    }
+    const std::size_t plainLength = plainPrefix(bytes, length);
     char* out = room(length + 2);
     out[0] = '"';
     std::memcpy(out + 1, bytes, plainLength);
