@@ -11,6 +11,8 @@
 # Environment: ORVIK_BENCH_BUILD (build dir, default build/bench),
 # ORVIK_BENCH_JOBS (build jobs, default 4), ORVIK_BENCH_KEEP_CONN=0 (nginx
 # opens a FastCGI connection for every request instead of keeping them).
+# A script sets server_wrapper (an array, a command and its options) to start
+# the server under that command.
 # Logs in as a throw-away local account when run as root (removed at the
 # end); otherwise ORVIK_BENCH_USER and ORVIK_BENCH_PASSWORD name an account.
 
@@ -18,6 +20,8 @@ uri_prefix=/veltrax/storage/bk/api/1.0
 build=${ORVIK_BENCH_BUILD:-build/bench}
 jobs=${ORVIK_BENCH_JOBS:-4}
 keep_conn=${ORVIK_BENCH_KEEP_CONN:-1}
+
+server_wrapper=()
 
 declare -A stack_home=() stack_http=() stack_fcgi=() stack_server=() stack_nginx=() stack_socket=() stack_cookie=()
 # Started processes as "<how to stop> <pid>", stopped last first.
@@ -87,7 +91,8 @@ bench_cleanup()
 
 # A stack <name>: a copy of the install home with its own FastCGI port, the
 # simulator's hardware file <hardware> (the built-in default when empty) and
-# control socket, and an nginx in front of it on its own HTTP port. The nginx
+# control socket, and an nginx in front of it on its own HTTP port; the
+# server under server_wrapper when that is set. The nginx
 # configuration is the installed one without request logging (the
 # references log nothing either); <extra> is written in its http block before
 # the server block, <locations> in the server block before the server's
@@ -126,7 +131,8 @@ bench_stack()
     sed -i -e "/fastcgi_keep_conn on;/d" -e "/^        keepalive [0-9]*;/d" "$conf"
   fi
 
-  ORVIKHOME=$home DROVEX_SIM_CONTROL=${stack_socket[$name]} "$home/bin/Orvik" >"$dir/server.log" 2>&1 &
+  ORVIKHOME=$home DROVEX_SIM_CONTROL=${stack_socket[$name]} ${server_wrapper[@]+"${server_wrapper[@]}"} \
+    "$home/bin/Orvik" >"$dir/server.log" 2>&1 &
   stack_server[$name]=$!
   bench_track server "${stack_server[$name]}"
   /usr/sbin/nginx -p "$dir/run" -e "$dir/run/nginx-error.log" -c "$conf" &

@@ -24,32 +24,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/common.sh
+. bench/scale-resources.sh
 rounds=${1:-3}
 seconds=${2:-4}
 counts=${ORVIK_BENCH_DRIVES:-8 64 240}
 connections=16
-resources=${ORVIK_BENCH_ONLY:-controller drives virtual groups health}
-declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
-  [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
-  [health]=/servers/0/controllers/0/health)
-health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"
+resources=${ORVIK_BENCH_ONLY:-$scale_resources}
 
 bench_require wrk curl nginx
 bench_bound $((rounds * $(wc -w <<<"$counts") * 5 * (seconds + 3) + 900)) "$0" "$@"
 bench_prepare scale
 bench_post_script "$work/health.lua" "$health_body"
-
-# A request of <resource> with curl: its status, its body in <file>.
-fetch()
-{
-  local name=$1 r=$2 file=$3
-  if [ "$r" = health ]; then
-    curl -s -o "$file" -w '%{http_code}' -H "${stack_cookie[$name]}" -H 'Content-Type: application/json' \
-      -d "$health_body" "$(bench_api "$name")${path[$r]}"
-  else
-    curl -s -o "$file" -w '%{http_code}' -H "${stack_cookie[$name]}" "$(bench_api "$name")${path[$r]}"
-  fi
-}
 
 declare -A size=()
 for n in $counts; do

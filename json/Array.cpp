@@ -2,6 +2,9 @@
 
 #include "json/Exception.h"
 
+#include <iterator>
+#include <utility>
+
 namespace json {
 
 Array::iterator Array::Insert(const UnknownElement& element)
@@ -12,6 +15,12 @@ Array::iterator Array::Insert(const UnknownElement& element)
 Array::iterator Array::Insert(const UnknownElement& element, const iterator& where)
 {
     return m_elements.insert(where, element);
+}
+
+Array::iterator Array::Insert(UnknownElement&& element)
+{
+    m_elements.emplace_back(std::move(element));
+    return std::prev(m_elements.end());
 }
 
 UnknownElement& Array::operator[](std::size_t index)

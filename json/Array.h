@@ -29,6 +29,8 @@ public:
     // position the element is appended.
     iterator Insert(const UnknownElement& element);
     iterator Insert(const UnknownElement& element, const iterator& where);
+    // The same, taking the element's content instead of copying it.
+    iterator Insert(UnknownElement&& element);
 
     // Grows the array with Null elements up to the index when needed.
     UnknownElement& operator[](std::size_t index);

@@ -9,12 +9,21 @@
 #include "json/UnknownElement.h"
 #include "json/Visitor.h"
 
+#include <new>
+#include <type_traits>
+#include <utility>
+
 namespace json {
 
 class UnknownElement::Imp {
 public:
     virtual ~Imp() = default;
-    virtual Imp* Clone() const = 0;
+    // A copy: a scalar's made in `storage` (an element's room), an object's
+    // or array's on the heap.
+    virtual Imp* Clone(void* storage) const = 0;
+    // A scalar's value moved into a new implementation in `storage`; only
+    // called for an implementation held in an element's room.
+    virtual Imp* MoveTo(void* storage) noexcept = 0;
     virtual bool Compare(const Imp& other) const = 0;
     virtual void Accept(Visitor& visitor) = 0;
     virtual void Accept(ConstVisitor& visitor) const = 0;
@@ -60,11 +69,47 @@ public:
     const ElementTypeT* element = nullptr;
 };
 
+// The kinds held in the element's own room.
+template <typename ElementTypeT> struct HeldInline : std::false_type {
+};
+template <> struct HeldInline<Boolean> : std::true_type {
+};
+template <> struct HeldInline<String> : std::true_type {
+};
+template <> struct HeldInline<UInt64> : std::true_type {
+};
+template <> struct HeldInline<Number> : std::true_type {
+};
+
 template <typename ElementTypeT> class UnknownElement::Imp_T : public UnknownElement::Imp {
 public:
     explicit Imp_T(const ElementTypeT& value = ElementTypeT()) : m_value(value) {}
+    explicit Imp_T(ElementTypeT&& value) : m_value(std::move(value)) {}
 
-    Imp* Clone() const override { return new Imp_T(m_value); }
+    // A new implementation of the value: in `storage` for a scalar, else on the heap.
+    template <typename ValueT> static Imp* Make(void* storage, ValueT&& value)
+    {
+        if constexpr (HeldInline<ElementTypeT>::value) {
+            static_assert(sizeof(Imp_T) <= INLINE_SIZE && alignof(Imp_T) <= alignof(std::string),
+                          "a scalar fits an element's room");
+            return new (storage) Imp_T(std::forward<ValueT>(value));
+        } else {
+            (void)storage;
+            return new Imp_T(std::forward<ValueT>(value));
+        }
+    }
+
+    Imp* Clone(void* storage) const override { return Make(storage, m_value); }
+
+    Imp* MoveTo(void* storage) noexcept override
+    {
+        if constexpr (HeldInline<ElementTypeT>::value) {
+            return new (storage) Imp_T(std::move(m_value));
+        } else {
+            (void)storage;
+            return this;
+        }
+    }
 
     bool Compare(const Imp& other) const override
     {
@@ -81,6 +126,6 @@ private:
 };
 
 // Nulls share one implementation (UnknownElement.cpp): a Null's clone is that one.
-template <> UnknownElement::Imp* UnknownElement::Imp_T<Null>::Clone() const;
+template <> UnknownElement::Imp* UnknownElement::Imp_T<Null>::Clone(void* storage) const;
 
 } // namespace json

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace json {
 
@@ -13,6 +14,7 @@ public:
     using value_type = ValueT;
 
     TrivialType_T(const ValueT& value = ValueT()) : m_value(value) {}
+    TrivialType_T(ValueT&& value) : m_value(std::move(value)) {}
 
     const ValueT& Value() const { return m_value; }
     ValueT& Value() { return m_value; }

@@ -9,70 +9,166 @@ namespace json {
 
 namespace {
 
-// Every Null element made by default shares this one implementation: a Null
-// holds nothing, so no element can change it. It is never freed.
-UnknownElement::Imp* sharedNull()
-{
-    static UnknownElement::Imp* const shared = new UnknownElement::Imp_T<Null>();
-    return shared;
-}
+// Every Null element shares this one implementation: a Null holds nothing,
+// so no element can change it. It is never freed.
+UnknownElement::Imp* const sharedNull = new UnknownElement::Imp_T<Null>();
 
-void release(UnknownElement::Imp* imp)
+// Frees a value held apart from its element (the shared Null stays).
+void dispose(UnknownElement::Imp* imp) noexcept
 {
-    if (imp != sharedNull()) {
+    if (imp != sharedNull) {
         delete imp;
     }
 }
 
 } // namespace
 
-template <> UnknownElement::Imp* UnknownElement::Imp_T<Null>::Clone() const
+template <> UnknownElement::Imp* UnknownElement::Imp_T<Null>::Clone(void*) const
 {
-    return sharedNull();
+    return sharedNull;
 }
 
-UnknownElement::UnknownElement() : m_pImp(sharedNull()) {}
-UnknownElement::UnknownElement(const Object& object) : m_pImp(new Imp_T<Object>(object)) {}
-UnknownElement::UnknownElement(const Array& array) : m_pImp(new Imp_T<Array>(array)) {}
-UnknownElement::UnknownElement(const Number& number) : m_pImp(new Imp_T<Number>(number)) {}
-UnknownElement::UnknownElement(const UInt64& number) : m_pImp(new Imp_T<UInt64>(number)) {}
-UnknownElement::UnknownElement(const Boolean& boolean) : m_pImp(new Imp_T<Boolean>(boolean)) {}
-UnknownElement::UnknownElement(const String& string) : m_pImp(new Imp_T<String>(string)) {}
-UnknownElement::UnknownElement(const Null&) : m_pImp(sharedNull()) {}
-UnknownElement::UnknownElement(const UnknownElement& other) : m_pImp(other.m_pImp->Clone()) {}
-UnknownElement::UnknownElement(Imp* imp) : m_pImp(imp) {}
+template <typename ElementTypeT> UnknownElement UnknownElement::made()
+{
+    UnknownElement element;
+    element.m_pImp = Imp_T<ElementTypeT>::Make(element.m_storage, ElementTypeT());
+    return element;
+}
+
+template <> UnknownElement UnknownElement::made<Null>()
+{
+    return UnknownElement();
+}
+
+inline bool UnknownElement::isInline() const
+{
+    return static_cast<const void*>(m_pImp) == static_cast<const void*>(m_storage);
+}
+
+// The element becomes Null.
+inline void UnknownElement::release() noexcept
+{
+    if (isInline()) {
+        m_pImp->~Imp();
+    } else {
+        dispose(m_pImp);
+    }
+    m_pImp = sharedNull;
+}
+
+// Only into an element whose room is free (Null, or an object or array whose
+// implementation the caller frees).
+inline void UnknownElement::take(UnknownElement& other) noexcept
+{
+    if (other.isInline()) {
+        m_pImp = other.m_pImp->MoveTo(m_storage);
+        other.m_pImp->~Imp();
+    } else {
+        m_pImp = other.m_pImp;
+    }
+    other.m_pImp = sharedNull;
+}
+
+// The room is left as it is until a scalar is made in it.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+UnknownElement::UnknownElement() : m_pImp(sharedNull) {}
+UnknownElement::UnknownElement(const Object& object) : UnknownElement()
+{
+    m_pImp = Imp_T<Object>::Make(m_storage, object);
+}
+UnknownElement::UnknownElement(const Array& array) : UnknownElement()
+{
+    m_pImp = Imp_T<Array>::Make(m_storage, array);
+}
+UnknownElement::UnknownElement(const Number& number) : UnknownElement()
+{
+    m_pImp = Imp_T<Number>::Make(m_storage, number);
+}
+UnknownElement::UnknownElement(const UInt64& number) : UnknownElement()
+{
+    m_pImp = Imp_T<UInt64>::Make(m_storage, number);
+}
+UnknownElement::UnknownElement(const Boolean& boolean) : UnknownElement()
+{
+    m_pImp = Imp_T<Boolean>::Make(m_storage, boolean);
+}
+UnknownElement::UnknownElement(const String& string) : UnknownElement()
+{
+    m_pImp = Imp_T<String>::Make(m_storage, string);
+}
+UnknownElement::UnknownElement(Object&& object) : UnknownElement()
+{
+    m_pImp = Imp_T<Object>::Make(m_storage, std::move(object));
+}
+UnknownElement::UnknownElement(Array&& array) : UnknownElement()
+{
+    m_pImp = Imp_T<Array>::Make(m_storage, std::move(array));
+}
+UnknownElement::UnknownElement(String&& string) : UnknownElement()
+{
+    m_pImp = Imp_T<String>::Make(m_storage, std::move(string));
+}
+UnknownElement::UnknownElement(const Null&) : UnknownElement() {}
+UnknownElement::UnknownElement(const UnknownElement& other) : UnknownElement()
+{
+    m_pImp = other.m_pImp->Clone(m_storage);
+}
 
 // The moved-from element is left Null (the shared Null: no allocation).
 // NOLINTNEXTLINE(performance-noexcept-move-constructor)
 UnknownElement::UnknownElement(UnknownElement&& other) : UnknownElement()
 {
-    Swap(other);
+    take(other);
 }
 
 UnknownElement::~UnknownElement()
 {
-    release(m_pImp);
+    if (isInline()) {
+        m_pImp->~Imp();
+    } else {
+        dispose(m_pImp);
+    }
 }
 
+// The copy is made before the old value goes: a scalar owns nothing, and an
+// object's or array's implementation is freed only after the copy.
 UnknownElement& UnknownElement::operator=(const UnknownElement& other)
 {
     if (this != &other) {
-        Imp* copy = other.m_pImp->Clone();
-        release(m_pImp);
-        m_pImp = copy;
+        if (isInline()) {
+            release();
+        }
+        Imp* old = m_pImp;
+        m_pImp = other.m_pImp->Clone(m_storage);
+        dispose(old);
     }
     return *this;
 }
 
+// Likewise the value is taken out before the old one goes, so an element can
+// be given one of its own descendants.
 UnknownElement& UnknownElement::operator=(UnknownElement&& other) noexcept
 {
-    Swap(other);
+    if (this != &other) {
+        if (isInline()) {
+            release();
+        }
+        Imp* old = m_pImp;
+        take(other);
+        dispose(old);
+    }
     return *this;
 }
 
 void UnknownElement::Swap(UnknownElement& other) noexcept
 {
-    std::swap(m_pImp, other.m_pImp);
+    if (this == &other) {
+        return;
+    }
+    UnknownElement held;
+    held.take(other);
+    other.take(*this);
+    take(held);
 }
 
 template <typename ElementTypeT> bool UnknownElement::Is() const
@@ -97,7 +193,7 @@ template <typename ElementTypeT> ElementTypeT& UnknownElement::ConvertTo()
     CastVisitor_T<ElementTypeT> castVisitor;
     m_pImp->Accept(castVisitor);
     if (castVisitor.element == nullptr) {
-        *this = UnknownElement(new Imp_T<ElementTypeT>());
+        *this = made<ElementTypeT>();
         m_pImp->Accept(castVisitor);
     }
     return *castVisitor.element;

@@ -2,7 +2,9 @@
 
 // A JSON value of any kind. An element owns exactly one implementation object
 // (never null; a default element is Null); copying an element copies its whole
-// subtree.
+// subtree. A boolean, text or number is held inside the element itself, an
+// object or array on the heap: a reference to an object or array stays valid
+// when its element is moved, one to a scalar does not.
 //
 // Two ways to reach the value inside:
 //   - strict access, on a const element: `const json::Object& o = element;`
@@ -48,9 +50,14 @@ public:
     UnknownElement(const UInt64& number);
     UnknownElement(const Boolean& boolean);
     UnknownElement(const String& string);
+    // These take the value's content instead of copying it (a temporary
+    // object, array or text is moved in, not copied).
+    UnknownElement(Object&& object);
+    UnknownElement(Array&& array);
+    UnknownElement(String&& string);
     UnknownElement(const Null& null);
     UnknownElement(const UnknownElement& other);
-    // Leaves `other` an allocated null element, so it may throw.
+    // Leaves `other` Null.
     UnknownElement(UnknownElement&& other); // NOLINT(performance-noexcept-move-constructor)
     ~UnknownElement();
 
@@ -102,8 +109,16 @@ public:
     bool operator!=(const UnknownElement& other) const { return !(*this == other); }
 
 private:
-    explicit UnknownElement(Imp* imp);
+    // Room for the largest scalar's implementation (a text's).
+    static constexpr std::size_t INLINE_SIZE = sizeof(void*) + sizeof(std::string);
 
+    template <typename ElementTypeT> static UnknownElement made();
+    bool isInline() const;
+    void release() noexcept;
+    // Takes the other's value; the other is left Null.
+    void take(UnknownElement& other) noexcept;
+
+    alignas(std::string) unsigned char m_storage[INLINE_SIZE];
     Imp* m_pImp;
 };
 

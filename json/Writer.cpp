@@ -2,8 +2,11 @@
 
 #include "json/Array.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace json {
@@ -15,6 +18,9 @@ const int NUMBER_PRECISION = 20;
 const std::string::size_type INITIAL_CAPACITY = std::string::size_type{16} * 1024;
 // A thread keeps a buffer up to this size between documents.
 const std::string::size_type KEPT_CAPACITY = std::string::size_type{256} * 1024;
+// Indents up to this depth are copied in one piece.
+const char TABS[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+const int TABS_LENGTH = static_cast<int>(sizeof TABS - 1);
 
 // The escape of a byte, or nullptr when it is written as it is.
 const char* escapeOf(unsigned char byte)
@@ -36,6 +42,39 @@ const char* escapeOf(unsigned char byte)
     return nullptr;
 }
 
+bool plain(unsigned char byte)
+{
+    return byte >= 32 && byte != '"' && byte != '\\';
+}
+
+// The length of the leading run of bytes that need no escape, taken eight
+// bytes at a time: a word is plain when none of its bytes is below 0x20, a
+// quote or a backslash (the bit tricks of "a zero byte in a word").
+std::size_t plainPrefix(const char* bytes, std::size_t length)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        const std::uint64_t quotes = word ^ (ones * '"');
+        const std::uint64_t backslashes = word ^ (ones * '\\');
+        // A byte of 0x80 or more is plain: only the low seven bits are tested.
+        const std::uint64_t low = word & ~highs;
+        const std::uint64_t control = (low - ones * 0x20) & ~word & highs;
+        const std::uint64_t special =
+            ((quotes - ones) & ~quotes & highs) | ((backslashes - ones) & ~backslashes & highs);
+        if ((control | special) != 0) {
+            break;
+        }
+    }
+    while (at < length && plain(static_cast<unsigned char>(bytes[at]))) {
+        ++at;
+    }
+    return at;
+}
+
 } // namespace
 
 void Writer::Write(const Object& object, std::ostream& output)
@@ -44,10 +83,14 @@ void Writer::Write(const Object& object, std::ostream& output)
     // than the writing (the allocator sorts its free lists first).
     thread_local std::string text;
     text.clear();
-    Writer writer(text);
-    writer.Visit(object);
+    bool wroteNumber = false;
+    {
+        Writer writer(text);
+        writer.Visit(object);
+        wroteNumber = writer.m_wroteNumber;
+    }
     output.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (writer.m_wroteNumber) {
+    if (wroteNumber) {
         output.precision(NUMBER_PRECISION);
     }
     if (text.capacity() > KEPT_CAPACITY) {
@@ -62,69 +105,106 @@ void Writer::Write(const Object& object, std::string& text)
     writer.Visit(object);
 }
 
-Writer::Writer(std::string& text) : m_text(text), m_depth(0), m_wroteNumber(false)
+Writer::Writer(std::string& text)
+    : m_text(text), m_cursor(nullptr), m_end(nullptr), m_depth(0), m_wroteNumber(false)
 {
-    if (m_text.capacity() - m_text.size() < INITIAL_CAPACITY) {
-        m_text.reserve(m_text.size() + INITIAL_CAPACITY);
-    }
+    const std::size_t used = m_text.size();
+    m_text.resize(std::max(m_text.capacity(), used + INITIAL_CAPACITY));
+    m_cursor = &m_text[0] + used;
+    m_end = &m_text[0] + m_text.size();
 }
 
-Writer::~Writer() = default;
+Writer::~Writer()
+{
+    m_text.resize(static_cast<std::size_t>(m_cursor - m_text.data()));
+}
+
+// The text at least doubles when it grows, so that growing costs little per byte.
+char* Writer::grow(std::size_t length)
+{
+    const std::size_t used = static_cast<std::size_t>(m_cursor - m_text.data());
+    m_text.resize(std::max(m_text.size() * 2, used + length));
+    m_cursor = &m_text[0] + used;
+    m_end = &m_text[0] + m_text.size();
+    return m_cursor;
+}
+
+// Room for `length` more bytes after the written ones.
+inline char* Writer::room(std::size_t length)
+{
+    return static_cast<std::size_t>(m_end - m_cursor) < length ? grow(length) : m_cursor;
+}
+
+inline void Writer::put(char byte)
+{
+    *room(1) = byte;
+    ++m_cursor;
+}
+
+inline void Writer::put(const char* bytes, std::size_t length)
+{
+    std::memcpy(room(length), bytes, length);
+    m_cursor += length;
+}
 
 void Writer::writeIndent()
 {
-    m_text.append(static_cast<std::string::size_type>(m_depth), '\t');
+    int depth = m_depth;
+    for (; depth > TABS_LENGTH; depth -= TABS_LENGTH) {
+        put(TABS, static_cast<std::size_t>(TABS_LENGTH));
+    }
+    put(TABS, static_cast<std::size_t>(depth));
 }
 
 void Writer::writeLineEnd()
 {
-    m_text += '\n';
+    put('\n');
 }
 
 void Writer::Visit(const Object& value)
 {
     if (value.Empty()) {
-        m_text += "{}";
+        put("{}");
         return;
     }
-    m_text += '{';
+    put('{');
     writeLineEnd();
     ++m_depth;
     for (Object::const_iterator it = value.begin(); it != value.end();) {
         writeIndent();
         writeString(it->name);
-        m_text += " : ";
+        put(" : ");
         it->element.Accept(*this);
         if (++it != value.end()) {
-            m_text += ',';
+            put(',');
         }
         writeLineEnd();
     }
     --m_depth;
     writeIndent();
-    m_text += '}';
+    put('}');
 }
 
 void Writer::Visit(const Array& value)
 {
     if (value.Empty()) {
-        m_text += "[]";
+        put("[]");
         return;
     }
-    m_text += '[';
+    put('[');
     writeLineEnd();
     ++m_depth;
     for (Array::const_iterator it = value.begin(); it != value.end();) {
         writeIndent();
         it->Accept(*this);
         if (++it != value.end()) {
-            m_text += ',';
+            put(',');
         }
         writeLineEnd();
     }
     --m_depth;
     writeIndent();
-    m_text += ']';
+    put(']');
 }
 
 // As printf's %.20g in the classic locale.
@@ -133,7 +213,7 @@ void Writer::writeNumber(double value)
     char digits[64];
     const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value,
                                                    std::chars_format::general, NUMBER_PRECISION);
-    m_text.append(digits, end.ptr);
+    put(digits, static_cast<std::size_t>(end.ptr - digits));
     m_wroteNumber = true;
 }
 
@@ -141,7 +221,7 @@ void Writer::writeNumber(unsigned long long value)
 {
     char digits[24];
     const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
-    m_text.append(digits, end.ptr);
+    put(digits, static_cast<std::size_t>(end.ptr - digits));
     m_wroteNumber = true;
 }
 
@@ -149,7 +229,7 @@ void Writer::writeNumber(unsigned long long value)
 void Writer::Visit(const Number& value)
 {
     if (!std::isfinite(value.Value())) {
-        m_text += "null";
+        put("null");
         return;
     }
     writeNumber(value.Value());
@@ -162,7 +242,11 @@ void Writer::Visit(const UInt64& value)
 
 void Writer::Visit(const Boolean& value)
 {
-    m_text += value.Value() ? "true" : "false";
+    if (value.Value()) {
+        put("true");
+    } else {
+        put("false");
+    }
 }
 
 void Writer::Visit(const String& value)
@@ -172,24 +256,38 @@ void Writer::Visit(const String& value)
 
 void Writer::Visit(const Null&)
 {
-    m_text += "null";
+    put("null");
+}
+
+// A text with nothing to escape (the usual case) is copied in one piece.
+void Writer::writeString(const std::string& text)
+{
+    const char* bytes = text.data();
+    const std::size_t length = text.size();
+    const std::size_t plainLength = plainPrefix(bytes, length);
+    char* out = room(length + 2);
+    out[0] = '"';
+    std::memcpy(out + 1, bytes, plainLength);
+    m_cursor += plainLength + 1;
+    if (plainLength < length) {
+        writeEscaped(bytes + plainLength, length - plainLength);
+    }
+    put('"');
 }
 
 // Runs of bytes that need no escape are written in one piece.
-void Writer::writeString(const std::string& text)
+void Writer::writeEscaped(const char* text, std::size_t length)
 {
-    m_text += '"';
-    std::string::size_type runStart = 0;
-    for (std::string::size_type i = 0; i < text.size(); ++i) {
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < length; ++i) {
         const char* escape = escapeOf(static_cast<unsigned char>(text[i]));
         if (escape != nullptr) {
-            m_text.append(text, runStart, i - runStart);
-            m_text += escape;
+            put(text + runStart, i - runStart);
+            put(escape, std::strlen(escape));
             runStart = i + 1;
         }
     }
-    m_text.append(text, runStart, std::string::npos);
-    m_text += '"';
+    put(text + runStart, length - runStart);
 }
 
 } // namespace json

@@ -21,6 +21,7 @@
 
 #include "json_export.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -48,11 +49,22 @@ private:
     void writeIndent();
     void writeLineEnd();
     void writeString(const std::string& text);
+    void writeEscaped(const char* text, std::size_t length);
 
     void writeNumber(double value);
     void writeNumber(unsigned long long value);
 
+    // The text grows ahead of what was written (up to m_cursor, with room up
+    // to m_end); the destructor cuts it to the written bytes.
+    char* room(std::size_t length);
+    char* grow(std::size_t length);
+    void put(char byte);
+    void put(const char* bytes, std::size_t length);
+    template <std::size_t N> void put(const char (&literal)[N]) { put(literal, N - 1); }
+
     std::string& m_text;
+    char* m_cursor;
+    char* m_end;
     int m_depth;
     bool m_wroteNumber;
 };

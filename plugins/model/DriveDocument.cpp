@@ -22,12 +22,11 @@
 #include "utils/Logger.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace plugins {
 namespace physicaldisk {
-
-using support::copyAt;
 
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
@@ -79,7 +78,8 @@ json::Object sizeOf(std::uint64_t blocks, std::uint16_t blockSize, std::uint64_t
 }
 
 // The enclosure member of a drive in an enclosure (empty when the enclosure
-// record cannot be built).
+// record cannot be built). Its values are taken out of the enclosure's own
+// document, which goes at the end.
 json::Object enclosureMember(const DriveContext& context, const drovex::ConstRecord& drive,
                              const Bytes& connectors, const drovex::ConstRecord& controller)
 {
@@ -89,28 +89,29 @@ json::Object enclosureMember(const DriveContext& context, const drovex::ConstRec
     if (addEnclosureInfo(info, context, enclosureId, drive) != 0) {
         return enclosure;
     }
-    const json::Object& found = info["enclosure"]["properties"];
+    json::Object& found = info["enclosure"]["properties"];
     const std::string typeText = support::textAt(found, "type");
     utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % typeText;
     enclosure[JsonConstants::DEVICE_ID] = json::UInt64(enclosureId);
     json::Array connectorTexts;
     if (typeText == SGPIO) {
-        connectorTexts.Insert(copyAt(found, "connectors"));
-        enclosure["connectors"] = connectorTexts;
-        enclosure["connectionStatus"] = copyAt(found, "connectionStatus");
+        connectorTexts.Insert(std::move(found["connectors"]));
+        enclosure["connectors"] = std::move(connectorTexts);
+        enclosure["connectionStatus"] = std::move(found["connectionStatus"]);
     } else {
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);
-        connectorTexts.Insert(copyAt(location, JsonConstants::CONNECTOR));
-        enclosure["connectors"] = connectorTexts;
-        enclosure["connectionStatus"] = copyAt(location, "connectionStatus");
+        connectorTexts.Insert(std::move(location[JsonConstants::CONNECTOR]));
+        enclosure["connectors"] = std::move(connectorTexts);
+        enclosure["connectionStatus"] = std::move(location["connectionStatus"]);
     }
     for (const char* name :
          {"position", "location", "vendor", "product", "revision", "serialNumber", "type"}) {
-        enclosure[name] = copyAt(found, name);
+        enclosure[name] = std::move(found[name]);
     }
-    if (found.Find("box") != found.end()) {
-        enclosure["box"] = copyAt(found, "box");
+    const json::Object::iterator box = found.Find("box");
+    if (box != found.end()) {
+        enclosure["box"] = std::move(box->element);
     }
     return enclosure;
 }
@@ -194,7 +195,8 @@ void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);
-        properties["directAttached"][JsonConstants::CONNECTOR] = copyAt(location, JsonConstants::CONNECTOR);
+        properties["directAttached"][JsonConstants::CONNECTOR] =
+            std::move(location[JsonConstants::CONNECTOR]);
     } else {
         properties["enclosure"] = enclosureMember(context, drive, connectors, controller);
     }
@@ -261,9 +263,9 @@ void writePaths(const DriveContext& context, const drovex::ConstRecord& drive, j
             json::String(hexAddress(drive.get(n == 0 ? pdinfo::kSasAddress0 : pdinfo::kSasAddress1)));
         path["sasPortNumber"] = json::UInt64(port);
         path["phyCount"] = json::UInt64(phyCount);
-        paths.Insert(path);
+        paths.Insert(std::move(path));
     }
-    properties["paths"] = paths;
+    properties["paths"] = std::move(paths);
 }
 
 // 15-17. Vendor data, usability and serial number.
@@ -274,9 +276,9 @@ void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive
     addInquiryIdentity(inquiry,
                        drovex::ConstRecord(drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
                                            pdinfo::kInquiryDataSize));
-    properties["vendor"] = copyAt(inquiry, JsonConstants::VENDOR_ID);
-    properties["product"] = copyAt(inquiry, JsonConstants::PRODUCT_ID);
-    properties["revision"] = copyAt(inquiry, JsonConstants::PROD_REV_LEVEL);
+    properties["vendor"] = std::move(inquiry[JsonConstants::VENDOR_ID]);
+    properties["product"] = std::move(inquiry[JsonConstants::PRODUCT_ID]);
+    properties["revision"] = std::move(inquiry[JsonConstants::PROD_REV_LEVEL]);
 
     // Usability.
     const BlockSizes sizes = blockSizes(static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize)),
@@ -386,7 +388,7 @@ void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
         json::Object smart;
         if (readSmartInfo(context.table, context.controllerId, deviceId, smart, context.serverId,
                           context.sessionId, driveUri) == http::HTTPCommand::HTTP_SUCCESS_OK) {
-            properties["status"][JsonConstants::SMART] = smart[JsonConstants::SMART];
+            properties["status"][JsonConstants::SMART] = std::move(smart[JsonConstants::SMART]);
         }
     }
     json::Object& errors = properties["status"][JsonConstants::ERROR];

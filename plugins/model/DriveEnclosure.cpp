@@ -15,6 +15,7 @@
 #include "controllerlib/records/SasTopology.h"
 #include "utils/Logger.h"
 
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -69,7 +70,7 @@ void addTypeAndSlots(json::Object& properties, const json::Object& details, cons
         json::Object box;
         box["displayId"] = json::String(std::to_string(drive.get(pdinfo::kBoxDisplayId)));
         box["slotCount"] = json::UInt64(drive.get(pdinfo::kSlotNumber));
-        properties["box"] = box;
+        properties["box"] = std::move(box);
     }
     properties["slotCount"] = copyAt(details, "slotCount");
     properties["slotOffset"] = copyAt(details, "slotOffset");
@@ -166,7 +167,7 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
         addIdentity(properties, inquiry, nullptr);
     }
     addTypeAndSlots(properties, details, lookup.entry, drive);
-    target["enclosure"]["properties"] = properties;
+    target["enclosure"]["properties"] = std::move(properties);
     return 0;
 }
 

@@ -43,6 +43,7 @@ std::vector<PhyEntry> phyEntries(const Bytes& bytes)
     const ConstRecord record(bytes.data(), bytes.size());
     std::vector<PhyEntry> entries;
     const std::size_t count = bounded(record.get(f::kCount), f::kCapacity);
+    entries.reserve(count);
     for (std::size_t n = 0; n < count; ++n) {
         const std::size_t e = f::kEntries + n * f::kEntrySize;
         PhyEntry phy;
@@ -69,6 +70,7 @@ std::vector<ConnectorEntry> connectorEntries(const Bytes& bytes)
     const ConstRecord record(bytes.data(), bytes.size());
     std::vector<ConnectorEntry> entries;
     const std::size_t count = bounded(record.get(f::kCount), f::kCapacity);
+    entries.reserve(count);
     for (std::size_t n = 0; n < count; ++n) {
         const std::size_t e = f::kEntries + n * f::kEntrySize;
         ConnectorEntry connector;

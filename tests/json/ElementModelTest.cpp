@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +201,32 @@ TEST(ElementModelTest, CopiesAreDeep)
     EXPECT_EQ(assigned["list"][0]["name"], UnknownElement(String("a")));
 }
 
+TEST(ElementModelTest, ValuesMovedInKeepTheirContent)
+{
+    const std::string longText(40, 't');
+    Object object;
+    object["name"] = String(longText);
+    Array array;
+    array.Insert(Number(1));
+    const UnknownElement objectCopy = object;
+    const UnknownElement arrayCopy = array;
+
+    const UnknownElement fromObject = std::move(object);
+    const UnknownElement fromArray = std::move(array);
+    const UnknownElement fromText = String(std::string(longText));
+    EXPECT_EQ(fromObject, objectCopy);
+    EXPECT_EQ(fromArray, arrayCopy);
+    EXPECT_EQ(fromText, UnknownElement(String(longText)));
+
+    Array list;
+    list.Insert(Number(0));
+    UnknownElement item = fromObject;
+    const Array::iterator at = list.Insert(std::move(item));
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_EQ(&*at, &list[1]);
+    EXPECT_EQ(list[1], objectCopy);
+}
+
 TEST(ElementModelTest, NullsMadeAnyWayStayIndependent)
 {
     // Default, explicit, copied, moved-from and new members are Nulls that
@@ -254,6 +281,53 @@ TEST(ElementModelTest, AssignmentFromItselfAndFromItsOwnMember)
     UnknownElement moved = std::move(element);
     EXPECT_EQ(moved, expected);
     EXPECT_TRUE(element.Is<Null>()); // NOLINT(bugprone-use-after-move): a moved-from element is Null
+}
+
+// Every pair of kinds (scalars are held in the element, objects and arrays
+// apart from it) swaps, moves and copies whole, and leaves no value shared.
+TEST(ElementModelTest, EveryPairOfKindsSwapsMovesAndCopies)
+{
+    const std::string longText(64, 'x');
+    std::vector<UnknownElement> samples = {UnknownElement(), Boolean(true), String("short"),
+                                           String(longText), UInt64(7),     Number(0.5)};
+    samples.emplace_back()["member"] = String(longText);
+    samples.emplace_back()[1] = String(longText);
+    for (const UnknownElement& first : samples) {
+        for (const UnknownElement& second : samples) {
+            UnknownElement a = first;
+            UnknownElement b = second;
+            a.Swap(b);
+            EXPECT_EQ(a, second);
+            EXPECT_EQ(b, first);
+
+            UnknownElement target = first;
+            UnknownElement source = second;
+            target = std::move(source);
+            EXPECT_EQ(target, second);
+            EXPECT_TRUE(source.Is<Null>()); // NOLINT(bugprone-use-after-move): a moved-from element is Null
+
+            UnknownElement copy = first;
+            copy = second;
+            EXPECT_EQ(copy, second);
+            copy = Null();
+            EXPECT_EQ(second, UnknownElement(second));
+        }
+    }
+}
+
+TEST(ElementModelTest, MovingAMemberIntoItsOwnParent)
+{
+    UnknownElement element;
+    element["a"]["b"] = String(std::string(40, 'b'));
+    element["a"]["c"] = Number(1);
+    UnknownElement expected;
+    expected["b"] = String(std::string(40, 'b'));
+    expected["c"] = Number(1);
+    element = std::move(element["a"]);
+    EXPECT_EQ(element, expected);
+
+    element = std::move(element["b"]);
+    EXPECT_EQ(element, UnknownElement(String(std::string(40, 'b'))));
 }
 
 TEST(ElementModelTest, VisitorsSeeTheKind)

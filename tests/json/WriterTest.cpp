@@ -153,6 +153,68 @@ TEST(WriterTest, StringEscapes)
     EXPECT_EQ(write(named), "{\n\t\"a\\nb\" : null\n}");
 }
 
+// Every byte value at every place of a text longer than a machine word, amid
+// bytes next to the escaped ones (space, 0x7F, 0x80, 0xFF), is written as a
+// byte-by-byte escape would.
+TEST(WriterTest, EveryByteAtEveryPlaceIsEscapedAlike)
+{
+    const auto expected = [](const std::string& value) {
+        std::string text = "\"";
+        for (const char c : value) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            static const char* const named[] = {"\\b", "\\t", "\\n", nullptr, "\\f", "\\r"};
+            if (c == '"' || c == '\\') {
+                text += '\\';
+                text += c;
+            } else if (byte >= 8 && byte <= 13 && named[byte - 8] != nullptr) {
+                text += named[byte - 8];
+            } else if (byte < 32) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+                text += escape;
+            } else {
+                text += c;
+            }
+        }
+        return text + "\"";
+    };
+    const std::string backgrounds[] = {std::string(19, ' '), std::string(19, '\x7F'), std::string(19, '\x80'),
+                                       std::string(19, '\xFF'),
+                                       "\x80 \x9F!\xA0#\xDC]\x81 \x80 \x9F!\xA0#\xDC]\x81"};
+    for (const std::string& background : backgrounds) {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (std::size_t at = 0; at < background.size(); ++at) {
+                std::string value = background;
+                value[at] = static_cast<char>(byte);
+                ASSERT_EQ(writeValue(String(value)), expected(value)) << "byte " << byte << " at " << at;
+            }
+        }
+    }
+}
+
+// A document far larger than the writer's first room, nested deeper than its
+// indent piece, appended to a text that holds something already.
+TEST(WriterTest, LargeDeepDocumentsAreAppended)
+{
+    Object root;
+    UnknownElement* level = &root["d"];
+    for (int depth = 2; depth <= 40; ++depth) {
+        level = &(*level)["d"];
+    }
+    *level = String("deep");
+    Array& list = root["list"];
+    for (int i = 0; i < 20000; ++i) {
+        list.Insert(String("item " + std::to_string(i)));
+    }
+    std::string text = "head:";
+    Writer::Write(root, text);
+    ASSERT_EQ(text.compare(0, 5, "head:"), 0);
+    EXPECT_EQ(text.substr(5), write(root));
+    EXPECT_NE(text.find(std::string(40, '\t') + "\"d\" : \"deep\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\n\t\t\"item 19999\"\n\t]\n}"), std::string::npos);
+    EXPECT_EQ(text.back(), '}');
+}
+
 TEST(WriterTest, StreamLocaleAndFormatAreKept)
 {
     Object object;

@@ -1,0 +1,24 @@
+# shellcheck shell=bash
+# The resources that scale.sh and instructions.sh ask of a simulated
+# controller, sourced after bench/common.sh: path[<resource>] is its path
+# under the API, health_body the body of the health POST, and fetch asks
+# one of them with curl.
+declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
+  [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
+  [health]=/servers/0/controllers/0/health)
+# shellcheck disable=SC2034 # used by the scripts that source this file
+scale_resources="controller drives virtual groups health"
+health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"
+
+# A request of <resource> to the stack <name> with its session: prints the
+# status, the body goes to <file>.
+fetch()
+{
+  local name=$1 r=$2 file=$3
+  if [ "$r" = health ]; then
+    curl -s -o "$file" -w '%{http_code}' -H "${stack_cookie[$name]}" -H 'Content-Type: application/json' \
+      -d "$health_body" "$(bench_api "$name")${path[$r]}"
+  else
+    curl -s -o "$file" -w '%{http_code}' -H "${stack_cookie[$name]}" "$(bench_api "$name")${path[$r]}"
+  fi
+}
