@@ -137,12 +137,14 @@ failed=$(wrk_failed "$work/wrk.txt")
 # A poll cut off at the end ends in the server once its time is up.
 back=no
 wait_for_threads "$server_pid" "$threads_idle" 90 && back=yes
+# The server gives its free pages back every 10 s.
+sleep 11
 rss_after=$(rss_kb "$server_pid")
 echo
 echo "== soak of ${seconds}s at $connections connections over $drives drives"
 echo "requests: $(wrk_requests "$work/wrk.txt"), $(wrk_rps "$work/wrk.txt") req/s, p99 $(wrk_p99 "$work/wrk.txt") ms, failed: $failed"
 echo "events raised: $(wc -l <"$work/raised"), received by the long poll: $(wc -l <"$work/received" 2>/dev/null || echo 0)"
-echo "server RSS: after the warm-up (${warmup}s) $(rss_at "$warmup") kB, peak $(awk '$2 > p {p = $2} END {print p}' "$work/samples") kB, at the end $(rss_at "$seconds") kB, once the threads were back $rss_after kB"
+echo "server RSS: after the warm-up (${warmup}s) $(rss_at "$warmup") kB, peak $(awk '$2 > p {p = $2} END {print p}' "$work/samples") kB, at the end $(rss_at "$seconds") kB, once the threads were back and 11 s later $rss_after kB"
 echo "server RSS, the peak of each minute under load (MB): $(awk -v end="$seconds" '$1 < end {m = int($1 / 60); if ($2 > p[m]) p[m] = $2; if (m > last) last = m} END {for (i = 0; i <= last; i++) printf "%s%d", (i ? " " : ""), p[i] / 1024}' "$work/samples")"
 echo "server threads: idle $threads_idle, peak $(awk '$3 > p {p = $3} END {print p}' "$work/samples"), after the load $(threads "$server_pid") (back to idle: $back)"
 [ "$failed" = 0 ] && [ "$back" = yes ]
