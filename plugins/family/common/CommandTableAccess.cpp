@@ -180,43 +180,34 @@ const SharedRecords::Record* CommandTableAccess::sharedVirtualDriveRecord(std::u
 
 int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record)
 {
-    const SharedRecords::Record* shared = sharedDriveRecord(deviceId);
-    if (shared != nullptr && shared->size() == record.size()) {
-        std::copy(shared->begin(), shared->end(), record.begin());
-        return 0;
-    }
-    const KeptRecord& kept = m_drives.once(deviceId, record.size(), [this, deviceId](std::uint8_t* data) {
-        return m_table.getPhysicalDeviceInfo(m_controller, deviceId, data, m_serverId.c_str(),
-                                             m_sessionId.c_str());
-    });
-    if (kept.bytes.size() == record.size()) {
-        record = kept.bytes;
-        return kept.status;
-    }
-    // A record of another size than the one kept is read on its own.
-    std::fill(record.begin(), record.end(), 0);
-    return m_table.getPhysicalDeviceInfo(m_controller, deviceId, record.data(), m_serverId.c_str(),
-                                         m_sessionId.c_str());
+    int status = 0;
+    const Bytes& kept = driveRecordOfSize(deviceId, record.size(), status);
+    std::copy(kept.begin(), kept.end(), record.begin());
+    return status;
 }
 
 const Bytes& CommandTableAccess::keptDriveRecord(std::uint16_t deviceId, int& status)
 {
+    return driveRecordOfSize(deviceId, drovex::pdinfo::kSize, status);
+}
+
+const Bytes& CommandTableAccess::driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status)
+{
     const SharedRecords::Record* shared = sharedDriveRecord(deviceId);
-    if (shared != nullptr && shared->size() == drovex::pdinfo::kSize) {
+    if (shared != nullptr && shared->size() == size) {
         status = 0;
         return *shared;
     }
-    const KeptRecord& kept =
-        m_drives.once(deviceId, drovex::pdinfo::kSize, [this, deviceId](std::uint8_t* data) {
-            return m_table.getPhysicalDeviceInfo(m_controller, deviceId, data, m_serverId.c_str(),
-                                                 m_sessionId.c_str());
-        });
-    if (kept.bytes.size() == drovex::pdinfo::kSize) {
+    const KeptRecord& kept = m_drives.once(deviceId, size, [this, deviceId](std::uint8_t* data) {
+        return m_table.getPhysicalDeviceInfo(m_controller, deviceId, data, m_serverId.c_str(),
+                                             m_sessionId.c_str());
+    });
+    if (kept.bytes.size() == size) {
         status = kept.status;
         return kept.bytes;
     }
-    // Kept at another size: read on its own.
-    m_driveRecord.assign(drovex::pdinfo::kSize, 0);
+    // A record of another size than the one kept is read on its own.
+    m_driveRecord.assign(size, 0);
     status = m_table.getPhysicalDeviceInfo(m_controller, deviceId, m_driveRecord.data(), m_serverId.c_str(),
                                            m_sessionId.c_str());
     return m_driveRecord;

@@ -83,6 +83,10 @@ private:
     // is asked for once.
     const SharedRecords::Record* sharedDriveRecord(std::uint16_t deviceId);
     const SharedRecords::Record* sharedVirtualDriveRecord(std::uint8_t targetId);
+    // The drive record of `deviceId` at `size` bytes: the shared one, else
+    // the one the document keeps, else read on its own into m_driveRecord.
+    // Valid until the next call.
+    const Bytes& driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status);
 
     // The controller's own records kept for the document's sections.
     enum class Kept { DriveList };
@@ -94,7 +98,7 @@ private:
     std::string m_sessionId;
     KeptRecords<Kept> m_controllerRecords;
     KeptRecords<std::uint16_t> m_drives;
-    Bytes m_driveRecord; // a drive record read on its own
+    Bytes m_driveRecord; // a drive record read on its own (another size than the kept one)
     bool m_sharedDrivesAsked = false;
     std::shared_ptr<const SharedRecords> m_sharedDrives;
     bool m_sharedVirtualDrivesAsked = false;
