@@ -1,14 +1,13 @@
 #include "plugins/model/SharedRecords.h"
 
+#include "plugins/model/MaintenancePredicates.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/StringHelper.h"
 
-#include <algorithm>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -67,12 +66,8 @@ std::shared_ptr<const SharedRecords> readVirtualDrives(const _COMMAND_HELPER_INF
     if (table.getLogicalDriveList(controllerId, list.data(), serverId.c_str(), sessionId.c_str()) != 0) {
         return nullptr;
     }
-    const drovex::ConstRecord lds(list.data(), list.size());
-    const std::size_t count = std::min<std::size_t>(lds.get(ldlist::kCount), ldlist::kMaxEntries);
     Records records;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto target = static_cast<std::uint8_t>(lds.get(
-            ldlist::kEntries + i * ldlist::kEntrySize + ldlist::kTargetId.offset, ldlist::kTargetId.width));
+    for (const std::uint8_t target : ctrlops::MaintenancePredicates::targetIds(list)) {
         SharedRecords::Record record(drovex::ldinfo::kSize, 0);
         if (table.getLogicalDriveInfo(controllerId, target, record.data(), serverId.c_str(),
                                       sessionId.c_str()) != 0) {
