@@ -123,11 +123,7 @@ UnknownElement::UnknownElement(UnknownElement&& other) : UnknownElement()
 
 UnknownElement::~UnknownElement()
 {
-    if (isInline()) {
-        m_pImp->~Imp();
-    } else {
-        dispose(m_pImp);
-    }
+    release();
 }
 
 // The copy is made before the old value goes: a scalar owns nothing, and an
