@@ -25,6 +25,7 @@
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESharedServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
+#include "e2e/support/E2ETraceCommands.h"
 
 #include "LocalAccount.h"
 
@@ -75,6 +76,8 @@ protected:
         e2e::ServerOptions options = e2e::simulatorHome(false);
         // The admin account's group is the administrators group.
         options.settings["admin_group"] = s_admin->group();
+        // The monitor's periodic refresh stays out of the walk.
+        options.settings[e2e::VOLATILE_REFRESH_SETTING] = e2e::VOLATILE_REFRESH_A_DAY;
         ASSERT_TRUE(traceSimulator("authmatrix", options));
         options.plugins["libAccessProbePlugin.so"] = ORVIK_E2E_ACCESS_PROBE;
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
@@ -169,26 +172,27 @@ TEST_F(AuthorizationMatrix, EveryStateChangingApiDeclaresFullOrInProcessAccessOr
 
 TEST_F(AuthorizationMatrix, WithoutACookieEveryApiThatNeedsASessionAnswers401)
 {
-    const std::string traceBefore = e2e::readFile(s_trace);
+    e2e::TraceCursor trace(s_trace);
     for (const Route& route : *s_routes) {
         if (!route.sessionNeeded) {
             continue;
         }
-        const HttpResponse answer = send(route, {});
+        HttpResponse answer;
+        const std::string sent = e2e::commandsOf(trace, [&] { answer = send(route, {}); });
         EXPECT_EQ(401, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
+        EXPECT_EQ("", sent) << route.key() << " reached the controller without a session";
     }
-    EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore))
-        << "a request without a session reached the controller";
 }
 
 TEST_F(AuthorizationMatrix, ReadOnlySessionIsRefusedWhereFullAccessIsDeclared)
 {
+    e2e::TraceCursor trace(s_trace);
     for (const Route& route : *s_routes) {
         if (route.access != "Full") {
             continue;
         }
-        const std::string traceBefore = e2e::readFile(s_trace);
-        const HttpResponse answer = send(route, {s_cookie});
+        HttpResponse answer;
+        const std::string sent = e2e::commandsOf(trace, [&] { answer = send(route, {s_cookie}); });
         if (!route.handlerWritten) {
             EXPECT_EQ(404, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
         } else {
@@ -196,12 +200,13 @@ TEST_F(AuthorizationMatrix, ReadOnlySessionIsRefusedWhereFullAccessIsDeclared)
             EXPECT_EQ(5062, e2e::numberOf(e2e::parse(answer)["status"][0]["code"]))
                 << route.key() << " " << answer.body;
         }
-        EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore)) << route.key() << " sent controller commands";
+        EXPECT_EQ("", sent) << route.key() << " sent controller commands";
     }
 }
 
 TEST_F(AuthorizationMatrix, InProcessApisRefuseEveryRequestFromOutside)
 {
+    e2e::TraceCursor trace(s_trace);
     std::size_t walked = 0;
     for (const Route& route : *s_routes) {
         if (!inProcess(route)) {
@@ -213,14 +218,13 @@ TEST_F(AuthorizationMatrix, InProcessApisRefuseEveryRequestFromOutside)
             callers.push_back({});
         }
         for (const std::vector<std::string>& headers : callers) {
-            const std::string traceBefore = e2e::readFile(s_trace);
-            const HttpResponse answer = send(route, headers);
+            HttpResponse answer;
+            const std::string sent = e2e::commandsOf(trace, [&] { answer = send(route, headers); });
             EXPECT_EQ(400, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
             const std::size_t text = answer.body.find_first_not_of(" \r\n");
             EXPECT_TRUE(text == std::string::npos || answer.body.substr(text, 2) == "{}")
                 << route.key() << " " << answer.body;
-            EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore))
-                << route.key() << " sent controller commands";
+            EXPECT_EQ("", sent) << route.key() << " sent controller commands";
         }
     }
     EXPECT_LT(0u, walked);

@@ -372,8 +372,10 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        // The long poll answers after a second when no event comes.
-        e2e::ServerOptions options = sessionOptions({{"max_event_response_time", "1"}});
+        // The long poll answers after a second when no event comes; the
+        // monitor's periodic refresh stays out of the walk.
+        e2e::ServerOptions options = sessionOptions(
+            {{"max_event_response_time", "1"}, {e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/id-matrix-hardware.json";
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
         options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
@@ -516,11 +518,11 @@ TEST_F(IdMatrix, NoIdReachesAnElementThePathDoesNotName)
             const bool read = route.verb == "GET";
             // What a real element answers (reads only).
             const HttpResponse real = read ? send(probe, probe.value.fill) : HttpResponse();
-            trace.next();
             // What a missing element answers.
-            const HttpResponse missing = send(probe, MISSING);
+            HttpResponse missing;
+            const std::string missingSent = e2e::commandsOf(trace, [&] { missing = send(probe, MISSING); });
             ASSERT_NE(0, missing.status) << probe.where(MISSING) << ": " << missing.error;
-            for (const std::string& fault : traceFaults(probe, MISSING, trace.next())) {
+            for (const std::string& fault : traceFaults(probe, MISSING, missingSent)) {
                 ADD_FAILURE() << probe.where(MISSING) << " " << fault;
             }
             if (probe.element && read && answersDocument(real) &&
@@ -529,9 +531,10 @@ TEST_F(IdMatrix, NoIdReachesAnElementThePathDoesNotName)
                     << probe.where(MISSING) << " answers the document of " << probe.value.fill;
             }
             for (const std::string& inPath : BOUNDARY) {
-                const HttpResponse answer = send(probe, inPath);
+                HttpResponse answer;
+                const std::string sent = e2e::commandsOf(trace, [&] { answer = send(probe, inPath); });
                 ASSERT_NE(0, answer.status) << probe.where(inPath) << ": " << answer.error;
-                for (const std::string& fault : traceFaults(probe, inPath, trace.next())) {
+                for (const std::string& fault : traceFaults(probe, inPath, sent)) {
                     ADD_FAILURE() << probe.where(inPath) << " " << fault << "\n(answer " << answer.status
                                   << " " << answer.body.substr(0, 300) << ")";
                 }
@@ -545,18 +548,18 @@ TEST_F(IdMatrix, NoIdReachesAnElementThePathDoesNotName)
                 }
             }
             if (read) {
-                const HttpResponse blank = send(probe, BLANK_ONE);
+                HttpResponse blank;
+                const std::string blankSent = e2e::commandsOf(trace, [&] { blank = send(probe, BLANK_ONE); });
                 Probe one = probe;
                 if (probe.value.kind == Kind::Controller) {
                     // " 1" names controller 1.
                     one.controller = "1";
                     one.libraryId = s_libraryIds["1"];
                 }
-                for (const std::string& fault : traceFaults(one, BLANK_ONE, trace.next())) {
+                for (const std::string& fault : traceFaults(one, BLANK_ONE, blankSent)) {
                     ADD_FAILURE() << probe.where(BLANK_ONE) << " " << fault;
                 }
                 const HttpResponse plain = send(probe, "1");
-                trace.next();
                 EXPECT_EQ(plain.status, blank.status) << probe.where(BLANK_ONE) << " answers unlike \"1\"";
                 EXPECT_EQ(statusCode(plain), statusCode(blank))
                     << probe.where(BLANK_ONE) << " answers unlike \"1\"";

@@ -151,4 +151,23 @@ std::string TraceCursor::next()
     return text;
 }
 
+bool fromHourlyRefresh(const std::string& lines)
+{
+    // Minutes 00 to 04: the refresh starts in minute 00 and may run long on a busy machine.
+    static const std::regex early("(^|\n)\\d{4}-\\d{2}-\\d{2} \\d{2}:0[0-4]:");
+    return std::regex_search(lines, early);
+}
+
+std::string commandsOf(TraceCursor& trace, const std::function<void()>& request)
+{
+    trace.next();
+    request();
+    std::string lines = trace.next();
+    if (fromHourlyRefresh(lines)) {
+        request();
+        lines = trace.next();
+    }
+    return lines;
+}
+
 } // namespace e2e

@@ -12,6 +12,7 @@
 //     }
 
 #include <cstdint>
+#include <functional>
 #include <ios>
 #include <string>
 #include <vector>
@@ -58,5 +59,23 @@ private:
     std::string m_path;
     std::streamoff m_offset = 0;
 };
+
+// The monitor library reads every controller again from a thread of its own
+// once an hour, when it checks the controllers' clocks: in the first minute
+// of the first full hour after the server started, and of every hour after.
+// (Its other refresh, every volatile_data_update_interval seconds, is set
+// beyond a test's run where a test counts commands.) Whether trace lines
+// ("YYYY-MM-DD hh:mm:ss ...") hold one from the first minutes of an hour, when
+// that refresh may be reading.
+bool fromHourlyRefresh(const std::string& lines);
+
+// The trace lines that `request` adds. When they hold lines from the first
+// minutes of an hour, the request is sent once more and its second lines
+// count: a request's own commands come again, the refresh's do not.
+std::string commandsOf(TraceCursor& trace, const std::function<void()>& request);
+
+// The setting that keeps the monitor's periodic refresh out of a test's run: a day.
+constexpr const char* VOLATILE_REFRESH_SETTING = "volatile_data_update_interval";
+constexpr const char* VOLATILE_REFRESH_A_DAY = "86400";
 
 } // namespace e2e
