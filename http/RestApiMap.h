@@ -8,12 +8,14 @@
 //     handlers.insert({http::RestApi(http::RestApi::GET, "/servers/{server_id}", true), handler});
 //     auto it = handlers.find(*command->getRestApi());   // the template that matches the request
 //
-// Lookup does not depend on how the entries are stored: `find` compares the
-// key with every stored template of the same verb (segment count, literal
-// segments without regard to case, a variable matching any segment), so it
-// finds the matching template for every set of templates. The entries are
-// kept in a strict order (verb, then the segments, a variable before any
-// literal), which is the order of iteration.
+// Lookup does not depend on how the entries are stored: `find` gives the
+// stored template of the same verb that matches the key (segment count,
+// literal segments without regard to case, a variable matching any segment)
+// for every set of templates. A request's path is looked up in an index of
+// the templates' segments (RestApiTrie.h); a key with variable segments of
+// its own is compared with every template of its verb. The entries are kept
+// in a strict order (verb, then the segments, a variable before any literal),
+// which is the order of iteration.
 //
 // Registration rule (insert, operator[], findEquivalent): a template counts as
 // present when a stored template of the same verb is equivalent to it, that
@@ -22,7 +24,9 @@
 // are "/a/{x}" and "/a/b".
 
 #include "http/RestApi.h"
+#include "http/RestApiTrie.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -76,15 +80,37 @@ public:
     using const_iterator = typename Storage::const_iterator;
     using size_type = typename Storage::size_type;
 
+    RestApiMap() = default;
+    RestApiMap(const RestApiMap& other) : m_entries(other.m_entries) { reindex(); }
+    RestApiMap& operator=(const RestApiMap& other)
+    {
+        if (this != &other) {
+            m_entries = other.m_entries;
+            reindex();
+        }
+        return *this;
+    }
+    // The entries keep their nodes, so the index still names them.
+    RestApiMap(RestApiMap&&) noexcept = default;
+    RestApiMap& operator=(RestApiMap&&) noexcept = default;
+
     iterator begin() { return m_entries.begin(); }
     iterator end() { return m_entries.end(); }
     const_iterator begin() const { return m_entries.begin(); }
     const_iterator end() const { return m_entries.end(); }
     size_type size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
-    void clear() { m_entries.clear(); }
-    iterator erase(iterator position) { return m_entries.erase(position); }
-    iterator erase(const_iterator position) { return m_entries.erase(position); }
+    void clear()
+    {
+        m_index.clear();
+        m_entries.clear();
+    }
+    iterator erase(iterator position) { return erase(const_iterator(position)); }
+    iterator erase(const_iterator position)
+    {
+        m_index.remove(position->first);
+        return m_entries.erase(position);
+    }
 
     // The stored template that matches the key (a request's concrete path, or
     // a template exactly as stored), or end(). A key segment such as "{x}"
@@ -105,7 +131,7 @@ public:
         if (present != end()) {
             return {present, false};
         }
-        return m_entries.insert(entry);
+        return indexed(m_entries.insert(entry));
     }
     std::pair<iterator, bool> insert(value_type&& entry)
     {
@@ -113,7 +139,7 @@ public:
         if (present != end()) {
             return {present, false};
         }
-        return m_entries.insert(std::move(entry));
+        return indexed(m_entries.insert(std::move(entry)));
     }
     template <class... Args> std::pair<iterator, bool> emplace(const RestApi& key, Args&&... args)
     {
@@ -121,8 +147,8 @@ public:
         if (present != end()) {
             return {present, false};
         }
-        return m_entries.emplace(std::piecewise_construct, std::forward_as_tuple(key),
-                                 std::forward_as_tuple(std::forward<Args>(args)...));
+        return indexed(m_entries.emplace(std::piecewise_construct, std::forward_as_tuple(key),
+                                         std::forward_as_tuple(std::forward<Args>(args)...)));
     }
 
     // The value of the equivalent template, added default-constructed when absent.
@@ -144,6 +170,13 @@ private:
 
     const_iterator findMatch(const RestApi& key) const
     {
+        const RestApi::Segments& segments = key.get_segments();
+        if (std::none_of(segments.begin(), segments.end(),
+                         [](const RestApi::Segment& segment) { return segment.variable; })) {
+            const_iterator found = m_entries.end();
+            m_index.find(key, found);
+            return found;
+        }
         return scanVerb(key, [&key](const RestApi& stored) {
             return stored.get_uri() == key.get_uri() ||
                    RestApi::matchSegments(stored.get_segments(), key.get_segments(), nullptr) ==
@@ -175,7 +208,24 @@ private:
 
     iterator toMutable(const_iterator it) { return m_entries.erase(it, it); }
 
+    std::pair<iterator, bool> indexed(std::pair<iterator, bool> inserted)
+    {
+        if (inserted.second) {
+            m_index.add(inserted.first->first, inserted.first);
+        }
+        return inserted;
+    }
+
+    void reindex()
+    {
+        m_index.clear();
+        for (const_iterator it = m_entries.begin(); it != m_entries.end(); ++it) {
+            m_index.add(it->first, it);
+        }
+    }
+
     Storage m_entries;
+    RestApiTrie<const_iterator> m_index;
 };
 
 } // namespace http

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,6 +163,30 @@ TEST(RestApiMapTest, IterationIsOrderedAndEntriesCanBeReplaced)
     RestApi::ParameterMap values;
     found->first.get_parameter_values(RestApi(RestApi::GET, "/b/7", true), values);
     EXPECT_EQ(values, (RestApi::ParameterMap{{"{id}", "7"}}));
+}
+
+// A copy finds in its own entries, whatever becomes of the map it came from.
+TEST(RestApiMapTest, CopiesFindTheirOwnEntries)
+{
+    auto source = std::make_unique<RestApiMap<std::string>>();
+    for (const RestApi& key : templates()) {
+        source->insert({key, key.get_uri()});
+    }
+    RestApiMap<std::string> copied(*source);
+    RestApiMap<std::string> assigned;
+    assigned[RestApi(RestApi::GET, "/x/{y}", true)] = "replaced";
+    assigned = *source;
+    source->erase(source->find(RestApi(RestApi::GET, "/a/b/c", true)));
+    source->clear();
+    source.reset();
+    RestApiMap<std::string> moved(std::move(copied));
+    for (RestApiMap<std::string>* map : {&moved, &assigned}) {
+        for (const Lookup& lookup : LOOKUPS) {
+            auto it = map->find(RestApi(lookup.verb, lookup.path, true));
+            EXPECT_EQ(it == map->end() ? "" : it->second, lookup.found) << lookup.path;
+        }
+        EXPECT_EQ(map->end(), map->find(RestApi(RestApi::GET, "/x/1", true)));
+    }
 }
 
 } // namespace
