@@ -2,7 +2,6 @@
 
 #include "json/Exception.h"
 
-#include <iterator>
 #include <utility>
 
 namespace json {
@@ -20,13 +19,13 @@ Array::iterator Array::Insert(const UnknownElement& element, const iterator& whe
 Array::iterator Array::Insert(UnknownElement&& element)
 {
     m_elements.emplace_back(std::move(element));
-    return std::prev(m_elements.end());
+    return iterator(&m_elements, m_elements.size() - 1);
 }
 
 UnknownElement& Array::operator[](std::size_t index)
 {
-    if (index >= m_elements.size()) {
-        m_elements.resize(index + 1);
+    while (index >= m_elements.size()) {
+        m_elements.emplace_back();
     }
     return m_elements[index];
 }

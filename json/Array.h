@@ -1,19 +1,21 @@
 #pragma once
 
-// A JSON array of elements indexed from 0.
+// A JSON array of elements indexed from 0. Elements never move while others
+// are appended (json/SegmentedVector.h), so a reference to one stays valid
+// meanwhile; an insert before a position moves the elements from there on.
 
+#include "json/SegmentedVector.h"
 #include "json/UnknownElement.h"
 
 #include "json_export.h"
 
 #include <cstddef>
-#include <deque>
 
 namespace json {
 
 class JSON_EXPORT Array {
 public:
-    using Elements = std::deque<UnknownElement>;
+    using Elements = SegmentedVector<UnknownElement>;
     using iterator = Elements::iterator;
     using const_iterator = Elements::const_iterator;
 
@@ -25,8 +27,9 @@ public:
     std::size_t Size() const { return m_elements.size(); }
     bool Empty() const { return m_elements.empty(); }
 
-    // Inserts a copy before `where` and returns its position; without a
-    // position the element is appended.
+    // Inserts a copy before `where` and returns its position (the elements
+    // from there on move one place later); without a position the element
+    // is appended.
     iterator Insert(const UnknownElement& element);
     iterator Insert(const UnknownElement& element, const iterator& where);
     // The same, taking the element's content instead of copying it.

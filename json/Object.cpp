@@ -2,7 +2,6 @@
 
 #include "json/Exception.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -20,16 +19,30 @@ bool Object::Member::operator==(const Member& other) const
     return name == other.name && element == other.element;
 }
 
+namespace {
+
+// Matches the member named by `length` bytes at `name`; lengths are compared
+// first, so most members are passed over without touching their bytes.
+struct Named {
+    bool operator()(const Object::Member& member) const
+    {
+        return member.name.size() == length && std::memcmp(member.name.data(), name, length) == 0;
+    }
+
+    const char* name;
+    std::size_t length;
+};
+
+} // namespace
+
 Object::iterator Object::Find(const std::string& name)
 {
-    return std::find_if(m_members.begin(), m_members.end(),
-                        [&name](const Member& member) { return member.name == name; });
+    return m_members.find_if(Named{name.data(), name.size()});
 }
 
 Object::const_iterator Object::Find(const std::string& name) const
 {
-    return std::find_if(m_members.begin(), m_members.end(),
-                        [&name](const Member& member) { return member.name == name; });
+    return m_members.find_if(Named{name.data(), name.size()});
 }
 
 Object::iterator Object::Insert(const Member& member)
@@ -50,22 +63,8 @@ Object::iterator Object::Insert(Member&& member, iterator where)
     if (Find(member.name) != end()) {
         throw Exception("Object member already exists: " + member.name);
     }
-    iterator inserted = m_members.insert(where, Member(std::move(member.name)));
-    inserted->element.Swap(member.element);
-    return inserted;
+    return m_members.insert(where, std::move(member));
 }
-
-namespace {
-
-// The member named by `length` bytes at `name`, or end(); no string is made.
-template <class Members> auto findNamed(Members& members, const char* name, std::size_t length)
-{
-    return std::find_if(members.begin(), members.end(), [name, length](const Object::Member& member) {
-        return member.name.size() == length && std::memcmp(member.name.data(), name, length) == 0;
-    });
-}
-
-} // namespace
 
 UnknownElement& Object::operator[](const std::string& name)
 {
@@ -79,7 +78,7 @@ UnknownElement& Object::operator[](const std::string& name)
 UnknownElement& Object::operator[](const char* name)
 {
     const std::size_t length = std::strlen(name);
-    iterator found = findNamed(m_members, name, length);
+    iterator found = m_members.find_if(Named{name, length});
     if (found == end()) {
         return m_members.emplace_back(std::string(name, length)).element;
     }
@@ -88,7 +87,7 @@ UnknownElement& Object::operator[](const char* name)
 
 const UnknownElement& Object::operator[](const char* name) const
 {
-    const_iterator found = findNamed(m_members, name, std::strlen(name));
+    const_iterator found = m_members.find_if(Named{name, std::strlen(name)});
     if (found == end()) {
         throw Exception(std::string("Object member not found: ") + name);
     }

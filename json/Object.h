@@ -1,15 +1,17 @@
 #pragma once
 
 // A JSON object: named members in insertion order. Names are unique within an
-// object and compared byte for byte. Members live in a linked list, so the
-// position of a member stays valid while others are added.
+// object and compared byte for byte. Members never move while others are
+// appended (json/SegmentedVector.h), so a reference to a member or to its
+// element stays valid meanwhile; an insert before a position moves the
+// members from there on.
 
+#include "json/SegmentedVector.h"
 #include "json/UnknownElement.h"
 
 #include "json_export.h"
 
 #include <cstddef>
-#include <list>
 #include <string>
 
 namespace json {
@@ -29,7 +31,7 @@ public:
         UnknownElement element;
     };
 
-    using Members = std::list<Member>;
+    using Members = SegmentedVector<Member>;
     using iterator = Members::iterator;
     using const_iterator = Members::const_iterator;
 
@@ -45,7 +47,9 @@ public:
     iterator Find(const std::string& name);
     const_iterator Find(const std::string& name) const;
 
-    // Inserts a copy of the member before `where` and returns its position.
+    // Inserts a copy of the member before `where` and returns its position;
+    // the members from `where` on move one place later. Without a position
+    // the member is appended.
     // Throws json::Exception "Object member already exists: <name>" (object
     // unchanged) when a member of that name exists.
     iterator Insert(const Member& member);

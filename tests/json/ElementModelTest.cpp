@@ -122,20 +122,21 @@ TEST(ElementModelTest, DuplicateInsertLeavesTheObjectUnchanged)
     EXPECT_EQ(object["a"], UnknownElement(Number(1)));
 }
 
-TEST(ElementModelTest, InsertBeforeAPositionKeepsOtherPositionsValid)
+TEST(ElementModelTest, InsertBeforeAPositionPutsTheMemberThere)
 {
     Object object;
-    Object::iterator b = object.Insert(Object::Member("b", Number(2)));
-    Object::iterator a = object.Insert(Object::Member("a", Number(1)), b);
+    object.Insert(Object::Member("a", Number(1)));
     object.Insert(Object::Member("c", Number(3)));
-    EXPECT_EQ(a->name, "a");
+    const UnknownElement* a = &object["a"];
+    Object::iterator b = object.Insert(Object::Member("b", Number(2)), object.Find("c"));
     EXPECT_EQ(b->name, "b");
+    EXPECT_EQ(a, &object["a"]) << "a member before the position stays where it was";
     std::string order;
     for (const Object::Member& member : object) {
         order += member.name;
     }
     EXPECT_EQ(order, "abc");
-    EXPECT_EQ(object.Find("c")->name, "c");
+    EXPECT_EQ(object.Find("c")->element, UnknownElement(Number(3)));
     EXPECT_TRUE(object.Find("C") == object.end());
 }
 
