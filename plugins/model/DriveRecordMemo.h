@@ -4,15 +4,14 @@
 // (the controller record, its generation, connectors, PHYs, PCIe lanes and
 // automatic configuration, the enclosure lookups and the enclosures' own
 // drive records), each read at most once while the memo lives, and what the
-// drives of one enclosure share of it (its identity and details), built once. A drive list
-// holds one memo for all its entries; a document built alone holds its own,
-// so both answer from the same reads.
+// drives of one enclosure share of it (EnclosurePart), built once. A drive
+// list holds one memo for all its entries; a document built alone holds its
+// own, so both answer from the same reads.
 
 #include "plugins/model/DriveContext.h"
+#include "plugins/model/DriveEnclosure.h"
 #include "plugins/model/EnclosureEntries.h"
 #include "plugins/model/KeptRecords.h"
-
-#include "json/Elements.h"
 
 #include "hubrex_export.h"
 
@@ -46,10 +45,8 @@ public:
     bool generation(const DriveContext& context, std::string& name);
     // As findEnclosure over the extended or the plain list.
     const EnclosureLookup& enclosure(const DriveContext& context, bool extended, std::uint16_t deviceId);
-    // The inquiry identity (addInquiryIdentity) of the drive record of `deviceId`.
-    const json::Object& inquiryIdentity(const DriveContext& context, std::uint16_t deviceId);
-    // The details (enclosureDetails) of the entry the lookup found.
-    const json::Object& enclosureDetails(const DriveContext& context, bool extended, std::uint16_t deviceId);
+    // What the drives of enclosure `deviceId` share of it (readEnclosurePart).
+    const EnclosurePart& enclosurePart(const DriveContext& context, std::uint16_t deviceId);
 
 private:
     struct Generation {
@@ -63,8 +60,7 @@ private:
     KeptRecords<std::uint16_t> m_devices;
     std::unique_ptr<Generation> m_generation;
     std::map<std::pair<bool, std::uint16_t>, EnclosureLookup> m_enclosures;
-    std::map<std::uint16_t, json::Object> m_identities;
-    std::map<std::pair<bool, std::uint16_t>, json::Object> m_details;
+    std::map<std::uint16_t, EnclosurePart> m_parts;
 };
 
 // The memo of a context, or one of this object's own when the context has
