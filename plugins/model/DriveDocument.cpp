@@ -78,12 +78,11 @@ json::Object sizeOf(std::uint64_t blocks, std::uint16_t blockSize, std::uint64_t
 // The PHYs of the controller that carry the drive's port byte.
 std::uint64_t phyCountOf(const DriveContext& c, std::uint8_t port)
 {
-    const DriveRecordMemo::Record& phys = c.memo->phyConnections(c);
-    if (phys.status != 0) {
+    if (c.memo->phyConnections(c).status != 0) {
         return 0;
     }
     std::uint64_t count = 0;
-    for (const phy::PhyEntry& entry : phy::phyEntries(phys.bytes)) {
+    for (const phy::PhyEntry& entry : c.memo->phys(c)) {
         count += entry.sasPortNumberValid && entry.sasPortNumber == port ? 1 : 0;
     }
     return count;
@@ -152,10 +151,8 @@ void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
     const bool bk = context.memo->generation(context, generation) && generation == BK_GENERATION;
     const Bytes& connectors = bk ? context.memo->sasConnectors(context).bytes : none;
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
-        json::Object location;
-        addEnclosureLocation(location, context, drive, connectors, controller);
         properties["directAttached"][JsonConstants::CONNECTOR] =
-            std::move(location[JsonConstants::CONNECTOR]);
+            json::String(driveAttachment(context, drive, connectors, controller).connector);
     } else {
         const EnclosurePart& enclosure = context.memo->enclosurePart(
             context, static_cast<std::uint16_t>(drive.get(pdinfo::kEnclDeviceId)));

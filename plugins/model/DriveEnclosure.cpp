@@ -31,11 +31,10 @@ void logFailure(const DriveContext& context, const char* format, int status)
     utils::formatted_log_t(utils::ERROR, format) % support::errorText(context.table, status);
 }
 
-// The member `name` of `object`, taken out of it; null when there is none.
-json::UnknownElement taken(json::Object& object, const char* name)
+// `value`, or null when there is none.
+template <typename Value> json::UnknownElement orNull(bool has, Value&& value)
 {
-    const json::Object::iterator found = object.Find(name);
-    return found == object.end() ? json::UnknownElement(json::Null()) : std::move(found->element);
+    return has ? json::UnknownElement(std::forward<Value>(value)) : json::UnknownElement(json::Null());
 }
 
 // The identity of the enclosure's own drive record.
@@ -133,19 +132,20 @@ json::Object driveEnclosureMember(const DriveContext& context, const EnclosurePa
         return member;
     }
     // The drive's attachment, where the member shows it.
-    json::Object location;
-    if (part.showsConnectors) {
-        addEnclosureLocation(location, context, drive, connectors, controller);
-    }
+    const bool shown = part.showsConnectors;
+    DriveAttachment attachment =
+        shown ? driveAttachment(context, drive, connectors, controller) : DriveAttachment();
     member[JsonConstants::DEVICE_ID] = json::UInt64(part.deviceId);
     json::Array connectorTexts;
-    connectorTexts.Insert(taken(location, JsonConstants::CONNECTOR));
+    connectorTexts.Insert(orNull(shown, json::String(std::move(attachment.connector))));
     member["connectors"] = std::move(connectorTexts);
-    member["connectionStatus"] = taken(location, "connectionStatus");
+    member["connectionStatus"] = orNull(shown, connectionStatus(attachment.pathStatus));
     member["position"] = json::UInt64(part.position);
-    member["location"] = !part.showsLocation ? json::UnknownElement(json::Null())
-                         : part.internal     ? json::UnknownElement(json::String("INTERNAL"))
-                                             : taken(location, JsonConstants::ENCLOSURE_LOCATION);
+    // The virtual enclosure is internal whatever the drive's connector says.
+    const char* location = part.internal ? "INTERNAL" : attachment.location;
+    member["location"] = part.showsLocation && location != nullptr
+                             ? json::UnknownElement(json::String(location))
+                             : json::UnknownElement(json::Null());
     // The enclosure's identity and type.
     member["vendor"] = json::String(part.vendor);
     member["product"] = json::String(part.product);

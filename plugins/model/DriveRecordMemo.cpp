@@ -64,6 +64,22 @@ const DriveRecordMemo::Record& DriveRecordMemo::autoConfig(const DriveContext& c
     });
 }
 
+const std::vector<phy::PhyEntry>& DriveRecordMemo::phys(const DriveContext& c)
+{
+    if (!m_phys) {
+        m_phys = std::make_unique<std::vector<phy::PhyEntry>>(phy::phyEntries(phyConnections(c).bytes));
+    }
+    return *m_phys;
+}
+
+const std::vector<phy::LaneEntry>& DriveRecordMemo::lanes(const DriveContext& c)
+{
+    if (!m_lanes) {
+        m_lanes = std::make_unique<std::vector<phy::LaneEntry>>(phy::laneEntries(laneConnections(c).bytes));
+    }
+    return *m_lanes;
+}
+
 const DriveRecordMemo::Record& DriveRecordMemo::deviceInfo(const DriveContext& c, std::uint16_t deviceId)
 {
     return m_devices.once(deviceId, drovex::pdinfo::kSize, [&c, deviceId](std::uint8_t* data) {

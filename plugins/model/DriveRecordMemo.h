@@ -12,6 +12,7 @@
 #include "plugins/model/DriveEnclosure.h"
 #include "plugins/model/EnclosureEntries.h"
 #include "plugins/model/KeptRecords.h"
+#include "plugins/model/PhyRecords.h"
 
 #include "hubrex_export.h"
 
@@ -39,6 +40,9 @@ public:
     const Record& phyConnections(const DriveContext& context);
     const Record& laneConnections(const DriveContext& context);
     const Record& autoConfig(const DriveContext& context);
+    // The entries of the PHY and lane records, decoded once.
+    const std::vector<phy::PhyEntry>& phys(const DriveContext& context);
+    const std::vector<phy::LaneEntry>& lanes(const DriveContext& context);
     // The drive record of device `deviceId` (an enclosure's own record).
     const Record& deviceInfo(const DriveContext& context, std::uint16_t deviceId);
     // As controllerGeneration: false (and `name` untouched) when it cannot be read.
@@ -59,6 +63,8 @@ private:
     KeptRecords<Whole> m_controller;
     KeptRecords<std::uint16_t> m_devices;
     std::unique_ptr<Generation> m_generation;
+    std::unique_ptr<std::vector<phy::PhyEntry>> m_phys;
+    std::unique_ptr<std::vector<phy::LaneEntry>> m_lanes;
     std::map<std::pair<bool, std::uint16_t>, EnclosureLookup> m_enclosures;
     std::map<std::uint16_t, EnclosurePart> m_parts;
 };

@@ -62,11 +62,9 @@ protected:
     {
         return portConnectorText(context(), controller(), drive(), number, connectorFlag, type);
     }
-    json::Object location()
+    DriveAttachment location()
     {
-        json::Object target;
-        addEnclosureLocation(target, context(), drive(), state().connectors, controller());
-        return target;
+        return driveAttachment(context(), drive(), state().connectors, controller());
     }
 
     Bytes* m_drive = nullptr;
@@ -98,11 +96,10 @@ TEST_F(DriveLocation, ConnectorLocation)
         record(state().connectors).set(drovex::sasconnectors::kCount, row.connectorCount);
         driveFields().set(pdinfo::kConnectorIndex0, row.index0);
         driveFields().set(pdinfo::kConnectorIndex1, row.index1);
-        const json::Object target = location();
-        const bool has = target.Find("enclosureLocation") != target.end();
-        ASSERT_EQ(row.expected != nullptr, has) << int(row.index0);
+        const char* found = location().location;
+        ASSERT_EQ(row.expected != nullptr, found != nullptr) << int(row.index0);
         if (row.expected != nullptr) {
-            EXPECT_EQ(row.expected, str(target, "enclosureLocation")) << int(row.index0);
+            EXPECT_EQ(std::string(row.expected), found) << int(row.index0);
         }
     }
 }
@@ -202,7 +199,7 @@ TEST_F(DriveLocation, TextsOfTheDrivesPlace)
     setPhy(1, 1, 0x21);
     // No enclosure: the whole port byte, even with more than 8 PHYs.
     driveFields().set(pdinfo::kConnectedPorts, 0x21);
-    EXPECT_EQ("C1 x1", str(location(), "connector"));
+    EXPECT_EQ("C1 x1", location().connector);
 
     // In an SES enclosure on a controller with neither PHY capability: no text.
     driveFields().set(pdinfo::kEnclDeviceId, 20);
@@ -210,7 +207,7 @@ TEST_F(DriveLocation, TextsOfTheDrivesPlace)
     driveFields().set(pdinfo::kSasAddress0, 1);
     setPlainEnclosure(0, {20, drovex::kEnclSes, 8, 1, 0, 0, 1});
     record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperationsSupportMoreThan8Phys, false);
-    EXPECT_EQ("", str(location(), "connector"));
+    EXPECT_EQ("", location().connector);
 
     // Both capability bits, both paths: the second rule's texts.
     record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperationsSupportMoreThan8Phys, true);
@@ -218,11 +215,11 @@ TEST_F(DriveLocation, TextsOfTheDrivesPlace)
     driveFields().set(pdinfo::kSasAddress1, 2);
     driveFields().set(pdinfo::kPathPort0, 0x21);
     driveFields().set(pdinfo::kPathPort1, 1);
-    EXPECT_EQ("C1 & C0", str(location(), "connector"));
+    EXPECT_EQ("C1 & C0", location().connector);
 
     // An SGPIO backplane: the whole byte and the width.
     setPlainEnclosure(0, {20, drovex::kEnclSgpio, 4, 0, 0, 0, 1});
-    EXPECT_EQ("C1 x1", str(location(), "connector"));
+    EXPECT_EQ("C1 x1", location().connector);
 }
 
 TEST_F(DriveLocation, EnclosureListsStayInsideThemselves)
