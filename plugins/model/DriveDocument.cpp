@@ -230,13 +230,11 @@ void writePaths(const DriveContext& context, const drovex::ConstRecord& drive, j
 void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive, std::uint16_t deviceId,
                    json::Object& properties)
 {
-    json::Object inquiry;
-    addInquiryIdentity(inquiry,
-                       drovex::ConstRecord(drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
-                                           pdinfo::kInquiryDataSize));
-    properties["vendor"] = std::move(inquiry[JsonConstants::VENDOR_ID]);
-    properties["product"] = std::move(inquiry[JsonConstants::PRODUCT_ID]);
-    properties["revision"] = std::move(inquiry[JsonConstants::PROD_REV_LEVEL]);
+    InquiryIdentity inquiry = inquiryIdentity(drovex::ConstRecord(
+        drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize), pdinfo::kInquiryDataSize));
+    properties["vendor"] = json::String(std::move(inquiry.vendor));
+    properties["product"] = json::String(std::move(inquiry.product));
+    properties["revision"] = json::String(std::move(inquiry.revision));
 
     // Usability.
     const BlockSizes sizes = blockSizes(static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize)),

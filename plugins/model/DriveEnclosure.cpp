@@ -37,20 +37,6 @@ template <typename Value> json::UnknownElement orNull(bool has, Value&& value)
     return has ? json::UnknownElement(std::forward<Value>(value)) : json::UnknownElement(json::Null());
 }
 
-// The identity of the enclosure's own drive record.
-void readIdentity(EnclosurePart& part, const drovex::ConstRecord& enclosure)
-{
-    json::Object inquiry;
-    addInquiryIdentity(inquiry,
-                       drovex::ConstRecord(enclosure.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
-                                           pdinfo::kInquiryDataSize));
-    const json::Object& found = inquiry;
-    part.vendor = static_cast<const json::String&>(found[JsonConstants::VENDOR_ID]).Value();
-    part.product = static_cast<const json::String&>(found[JsonConstants::PRODUCT_ID]).Value();
-    part.revision = static_cast<const json::String&>(found[JsonConstants::PROD_REV_LEVEL]).Value();
-    part.serialNumber = static_cast<const json::String&>(found[JsonConstants::INFO]).Value();
-}
-
 } // namespace
 
 EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclosureId)
@@ -118,7 +104,8 @@ EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclo
     part.deviceId = enclosureId;
     part.type = enclosureTypeText(lookup.entry.type);
     utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % part.type;
-    readIdentity(part, enclosure);
+    part.identity = inquiryIdentity(drovex::ConstRecord(
+        enclosure.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize), pdinfo::kInquiryDataSize));
     return part;
 }
 
@@ -147,10 +134,10 @@ json::Object driveEnclosureMember(const DriveContext& context, const EnclosurePa
                              ? json::UnknownElement(json::String(location))
                              : json::UnknownElement(json::Null());
     // The enclosure's identity and type.
-    member["vendor"] = json::String(part.vendor);
-    member["product"] = json::String(part.product);
-    member["revision"] = json::String(part.revision);
-    member[JsonConstants::SERIAL_NUMBER] = json::String(part.serialNumber);
+    member["vendor"] = json::String(part.identity.vendor);
+    member["product"] = json::String(part.identity.product);
+    member["revision"] = json::String(part.identity.revision);
+    member[JsonConstants::SERIAL_NUMBER] = json::String(part.identity.info);
     member["type"] = json::String(part.type);
     // The box of a drive in an SC enclosure: its display id and its slot.
     if (part.sc) {

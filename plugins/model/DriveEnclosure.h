@@ -7,6 +7,7 @@
 // for an SC enclosure its box).
 
 #include "plugins/model/DriveContext.h"
+#include "plugins/model/DriveVocabulary.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "json/Elements.h"
@@ -35,10 +36,7 @@ struct EnclosurePart {
     bool sc = false; // an SC enclosure: a member shows the drive's box
     std::uint16_t deviceId = 0;
     std::uint64_t position = 0;
-    std::string vendor;
-    std::string product;
-    std::string revision;
-    std::string serialNumber;
+    InquiryIdentity identity; // of the enclosure's own drive record
     std::string type;
 };
 
