@@ -48,7 +48,7 @@ HUBREX_EXPORT EnclosurePart readEnclosurePart(const DriveContext& context, std::
 
 // The "enclosure" member of drive `drive` in the enclosure of `part`: empty
 // when the part was not found. `connectors` is the controller's connector
-// record, or empty for a controller that has none (as addEnclosureLocation).
+// record, or empty for a controller that has none (as for driveAttachment).
 HUBREX_EXPORT json::Object driveEnclosureMember(const DriveContext& context, const EnclosurePart& part,
                                                 const drovex::ConstRecord& drive,
                                                 const std::vector<std::uint8_t>& connectors,
