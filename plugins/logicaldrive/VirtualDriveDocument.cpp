@@ -14,6 +14,7 @@
 #include "utils/Exceptions.h"
 #include "json/Elements.h"
 
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -129,8 +130,8 @@ void writeSize(json::Object& document, const support::LogicalDriveRecordView& r,
     storage[JC::UNIT] = json::String(unit);
     storage[JC::BLOCKS_512] = json::UInt64(blocks);
     json::Object size;
-    size[JC::STORAGE] = storage;
-    document[JC::SIZE] = size;
+    size[JC::STORAGE] = std::move(storage);
+    document[JC::SIZE] = std::move(size);
 }
 
 void writeStripe(json::Object& document, const support::LogicalDriveRecordView& r)
@@ -141,7 +142,7 @@ void writeStripe(json::Object& document, const support::LogicalDriveRecordView& 
     json::Object stripe;
     stripe[JC::VALUE] = json::Number(value);
     stripe[JC::UNIT] = json::String(unit);
-    document[JC::STRIPE_SIZE] = stripe;
+    document[JC::STRIPE_SIZE] = std::move(stripe);
 }
 
 void writeHealth(json::Object& document, const DriveRecords& drive, const DocumentPlace& place,
@@ -150,7 +151,7 @@ void writeHealth(json::Object& document, const DriveRecords& drive, const Docume
     if (drive.record.state() == OPTIMAL) {
         json::Object optimal;
         optimal[JC::STATE] = json::String(JC::HEALTH_OPTIMAL);
-        document[JC::HEALTH] = optimal;
+        document[JC::HEALTH] = std::move(optimal);
         return;
     }
     json::Object request;
@@ -163,7 +164,7 @@ void writeHealth(json::Object& document, const DriveRecords& drive, const Docume
     health("/servers/" + reads.serverId() + "/controllers/" + std::to_string(reads.controllerId()) +
                "/health",
            request, answer);
-    document[JC::HEALTH] = answer;
+    document[JC::HEALTH] = std::move(answer);
 }
 
 void writeLinks(json::Object& links, const DriveRecords& drive, const DocumentPlace& place,
@@ -234,7 +235,7 @@ void writeGeometry(json::Object& document, const support::LogicalDriveRecordView
         for (std::uint16_t count : members.countInSpan) {
             counts.Insert(json::Number(count));
         }
-        document[JC::PHYSICAL_DEVICE_COUNT_IN_SPAN] = counts;
+        document[JC::PHYSICAL_DEVICE_COUNT_IN_SPAN] = std::move(counts);
     }
     document[JC::STATE] = oneText(P::getLDStateStr(r.state()));
 }
@@ -284,7 +285,7 @@ void writePolicies(json::Object& document, const support::LogicalDriveRecordView
         reasons.Insert(json::String(PEER_UNAVAILABLE));
     }
     if (reasons.Size() != 0) {
-        document[JC::ACCESS_POLICY_MISMATCH_REASON] = reasons;
+        document[JC::ACCESS_POLICY_MISMATCH_REASON] = std::move(reasons);
     }
 }
 
@@ -319,7 +320,7 @@ bool writeTorvane(json::Object& document, const VirtualDriveReads& reads, const 
         json::Object torvane;
         torvane[IS_ASSIGNED] = json::Boolean(cached);
         torvane[JC::TYPE] = json::String(type);
-        document[JC::TORVANE] = torvane;
+        document[JC::TORVANE] = std::move(torvane);
     }
     return cached;
 }
@@ -339,7 +340,7 @@ void writeSchedules(json::Object& document, const VirtualDriveReads& reads, cons
     document[JC::KEY_CONSISTENCEY_CHECK] = schedule(consistencyCheck);
     json::Object exposure;
     exposure[JC::IS_EXPOSED] = json::Boolean(false);
-    document[JC::HOST_EXPOSURE] = exposure;
+    document[JC::HOST_EXPOSURE] = std::move(exposure);
 }
 
 } // namespace
@@ -365,8 +366,8 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
     corrections[JC::NUM_CORRRECTED] = json::Number(0);
     corrections[NUM_UNCORRECTED] = json::Number(0);
     json::Object status;
-    status[ERROR] = corrections;
-    document[JC::STATUS] = status;
+    status[ERROR] = std::move(corrections);
+    document[JC::STATUS] = std::move(status);
 
     writeStates(document, drive);
     writePolicies(document, r, place);

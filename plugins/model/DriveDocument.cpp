@@ -7,7 +7,6 @@
 #include "plugins/model/DriveSupport.h"
 #include "plugins/model/DriveVocabulary.h"
 #include "plugins/support/DocumentValues.h"
-#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -36,7 +35,6 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 const char* const BK_GENERATION = "BK";
-const char* const SGPIO = "SGPIO";
 constexpr std::uint8_t kConfigAfterImportIndex = 0xFF;
 constexpr std::uint32_t kBlock4K = 4096;
 constexpr std::uint64_t kSmallestUsableBytes = 0x20000000; // 512 MB
@@ -77,54 +75,14 @@ json::Object sizeOf(std::uint64_t blocks, std::uint16_t blockSize, std::uint64_t
     return size;
 }
 
-// The enclosure member of a drive in an enclosure (empty when the enclosure
-// record cannot be built). Its values are taken out of the enclosure's own
-// document, which goes at the end.
-json::Object enclosureMember(const DriveContext& context, const drovex::ConstRecord& drive,
-                             const Bytes& connectors, const drovex::ConstRecord& controller)
-{
-    const std::uint16_t enclosureId = static_cast<std::uint16_t>(drive.get(pdinfo::kEnclDeviceId));
-    json::Object enclosure;
-    json::Object info;
-    if (addEnclosureInfo(info, context, enclosureId, drive) != 0) {
-        return enclosure;
-    }
-    json::Object& found = info["enclosure"]["properties"];
-    const std::string typeText = support::textAt(found, "type");
-    utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % typeText;
-    enclosure[JsonConstants::DEVICE_ID] = json::UInt64(enclosureId);
-    json::Array connectorTexts;
-    if (typeText == SGPIO) {
-        connectorTexts.Insert(std::move(found["connectors"]));
-        enclosure["connectors"] = std::move(connectorTexts);
-        enclosure["connectionStatus"] = std::move(found["connectionStatus"]);
-    } else {
-        json::Object location;
-        addEnclosureLocation(location, context, drive, connectors, controller);
-        connectorTexts.Insert(std::move(location[JsonConstants::CONNECTOR]));
-        enclosure["connectors"] = std::move(connectorTexts);
-        enclosure["connectionStatus"] = std::move(location["connectionStatus"]);
-    }
-    for (const char* name :
-         {"position", "location", "vendor", "product", "revision", "serialNumber", "type"}) {
-        enclosure[name] = std::move(found[name]);
-    }
-    const json::Object::iterator box = found.Find("box");
-    if (box != found.end()) {
-        enclosure["box"] = std::move(box->element);
-    }
-    return enclosure;
-}
-
 // The PHYs of the controller that carry the drive's port byte.
 std::uint64_t phyCountOf(const DriveContext& c, std::uint8_t port)
 {
-    const DriveRecordMemo::Record& phys = c.memo->phyConnections(c);
-    if (phys.status != 0) {
+    if (c.memo->phyConnections(c).status != 0) {
         return 0;
     }
     std::uint64_t count = 0;
-    for (const phy::PhyEntry& entry : phy::phyEntries(phys.bytes)) {
+    for (const phy::PhyEntry& entry : c.memo->phys(c)) {
         count += entry.sasPortNumberValid && entry.sasPortNumber == port ? 1 : 0;
     }
     return count;
@@ -193,12 +151,12 @@ void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
     const bool bk = context.memo->generation(context, generation) && generation == BK_GENERATION;
     const Bytes& connectors = bk ? context.memo->sasConnectors(context).bytes : none;
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
-        json::Object location;
-        addEnclosureLocation(location, context, drive, connectors, controller);
         properties["directAttached"][JsonConstants::CONNECTOR] =
-            std::move(location[JsonConstants::CONNECTOR]);
+            json::String(driveAttachment(context, drive, connectors, controller).connector);
     } else {
-        properties["enclosure"] = enclosureMember(context, drive, connectors, controller);
+        const EnclosurePart& enclosure = context.memo->enclosurePart(
+            context, static_cast<std::uint16_t>(drive.get(pdinfo::kEnclDeviceId)));
+        properties["enclosure"] = driveEnclosureMember(context, enclosure, drive, connectors, controller);
     }
 }
 
@@ -272,13 +230,11 @@ void writePaths(const DriveContext& context, const drovex::ConstRecord& drive, j
 void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive, std::uint16_t deviceId,
                    json::Object& properties)
 {
-    json::Object inquiry;
-    addInquiryIdentity(inquiry,
-                       drovex::ConstRecord(drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
-                                           pdinfo::kInquiryDataSize));
-    properties["vendor"] = std::move(inquiry[JsonConstants::VENDOR_ID]);
-    properties["product"] = std::move(inquiry[JsonConstants::PRODUCT_ID]);
-    properties["revision"] = std::move(inquiry[JsonConstants::PROD_REV_LEVEL]);
+    InquiryIdentity inquiry = inquiryIdentity(drovex::ConstRecord(
+        drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize), pdinfo::kInquiryDataSize));
+    properties["vendor"] = json::String(std::move(inquiry.vendor));
+    properties["product"] = json::String(std::move(inquiry.product));
+    properties["revision"] = json::String(std::move(inquiry.revision));
 
     // Usability.
     const BlockSizes sizes = blockSizes(static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize)),

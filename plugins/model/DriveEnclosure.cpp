@@ -3,25 +3,20 @@
 #include "plugins/model/DriveLocation.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveVocabulary.h"
+#include "plugins/model/EnclosureEntries.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "controllerlib/records/SasTopology.h"
 #include "utils/Logger.h"
 
 #include <utility>
-#include <vector>
 
 namespace plugins {
 namespace physicaldisk {
-
-using support::copyAt;
 
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
@@ -36,89 +31,32 @@ void logFailure(const DriveContext& context, const char* format, int status)
     utils::formatted_log_t(utils::ERROR, format) % support::errorText(context.table, status);
 }
 
-// The connector record of a BK controller; empty for the others.
-const DriveRecordMemo::Record& connectorsOf(const DriveContext& context, DriveRecordMemo& memo, bool bk)
+// `value`, or null when there is none.
+template <typename Value> json::UnknownElement orNull(bool has, Value&& value)
 {
-    static const DriveRecordMemo::Record none;
-    return bk ? memo.sasConnectors(context) : none;
-}
-
-void addAttachment(json::Object& properties, const json::Object& location, bool virtualEnclosure)
-{
-    properties["connectors"] = copyAt(location, JsonConstants::CONNECTOR);
-    properties["connectionStatus"] = copyAt(location, "connectionStatus");
-    properties["location"] = virtualEnclosure ? json::UnknownElement(json::String("INTERNAL"))
-                                              : copyAt(location, JsonConstants::ENCLOSURE_LOCATION);
-}
-
-void addIdentity(json::Object& properties, const json::Object& inquiry, const json::UnknownElement* position)
-{
-    properties["vendor"] = copyAt(inquiry, JsonConstants::VENDOR_ID);
-    if (position != nullptr) {
-        properties["position"] = *position;
-    }
-    properties["product"] = copyAt(inquiry, JsonConstants::PRODUCT_ID);
-    properties["revision"] = copyAt(inquiry, JsonConstants::PROD_REV_LEVEL);
-    properties[JsonConstants::SERIAL_NUMBER] = copyAt(inquiry, JsonConstants::INFO);
-}
-
-void addTypeAndSlots(json::Object& properties, const json::Object& details, const EnclosureEntry& entry,
-                     const drovex::ConstRecord& drive)
-{
-    properties["type"] = copyAt(details, "enclosureType");
-    if (entry.type == drovex::kEnclSc) {
-        json::Object box;
-        box["displayId"] = json::String(std::to_string(drive.get(pdinfo::kBoxDisplayId)));
-        box["slotCount"] = json::UInt64(drive.get(pdinfo::kSlotNumber));
-        properties["box"] = std::move(box);
-    }
-    properties["slotCount"] = copyAt(details, "slotCount");
-    properties["slotOffset"] = copyAt(details, "slotOffset");
+    return has ? json::UnknownElement(std::forward<Value>(value)) : json::UnknownElement(json::Null());
 }
 
 } // namespace
 
-json::Object enclosureDetails(const EnclosureEntry& entry)
-{
-    json::Object details;
-    details[JsonConstants::DEVICE_ID] = json::UInt64(entry.deviceId);
-    details["connectorIndex"] = json::UInt64(entry.connectorIndex);
-    details["enclPosition"] = json::UInt64(entry.position);
-    details["enclosureIsfaulty"] = json::UInt64(entry.faulty);
-    details["physicalDiskCount"] = json::UInt64(entry.driveCount);
-    details["alarmCount"] = json::UInt64(entry.alarmCount);
-    details["powerSupplyCount"] = json::UInt64(entry.powerSupplyCount);
-    details["SIMCount"] = json::UInt64(entry.simCount);
-    details["fanCount"] = json::UInt64(entry.fanCount);
-    details["enclosureType"] = json::String(enclosureTypeText(entry.type));
-    details["slotCount"] = json::UInt64(entry.slotCount);
-    details["tempSensorCount"] = json::UInt64(entry.tempSensorCount);
-    if (!entry.extended) {
-        details["slotOffset"] = json::UInt64(entry.slotOffset);
-        details["maxPhysicalDeviceCountSpinup60"] = json::UInt64(entry.maxSpinup);
-    }
-    return details;
-}
-
-int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uint16_t enclosureId,
-                     const drovex::ConstRecord& drive)
+EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclosureId)
 {
     LOG_FUNCTION_ENTRY();
     MemoOf memo(context);
+    EnclosurePart part;
     // 1, 2. The controller record and the enclosure's own drive record.
     const DriveRecordMemo::Record& controllerRecord = memo->controllerInfo(context);
     if (controllerRecord.status != 0) {
         logFailure(context, "getControllerInfo Failed ::  = '%1%'", controllerRecord.status);
-        return -1;
+        return part;
     }
     const DriveRecordMemo::Record& enclosureRecord = memo->deviceInfo(context, enclosureId);
     if (enclosureRecord.status != 0) {
         logFailure(context, "%1%", enclosureRecord.status);
-        return -1;
+        return part;
     }
     const drovex::ConstRecord controller(controllerRecord.bytes.data(), controllerRecord.bytes.size());
     const drovex::ConstRecord enclosure(enclosureRecord.bytes.data(), enclosureRecord.bytes.size());
-    const json::Object& inquiry = memo->inquiryIdentity(context, enclosureId);
 
     // 3. The extended list where the controller offers it, but never for the virtual enclosure.
     const bool virtualEnclosure = enclosureId == kVirtualEnclosure;
@@ -129,46 +67,85 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
         if (extended) {
             logFailure(context, "getEnclosureListExt Failed ::  = '%1%'", lookup.status);
         }
-        return -1;
+        return part;
     }
     if (!lookup.found) {
-        return -1;
+        return part;
     }
-    const json::Object& details = memo->enclosureDetails(context, extended, enclosureId);
-    std::string generation;
-    const bool known = memo->generation(context, generation);
-    const bool bk = known && generation == BK_GENERATION;
-    const DriveRecordMemo::Record& connectorRecord = connectorsOf(context, *memo, bk);
-    const std::vector<std::uint8_t>& connectors = connectorRecord.bytes;
-    json::Object properties;
+    const bool sgpio = lookup.entry.type == drovex::kEnclSgpio;
 
+    // 4. On the extended list, the drive's attachment only on a BK controller.
     if (extended) {
-        if (connectorRecord.status != 0) {
-            logFailure(context, "getSASConnectors Failed ::  = '%1%'", connectorRecord.status);
-            return -1;
+        std::string generation;
+        const bool known = memo->generation(context, generation);
+        const bool bk = known && generation == BK_GENERATION;
+        const int connectorStatus = bk ? memo->sasConnectors(context).status : 0;
+        if (connectorStatus != 0) {
+            logFailure(context, "getSASConnectors Failed ::  = '%1%'", connectorStatus);
+            return part;
         }
         if (!known) {
-            return -1;
+            return part;
         }
-        if (bk) {
-            json::Object location;
-            addEnclosureLocation(location, context, drive, connectors, controller);
-            addAttachment(properties, location, false);
-        } else {
+        if (!bk) {
             utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");
         }
-        const json::UnknownElement position = json::UInt64(enclosure.get(pdinfo::kEnclosurePosition));
-        addIdentity(properties, inquiry, &position);
+        part.showsLocation = bk;
+        part.showsConnectors = bk || !sgpio;
+        part.position = enclosure.get(pdinfo::kEnclosurePosition);
     } else {
-        properties["position"] = copyAt(details, "enclPosition");
-        json::Object location;
-        addEnclosureLocation(location, context, drive, connectors, controller);
-        addAttachment(properties, location, virtualEnclosure);
-        addIdentity(properties, inquiry, nullptr);
+        part.showsLocation = true;
+        part.showsConnectors = true;
+        part.internal = virtualEnclosure;
+        part.position = lookup.entry.position;
     }
-    addTypeAndSlots(properties, details, lookup.entry, drive);
-    target["enclosure"]["properties"] = std::move(properties);
-    return 0;
+    part.found = true;
+    part.sc = lookup.entry.type == drovex::kEnclSc;
+    part.deviceId = enclosureId;
+    part.type = enclosureTypeText(lookup.entry.type);
+    utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % part.type;
+    part.identity = inquiryIdentity(drovex::ConstRecord(
+        enclosure.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize), pdinfo::kInquiryDataSize));
+    return part;
+}
+
+json::Object driveEnclosureMember(const DriveContext& context, const EnclosurePart& part,
+                                  const drovex::ConstRecord& drive,
+                                  const std::vector<std::uint8_t>& connectors,
+                                  const drovex::ConstRecord& controller)
+{
+    json::Object member;
+    if (!part.found) {
+        return member;
+    }
+    // The drive's attachment, where the member shows it.
+    const bool shown = part.showsConnectors;
+    DriveAttachment attachment =
+        shown ? driveAttachment(context, drive, connectors, controller) : DriveAttachment();
+    member[JsonConstants::DEVICE_ID] = json::UInt64(part.deviceId);
+    json::Array connectorTexts;
+    connectorTexts.Insert(orNull(shown, json::String(std::move(attachment.connector))));
+    member["connectors"] = std::move(connectorTexts);
+    member["connectionStatus"] = orNull(shown, connectionStatus(attachment.pathStatus));
+    member["position"] = json::UInt64(part.position);
+    // The virtual enclosure is internal whatever the drive's connector says.
+    const char* location = part.internal ? "INTERNAL" : attachment.location;
+    member["location"] = part.showsLocation && location != nullptr
+                             ? json::UnknownElement(json::String(location))
+                             : json::UnknownElement(json::Null());
+    // The enclosure's identity and type.
+    member["vendor"] = json::String(part.identity.vendor);
+    member["product"] = json::String(part.identity.product);
+    member["revision"] = json::String(part.identity.revision);
+    member[JsonConstants::SERIAL_NUMBER] = json::String(part.identity.info);
+    member["type"] = json::String(part.type);
+    // The box of a drive in an SC enclosure: its display id and its slot.
+    if (part.sc) {
+        json::Object& box = member["box"];
+        box["displayId"] = json::String(std::to_string(drive.get(pdinfo::kBoxDisplayId)));
+        box["slotCount"] = json::UInt64(drive.get(pdinfo::kSlotNumber));
+    }
+    return member;
 }
 
 } // namespace physicaldisk

@@ -4,7 +4,6 @@
 #include "plugins/model/EnclosureEntries.h"
 #include "plugins/model/PhyRecords.h"
 
-#include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfoFields.h"
@@ -18,7 +17,6 @@
 namespace plugins {
 namespace physicaldisk {
 
-using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
 namespace ctrlinfo = drovex::ctrlinfo;
 
@@ -50,15 +48,13 @@ const char* locationText(std::uint64_t code)
 
 // The connector index of each PHY or lane that carries `port`, in record order.
 std::vector<std::uint8_t> matchingConnectors(const DriveContext& context, DriveRecordMemo& memo,
-                                             const drovex::ConstRecord& drive,
-                                             const std::vector<std::uint8_t>& phys, std::uint8_t port,
+                                             const drovex::ConstRecord& drive, std::uint8_t port,
                                              std::size_t& entryCount)
 {
     std::vector<std::uint8_t> matches;
     if (drive.get(pdinfo::kInterface) == kInterfacePcie) {
-        const DriveRecordMemo::Record& laneRecord = memo.laneConnections(context);
-        const int laneStatus = laneRecord.status;
-        const std::vector<phy::LaneEntry> entries = phy::laneEntries(laneRecord.bytes);
+        const int laneStatus = memo.laneConnections(context).status;
+        const std::vector<phy::LaneEntry>& entries = memo.lanes(context);
         entryCount = entries.size();
         for (const phy::LaneEntry& lane : entries) {
             if (laneStatus == 0 && lane.linkNumberValid && lane.pcieLinkNumber == port) {
@@ -67,7 +63,7 @@ std::vector<std::uint8_t> matchingConnectors(const DriveContext& context, DriveR
         }
         return matches;
     }
-    const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
+    const std::vector<phy::PhyEntry>& entries = memo.phys(context);
     entryCount = entries.size();
     for (const phy::PhyEntry& entry : entries) {
         if (entry.sasPortNumberValid && entry.sasPortNumber == port) {
@@ -114,8 +110,7 @@ std::string portConnectorText(const DriveContext& context, const drovex::ConstRe
         return std::string();
     }
     std::size_t entryCount = 0;
-    const std::vector<std::uint8_t> matches =
-        matchingConnectors(context, *memo, drive, phys.bytes, port, entryCount);
+    const std::vector<std::uint8_t> matches = matchingConnectors(context, *memo, drive, port, entryCount);
     const DriveRecordMemo::Record& connectorRecord = memo->sasConnectors(context);
     if (connectorRecord.status != 0) {
         return std::string();
@@ -171,10 +166,12 @@ std::string portConnectorText(const DriveContext& context, const drovex::ConstRe
     return phyText;
 }
 
-void addEnclosureLocation(json::Object& target, const DriveContext& context, const drovex::ConstRecord& drive,
-                          const std::vector<std::uint8_t>& connectors, const drovex::ConstRecord& controller)
+DriveAttachment driveAttachment(const DriveContext& context, const drovex::ConstRecord& drive,
+                                const std::vector<std::uint8_t>& connectors,
+                                const drovex::ConstRecord& controller)
 {
     LOG_FUNCTION_ENTRY();
+    DriveAttachment attachment;
     // 1. The location of the drive's connector.
     const std::uint8_t index0 = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectorIndex0));
     const std::uint8_t index1 = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectorIndex1));
@@ -187,11 +184,9 @@ void addEnclosureLocation(json::Object& target, const DriveContext& context, con
             connectorRecord.get(drovex::sasconnectors::kEntries + index * drovex::sasconnectors::kEntrySize +
                                     drovex::sasconnectors::kLocation.offset,
                                 drovex::sasconnectors::kLocation.width);
-        if (const char* text = locationText(code)) {
-            target[JsonConstants::ENCLOSURE_LOCATION] = json::String(text);
-        }
+        attachment.location = locationText(code);
     } else {
-        target[JsonConstants::ENCLOSURE_LOCATION] = json::String(index == kNone ? "INTERNAL" : "UNKNOWN");
+        attachment.location = index == kNone ? "INTERNAL" : "UNKNOWN";
     }
 
     // 2. The drive's enclosure and its type.
@@ -200,7 +195,7 @@ void addEnclosureLocation(json::Object& target, const DriveContext& context, con
     std::uint8_t enclosureType = kNoEnclosureType;
     bool sgpio = false;
     bool connectorFlag = false;
-    std::string text;
+    std::string& text = attachment.connector;
     if (enclosure != drovex::pdlist::kNoEnclosure) {
         const bool extended = controller.flag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) &&
                               enclosure != kVirtualEnclosure;
@@ -242,8 +237,8 @@ void addEnclosureLocation(json::Object& target, const DriveContext& context, con
         text = portConnectorText(context, controller, drive, ports, false, kNoEnclosureType);
     }
     // 6, 7.
-    target[JsonConstants::CONNECTOR] = json::String(text);
-    target["connectionStatus"] = connectionStatus(static_cast<std::uint8_t>(drive.get(pdinfo::kPathStatus)));
+    attachment.pathStatus = static_cast<std::uint8_t>(drive.get(pdinfo::kPathStatus));
+    return attachment;
 }
 
 } // namespace physicaldisk

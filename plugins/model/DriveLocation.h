@@ -29,13 +29,20 @@ HUBREX_EXPORT std::string portConnectorText(const DriveContext& context,
                                             const drovex::ConstRecord& drive, std::uint8_t port,
                                             bool connectorFlag, std::uint8_t enclosureType);
 
-// Sets "enclosureLocation" (left out for a location code above 3),
-// "connector" and "connectionStatus" of `target`. `connectors` is the
-// controller's connector record, or empty for a controller that has none.
-HUBREX_EXPORT void addEnclosureLocation(json::Object& target, const DriveContext& context,
-                                        const drovex::ConstRecord& drive,
-                                        const std::vector<std::uint8_t>& connectors,
-                                        const drovex::ConstRecord& controller);
+// Where a drive hangs: the location of its connector ("INTERNAL", ...;
+// nullptr for a location code above 3), its connector text and the status
+// bits of its paths (connectionStatus).
+struct DriveAttachment {
+    const char* location = nullptr;
+    std::string connector;
+    std::uint8_t pathStatus = 0;
+};
+
+// The attachment of `drive`. `connectors` is the controller's connector
+// record, or empty for a controller that has none.
+HUBREX_EXPORT DriveAttachment driveAttachment(const DriveContext& context, const drovex::ConstRecord& drive,
+                                              const std::vector<std::uint8_t>& connectors,
+                                              const drovex::ConstRecord& controller);
 
 // The texts of two paths joined by " & ": the one that holds the digit 4 last.
 HUBREX_EXPORT std::string combinePathTexts(const std::string& first, const std::string& second);

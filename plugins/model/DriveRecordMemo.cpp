@@ -2,7 +2,6 @@
 
 #include "plugins/model/ControllerKind.h"
 #include "plugins/model/DriveEnclosure.h"
-#include "plugins/model/DriveVocabulary.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ControllerSettings.h"
@@ -65,6 +64,22 @@ const DriveRecordMemo::Record& DriveRecordMemo::autoConfig(const DriveContext& c
     });
 }
 
+const std::vector<phy::PhyEntry>& DriveRecordMemo::phys(const DriveContext& c)
+{
+    if (!m_phys) {
+        m_phys = std::make_unique<std::vector<phy::PhyEntry>>(phy::phyEntries(phyConnections(c).bytes));
+    }
+    return *m_phys;
+}
+
+const std::vector<phy::LaneEntry>& DriveRecordMemo::lanes(const DriveContext& c)
+{
+    if (!m_lanes) {
+        m_lanes = std::make_unique<std::vector<phy::LaneEntry>>(phy::laneEntries(laneConnections(c).bytes));
+    }
+    return *m_lanes;
+}
+
 const DriveRecordMemo::Record& DriveRecordMemo::deviceInfo(const DriveContext& c, std::uint16_t deviceId)
 {
     return m_devices.once(deviceId, drovex::pdinfo::kSize, [&c, deviceId](std::uint8_t* data) {
@@ -100,29 +115,11 @@ const EnclosureLookup& DriveRecordMemo::enclosure(const DriveContext& c, bool ex
     return found->second;
 }
 
-const json::Object& DriveRecordMemo::inquiryIdentity(const DriveContext& c, std::uint16_t deviceId)
+const EnclosurePart& DriveRecordMemo::enclosurePart(const DriveContext& c, std::uint16_t deviceId)
 {
-    auto found = m_identities.find(deviceId);
-    if (found == m_identities.end()) {
-        const Record& record = deviceInfo(c, deviceId);
-        const drovex::ConstRecord drive(record.bytes.data(), record.bytes.size());
-        json::Object identity;
-        addInquiryIdentity(identity, drovex::ConstRecord(drive.bytes(drovex::pdinfo::kInquiryData,
-                                                                     drovex::pdinfo::kInquiryDataSize),
-                                                         drovex::pdinfo::kInquiryDataSize));
-        found = m_identities.emplace(deviceId, std::move(identity)).first;
-    }
-    return found->second;
-}
-
-const json::Object& DriveRecordMemo::enclosureDetails(const DriveContext& c, bool extended,
-                                                      std::uint16_t deviceId)
-{
-    const std::pair<bool, std::uint16_t> key(extended, deviceId);
-    auto found = m_details.find(key);
-    if (found == m_details.end()) {
-        found = m_details.emplace(key, physicaldisk::enclosureDetails(enclosure(c, extended, deviceId).entry))
-                    .first;
+    auto found = m_parts.find(deviceId);
+    if (found == m_parts.end()) {
+        found = m_parts.emplace(deviceId, readEnclosurePart(c, deviceId)).first;
     }
     return found->second;
 }

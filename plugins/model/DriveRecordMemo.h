@@ -4,15 +4,15 @@
 // (the controller record, its generation, connectors, PHYs, PCIe lanes and
 // automatic configuration, the enclosure lookups and the enclosures' own
 // drive records), each read at most once while the memo lives, and what the
-// drives of one enclosure share of it (its identity and details), built once. A drive list
-// holds one memo for all its entries; a document built alone holds its own,
-// so both answer from the same reads.
+// drives of one enclosure share of it (EnclosurePart), built once. A drive
+// list holds one memo for all its entries; a document built alone holds its
+// own, so both answer from the same reads.
 
 #include "plugins/model/DriveContext.h"
+#include "plugins/model/DriveEnclosure.h"
 #include "plugins/model/EnclosureEntries.h"
 #include "plugins/model/KeptRecords.h"
-
-#include "json/Elements.h"
+#include "plugins/model/PhyRecords.h"
 
 #include "hubrex_export.h"
 
@@ -40,16 +40,17 @@ public:
     const Record& phyConnections(const DriveContext& context);
     const Record& laneConnections(const DriveContext& context);
     const Record& autoConfig(const DriveContext& context);
+    // The entries of the PHY and lane records, decoded once.
+    const std::vector<phy::PhyEntry>& phys(const DriveContext& context);
+    const std::vector<phy::LaneEntry>& lanes(const DriveContext& context);
     // The drive record of device `deviceId` (an enclosure's own record).
     const Record& deviceInfo(const DriveContext& context, std::uint16_t deviceId);
     // As controllerGeneration: false (and `name` untouched) when it cannot be read.
     bool generation(const DriveContext& context, std::string& name);
     // As findEnclosure over the extended or the plain list.
     const EnclosureLookup& enclosure(const DriveContext& context, bool extended, std::uint16_t deviceId);
-    // The inquiry identity (addInquiryIdentity) of the drive record of `deviceId`.
-    const json::Object& inquiryIdentity(const DriveContext& context, std::uint16_t deviceId);
-    // The details (enclosureDetails) of the entry the lookup found.
-    const json::Object& enclosureDetails(const DriveContext& context, bool extended, std::uint16_t deviceId);
+    // What the drives of enclosure `deviceId` share of it (readEnclosurePart).
+    const EnclosurePart& enclosurePart(const DriveContext& context, std::uint16_t deviceId);
 
 private:
     struct Generation {
@@ -62,9 +63,10 @@ private:
     KeptRecords<Whole> m_controller;
     KeptRecords<std::uint16_t> m_devices;
     std::unique_ptr<Generation> m_generation;
+    std::unique_ptr<std::vector<phy::PhyEntry>> m_phys;
+    std::unique_ptr<std::vector<phy::LaneEntry>> m_lanes;
     std::map<std::pair<bool, std::uint16_t>, EnclosureLookup> m_enclosures;
-    std::map<std::uint16_t, json::Object> m_identities;
-    std::map<std::pair<bool, std::uint16_t>, json::Object> m_details;
+    std::map<std::uint16_t, EnclosurePart> m_parts;
 };
 
 // The memo of a context, or one of this object's own when the context has

@@ -149,14 +149,18 @@ void addSecurityFlags(json::Object& target, const drovex::ConstRecord& drive)
     target["needsEKM"] = json::Boolean(drive.flag(pdinfo::kSecurityNeedsEkm));
 }
 
-void addInquiryIdentity(json::Object& target, const drovex::ConstRecord& inquiry)
+InquiryIdentity inquiryIdentity(const drovex::ConstRecord& inquiry)
 {
-    const std::string product = inquiryText(inquiry, 16, 16);
-    target[JsonConstants::PRODUCT_ID] = json::String(product == "SGPIO" ? "Backplane" : product);
-    utils::formatted_log_t(utils::DEBUG, "strProduct:%1%") % (product);
-    target[JsonConstants::VENDOR_ID] = json::String(inquiryText(inquiry, 8, 8));
-    target[JsonConstants::PROD_REV_LEVEL] = json::String(inquiryText(inquiry, 32, 4));
-    target[JsonConstants::INFO] = json::String(inquiryText(inquiry, 36, 32));
+    InquiryIdentity identity;
+    identity.product = inquiryText(inquiry, 16, 16);
+    utils::formatted_log_t(utils::DEBUG, "strProduct:%1%") % (identity.product);
+    if (identity.product == "SGPIO") {
+        identity.product = "Backplane";
+    }
+    identity.vendor = inquiryText(inquiry, 8, 8);
+    identity.revision = inquiryText(inquiry, 32, 4);
+    identity.info = inquiryText(inquiry, 36, 32);
+    return identity;
 }
 
 } // namespace physicaldisk

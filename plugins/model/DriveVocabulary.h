@@ -46,10 +46,16 @@ HUBREX_EXPORT std::string exposureText(const drovex::ConstRecord& drive, std::ui
 // Sets "fdeCapable", "fdeEnabled", "secured", "locked", "foreign" and
 // "needsEKM" (booleans of the security bits), in this order.
 HUBREX_EXPORT void addSecurityFlags(json::Object& target, const drovex::ConstRecord& drive);
-// Sets "productID" ("Backplane" for the product "SGPIO"), "vendorId",
-// "productRevLevel" and "info" from standard inquiry data (at least 68
-// bytes; shorter data give empty texts), white space removed.
-HUBREX_EXPORT void addInquiryIdentity(json::Object& target, const drovex::ConstRecord& inquiry);
+// The identity in standard inquiry data (at least 68 bytes; shorter data
+// give empty texts), white space removed: the product is "Backplane" for
+// "SGPIO"; `info` is the vendor-specific text, shown as a serial number.
+struct InquiryIdentity {
+    std::string vendor;
+    std::string product;
+    std::string revision;
+    std::string info;
+};
+HUBREX_EXPORT InquiryIdentity inquiryIdentity(const drovex::ConstRecord& inquiry);
 
 } // namespace physicaldisk
 } // namespace plugins

@@ -90,8 +90,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
             driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
-            physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), driveUri, context,
-                                             static_cast<std::uint16_t>(deviceId));
+            physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), prefix, driveUri,
+                                             context, static_cast<std::uint16_t>(deviceId));
         }
     }
     // 13.

@@ -4,15 +4,14 @@
 #include "plugins/model/DriveHealth.h"
 
 #include "common/JsonConstants.h"
-#include "utils/Preferences.h"
 
 namespace plugins {
 namespace physicaldisk {
 
 using constants::JsonConstants;
 
-void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& driveUri,
-                        const DriveContext& context, std::uint16_t deviceId)
+void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& uriPrefix,
+                        const std::string& driveUri, const DriveContext& context, std::uint16_t deviceId)
 {
     // The health resource's answer, computed in process.
     const HealthQuery health = [&](const json::Object& question) {
@@ -24,8 +23,7 @@ void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const 
     self["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
     json::Object& properties = resource["properties"];
     json::Object& links = resource["uris"];
-    buildDriveDocument(properties, links, utils::Preferences::get_instance()->get_uri_prefix(), driveUri,
-                       context, deviceId, health);
+    buildDriveDocument(properties, links, uriPrefix, driveUri, context, deviceId, health);
 }
 
 json::Object& appendedObject(json::Array& values)

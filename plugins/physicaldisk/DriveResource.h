@@ -18,11 +18,12 @@ class BasePlugin;
 namespace physicaldisk {
 
 // Sets the members of drive `deviceId` in `resource`, "self" being
-// `driveUri`; the health of a drive in an unhealthy state is the controller's
-// health resource's answer, computed in process (the operations its issue
-// names are read through `plugin`).
-void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& driveUri,
-                        const DriveContext& context, std::uint16_t deviceId);
+// `driveUri` and its links under `uriPrefix` (the configured URI prefix,
+// which a list reads once for all its entries); the health of a drive in an unhealthy state is the
+// controller's health resource's answer, computed in process (the operations its issue names are read through
+// `plugin`).
+void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& uriPrefix,
+                        const std::string& driveUri, const DriveContext& context, std::uint16_t deviceId);
 
 // A new empty object at the end of `values`, to be built in place.
 json::Object& appendedObject(json::Array& values);

@@ -14,6 +14,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 
 #include <vector>
 
@@ -62,8 +63,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     }
     // 10, 11.
     json::Object resource;
-    physicaldisk::buildDriveResource(*this, resource, uri,
-                                     physicaldisk::DriveContext{*table, controllerId, serverId, session},
+    physicaldisk::buildDriveResource(*this, resource, utils::Preferences::get_instance()->get_uri_prefix(),
+                                     uri, physicaldisk::DriveContext{*table, controllerId, serverId, session},
                                      static_cast<std::uint16_t>(deviceId));
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];
@@ -102,8 +103,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     json::Array& values = response["values"];
     physicaldisk::DriveRecordMemo memo;
     const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
-        physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values),
+        physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), prefix,
                                          uri + "/" + std::to_string(deviceId), context, deviceId);
     }
     // 10, 11.

@@ -114,7 +114,7 @@ void PhysicalDisksPlugin::addDriveDocuments(json::Array& values, const std::vect
         const std::string driveUri =
             prefix + support::childPath({"servers", serverId, "controllers", controllerText,
                                          "physicaldevices", std::to_string(deviceId)});
-        physicaldisk::buildDriveResource(*this, element, driveUri, context, deviceId);
+        physicaldisk::buildDriveResource(*this, element, prefix, driveUri, context, deviceId);
     }
 }
 

@@ -1,6 +1,6 @@
 // Where a drive hangs: the connector location, the connector text of a port
 // (PHYs or PCIe lanes, port width, wide ports and two paths), the path
-// statuses, the enclosure lists of both forms and the enclosure record of a
+// statuses, the enclosure lists of both forms and the enclosure member of a
 // drive; records whose counts exceed their room are read only inside them.
 #include "DriveFixture.h"
 #include "DriveRecords.h"
@@ -62,11 +62,9 @@ protected:
     {
         return portConnectorText(context(), controller(), drive(), number, connectorFlag, type);
     }
-    json::Object location()
+    DriveAttachment location()
     {
-        json::Object target;
-        addEnclosureLocation(target, context(), drive(), state().connectors, controller());
-        return target;
+        return driveAttachment(context(), drive(), state().connectors, controller());
     }
 
     Bytes* m_drive = nullptr;
@@ -98,11 +96,10 @@ TEST_F(DriveLocation, ConnectorLocation)
         record(state().connectors).set(drovex::sasconnectors::kCount, row.connectorCount);
         driveFields().set(pdinfo::kConnectorIndex0, row.index0);
         driveFields().set(pdinfo::kConnectorIndex1, row.index1);
-        const json::Object target = location();
-        const bool has = target.Find("enclosureLocation") != target.end();
-        ASSERT_EQ(row.expected != nullptr, has) << int(row.index0);
+        const char* found = location().location;
+        ASSERT_EQ(row.expected != nullptr, found != nullptr) << int(row.index0);
         if (row.expected != nullptr) {
-            EXPECT_EQ(row.expected, str(target, "enclosureLocation")) << int(row.index0);
+            EXPECT_EQ(std::string(row.expected), found) << int(row.index0);
         }
     }
 }
@@ -202,7 +199,7 @@ TEST_F(DriveLocation, TextsOfTheDrivesPlace)
     setPhy(1, 1, 0x21);
     // No enclosure: the whole port byte, even with more than 8 PHYs.
     driveFields().set(pdinfo::kConnectedPorts, 0x21);
-    EXPECT_EQ("C1 x1", str(location(), "connector"));
+    EXPECT_EQ("C1 x1", location().connector);
 
     // In an SES enclosure on a controller with neither PHY capability: no text.
     driveFields().set(pdinfo::kEnclDeviceId, 20);
@@ -210,7 +207,7 @@ TEST_F(DriveLocation, TextsOfTheDrivesPlace)
     driveFields().set(pdinfo::kSasAddress0, 1);
     setPlainEnclosure(0, {20, drovex::kEnclSes, 8, 1, 0, 0, 1});
     record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperationsSupportMoreThan8Phys, false);
-    EXPECT_EQ("", str(location(), "connector"));
+    EXPECT_EQ("", location().connector);
 
     // Both capability bits, both paths: the second rule's texts.
     record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperationsSupportMoreThan8Phys, true);
@@ -218,11 +215,11 @@ TEST_F(DriveLocation, TextsOfTheDrivesPlace)
     driveFields().set(pdinfo::kSasAddress1, 2);
     driveFields().set(pdinfo::kPathPort0, 0x21);
     driveFields().set(pdinfo::kPathPort1, 1);
-    EXPECT_EQ("C1 & C0", str(location(), "connector"));
+    EXPECT_EQ("C1 & C0", location().connector);
 
     // An SGPIO backplane: the whole byte and the width.
     setPlainEnclosure(0, {20, drovex::kEnclSgpio, 4, 0, 0, 0, 1});
-    EXPECT_EQ("C1 x1", str(location(), "connector"));
+    EXPECT_EQ("C1 x1", location().connector);
 }
 
 TEST_F(DriveLocation, EnclosureListsStayInsideThemselves)
@@ -258,7 +255,7 @@ TEST_F(DriveLocation, EnclosureListsStayInsideThemselves)
     EXPECT_EQ(0, entries[0].driveCount);
 }
 
-class EnclosureRecord : public DriveLocation {
+class EnclosureMember : public DriveLocation {
 protected:
     void SetUp() override
     {
@@ -267,72 +264,88 @@ protected:
         addEnclosureDevice(252, "VIRTUAL", 0);
         driveFields().set(pdinfo::kConnectorIndex0, 1);
         driveFields().set(pdinfo::kSlotNumber, 3);
+        // In enclosure 20 on port 2, which a PHY of connector C1 carries.
+        driveFields().set(pdinfo::kEnclDeviceId, 20);
+        driveFields().set(pdinfo::kSasAddress0, 1);
+        driveFields().set(pdinfo::kConnectedPorts, 2);
+        record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperationsSupportMoreThan8Phys, true);
+        setPhy(0, 1, 2);
         setPlainEnclosure(0, {20, drovex::kEnclSes, 12, 6, 1, 9, 2});
         setPlainEnclosure(1, {252, drovex::kEnclUnknown, 8, 0, 0, 0, 0});
         setExtendedEnclosures({{20, drovex::kEnclSc, 16, 5, 1, 0, 2}});
     }
-    json::Object enclosure(std::uint16_t id, int expectedResult = 0)
+    // The member of the fixture's drive in enclosure `id`.
+    json::Object member(std::uint16_t id, bool found = true)
     {
-        json::Object target;
-        EXPECT_EQ(expectedResult, addEnclosureInfo(target, context(), id, drive()));
-        return target;
-    }
-    static std::vector<std::string> names(const json::Object& target)
-    {
-        return Answer::names(static_cast<const json::Object&>(target["enclosure"]["properties"]));
+        const EnclosurePart part = readEnclosurePart(context(), id);
+        EXPECT_EQ(found, part.found) << id;
+        return driveEnclosureMember(context(), part, drive(), state().connectors, controller());
     }
 };
 
-TEST_F(EnclosureRecord, PlainAndExtendedPaths)
+TEST_F(EnclosureMember, PlainAndExtendedPaths)
 {
-    json::Object plain = enclosure(20);
-    EXPECT_EQ(
-        (std::vector<std::string>{"position", "connectors", "connectionStatus", "location", "vendor",
-                                  "product", "revision", "serialNumber", "type", "slotCount", "slotOffset"}),
-        names(plain));
-    const json::Object& p = plain["enclosure"]["properties"];
-    EXPECT_EQ("SES", str(p, "type"));
-    EXPECT_EQ("EXTERNAL", str(p, "location"));
-    EXPECT_EQ(9u, static_cast<const json::UInt64&>(p["slotOffset"]).Value());
-    EXPECT_EQ(6u, static_cast<const json::UInt64&>(p["position"]).Value());
+    const std::vector<std::string> shared = {"deviceId",     "connectors", "connectionStatus", "position",
+                                             "location",     "vendor",     "product",          "revision",
+                                             "serialNumber", "type"};
+    json::Object plain = member(20);
+    EXPECT_EQ(shared, Answer::names(plain));
+    EXPECT_EQ("SES", str(plain, "type"));
+    EXPECT_EQ("EXTERNAL", str(plain, "location"));
+    EXPECT_EQ((std::vector<std::string>{"C1"}), texts(plain["connectors"]));
+    EXPECT_EQ(6u, static_cast<const json::UInt64&>(plain["position"]).Value());
 
     // The virtual enclosure stays on the plain path and is internal.
     record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount, true);
-    const json::Object virtualEnclosure = enclosure(252);
-    EXPECT_EQ("INTERNAL", str(virtualEnclosure["enclosure"]["properties"], "location"));
+    EXPECT_EQ("INTERNAL", str(member(252), "location"));
 
-    // The extended path: an SC enclosure with the drive's box, no slot offset.
-    json::Object extended = enclosure(20);
-    EXPECT_EQ((std::vector<std::string>{"connectors", "connectionStatus", "location", "vendor", "position",
-                                        "product", "revision", "serialNumber", "type", "box", "slotCount",
-                                        "slotOffset"}),
-              names(extended));
-    const json::Object& e = extended["enclosure"]["properties"];
-    EXPECT_EQ("SC", str(e, "type"));
-    EXPECT_TRUE(e["slotOffset"].Is<json::Null>());
-    EXPECT_EQ(4u, static_cast<const json::UInt64&>(e["position"]).Value()); // the enclosure's own record
+    // The extended path: an SC enclosure with the drive's box.
+    json::Object extended = member(20);
+    std::vector<std::string> withBox = shared;
+    withBox.push_back("box");
+    EXPECT_EQ(withBox, Answer::names(extended));
+    EXPECT_EQ("SC", str(extended, "type"));
+    EXPECT_EQ("EXTERNAL", str(extended, "location"));
+    EXPECT_EQ(4u,
+              static_cast<const json::UInt64&>(extended["position"]).Value()); // the enclosure's own record
     // The box: the drive's display id and its slot.
-    EXPECT_EQ("0", str(e["box"], "displayId"));
-    EXPECT_EQ(3u, static_cast<const json::UInt64&>(e["box"]["slotCount"]).Value());
+    EXPECT_EQ("0", str(extended["box"], "displayId"));
+    EXPECT_EQ(3u, static_cast<const json::UInt64&>(extended["box"]["slotCount"]).Value());
     EXPECT_EQ(state().blocksHandedOut, state().blocksFreed);
 
-    // Another generation: no attachment members.
+    // Another generation: the drive's connectors, but no location.
     state().generation = "GX3";
-    EXPECT_EQ((std::vector<std::string>{"vendor", "position", "product", "revision", "serialNumber", "type",
-                                        "box", "slotCount", "slotOffset"}),
-              names(enclosure(20)));
+    json::Object other = member(20);
+    EXPECT_EQ(withBox, Answer::names(other));
+    EXPECT_EQ((std::vector<std::string>{"C1"}), texts(other["connectors"]));
+    EXPECT_TRUE(other["location"].Is<json::Null>());
+    // There an SGPIO backplane shows neither.
+    setExtendedEnclosures({{20, drovex::kEnclSgpio, 16, 5, 1, 0, 2}});
+    json::Object backplane = member(20);
+    EXPECT_EQ(shared, Answer::names(backplane));
+    EXPECT_TRUE(backplane["connectors"][0].Is<json::Null>());
+    EXPECT_TRUE(backplane["connectionStatus"].Is<json::Null>());
+    EXPECT_TRUE(backplane["location"].Is<json::Null>());
+    EXPECT_EQ("SGPIO", str(backplane, "type"));
 }
 
-TEST_F(EnclosureRecord, FailuresWriteNothing)
+TEST_F(EnclosureMember, FailuresLeaveTheMemberEmpty)
 {
-    enclosure(99, -1); // in no list
-    json::Object target;
+    EXPECT_TRUE(member(99, false).Empty()); // in no list
     state().failures["getEnclosureList"] = 3;
-    EXPECT_EQ(-1, addEnclosureInfo(target, context(), 20, drive()));
+    EXPECT_TRUE(member(20, false).Empty());
     state().failures.clear();
     state().failures["getControllerInfo"] = 3;
-    EXPECT_EQ(-1, addEnclosureInfo(target, context(), 20, drive()));
-    EXPECT_TRUE(target.Find("enclosure") == target.end());
+    EXPECT_TRUE(member(20, false).Empty());
+    state().failures.clear();
+    // The extended path: the connectors of a BK controller, or its generation, cannot be read.
+    record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount, true);
+    for (const char* failing : {"getSASConnectors", "getControllerGenName"}) {
+        state().failures = {{failing, 3}};
+        EXPECT_TRUE(member(20, false).Empty()) << failing;
+    }
+    state().failures.clear();
+    EXPECT_FALSE(member(20).Empty());
 }
 
 } // namespace

@@ -30,11 +30,6 @@ void expectTexts(const std::vector<std::pair<std::uint64_t, std::string>>& rows,
     }
 }
 
-std::string text(const json::Object& o, const std::string& name)
-{
-    return static_cast<const json::String&>(o[name]).Value();
-}
-
 bool flag(const json::Object& o, const std::string& name)
 {
     return static_cast<const json::Boolean&>(o[name]).Value();
@@ -194,20 +189,18 @@ TEST(DriveVocabulary, InquiryIdentity)
         std::memcpy(inquiry.data() + 16, row.product, 16);
         std::memcpy(inquiry.data() + 32, "A1 2", 4);
         std::memcpy(inquiry.data() + 36, "  serial 77 ", 12);
-        json::Object identity;
-        addInquiryIdentity(identity, drovex::ConstRecord(inquiry.data(), inquiry.size()));
-        EXPECT_EQ(row.expectedProduct, text(identity, "productID"));
-        EXPECT_EQ(row.expectedVendor, text(identity, "vendorId"));
-        EXPECT_EQ("A12", text(identity, "productRevLevel"));
-        EXPECT_EQ("serial77", text(identity, "info"));
+        const InquiryIdentity identity = inquiryIdentity(drovex::ConstRecord(inquiry.data(), inquiry.size()));
+        EXPECT_EQ(row.expectedProduct, identity.product);
+        EXPECT_EQ(row.expectedVendor, identity.vendor);
+        EXPECT_EQ("A12", identity.revision);
+        EXPECT_EQ("serial77", identity.info);
     }
     // Inquiry data too short for its fields give empty texts, never a read past them.
     std::vector<std::uint8_t> shortData(20, 'x');
-    json::Object identity;
-    addInquiryIdentity(identity, drovex::ConstRecord(shortData.data(), shortData.size()));
-    EXPECT_EQ("", text(identity, "productID"));
-    EXPECT_EQ("xxxxxxxx", text(identity, "vendorId"));
-    EXPECT_EQ("", text(identity, "info"));
+    const InquiryIdentity identity = inquiryIdentity(drovex::ConstRecord(shortData.data(), shortData.size()));
+    EXPECT_EQ("", identity.product);
+    EXPECT_EQ("xxxxxxxx", identity.vendor);
+    EXPECT_EQ("", identity.info);
 }
 
 } // namespace
