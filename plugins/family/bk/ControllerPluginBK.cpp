@@ -164,12 +164,10 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::answerDocument(const BasePlug
                                                                   const std::string& session,
                                                                   json::Object& response, std::string& kind)
 {
-    support::Reply reply(response);
-    reply.success();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         family::writeDocumentFrame(request, response);
-        return reply.repositoryNotInitialized();
+        return support::Reply(response).repositoryNotInitialized();
     }
     bk::CommandTableAccess access(*table, plugin, request.controllerId, request.serverId, session);
     return buildControllerDocument(access, request, response, kind);
@@ -180,6 +178,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::document(const BasePlugin& pl
                                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    support::Reply(response).success(); // "status" leads the document
     std::string kind;
     return answerDocument(plugin, family::documentRequestOf(target), target.session, response, kind);
 }

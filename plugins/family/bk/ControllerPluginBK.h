@@ -89,7 +89,8 @@ public:
                                                                   json::Object& response, std::string& kind);
     // The document of a validated request over the repository's command
     // table in the session `session`, its in-process requests made from
-    // `plugin`'s request; `kind` as above.
+    // `plugin`'s request, into a `response` that the success status leads;
+    // `kind` as above.
     static http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin,
                                                          const DocumentRequest& request,
                                                          const std::string& session, json::Object& response,

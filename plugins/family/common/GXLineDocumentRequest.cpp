@@ -25,12 +25,10 @@ http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const Do
                                               const std::string& session, gx3::DocumentLine line,
                                               const GenerationSource& generation, json::Object& response)
 {
-    support::Reply reply(response);
-    reply.success();
     family::writeDocumentFrame(document, response);
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        return reply.repositoryNotInitialized();
+        return support::Reply(response).repositoryNotInitialized();
     }
     bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
     GenerationLookup lookup;

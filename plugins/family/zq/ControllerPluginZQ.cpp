@@ -2,6 +2,7 @@
 
 #include "plugins/family/common/GXLineDocumentRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/Reply.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
@@ -82,6 +83,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::document(const BasePlugin& pl
                                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    support::Reply(response).success(); // "status" leads the document
     return gx2::answerDocument(plugin, family::documentRequestOf(target), target.session,
                                gx3::DocumentLine::ZQ, &generationOf, response);
 }
