@@ -11,8 +11,10 @@
 #
 #   bench/instructions.sh [requests (default 10)]
 #
-# Environment: as bench/common.sh, ORVIK_BENCH_DRIVES (default "8 64 240"),
-# ORVIK_BENCH_ONLY (resources, default all of scale.sh) and
+# Environment: as bench/common.sh, ORVIK_BENCH_DRIVES (default "8 64 240";
+# "default" for the simulator's built-in hardware of several controllers),
+# ORVIK_BENCH_ONLY (resources, default all of scale.sh; "controllers" adds
+# the controllers list) and
 # ORVIK_BENCH_DUMPS=<folder> (each count's and resource's callgrind dump is
 # kept there as <drives>-<resource>.callgrind, for callgrind_annotate).
 # Everything it starts is stopped on exit; the whole run is bounded.
@@ -36,8 +38,12 @@ printf '%-6s %-10s %16s %10s\n' drives resource instr/req bytes
 for n in $counts; do
   mkdir -p "$work/d$n"
   server_wrapper=(valgrind --tool=callgrind "--callgrind-out-file=$work/d$n/callgrind.out")
-  bench/scale-hardware.py "$n" "$work/hardware-$n.json"
-  bench_stack "d$n" "$work/hardware-$n.json"
+  hardware=
+  if [ "$n" != default ]; then
+    hardware=$work/hardware-$n.json
+    bench/scale-hardware.py "$n" "$hardware"
+  fi
+  bench_stack "d$n" "$hardware"
   bench_login "d$n"
   pid=${stack_server[d$n]}
   for r in $resources; do

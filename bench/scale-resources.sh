@@ -2,10 +2,11 @@
 # The resources that scale.sh and instructions.sh ask of a simulated
 # controller, sourced after bench/common.sh: path[<resource>] is its path
 # under the API, health_body the body of the health POST, and fetch asks
-# one of them with curl.
+# one of them with curl. The controllers list is asked only when named
+# (ORVIK_BENCH_ONLY), most usefully over the simulator's default hardware.
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
-  [health]=/servers/0/controllers/0/health)
+  [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers)
 # shellcheck disable=SC2034 # used by the scripts that source this file
 scale_resources="controller drives virtual groups health"
 health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"

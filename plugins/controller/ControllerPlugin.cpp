@@ -79,15 +79,22 @@ bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& r
 
 bool ControllerPlugin::lookUpGeneration(support::Reply& reply, Target& target) const
 {
+    return lookUpGeneration(target.controllerId, target.serverId, support::sessionIdText(*getHTTPCommand()),
+                            getHTTPCommand()->getRequestURI(), reply, target.generation);
+}
+
+bool ControllerPlugin::lookUpGeneration(std::uint16_t controllerId, const std::string& serverId,
+                                        const std::string& sessionId, const std::string& requestUri,
+                                        support::Reply& reply, std::string& generation)
+{
     int status = 0;
-    if (getControllerTypeStr(target.controllerId, target.generation, target.serverId,
-                             support::sessionIdText(*getHTTPCommand()), status)) {
+    if (getControllerTypeStr(controllerId, generation, serverId, sessionId, status)) {
         return true;
     }
     if (status == REPOSITORY_MISSING) {
         reply.resourceReservationError();
     } else {
-        reply.commandFailureBadRequest(status, target.generation, getHTTPCommand()->getRequestURI());
+        reply.commandFailureBadRequest(status, generation, requestUri);
     }
     return false;
 }

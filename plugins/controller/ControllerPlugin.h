@@ -36,6 +36,13 @@ public:
     static std::string documentFamily(const std::string& generation);
     static std::string flashFamily(const std::string& generation);
 
+    // The generation of the controller into `generation`; a failed lookup
+    // answered on `reply` as the controller's resources answer it (its
+    // description naming `requestUri`), false once answered.
+    static bool lookUpGeneration(std::uint16_t controllerId, const std::string& serverId,
+                                 const std::string& sessionId, const std::string& requestUri,
+                                 support::Reply& reply, std::string& generation);
+
     // Whether a logical or physical drive holds the operating system; true
     // also when that cannot be checked (ControllerConfigurationClear.cpp).
     bool isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t targetId, const std::string& serverId,
@@ -79,13 +86,6 @@ private:
     http::HTTPCommand::HTTPStatus_ getConfiguration(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response);
 
-    // The generation of the controller. On success true with the generation
-    // in `generation`; on a failed command false with `status` the command's
-    // status and `generation` the command table's text for it; without a
-    // repository false with `status` 5057 and `generation` unchanged.
-    bool getControllerTypeStr(std::uint16_t controllerId, std::string& generation,
-                              const std::string& serverId, const std::string& sessionId, int& status) const;
-
     // The common head of the forwarding handlers, in two steps; each
     // returns false once it answered. First the path values and, for the
     // firmware flash, the access check; then the generation lookup.
@@ -98,6 +98,13 @@ private:
     bool readTarget(const RequestTarget& params, support::Reply& reply, support::Reply::Answer whenNoServer,
                     Target& target) const;
     bool lookUpGeneration(support::Reply& reply, Target& target) const;
+
+    // The generation of the controller. On success true with the generation
+    // in `generation`; on a failed command false with `status` the command's
+    // status and `generation` the command table's text for it; without a
+    // repository false with `status` 5057 and `generation` unchanged.
+    static bool getControllerTypeStr(std::uint16_t controllerId, std::string& generation,
+                                     const std::string& serverId, const std::string& sessionId, int& status);
 };
 
 } // namespace plugins

@@ -24,7 +24,7 @@ constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
 
 bool ControllerPlugin::getControllerTypeStr(std::uint16_t controllerId, std::string& generation,
                                             const std::string& serverId, const std::string& sessionId,
-                                            int& status) const
+                                            int& status)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerTypeStr");
     const _COMMAND_HELPER_INFO* table = support::commandTable();

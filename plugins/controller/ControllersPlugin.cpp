@@ -5,8 +5,8 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "plugins/controller/ControllerPlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
@@ -70,7 +70,7 @@ const RouteTable<ControllersPlugin>& ControllersPlugin::routes()
     return table;
 }
 
-Status ControllersPlugin::getControllerList(const RequestTarget& params, const json::Object& request,
+Status ControllersPlugin::getControllerList(const RequestTarget& params, const json::Object& /*request*/,
                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
@@ -95,27 +95,42 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
                    ? reply.commandFailureSessionGone(result, support::errorText(*table, result), uri)
                    : support::answerCommandFailure(reply, *table, result, uri);
     }
+    controllerdoc::DocumentTarget target;
+    target.serverId = serverId;
+    target.session = session;
+    target.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array values;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
-        const std::string path =
-            support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
-                                utils::Conversion::to_string(indexes.list[i])});
-        json::Object answer;
-        if (support::getChild(*this, path, request, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        target.controllerId = indexes.list[i];
+        json::Object document;
+        if (controllerDocument(target, document) != http::HTTPCommand::HTTP_SUCCESS_OK) {
             continue;
         }
-        auto value = answer.Find(JsonConstants::VALUE);
-        if (value == answer.end()) {
+        auto value = document.Find(JsonConstants::VALUE);
+        if (value == document.end()) {
             utils::formatted_log_t(utils::ERROR, "the document of controller %1% has no value") %
                 indexes.list[i];
             continue;
         }
-        values.Insert(value->element);
+        values.Insert(std::move(value->element));
     }
     const double count = static_cast<double>(values.Size());
-    response[JsonConstants::VALUE_S] = values;
+    response[JsonConstants::VALUE_S] = std::move(values);
     response[JsonConstants::COUNT] = json::Number(count);
     return reply.success();
+}
+
+Status ControllersPlugin::controllerDocument(const controllerdoc::DocumentTarget& target,
+                                             json::Object& document) const
+{
+    support::Reply reply(document);
+    std::string generation;
+    if (!ControllerPlugin::lookUpGeneration(target.controllerId, target.serverId, target.session,
+                                            getHTTPCommand()->getRequestURI(), reply, generation)) {
+        return reply.status();
+    }
+    return controllerdoc::buildDocument(ControllerPlugin::documentFamily(generation), *this, target,
+                                        document);
 }
 
 Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& params,

@@ -2,10 +2,11 @@
 
 // The controllers plugin: the resources of all controllers of one server.
 //
-// GET /servers/{server_id}/controllers gathers the controller document of
-// every controller by a child GET of /servers/{server_id}/controllers/{index}
-// (the generic controller plugin); a controller whose document does not
-// answer 200 is left out:
+// GET /servers/{server_id}/controllers gathers the "value" of the controller
+// document of every controller, as GET /servers/{server_id}/controllers/{index}
+// answers it, built in process by the builder of the controller's family
+// (plugins/model/ControllerDocuments.h); a controller whose document does
+// not answer 200 is left out:
 //     {"values": [<document>, ...], "count": n, "status": [{"code": 0, "description": "success"}]}
 //
 // GET /servers/{server_id}/sasAddresses reads each controller's SAS address
@@ -16,6 +17,7 @@
 //      "uri": {"self": <request URI>, "root": "<prefix>/summary"}, "status": [...]}
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/ControllerDocuments.h"
 
 #include "hubrex_export.h"
 
@@ -41,6 +43,11 @@ private:
     http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const RequestTarget& params,
                                                                const json::Object& request,
                                                                json::Object& response);
+    // The document GET /servers/{server_id}/controllers/{controller_id}
+    // answers for `target`: the generation lookup of the generic controller
+    // plugin, then the document of the generation's family.
+    http::HTTPCommand::HTTPStatus_ controllerDocument(const controllerdoc::DocumentTarget& target,
+                                                      json::Object& document) const;
     // The server report and its operation descriptor (ServerReport.cpp).
     http::HTTPCommand::HTTPStatus_ getServerDiagReport(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response);

@@ -39,10 +39,10 @@ bool isSscd(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::
 
 } // namespace
 
-bool LogicalDrivePlugin::associatedDrive(const steps::HandlerTarget& list, const std::string& controllerText,
-                                         std::uint32_t controllerId, std::uint8_t targetId,
-                                         const vdrive::VirtualDriveReads& reads,
-                                         vdrive::SharedConfiguration& shared, json::Object& answer) const
+bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin, const steps::HandlerTarget& list,
+                                     const std::string& controllerText, std::uint32_t controllerId,
+                                     std::uint8_t targetId, const vdrive::VirtualDriveReads& reads,
+                                     vdrive::SharedConfiguration& shared, json::Object& answer)
 {
     // The drive's GET checks its server id before anything else.
     if (list.serverId.empty()) {
@@ -56,11 +56,11 @@ bool LogicalDrivePlugin::associatedDrive(const steps::HandlerTarget& list, const
     try {
         return support::answerElement(answer, [&] {
                    support::Reply reply(answer);
-                   return answerVirtualDrive(target, controllerText, controllerId, targetId, reads, shared,
-                                             reply, answer);
+                   return answerVirtualDrive(plugin, target, controllerText, controllerId, targetId, reads,
+                                             shared, reply, answer);
                }) == HTTP::HTTP_SUCCESS_OK;
     } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "associated drive %1%: %2%") % static_cast<unsigned>(targetId) %
+        utils::formatted_log_t(utils::ERROR, "listed drive %1%: %2%") % static_cast<unsigned>(targetId) %
             error.what();
         return false;
     }
@@ -127,7 +127,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         // 9. The drive of the requested server, as the client named it; a
         // drive that its GET refuses leaves the list unreadable.
         json::Object answer;
-        if (!associatedDrive(target, controllerText, controllerId, other, reads, shared, answer)) {
+        if (!listedDrive(*this, target, controllerText, controllerId, other, reads, shared, answer)) {
             return reply.listedVirtualDriveUnreadable();
         }
         values.Insert(vdrive::copyDriveDocument(answer));

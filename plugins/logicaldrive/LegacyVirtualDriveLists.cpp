@@ -1,13 +1,15 @@
 // The older lists of a controller's virtual drives:
 // GET /controller/{controller_id}/logicaldrives (links, on the local server) and
 // GET /servers/{server_id}/controllers/{controller_id}/virtualdrives1 (each
-// drive's document as the GET of one virtual drive answers it).
+// drive's document as the GET of one virtual drive answers it, built in process).
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "plugins/logicaldrive/DriveDocumentCopy.h"
+#include "plugins/logicaldrive/LogicalDrivePlugin.h"
 #include "plugins/logicaldrive/LogicalDriveTargets.h"
+#include "plugins/logicaldrive/SharedConfiguration.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "utils/Logger.h"
@@ -21,7 +23,6 @@ namespace plugins {
 namespace {
 
 using JC = constants::JsonConstants;
-using HTTP = http::HTTPCommand;
 
 // The controller identifier checked (404), the command table, the target ids
 // of the controller's logical-drive list (a failure answers as step 9 does).
@@ -98,16 +99,16 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Reque
         return reply.status();
     }
 
-    // 4. Each drive's own GET, on a path without any URI prefix.
+    // 4. Each drive as its own GET answers it, with the controller's
+    // configuration read once for all of them.
+    const std::uint32_t controllerId = params.controller().value();
+    const vdrive::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
+    vdrive::SharedConfiguration shared;
     json::Array drives;
     for (const std::uint8_t targetId : targets) {
         json::Object answer;
-        const Status child =
-            support::getChild(*this,
-                              support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                                  "virtualdrives", std::to_string(targetId)}),
-                              json::Object(), answer);
-        if (child != HTTP::HTTP_SUCCESS_OK) {
+        if (!LogicalDrivePlugin::listedDrive(*this, target, controllerText, controllerId, targetId, reads,
+                                             shared, answer)) {
             return reply.listedVirtualDriveUnreadable();
         }
         drives.Insert(vdrive::copyDriveDocument(answer));

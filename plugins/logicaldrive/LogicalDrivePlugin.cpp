@@ -45,11 +45,19 @@ void LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& document, json::Obje
                                               const vdrive::DriveRecords& drive,
                                               const vdrive::DocumentPlace& place) const
 {
+    fillVirtualDriveInfo(*this, document, links, reads, drive, place);
+}
+
+void LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document,
+                                              json::Object& links, const vdrive::VirtualDriveReads& reads,
+                                              const vdrive::DriveRecords& drive,
+                                              const vdrive::DocumentPlace& place)
+{
     vdrive::fillVirtualDriveInfo(
         document, links, reads, drive, place,
-        [this](const std::string& path, const json::Object& request, json::Object& answer) {
+        [&plugin](const std::string& path, const json::Object& request, json::Object& answer) {
             // The health resource's status is not looked at: its answer is copied.
-            support::forwardChild(*this, http::RestApi::POST, path, request, answer);
+            support::forwardChild(plugin, http::RestApi::POST, path, request, answer);
         });
 }
 

@@ -60,6 +60,20 @@ public:
     void fillVirtualDriveInfo(json::Object& document, json::Object& links,
                               const vdrive::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
                               const vdrive::DocumentPlace& place) const;
+    // The same with the health asked from `plugin`'s request.
+    static void fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document, json::Object& links,
+                                     const vdrive::VirtualDriveReads& reads,
+                                     const vdrive::DriveRecords& drive, const vdrive::DocumentPlace& place);
+
+    // Virtual drive `targetId` of a list of the request of `list` (its
+    // session, server and command table), as the drive's own GET answers it,
+    // into `answer`; false when that GET would answer another status than
+    // 200. The drive's in-process requests are made from `plugin`'s request,
+    // the controller's configuration taken from `shared` (AssociatedDrives.cpp).
+    static bool listedDrive(const BasePlugin& plugin, const steps::HandlerTarget& list,
+                            const std::string& controllerText, std::uint32_t controllerId,
+                            std::uint8_t targetId, const vdrive::VirtualDriveReads& reads,
+                            vdrive::SharedConfiguration& shared, json::Object& answer);
 
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
@@ -70,18 +84,13 @@ private:
     Status getLogicalDriveInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     // The GET of virtual drive `driveId` from its record on: its answer in
-    // `reply` and `response`, with the controller's configuration of `shared`
-    // (VirtualDriveResource.cpp).
-    Status answerVirtualDrive(const steps::HandlerTarget& target, const std::string& controllerText,
-                              std::uint32_t controllerId, std::uint32_t driveId,
-                              const vdrive::VirtualDriveReads& reads, vdrive::SharedConfiguration& shared,
-                              support::Reply& reply, json::Object& response) const;
-    // Associated drive `targetId` as its own GET answers it, into `answer`;
-    // false when that GET would answer another status than 200 (AssociatedDrives.cpp).
-    bool associatedDrive(const steps::HandlerTarget& list, const std::string& controllerText,
-                         std::uint32_t controllerId, std::uint8_t targetId,
-                         const vdrive::VirtualDriveReads& reads, vdrive::SharedConfiguration& shared,
-                         json::Object& answer) const;
+    // `reply` and `response`, with the controller's configuration of `shared`,
+    // its in-process requests made from `plugin`'s request (VirtualDriveResource.cpp).
+    static Status answerVirtualDrive(const BasePlugin& plugin, const steps::HandlerTarget& target,
+                                     const std::string& controllerText, std::uint32_t controllerId,
+                                     std::uint32_t driveId, const vdrive::VirtualDriveReads& reads,
+                                     vdrive::SharedConfiguration& shared, support::Reply& reply,
+                                     json::Object& response);
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
     Status getLogicalDrives_optimized(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);

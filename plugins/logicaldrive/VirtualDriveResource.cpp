@@ -53,8 +53,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     }
     const vdrive::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
     vdrive::SharedConfiguration shared;
-    const Status status =
-        answerVirtualDrive(target, controllerText, controllerId, driveId, reads, shared, reply, response);
+    const Status status = answerVirtualDrive(*this, target, controllerText, controllerId, driveId, reads,
+                                             shared, reply, response);
     if (response.Find(JC::VALUE) != response.end()) {
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
@@ -64,9 +64,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
 }
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
-    const steps::HandlerTarget& target, const std::string& controllerText, std::uint32_t controllerId,
-    std::uint32_t driveId, const vdrive::VirtualDriveReads& reads, vdrive::SharedConfiguration& shared,
-    support::Reply& reply, json::Object& response) const
+    const BasePlugin& plugin, const steps::HandlerTarget& target, const std::string& controllerText,
+    std::uint32_t controllerId, std::uint32_t driveId, const vdrive::VirtualDriveReads& reads,
+    vdrive::SharedConfiguration& shared, support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
     std::uint8_t targetId = 0;
@@ -104,7 +104,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
 
     // 15. The links and the health request are built on the URI without its query.
     const drivegroup::DriveGroupNumbering& groups = shared.groups([&] {
-        return drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session);
+        return drivegroup::currentArrayHelper(plugin, target.serverId, controllerText, target.session);
     });
     json::Object value;
     json::Object self;
@@ -114,7 +114,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     json::Object properties;
     json::Object uris;
     const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
-    fillVirtualDriveInfo(properties, uris, reads, drive,
+    fillVirtualDriveInfo(plugin, properties, uris, reads, drive,
                          {steps::withoutQuery(target.uri),
                           utils::Preferences::get_instance()->get_uri_prefix(), shared.generation(), groups});
     value[JC::PROPERTIES] = properties;

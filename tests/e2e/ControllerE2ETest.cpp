@@ -13,6 +13,7 @@
 #include "e2e/support/E2ESimulatorHome.h"
 
 #include "LocalAccount.h"
+#include "support/CompactJson.h"
 
 #include "json/Elements.h"
 
@@ -104,6 +105,22 @@ TEST_F(ControllerE2E, ListHoldsTheControllersWhoseDocumentAnswered)
     EXPECT_EQ(answered, static_cast<const json::Array&>(body["values"]).Size()) << list.body;
     EXPECT_EQ(static_cast<double>(answered), numberOf(body["count"]));
     EXPECT_EQ("success", textOf(body["status"][0]["description"]));
+}
+
+TEST_F(ControllerE2E, ListEntriesAreTheValuesOfTheControllersOwnDocuments)
+{
+    const HttpResponse list = s_server->get("/servers/0/controllers");
+    ASSERT_EQ(200, list.status) << list.body;
+    json::Object body = parse(list);
+    const json::Array& values = body["values"];
+    ASSERT_EQ(4u, values.Size()) << list.body;
+    for (const json::UnknownElement& entry : values) {
+        const std::string id = textOf(entry["properties"]["displayId"]);
+        const HttpResponse own = s_server->get("/servers/0/controllers/" + id);
+        ASSERT_EQ(200, own.status) << own.body;
+        json::Object document = parse(own);
+        EXPECT_EQ(testsupport::compactJson(document["value"]), testsupport::compactJson(entry)) << id;
+    }
 }
 
 TEST_F(ControllerE2E, BadControllerIdentifiers)

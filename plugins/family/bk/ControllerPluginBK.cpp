@@ -159,6 +159,30 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::B
     return reply.success();
 }
 
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::answerDocument(const BasePlugin& plugin,
+                                                                  const DocumentRequest& request,
+                                                                  const std::string& session,
+                                                                  json::Object& response, std::string& kind)
+{
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        family::writeDocumentFrame(request, response);
+        return support::Reply(response).repositoryNotInitialized();
+    }
+    bk::CommandTableAccess access(*table, plugin, request.controllerId, request.serverId, session);
+    return buildControllerDocument(access, request, response, kind);
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::document(const BasePlugin& plugin,
+                                                            const controllerdoc::DocumentTarget& target,
+                                                            json::Object& response)
+{
+    LOG_FUNCTION_ENTRY();
+    support::Reply(response).success(); // "status" leads the document
+    std::string kind;
+    return answerDocument(plugin, family::documentRequestOf(target), target.session, response, kind);
+}
+
 http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const RequestTarget& params,
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
@@ -170,16 +194,9 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const Reque
     if (!family::readDocumentRequest(params, *getHTTPCommand(), reply, document)) {
         return reply.status();
     }
-
-    const _COMMAND_HELPER_INFO* table = support::commandTable();
-    if (table == nullptr) {
-        family::writeDocumentFrame(document, response);
-        return reply.repositoryNotInitialized();
-    }
-    bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId,
-                                  support::sessionIdText(*getHTTPCommand()));
     std::string kind;
-    http::HTTPCommand::HTTPStatus_ status = buildControllerDocument(access, document, response, kind);
+    const http::HTTPCommand::HTTPStatus_ status =
+        answerDocument(*this, document, support::sessionIdText(*getHTTPCommand()), response, kind);
     if (!kind.empty()) {
         applyKind(kind);
     }

@@ -87,6 +87,17 @@ public:
     static http::HTTPCommand::HTTPStatus_ buildControllerDocument(bk::BKControllerAccess& access,
                                                                   const DocumentRequest& request,
                                                                   json::Object& response, std::string& kind);
+    // The document of a validated request over the repository's command
+    // table in the session `session`, its in-process requests made from
+    // `plugin`'s request, into a `response` that the success status leads;
+    // `kind` as above.
+    static http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin,
+                                                         const DocumentRequest& request,
+                                                         const std::string& session, json::Object& response,
+                                                         std::string& kind);
+    // The controller document builder of the family (ControllerDocuments.h).
+    static http::HTTPCommand::HTTPStatus_
+    document(const BasePlugin& plugin, const controllerdoc::DocumentTarget& target, json::Object& response);
 
     static const RouteTable<ControllerPluginBK>& routes();
 

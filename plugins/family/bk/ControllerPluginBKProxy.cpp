@@ -1,8 +1,13 @@
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 
+#include "plugins/model/ControllerDocuments.h"
+
 namespace plugins {
 
-ControllerPluginBKProxy::ControllerPluginBKProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
+ControllerPluginBKProxy::ControllerPluginBKProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
+{
+    controllerdoc::setDocumentBuilder("BK", &ControllerPluginBK::document);
+}
 
 ControllerPluginBKProxy::~ControllerPluginBKProxy() = default;
 

@@ -24,6 +24,17 @@ bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& c
     return true;
 }
 
+ControllerDocumentRequest documentRequestOf(const controllerdoc::DocumentTarget& target)
+{
+    ControllerDocumentRequest request;
+    request.serverId = target.serverId;
+    request.controllerIdText = std::to_string(target.controllerId);
+    request.controllerId = target.controllerId;
+    request.uriPrefix = target.uriPrefix;
+    request.requestUri = controllerSelfUri(request);
+    return request;
+}
+
 std::string controllerSelfUri(const ControllerDocumentRequest& request)
 {
     return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;

@@ -5,6 +5,7 @@
 // and the frame every such document starts with.
 
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ControllerDocuments.h"
 #include "plugins/support/Reply.h"
 
 #include "http/HTTPCommand.h"
@@ -32,6 +33,11 @@ struct ControllerDocumentRequest {
 // false once answered.
 HUBREX_EXPORT bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& command,
                                        support::Reply& reply, ControllerDocumentRequest& request);
+
+// The request of the document of `target`, asked in process: the
+// controller id as its decimal text, the controller's own URI as the
+// request URI.
+HUBREX_EXPORT ControllerDocumentRequest documentRequestOf(const controllerdoc::DocumentTarget& target);
 
 // <prefix>/servers/<server id>/controllers/<controller id as it came>
 HUBREX_EXPORT std::string controllerSelfUri(const ControllerDocumentRequest& request);

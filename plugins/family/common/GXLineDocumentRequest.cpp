@@ -18,12 +18,18 @@ http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const ht
     if (!family::readDocumentRequest(params, command, reply, document)) {
         return reply.status();
     }
+    return answerDocument(plugin, document, support::sessionIdText(command), line, generation, response);
+}
+
+http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const DocumentRequest& document,
+                                              const std::string& session, gx3::DocumentLine line,
+                                              const GenerationSource& generation, json::Object& response)
+{
     family::writeDocumentFrame(document, response);
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        return reply.repositoryNotInitialized();
+        return support::Reply(response).repositoryNotInitialized();
     }
-    const std::string session = support::sessionIdText(command);
     bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
     GenerationLookup lookup;
     if (generation) {

@@ -32,5 +32,12 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerDocument(const BasePlugin& plugin, const http::HTTPCommand& command, const RequestTarget& params,
                gx3::DocumentLine line, const GenerationSource& generation, json::Object& response);
 
+// The same for a validated request in the session `session`, into a
+// `response` that the success status leads: the frame, the command table,
+// then the document.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+answerDocument(const BasePlugin& plugin, const DocumentRequest& document, const std::string& session,
+               gx3::DocumentLine line, const GenerationSource& generation, json::Object& response);
+
 } // namespace gx2
 } // namespace plugins

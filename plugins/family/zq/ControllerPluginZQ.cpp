@@ -2,6 +2,7 @@
 
 #include "plugins/family/common/GXLineDocumentRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/Reply.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
@@ -12,6 +13,13 @@ namespace {
 
 // The repository writes at most four characters and the end.
 constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
+
+// The document's source of the generation of a GX-line controller.
+bool generationOf(std::uint16_t controllerId, const std::string& serverId, const std::string& session,
+                  std::string& name)
+{
+    return ControllerPluginZQ::getControllerTypeStr(controllerId, name, serverId, session);
+}
 
 } // namespace
 
@@ -42,7 +50,7 @@ const RouteTable<ControllerPluginZQ>& ControllerPluginZQ::routes()
 }
 
 bool ControllerPluginZQ::getControllerTypeStr(std::uint16_t controllerId, std::string& name,
-                                              const std::string& serverId, const std::string& sessionId) const
+                                              const std::string& serverId, const std::string& sessionId)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getControllerTypeStr");
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -66,12 +74,18 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerInfo(const Reque
                                                                      json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getControllerInfo");
-    // The document, with the generation of a GX-line controller.
-    const gx2::GenerationSource generation = [this](std::uint16_t controllerId, const std::string& serverId,
-                                                    const std::string& session, std::string& name) {
-        return getControllerTypeStr(controllerId, name, serverId, session);
-    };
-    return gx2::answerDocument(*this, *getHTTPCommand(), params, gx3::DocumentLine::ZQ, generation, response);
+    return gx2::answerDocument(*this, *getHTTPCommand(), params, gx3::DocumentLine::ZQ, &generationOf,
+                               response);
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::document(const BasePlugin& plugin,
+                                                            const controllerdoc::DocumentTarget& target,
+                                                            json::Object& response)
+{
+    LOG_FUNCTION_ENTRY();
+    support::Reply(response).success(); // "status" leads the document
+    return gx2::answerDocument(plugin, family::documentRequestOf(target), target.session,
+                               gx3::DocumentLine::ZQ, &generationOf, response);
 }
 
 } // namespace plugins

@@ -6,6 +6,7 @@
 // routing to the GX3 and GX2 plugins and the diagnostic document.
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/ControllerDocuments.h"
 
 #include "hubrex_export.h"
 
@@ -37,8 +38,12 @@ public:
     // The controller's generation name from the command table ("GX3",
     // "GX2", "ZQ", "BK", "YGV", or empty for other library types); false,
     // `name` untouched, when the table is missing or the lookup fails.
-    bool getControllerTypeStr(std::uint16_t controllerId, std::string& name, const std::string& serverId,
-                              const std::string& sessionId) const;
+    static bool getControllerTypeStr(std::uint16_t controllerId, std::string& name,
+                                     const std::string& serverId, const std::string& sessionId);
+
+    // The controller document builder of the family (ControllerDocuments.h).
+    static http::HTTPCommand::HTTPStatus_
+    document(const BasePlugin& plugin, const controllerdoc::DocumentTarget& target, json::Object& response);
 
     static const RouteTable<ControllerPluginZQ>& routes();
 };

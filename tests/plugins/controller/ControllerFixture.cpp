@@ -4,9 +4,12 @@
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/ControllerDocuments.h"
 #include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
+
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -63,9 +66,33 @@ private:
 
 using FamilyProbeProxy = testsupport::StandInProxy<FamilyProbe>;
 
+HTTPCommand::HTTPStatus_ probeDocument(const char* family,
+                                       const plugins::controllerdoc::DocumentTarget& target,
+                                       json::Object& response)
+{
+    const std::string controller = std::to_string(target.controllerId);
+    if (throwingDocuments().count(controller) != 0) {
+        throw std::runtime_error("probe document of controller " + controller);
+    }
+    json::Object& value = response["value"];
+    value["id"] = json::String(controller);
+    value["family"] = json::String(family);
+    auto status = familyStatuses().find(controller);
+    return static_cast<HTTPCommand::HTTPStatus_>(status == familyStatuses().end() ? 200 : status->second);
+}
+
 class ControllerConfiguration : public ::testing::Environment {
 public:
-    void SetUp() override { registerForEveryApi<FamilyProbeProxy>(configurePluginTests()); }
+    void SetUp() override
+    {
+        registerForEveryApi<FamilyProbeProxy>(configurePluginTests());
+        plugins::controllerdoc::setDocumentBuilder(
+            "BK", [](const plugins::BasePlugin&, const plugins::controllerdoc::DocumentTarget& target,
+                     json::Object& response) { return probeDocument("BK", target, response); });
+        plugins::controllerdoc::setDocumentBuilder(
+            "ZQ", [](const plugins::BasePlugin&, const plugins::controllerdoc::DocumentTarget& target,
+                     json::Object& response) { return probeDocument("ZQ", target, response); });
+    }
 };
 
 ::testing::Environment* const configuration =
@@ -79,10 +106,17 @@ std::map<std::string, int>& familyStatuses()
     return statuses;
 }
 
+std::set<std::string>& throwingDocuments()
+{
+    static std::set<std::string> controllers;
+    return controllers;
+}
+
 void ControllerFixture::SetUp()
 {
     fakeCommandState() = FakeCommandState();
     familyStatuses().clear();
+    throwingDocuments().clear();
     m_table.reset(new plugins::support::ScopedCommandTable(fakeCommandTable()));
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     m_fullSession = sessions->createSession("full", utils::System::FULLACCESS);

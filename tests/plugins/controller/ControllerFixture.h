@@ -5,6 +5,10 @@
 // answers the status a test sets for its controller id, with
 //   {"served": <its request URI>, "received": <the response document it was
 //    handed>, "request": <its request body>, "value": {"id": <controller id>}}
+// and probe controller document builders in place of the families' ones
+// (plugins/model/ControllerDocuments.h), which answer that status with
+//   {"value": {"id": <controller id>, "family": "BK" or "ZQ"}}
+// or throw for a controller id of throwingDocuments().
 
 #include "plugins/controller/FakeCommandTable.h"
 #include "support/InProcessRequest.h"
@@ -19,12 +23,15 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace testsupport {
 
 // Status the probe family plugins answer per controller id text (default 200).
 std::map<std::string, int>& familyStatuses();
+// The controller ids whose probe document builders throw a std::runtime_error.
+std::set<std::string>& throwingDocuments();
 
 class ControllerFixture : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@ namespace {
 using http::RestApi;
 using testsupport::Answer;
 using testsupport::FakeController;
+using testsupport::throwingDocuments;
 
 class ControllersPluginTest : public testsupport::ControllerFixture {
 protected:
@@ -39,6 +40,51 @@ TEST_F(ControllersPluginTest, ListHoldsTheDocumentsThatAnswered)
     EXPECT_EQ("values", (member++)->name);
     EXPECT_EQ("count", (member++)->name);
     EXPECT_EQ("status", member->name);
+}
+
+TEST_F(ControllersPluginTest, EachDocumentIsBuiltByTheFamilyOfItsGeneration)
+{
+    state().add(0, FakeController{"BK", 64, 0, 0});
+    state().add(1, FakeController{"BK", 0, 0, 0}); // no virtual drives: the ZQ family whatever its name
+    state().add(2, FakeController{"GX3", 2, 0, 0});
+    state().add(3, FakeController{"", 64, 0, 0});
+    Answer list = run(RestApi::GET, "/servers/0/controllers");
+    EXPECT_EQ(200, list.status);
+    const json::Array& values = array(list.body, "values");
+    ASSERT_EQ(4u, values.Size());
+    const char* families[] = {"BK", "ZQ", "ZQ", "ZQ"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::to_string(i), text(values[i], "id"));
+        EXPECT_EQ(families[i], text(values[i], "family")) << i;
+    }
+}
+
+TEST_F(ControllersPluginTest, ControllerWhoseDocumentFailsIsLeftOut)
+{
+    // The generation cannot be looked up, the controller record cannot be
+    // read for it, or the document's builder throws: that controller alone is left out.
+    for (int failing = 0; failing < 3; ++failing) {
+        state() = testsupport::FakeCommandState();
+        throwingDocuments().clear();
+        state().add(4, FakeController{"BK", 64, 0, 0});
+        state().add(6, FakeController{"GX2", 64, 0, 0});
+        state().add(9, FakeController{"ZQ", 64, 0, 0});
+        if (failing == 0) {
+            state().controllerFailures[{"getControllerGenName", 6}] = 3;
+        } else if (failing == 1) {
+            state().controllerFailures[{"getControllerInfo", 6}] = 3;
+        } else {
+            throwingDocuments().insert("6");
+        }
+        Answer list = run(RestApi::GET, "/servers/0/controllers");
+        EXPECT_EQ(200, list.status) << failing;
+        const json::Array& values = array(list.body, "values");
+        ASSERT_EQ(2u, values.Size()) << failing;
+        EXPECT_EQ("4", text(values[0], "id"));
+        EXPECT_EQ("9", text(values[1], "id"));
+        EXPECT_EQ(2, number(list.body["count"]));
+        EXPECT_EQ(0u, code(list.body));
+    }
 }
 
 TEST_F(ControllersPluginTest, ServerWithoutControllers)

@@ -1,0 +1,59 @@
+#pragma once
+
+// The controller document that GET /servers/{server_id}/controllers/{controller_id}
+// answers, built in process by the builder of the controller's family. The
+// builders live in the families' own folders, which the other resource
+// families may not include: each family hands its builder over when its
+// plugin's proxy is made, and a list of controllers builds each entry
+// through buildDocument, without a request per entry.
+//
+//     controllerdoc::setDocumentBuilder("BK", &ControllerPluginBK::document);
+//     ...
+//     json::Object document;
+//     if (controllerdoc::buildDocument(family, *this, target, document) ==
+//     http::HTTPCommand::HTTP_SUCCESS_OK)
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+
+class BasePlugin;
+
+namespace controllerdoc {
+
+// The controller whose document is asked for, and the session and URI
+// prefix of the request that asks.
+struct DocumentTarget {
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    std::string session;
+    std::string uriPrefix;
+};
+
+// Builds the document of `target` into `response` (empty at first) and
+// answers its status; the document's own in-process requests are made from
+// `plugin`'s request.
+using DocumentBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin,
+                                                           const DocumentTarget& target,
+                                                           json::Object& response);
+
+// The builder of the family that the document paths name `family` ("BK", "ZQ").
+HUBREX_EXPORT void setDocumentBuilder(const std::string& family, DocumentBuilder builder);
+
+// The document of `target` by the builder of `family`: its status, 404 when
+// no builder was handed over. What the builder lets escape fails this
+// document alone: a StatusException answers its status and code, anything
+// else 500 (logged).
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ buildDocument(const std::string& family,
+                                                           const BasePlugin& plugin,
+                                                           const DocumentTarget& target,
+                                                           json::Object& response);
+
+} // namespace controllerdoc
+} // namespace plugins
