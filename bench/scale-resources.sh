@@ -3,10 +3,12 @@
 # controller, sourced after bench/common.sh: path[<resource>] is its path
 # under the API, health_body the body of the health POST, and fetch asks
 # one of them with curl. The controllers list is asked only when named
-# (ORVIK_BENCH_ONLY), most usefully over the simulator's default hardware.
+# (ORVIK_BENCH_ONLY), most usefully over the simulator's default hardware, and
+# so is the login page, the bare request path.
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
-  [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers)
+  [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers
+  [login]=/servers/0/login)
 # shellcheck disable=SC2034 # used by the scripts that source this file
 scale_resources="controller drives virtual groups health"
 health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"
