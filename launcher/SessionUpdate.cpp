@@ -42,10 +42,13 @@ void SessionUpdate::update(bool entering)
         m_counted = entering;
         session->callCount += entering ? 1 : -1;
         session->lastAccessTime = utils::DateTime();
-        utils::formatted_log_t(utils::DEBUG,
-                               "---> %1% session %2% from thread %3%, callcount %4%, last accesstime %5%") %
-            direction % sessionId.to_log_string() % utils::Thread::get_id() % session->callCount %
-            session->lastAccessTime.to_string();
+        // The line's time text is made only where the line is written.
+        if (utils::formatted_log_t::writes(utils::DEBUG)) {
+            utils::formatted_log_t(
+                utils::DEBUG, "---> %1% session %2% from thread %3%, callcount %4%, last accesstime %5%") %
+                direction % sessionId.to_log_string() % utils::Thread::get_id() % session->callCount %
+                session->lastAccessTime.to_string();
+        }
     } else {
         const http::RestApi* key = m_command->getRestApi();
         utils::formatted_log_t(utils::DEBUG,
