@@ -4,6 +4,8 @@
 #include "plugins/support/Reply.h"
 #include "utils/Preferences.h"
 
+#include <utility>
+
 namespace plugins {
 namespace auth {
 
@@ -38,7 +40,7 @@ void LoginInfoDocument::write(const http::HTTPCommand& command, json::Object& re
         value[JsonConstants::URIS][JsonConstants::SESSION] = json::String(
             utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
     }
-    response[JsonConstants::VALUE] = value;
+    response[JsonConstants::VALUE] = std::move(value);
 }
 
 } // namespace auth
