@@ -17,8 +17,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <algorithm>
-
 namespace plugins {
 
 using constants::JsonConstants;
@@ -96,14 +94,12 @@ void PhysicalDisksPlugin::addDriveDocuments(json::Array& values, const std::vect
     physicaldisk::DriveRecordMemo memo;
     const physicaldisk::DriveContext context{table, controllerId, serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    std::vector<std::uint8_t> drive(drovex::pdinfo::kSize, 0);
     for (const std::uint16_t deviceId : disks) {
         json::Object& element = physicaldisk::appendedObject(values);
-        std::fill(drive.begin(), drive.end(), 0);
-        const int status = table.getPhysicalDeviceInfo(controllerId, deviceId, drive.data(), serverId.c_str(),
-                                                       session.c_str());
-        if (status != 0 ||
-            drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
+        // The drive's record, kept in the memo for its document.
+        const physicaldisk::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
+        if (drive.status != 0 ||
+            drovex::ConstRecord(drive.bytes.data(), drive.bytes.size()).get(drovex::pdinfo::kScsiDevType) !=
                 drovex::pdlist::kScsiTypeDisk) {
             // No document of the drive: its members stay empty.
             for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
