@@ -1,8 +1,8 @@
 // The drive document answered as a resource: one drive of a controller, and
 // every disk of a controller.
 #include "plugins/model/DriveRecordMemo.h"
+#include "plugins/model/DriveResource.h"
 #include "plugins/model/ListedDisks.h"
-#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"

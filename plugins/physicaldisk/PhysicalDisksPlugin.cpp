@@ -1,8 +1,8 @@
 #include "plugins/physicaldisk/PhysicalDisksPlugin.h"
 
 #include "plugins/model/DriveRecordMemo.h"
+#include "plugins/model/DriveResource.h"
 #include "plugins/model/ListedDisks.h"
-#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -12,7 +12,6 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -98,9 +97,7 @@ void PhysicalDisksPlugin::addDriveDocuments(json::Array& values, const std::vect
         json::Object& element = physicaldisk::appendedObject(values);
         // The drive's record, kept in the memo for its document.
         const physicaldisk::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
-        if (drive.status != 0 ||
-            drovex::ConstRecord(drive.bytes.data(), drive.bytes.size()).get(drovex::pdinfo::kScsiDevType) !=
-                drovex::pdlist::kScsiTypeDisk) {
+        if (!physicaldisk::hasDriveDocument(drive)) {
             // No document of the drive: its members stay empty.
             for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
                 element[name] = json::Null();
