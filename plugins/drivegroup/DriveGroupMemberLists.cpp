@@ -7,6 +7,7 @@
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveHealth.h"
+#include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
@@ -111,7 +112,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     const std::string controllerUri =
         prefix + support::childPath({"servers", target.serverId, "controllers", found.controllerText});
     const std::string listUri = getHTTPCommand()->getURI();
-    const physicaldisk::DriveContext context{*table, controllerId, target.serverId, target.session};
+    // The controller records and each drive's record read once for the list.
+    physicaldisk::DriveRecordMemo memo;
+    const physicaldisk::DriveContext context{*table, controllerId, target.serverId, target.session, &memo};
     // The health resource's answer, computed in process.
     const physicaldisk::HealthQuery health = [&](const json::Object& question) {
         return health::driveQuestionAnswer(*this, *table, target.serverId, found.controllerText,
@@ -129,9 +132,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
                 continue;
             }
             const auto device = static_cast<std::uint16_t>(deviceId);
-            std::vector<std::uint8_t> record(drovex::pdinfo::kSize, 0);
-            if (table->getPhysicalDeviceInfo(controllerId, device, record.data(), target.serverId.c_str(),
-                                             target.session.c_str()) != 0) {
+            const physicaldisk::DriveRecordMemo::Record& record = memo.deviceInfo(context, device);
+            if (record.status != 0) {
                 utils::formatted_log_t(utils::ERROR, "drive %1% unreadable") % device;
                 continue;
             }
@@ -143,7 +145,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
             json::Object links;
             physicaldisk::buildDriveDocument(properties, links, prefix, driveUri, context, device, health);
             const json::Object member = drivegroup::driveGroupDriveProperties(
-                properties, drovex::ConstRecord(record.data(), record.size()));
+                properties, drovex::ConstRecord(record.bytes.data(), record.bytes.size()));
             values.Insert(drivegroup::driveMember(member, links, listUri, controllerUri, deviceText));
         }
     }

@@ -55,7 +55,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
     try {
         // request checks
         enclosure::EnclosureDocumentContext context;
-        const std::string& uri = context.uri = getHTTPCommand()->getRequestURI();
+        context.uri = getHTTPCommand()->getRequestURI();
         if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, context.server)) {
             return reply.status();
         }
@@ -71,54 +71,62 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
         if (context.table == nullptr) {
             return reply.repositoryNotInitialized();
         }
-        const auto failed = [&](int status) {
-            return support::answerCommandFailure(reply, *context.table, status, uri);
-        };
-        // controller information, the list form, the enclosure device
-        int status = enclosure::readEnclosureList(context);
-        if (status != 0) {
-            return failed(status);
-        }
-        status = enclosure::readEnclosureDevice(context);
-        if (status != 0) {
-            return support::answerCommandFailureBadRequest(reply, *context.table, status, uri);
-        }
-        if (!context.found) {
-            return reply.elementNotFoundAt(uri);
-        }
-        enclosure::readInventory(context);
-
-        // building the document
-        json::Object root;
-        root[JC::SELF][JC::URI] = json::String(uri);
-        root[JC::SELF][JC::TYPE] = json::String(TYPE_ENCLOSURE);
-        json::Object properties;
-        properties["displayId"] = json::String(params.text(ENCLOSURE_ID));
-        properties["deviceId"] = json::Number(context.enclosure);
-        if (!context.extended) {
-            properties["position"] = context.details["enclPosition"];
-        }
-        status = enclosure::writeConnection(context, properties);
-        if (status != 0) {
-            return failed(status);
-        }
-        enclosure::writeIdentity(context, properties);
-        enclosure::writeStatus(context, properties);
-        enclosure::writeDisksAndHealth(context, properties);
-        properties["hostExposure"]["isExposed"] = json::Boolean(false);
-        json::Object uris;
-        uris["controllers"] = json::String(uri + "/controllers");
-        uris["physicalDevices"] = json::String(uri + "/physicalDevices");
-        uris[JC::OPERATIONS] = json::String(uri + "/" + JC::OPERATIONS);
-        root[JC::PROPERTIES] = properties;
-        root[JC::URIS] = uris;
-        response[JC::VALUE] = root;
-        return reply.success();
+        return answerEnclosure(context, params.text(ENCLOSURE_ID), reply, response);
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "plugins::EnclosurePlugin::getEnclosureInfo failed: %1%") %
             error.what();
         return reply.internalFailure();
     }
+}
+
+EnclosurePlugin::Status EnclosurePlugin::answerEnclosure(enclosure::EnclosureDocumentContext& context,
+                                                         const std::string& displayId, support::Reply& reply,
+                                                         json::Object& response)
+{
+    const std::string& uri = context.uri;
+    const auto failed = [&](int status) {
+        return support::answerCommandFailure(reply, *context.table, status, uri);
+    };
+    // controller information, the list form, the enclosure device
+    int status = enclosure::readEnclosureList(context);
+    if (status != 0) {
+        return failed(status);
+    }
+    status = enclosure::readEnclosureDevice(context);
+    if (status != 0) {
+        return support::answerCommandFailureBadRequest(reply, *context.table, status, uri);
+    }
+    if (!context.found) {
+        return reply.elementNotFoundAt(uri);
+    }
+    enclosure::readInventory(context);
+
+    // building the document
+    json::Object root;
+    root[JC::SELF][JC::URI] = json::String(uri);
+    root[JC::SELF][JC::TYPE] = json::String(TYPE_ENCLOSURE);
+    json::Object properties;
+    properties["displayId"] = json::String(displayId);
+    properties["deviceId"] = json::Number(context.enclosure);
+    if (!context.extended) {
+        properties["position"] = context.details["enclPosition"];
+    }
+    status = enclosure::writeConnection(context, properties);
+    if (status != 0) {
+        return failed(status);
+    }
+    enclosure::writeIdentity(context, properties);
+    enclosure::writeStatus(context, properties);
+    enclosure::writeDisksAndHealth(context, properties);
+    properties["hostExposure"]["isExposed"] = json::Boolean(false);
+    json::Object uris;
+    uris["controllers"] = json::String(uri + "/controllers");
+    uris["physicalDevices"] = json::String(uri + "/physicalDevices");
+    uris[JC::OPERATIONS] = json::String(uri + "/" + JC::OPERATIONS);
+    root[JC::PROPERTIES] = properties;
+    root[JC::URIS] = uris;
+    response[JC::VALUE] = root;
+    return reply.success();
 }
 
 } // namespace plugins

@@ -1,6 +1,8 @@
 // The enclosures list (GET .../enclosures).
 #include "plugins/enclosure/EnclosuresPlugin.h"
 
+#include "plugins/enclosure/EnclosureDocumentContext.h"
+#include "plugins/enclosure/EnclosurePlugin.h"
 #include "plugins/model/ListedEnclosures.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -17,12 +19,33 @@
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 namespace plugins {
 
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
+
+namespace {
+
+// The enclosure of `context` as its own GET answers it, into `answer`; false
+// when that answer holds no document (a failure, or an exception that GET
+// answers 500).
+bool listedEnclosure(enclosure::EnclosureDocumentContext& context, const std::string& displayId,
+                     json::Object& answer)
+{
+    support::Reply reply(answer);
+    try {
+        EnclosurePlugin::answerEnclosure(context, displayId, reply, answer);
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "listed enclosure %1%: %2%") % displayId % error.what();
+        return false;
+    }
+    return answer.Find(JC::VALUE) != answer.end();
+}
+
+} // namespace
 
 EnclosuresPlugin::EnclosuresPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
@@ -87,17 +110,24 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
         if (listed.partnerUnread) {
             return reply.resourceReservationErrorServerError();
         }
-        // 12. the document of every remaining enclosure
+        // 12. the document of every remaining enclosure as its own GET
+        // answers it; one that GET has no document of is left out
         json::Array& values = response[JC::VALUE_S];
+        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
         for (const std::uint16_t deviceId : listed.deviceIds) {
+            const std::string deviceText = std::to_string(deviceId);
+            enclosure::EnclosureDocumentContext context;
+            context.table = table;
+            context.uri = prefix + support::childPath({"servers", server, "controllers", controllerText,
+                                                       "enclosures", deviceText});
+            context.server = server;
+            context.session = session;
+            context.controller = static_cast<std::uint16_t>(controller);
+            context.enclosure = deviceId;
+            context.device = deviceId;
             json::Object answer;
-            support::getChild(*this,
-                              support::childPath({"servers", server, "controllers", controllerText,
-                                                  "enclosures", std::to_string(deviceId)}),
-                              json::Object(), answer);
-            const auto value = answer.Find(JC::VALUE);
-            if (value != answer.end()) {
-                values.Insert(value->element);
+            if (listedEnclosure(context, deviceText, answer)) {
+                values.Insert(answer[JC::VALUE]);
             }
         }
         // 13.

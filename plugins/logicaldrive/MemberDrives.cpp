@@ -6,10 +6,13 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "plugins/logicaldrive/ForeignIdentifier.h"
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
+#include "plugins/model/DriveRecordMemo.h"
+#include "plugins/model/DriveResource.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -78,19 +81,26 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     support::ArrayRecordView array;
     json::Array values;
     // 9-10. A drive without spans or whose array is missing has no members.
+    // Each member as the drive's own GET answers it, null for a drive that
+    // GET has no document of, over the records read once for the list.
     if (record.spanDepth() != 0 && view.findArray(record.span(0).arrayRef, array)) {
+        physicaldisk::DriveRecordMemo memo;
+        const physicaldisk::DriveContext context{table, controllerId, target.serverId, target.session, &memo};
+        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
         for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
             const std::uint16_t deviceId = array.deviceId(slot);
             if (deviceId == EMPTY_SLOT) {
                 continue;
             }
-            json::Object answer;
-            support::getChild(*this,
-                              support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                                  "physicalDevices", std::to_string(deviceId)}),
-                              json::Object(), answer);
-            values.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE]
-                                                                 : json::UnknownElement());
+            if (!physicaldisk::hasDriveDocument(memo.deviceInfo(context, deviceId))) {
+                values.Insert(json::UnknownElement());
+                continue;
+            }
+            const std::string driveUri =
+                prefix + support::childPath({"servers", target.serverId, "controllers", controllerText,
+                                             "physicalDevices", std::to_string(deviceId)});
+            physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), prefix, driveUri,
+                                             context, deviceId);
         }
     }
 

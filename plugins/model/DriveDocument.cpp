@@ -386,10 +386,8 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     const drovex::ConstRecord controller(controllerRecord.bytes.data(), controllerRecord.bytes.size());
     properties["displayId"] = json::String(deviceText);
     properties[JsonConstants::DEVICE_ID] = json::UInt64(deviceId);
-    Bytes driveBytes(pdinfo::kSize, 0);
-    context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, driveBytes.data(),
-                                        context.serverId.c_str(), context.sessionId.c_str());
-    const drovex::ConstRecord drive(driveBytes.data(), driveBytes.size());
+    const DriveRecordMemo::Record& driveRecord = memo->deviceInfo(context, deviceId);
+    const drovex::ConstRecord drive(driveRecord.bytes.data(), driveRecord.bytes.size());
     const std::uint32_t autoConfigOption = autoConfigOptionOf(context, controller);
 
     writeType(drive, properties);

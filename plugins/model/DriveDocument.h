@@ -25,7 +25,9 @@ using HealthQuery = std::function<json::Object(const json::Object& request)>;
 
 // Fills `properties` and `links` for drive `deviceId`. `driveUri` is the
 // drive's URI as its caller answers it (the "uri" of the health query).
-// Failed reads leave zero fields; nothing is answered as an error.
+// Failed reads leave zero fields; nothing is answered as an error. The
+// drive's record is read through the context's memo, where its caller may
+// have read it already.
 HUBREX_EXPORT void buildDriveDocument(json::Object& properties, json::Object& links,
                                       const std::string& uriPrefix, const std::string& driveUri,
                                       const DriveContext& context, std::uint16_t deviceId,

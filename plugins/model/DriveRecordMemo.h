@@ -43,7 +43,9 @@ public:
     // The entries of the PHY and lane records, decoded once.
     const std::vector<phy::PhyEntry>& phys(const DriveContext& context);
     const std::vector<phy::LaneEntry>& lanes(const DriveContext& context);
-    // The drive record of device `deviceId` (an enclosure's own record).
+    // The record of device `deviceId`: a drive's own record, or an
+    // enclosure's. A list that reads a drive's record to choose its entries
+    // reads it here, and the drive's document takes it from here.
     const Record& deviceInfo(const DriveContext& context, std::uint16_t deviceId);
     // As controllerGeneration: false (and `name` untouched) when it cannot be read.
     bool generation(const DriveContext& context, std::string& name);

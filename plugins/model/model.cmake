@@ -27,6 +27,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRecordMemo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSmart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveVocabulary.cpp

@@ -3,7 +3,7 @@
 // controller's array scan (native or, for an identifier "f<n>", foreign).
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveRecordMemo.h"
-#include "plugins/physicaldisk/DriveResource.h"
+#include "plugins/model/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"

@@ -1,8 +1,8 @@
 // The drive document answered as a resource: one drive of a controller, and
 // every disk of a controller.
 #include "plugins/model/DriveRecordMemo.h"
+#include "plugins/model/DriveResource.h"
 #include "plugins/model/ListedDisks.h"
-#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -15,8 +15,6 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
-
-#include <vector>
 
 namespace plugins {
 
@@ -48,24 +46,24 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
                                 &support::Reply::schemaValidationErrorNotFound, deviceId)) {
         return reply.status();
     }
-    // 7, 8. The drive record.
-    std::vector<std::uint8_t> drive(drovex::pdinfo::kSize, 0);
-    const int status = table->getPhysicalDeviceInfo(controllerId, static_cast<std::uint16_t>(deviceId),
-                                                    drive.data(), serverId.c_str(), session.c_str());
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *table, status, uri);
+    // 7, 8. The drive record, kept in the memo for the document.
+    physicaldisk::DriveRecordMemo memo;
+    const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
+    const auto device = static_cast<std::uint16_t>(deviceId);
+    const physicaldisk::DriveRecordMemo::Record& drive = memo.deviceInfo(context, device);
+    if (drive.status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % drive.status;
+        return support::answerCommandFailure(reply, *table, drive.status, uri);
     }
     // 9. Only a disk has a drive document.
-    if (drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
+    if (drovex::ConstRecord(drive.bytes.data(), drive.bytes.size()).get(drovex::pdinfo::kScsiDevType) !=
         drovex::pdlist::kScsiTypeDisk) {
         return reply.elementNotFoundAt(uri);
     }
     // 10, 11.
     json::Object resource;
     physicaldisk::buildDriveResource(*this, resource, utils::Preferences::get_instance()->get_uri_prefix(),
-                                     uri, physicaldisk::DriveContext{*table, controllerId, serverId, session},
-                                     static_cast<std::uint16_t>(deviceId));
+                                     uri, context, device);
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];
     value = std::move(resource);

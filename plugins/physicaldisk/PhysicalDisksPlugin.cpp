@@ -1,8 +1,8 @@
 #include "plugins/physicaldisk/PhysicalDisksPlugin.h"
 
 #include "plugins/model/DriveRecordMemo.h"
+#include "plugins/model/DriveResource.h"
 #include "plugins/model/ListedDisks.h"
-#include "plugins/physicaldisk/DriveResource.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -12,12 +12,9 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
-
-#include <algorithm>
 
 namespace plugins {
 
@@ -96,15 +93,11 @@ void PhysicalDisksPlugin::addDriveDocuments(json::Array& values, const std::vect
     physicaldisk::DriveRecordMemo memo;
     const physicaldisk::DriveContext context{table, controllerId, serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    std::vector<std::uint8_t> drive(drovex::pdinfo::kSize, 0);
     for (const std::uint16_t deviceId : disks) {
         json::Object& element = physicaldisk::appendedObject(values);
-        std::fill(drive.begin(), drive.end(), 0);
-        const int status = table.getPhysicalDeviceInfo(controllerId, deviceId, drive.data(), serverId.c_str(),
-                                                       session.c_str());
-        if (status != 0 ||
-            drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
-                drovex::pdlist::kScsiTypeDisk) {
+        // The drive's record, kept in the memo for its document.
+        const physicaldisk::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
+        if (!physicaldisk::hasDriveDocument(drive)) {
             // No document of the drive: its members stay empty.
             for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
                 element[name] = json::Null();

@@ -9,7 +9,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveSpareOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDrives.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveInitializationOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlobalSpareUpdate.cpp

@@ -9,8 +9,11 @@
 #include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -210,6 +213,27 @@ TEST_F(EnclosureE2E, ListShowsAMultipathPairOnce)
         const HttpResponse answer = get(c.path);
         EXPECT_EQ(c.http, answer.status) << c.path << " " << answer.body;
         EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.path;
+    }
+}
+
+TEST_F(EnclosureE2E, ListEntriesAreTheEnclosuresOwnDocuments)
+{
+    const auto written = [](const json::UnknownElement& element) {
+        std::ostringstream out;
+        json::Writer::Write(element, out);
+        return out.str();
+    };
+    const HttpResponse list = get(E);
+    ASSERT_EQ(200, list.status) << list.body;
+    const json::Object document = parse(list);
+    const json::Array& values = document["values"];
+    ASSERT_EQ(3u, values.Size());
+    for (const json::UnknownElement& value : values) {
+        const std::string id = std::to_string(static_cast<int>(numberOf(value["properties"]["deviceId"])));
+        const HttpResponse own = get(E + "/" + id);
+        ASSERT_EQ(200, own.status) << id << " " << own.body;
+        const json::Object ownDocument = parse(own);
+        EXPECT_EQ(written(ownDocument["value"]), written(value)) << id;
     }
 }
 

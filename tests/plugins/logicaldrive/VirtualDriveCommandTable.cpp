@@ -31,6 +31,50 @@ int call(const char* name)
     return failure == state().failures.end() ? 0 : failure->second;
 }
 
+// A read these tests hold no record for: the injected status, else 12.
+int unreadable(const char* name)
+{
+    const int status = call(name);
+    return status != 0 ? status : 12;
+}
+
+// The reads of a drive's document other than the controller and drive
+// records: none of them reads.
+void addUnreadableDriveReads(_COMMAND_HELPER_INFO& t)
+{
+    using Id = std::uint32_t;
+    using Device = std::uint16_t;
+    using Text = const char*;
+    t.getSASConnectors = [](Id, void*, Text, Text) { return unreadable("getSASConnectors"); };
+    t.getControllerPhyConnectionsInfo = [](Id, void*, Text, Text) {
+        return unreadable("getControllerPhyConnectionsInfo");
+    };
+    t.getLaneConnections = [](Id, void*, Text, Text) { return unreadable("getLaneConnections"); };
+    t.getControllerAutoConfig = [](Id, void*, Text, Text, std::uint32_t, std::uint16_t) {
+        return unreadable("getControllerAutoConfig");
+    };
+    t.getEnclosureList = [](Id, void*, Text, Text) { return unreadable("getEnclosureList"); };
+    t.getEnclosureListExt = [](Id, void**, Text, Text) { return unreadable("getEnclosureListExt"); };
+    t.freeEnclosureListExt = [](void*) { return 0; };
+    t.getKeyIDForDevice = [](Id, std::uint8_t, Device, void*, Text, Text) {
+        return unreadable("getKeyIDForDevice");
+    };
+    t.getLDQueryList = [](Id, std::uint8_t, std::uint8_t, void**, Text, Text) {
+        return unreadable("getLDQueryList");
+    };
+    t.freeLDQueryList = [](void*) { return 0; };
+    t.getPhysicalDeviceProgress = [](Id, Device, void*, Text, Text) {
+        return unreadable("getPhysicalDeviceProgress");
+    };
+    t.getPhysicalDeviceSerialNumber = [](Id, Device, void*, Text, Text) {
+        return unreadable("getPhysicalDeviceSerialNumber");
+    };
+    t.getPhysicalDeviceTemperature = [](Id, Device, void*, Text, Text) {
+        return unreadable("getPhysicalDeviceTemperature");
+    };
+    t.getPdSMARTInfo = [](Id, Device, void*, Text, Text) { return unreadable("getPdSMARTInfo"); };
+}
+
 int copyOut(const char* name, void* out, const Bytes& record, std::size_t size)
 {
     const int status = call(name);
@@ -294,6 +338,7 @@ const _COMMAND_HELPER_INFO* virtualDriveCommandTable()
         t.freeConfigAfterImport = freeAfterImport;
         t.getErrorDesc = errorDescription;
         addChangeCommands(t);
+        addUnreadableDriveReads(t);
         return t;
     }();
     return &table;

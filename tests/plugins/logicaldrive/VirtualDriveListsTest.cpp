@@ -1,13 +1,9 @@
 // The virtual-drive lists run in-process against a command table of
 // hand-built records: the full list ("virtualdrives2") with its own
 // document rules, member order and refusals; the member drives of a virtual
-// drive, each asked of a stand-in drive document that answers its path; the
+// drive, each the drive's document (null for a drive that has none); the
 // drives associated through SSD caching, each as the GET of one virtual
 // drive answers it; the two older lists.
-
-#include "launcher/Hubrex.h"
-#include "plugins/framework/BasePlugin.h"
-#include "tests/support/StandInProxy.h"
 
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveFixture.h"
@@ -41,51 +37,6 @@ std::string written(const json::UnknownElement& element)
     return out.str();
 }
 
-// The drive document: {"value": {"path": the path asked}}; drive 11 answers
-// 500 without a value.
-class DriveDocumentStandIn : public plugins::BasePlugin {
-public:
-    DriveDocumentStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
-        : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-    static const plugins::RouteTable<DriveDocumentStandIn>& routes()
-    {
-        static const plugins::RouteTable<DriveDocumentStandIn> table = {
-            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{device_id}",
-             plugins::Access::Session, &DriveDocumentStandIn::answer}};
-        return table;
-    }
-
-private:
-    http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
-                                          json::Object& response)
-    {
-        if (params.text("{device_id}") == "11") {
-            response["status"] = json::String("failed");
-            return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
-        }
-        response["value"]["path"] = json::String(getHTTPCommand()->getRequestURI());
-        return http::HTTPCommand::HTTP_SUCCESS_OK;
-    }
-};
-
-class DriveDocumentEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        testsupport::StandInProxy<DriveDocumentStandIn> proxy(hubrex);
-        for (const RestApi& api : proxy.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new testsupport::StandInProxy<DriveDocumentStandIn>(hubrex));
-        }
-    }
-};
-
-::testing::Environment* const driveDocuments =
-    ::testing::AddGlobalTestEnvironment(new DriveDocumentEnvironment);
-
 class VirtualDriveLists : public vdtest::VirtualDriveFixture {
 protected:
     void SetUp() override
@@ -96,6 +47,8 @@ protected:
         for (std::uint16_t device : {8, 9, 10, 11, 12}) {
             tableState().pdInfo[device] = pd;
         }
+        // Device 11 is no disk: the drive resource has no document of it.
+        tableState().pdInfo[11][165] = 13;
         // Drive 1: RAID 10 as two spans of RAID 1 over arrays 0 and 1,
         // cached writes configured but write through in force; drive 3: an
         // exposed drive on array 2; drive 2: RAID 0 on array 2 too.
@@ -235,7 +188,7 @@ std::vector<std::string> memberPaths(const json::Object& body)
             null = &static_cast<const json::Null&>(value);
         } catch (const json::Exception&) {
         }
-        paths.push_back(null != nullptr ? "null" : textOf(value["path"]));
+        paths.push_back(null != nullptr ? "null" : textOf(value["self"]["uri"]));
     }
     return paths;
 }
@@ -259,8 +212,8 @@ TEST_F(VirtualDriveLists, MemberDrivesOfTheFirstSpansArray)
 TEST_F(VirtualDriveLists, MemberDrivesFoundByArrayReferenceNotPosition)
 {
     // The arrays stored in another order than their references (array 0's
-    // second slot empty), then a member whose document fails: its value
-    // reads null.
+    // second slot empty), then a member that has no document (no disk, or
+    // its record does not read): its value reads null.
     tableState().config = vdtest::configuration(false, {{1, 2, 10}, {0, 2, 8}, {2, 1, 12}}, m_drives);
     testsupport::Answer answer =
         run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/1/physicalDevices");
@@ -273,6 +226,11 @@ TEST_F(VirtualDriveLists, MemberDrivesFoundByArrayReferenceNotPosition)
     answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/1/physicalDevices");
     ASSERT_EQ(200, answer.status);
     EXPECT_EQ(0u, code(answer.body));
+    EXPECT_EQ((std::vector<std::string>{"/api/servers/0/controllers/0/physicalDevices/10", "null"}),
+              memberPaths(answer.body));
+    tableState().pdInfo.erase(11);
+    answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/1/physicalDevices");
+    ASSERT_EQ(200, answer.status);
     EXPECT_EQ((std::vector<std::string>{"/api/servers/0/controllers/0/physicalDevices/10", "null"}),
               memberPaths(answer.body));
 }

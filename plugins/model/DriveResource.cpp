@@ -1,9 +1,10 @@
-#include "plugins/physicaldisk/DriveResource.h"
+#include "plugins/model/DriveResource.h"
 
 #include "plugins/model/DriveDocument.h"
 #include "plugins/model/DriveHealth.h"
 
 #include "common/JsonConstants.h"
+#include "controllerlib/records/PhysicalDrive.h"
 
 namespace plugins {
 namespace physicaldisk {
@@ -24,6 +25,13 @@ void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const 
     json::Object& properties = resource["properties"];
     json::Object& links = resource["uris"];
     buildDriveDocument(properties, links, uriPrefix, driveUri, context, deviceId, health);
+}
+
+bool hasDriveDocument(const KeptRecord& record)
+{
+    return record.status == 0 &&
+           drovex::ConstRecord(record.bytes.data(), record.bytes.size()).get(drovex::pdinfo::kScsiDevType) ==
+               drovex::pdlist::kScsiTypeDisk;
 }
 
 json::Object& appendedObject(json::Array& values)

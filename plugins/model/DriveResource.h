@@ -5,8 +5,11 @@
 // the entries of one list sharing the records of their context's memo.
 
 #include "plugins/model/DriveContext.h"
+#include "plugins/model/KeptRecords.h"
 
 #include "json/Elements.h"
+
+#include "hubrex_export.h"
 
 #include <cstdint>
 #include <string>
@@ -22,11 +25,17 @@ namespace physicaldisk {
 // which a list reads once for all its entries); the health of a drive in an unhealthy state is the
 // controller's health resource's answer, computed in process (the operations its issue names are read through
 // `plugin`).
-void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& uriPrefix,
-                        const std::string& driveUri, const DriveContext& context, std::uint16_t deviceId);
+HUBREX_EXPORT void buildDriveResource(const BasePlugin& plugin, json::Object& resource,
+                                      const std::string& uriPrefix, const std::string& driveUri,
+                                      const DriveContext& context, std::uint16_t deviceId);
+
+// True when the drive of `record` (its record as read) has a document: the
+// record was read and is a disk's. The single drive resource answers the
+// read's failure or 404 for any other.
+HUBREX_EXPORT bool hasDriveDocument(const KeptRecord& record);
 
 // A new empty object at the end of `values`, to be built in place.
-json::Object& appendedObject(json::Array& values);
+HUBREX_EXPORT json::Object& appendedObject(json::Array& values);
 
 } // namespace physicaldisk
 } // namespace plugins
