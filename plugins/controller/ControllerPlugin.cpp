@@ -7,6 +7,7 @@
 #include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -99,7 +100,7 @@ bool ControllerPlugin::lookUpGeneration(std::uint16_t controllerId, const std::s
     return false;
 }
 
-Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const json::Object& request,
+Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const json::Object& /*request*/,
                                            json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
@@ -109,10 +110,23 @@ Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const js
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
-    const std::string path =
-        support::childPath({JsonConstants::SERVERS, target.serverId, documentFamily(target.generation),
-                            JsonConstants::CONTROLLERS, target.controllerText});
-    return support::forwardChild(*this, http::RestApi::GET, path, request, response);
+    const std::string family = documentFamily(target.generation);
+    return controllerdoc::answerDocument(family, *this, documentTarget(target, family), response);
+}
+
+controllerdoc::DocumentTarget ControllerPlugin::documentTarget(const Target& target,
+                                                               const std::string& family) const
+{
+    controllerdoc::DocumentTarget document;
+    document.serverId = target.serverId;
+    document.controllerId = target.controllerId;
+    document.controllerText = target.controllerText;
+    document.session = support::sessionIdText(*getHTTPCommand());
+    document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
+    // Its failures name the document's path under the family (.../servers/0/BK/controllers/0).
+    document.requestUri = document.uriPrefix + "/" + JsonConstants::SERVERS + "/" + target.serverId + "/" +
+                          family + "/" + JsonConstants::CONTROLLERS + "/" + target.controllerText;
+    return document;
 }
 
 Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, const json::Object& request,

@@ -2,9 +2,11 @@
 
 // The generic controller plugin: the public resources of one controller.
 // It asks the command table which generation the controller belongs to and
-// hands the controller document, the diagnostic document, the configuration
-// service and the firmware flash to the family plugin of that generation as
-// in-process child requests, whose status and document become the answer:
+// has the family of that generation answer: the controller document through
+// the family's document builder (plugins/model/ControllerDocuments.h), the
+// diagnostic document, the configuration service and the firmware flash as
+// in-process child requests to the family plugin, whose status and document
+// become the answer:
 //
 //   generation "BK"                      -> /servers/{sid}/BK/...  (Brimlok family)
 //   any other (GX2, GX3, ZQ, YGV, empty) -> /servers/{sid}/ZQ/...  (ZQ family),
@@ -14,6 +16,7 @@
 // its generation name.
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/ControllerDocuments.h"
 #include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
@@ -54,7 +57,7 @@ public:
                          const std::string& sessionId) const;
 
     // The REST table, P = /servers/{server_id}/controllers/{controller_id}:
-    //   GET P                           controller document (forwarded to the family)
+    //   GET P                           controller document (the family's builder)
     //   DELETE P/configuration          clearing the configuration
     //   GET P/configurationservice      configuration service (forwarded)
     //   GET P/diag                      diagnostic document (forwarded)
@@ -86,7 +89,7 @@ private:
     http::HTTPCommand::HTTPStatus_ getConfiguration(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response);
 
-    // The common head of the forwarding handlers, in two steps; each
+    // The common head of the handlers the family answers, in two steps; each
     // returns false once it answered. First the path values and, for the
     // firmware flash, the access check; then the generation lookup.
     struct Target {
@@ -98,6 +101,8 @@ private:
     bool readTarget(const RequestTarget& params, support::Reply& reply, support::Reply::Answer whenNoServer,
                     Target& target) const;
     bool lookUpGeneration(support::Reply& reply, Target& target) const;
+    // What the builder of `family` builds the document of `target` from.
+    controllerdoc::DocumentTarget documentTarget(const Target& target, const std::string& family) const;
 
     // The generation of the controller. On success true with the generation
     // in `generation`; on a failed command false with `status` the command's

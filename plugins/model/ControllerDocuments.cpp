@@ -31,15 +31,22 @@ void setDocumentBuilder(const std::string& family, DocumentBuilder builder)
     builders()[family] = builder;
 }
 
-http::HTTPCommand::HTTPStatus_ buildDocument(const std::string& family, const BasePlugin& plugin,
-                                             const DocumentTarget& target, json::Object& response)
+http::HTTPCommand::HTTPStatus_ answerDocument(const std::string& family, const BasePlugin& plugin,
+                                              const DocumentTarget& target, json::Object& response)
 {
     const auto found = builders().find(family);
     if (found == builders().end() || found->second == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
     }
+    return found->second(plugin, target, response);
+}
+
+http::HTTPCommand::HTTPStatus_ buildDocument(const std::string& family, const BasePlugin& plugin,
+                                             const DocumentTarget& target, json::Object& response)
+{
     try {
-        return support::answerElement(response, [&] { return found->second(plugin, target, response); });
+        return support::answerElement(response,
+                                      [&] { return answerDocument(family, plugin, target, response); });
     } catch (const std::exception& error) {
         logEscaped(target.controllerId, error.what());
     } catch (...) {

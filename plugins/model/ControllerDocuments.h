@@ -4,8 +4,9 @@
 // answers, built in process by the builder of the controller's family. The
 // builders live in the families' own folders, which the other resource
 // families may not include: each family hands its builder over when its
-// plugin's proxy is made, and a list of controllers builds each entry
-// through buildDocument, without a request per entry.
+// plugin's proxy is made. The controller's own GET answers through
+// answerDocument, and a list of controllers builds each entry through
+// buildDocument, both without a request.
 //
 //     controllerdoc::setDocumentBuilder("BK", &ControllerPluginBK::document);
 //     ...
@@ -34,6 +35,12 @@ struct DocumentTarget {
     std::uint16_t controllerId = 0;
     std::string session;
     std::string uriPrefix;
+    // The controller id as the request's path gave it ("007"), which the
+    // document's URIs and display id repeat; its decimal text when empty.
+    std::string controllerText;
+    // The URI that the document's failures name; the controller's own URI
+    // when empty.
+    std::string requestUri;
 };
 
 // Builds the document of `target` into `response` (empty at first) and
@@ -46,8 +53,15 @@ using DocumentBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plu
 // The builder of the family that the document paths name `family` ("BK", "ZQ").
 HUBREX_EXPORT void setDocumentBuilder(const std::string& family, DocumentBuilder builder);
 
-// The document of `target` by the builder of `family`: its status, 404 when
-// no builder was handed over. What the builder lets escape fails this
+// The document of `target` by the builder of `family` as the controller's
+// own GET answers it: its status, 404 when no builder was handed over. What
+// the builder lets escape is left to the request core.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerDocument(const std::string& family,
+                                                            const BasePlugin& plugin,
+                                                            const DocumentTarget& target,
+                                                            json::Object& response);
+
+// The same for an entry of a list. What the builder lets escape fails this
 // document alone: a StatusException answers its status and code, anything
 // else 500 (logged).
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ buildDocument(const std::string& family,

@@ -28,10 +28,11 @@ ControllerDocumentRequest documentRequestOf(const controllerdoc::DocumentTarget&
 {
     ControllerDocumentRequest request;
     request.serverId = target.serverId;
-    request.controllerIdText = std::to_string(target.controllerId);
+    request.controllerIdText =
+        target.controllerText.empty() ? std::to_string(target.controllerId) : target.controllerText;
     request.controllerId = target.controllerId;
     request.uriPrefix = target.uriPrefix;
-    request.requestUri = controllerSelfUri(request);
+    request.requestUri = target.requestUri.empty() ? controllerSelfUri(request) : target.requestUri;
     return request;
 }
 

@@ -35,8 +35,8 @@ HUBREX_EXPORT bool readDocumentRequest(const RequestTarget& params, const http::
                                        support::Reply& reply, ControllerDocumentRequest& request);
 
 // The request of the document of `target`, asked in process: the
-// controller id as its decimal text, the controller's own URI as the
-// request URI.
+// controller id as the target gives it, else its decimal text; the target's
+// request URI, else the controller's own URI.
 HUBREX_EXPORT ControllerDocumentRequest documentRequestOf(const controllerdoc::DocumentTarget& target);
 
 // <prefix>/servers/<server id>/controllers/<controller id as it came>

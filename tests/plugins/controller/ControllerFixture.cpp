@@ -9,8 +9,6 @@
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
-#include <stdexcept>
-
 namespace testsupport {
 
 namespace {
@@ -71,12 +69,15 @@ HTTPCommand::HTTPStatus_ probeDocument(const char* family,
                                        json::Object& response)
 {
     const std::string controller = std::to_string(target.controllerId);
-    if (throwingDocuments().count(controller) != 0) {
-        throw std::runtime_error("probe document of controller " + controller);
-    }
+    response["served"] = json::String(target.requestUri);
     json::Object& value = response["value"];
     value["id"] = json::String(controller);
     value["family"] = json::String(family);
+    value["text"] = json::String(target.controllerText);
+    auto escape = throwingDocuments().find(controller);
+    if (escape != throwingDocuments().end()) {
+        escape->second();
+    }
     auto status = familyStatuses().find(controller);
     return static_cast<HTTPCommand::HTTPStatus_>(status == familyStatuses().end() ? 200 : status->second);
 }
@@ -106,10 +107,10 @@ std::map<std::string, int>& familyStatuses()
     return statuses;
 }
 
-std::set<std::string>& throwingDocuments()
+std::map<std::string, std::function<void()>>& throwingDocuments()
 {
-    static std::set<std::string> controllers;
-    return controllers;
+    static std::map<std::string, std::function<void()>> escapes;
+    return escapes;
 }
 
 void ControllerFixture::SetUp()

@@ -7,8 +7,9 @@
 //    handed>, "request": <its request body>, "value": {"id": <controller id>}}
 // and probe controller document builders in place of the families' ones
 // (plugins/model/ControllerDocuments.h), which answer that status with
-//   {"value": {"id": <controller id>, "family": "BK" or "ZQ"}}
-// or throw for a controller id of throwingDocuments().
+//   {"served": <the URI the document's failures name>,
+//    "value": {"id": <controller id>, "family": "BK" or "ZQ", "text": <controller id text>}}
+// or, having written that, throw what throwingDocuments() holds for the controller id.
 
 #include "plugins/controller/FakeCommandTable.h"
 #include "support/InProcessRequest.h"
@@ -21,17 +22,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace testsupport {
 
 // Status the probe family plugins answer per controller id text (default 200).
 std::map<std::string, int>& familyStatuses();
-// The controller ids whose probe document builders throw a std::runtime_error.
-std::set<std::string>& throwingDocuments();
+// Per controller id, what its probe document builder throws.
+std::map<std::string, std::function<void()>>& throwingDocuments();
 
 class ControllerFixture : public ::testing::Test {
 protected:

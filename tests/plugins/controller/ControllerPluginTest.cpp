@@ -1,12 +1,18 @@
-// The generic controller plugin: routing to the family plugins by
-// generation, the head of the forwarding handlers and its failures.
+// The generic controller plugin: routing to the families by generation (the
+// document through their builders, the other resources as child requests),
+// the head of those handlers and its failures.
 #include "plugins/controller/ControllerFixture.h"
 
+#include "support/CompactJson.h"
+#include "utils/Exceptions.h"
 #include "json/Elements.h"
+#include "json/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
+#include <stdexcept>
 
 namespace {
 
@@ -57,6 +63,7 @@ TEST_F(ControllerPluginTest, EachResourceReachesTheFamilyOfTheGeneration)
         const std::string target = "/api/servers/0/" + family;
         Answer document = run(RestApi::GET, path);
         EXPECT_EQ(200, document.status) << id;
+        EXPECT_EQ(family, text(document.body["value"], "family")) << id;
         EXPECT_EQ(joined({target, "/controllers/", id}), text(document.body, "served")) << id;
 
         Answer diag = run(RestApi::GET, path + "/diag");
@@ -86,7 +93,42 @@ TEST_F(ControllerPluginTest, ChildAnswerIsThePublicAnswerAndPathTextIsKept)
     EXPECT_EQ("fw.rom", text(flash.body["request"], "image"));
 
     testsupport::familyStatuses()["7"] = 404;
-    EXPECT_EQ(404, run(RestApi::GET, "/servers/0/controllers/7").status);
+    Answer document = run(RestApi::GET, "/servers/0/controllers/007");
+    EXPECT_EQ(404, document.status);
+    EXPECT_EQ("/api/servers/0/BK/controllers/007", text(document.body, "served"));
+    EXPECT_EQ("007", text(document.body["value"], "text"));
+    EXPECT_EQ("7", text(document.body["value"], "id"));
+}
+
+// What the family's document lets escape answers as the request core
+// answers it for any handler.
+TEST_F(ControllerPluginTest, EscapeFromTheDocumentIsTheRequestsAnswer)
+{
+    const std::string partial =
+        R"("served":"/api/servers/0/ZQ/controllers/3","value":{"id":"3","family":"ZQ","text":"3"})";
+    struct Case {
+        const char* name;
+        std::function<void()> escape;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"plugin", [] { throw utils::PluginException(__FILE__, __LINE__, "no cache", 4711); }, 500,
+         "{" + partial + R"(,"status":[{"code":4711,"description":"no cache"}]})"},
+        {"input", [] { throw utils::InputException(__FILE__, __LINE__, "bad input"); }, 400,
+         "{" + partial + R"(,"status":[{"code":2,"description":"bad input"}]})"},
+        // Left as the document was when it escaped, with the status a request starts with.
+        {"json", [] { throw json::Exception("no such member"); }, 400, "{" + partial + "}"},
+        {"app", [] { throw utils::AppException(__FILE__, __LINE__, "broken"); }, 400, "{" + partial + "}"},
+        // Anything else: a failure without the half-built document.
+        {"other", [] { throw std::runtime_error("broken"); }, 500,
+         R"({"status":[{"code":1,"description":"failure"}]})"},
+    };
+    for (const Case& c : cases) {
+        testsupport::throwingDocuments()["3"] = c.escape;
+        Answer answer = run(RestApi::GET, "/servers/0/controllers/3");
+        EXPECT_EQ(c.status, answer.status) << c.name;
+        EXPECT_EQ(c.body, testsupport::compactJson(answer.body)) << c.name;
+    }
 }
 
 TEST_F(ControllerPluginTest, DiagnosticForwardStartsWithUriAndType)

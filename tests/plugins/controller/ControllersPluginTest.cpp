@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using http::RestApi;
@@ -74,7 +76,7 @@ TEST_F(ControllersPluginTest, ControllerWhoseDocumentFailsIsLeftOut)
         } else if (failing == 1) {
             state().controllerFailures[{"getControllerInfo", 6}] = 3;
         } else {
-            throwingDocuments().insert("6");
+            throwingDocuments()["6"] = [] { throw std::runtime_error("probe document of controller 6"); };
         }
         Answer list = run(RestApi::GET, "/servers/0/controllers");
         EXPECT_EQ(200, list.status) << failing;
