@@ -78,9 +78,7 @@ private:
 
         Node* literalChild(const std::string& folded, bool make)
         {
-            auto it = std::lower_bound(
-                literals.begin(), literals.end(), folded,
-                [](const auto& child, const std::string& text) { return child.first < text; });
+            auto it = literalAt(literals, folded);
             if (it != literals.end() && it->first == folded) {
                 return it->second.get();
             }
@@ -88,10 +86,15 @@ private:
         }
         const Node* literalChild(const std::string& folded) const
         {
-            auto it = std::lower_bound(
-                literals.begin(), literals.end(), folded,
-                [](const auto& child, const std::string& text) { return child.first < text; });
+            auto it = literalAt(literals, folded);
             return it != literals.end() && it->first == folded ? it->second.get() : nullptr;
+        }
+        // Where the child of that text is, or would go.
+        template <class Literals> static auto literalAt(Literals& sorted, const std::string& folded)
+        {
+            return std::lower_bound(
+                sorted.begin(), sorted.end(), folded,
+                [](const auto& child, const std::string& text) { return child.first < text; });
         }
         Node* variableChild(bool make)
         {

@@ -1,7 +1,7 @@
 #include "plugins/enclosure/EnclosureDisksSection.h"
 
 #include "plugins/model/EnclosureInventory.h"
-#include "plugins/model/HealthSpecHelper.h"
+#include "plugins/model/HealthSpecCache.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -38,11 +38,11 @@ void writeDisksAndHealth(EnclosureDocumentContext& context, json::Object& proper
         properties["box"] = box;
     }
     // health (a missing health-spec file or condition fails the request)
-    json::Object spec;
-    HealthSpecHelper().getHealthSpecByLocale("en-US", spec);
+    static const json::Object noSpec;
+    const std::shared_ptr<const json::Object> spec = health::currentDefaultHealthSpec();
     properties["health"] = enclosure::enclosureHealth(
-        static_cast<std::uint16_t>(drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(pd::kFwState)), spec,
-        context.uri);
+        static_cast<std::uint16_t>(drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(pd::kFwState)),
+        spec != nullptr ? *spec : noSpec, context.uri);
 }
 
 } // namespace enclosure

@@ -16,13 +16,32 @@ namespace enclosure {
 
 namespace pd = drovex::pdinfo;
 
+namespace {
+
+// The record `which` as `read` gives it, through the context's kept records
+// when it has them.
+template <typename Read>
+int readRecord(EnclosureDocumentContext& context, ListRecord which, Bytes& bytes, Read&& read)
+{
+    if (context.kept == nullptr) {
+        return read(bytes);
+    }
+    const KeptRecord& record = context.kept->once(which, read);
+    bytes = record.bytes;
+    return record.status;
+}
+
+} // namespace
+
 int readEnclosureList(EnclosureDocumentContext& context)
 {
     const _COMMAND_HELPER_INFO* table = context.table;
     const std::uint32_t enclosure = context.enclosure;
-    context.ctrlInfo.assign(drovex::ctrlinfo::kSize, 0);
-    int status = table->getControllerInfo(context.controller, context.ctrlInfo.data(), context.server.c_str(),
-                                          context.session.c_str());
+    int status = readRecord(context, ListRecord::ControllerInfo, context.ctrlInfo, [&](Bytes& bytes) {
+        bytes.assign(drovex::ctrlinfo::kSize, 0);
+        return table->getControllerInfo(context.controller, bytes.data(), context.server.c_str(),
+                                        context.session.c_str());
+    });
     if (status != 0) {
         return status;
     }
@@ -37,11 +56,15 @@ int readEnclosureList(EnclosureDocumentContext& context)
     Bytes& list = context.list;
     context.pdInfo.assign(pd::kSize, 0);
     if (extended) {
-        enclosure::ExtendedEnclosureList owned(*table, context.controller, context.server, context.session);
-        if (owned.status() != 0) {
+        status = readRecord(context, ListRecord::ExtendedList, list, [&](Bytes& bytes) {
+            enclosure::ExtendedEnclosureList owned(*table, context.controller, context.server,
+                                                   context.session);
+            bytes = owned.bytes();
             return owned.status();
+        });
+        if (status != 0) {
+            return status;
         }
-        list = owned.bytes();
         for (std::size_t offset : enclosure::extendedListElements(list)) {
             if (enclosure::extendedDeviceId(list, offset) == enclosure) {
                 context.match = offset;
@@ -50,9 +73,11 @@ int readEnclosureList(EnclosureDocumentContext& context)
             }
         }
     } else {
-        list.assign(drovex::encllist::kSize, 0);
-        status = table->getEnclosureList(context.controller, list.data(), context.server.c_str(),
-                                         context.session.c_str());
+        status = readRecord(context, ListRecord::StandardList, list, [&](Bytes& bytes) {
+            bytes.assign(drovex::encllist::kSize, 0);
+            return table->getEnclosureList(context.controller, bytes.data(), context.server.c_str(),
+                                           context.session.c_str());
+        });
         if (status != 0) {
             return status;
         }

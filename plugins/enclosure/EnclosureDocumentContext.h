@@ -5,6 +5,8 @@
 // the whole document (controller information, the enclosure list in its
 // standard or extended form, the enclosure device's drive record).
 
+#include "plugins/model/KeptRecords.h"
+
 #include "json/Elements.h"
 
 #include <cstddef>
@@ -22,6 +24,12 @@ using Bytes = std::vector<std::uint8_t>;
 // The backplane's fixed device id: always read from the standard list.
 constexpr std::uint32_t kBackplaneId = 252;
 
+// The controller's records an enclosure document reads (controller
+// information, the enclosure list in either form), which a list of
+// enclosures reads once for all its entries.
+enum class ListRecord { ControllerInfo, StandardList, ExtendedList };
+using ListRecords = KeptRecords<ListRecord>;
+
 struct EnclosureDocumentContext {
     const _COMMAND_HELPER_INFO* table = nullptr;
     std::string uri;
@@ -30,6 +38,9 @@ struct EnclosureDocumentContext {
     std::uint16_t controller = 0;
     std::uint32_t enclosure = 0;
     std::uint16_t device = 0;
+    // Where the controller's records are kept across documents; null: each
+    // document reads its own.
+    ListRecords* kept = nullptr;
 
     Bytes ctrlInfo;
     // The extended list holds the enclosure (never the backplane).

@@ -123,9 +123,9 @@ EnclosurePlugin::Status EnclosurePlugin::answerEnclosure(enclosure::EnclosureDoc
     uris["controllers"] = json::String(uri + "/controllers");
     uris["physicalDevices"] = json::String(uri + "/physicalDevices");
     uris[JC::OPERATIONS] = json::String(uri + "/" + JC::OPERATIONS);
-    root[JC::PROPERTIES] = properties;
-    root[JC::URIS] = uris;
-    response[JC::VALUE] = root;
+    root[JC::PROPERTIES] = std::move(properties);
+    root[JC::URIS] = std::move(uris);
+    response[JC::VALUE] = std::move(root);
     return reply.success();
 }
 

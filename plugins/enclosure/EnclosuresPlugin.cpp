@@ -114,6 +114,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
         // answers it; one that GET has no document of is left out
         json::Array& values = response[JC::VALUE_S];
         const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
+        enclosure::ListRecords kept;
         for (const std::uint16_t deviceId : listed.deviceIds) {
             const std::string deviceText = std::to_string(deviceId);
             enclosure::EnclosureDocumentContext context;
@@ -125,9 +126,10 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
             context.controller = static_cast<std::uint16_t>(controller);
             context.enclosure = deviceId;
             context.device = deviceId;
+            context.kept = &kept;
             json::Object answer;
             if (listedEnclosure(context, deviceText, answer)) {
-                values.Insert(answer[JC::VALUE]);
+                values.Insert(std::move(answer[JC::VALUE]));
             }
         }
         // 13.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -58,9 +59,8 @@ bool settledBefore(const FileStamp& stamp, const timespec& clock)
     return stamp.modified.tv_sec + SETTLED_SECONDS < clock.tv_sec;
 }
 
+// The last parse of one file.
 struct LastParse {
-    std::mutex mutex;
-    std::string path;
     FileStamp stamp;
     // The stamp alone answers for the text.
     bool settled = false;
@@ -68,10 +68,16 @@ struct LastParse {
     std::shared_ptr<const json::Object> spec;
 };
 
-LastParse& lastParse()
+// The last parse of each file asked for (a handful: the configured ones).
+struct LastParses {
+    std::mutex mutex;
+    std::map<std::string, LastParse> byPath;
+};
+
+LastParses& lastParses()
 {
-    static LastParse last;
-    return last;
+    static LastParses parses;
+    return parses;
 }
 
 std::atomic<std::uint64_t> g_reads{0};
@@ -88,11 +94,13 @@ std::shared_ptr<const json::Object> currentHealthSpec(const std::string& path)
         return nullptr;
     }
     const bool settled = settledBefore(stamp, clock);
-    LastParse& last = lastParse();
+    LastParses& parses = lastParses();
     {
-        std::lock_guard<std::mutex> lock(last.mutex);
-        if (last.spec != nullptr && last.settled && last.path == path && last.stamp == stamp) {
-            return last.spec;
+        std::lock_guard<std::mutex> lock(parses.mutex);
+        const auto found = parses.byPath.find(path);
+        if (found != parses.byPath.end() && found->second.spec != nullptr && found->second.settled &&
+            found->second.stamp == stamp) {
+            return found->second.spec;
         }
     }
     // Read after the stat: an edit in between makes the next stat differ.
@@ -102,11 +110,12 @@ std::shared_ptr<const json::Object> currentHealthSpec(const std::string& path)
         return nullptr;
     }
     {
-        std::lock_guard<std::mutex> lock(last.mutex);
-        if (last.spec != nullptr && last.path == path && last.text == text) {
-            last.stamp = stamp;
-            last.settled = settled;
-            return last.spec;
+        std::lock_guard<std::mutex> lock(parses.mutex);
+        const auto found = parses.byPath.find(path);
+        if (found != parses.byPath.end() && found->second.spec != nullptr && found->second.text == text) {
+            found->second.stamp = stamp;
+            found->second.settled = settled;
+            return found->second.spec;
         }
     }
     json::Object spec;
@@ -115,8 +124,8 @@ std::shared_ptr<const json::Object> currentHealthSpec(const std::string& path)
         return nullptr;
     }
     std::shared_ptr<const json::Object> parsed = std::make_shared<const json::Object>(std::move(spec));
-    std::lock_guard<std::mutex> lock(last.mutex);
-    last.path = path;
+    std::lock_guard<std::mutex> lock(parses.mutex);
+    LastParse& last = parses.byPath[path];
     last.stamp = stamp;
     last.settled = settled;
     last.text = std::move(text);
@@ -127,6 +136,11 @@ std::shared_ptr<const json::Object> currentHealthSpec(const std::string& path)
 std::shared_ptr<const json::Object> currentLocaleHealthSpec()
 {
     return currentHealthSpec(utils::Preferences::get_instance()->getHealthSpecFile("en-US"));
+}
+
+std::shared_ptr<const json::Object> currentDefaultHealthSpec()
+{
+    return currentHealthSpec(utils::Preferences::get_instance()->getHealthSpecFile());
 }
 
 HealthSpecWork healthSpecWork()

@@ -2,14 +2,7 @@
 
 #include "plugins/model/HealthSpec.h"
 
-#include "utils/Preferences.h"
-
 namespace plugins {
-
-bool HealthSpecHelper::getHealthSpecByLocale(const std::string& /*locale*/, json::Object& spec) const
-{
-    return health::readHealthSpec(utils::Preferences::get_instance()->getHealthSpecFile(), spec);
-}
 
 void HealthSpecHelper::formHealthJsonObject(const json::Object& spec, json::Object& issue,
                                             const std::string& key, json::Array& parameters,

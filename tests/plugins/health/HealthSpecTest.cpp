@@ -203,4 +203,32 @@ TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
     std::remove(path.c_str());
 }
 
+// The health resource and the enclosure documents read different files:
+// asked in turn, each keeps its own parse.
+TEST(HealthSpecFile, FilesAskedInTurnKeepTheirParses)
+{
+    using plugins::health::currentHealthSpec;
+    using plugins::health::healthSpecWork;
+    const std::string first = ::testing::TempDir() + "/turn-a-healthspec.json";
+    const std::string second = ::testing::TempDir() + "/turn-b-healthspec.json";
+    static int run = 0;
+    const std::string tag = std::to_string(++run);
+    std::ofstream(first) << R"({"a": {"recommendation": "first"}, "run": )" << tag << "}";
+    std::ofstream(second) << R"({"a": {"recommendation": "second"}, "run": )" << tag << "}";
+    ageFile(first);
+    ageFile(second);
+
+    const plugins::health::HealthSpecWork before = healthSpecWork();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(nullptr, currentHealthSpec(first));
+        EXPECT_EQ("first", plugins::health::recommendationText(*currentHealthSpec(first), "a"));
+        ASSERT_NE(nullptr, currentHealthSpec(second));
+        EXPECT_EQ("second", plugins::health::recommendationText(*currentHealthSpec(second), "a"));
+    }
+    EXPECT_EQ(before.reads + 2, healthSpecWork().reads);
+    EXPECT_EQ(before.parses + 2, healthSpecWork().parses);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
 } // namespace
