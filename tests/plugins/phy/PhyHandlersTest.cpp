@@ -400,11 +400,10 @@ class PhysicalDevices : public PhyFixture {};
 TEST_F(PhysicalDevices, SummaryOfTheLocalServer)
 {
     PhyCommandState& s = state();
-    s.devices = {{252, 13}, {8, 0}, {40, 1}, {41, 5}, {60, 31}, {61, 31}, {70, 3}};
+    s.devices = {{252, 13}, {8, 0}, {9, 0}, {40, 1}, {41, 5}, {60, 31}, {61, 31}, {70, 3}};
     s.drives[252] = {252, 0xFFFF};
     s.drives[8] = {252, 0xFFFF};
-    enclosureDisks()["60"] = 2;
-    enclosureDisks()["61"] = 0;
+    s.drives[9] = {60, 0xFFFF}; // backplane 60 holds a disk, 61 none
     const Answer a = get("/controller/07/physicaldevices");
     ASSERT_EQ(200, a.status);
     EXPECT_EQ((Names{"physicalDiskCount", "physicalDisks", "enclosureCount", "enclosures", "backPlaneCount",
@@ -419,7 +418,9 @@ TEST_F(PhysicalDevices, SummaryOfTheLocalServer)
     EXPECT_EQ("/api/controller/07/cdRom/41", text(a.body["cdRoms"][0]["uri"]));
     EXPECT_EQ("/api/controller/07/physicaldevices", text(a.body["self"]["uri"]));
     EXPECT_EQ("/api/summary", text(a.body["root"]["uri"]));
-    EXPECT_EQ((Names{"0"}), s.listServerIds);
+    EXPECT_EQ(2u, number(a.body["physicalDiskCount"]));
+    // The summary's list, then each backplane's own drive list: all of the local server.
+    EXPECT_EQ((Names{"0", "0", "0"}), s.listServerIds);
 
     s.driveFailures[8] = 12;
     const Answer failed = get("/controller/7/physicaldevices");
