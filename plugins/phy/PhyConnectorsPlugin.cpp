@@ -163,9 +163,9 @@ bool PhyConnectorsPlugin::elementPathsKeepTexts(const Target& target, ElementHan
     // texts or to another route.
     for (const Route<PhyConnectorsPlugin>& route : routes()) {
         if (route.handler == handler) {
-            const http::RestApi element(http::RestApi::GET, base + "/0", false);
             http::RestApi::ParameterMap values;
-            return http::RestApi::matchSegments(route.restApi().get_segments(), element.get_segments(),
+            return http::RestApi::matchSegments(http::RestApi::splitSegments(route.uriTemplate),
+                                                http::RestApi::splitSegments(base + "/0"),
                                                 &values) == http::RestApi::Match::EQUAL &&
                    values[RequestTarget::SERVER_ID] == target.serverId &&
                    values[RequestTarget::CONTROLLER_ID] == target.controllerText;
@@ -178,8 +178,11 @@ json::Array PhyConnectorsPlugin::elementValues(const Target& target, ElementHand
                                                const std::vector<std::uint32_t>& elements,
                                                const ElementBuild& build) const
 {
-    const std::string base = childBase();
     json::Array documents;
+    if (elements.empty()) {
+        return documents;
+    }
+    const std::string base = childBase();
     if (!elementPathsKeepTexts(target, handler, base)) {
         for (const std::uint32_t element : elements) {
             json::Object child;
