@@ -4,9 +4,11 @@
 # under the API, health_body the body of the health POST, and fetch asks
 # one of them with curl. The controllers list is asked only when named
 # (ORVIK_BENCH_ONLY), most usefully over the simulator's default hardware;
-# so are the login page (the bare request path), the enclosures list and the
+# so are the login page (the bare request path), the enclosures list, the
 # drive lists of the first enclosure, of the first drive group and of the
-# first virtual drive.
+# first virtual drive, the PHY, connector and lane lists, the PHYs of the
+# first connector, the operations of the first PHY and the legacy
+# physical-devices summary.
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
   [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers
@@ -14,7 +16,10 @@ declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/contr
   [enclosures]=/servers/0/controllers/0/enclosures
   [enclosuredrives]=/servers/0/controllers/0/enclosures/248/physicaldevices
   [groupdrives]=/servers/0/controllers/0/drivegroups/0/physicaldevices1
-  [memberdrives]=/servers/0/controllers/0/virtualdrives/0/physicalDevices)
+  [memberdrives]=/servers/0/controllers/0/virtualdrives/0/physicalDevices
+  [phys]=/servers/0/controllers/0/phys [connectors]=/servers/0/controllers/0/connectors
+  [lanes]=/servers/0/controllers/0/lanes [connphys]=/servers/0/controllers/0/connectors/0/phys
+  [phyops]=/servers/0/controllers/0/phys/0/operations [pdsummary]=/controller/0/physicaldevices)
 # shellcheck disable=SC2034 # used by the scripts that source this file
 scale_resources="controller drives virtual groups health"
 health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"

@@ -1,7 +1,7 @@
 // The SAS connectors of a controller: the connector list (GET .../connectors),
 // a connector document (GET .../connectors/{connector_id}) and the PHY
 // documents of a connector (GET .../connectors/{connector_id}/phys). The
-// lists are the documents of their child requests.
+// lists hold those documents.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
 #include "plugins/model/PhyRecords.h"
@@ -12,13 +12,13 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/SasTopology.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 namespace plugins {
 
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
-using HTTP = http::HTTPCommand;
 
 namespace {
 
@@ -39,11 +39,28 @@ Status PhyConnectorsPlugin::getControllerConnectors(const RequestTarget& params,
                     connectors)) {
         return reply.status();
     }
-    std::vector<std::string> ids;
-    for (std::size_t i = 0; i < phy::connectorEntries(connectors).size(); ++i) {
-        ids.push_back(std::to_string(i));
+    const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        numbers.push_back(static_cast<std::uint32_t>(i));
     }
-    return answerList(reply, response, phy::connectorCount(connectors), childValues(ids));
+    // A connector's GET reads the mux list before its connector: when that
+    // read fails, no connector is listed.
+    Bytes muxList;
+    bool muxListRead = false;
+    json::Array values = elementValues(target, &PhyConnectorsPlugin::getControllerConnectorInfo, numbers,
+                                       [&](const Target& element, std::size_t position, json::Object& value) {
+                                           if (position == 0) {
+                                               muxListRead =
+                                                   recordRead(target, target.table->getSasConfigMuxModeList,
+                                                              drovex::muxlist::kSize, muxList);
+                                           }
+                                           if (muxListRead) {
+                                               value = connectorDocument(element, entries[position], muxList);
+                                           }
+                                           return muxListRead;
+                                       });
+    return answerList(reply, response, phy::connectorCount(connectors), std::move(values));
 }
 
 Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& params,
@@ -66,8 +83,15 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& para
     if (target.element >= entries.size()) {
         return reply.elementNotFoundAt(target.uri);
     }
-    const phy::ConnectorEntry& entry = entries[target.element];
+    json::Object value = connectorDocument(target, entries[target.element], muxList);
+    const Status status = reply.success();
+    response[JsonConstants::VALUE] = std::move(value);
+    return status;
+}
 
+json::Object PhyConnectorsPlugin::connectorDocument(const Target& target, const phy::ConnectorEntry& entry,
+                                                    const Bytes& muxList)
+{
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
     value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_CONNECTOR);
@@ -84,9 +108,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& para
     uris[JsonConstants::CONTROLLER] = json::String(controller);
     uris[JsonConstants::PHYS] = json::String(connector + "/" + JsonConstants::PHYS);
     uris[JsonConstants::PHYSICAL_DEVICES] = json::String(connector + "/" + JsonConstants::PHYSICAL_DEVICES);
-    const Status status = reply.success();
-    response[JsonConstants::VALUE] = value;
-    return status;
+    return value;
 }
 
 Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarget& params,
@@ -114,34 +136,23 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarg
         static_cast<int>(entries[target.element].quadPhyMap[0]) %
         static_cast<int>(entries[target.element].quadPhyMap[1]);
 
+    // Each PHY as its own GET answers it: its path is made of this request's
+    // server and controller texts, which that GET takes as they are.
     const std::vector<phy::PhyEntry> phyList = phy::phyEntries(phys);
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array values;
     for (std::size_t n = 0; n < phyList.size(); ++n) {
         if (phyList[n].connectorIndex != target.element) {
             continue;
         }
-        json::Object child;
         const std::string path =
             support::childPath({JsonConstants::SERVERS, target.serverId, JsonConstants::CONTROLLERS,
                                 target.controllerText, JsonConstants::PHYS, std::to_string(n)});
-        if (support::getChild(*this, path, json::Object(), child) != HTTP::HTTP_SUCCESS_OK) {
-            continue;
-        }
-        const auto document = child.Find(JsonConstants::VALUE);
-        if (document == child.end() || !document->element.Is<json::Object>()) {
-            continue;
-        }
-        const json::Object& phyValue = document->element.CastTo<json::Object>();
-        json::Object element;
-        for (const char* member : {JsonConstants::SELF, JsonConstants::PROPERTIES, JsonConstants::URIS}) {
-            const auto found = phyValue.Find(member);
-            if (found != phyValue.end()) {
-                element[member] = found->element;
-            }
-        }
-        values.Insert(element);
+        values.Insert(
+            phyDocument(elementTarget(target, prefix + path, static_cast<std::uint32_t>(n)), phyList[n]));
     }
-    return answerList(reply, response, values.Size(), values);
+    const std::size_t count = values.Size();
+    return answerList(reply, response, count, std::move(values));
 }
 
 } // namespace plugins

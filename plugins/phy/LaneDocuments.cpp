@@ -6,7 +6,6 @@
 
 #include "plugins/model/PhyRecords.h"
 #include "plugins/phy/PhyTexts.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
 
@@ -25,7 +24,6 @@ namespace plugins {
 
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
-using HTTP = http::HTTPCommand;
 
 namespace {
 
@@ -56,11 +54,20 @@ Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, cons
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
-    std::vector<std::string> ids;
-    for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
-        ids.push_back(std::to_string(lane.laneNumber));
+    // A lane's GET finds its lane by number: a number listed twice shows
+    // the first lane of that number twice.
+    const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
+    std::vector<std::uint32_t> numbers;
+    for (const phy::LaneEntry& lane : entries) {
+        numbers.push_back(lane.laneNumber);
     }
-    return answerList(reply, response, phy::laneCount(lanes), childValues(ids));
+    json::Array values =
+        elementValues(target, &PhyConnectorsPlugin::getControllerLane, numbers,
+                      [&](const Target& element, std::size_t /*position*/, json::Object& value) {
+                          value = laneDocument(element, *findLane(entries, element.element));
+                          return true;
+                      });
+    return answerList(reply, response, phy::laneCount(lanes), std::move(values));
 }
 
 Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const json::Object& /*request*/,
@@ -80,17 +87,24 @@ Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const
     if (lane == nullptr) {
         return reply.elementNotFoundAt(target.uri);
     }
+    json::Object value = laneDocument(target, *lane);
+    const Status status = reply.success();
+    response[JsonConstants::VALUE] = std::move(value);
+    return status;
+}
 
+json::Object PhyConnectorsPlugin::laneDocument(const Target& target, const phy::LaneEntry& lane)
+{
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
     value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_LANE_SPEED);
     json::Object& properties = value[JsonConstants::PROPERTIES];
-    properties[JsonConstants::DISPLAY_ID] = json::String(std::to_string(lane->laneNumber));
-    properties[JsonConstants::LANE_ID] = json::UInt64(lane->laneNumber);
-    properties[JsonConstants::IS_ENABLED] = json::Boolean(!lane->disabled);
-    properties[JsonConstants::PCIE_LINK_NUMBER] = json::UInt64(lane->pcieLinkNumber);
+    properties[JsonConstants::DISPLAY_ID] = json::String(std::to_string(lane.laneNumber));
+    properties[JsonConstants::LANE_ID] = json::UInt64(lane.laneNumber);
+    properties[JsonConstants::IS_ENABLED] = json::Boolean(!lane.disabled);
+    properties[JsonConstants::PCIE_LINK_NUMBER] = json::UInt64(lane.pcieLinkNumber);
     std::string speed;
-    if (phy::laneSpeedText(lane->maxLaneSpeed, speed)) {
+    if (phy::laneSpeedText(lane.maxLaneSpeed, speed)) {
         properties[JsonConstants::MAX_LANE_SPEED] = json::String(speed);
     }
     properties[JsonConstants::HEALTH] = healthOptimal();
@@ -103,9 +117,7 @@ Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const
         json::String(controller + "/" + JsonConstants::LANES + "/" + target.elementText + "/" +
                      JsonConstants::OPERATIONS + "/" + JsonConstants::TYPE_LANE_SPEED);
     uris[JsonConstants::CONTROLLER] = json::String(controller);
-    const Status status = reply.success();
-    response[JsonConstants::VALUE] = value;
-    return status;
+    return value;
 }
 
 Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& params,
@@ -148,7 +160,8 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
     }
     json::Array values;
     values.Insert(descriptor);
-    return answerList(reply, response, values.Size(), values);
+    const std::size_t count = values.Size();
+    return answerList(reply, response, count, std::move(values));
 }
 
 Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& params,

@@ -122,6 +122,13 @@ bool PhyConnectorsPlugin::readRecord(const Target& target, support::Reply& reply
     return true;
 }
 
+bool PhyConnectorsPlugin::recordRead(const Target& target, RecordRead read, std::size_t size, Bytes& record)
+{
+    record.assign(size, 0);
+    return read != nullptr &&
+           read(target.controllerId, record.data(), target.serverId.c_str(), target.session.c_str()) == 0;
+}
+
 bool PhyConnectorsPlugin::startAtPhy(const RequestTarget& params, support::Reply& reply, BadId badId,
                                      Target& target, Bytes& ctrlInfo, Bytes& phys) const
 {
@@ -137,25 +144,72 @@ bool PhyConnectorsPlugin::startAtPhy(const RequestTarget& params, support::Reply
     return true;
 }
 
-json::Array PhyConnectorsPlugin::childValues(const std::vector<std::string>& elementIds) const
+PhyConnectorsPlugin::Target PhyConnectorsPlugin::elementTarget(const Target& target, const std::string& uri,
+                                                               std::uint32_t element)
 {
-    const std::string base = childBase() + "/";
-    json::Array values;
-    for (const std::string& id : elementIds) {
-        json::Object child;
-        if (support::getChild(*this, base + id, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
-            values.Insert(child[JsonConstants::VALUE]);
+    Target found = target;
+    found.uri = uri;
+    found.elementText = std::to_string(element);
+    found.element = element;
+    return found;
+}
+
+bool PhyConnectorsPlugin::elementPathsKeepTexts(const Target& target, ElementHandler handler,
+                                                const std::string& base) const
+{
+    // An element path is made of the request path as sent: another case of a
+    // literal keeps the route, but an escape or a dot segment, which this
+    // request's path shows resolved, can take the element's GET to other
+    // texts or to another route.
+    for (const Route<PhyConnectorsPlugin>& route : routes()) {
+        if (route.handler == handler) {
+            http::RestApi::ParameterMap values;
+            return http::RestApi::matchSegments(http::RestApi::splitSegments(route.uriTemplate),
+                                                http::RestApi::splitSegments(base + "/0"),
+                                                &values) == http::RestApi::Match::EQUAL &&
+                   values[RequestTarget::SERVER_ID] == target.serverId &&
+                   values[RequestTarget::CONTROLLER_ID] == target.controllerText;
         }
     }
-    return values;
+    return false;
+}
+
+json::Array PhyConnectorsPlugin::elementValues(const Target& target, ElementHandler handler,
+                                               const std::vector<std::uint32_t>& elements,
+                                               const ElementBuild& build) const
+{
+    json::Array documents;
+    if (elements.empty()) {
+        return documents;
+    }
+    const std::string base = childBase();
+    if (!elementPathsKeepTexts(target, handler, base)) {
+        for (const std::uint32_t element : elements) {
+            json::Object child;
+            if (support::getChild(*this, base + "/" + std::to_string(element), json::Object(), child) ==
+                HTTP::HTTP_SUCCESS_OK) {
+                documents.Insert(child[JsonConstants::VALUE]);
+            }
+        }
+        return documents;
+    }
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix() + base + "/";
+    for (std::size_t position = 0; position < elements.size(); ++position) {
+        const std::uint32_t element = elements[position];
+        json::Object value;
+        if (build(elementTarget(target, prefix + std::to_string(element), element), position, value)) {
+            documents.Insert(std::move(value));
+        }
+    }
+    return documents;
 }
 
 PhyConnectorsPlugin::Status PhyConnectorsPlugin::answerList(support::Reply& reply, json::Object& response,
-                                                            std::uint64_t count, const json::Array& values)
+                                                            std::uint64_t count, json::Array values)
 {
     const Status status = reply.success();
     response[JsonConstants::COUNT] = json::UInt64(count);
-    response[JsonConstants::VALUE_S] = values;
+    response[JsonConstants::VALUE_S] = std::move(values);
     return status;
 }
 

@@ -3,8 +3,11 @@
 // The PHY and connector plugin: a controller's SAS PHYs, SAS connectors and
 // PCIe lanes, and the maximum link speed of a PHY and the speed of a lane.
 // Every request reads the controller records afresh through the command
-// table; the lists are built from in-process child requests to the
-// single-element resources, and a child that does not answer 200 is left out.
+// table. A list builds each element's document as the element's own GET
+// builds it, over the records the list read once; where that GET would read
+// otherwise (an element path below a request path that its normalised path
+// does not match), it asks each element by an in-process child request and
+// leaves out a child that does not answer 200.
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/Reply.h"
@@ -12,12 +15,19 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
+
+namespace phy {
+struct PhyEntry;
+struct ConnectorEntry;
+struct LaneEntry;
+} // namespace phy
 
 class HUBREX_EXPORT PhyConnectorsPlugin : public BasePlugin {
 public:
@@ -97,18 +107,45 @@ private:
     // answers the command failure (500). False once answered.
     bool readRecord(const Target& target, support::Reply& reply, RecordRead read, std::size_t size,
                     Bytes& record) const;
+    // The same read without an answer: false when it failed.
+    static bool recordRead(const Target& target, RecordRead read, std::size_t size, Bytes& record);
     // The start of the requests of one PHY: the common start with the PHY
     // id, the PHY record into `phys`, and a PHY number beyond the record's
     // entries answered 400. False once answered.
     bool startAtPhy(const RequestTarget& params, support::Reply& reply, BadId badId, Target& target,
                     Bytes& ctrlInfo, Bytes& phys) const;
 
-    // The "value" of the child request of each element id below this
-    // request's path, in order; a child that does not answer 200 is left out.
-    json::Array childValues(const std::vector<std::string>& elementIds) const;
+    // The documents of the elements' own GETs, over records their caller
+    // read: `target` is the element's (its URI, element text and number).
+    static json::Object phyDocument(const Target& target, const phy::PhyEntry& entry);
+    static json::Object connectorDocument(const Target& target, const phy::ConnectorEntry& entry,
+                                          const Bytes& muxList);
+    static json::Object laneDocument(const Target& target, const phy::LaneEntry& lane);
+    // The LINK-SPEED descriptor, allowed as the controller record and this
+    // request's session allow it.
+    json::Object linkSpeedDescriptor(const Target& target, const Bytes& ctrlInfo) const;
+    // The target of element `element` of this request's controller at `uri`,
+    // as that element's GET takes it.
+    static Target elementTarget(const Target& target, const std::string& uri, std::uint32_t element);
+
+    // The document of each element below this request's path
+    // (childBase() + "/" + the element's number), in order, as the route of
+    // `handler` answers it: built by `build` (with the element's position in
+    // `elements`) when that route takes this request's server and controller
+    // texts from those paths, else the "value" of a child request. An element
+    // is left out where `build` gives false or the child does not answer 200.
+    using ElementHandler = Status (PhyConnectorsPlugin::*)(const RequestTarget&, const json::Object&,
+                                                           json::Object&);
+    using ElementBuild =
+        std::function<bool(const Target& element, std::size_t position, json::Object& value)>;
+    json::Array elementValues(const Target& target, ElementHandler handler,
+                              const std::vector<std::uint32_t>& elements, const ElementBuild& build) const;
+    // Whether the route of `handler` takes this request's server and
+    // controller texts from the element paths below `base`.
+    bool elementPathsKeepTexts(const Target& target, ElementHandler handler, const std::string& base) const;
     // Success with "count" and "values".
     static Status answerList(support::Reply& reply, json::Object& response, std::uint64_t count,
-                             const json::Array& values);
+                             json::Array values);
 
     // P/servers/{server_id}/controllers/{controller_id}, P the configured URI prefix.
     static std::string controllerUri(const Target& target);

@@ -1,5 +1,5 @@
 // The PHY document (GET .../phys/{phy_id}) and the PHY list (GET .../phys),
-// whose elements are the documents of its child requests.
+// whose elements are those documents.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
 #include "plugins/model/PhyRecords.h"
@@ -27,9 +27,14 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const RequestTarget& params, co
     if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
         return reply.status();
     }
-    const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
-    const phy::PhyEntry& entry = entries[target.element];
+    json::Object value = phyDocument(target, phy::phyEntries(phys)[target.element]);
+    const Status status = reply.success();
+    response[JsonConstants::VALUE] = std::move(value);
+    return status;
+}
 
+json::Object PhyConnectorsPlugin::phyDocument(const Target& target, const phy::PhyEntry& entry)
+{
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
     value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_PHY);
@@ -50,9 +55,7 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const RequestTarget& params, co
     uris[JsonConstants::CONNECTOR] = json::String(controller + "/" + JsonConstants::CONNECTORS + "/" +
                                                   std::to_string(entry.connectorIndex));
     uris[JsonConstants::OPERATIONS] = json::String(target.uri + "/" + JsonConstants::OPERATIONS);
-    const Status status = reply.success();
-    response[JsonConstants::VALUE] = value;
-    return status;
+    return value;
 }
 
 Status PhyConnectorsPlugin::getControllerPhys(const RequestTarget& params, const json::Object& /*request*/,
@@ -68,11 +71,18 @@ Status PhyConnectorsPlugin::getControllerPhys(const RequestTarget& params, const
                     drovex::phyconnections::kSize, phys)) {
         return reply.status();
     }
-    std::vector<std::string> ids;
-    for (std::size_t n = 0; n < phy::phyEntries(phys).size(); ++n) {
-        ids.push_back(std::to_string(n));
+    const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        numbers.push_back(static_cast<std::uint32_t>(n));
     }
-    return answerList(reply, response, phy::phyCount(phys), childValues(ids));
+    json::Array values =
+        elementValues(target, &PhyConnectorsPlugin::getControllerPhyInfo, numbers,
+                      [&entries](const Target& element, std::size_t position, json::Object& value) {
+                          value = phyDocument(element, entries[position]);
+                          return true;
+                      });
+    return answerList(reply, response, phy::phyCount(phys), std::move(values));
 }
 
 } // namespace plugins

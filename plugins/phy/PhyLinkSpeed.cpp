@@ -1,7 +1,6 @@
 // The LINK-SPEED operation of a PHY (GET and POST
 // .../phys/{phy_id}/operations/LINK-SPEED) and the PHY's operations list
-// (GET .../phys/{phy_id}/operations), which holds the LINK-SPEED descriptor
-// answered by a child request.
+// (GET .../phys/{phy_id}/operations), which holds the LINK-SPEED descriptor.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
 #include "plugins/model/PhyRecords.h"
@@ -17,13 +16,13 @@
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/SasTopology.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 namespace plugins {
 
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
-using HTTP = http::HTTPCommand;
 
 namespace {
 
@@ -42,6 +41,14 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const RequestTarget& param
     if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
         return reply.status();
     }
+    json::Object value = linkSpeedDescriptor(target, ctrlInfo);
+    const Status status = reply.success();
+    response[JsonConstants::VALUE] = std::move(value);
+    return status;
+}
+
+json::Object PhyConnectorsPlugin::linkSpeedDescriptor(const Target& target, const Bytes& ctrlInfo) const
+{
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     const bool allowed = controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) &&
                          support::hasFullAccess(*getHTTPCommand());
@@ -53,9 +60,7 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const RequestTarget& param
         speeds.Insert(json::String(speed));
     }
     value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_MAX_LINK_SPEED] = speeds;
-    const Status status = reply.success();
-    response[JsonConstants::VALUE] = value;
-    return status;
+    return value;
 }
 
 Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& params,
@@ -105,16 +110,19 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const RequestTarg
     if (!startAtPhy(params, reply, BadId::InvalidElement, target, ctrlInfo, phys)) {
         return reply.status();
     }
-    json::Array values;
-    json::Object child;
+    // The descriptor as its own GET answers it: its path is made of this
+    // request's server and controller texts, which that GET takes as they
+    // are, and it reads the records this request read.
     const std::string path =
         support::childPath({JsonConstants::SERVERS, target.serverId, JsonConstants::CONTROLLERS,
                             target.controllerText, JsonConstants::PHYS, std::to_string(target.element),
                             JsonConstants::OPERATIONS, JsonConstants::TYPE_LINK_SPEED});
-    if (support::getChild(*this, path, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
-        values.Insert(child[JsonConstants::VALUE]);
-    }
-    return answerList(reply, response, values.Size(), values);
+    json::Array values;
+    values.Insert(linkSpeedDescriptor(
+        elementTarget(target, utils::Preferences::get_instance()->get_uri_prefix() + path, target.element),
+        ctrlInfo));
+    const std::size_t count = values.Size();
+    return answerList(reply, response, count, std::move(values));
 }
 
 } // namespace plugins

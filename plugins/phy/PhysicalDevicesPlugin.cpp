@@ -1,7 +1,7 @@
 #include "plugins/phy/PhysicalDevicesPlugin.h"
 
 #include "plugins/model/DeviceSummary.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/ListedDisks.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -17,13 +17,11 @@ namespace plugins {
 
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
-using HTTP = http::HTTPCommand;
 
 namespace {
 
 // The template binds no server: the summary is the local server's.
 const char* const LOCAL_SERVER = "0";
-const char* const ENCLOSURE_SEGMENT = "enclosure";
 
 void addKind(json::Object& response, const char* countName, const char* listName, const std::string& base,
              const char* word, const std::vector<std::uint16_t>& deviceIds)
@@ -61,19 +59,6 @@ const RouteTable<PhysicalDevicesPlugin>& PhysicalDevicesPlugin::routes()
     return table;
 }
 
-bool PhysicalDevicesPlugin::backplaneHoldsDisks(const std::string& controllerText,
-                                                std::uint16_t deviceId) const
-{
-    json::Object answer;
-    const std::string path =
-        support::childPath({JsonConstants::CONTROLLER, controllerText, JsonConstants::PHYSICAL_DISKS,
-                            ENCLOSURE_SEGMENT, std::to_string(deviceId)});
-    support::getChild(*this, path, json::Object(), answer);
-    const auto disks = answer.Find(JsonConstants::PHYSICAL_DISKS);
-    return disks != answer.end() && disks->element.Is<json::Array>() &&
-           disks->element.CastTo<json::Array>().Size() > 0;
-}
-
 Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params,
                                                      const json::Object& /*request*/, json::Object& response)
 {
@@ -92,9 +77,14 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
     }
 
     phy::DeviceSummary summary;
+    // A backplane counts when its own drive list (GET
+    // /controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}) shows a disk.
     const int status = phy::summariseDevices(
         *table, controllerId, LOCAL_SERVER, session,
-        [&](std::uint16_t deviceId) { return backplaneHoldsDisks(controllerText, deviceId); }, summary);
+        [&](std::uint16_t deviceId) {
+            return physicaldisk::enclosureHoldsDisks(*table, controllerId, LOCAL_SERVER, session, deviceId);
+        },
+        summary);
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri);
     }

@@ -21,9 +21,6 @@ public:
 private:
     http::HTTPCommand::HTTPStatus_
     getPhysicalDevicesInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
-    // Whether the backplane holds a disk: the enclosure's disk list, asked
-    // in-process; a failed answer holds none.
-    bool backplaneHoldsDisks(const std::string& controllerText, std::uint16_t deviceId) const;
 };
 
 } // namespace plugins

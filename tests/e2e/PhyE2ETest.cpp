@@ -9,6 +9,7 @@
 #include "e2e/support/E2ETracedSessions.h"
 
 #include "json/Elements.h"
+#include "json/Writer.h"
 
 #include "support/WaitFor.h"
 
@@ -134,6 +135,44 @@ TEST_F(PhyE2E, PhysConnectorsAndLanesOfTheSimulatedController)
         speeds.push_back(textOf(speed));
     }
     EXPECT_EQ((std::vector<std::string>{"3G", "6G", "12G", "MAX"}), speeds); // the controller has 12G SAS
+}
+
+TEST_F(PhyE2E, ListsHoldWhatTheElementPathsBelowTheirRequestPathAnswer)
+{
+    // The element paths are the request path as sent with the element's
+    // number: a literal in another case or a controller number with leading
+    // zeros stays in each element's URI, and an escape, which the server
+    // reads unescaped in the request but not in the element paths, leaves
+    // the stated count without elements.
+    const auto written = [](const json::UnknownElement& element) {
+        std::ostringstream out;
+        json::Writer::Write(element, out);
+        return out.str();
+    };
+    const struct {
+        std::string path;
+        std::uint64_t count;
+        std::size_t values;
+    } cases[] = {
+        {"/servers/0/controllers/0/PHYS", 8, 8},         {"/servers/0/CONTROLLERS/00/lanes?view=all", 4, 4},
+        {"/servers/0/controllers/000/Connectors", 2, 2}, {"/servers/%30/controllers/0/lanes", 4, 0},
+        {"/servers/0/controllers/%30/connectors", 2, 0},
+    };
+    const std::string prefix = E2EServer::URI_PREFIX;
+    for (const auto& c : cases) {
+        const HttpResponse answer = get(c.path);
+        ASSERT_EQ(200, answer.status) << c.path << " " << answer.body;
+        json::Object list = parse(answer);
+        EXPECT_EQ(c.count, static_cast<std::uint64_t>(numberOf(list["count"]))) << c.path;
+        const json::Array& values = list["values"];
+        ASSERT_EQ(c.values, values.Size()) << c.path;
+        for (const json::UnknownElement& value : values) {
+            const std::string uri = textOf(value["self"]["uri"]);
+            ASSERT_EQ(0u, uri.rfind(prefix + c.path.substr(0, c.path.find('?')) + "/", 0)) << uri;
+            json::Object own = parse(get(uri.substr(prefix.size())));
+            EXPECT_EQ(written(own["value"]), written(value)) << uri;
+        }
+    }
 }
 
 TEST_F(PhyE2E, MuxModeChangedByAPhyEventShowsInTheConnector)

@@ -83,7 +83,10 @@ int getList(std::uint32_t, void** list, const char* serverId, const char*)
     }
     std::vector<testsupport::DriveListEntry> entries;
     for (const auto& device : state().devices) {
-        entries.push_back({device.first, 0, device.second});
+        const auto drive = state().drives.find(device.first);
+        entries.push_back({device.first,
+                           drive == state().drives.end() ? std::uint16_t(0) : drive->second.enclDeviceId,
+                           device.second});
     }
     *list = testsupport::driveListBlock(entries);
     ++state().listsHandedOut;

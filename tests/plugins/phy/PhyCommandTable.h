@@ -26,7 +26,8 @@ struct PhyCommandState {
     Bytes connectors;
     Bytes muxList;
     Bytes lanes;
-    // The physical-device list: device id and SCSI device type, in list order.
+    // The physical-device list: device id and SCSI device type, in list
+    // order; an entry lies in the enclosure of its drive record (0 without one).
     std::vector<std::pair<std::uint16_t, std::uint8_t>> devices;
     std::map<std::uint16_t, DriveRecordSpec> drives;
     // Statuses per entry name ("getControllerInfo", "getLaneConnections", ...).

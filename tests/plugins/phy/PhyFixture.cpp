@@ -2,60 +2,17 @@
 
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
-#include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/RoutedPluginProxy.h"
 #include "support/PluginTestSetUp.h"
-#include "tests/support/StandInProxy.h"
 
 namespace phytest {
 
 namespace {
 
-using http::HTTPCommand;
 using http::RestApi;
-
-class EnclosureDisksStub : public plugins::BasePlugin {
-public:
-    EnclosureDisksStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy)
-        : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-
-    static const plugins::RouteTable<EnclosureDisksStub>& routes()
-    {
-        static const plugins::RouteTable<EnclosureDisksStub> table = {
-            {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}",
-             plugins::Access::Session, &EnclosureDisksStub::answer},
-        };
-        return table;
-    }
-
-private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
-                                    json::Object& response)
-    {
-        auto found = enclosureDisks().find(params.text("{enclosure_id}"));
-        json::Array disks;
-        for (int i = 0; found != enclosureDisks().end() && i < found->second; ++i) {
-            json::Object disk;
-            disk["uri"] = json::String("/disk/" + std::to_string(i));
-            disks.Insert(disk);
-        }
-        response["physicalDisks"] = disks;
-        return found == enclosureDisks().end() ? HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND
-                                               : HTTPCommand::HTTP_SUCCESS_OK;
-    }
-};
-
-using EnclosureDisksStubProxy = testsupport::StandInProxy<EnclosureDisksStub>;
 
 class PhyConfiguration : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        testsupport::registerForEveryApi<EnclosureDisksStubProxy>(testsupport::configurePluginTests());
-    }
+    void SetUp() override { testsupport::configurePluginTests(); }
 };
 
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new PhyConfiguration);
@@ -66,12 +23,6 @@ const json::Object& statusElement(const json::Object& body, std::size_t element)
 }
 
 } // namespace
-
-std::map<std::string, int>& enclosureDisks()
-{
-    static std::map<std::string, int> disks;
-    return disks;
-}
 
 std::uint64_t Answer::code(std::size_t element) const
 {
@@ -100,7 +51,6 @@ std::vector<std::string> Answer::names(const json::Object& object)
 void PhyFixture::SetUp()
 {
     state() = PhyCommandState();
-    enclosureDisks().clear();
     m_table.reset(new plugins::support::ScopedCommandTable(phyCommandTable()));
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     m_fullSession = sessions->createSession("full", utils::System::FULLACCESS);

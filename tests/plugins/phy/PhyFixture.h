@@ -2,10 +2,7 @@
 
 // Runs requests in-process through the plugin manager against the PHY test
 // command table (PhyCommandTable.h), in a session with full access or a
-// read-only one, under the URI prefix "/api". The disks of an enclosure
-// (GET /controller/{controller_id}/physicaldisks/enclosure/{enclosure_id})
-// are answered by a stub: the number of disks a test sets per enclosure id,
-// none and status 404 for the others.
+// read-only one, under the URI prefix "/api".
 
 #include "PhyCommandTable.h"
 #include "support/InProcessRequest.h"
@@ -23,9 +20,6 @@
 #include <utility>
 
 namespace phytest {
-
-// Disks per enclosure id that the stub answers.
-std::map<std::string, int>& enclosureDisks();
 
 struct Answer : testsupport::Answer {
     Answer(testsupport::Answer answer = testsupport::Answer()) : testsupport::Answer(std::move(answer)) {}

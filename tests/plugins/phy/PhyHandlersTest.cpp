@@ -1,12 +1,15 @@
 // The PHY and connector plugin and the physical-devices plugin answering
 // in-process against hand-built records: documents and their links, the
-// lists built from child requests, the speed operations, and the faults
+// lists of those documents, the speed operations, and the faults
 // mended on the way (a failure never carries code 0; a lane above 255 is
 // never set through the one-byte argument).
 #include "PhyFixture.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfoFields.h"
+#include "json/Writer.h"
+
+#include <sstream>
 
 namespace phytest {
 namespace {
@@ -26,6 +29,13 @@ std::uint64_t number(const json::UnknownElement& element)
 const json::Array& array(const json::UnknownElement& element)
 {
     return static_cast<const json::Array&>(element);
+}
+
+std::string written(const json::UnknownElement& element)
+{
+    std::ostringstream out;
+    json::Writer::Write(element, out);
+    return out.str();
 }
 
 std::vector<std::string> texts(const json::UnknownElement& element)
@@ -131,6 +141,49 @@ TEST_F(PhyHandlers, ListsAreTheChildDocumentsAndCountWhatTheRecordStates)
     ASSERT_EQ(200, lanes.status);
     ASSERT_EQ(3u, array(lanes.body["values"]).Size());
     EXPECT_EQ("/api/servers/0/controllers/3/lanes/300", text(lanes.body["values"][2]["self"]["uri"]));
+}
+
+TEST_F(PhyHandlers, ListEntriesAreTheElementsOwnDocuments)
+{
+    // A lane number listed twice shows the first lane of that number twice,
+    // as that number's GET answers.
+    setLane(state().lanes, 1, 4, 0x00, true, 1, 3);
+    const struct {
+        std::string list;
+        std::vector<std::string> elements;
+    } cases[] = {
+        {"/phys", {"/phys/0", "/phys/1", "/phys/2"}},
+        {"/connectors", {"/connectors/0", "/connectors/1"}},
+        {"/lanes", {"/lanes/4", "/lanes/4", "/lanes/300"}},
+        {"/connectors/0/phys", {"/phys/0", "/phys/1"}},
+        {"/phys/2/operations", {"/phys/2/operations/LINK-SPEED"}},
+    };
+    for (bool full : {true, false}) {
+        for (const auto& c : cases) {
+            const Answer list = full ? get(C + c.list) : getReadOnly(C + c.list);
+            ASSERT_EQ(200, list.status) << c.list;
+            const json::Array& values = array(list.body["values"]);
+            ASSERT_EQ(c.elements.size(), values.Size()) << c.list;
+            for (std::size_t i = 0; i < values.Size(); ++i) {
+                const std::string path = C + c.elements[i];
+                const Answer own = full ? get(path) : getReadOnly(path);
+                EXPECT_EQ(written(own.body["value"]), written(values[i]))
+                    << c.list << " " << path << (full ? " full" : " read-only");
+            }
+        }
+    }
+}
+
+TEST_F(PhyHandlers, AConnectorsListWithoutItsMuxListListsNoConnector)
+{
+    // Each connector's GET fails on the mux list: the list states the
+    // record's count and holds none of them.
+    state().failures["getSasConfigMuxModeList"] = 12;
+    EXPECT_EQ(500, get(std::string(C) + "/connectors/0").status);
+    const Answer connectors = get(std::string(C) + "/connectors");
+    ASSERT_EQ(200, connectors.status);
+    EXPECT_EQ(2u, number(connectors.body["count"]));
+    EXPECT_EQ(0u, array(connectors.body["values"]).Size());
 }
 
 TEST_F(PhyHandlers, BadElementNumbers)
@@ -347,11 +400,10 @@ class PhysicalDevices : public PhyFixture {};
 TEST_F(PhysicalDevices, SummaryOfTheLocalServer)
 {
     PhyCommandState& s = state();
-    s.devices = {{252, 13}, {8, 0}, {40, 1}, {41, 5}, {60, 31}, {61, 31}, {70, 3}};
+    s.devices = {{252, 13}, {8, 0}, {9, 0}, {40, 1}, {41, 5}, {60, 31}, {61, 31}, {70, 3}};
     s.drives[252] = {252, 0xFFFF};
     s.drives[8] = {252, 0xFFFF};
-    enclosureDisks()["60"] = 2;
-    enclosureDisks()["61"] = 0;
+    s.drives[9] = {60, 0xFFFF}; // backplane 60 holds a disk, 61 none
     const Answer a = get("/controller/07/physicaldevices");
     ASSERT_EQ(200, a.status);
     EXPECT_EQ((Names{"physicalDiskCount", "physicalDisks", "enclosureCount", "enclosures", "backPlaneCount",
@@ -366,7 +418,9 @@ TEST_F(PhysicalDevices, SummaryOfTheLocalServer)
     EXPECT_EQ("/api/controller/07/cdRom/41", text(a.body["cdRoms"][0]["uri"]));
     EXPECT_EQ("/api/controller/07/physicaldevices", text(a.body["self"]["uri"]));
     EXPECT_EQ("/api/summary", text(a.body["root"]["uri"]));
-    EXPECT_EQ((Names{"0"}), s.listServerIds);
+    EXPECT_EQ(2u, number(a.body["physicalDiskCount"]));
+    // The summary's list, then each backplane's own drive list: all of the local server.
+    EXPECT_EQ((Names{"0", "0", "0"}), s.listServerIds);
 
     s.driveFailures[8] = 12;
     const Answer failed = get("/controller/7/physicaldevices");
