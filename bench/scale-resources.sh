@@ -4,9 +4,10 @@
 # under the API, health_body the body of the health POST, and fetch asks
 # one of them with curl. The controllers list is asked only when named
 # (ORVIK_BENCH_ONLY), most usefully over the simulator's default hardware;
-# so are the login page (the bare request path), the enclosures list and the
+# so are the login page (the bare request path), the enclosures list, the
 # drive lists of the first enclosure, of the first drive group and of the
-# first virtual drive.
+# first virtual drive, the controller's spares and free spaces and the
+# spares of drive group 3.
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
   [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers
@@ -14,7 +15,9 @@ declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/contr
   [enclosures]=/servers/0/controllers/0/enclosures
   [enclosuredrives]=/servers/0/controllers/0/enclosures/248/physicaldevices
   [groupdrives]=/servers/0/controllers/0/drivegroups/0/physicaldevices1
-  [memberdrives]=/servers/0/controllers/0/virtualdrives/0/physicalDevices)
+  [memberdrives]=/servers/0/controllers/0/virtualdrives/0/physicalDevices
+  [spares]=/servers/0/controllers/0/spares [freespaces]=/servers/0/controllers/0/freespaces
+  [groupspares]=/servers/0/controllers/0/drivegroups/3/spares)
 # shellcheck disable=SC2034 # used by the scripts that source this file
 scale_resources="controller drives virtual groups health"
 health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"
