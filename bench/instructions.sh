@@ -12,7 +12,8 @@
 #   bench/instructions.sh [requests (default 10)]
 #
 # Environment: as bench/common.sh, ORVIK_BENCH_DRIVES (default "8 64 240";
-# "default" for the simulator's built-in hardware of several controllers),
+# "default" for the simulator's built-in hardware of several controllers, or
+# the path of a simulator hardware file),
 # ORVIK_BENCH_ONLY (resources, default all of scale.sh; "controllers" adds
 # the controllers list) and
 # ORVIK_BENCH_DUMPS=<folder> (each count's and resource's callgrind dump is
@@ -35,14 +36,18 @@ bench_prepare instructions
 dump_instructions() { awk '/^(summary|totals):/ {print $2; exit}' "$1"; }
 
 printf '%-6s %-10s %16s %10s\n' drives resource instr/req bytes
-for n in $counts; do
-  mkdir -p "$work/d$n"
-  server_wrapper=(valgrind --tool=callgrind "--callgrind-out-file=$work/d$n/callgrind.out")
+for count in $counts; do
+  n=$count
   hardware=
-  if [ "$n" != default ]; then
+  if [ -f "$count" ]; then
+    n=$(basename "$count" .json)
+    hardware=$count
+  elif [ "$count" != default ]; then
     hardware=$work/hardware-$n.json
     bench/scale-hardware.py "$n" "$hardware"
   fi
+  mkdir -p "$work/d$n"
+  server_wrapper=(valgrind --tool=callgrind "--callgrind-out-file=$work/d$n/callgrind.out")
   bench_stack "d$n" "$hardware"
   bench_login "d$n"
   pid=${stack_server[d$n]}

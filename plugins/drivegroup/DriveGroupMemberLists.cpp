@@ -9,7 +9,9 @@
 #include "plugins/model/DriveHealth.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/SpareDocument.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -21,6 +23,7 @@
 #include "utils/Preferences.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace plugins {
@@ -85,6 +88,29 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const RequestTarg
         reply.elementNotFoundAt(found.target.uri);
         return false;
     }
+    return true;
+}
+
+// The path values of a spare's resource, /servers/S/controllers/C/spares/N,
+// as that resource's route gives them; false for a path that names no spare
+// (its resource would answer none).
+bool namesSpare(const std::string& path, ParameterMap& values)
+{
+    std::vector<std::string> segments;
+    std::string::size_type start = 0;
+    while (start < path.size() && path[start] == '/') {
+        const std::string::size_type end = path.find('/', start + 1);
+        segments.push_back(
+            path.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+        start = end;
+    }
+    if (start != std::string::npos || segments.size() != 6 || segments[0] != "servers" ||
+        segments[2] != "controllers" || segments[4] != "spares") {
+        return false;
+    }
+    values[RequestTarget::SERVER_ID] = segments[1];
+    values[RequestTarget::CONTROLLER_ID] = segments[3];
+    values[RequestTarget::SPARE_ID] = segments[5];
     return true;
 }
 
@@ -231,11 +257,23 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
                            support::textOrWholeNumberAt(spare, JC::URI));
         }
     }
-    // 2. Each spare's document, null when its resource answers none.
+    // 2. Each spare's document as the resource its URI names answers it,
+    // null when it answers none, over the records read once for the list.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    std::unique_ptr<physicaldisk::ControllerSpares> shared;
+    if (table != nullptr) {
+        shared = std::make_unique<physicaldisk::ControllerSpares>(
+            *this, *table, static_cast<std::uint16_t>(found.controllerId), found.target.serverId,
+            found.controllerText, found.target.session);
+    }
     json::Array values;
     for (const auto& spare : spares) {
+        ParameterMap spareValues;
         json::Object answer;
-        support::getChild(*this, utils::Conversion::trimPrefixURI(spare.second), json::Object(), answer);
+        if (namesSpare(utils::Conversion::trimPrefixURI(spare.second), spareValues)) {
+            physicaldisk::answerSpare(*this, RequestTarget(spareValues), found.target.uri,
+                                      found.target.session, shared.get(), answer);
+        }
         values.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE] : json::UnknownElement());
     }
     // 3.

@@ -88,5 +88,27 @@ json::Object freeSpaceUris(const std::string& serverId, const std::string& contr
     return uris;
 }
 
+json::Object freeSpaceValue(const FreeSpaceNames& names, const json::UnknownElement& entry,
+                            const support::ConfigDataView& config, std::uint16_t hole,
+                            const ControllerReads& reads, const json::Object& driveGroupDocument,
+                            bool answered)
+{
+    json::Object value;
+    json::Object self;
+    self["uri"] = json::String(names.uri);
+    self["type"] = json::String("FREE-SPACE");
+    value["self"] = self;
+    json::Object properties;
+    properties["displayId"] = json::String(names.displayId);
+    const std::string raidLevel = support::textAt(entry, "raidLevel");
+    properties["raidLevel"] = json::String(raidLevel);
+    properties["displayRaidLevel"] = json::String(raidLevel);
+    properties["size"] = sizeObject(freeSizeOf(entry, config, hole, reads));
+    copyDriveGroupSettings(properties, driveGroupDocument, answered);
+    value["properties"] = properties;
+    value["uris"] = freeSpaceUris(names.serverId, names.controllerText, names.driveGroupText);
+    return value;
+}
+
 } // namespace freespace
 } // namespace plugins

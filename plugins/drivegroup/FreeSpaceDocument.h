@@ -53,5 +53,23 @@ HUBREX_EXPORT void copyDriveGroupSettings(json::Object& properties, const json::
 HUBREX_EXPORT json::Object freeSpaceUris(const std::string& serverId, const std::string& controllerText,
                                          const std::string& driveGroupText);
 
+// What names one free space: its URI and display id, and the path values of
+// its drive group's link.
+struct FreeSpaceNames {
+    std::string uri;
+    std::string displayId;
+    std::string serverId;
+    std::string controllerText;
+    std::string driveGroupText;
+};
+
+// The "value" of the resource of one free space, hole `hole` of the drive
+// group of scan entry `entry`, its settings copied from the drive group's
+// document (`answered`: whether that document was answered).
+HUBREX_EXPORT json::Object freeSpaceValue(const FreeSpaceNames& names, const json::UnknownElement& entry,
+                                          const support::ConfigDataView& config, std::uint16_t hole,
+                                          const ControllerReads& reads,
+                                          const json::Object& driveGroupDocument, bool answered);
+
 } // namespace freespace
 } // namespace plugins

@@ -16,8 +16,10 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 
 #include <cstdint>
+#include <map>
 
 namespace plugins {
 
@@ -33,6 +35,41 @@ support::Reply::Status answerList(support::Reply& reply, json::Object& response,
     response["values"] = values;
     return status;
 }
+
+// The drive-group documents the free spaces of a list copy their settings
+// from, each read once.
+class DriveGroupDocuments {
+public:
+    struct Answer {
+        bool answered = false;
+        json::Object document;
+    };
+
+    DriveGroupDocuments(const BasePlugin& plugin, const std::string& serverId,
+                        const std::string& controllerText)
+        : m_plugin(plugin), m_serverId(serverId), m_controllerText(controllerText)
+    {
+    }
+
+    const Answer& of(const std::string& driveGroupText)
+    {
+        auto found = m_answers.find(driveGroupText);
+        if (found == m_answers.end()) {
+            Answer answer;
+            answer.answered =
+                drivegroup::readDriveGroupDocument(m_plugin, m_serverId, m_controllerText, "drivegroups",
+                                                   driveGroupText, answer.document) == HTTP::HTTP_SUCCESS_OK;
+            found = m_answers.emplace(driveGroupText, std::move(answer)).first;
+        }
+        return found->second;
+    }
+
+private:
+    const BasePlugin& m_plugin;
+    const std::string& m_serverId;
+    const std::string& m_controllerText;
+    std::map<std::string, Answer> m_answers;
+};
 
 int readConfiguration(const steps::HandlerTarget& target, std::uint16_t controllerId,
                       support::RepositoryBlock& config)
@@ -160,21 +197,37 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
             return steps::commandFailureBadRequest(reply, target, status);
         }
         const support::ConfigDataView configuration = config.configuration();
-        // 5. Each free space of each drive group, as its own resource answers it.
+        // 5. Each free space of each drive group as its own resource answers it, over the scan and the
+        // configuration read once; null where that resource answers none.
+        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+        DriveGroupDocuments documents(*this, target.serverId, controllerText);
+        const std::string controllerPath =
+            utils::Preferences::get_instance()->get_uri_prefix() +
+            support::childPath({"servers", target.serverId, "controllers", controllerText, "freespaces"});
         json::Array values;
         for (const json::UnknownElement& entry : groups) {
             const double name = support::numberAt(entry, "name");
             const auto driveGroupId =
                 static_cast<std::uint16_t>(name < 0 ? 0 : static_cast<std::uint64_t>(name));
             for (std::uint32_t hole : freespace::holesOf(entry, configuration)) {
-                const std::string id =
-                    std::to_string(RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole)));
-                json::Object answer;
-                support::getChild(*this,
-                                  support::childPath({"servers", target.serverId, "controllers",
-                                                      controllerText, "freespaces", id}),
-                                  json::Object(), answer);
-                values.Insert(support::copyAt(answer, "value"));
+                // The resource takes its drive group and hole back from the identifier.
+                const std::uint64_t id =
+                    RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole));
+                std::uint16_t identifierGroup = 0;
+                const std::uint16_t identifierHole = RaidUtility::holeIndexOf(id, identifierGroup);
+                json::Object found;
+                if (!drivegroup::findByName(groups, identifierGroup, 64, found)) {
+                    values.Insert(json::UnknownElement());
+                    continue;
+                }
+                const std::string idText = std::to_string(id);
+                const std::string groupText = std::to_string(identifierGroup);
+                const DriveGroupDocuments::Answer& document = documents.of(groupText);
+                const freespace::FreeSpaceNames names{controllerPath + "/" + idText, idText, target.serverId,
+                                                      controllerText, groupText};
+                values.Insert(freespace::freeSpaceValue(names, json::UnknownElement(found), configuration,
+                                                        identifierHole, reads, document.document,
+                                                        document.answered));
             }
         }
         // 6.

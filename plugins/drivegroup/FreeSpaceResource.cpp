@@ -109,29 +109,16 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
         return (reply.*form.configurationUnreadable)(status);
     }
 
-    // 12-17.
-    json::Object value;
-    json::Object self;
-    self["uri"] = json::String(target.uri);
-    self["type"] = json::String("FREE-SPACE");
-    value["self"] = self;
-    json::Object properties;
-    properties["displayId"] = json::String(freeSpaceText);
-    const std::string raidLevel = support::textAt(entry, "raidLevel");
-    properties["raidLevel"] = json::String(raidLevel);
-    properties["displayRaidLevel"] = json::String(raidLevel);
-    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-    properties["size"] = sizeObject(freeSizeOf(entry, config.configuration(), hole, reads));
-
-    // 18-22.
+    // 12-22.
     json::Object document;
     const bool answered =
         drivegroup::readDriveGroupDocument(plugin, target.serverId, controllerText, "drivegroups",
                                            driveGroupText, document) == HTTP::HTTP_SUCCESS_OK;
-    copyDriveGroupSettings(properties, document, answered);
-    value["properties"] = properties;
+    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const FreeSpaceNames names{target.uri, freeSpaceText, target.serverId, controllerText, driveGroupText};
+    json::Object value =
+        freeSpaceValue(names, entry, config.configuration(), hole, reads, document, answered);
     const Status answer = reply.success();
-    value["uris"] = freeSpaceUris(target.serverId, controllerText, driveGroupText);
     response["value"] = value;
     return answer;
 }

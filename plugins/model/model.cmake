@@ -1,7 +1,7 @@
 # The storage model that the resource families share: configuration records
 # and their writer, array extents and RAID arithmetic, drive-group numbering,
 # listing and reads, drive, enclosure, phy and energy-pack records and
-# documents, the settings profiles, the health-spec reader and the controller
+# documents, the spare documents, the settings profiles, the health-spec reader and the controller
 # health with its rules, findings and issues, the handler steps
 # and document paths, the operation descriptors; part of libHubrex. It
 # includes nothing of the resource families.
@@ -65,6 +65,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpareConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpareDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp

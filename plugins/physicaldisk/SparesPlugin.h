@@ -6,12 +6,8 @@
 // (after import, when a drive is foreign).
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/model/DriveGroupNumbering.h"
-#include "plugins/support/ConfigDataView.h"
 
 #include "hubrex_export.h"
-
-#include <string>
 
 namespace plugins {
 
@@ -29,13 +25,6 @@ private:
     Status getSparesList(const RequestTarget& params, const json::Object& request, json::Object& response);
     // GET /servers/{server_id}/controllers/{controller_id}/spares/{spare_id}
     Status getSparesInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
-
-    // "status" and "value" {"self", "properties", "uris"} of one spare into
-    // `out`; its arrays are linked as the drive groups of `driveGroups`
-    // that hold them, each group once.
-    void fillSpareInfo(const std::string& controllerText, const std::string& serverId,
-                       const support::SpareRecordView& spare,
-                       const drivegroup::DriveGroupNumbering& driveGroups, json::Object& out) const;
 };
 
 } // namespace plugins

@@ -12,7 +12,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveInitializationOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlobalSpareUpdate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SpareConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SparesPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SparesPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveForward.cpp

@@ -14,10 +14,12 @@
 #include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -421,6 +423,62 @@ TEST_F(DriveGroupE2E, LegacyResources)
 // A failing controller-information read (made visible by an override that
 // raises the controller's event, so the repository reads the record again)
 // answers the drive group and the list with the mapped status of the failure.
+TEST_F(DriveGroupE2E, ListEntriesAreTheirOwnResources)
+{
+    const auto written = [](const json::UnknownElement& element) {
+        std::ostringstream out;
+        json::Writer::Write(element, out);
+        return out.str();
+    };
+    const auto ownValue = [&](const std::string& path) { return written(document(path)["value"]); };
+    for (int c : {0, 1, 2, 3}) {
+        const std::string controller = controllerPath(c);
+        // Every hole of every drive group, with its own group's settings.
+        const json::Object spaces = document(controller + "/freespaces");
+        for (const json::UnknownElement& entry : arrayOf(spaces["values"])) {
+            const std::string id = textOf(entry["properties"]["displayId"]);
+            EXPECT_EQ(ownValue(controller + "/freespaces/" + id), written(entry)) << c << " " << id;
+        }
+        // Each spare with its drive's own document.
+        const json::Object spares = document(controller + "/spares");
+        for (const json::UnknownElement& entry : arrayOf(spares["values"])) {
+            const std::string id = textOf(entry["properties"]["displayId"]);
+            EXPECT_EQ(ownValue(controller + "/spares/" + id), written(entry)) << c << " " << id;
+            EXPECT_EQ(ownValue(controller + "/physicalDevices/" + id),
+                      written(entry["properties"]["physicalDevice"]))
+                << c << " " << id;
+        }
+    }
+    EXPECT_EQ((Names{"17", "18"}), displayIds(document(controllerPath(0) + "/spares")));
+    const json::Object dedicated = document(controllerPath(0) + "/drivegroups/3/spares");
+    ASSERT_EQ(1u, arrayOf(dedicated["values"]).Size());
+    EXPECT_EQ(ownValue(controllerPath(0) + "/spares/17"), written(dedicated["values"][0]));
+}
+
+TEST_F(DriveGroupE2E, SpareOfAnUnreadableDrive)
+{
+    // The drive's own resource answers no document: the spare shows an empty
+    // one, in the lists as on its own, and is still listed.
+    ASSERT_EQ(0, control("fail 0 pdInfo 3 device=17"));
+    ASSERT_EQ(0, control("override 0 record=pdInfo device=17 offset=511 width=1 value=0"));
+    ASSERT_EQ(0, control("sync 60000"));
+    EXPECT_NE(200, full("GET", controllerPath(0) + "/physicalDevices/17").status);
+    const json::Object one = document(controllerPath(0) + "/spares/17");
+    const json::Object list = document(controllerPath(0) + "/spares");
+    const json::Object dedicated = document(controllerPath(0) + "/drivegroups/3/spares");
+    control("clearfaults");
+    control("overrides 0 clear");
+    control("sync 60000");
+    ASSERT_TRUE(one["value"]["properties"]["physicalDevice"].Is<json::Object>());
+    EXPECT_EQ(Names{}, memberNames(one["value"]["properties"]["physicalDevice"]));
+    EXPECT_EQ("NATIVE", textOf(one["value"]["properties"]["locality"]));
+    EXPECT_EQ((Names{"17", "18"}), displayIds(list));
+    EXPECT_EQ(one["value"], list["values"][0]);
+    EXPECT_TRUE(list["values"][1]["properties"]["physicalDevice"].Is<json::Object>());
+    ASSERT_EQ(1u, arrayOf(dedicated["values"]).Size());
+    EXPECT_EQ(one["value"], dedicated["values"][0]);
+}
+
 TEST_F(DriveGroupE2E, FailedControllerReads)
 {
     ASSERT_EQ(0, control("fail 0 ctrlInfo 3"));

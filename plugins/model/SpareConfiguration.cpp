@@ -1,4 +1,4 @@
-#include "plugins/physicaldisk/SpareConfiguration.h"
+#include "plugins/model/SpareConfiguration.h"
 
 #include "plugins/support/PhysicalDeviceList.h"
 

@@ -1,0 +1,178 @@
+#include "plugins/model/SpareDocument.h"
+
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveResource.h"
+#include "plugins/model/SpareConfiguration.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+namespace plugins {
+namespace physicaldisk {
+
+using constants::JsonConstants;
+
+namespace {
+
+constexpr std::uint16_t kNoDrive = 0xFFFF;
+
+} // namespace
+
+ControllerSpares::ControllerSpares(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
+                                   std::uint16_t controllerId, const std::string& serverId,
+                                   const std::string& controllerText, const std::string& session)
+    : m_plugin(plugin), m_table(table), m_controllerId(controllerId), m_serverId(serverId),
+      m_controllerText(controllerText), m_session(session), m_config(nullptr)
+{
+}
+
+ControllerSpares::~ControllerSpares() = default;
+
+int ControllerSpares::configurationStatus()
+{
+    if (!m_read) {
+        m_status = readSpareConfiguration(m_table, m_controllerId, m_serverId, m_session, m_config);
+        m_read = true;
+    }
+    return m_status;
+}
+
+bool ControllerSpares::serves(const std::string& serverId, std::uint16_t controllerId,
+                              const std::string& controllerText) const
+{
+    return serverId == m_serverId && controllerId == m_controllerId && controllerText == m_controllerText;
+}
+
+const drivegroup::DriveGroupNumbering& ControllerSpares::driveGroups()
+{
+    if (!m_groups) {
+        m_groups = std::make_unique<drivegroup::DriveGroupNumbering>(
+            drivegroup::readArrayHelper(m_plugin, m_serverId, m_controllerText, false));
+    }
+    return *m_groups;
+}
+
+json::Object ControllerSpares::document(const support::SpareRecordView& spare)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::physicaldisk::ControllerSpares::document");
+    const std::string deviceText = std::to_string(spare.deviceId());
+    const std::string controllerPath = "/" + std::string(JsonConstants::SERVERS) + "/" + m_serverId + "/" +
+                                       JsonConstants::CONTROLLERS + "/" + m_controllerText;
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
+    const std::string selfUri = prefix + controllerPath + "/spares/" + deviceText;
+    json::Object value;
+    value[JsonConstants::SELF][JsonConstants::URI] = json::String(selfUri);
+    value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_SPARE);
+    json::Object& properties = value[JsonConstants::PROPERTIES];
+    properties[JsonConstants::DISPLAY_ID] = json::String(deviceText);
+    properties[JsonConstants::SPARE_TYPE] = json::String(
+        spare.dedicated() ? JsonConstants::SPARE_TYPE_DEDICATED : JsonConstants::SPARE_TYPE_GLOBAL);
+    properties[JsonConstants::IS_REVERTIBLE] = json::Boolean(spare.revertible());
+    properties[JsonConstants::IS_TRANSPORT_READY] = json::Boolean(false);
+    // The drive's own document as its resource answers it (an empty object
+    // when it answers none), over the drive records of these spares.
+    const DriveContext drives{m_table, m_controllerId, m_serverId, m_session, &m_drives};
+    json::Object driveValue;
+    if (hasDriveDocument(m_drives.deviceInfo(drives, spare.deviceId()))) {
+        const std::string driveUri =
+            prefix + controllerPath + "/" + JsonConstants::PHYSICAL_DEVICES + "/" + deviceText;
+        buildDriveResource(m_plugin, driveValue, prefix, driveUri, drives, spare.deviceId());
+    }
+    const bool isForeign = support::booleanAt(driveValue, JsonConstants::PROPERTIES, "isForeign");
+    properties[JsonConstants::LOCALITY] =
+        json::String(isForeign ? JsonConstants::LOCALITY_FOREIGN : JsonConstants::LOCALITY_NATIVE);
+    if (spare.arrayCount() != 0) {
+        json::Array groups;
+        for (const drivegroup::DriveGroupNumbering::Group* group :
+             driveGroups().holdingAny(spare.arrayRefs())) {
+            groups.Insert(
+                json::String(controllerPath + "/" + JsonConstants::DRIVE_GROUPS + "/" + group->displayValue));
+        }
+        properties[JsonConstants::DRIVE_GROUPS] = groups;
+    }
+    properties[JsonConstants::PHYSICAL_DEVICE] = driveValue;
+    value["uris"]["controllers"] = json::String(selfUri + "/controllers");
+    value["uris"]["driveGroups"] = json::String(selfUri + "/driveGroups");
+    value["uris"]["virtualDrives"] = json::String(selfUri + "/virtualDrives");
+    return value;
+}
+
+bool isShownSpare(const support::SpareRecordView& spare)
+{
+    return spare.deviceId() != kNoDrive;
+}
+
+ControllerSpares* openSpares(const BasePlugin& plugin, const RequestTarget& params, const std::string& uri,
+                             const std::string& session, ControllerSpares* shared,
+                             std::unique_ptr<ControllerSpares>& own, support::Reply& reply)
+{
+    // The failures of the path values and of the repository answer 200.
+    std::string serverId;
+    std::uint32_t controllerId = 0;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationErrorWithOk, serverId) ||
+        !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+                                &support::Reply::schemaValidationErrorWithOk, controllerId)) {
+        return nullptr;
+    }
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        reply.repositoryNotInitializedWithOk();
+        return nullptr;
+    }
+    const std::string controllerText = params.controller().text();
+    const auto controller = static_cast<std::uint16_t>(controllerId);
+    ControllerSpares* spares = shared;
+    if (spares == nullptr || !spares->serves(serverId, controller, controllerText)) {
+        own =
+            std::make_unique<ControllerSpares>(plugin, *table, controller, serverId, controllerText, session);
+        spares = own.get();
+    }
+    const int status = spares->configurationStatus();
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        support::answerCommandFailureBadRequest(reply, *table, status, uri);
+        return nullptr;
+    }
+    return spares;
+}
+
+http::HTTPCommand::HTTPStatus_ answerSpare(const BasePlugin& plugin, const RequestTarget& params,
+                                           const std::string& uri, const std::string& session,
+                                           ControllerSpares* shared, json::Object& response)
+{
+    support::Reply reply(response);
+    // The spare id is a drive id: all digits, at most 65535, checked
+    // before the configuration is read.
+    std::uint32_t spareId = 0;
+    if (!support::readDecimalId(params, RequestTarget::SPARE_ID, reply,
+                                &support::Reply::schemaValidationErrorWithOk, spareId)) {
+        return reply.status();
+    }
+    std::unique_ptr<ControllerSpares> own;
+    ControllerSpares* spares = openSpares(plugin, params, uri, session, shared, own, reply);
+    if (spares == nullptr) {
+        return reply.status();
+    }
+    // Records without a drive are passed over, as the list does.
+    const support::ConfigDataView view = spares->configuration();
+    for (std::size_t i = 0; i < view.spareCount(); ++i) {
+        const support::SpareRecordView spare = view.spare(i);
+        if (isShownSpare(spare) && spare.deviceId() == spareId) {
+            json::Object value = spares->document(spare);
+            reply.success();
+            response[JsonConstants::VALUE] = std::move(value);
+            return http::HTTPCommand::HTTP_SUCCESS_OK;
+        }
+    }
+    return reply.elementNotFoundAt(uri);
+}
+
+} // namespace physicaldisk
+} // namespace plugins
