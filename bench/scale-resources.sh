@@ -9,7 +9,8 @@
 # first virtual drive, the PHY, connector and lane lists, the PHYs of the
 # first connector, the operations of the first PHY, the legacy
 # physical-devices summary, the controller's spares and free spaces and the
-# spares of drive group 3.
+# spares of drive group 3, the first operations list of the first virtual
+# drive, the controller's operations and its cacheable logical drives.
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
   [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers
@@ -22,7 +23,10 @@ declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/contr
   [lanes]=/servers/0/controllers/0/lanes [connphys]=/servers/0/controllers/0/connectors/0/phys
   [phyops]=/servers/0/controllers/0/phys/0/operations [pdsummary]=/controller/0/physicaldevices
   [spares]=/servers/0/controllers/0/spares [freespaces]=/servers/0/controllers/0/freespaces
-  [groupspares]=/servers/0/controllers/0/drivegroups/3/spares)
+  [groupspares]=/servers/0/controllers/0/drivegroups/3/spares
+  [vdoperations]=/servers/0/controllers/0/virtualdrives/0/operations1
+  [operations]=/servers/0/controllers/0/operations
+  [cacheable]=/bk/controller/0/cacheableLogicalDrives)
 # shellcheck disable=SC2034 # used by the scripts that source this file
 scale_resources="controller drives virtual groups health"
 health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"

@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -77,7 +78,8 @@ public:
             if (support::getChild(m_plugin, child.path, json::Object(), answer) ==
                 http::HTTPCommand::HTTP_SUCCESS_OK) {
                 auto value = answer.Find(JC::VALUE);
-                m_values.Insert(value == answer.end() ? json::UnknownElement(json::Null()) : value->element);
+                m_values.Insert(value == answer.end() ? json::UnknownElement(json::Null())
+                                                      : std::move(value->element));
             }
         }
         if (child.timing != nullptr) {
@@ -94,14 +96,13 @@ public:
         if (values == answer.end()) {
             return;
         }
-        const json::UnknownElement& element = values->element;
-        try {
-            const json::Array& list = element;
-            for (std::size_t i = 0; i < list.Size(); ++i) {
-                m_values.Insert(list[i]);
-            }
-        } catch (const json::Exception&) {
+        if (!values->element.Is<json::Array>()) {
             utils::formatted_log_t(utils::ERROR, "%1% gave no list of operations") % path;
+            return;
+        }
+        json::Array& list = values->element;
+        for (std::size_t i = 0; i < list.Size(); ++i) {
+            m_values.Insert(std::move(list[i]));
         }
     }
 
@@ -112,11 +113,9 @@ public:
         json::Array result;
         for (std::size_t i = 0; i < m_values.Size(); ++i) {
             json::Object entry;
-            try {
-                entry =
-                    static_cast<const json::Object&>(static_cast<const json::UnknownElement&>(m_values[i]));
-            } catch (const json::Exception&) {
-                entry = json::Object();
+            json::UnknownElement& value = m_values[i];
+            if (value.Is<json::Object>()) {
+                entry = std::move(static_cast<json::Object&>(value));
             }
             removeUnlessFilledObject(entry, JC::PARAMETERS);
             auto properties = entry.Find(JC::PROPERTIES);
@@ -128,7 +127,7 @@ public:
                 json::Object& inner = properties->element;
                 removeUnlessFilledObject(inner, JC::PROGRESS);
             }
-            result.Insert(entry);
+            result.Insert(json::UnknownElement(std::move(entry)));
         }
         return result;
     }
@@ -157,10 +156,10 @@ private:
         json::Object kept;
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (it != member) {
-                kept.Insert(*it, kept.end());
+                kept.Insert(std::move(*it), kept.end());
             }
         }
-        object = kept;
+        object = std::move(kept);
     }
 
     const BasePlugin& m_plugin;
@@ -339,10 +338,10 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
         addDriveOperations(descriptors, *table, controllerId, serverId, session, controllerText);
         addVirtualDriveOperations(descriptors, *table, controllerId, serverId, session, controllerText);
     }
-    const json::Array values = descriptors.tidied();
+    json::Array values = descriptors.tidied();
     reply.success();
     response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-    response[JC::VALUE_S] = values;
+    response[JC::VALUE_S] = json::UnknownElement(std::move(values));
     utils::formatted_log_t(utils::DEBUG, "#### Time taken for ControllerOperation:  = %1% ms") %
         millisecondsSince(begin);
     return reply.status();

@@ -10,6 +10,7 @@
 #include "utils/Logger.h"
 
 #include <chrono>
+#include <utility>
 
 namespace plugins {
 
@@ -66,9 +67,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskOperations(const R
         const auto start = std::chrono::steady_clock::now();
         json::Object answer;
         if ((this->*step.handler)(params, request, answer) == http::HTTPCommand::HTTP_SUCCESS_OK) {
-            const json::Object::const_iterator value = answer.Find(JsonConstants::VALUE);
+            const json::Object::iterator value = answer.Find(JsonConstants::VALUE);
             if (value != answer.end()) {
-                values.Insert(value->element);
+                values.Insert(std::move(value->element));
             }
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -77,7 +78,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskOperations(const R
     // 4.
     reply.success();
     response["count"] = json::UInt64(values.Size());
-    response["values"] = values;
+    response["values"] = json::UnknownElement(std::move(values));
     return reply.status();
 }
 
