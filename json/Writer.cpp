@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace json {
 
 namespace {
@@ -82,10 +86,31 @@ std::size_t plainPrefix(const char* bytes, std::size_t length)
     return at;
 }
 
-// Whether the `length` bytes at `bytes` need no escape, given eight more
-// bytes after them that need none (the words are read whole).
+// Bytes that need no escape, written after a text in the chunk so that its
+// last block can be read whole.
+const char PADDING[] = "                ";
+const std::size_t PADDING_LENGTH = sizeof PADDING - 1;
+
+// Whether the `length` bytes at `bytes`, followed by PADDING, need no escape:
+// sixteen bytes at a time where the machine compares them at once, else
+// eight.
 bool plainPadded(const char* bytes, std::size_t length)
 {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    for (std::size_t at = 0; at < length; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        // A byte is at most 0x1F when taking 0x1F from it (down to 0) leaves 0.
+        const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(block, lastControl), _mm_setzero_si128());
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
+        if (_mm_movemask_epi8(_mm_or_si128(control, special)) != 0) {
+            return false;
+        }
+    }
+    return true;
+#else
     for (std::size_t at = 0; at < length; at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes + at, 8);
@@ -94,6 +119,7 @@ bool plainPadded(const char* bytes, std::size_t length)
         }
     }
     return true;
+#endif
 }
 
 } // namespace
@@ -278,18 +304,18 @@ void Writer::Visit(const Null&)
 }
 
 // A text that fits the chunk is copied there with its quotes, then its
-// copy is checked a word at a time (eight spaces after it make its last
-// word whole); the usual text has nothing to escape and is done then.
+// copy is checked by blocks (PADDING after it makes its last block whole);
+// the usual text has nothing to escape and is done then.
 inline void Writer::writeString(const std::string& text)
 {
     const char* bytes = text.data();
     const std::size_t length = text.size();
-    const std::size_t padded = length + 10;
+    const std::size_t padded = length + 2 + PADDING_LENGTH;
     if (padded <= CHUNK) {
         char* out = room(padded);
         out[0] = '"';
         std::memcpy(out + 1, bytes, length);
-        std::memcpy(out + 1 + length, "        ", 8);
+        std::memcpy(out + 1 + length, PADDING, PADDING_LENGTH);
         if (plainPadded(out + 1, length)) {
             out[1 + length] = '"';
             m_cursor = out + length + 2;

@@ -200,7 +200,7 @@ TEST(WriterTest, EveryByteAtEveryPlaceIsEscapedAlike)
 // their ends and amid them, after members that move where they begin.
 TEST(WriterTest, TextsLongerThanTheWritersPiecesAreWrittenWhole)
 {
-    const std::size_t lengths[] = {4090, 4097, 8180, 8183, 8190, 8192, 8200, 20000};
+    const std::size_t lengths[] = {4090, 4097, 8174, 8175, 8180, 8183, 8190, 8192, 8200, 20000};
     for (const std::size_t length : lengths) {
         for (const std::size_t padding : {0, 7, 4000, 8185}) {
             for (int escapes = 0; escapes < 2; ++escapes) {
