@@ -22,11 +22,15 @@ bool Object::Member::operator==(const Member& other) const
 namespace {
 
 // Matches the member named by `length` bytes at `name`; lengths are compared
-// first, so most members are passed over without touching their bytes.
+// first, so most members are passed over without touching their bytes, then
+// the first bytes, so that names of one length seldom need a comparison of
+// their whole.
 struct Named {
     bool operator()(const Object::Member& member) const
     {
-        return member.name.size() == length && std::memcmp(member.name.data(), name, length) == 0;
+        return member.name.size() == length &&
+               (length == 0 ||
+                (member.name[0] == name[0] && std::memcmp(member.name.data(), name, length) == 0));
     }
 
     const char* name;

@@ -2,12 +2,14 @@
 
 #include "json/Array.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace json {
 
@@ -42,30 +44,39 @@ const char* escapeOf(unsigned char byte)
     return nullptr;
 }
 
+constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+
+// Whether a word of eight bytes may hold a byte that needs an escape (below
+// 0x20, a quote or a backslash; the bit tricks of "a zero byte in a word").
+// A byte of 0x80 or more is plain: only the low seven bits are tested. A
+// word said to need one may not (a borrow past a byte that does); a word
+// said to be plain is.
+bool mayNeedEscape(std::uint64_t word)
+{
+    const std::uint64_t quotes = word ^ (ONES * '"');
+    const std::uint64_t backslashes = word ^ (ONES * '\\');
+    const std::uint64_t low = word & ~HIGHS;
+    const std::uint64_t control = (low - ONES * 0x20) & ~word & HIGHS;
+    const std::uint64_t special =
+        ((quotes - ONES) & ~quotes & HIGHS) | ((backslashes - ONES) & ~backslashes & HIGHS);
+    return (control | special) != 0;
+}
+
 bool plain(unsigned char byte)
 {
     return byte >= 32 && byte != '"' && byte != '\\';
 }
 
 // The length of the leading run of bytes that need no escape, taken eight
-// bytes at a time: a word is plain when none of its bytes is below 0x20, a
-// quote or a backslash (the bit tricks of "a zero byte in a word").
+// bytes at a time.
 std::size_t plainPrefix(const char* bytes, std::size_t length)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
     std::size_t at = 0;
     for (; at + 8 <= length; at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes + at, 8);
-        const std::uint64_t quotes = word ^ (ones * '"');
-        const std::uint64_t backslashes = word ^ (ones * '\\');
-        // A byte of 0x80 or more is plain: only the low seven bits are tested.
-        const std::uint64_t low = word & ~highs;
-        const std::uint64_t control = (low - ones * 0x20) & ~word & highs;
-        const std::uint64_t special =
-            ((quotes - ones) & ~quotes & highs) | ((backslashes - ones) & ~backslashes & highs);
-        if ((control | special) != 0) {
+        if (mayNeedEscape(word)) {
             break;
         }
     }
@@ -73,6 +84,42 @@ std::size_t plainPrefix(const char* bytes, std::size_t length)
         ++at;
     }
     return at;
+}
+
+// Bytes that need no escape, written after a text in the chunk so that its
+// last block can be read whole.
+const char PADDING[] = "                ";
+const std::size_t PADDING_LENGTH = sizeof PADDING - 1;
+
+// Whether the `length` bytes at `bytes`, followed by PADDING, need no escape:
+// sixteen bytes at a time where the machine compares them at once, else
+// eight.
+bool plainPadded(const char* bytes, std::size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    for (std::size_t at = 0; at < length; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        // A byte is at most 0x1F when taking 0x1F from it (down to 0) leaves 0.
+        const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(block, lastControl), _mm_setzero_si128());
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
+        if (_mm_movemask_epi8(_mm_or_si128(control, special)) != 0) {
+            return false;
+        }
+    }
+    return true;
+#else
+    for (std::size_t at = 0; at < length; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        if (mayNeedEscape(word)) {
+            return plainPrefix(bytes, length) == length;
+        }
+    }
+    return true;
+#endif
 }
 
 } // namespace
@@ -83,14 +130,12 @@ void Writer::Write(const Object& object, std::ostream& output)
     // than the writing (the allocator sorts its free lists first).
     thread_local std::string text;
     text.clear();
-    bool wroteNumber = false;
-    {
-        Writer writer(text);
-        writer.Visit(object);
-        wroteNumber = writer.m_wroteNumber;
-    }
+    text.reserve(INITIAL_CAPACITY);
+    Writer writer(text);
+    writer.Visit(object);
+    writer.flush();
     output.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (wroteNumber) {
+    if (writer.m_wroteNumber) {
         output.precision(NUMBER_PRECISION);
     }
     if (text.capacity() > KEPT_CAPACITY) {
@@ -103,36 +148,27 @@ void Writer::Write(const Object& object, std::string& text)
 {
     Writer writer(text);
     writer.Visit(object);
+    writer.flush();
 }
 
-Writer::Writer(std::string& text)
-    : m_text(text), m_cursor(nullptr), m_end(nullptr), m_depth(0), m_wroteNumber(false)
+// The chunk is filled as it is used.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+Writer::Writer(std::string& text) : m_text(text), m_cursor(m_chunk), m_depth(0), m_wroteNumber(false) {}
+
+Writer::~Writer() = default;
+
+void Writer::flush()
 {
-    const std::size_t used = m_text.size();
-    m_text.resize(std::max(m_text.capacity(), used + INITIAL_CAPACITY));
-    m_cursor = &m_text[0] + used;
-    m_end = &m_text[0] + m_text.size();
+    m_text.append(m_chunk, static_cast<std::size_t>(m_cursor - m_chunk));
+    m_cursor = m_chunk;
 }
 
-Writer::~Writer()
-{
-    m_text.resize(static_cast<std::size_t>(m_cursor - m_text.data()));
-}
-
-// The text at least doubles when it grows, so that growing costs little per byte.
-char* Writer::grow(std::size_t length)
-{
-    const std::size_t used = static_cast<std::size_t>(m_cursor - m_text.data());
-    m_text.resize(std::max(m_text.size() * 2, used + length));
-    m_cursor = &m_text[0] + used;
-    m_end = &m_text[0] + m_text.size();
-    return m_cursor;
-}
-
-// Room for `length` more bytes after the written ones.
 inline char* Writer::room(std::size_t length)
 {
-    return static_cast<std::size_t>(m_end - m_cursor) < length ? grow(length) : m_cursor;
+    if (static_cast<std::size_t>(m_chunk + CHUNK - m_cursor) < length) {
+        flush();
+    }
+    return m_cursor;
 }
 
 inline void Writer::put(char byte)
@@ -141,24 +177,38 @@ inline void Writer::put(char byte)
     ++m_cursor;
 }
 
+// A piece larger than half a chunk goes to the text straight.
 inline void Writer::put(const char* bytes, std::size_t length)
 {
+    if (length > CHUNK / 2) {
+        flush();
+        m_text.append(bytes, length);
+        return;
+    }
     std::memcpy(room(length), bytes, length);
     m_cursor += length;
 }
 
-void Writer::writeIndent()
+// Up to TABS_LENGTH tabs are stored in one piece, the cursor then moved by
+// the depth.
+inline void Writer::writeIndent()
 {
     int depth = m_depth;
     for (; depth > TABS_LENGTH; depth -= TABS_LENGTH) {
         put(TABS, static_cast<std::size_t>(TABS_LENGTH));
     }
-    put(TABS, static_cast<std::size_t>(depth));
+    std::memcpy(room(static_cast<std::size_t>(TABS_LENGTH)), TABS, static_cast<std::size_t>(TABS_LENGTH));
+    m_cursor += depth;
 }
 
-void Writer::writeLineEnd()
+// The first member or element follows the opening on a line of its own,
+// every later one a comma.
+inline void Writer::writeSeparator(bool first)
 {
-    put('\n');
+    char* out = room(2);
+    out[0] = first ? '\n' : ',';
+    out[1] = '\n';
+    m_cursor += first ? 1 : 2;
 }
 
 void Writer::Visit(const Object& value)
@@ -168,19 +218,17 @@ void Writer::Visit(const Object& value)
         return;
     }
     put('{');
-    writeLineEnd();
     ++m_depth;
-    for (Object::const_iterator it = value.begin(); it != value.end();) {
+    for (Object::const_iterator it = value.begin(); it != value.end(); ++it) {
+        const Object::Member& member = *it;
+        writeSeparator(it == value.begin());
         writeIndent();
-        writeString(it->name);
+        writeString(member.name);
         put(" : ");
-        it->element.Accept(*this);
-        if (++it != value.end()) {
-            put(',');
-        }
-        writeLineEnd();
+        member.element.Accept(*this);
     }
     --m_depth;
+    put('\n');
     writeIndent();
     put('}');
 }
@@ -192,17 +240,14 @@ void Writer::Visit(const Array& value)
         return;
     }
     put('[');
-    writeLineEnd();
     ++m_depth;
-    for (Array::const_iterator it = value.begin(); it != value.end();) {
+    for (Array::const_iterator it = value.begin(); it != value.end(); ++it) {
+        writeSeparator(it == value.begin());
         writeIndent();
         it->Accept(*this);
-        if (++it != value.end()) {
-            put(',');
-        }
-        writeLineEnd();
     }
     --m_depth;
+    put('\n');
     writeIndent();
     put(']');
 }
@@ -210,18 +255,17 @@ void Writer::Visit(const Array& value)
 // As printf's %.20g in the classic locale.
 void Writer::writeNumber(double value)
 {
-    char digits[64];
-    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value,
-                                                   std::chars_format::general, NUMBER_PRECISION);
-    put(digits, static_cast<std::size_t>(end.ptr - digits));
+    const std::size_t most = 64;
+    char* digits = room(most);
+    m_cursor = std::to_chars(digits, digits + most, value, std::chars_format::general, NUMBER_PRECISION).ptr;
     m_wroteNumber = true;
 }
 
 void Writer::writeNumber(unsigned long long value)
 {
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
-    put(digits, static_cast<std::size_t>(end.ptr - digits));
+    const std::size_t most = 24;
+    char* digits = room(most);
+    m_cursor = std::to_chars(digits, digits + most, value).ptr;
     m_wroteNumber = true;
 }
 
@@ -259,35 +303,44 @@ void Writer::Visit(const Null&)
     put("null");
 }
 
-// A text with nothing to escape (the usual case) is copied in one piece.
-void Writer::writeString(const std::string& text)
+// A text that fits the chunk is copied there with its quotes, then its
+// copy is checked by blocks (PADDING after it makes its last block whole);
+// the usual text has nothing to escape and is done then.
+inline void Writer::writeString(const std::string& text)
 {
     const char* bytes = text.data();
     const std::size_t length = text.size();
-    const std::size_t plainLength = plainPrefix(bytes, length);
-    char* out = room(length + 2);
-    out[0] = '"';
-    std::memcpy(out + 1, bytes, plainLength);
-    m_cursor += plainLength + 1;
-    if (plainLength < length) {
-        writeEscaped(bytes + plainLength, length - plainLength);
+    const std::size_t padded = length + 2 + PADDING_LENGTH;
+    if (padded <= CHUNK) {
+        char* out = room(padded);
+        out[0] = '"';
+        std::memcpy(out + 1, bytes, length);
+        std::memcpy(out + 1 + length, PADDING, PADDING_LENGTH);
+        if (plainPadded(out + 1, length)) {
+            out[1 + length] = '"';
+            m_cursor = out + length + 2;
+            return;
+        }
     }
+    put('"');
+    writeEscaped(bytes, length);
     put('"');
 }
 
 // Runs of bytes that need no escape are written in one piece.
 void Writer::writeEscaped(const char* text, std::size_t length)
 {
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char* escape = escapeOf(static_cast<unsigned char>(text[i]));
-        if (escape != nullptr) {
-            put(text + runStart, i - runStart);
+    std::size_t at = 0;
+    while (at < length) {
+        const std::size_t run = plainPrefix(text + at, length - at);
+        put(text + at, run);
+        at += run;
+        if (at < length) {
+            const char* escape = escapeOf(static_cast<unsigned char>(text[at]));
             put(escape, std::strlen(escape));
-            runStart = i + 1;
+            ++at;
         }
     }
-    put(text + runStart, length - runStart);
 }
 
 } // namespace json

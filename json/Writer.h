@@ -47,26 +47,30 @@ private:
     void Visit(const Array& value) override;
 
     void writeIndent();
-    void writeLineEnd();
+    void writeSeparator(bool first);
     void writeString(const std::string& text);
     void writeEscaped(const char* text, std::size_t length);
 
     void writeNumber(double value);
     void writeNumber(unsigned long long value);
 
-    // The text grows ahead of what was written (up to m_cursor, with room up
-    // to m_end); the destructor cuts it to the written bytes.
+    // The text is gathered in the writer's own chunk and appended to m_text
+    // a chunk at a time: the string grows by appends, which copy what it
+    // holds but never fill the room first.
+    static constexpr std::size_t CHUNK = 8192;
+    // Room for `length` (at most CHUNK) bytes at m_cursor.
     char* room(std::size_t length);
-    char* grow(std::size_t length);
+    // Appends the chunk's bytes to the text and empties the chunk.
+    void flush();
     void put(char byte);
     void put(const char* bytes, std::size_t length);
     template <std::size_t N> void put(const char (&literal)[N]) { put(literal, N - 1); }
 
     std::string& m_text;
     char* m_cursor;
-    char* m_end;
     int m_depth;
     bool m_wroteNumber;
+    char m_chunk[CHUNK];
 };
 
 } // namespace json

@@ -265,6 +265,41 @@ TEST(ElementModelTest, MembersNamedByTextAndByStringAreTheSame)
     EXPECT_EQ(view[std::string("b")], UnknownElement(Number(3)));
 }
 
+// Names of one length that share their first bytes, the empty name and
+// names that are prefixes of others are each a member of their own.
+TEST(ElementModelTest, NamesAlikeInLengthAndFirstBytesStayApart)
+{
+    const std::string names[] = {"ab",
+                                 "ac",
+                                 "ba",
+                                 "",
+                                 "a",
+                                 "abc",
+                                 "abd",
+                                 std::string("a\0c", 3),
+                                 "member name of twenty",
+                                 "member name of twentz"};
+    Object object;
+    double value = 0;
+    for (const std::string& name : names) {
+        object[name] = Number(++value);
+    }
+    for (const std::string& name : names) {
+        object[name.c_str()];
+        object[name];
+    }
+    // Only the text before the zero byte names a member by a C text: "a" is there.
+    ASSERT_EQ(object.Size(), sizeof names / sizeof names[0]);
+    const Object& view = object;
+    value = 0;
+    for (const std::string& name : names) {
+        EXPECT_EQ(view[name], UnknownElement(Number(++value))) << name;
+        EXPECT_EQ(object.Find(name) - object.begin(), static_cast<std::ptrdiff_t>(value - 1)) << name;
+    }
+    EXPECT_THROW(object.Insert(Object::Member("abd")), Exception);
+    EXPECT_EQ(object.Find("abe"), object.end());
+}
+
 TEST(ElementModelTest, AssignmentFromItselfAndFromItsOwnMember)
 {
     UnknownElement element;

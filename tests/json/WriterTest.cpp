@@ -39,6 +39,29 @@ std::string writeValue(const UnknownElement& element)
     return text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
 }
 
+// The quoted text as a byte-by-byte escape writes it.
+std::string escapedByteByByte(const std::string& value)
+{
+    std::string text = "\"";
+    for (const char c : value) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        static const char* const named[] = {"\\b", "\\t", "\\n", nullptr, "\\f", "\\r"};
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (byte >= 8 && byte <= 13 && named[byte - 8] != nullptr) {
+            text += named[byte - 8];
+        } else if (byte < 32) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+            text += escape;
+        } else {
+            text += c;
+        }
+    }
+    return text + "\"";
+}
+
 TEST(WriterTest, Layout)
 {
     Object empty;
@@ -158,26 +181,6 @@ TEST(WriterTest, StringEscapes)
 // byte-by-byte escape would.
 TEST(WriterTest, EveryByteAtEveryPlaceIsEscapedAlike)
 {
-    const auto expected = [](const std::string& value) {
-        std::string text = "\"";
-        for (const char c : value) {
-            const unsigned char byte = static_cast<unsigned char>(c);
-            static const char* const named[] = {"\\b", "\\t", "\\n", nullptr, "\\f", "\\r"};
-            if (c == '"' || c == '\\') {
-                text += '\\';
-                text += c;
-            } else if (byte >= 8 && byte <= 13 && named[byte - 8] != nullptr) {
-                text += named[byte - 8];
-            } else if (byte < 32) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04X", byte);
-                text += escape;
-            } else {
-                text += c;
-            }
-        }
-        return text + "\"";
-    };
     const std::string backgrounds[] = {std::string(19, ' '), std::string(19, '\x7F'), std::string(19, '\x80'),
                                        std::string(19, '\xFF'),
                                        "\x80 \x9F!\xA0#\xDC]\x81 \x80 \x9F!\xA0#\xDC]\x81"};
@@ -186,7 +189,33 @@ TEST(WriterTest, EveryByteAtEveryPlaceIsEscapedAlike)
             for (std::size_t at = 0; at < background.size(); ++at) {
                 std::string value = background;
                 value[at] = static_cast<char>(byte);
-                ASSERT_EQ(writeValue(String(value)), expected(value)) << "byte " << byte << " at " << at;
+                ASSERT_EQ(writeValue(String(value)), escapedByteByByte(value))
+                    << "byte " << byte << " at " << at;
+            }
+        }
+    }
+}
+
+// Texts as long as the writer's chunk and longer, plain or with escapes at
+// their ends and amid them, after members that move where they begin.
+TEST(WriterTest, TextsLongerThanTheWritersPiecesAreWrittenWhole)
+{
+    const std::size_t lengths[] = {4090, 4097, 8174, 8175, 8180, 8183, 8190, 8192, 8200, 20000};
+    for (const std::size_t length : lengths) {
+        for (const std::size_t padding : {0, 7, 4000, 8185}) {
+            for (int escapes = 0; escapes < 2; ++escapes) {
+                std::string value(length, 'x');
+                if (escapes == 1) {
+                    value.front() = '"';
+                    value[length / 2] = '\n';
+                    value.back() = '\\';
+                }
+                Object object;
+                object["pad"] = String(std::string(padding, 'p'));
+                object["v"] = String(value);
+                ASSERT_EQ(write(object), "{\n\t\"pad\" : \"" + std::string(padding, 'p') +
+                                             "\",\n\t\"v\" : " + escapedByteByByte(value) + "\n}")
+                    << length << " " << padding << " " << escapes;
             }
         }
     }
