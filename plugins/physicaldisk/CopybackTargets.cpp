@@ -1,5 +1,6 @@
 #include "plugins/physicaldisk/CopybackTargets.h"
 
+#include "plugins/model/SharedRecords.h"
 #include "plugins/physicaldisk/DriveTypes.h"
 #include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -10,6 +11,8 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
+
+#include <memory>
 
 namespace plugins {
 namespace physicaldisk {
@@ -25,12 +28,38 @@ constexpr std::uint8_t kMediaDisk = 0;
 constexpr std::uint8_t kMediaSsd = 1;
 constexpr std::uint64_t kUnusableMark = 1; // 2 and above do not exclude
 
-bool readDrive(const DriveContext& context, std::uint16_t deviceId, Bytes& pd)
-{
-    pd.assign(kSize, 0);
-    return context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, pd.data(),
-                                               context.serverId.c_str(), context.sessionId.c_str()) == 0;
-}
+// The drive records a search reads: from the set shared by the requests
+// while the controller's records stay as they were, else read one by one.
+class DriveReads {
+public:
+    explicit DriveReads(const DriveContext& context)
+        : m_context(context), m_shared(currentDriveRecords(context.table, context.controllerId,
+                                                           context.serverId, context.sessionId))
+    {
+    }
+
+    // The record of `deviceId`, in `scratch` when read now; nullptr when the
+    // read failed.
+    const Bytes* read(std::uint16_t deviceId, Bytes& scratch) const
+    {
+        if (m_shared != nullptr) {
+            const SharedRecords::Record* kept = m_shared->find(deviceId);
+            if (kept != nullptr && kept->size() == kSize) {
+                return kept;
+            }
+        }
+        scratch.assign(kSize, 0);
+        return m_context.table.getPhysicalDeviceInfo(m_context.controllerId, deviceId, scratch.data(),
+                                                     m_context.serverId.c_str(),
+                                                     m_context.sessionId.c_str()) == 0
+                   ? &scratch
+                   : nullptr;
+    }
+
+private:
+    const DriveContext& m_context;
+    const std::shared_ptr<const SharedRecords> m_shared;
+};
 
 ConstRecord view(const Bytes& b)
 {
@@ -126,14 +155,16 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
                                       context.sessionId};
     const json::Array sourceDrives = logicalDriveOf(config, array.reference());
     // 7. First pass.
+    const DriveReads reads(context);
     std::vector<std::uint16_t> candidates;
     Bytes pd;
     Bytes member;
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-        if (!readDrive(context, entry.deviceId, pd)) {
+        const Bytes* record = reads.read(entry.deviceId, pd);
+        if (record == nullptr) {
             return {};
         }
-        const ConstRecord drive = view(pd);
+        const ConstRecord drive = view(*record);
         if (drive.get(kFwState) != drovex::kPdUnconfiguredGood || drive.flag(kIsForeign) ||
             drive.get(kUnusable) == kUnusableMark || drive.get(kCoercedSize) < minimum) {
             continue;
@@ -145,10 +176,11 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
                       (!rules.ssdInterfaces && getDriveType(source) != getDriveType(drive));
         } else {
             for (std::size_t slot = 0; slot < array.driveCount() && !refused; ++slot) {
-                if (!readDrive(context, array.deviceId(slot), member)) {
+                const Bytes* memberRecord = reads.read(array.deviceId(slot), member);
+                if (memberRecord == nullptr) {
                     return {};
                 }
-                refused = memberRefuses(drive, view(member), rules);
+                refused = memberRefuses(drive, view(*memberRecord), rules);
             }
         }
         if (!refused) {
@@ -157,10 +189,11 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
     }
     // 9. Second pass: no erase running, fit for a logical drive.
     for (std::uint16_t id : candidates) {
-        if (!readDrive(context, id, pd)) {
+        const Bytes* record = reads.read(id, pd);
+        if (record == nullptr) {
             return result;
         }
-        const ConstRecord drive = view(pd);
+        const ConstRecord drive = view(*record);
         if ((drive.get(kProgActive) & drovex::kPdProgErase) != 0 || drive.flag(kIneligibleForLd)) {
             continue;
         }

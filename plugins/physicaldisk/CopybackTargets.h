@@ -6,8 +6,10 @@
 // controller allows (or, for an SSD-cache array, that are SSDs fit for it),
 // and on which no erase runs and that may serve a logical drive.
 //
-// Reads the configuration, the drive list and the drive records through the
-// command table; gives both lists back on every path; throws nothing. A
+// Reads the configuration and the drive list through the command table, and
+// the drive records from the set the requests share while the controller's
+// records stay as they were (plugins/model/SharedRecords.h), else through
+// the command table too; gives both lists back on every path; throws nothing. A
 // failed read ends the search with no destination, except in the last pass,
 // which keeps the destinations confirmed before it.
 
