@@ -18,6 +18,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "http/RestApi.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -91,27 +92,13 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const RequestTarg
     return true;
 }
 
-// The path values of a spare's resource, /servers/S/controllers/C/spares/N,
-// as that resource's route gives them; false for a path that names no spare
-// (its resource would answer none).
+// The path values of a spare's resource as its route gives them; false for
+// a path that route does not take (its resource would answer none).
 bool namesSpare(const std::string& path, ParameterMap& values)
 {
-    std::vector<std::string> segments;
-    std::string::size_type start = 0;
-    while (start < path.size() && path[start] == '/') {
-        const std::string::size_type end = path.find('/', start + 1);
-        segments.push_back(
-            path.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
-        start = end;
-    }
-    if (start != std::string::npos || segments.size() != 6 || segments[0] != "servers" ||
-        segments[2] != "controllers" || segments[4] != "spares") {
-        return false;
-    }
-    values[RequestTarget::SERVER_ID] = segments[1];
-    values[RequestTarget::CONTROLLER_ID] = segments[3];
-    values[RequestTarget::SPARE_ID] = segments[5];
-    return true;
+    static const http::RestApi::Segments route = http::RestApi::splitSegments(physicaldisk::SPARE_ROUTE);
+    return http::RestApi::matchSegments(route, http::RestApi::splitSegments(path), &values) ==
+           http::RestApi::Match::EQUAL;
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 namespace plugins {
 namespace physicaldisk {
 
+const char* const SPARE_ROUTE = "/servers/{server_id}/controllers/{controller_id}/spares/{spare_id}";
+
 using constants::JsonConstants;
 
 namespace {

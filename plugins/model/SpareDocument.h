@@ -78,8 +78,11 @@ HUBREX_EXPORT ControllerSpares* openSpares(const BasePlugin& plugin, const Reque
                                            ControllerSpares* shared, std::unique_ptr<ControllerSpares>& own,
                                            support::Reply& reply);
 
-// GET /servers/{server_id}/controllers/{controller_id}/spares/{spare_id} for
-// `params` into `response`, over `shared` when it serves them.
+// The template of one spare's resource.
+extern HUBREX_EXPORT const char* const SPARE_ROUTE;
+
+// GET SPARE_ROUTE for `params` into `response`, over `shared` when it
+// serves them.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerSpare(const BasePlugin& plugin,
                                                          const RequestTarget& params, const std::string& uri,
                                                          const std::string& session, ControllerSpares* shared,

@@ -29,7 +29,7 @@ const RouteTable<SparesPlugin>& SparesPlugin::routes()
     static const std::string spares = "/servers/{server_id}/controllers/{controller_id}/spares";
     static const RouteTable<SparesPlugin> table = {
         {RestApi::GET, spares, Access::Session, &SparesPlugin::getSparesList},
-        {RestApi::GET, spares + "/{spare_id}", Access::Session, &SparesPlugin::getSparesInfo},
+        {RestApi::GET, physicaldisk::SPARE_ROUTE, Access::Session, &SparesPlugin::getSparesInfo},
     };
     return table;
 }
