@@ -25,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -261,12 +262,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
             physicaldisk::answerSpare(*this, RequestTarget(spareValues), found.target.uri,
                                       found.target.session, shared.get(), answer);
         }
-        values.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE] : json::UnknownElement());
+        values.Insert(answer.Find(JC::VALUE) != answer.end() ? std::move(answer[JC::VALUE])
+                                                             : json::UnknownElement());
     }
     // 3.
     reply.success();
     response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-    response[JC::VALUE_S] = values;
+    response[JC::VALUE_S] = std::move(values);
     return reply.status();
 }
 

@@ -3,7 +3,6 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveResource.h"
 #include "plugins/model/SpareConfiguration.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
@@ -13,6 +12,8 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+
+#include <utility>
 
 namespace plugins {
 namespace physicaldisk {
@@ -97,9 +98,9 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
             groups.Insert(
                 json::String(controllerPath + "/" + JsonConstants::DRIVE_GROUPS + "/" + group->displayValue));
         }
-        properties[JsonConstants::DRIVE_GROUPS] = groups;
+        properties[JsonConstants::DRIVE_GROUPS] = std::move(groups);
     }
-    properties[JsonConstants::PHYSICAL_DEVICE] = driveValue;
+    properties[JsonConstants::PHYSICAL_DEVICE] = std::move(driveValue);
     value["uris"]["controllers"] = json::String(selfUri + "/controllers");
     value["uris"]["driveGroups"] = json::String(selfUri + "/driveGroups");
     value["uris"]["virtualDrives"] = json::String(selfUri + "/virtualDrives");
