@@ -26,8 +26,9 @@ public:
     static std::int32_t hexStringto_int(const char* text);
     // The text read as a decimal integer is not 0 ("1" true, "true" false).
     static bool to_bool(const std::string& text);
-    static std::string U16ToHexString(std::uint16_t value); // 0x00ff
-    static std::string U64ToHexString(std::uint64_t value); // 0xff
+    static std::string U16ToHexString(std::uint16_t value);      // 0x00ff
+    static std::string U64ToHexString(std::uint64_t value);      // 0xff
+    static std::string U64ToUpperHexString(std::uint64_t value); // 0xFF
     // Upper-case hex pairs up to the length or the first zero byte.
     static std::string toHexDump(const std::uint8_t* bytes, std::uint32_t length);
     // Characters up to the length or the first zero byte, trimmed at both ends.

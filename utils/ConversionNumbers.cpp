@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace utils {
 
@@ -46,11 +48,33 @@ std::string Conversion::U16ToHexString(std::uint16_t value)
     return text;
 }
 
+namespace {
+
+// "0x" and the value's hexadecimal digits without leading zeros ("0x0" for 0).
+std::string hexText(std::uint64_t value, const char* digits)
+{
+    char text[18];
+    char* const end = text + sizeof text;
+    char* first = end;
+    do {
+        *--first = digits[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    *--first = 'x';
+    *--first = '0';
+    return std::string(first, end);
+}
+
+} // namespace
+
 std::string Conversion::U64ToHexString(std::uint64_t value)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-    return text;
+    return hexText(value, "0123456789abcdef");
+}
+
+std::string Conversion::U64ToUpperHexString(std::uint64_t value)
+{
+    return hexText(value, "0123456789ABCDEF");
 }
 
 std::string Conversion::toHexDump(const std::uint8_t* bytes, std::uint32_t length)
@@ -67,28 +91,32 @@ std::string Conversion::toHexDump(const std::uint8_t* bytes, std::uint32_t lengt
 namespace {
 
 // The characters up to the length or the first zero byte.
-template <class Byte> std::string untilZero(const Byte* bytes, std::uint32_t length)
+template <class Byte> std::string_view untilZero(const Byte* bytes, std::uint32_t length)
 {
-    std::string text;
-    for (std::uint32_t i = 0; bytes != nullptr && i < length && bytes[i] != 0; ++i) {
-        text += static_cast<char>(bytes[i]);
+    if (bytes == nullptr) {
+        return std::string_view();
     }
-    return text;
+    const void* zero = std::memchr(bytes, 0, length);
+    const std::size_t size =
+        zero == nullptr ? length : static_cast<std::size_t>(static_cast<const Byte*>(zero) - bytes);
+    return std::string_view(reinterpret_cast<const char*>(bytes), size);
 }
 
 } // namespace
 
 std::string Conversion::S8ArrayToString(const char* bytes, std::uint32_t length)
 {
-    std::string text = untilZero(bytes, length);
+    std::string text(untilZero(bytes, length));
     boost::algorithm::trim(text);
     return text;
 }
 
 std::string Conversion::U8ArrayToString(const std::uint8_t* bytes, std::uint32_t length)
 {
+    const std::string_view characters = untilZero(bytes, length);
     std::string text;
-    for (char c : untilZero(bytes, length)) {
+    text.reserve(characters.size());
+    for (char c : characters) {
         if (!std::isspace(static_cast<unsigned char>(c))) {
             text += c;
         }

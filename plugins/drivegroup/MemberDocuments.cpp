@@ -4,8 +4,6 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Conversion.h"
 
-#include <cstdio>
-
 namespace plugins {
 namespace drivegroup {
 
@@ -29,14 +27,6 @@ std::string textOf(const json::Object& object, const std::string& name)
     } catch (const json::Exception&) {
         return std::string();
     }
-}
-
-// "0x" and upper-case hexadecimal digits.
-std::string upperHex(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
 }
 
 std::string recordText(const drovex::ConstRecord& record, drovex::TextField field)
@@ -63,9 +53,11 @@ json::Object driveGroupDriveProperties(const json::Object& properties, const dro
         }
         if (name == "paths") {
             json::Array addresses;
-            addresses.Insert(json::String(upperHex(pdinfo.get(pd::kSasAddress0))));
+            addresses.Insert(
+                json::String(utils::Conversion::U64ToUpperHexString(pdinfo.get(pd::kSasAddress0))));
             if (pdinfo.get(pd::kInterface) != kInterfaceSata) {
-                addresses.Insert(json::String(upperHex(pdinfo.get(pd::kSasAddress1))));
+                addresses.Insert(
+                    json::String(utils::Conversion::U64ToUpperHexString(pdinfo.get(pd::kSasAddress1))));
             }
             out["sasAddresses"] = addresses;
             continue;

@@ -20,7 +20,7 @@
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 
-#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,19 +40,37 @@ constexpr std::uint32_t kBlock4K = 4096;
 constexpr std::uint64_t kSmallestUsableBytes = 0x20000000; // 512 MB
 constexpr std::size_t kKeyIdSize = 256;
 
-std::string hexAddress(std::uint64_t address)
+// `value` in decimal, at least `width` characters wide, padded on the left with `pad`.
+void appendPadded(std::string& text, unsigned int value, std::size_t width, char pad)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(address));
-    return text;
+    char digits[10];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const auto length = static_cast<std::size_t>(end - first);
+    if (length < width) {
+        text.append(width - length, pad);
+    }
+    text.append(first, end);
 }
 
+// The year (at least four wide, space-padded), then month, day, hours, minutes
+// and seconds (at least two wide, zero-padded): "2025-03-04T05:06:07Z".
 std::string shieldTime(const drovex::ConstRecord& drive)
 {
     const std::size_t at = pdinfo::kShieldDiagTime;
-    char text[64];
-    std::snprintf(text, sizeof text, "%4d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(drive.u16(at)),
-                  drive.u8(at + 2), drive.u8(at + 3), drive.u8(at + 4), drive.u8(at + 5), drive.u8(at + 6));
+    std::string text;
+    text.reserve(24);
+    appendPadded(text, drive.u16(at), 4, ' ');
+    const char separators[] = "--T::";
+    for (std::size_t i = 0; i < 5; ++i) {
+        text += separators[i];
+        appendPadded(text, drive.u8(at + 2 + i), 2, '0');
+    }
+    text += 'Z';
     return text;
 }
 
@@ -217,8 +235,8 @@ void writePaths(const DriveContext& context, const drovex::ConstRecord& drive, j
     const std::uint64_t pathCount = drive.get(pdinfo::kPathCount) == 2 ? 2 : 1;
     for (std::uint64_t n = 0; n < pathCount; ++n) {
         json::Object path;
-        path["sasAddresses"] =
-            json::String(hexAddress(drive.get(n == 0 ? pdinfo::kSasAddress0 : pdinfo::kSasAddress1)));
+        path["sasAddresses"] = json::String(utils::Conversion::U64ToUpperHexString(
+            drive.get(n == 0 ? pdinfo::kSasAddress0 : pdinfo::kSasAddress1)));
         path["sasPortNumber"] = json::UInt64(port);
         path["phyCount"] = json::UInt64(phyCount);
         paths.Insert(std::move(path));

@@ -51,6 +51,10 @@ TEST(ConversionTest, HexadecimalTexts)
     EXPECT_EQ("0xff", Conversion::U64ToHexString(255));
     EXPECT_EQ("0x0", Conversion::U64ToHexString(0));
     EXPECT_EQ("0xffffffffffffffff", Conversion::U64ToHexString(UINT64_MAX));
+    EXPECT_EQ("0xFF", Conversion::U64ToUpperHexString(255));
+    EXPECT_EQ("0x0", Conversion::U64ToUpperHexString(0));
+    EXPECT_EQ("0x500605B00ABCDEF1", Conversion::U64ToUpperHexString(0x500605B00ABCDEF1ULL));
+    EXPECT_EQ("0xFFFFFFFFFFFFFFFF", Conversion::U64ToUpperHexString(UINT64_MAX));
 
     const std::uint8_t bytes[] = {0x12, 0xAB, 0x00, 0x34};
     EXPECT_EQ("12AB", Conversion::toHexDump(bytes, 4));
