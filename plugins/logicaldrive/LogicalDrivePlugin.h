@@ -123,13 +123,6 @@ private:
                                      json::Object& response);
     Status deleteLogicalDrive(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    // Members of the detail document: "associatedVirtualDrives", the
-    // controller's SSD-cache drives with their size and state, and "ldType".
-    // A failure writes its status into `response` and answers 500.
-    Status getPyrrhexCacheDriveInfo(json::Object& response, const steps::HandlerTarget& target,
-                                    std::uint32_t controllerId) const;
-    Status getLDType(json::Object& response, const steps::HandlerTarget& target,
-                     std::uint32_t controllerId) const;
 };
 
 } // namespace plugins

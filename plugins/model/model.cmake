@@ -53,7 +53,9 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaintenancePredicates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupSteps.cpp
