@@ -10,7 +10,8 @@
 # first connector, the operations of the first PHY, the legacy
 # physical-devices summary, the controller's spares and free spaces and the
 # spares of drive group 3, the first operations list of the first virtual
-# drive, the controller's operations and its cacheable logical drives.
+# drive, the controller's operations, its cacheable logical drives and both
+# virtual-drive lists of the first drive group.
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
   [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers
@@ -26,7 +27,9 @@ declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/contr
   [groupspares]=/servers/0/controllers/0/drivegroups/3/spares
   [vdoperations]=/servers/0/controllers/0/virtualdrives/0/operations1
   [operations]=/servers/0/controllers/0/operations
-  [cacheable]=/bk/controller/0/cacheableLogicalDrives)
+  [cacheable]=/bk/controller/0/cacheableLogicalDrives
+  [groupvirtual]=/servers/0/controllers/0/drivegroups/0/virtualdrives
+  [groupvirtual1]=/servers/0/controllers/0/drivegroups/0/virtualdrives1)
 # shellcheck disable=SC2034 # used by the scripts that source this file
 scale_resources="controller drives virtual groups health"
 health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"

@@ -9,22 +9,10 @@
 // configuration and the foreign configuration stay where they were.
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
 
-#include <cstdint>
-#include <string>
-
-struct _COMMAND_HELPER_INFO;
-
 namespace plugins {
-
-struct ArrayHelperContext;
-
-namespace support {
-class RepositoryBlock;
-}
 
 class HUBREX_EXPORT DriveGroupHelper : public BasePlugin {
 public:
@@ -37,12 +25,6 @@ public:
 private:
     http::HTTPCommand::HTTPStatus_ scanAllArrays(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response);
-
-    // True when a drive of the controller is foreign.
-    static bool hasForeignDrive(const ArrayHelperContext& context);
-    // Reads the configuration into `config`; false once it answered a failure.
-    bool readConfiguration(const ArrayHelperContext& context, bool foreign, support::RepositoryBlock& config,
-                           support::Reply& reply) const;
 };
 
 } // namespace plugins

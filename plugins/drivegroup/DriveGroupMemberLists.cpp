@@ -6,6 +6,7 @@
 #include "plugins/model/DriveDocument.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveGroupVirtualDriveList.h"
 #include "plugins/model/DriveHealth.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/HandlerSteps.h"
@@ -182,17 +183,19 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
         return reply.status();
     }
     const steps::HandlerTarget& target = found.target;
-    // The documents as the logical-drive plugin builds them for the group.
+    // The documents as the logical-drive plugin builds them for the group's
+    // own list, on that list's path.
+    const std::string listUri =
+        utils::Preferences::get_instance()->get_uri_prefix() +
+        support::childPath({"servers", target.serverId, "controllers", found.controllerText, "drivegroups",
+                            found.groupText, "virtualdrives"});
     json::Object documents;
-    const Status childStatus =
-        support::getChild(*this,
-                          support::childPath({"servers", target.serverId, "controllers", found.controllerText,
-                                              "drivegroups", found.groupText, "virtualdrives"}),
-                          json::Object(), documents);
-    if (childStatus != HTTP::HTTP_SUCCESS_OK) {
+    const Status listStatus = vdrive::answerGroupList(
+        *this, {listUri, target.session, target.serverId, params.controller(), found.groupText}, documents);
+    if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         // The builder's own failure answer stands.
         response = documents;
-        return childStatus;
+        return listStatus;
     }
     const _COMMAND_HELPER_INFO* table = steps::commandTable(reply);
     if (table == nullptr) {

@@ -1,5 +1,6 @@
 // The virtual drives of a drive group, native or foreign ("f" + number):
-// GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/virtualdrives.
+// GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/virtualdrives,
+// also built in process for the drive group's members list.
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
 #include "common/JsonConstants.h"
@@ -8,6 +9,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/DriveGroupRecords.h"
 #include "plugins/logicaldrive/ForeignIdentifier.h"
+#include "plugins/model/ArrayHelperScan.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
@@ -18,6 +20,7 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
+#include <memory>
 #include <vector>
 
 namespace plugins {
@@ -54,27 +57,61 @@ bool groupDrives(const json::Object& scan, const drivegroup::DriveGroupNumbering
     return true;
 }
 
+// The controller's array scan as its GET answers it on the path of this
+// server and controller; a document without groups when the scan failed.
+std::shared_ptr<const json::Object> arrayScan(const steps::HandlerTarget& target, const PathId& controller)
+{
+    json::Object failure;
+    support::Reply reply(failure);
+    const std::string path =
+        support::childPath({"servers", target.serverId, "controller", controller.text(), "arrayhelper"});
+    try {
+        if (ArrayHelperCache::Document scan =
+                scanArrays({target.serverId, controller, target.session,
+                            utils::Preferences::get_instance()->get_uri_prefix() + path},
+                           reply)) {
+            return scan;
+        }
+    } catch (...) {
+        utils::formatted_log_t(utils::ERROR, "the array scan of %1% failed") % path;
+    }
+    return std::make_shared<const json::Object>();
+}
+
 } // namespace
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const RequestTarget& params,
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
-    // 1-2.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getDriveGroupVirtualDrives");
+    const steps::HandlerTarget start = steps::start(*getHTTPCommand());
+    return driveGroupVirtualDrives(
+        *this,
+        {start.uri, start.session, params.serverId(), params.controller(), params.text("{drivegroup_id}")},
+        response);
+}
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const BasePlugin& plugin,
+                                                                       const vdrive::GroupListTarget& list,
+                                                                       json::Object& response)
+{
+    // 1-2.
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    steps::HandlerTarget target;
+    target.uri = list.uri;
+    target.session = list.session;
     response[JC::VALUE_S] = json::Array();
     support::RepositoryBlock config(nullptr);
     // 3-6.
-    const std::string controllerText = params.controller().text();
-    const std::string groupText = params.text("{drivegroup_id}");
-    target.serverId = params.serverId();
+    const std::string controllerText = list.controller.text();
+    const std::string& groupText = list.groupText;
+    target.serverId = list.serverId;
     if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(params.controller(), {}, reply)) {
+        !steps::checkIdentifiers(list.controller, {}, reply)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = params.controller().value();
+    const std::uint32_t controllerId = list.controller.value();
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
@@ -82,14 +119,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
     const _COMMAND_HELPER_INFO& table = *target.table;
     const bool foreign = !groupText.empty() && groupText[0] == 'f';
 
-    // 7-9. The scan lists native and foreign groups alike.
-    json::Object scan;
-    support::getChild(
-        *this, support::childPath({"servers", target.serverId, "controller", controllerText, "arrayhelper"}),
-        json::Object(), scan);
-    const drivegroup::DriveGroupNumbering groups(scan);
+    // 7-9. The scan lists native and foreign groups alike; a failed scan
+    // lists no group.
+    const std::shared_ptr<const json::Object> scan = arrayScan(target, list.controller);
+    const drivegroup::DriveGroupNumbering groups(*scan);
     json::Array entries;
-    if (!groupDrives(scan, groups, groupText, entries)) {
+    if (!groupDrives(*scan, groups, groupText, entries)) {
         throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
     }
 
@@ -146,7 +181,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
         json::Object& uris = drive.member(JC::URIS);
         const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
                                            view.logicalDrive(index), view, foreign, targetId};
-        fillVirtualDriveInfo(properties, uris, reads, records, {selfUri, uriPrefix, generation, groups});
+        fillVirtualDriveInfo(plugin, properties, uris, reads, records,
+                             {selfUri, uriPrefix, generation, groups});
         drive.appendTo(response[JC::VALUE_S]);
     }
 

@@ -3,6 +3,7 @@
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
+#include "plugins/model/LegacyDriveReads.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -34,7 +35,7 @@ const std::pair<const char*, unsigned> ALLOWED_OPS[] = {
     {"stopSecureEraseNonSED", 22},
     {"startSecureEraseNonSED", 21},
     {"joinMirror", 16},
-    {"SSCCacheable", 14},
+    {"SSCCacheable", LEGACY_SSC_CACHEABLE_BIT},
 };
 
 json::Number byteOf(const drovex::ConstRecord& r, drovex::Field f)

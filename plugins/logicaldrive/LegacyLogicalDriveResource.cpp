@@ -7,13 +7,12 @@
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/logicaldrive/ForeignConfiguration.h"
 #include "plugins/logicaldrive/LegacyDriveDetail.h"
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/LegacyDriveReads.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/RepositoryBlock.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -109,6 +108,30 @@ bool readDriveInfo(const steps::HandlerTarget& target, std::uint32_t controllerI
     return true;
 }
 
+// "associatedVirtualDrives" of an SSD-cache drive: the controller's SSD-cache
+// drives with their size and state, from the records documentStatus read.
+json::Array cacheDrives(vdrive::LegacyDriveReads& records)
+{
+    std::vector<std::uint8_t> targetIds;
+    records.controller().sscdTargetIds(targetIds);
+    json::Array drives;
+    for (const std::uint8_t targetId : targetIds) {
+        const KeptRecord& kept = records.driveInfo(targetId);
+        const drovex::ConstRecord info(kept.bytes.data(), kept.bytes.size());
+        double value = 0;
+        std::string unit;
+        utils::Conversion::convertSizeInBlocksToSuitableUnits(info.get(drovex::ldinfo::kSizeBlocks), value,
+                                                              unit);
+        json::Object drive;
+        drive["index"] =
+            json::String(std::to_string(targetId) + ", " + info.text(drovex::configdata::kLdName) + ", " +
+                         std::to_string(static_cast<long long>(value)) + " " + unit);
+        drive["state"] = json::Number(static_cast<double>(info.get(drovex::configdata::kLdState)));
+        drives.Insert(drive);
+    }
+    return drives;
+}
+
 } // namespace
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const RequestTarget& params,
@@ -130,47 +153,46 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     if (target.table == nullptr) {
         return reply.repositoryNotInitializedWithOk();
     }
-    const _COMMAND_HELPER_INFO& table = *target.table;
-    const auto targetId = static_cast<std::uint8_t>(driveId);
 
-    // 6-7.
-    Bytes ldInfo;
-    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply)) {
-        return reply.status();
+    // 6-7. An id above 255 names no virtual drive.
+    std::uint8_t targetId = 0;
+    vdrive::LegacyDriveReads records(*target.table, controllerId, target.serverId, target.session);
+    support::ConfigDataView config(nullptr, 0);
+    int status = steps::targetIdOf(driveId, targetId) ? records.driveInfo(targetId).status
+                                                      : steps::ELEMENT_NOT_FOUND_STATUS;
+    if (status == 0) {
+        status = records.configuration(config);
     }
-    support::RepositoryBlock config(table.freeConfigurationData);
-    int status =
-        vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
     }
+    const KeptRecord& kept = records.driveInfo(targetId);
+    const drovex::ConstRecord info(kept.bytes.data(), kept.bytes.size());
 
     // 8-9. The block size of the member drives gives the size its unit.
-    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
-    const vdrive::PertainingDrives members =
-        vdrive::pertainingDrives(config.configuration(), targetId,
-                                 [&reads](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
-                                     reads.memberDrive(deviceId, blockSize, foreign);
-                                 });
-    config.reset();
-    const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
+    const vdrive::VirtualDriveReads& reads = records.controller();
+    const vdrive::PertainingDrives members = vdrive::pertainingDrives(
+        config, targetId, [&reads](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
+            reads.memberDrive(deviceId, blockSize, foreign);
+        });
     vdrive::fillLegacyDriveDetail(
         response, {info, targetId, members.userDataBlockSize, support::hasFullAccess(*getHTTPCommand())});
 
-    // 10.
+    // 10. A failure answers after what the document holds so far.
+    status = records.cacheMemberStatus(targetId);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    int controllerStatus = 0;
+    const Bytes& ctrlInfo = reads.keptControllerInfo(controllerStatus);
+    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     if (info.get(drovex::configdata::kLdIsSscd) == 0) {
         json::Object additional;
         const bool cacheEnabled = reads.isCacheEnabled(targetId);
         additional["isCacheEnabled"] = json::Number(cacheEnabled ? 1 : 0);
         if (cacheEnabled) {
-            Bytes ctrlInfo;
-            status = reads.controllerInfo(ctrlInfo);
-            if (status != 0) {
-                utils::formatted_log_t(utils::ERROR, "Failed to query BK_CTLR_INFO.");
-                return steps::commandFailure(reply, target, status);
-            }
-            const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
             const bool cached = controller.get(drovex::ctrlinfo::kCachedCount) != 0;
             additional["isCached"] = json::Number(cached ? 1 : 0);
             if (cached) {
@@ -180,10 +202,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
         }
         response["additionalProp"] = additional;
     } else {
-        const Status cacheDrives = getPyrrhexCacheDriveInfo(response, target, controllerId);
-        if (cacheDrives != HTTP::HTTP_SUCCESS_OK) {
-            return cacheDrives;
-        }
+        response["associatedVirtualDrives"] = cacheDrives(records);
     }
 
     // 11-13.
@@ -196,71 +215,15 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     response["physicalDisks"] = json::Array();
 
     // 14-15.
-    const Status typed = getLDType(response, target, controllerId);
-    if (typed != HTTP::HTTP_SUCCESS_OK) {
-        return typed;
+    if (controllerStatus != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % controllerStatus;
+        return steps::commandFailure(reply, target, controllerStatus);
     }
-    return reply.success();
-}
-
-LogicalDrivePlugin::Status LogicalDrivePlugin::getPyrrhexCacheDriveInfo(json::Object& response,
-                                                                        const steps::HandlerTarget& target,
-                                                                        std::uint32_t controllerId) const
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getPyrrhexCacheDriveInfo");
-    support::Reply reply(response);
-    const _COMMAND_HELPER_INFO& table = *target.table;
-    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
-    std::vector<std::uint8_t> targetIds;
-    int status = reads.sscdTargetIds(targetIds);
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
-    }
-    json::Array drives;
-    for (const std::uint8_t targetId : targetIds) {
-        Bytes ldInfo;
-        if (!readDriveInfo(target, controllerId, targetId, ldInfo, reply)) {
-            return reply.status();
-        }
-        const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
-        double value = 0;
-        std::string unit;
-        utils::Conversion::convertSizeInBlocksToSuitableUnits(info.get(drovex::ldinfo::kSizeBlocks), value,
-                                                              unit);
-        json::Object drive;
-        drive["index"] =
-            json::String(std::to_string(targetId) + ", " + info.text(drovex::configdata::kLdName) + ", " +
-                         std::to_string(static_cast<long long>(value)) + " " + unit);
-        drive["state"] = json::Number(static_cast<double>(info.get(drovex::configdata::kLdState)));
-        drives.Insert(drive);
-    }
-    response["associatedVirtualDrives"] = drives;
-    return HTTP::HTTP_SUCCESS_OK;
-}
-
-LogicalDrivePlugin::Status LogicalDrivePlugin::getLDType(json::Object& response,
-                                                         const steps::HandlerTarget& target,
-                                                         std::uint32_t controllerId) const
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getLDType");
-    support::Reply reply(response);
-    const auto kind = static_cast<std::uint16_t>(
-        static_cast<const json::Number&>(static_cast<const json::Object&>(response["params"])["isSSCD"])
-            .Value());
-    const vdrive::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
-    Bytes ctrlInfo;
-    const int status = reads.controllerInfo(ctrlInfo);
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
-    }
-    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     const char* type = controller.flag(drovex::ctrlinfo::kFeatureFlagsHvnLine) ? JC::NORMAL
-                       : kind == 0                                             ? "TYPE_NORMAL"
+                       : info.get(drovex::configdata::kLdIsSscd) == 0          ? "TYPE_NORMAL"
                                                                                : "TYPE_TORVANE";
     response["ldType"] = json::String(type);
-    return HTTP::HTTP_SUCCESS_OK;
+    return reply.success();
 }
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const RequestTarget& params,

@@ -7,6 +7,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/logicaldrive/VirtualDriveDocument.h"
+#include "plugins/model/DriveGroupVirtualDriveList.h"
 #include "plugins/model/HandlerSteps.h"
 
 #include "hubrex_export.h"
@@ -64,6 +65,13 @@ public:
     static void fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document, json::Object& links,
                                      const vdrive::VirtualDriveReads& reads,
                                      const vdrive::DriveRecords& drive, const vdrive::DocumentPlace& place);
+
+    // The virtual drives of a drive group as its list's GET answers them
+    // (DriveGroupVirtualDrives.cpp); the documents' in-process requests are
+    // made from `plugin`'s request.
+    static http::HTTPCommand::HTTPStatus_ driveGroupVirtualDrives(const BasePlugin& plugin,
+                                                                  const vdrive::GroupListTarget& list,
+                                                                  json::Object& response);
 
     // Virtual drive `targetId` of a list of the request of `list` (its
     // session, server and command table), as the drive's own GET answers it,
@@ -123,13 +131,6 @@ private:
                                      json::Object& response);
     Status deleteLogicalDrive(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    // Members of the detail document: "associatedVirtualDrives", the
-    // controller's SSD-cache drives with their size and state, and "ldType".
-    // A failure writes its status into `response` and answers 500.
-    Status getPyrrhexCacheDriveInfo(json::Object& response, const steps::HandlerTarget& target,
-                                    std::uint32_t controllerId) const;
-    Status getLDType(json::Object& response, const steps::HandlerTarget& target,
-                     std::uint32_t controllerId) const;
 };
 
 } // namespace plugins

@@ -1,8 +1,13 @@
 #include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
 
+#include "plugins/model/DriveGroupVirtualDriveList.h"
+
 namespace plugins {
 
-LogicalDrivePluginProxy::LogicalDrivePluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
+LogicalDrivePluginProxy::LogicalDrivePluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
+{
+    vdrive::setGroupListBuilder(&LogicalDrivePlugin::driveGroupVirtualDrives);
+}
 
 LogicalDrivePluginProxy::~LogicalDrivePluginProxy() = default;
 

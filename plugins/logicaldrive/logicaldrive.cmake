@@ -15,7 +15,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveDetail.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyLogicalDriveResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyVirtualDriveLists.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPlugin.cpp

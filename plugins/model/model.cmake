@@ -10,6 +10,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ArrayExtents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperScan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AvailableTargetIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
@@ -23,6 +24,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveProgress.cpp
@@ -53,7 +55,9 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaintenancePredicates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupSteps.cpp

@@ -4,7 +4,7 @@
 // Brimlok controller, 1-3 of the flash-cache variant), a full-access and a
 // read-only session, and the simulator's trace of the commands it received.
 // A test plugin makes the clock's in-process requests and stands in for the
-// logical-drive and flash-utilization resources.
+// flash-utilization resource.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETracedSessions.h"
@@ -225,8 +225,8 @@ TEST_F(BKSettingsE2E, BodiesOfTheWrongShapeAreRefused)
     }
 }
 
-// A child request that fails answers 500 with the failure's text.
-TEST_F(BKSettingsE2E, FailedChildRequestsAnswer500)
+// A read that fails answers 500 with the failure's text.
+TEST_F(BKSettingsE2E, FailedReadsAnswer500)
 {
     const HttpResponse drives = full("GET", "/bk/controller/9/cacheableLogicalDrives");
     expectStatus(drives, 500, 1);
@@ -322,20 +322,18 @@ TEST_F(BKSettingsE2E, ABatchOfAReadOnlySessionSetsNoClock)
 
 // --- Cacheable logical drives -------------------------------------------------
 
-TEST_F(BKSettingsE2E, CacheableDrivesListOnlyWhatMayBeCached)
+TEST_F(BKSettingsE2E, CacheableDrivesOfAControllerWithoutVirtualDrives)
 {
-    const HttpResponse answer = full("GET", "/bk/controller/0/cacheableLogicalDrives");
-    ASSERT_EQ(200, answer.status) << answer.body;
-    json::Object document = parse(answer);
-    EXPECT_EQ((std::vector<std::string>{"uri", "status", "cachableLogicalDrives"}), memberNames(document));
-    const json::Array& drives = document["cachableLogicalDrives"];
-    ASSERT_EQ(1u, drives.Size()) << answer.body;
-    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/controller/0/logicalDrives/1", textOf(drives[0]["uri"]));
-    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/summary", textOf(document["uri"]["root"]));
-
-    json::Object reader = parse(readOnly("GET", "/bk/controller/0/cacheableLogicalDrives"));
-    EXPECT_EQ(0u, static_cast<const json::Array&>(reader["cachableLogicalDrives"]).Size());
-
+    for (bool fullAccess : {true, false}) {
+        const std::string path = "/bk/controller/0/cacheableLogicalDrives";
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"uri", "status", "cachableLogicalDrives"}),
+                  memberNames(document));
+        EXPECT_EQ(0u, static_cast<const json::Array&>(document["cachableLogicalDrives"]).Size());
+        EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/summary", textOf(document["uri"]["root"]));
+    }
     expectStatus(full("GET", "/bk/controller/x1/cacheableLogicalDrives"), 404, 1);
     expectStatus(full("GET", "/bk/controller/65536/cacheableLogicalDrives"), 404, 1);
 }

@@ -300,6 +300,84 @@ TEST_F(VirtualDriveChangesE2E, LegacyDeleteRemovesTheDriveButNeverTheSystemDrive
     EXPECT_EQ(200, full("GET", C + "/virtualdrives/0").status);
 }
 
+// The drives the SSD cache may cache are those whose document allows it:
+// bit 14 of the record's allowed operations (offset 368), to a full-access
+// session only. A drive record that cannot be read fails the list as it
+// fails the drive's own document.
+TEST_F(VirtualDriveChangesE2E, CacheableDrivesAreThoseTheirDocumentsAllow)
+{
+    const std::string prefix = e2e::E2EServer::URI_PREFIX;
+    const std::string path = "/bk/controller/0/cacheableLogicalDrives";
+    // The URIs the list gives a session.
+    const auto listed = [&](bool fullAccess) {
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        EXPECT_EQ(200, answer.status) << answer.body;
+        json::Object list = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"uri", "status", "cachableLogicalDrives"}), memberNames(list));
+        std::vector<std::string> uris;
+        for (const json::UnknownElement& drive :
+             static_cast<const json::Array&>(list["cachableLogicalDrives"])) {
+            uris.push_back(textOf(drive["uri"]));
+        }
+        return uris;
+    };
+    const std::vector<std::string> before = listed(true);
+    for (const char* targetId : {"1", "5"}) {
+        ASSERT_EQ(0, control(std::string("override 0 record=ldInfo device=") + targetId +
+                             " offset=368 bit=14 value=1"));
+    }
+    ASSERT_TRUE(
+        eventually([&] { return full("GET", path).body.find("logicalDrive/5") != std::string::npos; }));
+
+    json::Object links = parse(full("GET", "/controller/0/logicaldrives"));
+    std::vector<std::string> allowed;
+    for (const json::UnknownElement& link : static_cast<const json::Array&>(links["logicalDrives"])) {
+        const std::string uri = textOf(link["uri"]);
+        json::Object detail = legacy(std::stoi(uri.substr(uri.rfind('/') + 1)));
+        if (numberOf(detail["allowedOps"]["SSCCacheable"]) == 1) {
+            allowed.push_back(uri);
+        }
+    }
+    for (const char* targetId : {"1", "5"}) {
+        const std::string uri = prefix + "/controller/0/logicalDrive/" + targetId;
+        EXPECT_NE(allowed.end(), std::find(allowed.begin(), allowed.end(), uri)) << uri;
+    }
+    EXPECT_EQ(allowed, listed(true));
+    EXPECT_TRUE(listed(false).empty());
+
+    // Drive 1's record unreadable fails its document, the document of the
+    // SSD-cache drive that caches it, and the list for both sessions.
+    ASSERT_EQ(0, control("fail 0 ldInfo 3 device=1"));
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=1 offset=383 width=1 value=0"));
+    ASSERT_TRUE(eventually([&] { return full("GET", path).status == 500; }));
+    EXPECT_EQ(500, full("GET", "/controller/0/logicaldrive/4").status);
+    for (bool fullAccess : {true, false}) {
+        const HttpResponse failed = fullAccess ? full("GET", path) : readOnly("GET", path);
+        EXPECT_EQ(500, failed.status);
+        json::Object status = parse(failed);
+        EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(status));
+        EXPECT_EQ(1, numberOf(status["status"][0]["code"]));
+        EXPECT_EQ("get LogicalDriveInfo plugin call failed", textOf(status["status"][0]["description"]));
+    }
+    ASSERT_EQ(0, control("clearfaults"));
+    // Each bit back as it was.
+    for (const char* targetId : {"1", "5"}) {
+        const std::string uri = prefix + "/controller/0/logicalDrive/" + targetId;
+        const bool was = std::find(before.begin(), before.end(), uri) != before.end();
+        ASSERT_EQ(0, control(std::string("override 0 record=ldInfo device=") + targetId +
+                             " offset=368 bit=14 value=" + (was ? "1" : "0")));
+    }
+    ASSERT_TRUE(eventually([&] {
+        const HttpResponse answer = full("GET", path);
+        return answer.status == 200 && listed(true) == before;
+    }));
+
+    // A controller the server does not have has no list to read.
+    const HttpResponse absent = full("GET", "/bk/controller/9/cacheableLogicalDrives");
+    EXPECT_EQ(500, absent.status);
+    EXPECT_EQ("get DriveGroupLDInfo plugin call failed", textOf(parse(absent)["status"][0]["description"]));
+}
+
 TEST_F(VirtualDriveChangesE2E, MemberDrivesNativeAndForeignForBothSessions)
 {
     // Drive 1 is on array 1 (drives 10, 11, 12); "f1" is looked for in the

@@ -4,9 +4,11 @@
 #include "plugins/family/bk/ControllerPluginBK.h"
 
 #include "plugins/family/bk/SSCDLdList.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/LegacyDriveReads.h"
+#include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -14,14 +16,14 @@
 #include "common/JsonConstants.h"
 #include "common/PyrrhexJsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
 
-#include <cmath>
+#include <string>
+#include <vector>
 
 namespace plugins {
 
@@ -32,8 +34,6 @@ using JC = constants::JsonConstants;
 using PJC = pyrrhexConstants::JsonConstants;
 
 const char* const LOCAL_SERVER = "0";
-const char* const ALLOWED_OPS = "allowedOps";
-const char* const LOGICAL_DRIVES = "logicalDrives";
 
 // "uri": {"self": the request URI, "root": prefix + "/summary"}.
 void writeUri(json::Object& response, const std::string& requestUri, const std::string& prefix)
@@ -43,21 +43,6 @@ void writeUri(json::Object& response, const std::string& requestUri, const std::
     uri[JC::ROOT] = json::String(prefix + "/" + JC::SUMMARY);
 }
 
-// "allowedOps"."SSCCacheable" cut toward zero is not 0.
-bool cacheable(const json::Object& drive)
-{
-    json::Object::const_iterator ops = drive.Find(ALLOWED_OPS);
-    if (ops == drive.end() || !ops->element.Is<json::Object>()) {
-        return false;
-    }
-    const json::Object& allowed = ops->element.CastTo<json::Object>();
-    json::Object::const_iterator flag = allowed.Find(PJC::SSC_CACHEABLE);
-    if (flag == allowed.end() || !flag->element.Is<json::Number>()) {
-        return false;
-    }
-    return std::trunc(flag->element.CastTo<json::Number>().Value()) != 0.0;
-}
-
 } // namespace
 
 HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const RequestTarget& params,
@@ -65,13 +50,13 @@ HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const RequestTarget& pa
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
     support::Reply reply(response);
-    // A failed child request raises; it is answered 500 with its status.
+    // A failed read of the list or of a drive raises; it is answered 500 with its status.
     return listCacheableDrives(params, request, response, reply);
 }
 
 HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& params,
-                                                          const json::Object& request, json::Object& response,
-                                                          support::Reply& reply)
+                                                          const json::Object& /*request*/,
+                                                          json::Object& response, support::Reply& reply)
 {
     // 2-3. Request URI, prefix and controller id.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
@@ -80,33 +65,37 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     if (!params.controller().inRange()) {
         return reply.pathIdNotANumber();
     }
-    // 4. The controller's logical drives.
-    json::Object list;
-    if (support::getChild(*this, support::childPath({"controller", controllerText, LOGICAL_DRIVES}), request,
-                          list) != HTTP::HTTP_SUCCESS_OK) {
+    // 4. The controller's logical drives, as the older logical-drive list of
+    // the local server reads them.
+    const std::uint32_t controllerId = params.controller().value();
+    const std::string serverId = steps::localServerId();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    std::vector<std::uint8_t> targets;
+    if (serverId.empty() || table == nullptr ||
+        vdrive::readLogicalDriveTargets(*table, controllerId, serverId, session, targets) != 0) {
         throw utils::PluginException(__FILE__, __LINE__, "get DriveGroupLDInfo plugin call failed",
                                      support::Reply::FAILURE_CODE);
     }
-    // 5. Each drive's allowed operations.
+    // 5. Each drive's allowed operations, as its older document states them,
+    // over records read once for the list; a read the document fails on
+    // fails the list.
+    vdrive::LegacyDriveReads records(*table, controllerId, serverId, session);
+    const bool fullAccess = support::hasFullAccess(*getHTTPCommand());
     json::Array drives;
-    json::Object::const_iterator members = list.Find(LOGICAL_DRIVES);
-    if (members != list.end() && members->element.Is<json::Array>()) {
-        for (const json::UnknownElement& element : members->element.CastTo<json::Array>()) {
-            std::string uri;
-            if (element.Is<json::Object>()) {
-                uri = support::textAt(element.CastTo<json::Object>(), JC::URI);
-            }
-            const std::string path = utils::Conversion::trimPrefixURI(uri);
-            json::Object drive;
-            if (support::getChild(*this, path, request, drive) != HTTP::HTTP_SUCCESS_OK) {
-                throw utils::PluginException(__FILE__, __LINE__, "get LogicalDriveInfo plugin call failed",
-                                             support::Reply::FAILURE_CODE);
-            }
-            if (cacheable(drive)) {
-                json::Object entry;
-                entry[JC::URI] = json::String(prefix + path);
-                drives.Insert(entry);
-            }
+    for (const std::uint8_t targetId : targets) {
+        if (records.documentStatus(targetId) != 0) {
+            throw utils::PluginException(__FILE__, __LINE__, "get LogicalDriveInfo plugin call failed",
+                                         support::Reply::FAILURE_CODE);
+        }
+        const KeptRecord& info = records.driveInfo(targetId);
+        if (vdrive::legacySscCacheable(drovex::ConstRecord(info.bytes.data(), info.bytes.size()),
+                                       fullAccess)) {
+            json::Object entry;
+            entry[JC::URI] =
+                json::String(prefix + support::childPath({"controller", controllerText, "logicalDrive",
+                                                          std::to_string(targetId)}));
+            drives.Insert(entry);
         }
     }
     // 6. The document.

@@ -1,13 +1,16 @@
 // The virtual drives of a drive group run in-process against the test
-// table and a stand-in array scan: the record matching of native and
-// foreign groups, the member order of every answer, and a drive the scan
-// lists but the configuration lacks, which answers 69634 and never 0.
+// table, over a scan document kept current in the array scan's store or
+// over the scan of the table's own configuration: the record matching of
+// native and foreign groups, the member order of every answer, a drive the
+// scan lists but the configuration lacks, which answers 69634 and never 0,
+// and a failed scan, which lists no group.
 #include "plugins/logicaldrive/DriveGroupRecords.h"
 
-#include "ArrayScanStandIn.h"
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveFixture.h"
 #include "VirtualDriveRecords.h"
+
+#include "plugins/model/ArrayHelperCache.h"
 
 #include "json/Elements.h"
 
@@ -19,7 +22,6 @@ using http::RestApi;
 using vdtest::Bytes;
 using vdtest::Drive;
 using vdtest::names;
-using vdtest::scanDocument;
 using vdtest::tableState;
 
 // A scan group: its position, display value and (target id, array) pairs.
@@ -37,6 +39,16 @@ json::Object group(int position, const std::string& display, std::vector<std::pa
     }
     g["logicalDriveInfo"] = entries;
     return g;
+}
+
+// The scan document of `groups`, current for the table's update counters:
+// the list takes it from the store.
+void keepScan(const json::Array& groups)
+{
+    json::Object scan;
+    scan["driveGroup"] = groups;
+    plugins::ArrayHelperCache::instance().store(plugins::ArrayHelperCache::key("0", 0),
+                                                plugins::UpdateCounters{1, 1}, scan);
 }
 
 TEST(DriveGroupRecords, NativeByTargetForeignByArrayAndHandedOutInTurn)
@@ -75,6 +87,10 @@ protected:
     void SetUp() override
     {
         VirtualDriveFixture::SetUp();
+        // The scan's store answers while the table's counters stay.
+        m_table.reset();
+        m_table.reset(
+            new plugins::support::ScopedCommandTable(vdtest::virtualDriveCommandTableWithCounters()));
         Bytes pd(512, 0);
         vdtest::put(pd, 404, 512, 2);
         tableState().pdInfo[8] = pd;
@@ -94,8 +110,7 @@ protected:
         json::Array groups;
         groups.Insert(group(0, "0", {{1, 0}}));
         groups.Insert(group(1, "1", {{2, 1}, {3, 1}, {200, 1}}));
-        scanDocument() = json::Object();
-        scanDocument()["driveGroup"] = groups;
+        keepScan(groups);
     }
 };
 
@@ -121,7 +136,7 @@ TEST_F(DriveGroupVirtualDrives, ForeignGroupDrivesNamedWithF)
     json::Array groups;
     groups.Insert(group(0, "0", {{1, 0}}));
     groups.Insert(group(1, "f1", {{2, 1}}));
-    scanDocument()["driveGroup"] = groups;
+    keepScan(groups);
     const testsupport::Answer answer =
         run(RestApi::GET, "/servers/0/controllers/0/drivegroups/f1/virtualdrives");
     ASSERT_EQ(200, answer.status) << description(answer.body);
@@ -140,7 +155,7 @@ TEST_F(DriveGroupVirtualDrives, DriveMissingFromTheConfigurationIsNeverCodeZero)
     // The scan lists target 5 which no record carries; its information read succeeds.
     json::Array groups;
     groups.Insert(group(0, "0", {{1, 0}, {5, 0}}));
-    scanDocument()["driveGroup"] = groups;
+    keepScan(groups);
     tableState().ldInfo[5] = Bytes(384, 0);
     const testsupport::Answer answer =
         run(RestApi::GET, "/servers/0/controllers/0/drivegroups/0/virtualdrives");
@@ -175,6 +190,35 @@ TEST_F(DriveGroupVirtualDrives, RefusalsBeginWithTheEmptyValues)
     }
     EXPECT_EQ("error in getConfigurationData",
               description(run(RestApi::GET, "/servers/0/controllers/0/drivegroups/0/virtualdrives").body));
+}
+
+// Without a stored document the list scans the configuration itself: group
+// 1 is the array of drives 2 and 3. A scan that fails lists no group.
+TEST_F(DriveGroupVirtualDrives, ScansTheConfigurationWithoutAStoredDocument)
+{
+    plugins::ArrayHelperCache::instance().clear();
+    testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/0/drivegroups/1/virtualdrives");
+    ASSERT_EQ(200, answer.status) << description(answer.body);
+    EXPECT_EQ(2, static_cast<const json::Number&>(answer.body["count"]).Value());
+    const json::Array& values = answer.body["values"];
+    ASSERT_EQ(2u, values.Size());
+    EXPECT_EQ("/api/servers/0/controllers/0/virtualDrives/2",
+              static_cast<const json::String&>(values[0]["self"]["uri"]).Value());
+    EXPECT_EQ("/api/servers/0/controllers/0/virtualDrives/3",
+              static_cast<const json::String&>(values[1]["self"]["uri"]).Value());
+    // The scan is stored for the next request, with its own path as "self".
+    const plugins::ArrayHelperCache::Document stored =
+        plugins::ArrayHelperCache::instance().find(plugins::ArrayHelperCache::key("0", 0), {1, 1});
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ("/api/servers/0/controller/0/arrayhelper",
+              static_cast<const json::String&>((*stored)["self"]["uri"]).Value());
+
+    plugins::ArrayHelperCache::instance().clear();
+    tableState().failures["getConfigurationData"] = 3;
+    answer = run(RestApi::GET, "/servers/0/controllers/0/drivegroups/1/virtualdrives");
+    EXPECT_EQ(400, answer.status);
+    EXPECT_EQ(2u, code(answer.body));
+    EXPECT_EQ(0u, names(answer.body).find("values,status")) << names(answer.body);
 }
 
 } // namespace

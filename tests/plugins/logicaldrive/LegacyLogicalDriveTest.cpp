@@ -3,6 +3,7 @@
 // with the write-policy codes they take, and the deletion with its
 // operating-system guard, which refuses a drive it cannot check.
 #include "plugins/logicaldrive/LegacyDriveDetail.h"
+#include "plugins/model/LegacyDriveReads.h"
 
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveFixture.h"
@@ -11,6 +12,9 @@
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +158,19 @@ protected:
         tableState().pdInfo[8] = pd;
     }
 
+    // Drive 4, an SSD cache named "c" of 781422768 blocks.
+    static void addCacheDrive()
+    {
+        Bytes cache = record();
+        cache[0] = 4;
+        cache[47] = 1;
+        cache[38] = 3;
+        std::fill(cache.begin() + 4, cache.begin() + 20, 0);
+        cache[4] = 'c';
+        vdtest::put(cache, 256, 781422768, 8);
+        tableState().ldInfo[4] = cache;
+    }
+
     // Drive 1 in the distribution list on disk `disk`, whose partition
     // table holds an operating-system partition or not.
     static void distribution(std::uint32_t disk, bool osPartition)
@@ -201,14 +218,7 @@ TEST_F(LegacyLogicalDrive, DetailOfACachedAndOfAFlashCacheDrive)
 
     // Drive 4, an SSD cache of 781422768 blocks: the cache drives in place
     // of "additionalProp".
-    Bytes cache = record();
-    cache[0] = 4;
-    cache[47] = 1;
-    cache[38] = 3;
-    std::fill(cache.begin() + 4, cache.begin() + 20, 0);
-    cache[4] = 'c';
-    vdtest::put(cache, 256, 781422768, 8);
-    tableState().ldInfo[4] = cache;
+    addCacheDrive();
     answer = run(RestApi::GET, "/controller/0/logicaldrive/4");
     ASSERT_EQ(200, answer.status);
     EXPECT_EQ(answer.body.end(), answer.body.Find("additionalProp"));
@@ -217,6 +227,51 @@ TEST_F(LegacyLogicalDrive, DetailOfACachedAndOfAFlashCacheDrive)
     EXPECT_EQ("4, c, 372 GB", text(drives[1], "index"));
     EXPECT_EQ(3, number(drives[1]["state"]));
     EXPECT_EQ("TYPE_TORVANE", text(answer.body, "ldType"));
+}
+
+// A failed read fails the detail at the step that runs it, after what the
+// document holds by then; the reads a list runs for the drive's document
+// fail exactly when the document does.
+TEST_F(LegacyLogicalDrive, DetailFailsAtTheStepOfTheFailedRead)
+{
+    const std::string document =
+        "targetId,userDataBlockSize,sizeInBlocks,tandrilVDExclusiveToPeer,storage,size,"
+        "params,allowedOps,properties";
+    struct Case {
+        const char* entry;
+        int targetId;
+        bool cached;
+        std::string members; // empty: the document answers
+    };
+    const std::vector<Case> cases = {
+        {"getLogicalDriveInfo", 1, false, "status"},
+        {"getConfigurationData", 1, false, "status"},
+        {"getControllerInfo", 1, true, document + ",status"},
+        {"getSSCDLDs", 4, false, document + ",status"},
+        {"getControllerInfo", 1, false, document + ",additionalProp,uri,links,physicalDisks,status"},
+        {"getControllerInfo", 4, false, document + ",associatedVirtualDrives,uri,links,physicalDisks,status"},
+        // An unreadable SSD-cache list leaves a drive uncached.
+        {"getSSCDLDs", 1, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " drive " + std::to_string(c.targetId));
+        tableState().failures.clear();
+        addCacheDrive();
+        tableState().cachedDrives = c.cached ? std::vector<std::uint8_t>{1, 4} : std::vector<std::uint8_t>{4};
+        tableState().failures[c.entry] = 3;
+        const testsupport::Answer answer =
+            run(RestApi::GET, "/controller/0/logicaldrive/" + std::to_string(c.targetId));
+        plugins::vdrive::LegacyDriveReads reads(*vdtest::virtualDriveCommandTable(), 0, "0", "session");
+        const int status = reads.documentStatus(static_cast<std::uint8_t>(c.targetId));
+        if (c.members.empty()) {
+            EXPECT_EQ(200, answer.status);
+            EXPECT_EQ(0, status);
+            continue;
+        }
+        EXPECT_EQ(500, answer.status);
+        EXPECT_EQ(c.members, names(answer.body));
+        EXPECT_EQ(3, status);
+    }
 }
 
 TEST_F(LegacyLogicalDrive, DetailRefusalsAnswer200WithTheirCode)

@@ -2,6 +2,8 @@
 
 #include "ArrayScanStandIn.h"
 
+#include "plugins/model/ArrayHelperCache.h"
+
 #include "utils/Exceptions.h"
 
 #include <algorithm>
@@ -111,6 +113,15 @@ int genName(std::uint16_t, char* out, const char*, const char*)
         std::strncpy(out, state().generation.c_str(), 4);
     }
     return status;
+}
+
+// Both update counters of the array scan's store stay at 1: a document
+// stored under them is current.
+int updateCounter(std::uint16_t, std::uint32_t, std::uint16_t, std::uint32_t* counter, const char*,
+                  const char*)
+{
+    *counter = 1;
+    return 0;
 }
 
 // Controller 0 alone.
@@ -294,6 +305,7 @@ void resetTableState()
 {
     state() = TableState();
     scanDocument() = json::Object();
+    plugins::ArrayHelperCache::instance().clear();
 }
 
 const char* errorDescription(std::uint32_t status)
@@ -339,6 +351,16 @@ const _COMMAND_HELPER_INFO* virtualDriveCommandTable()
         t.getErrorDesc = errorDescription;
         addChangeCommands(t);
         addUnreadableDriveReads(t);
+        return t;
+    }();
+    return &table;
+}
+
+const _COMMAND_HELPER_INFO* virtualDriveCommandTableWithCounters()
+{
+    static const _COMMAND_HELPER_INFO table = []() {
+        _COMMAND_HELPER_INFO t = *virtualDriveCommandTable();
+        t.getOpCodeUpdateCounter = updateCounter;
         return t;
     }();
     return &table;

@@ -49,11 +49,13 @@ struct TableState {
     int calledTimes(const std::string& name) const;
 };
 
-// The one state of the process, with the stand-in array scan's document;
-// reset() before each test.
+// The one state of the process, with the stand-in array scan's document and
+// the array scan's store; reset() before each test.
 TableState& tableState();
 void resetTableState();
 const _COMMAND_HELPER_INFO* virtualDriveCommandTable();
+// The same with the update counters.
+const _COMMAND_HELPER_INFO* virtualDriveCommandTableWithCounters();
 // Adds slots 103, 105, 106, 120 and 121 over the state above.
 void addChangeCommands(_COMMAND_HELPER_INFO& table);
 

@@ -1,4 +1,4 @@
-#include "plugins/logicaldrive/LogicalDriveTargets.h"
+#include "plugins/model/LogicalDriveTargets.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"

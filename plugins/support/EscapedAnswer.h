@@ -1,0 +1,33 @@
+#pragma once
+
+// The answer to what a handler let escape, in one place: the request core
+// gives it to every request (launcher/EscapedException.h), and a handler that
+// builds another resource's answer in process gives it as that resource's
+// request would have.
+// - a PluginException answers 500 with its status code and message, an
+//   InputException 400 with its own;
+// - the request's own faults that the reading of it raises, the JSON model's
+//   exception (a body member missing or of another type) and a plain
+//   AppException (a query value or verb that is not there), keep the
+//   starting status and what the handler wrote;
+// - anything else, the server's fault (memory exhausted among them), answers
+//   500 {1, "failure"} with nothing of what the handler wrote.
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <exception>
+#include <string>
+
+namespace plugins {
+namespace support {
+
+// Sets `status` (the request's starting status on the way in) and `body` for
+// the escaped exception and logs it once, naming the request's REST API.
+HUBREX_EXPORT void answerEscaped(json::Object& body, http::HTTPCommand::HTTPStatus_& status,
+                                 const std::exception_ptr& escaped, const std::string& restApi);
+
+} // namespace support
+} // namespace plugins
