@@ -43,7 +43,7 @@ void copySizedBlock(const void* block, Bytes& out)
 CommandTableAccess::CommandTableAccess(const _COMMAND_HELPER_INFO& table, const BasePlugin& plugin,
                                        std::uint32_t controller, std::string serverId, std::string sessionId)
     : m_table(table), m_plugin(plugin), m_controller(controller), m_serverId(std::move(serverId)),
-      m_sessionId(std::move(sessionId))
+      m_sessionId(std::move(sessionId)), m_shared(&table, controller, m_serverId, m_sessionId)
 {
 }
 
@@ -160,24 +160,6 @@ int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
     return kept.status;
 }
 
-const SharedRecords::Record* CommandTableAccess::sharedDriveRecord(std::uint16_t deviceId)
-{
-    if (!m_sharedDrivesAsked) {
-        m_sharedDrivesAsked = true;
-        m_sharedDrives = currentDriveRecords(m_table, m_controller, m_serverId, m_sessionId);
-    }
-    return m_sharedDrives != nullptr ? m_sharedDrives->find(deviceId) : nullptr;
-}
-
-const SharedRecords::Record* CommandTableAccess::sharedVirtualDriveRecord(std::uint8_t targetId)
-{
-    if (!m_sharedVirtualDrivesAsked) {
-        m_sharedVirtualDrivesAsked = true;
-        m_sharedVirtualDrives = currentVirtualDriveRecords(m_table, m_controller, m_serverId, m_sessionId);
-    }
-    return m_sharedVirtualDrives != nullptr ? m_sharedVirtualDrives->find(targetId) : nullptr;
-}
-
 int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record)
 {
     int status = 0;
@@ -193,7 +175,7 @@ const Bytes& CommandTableAccess::keptDriveRecord(std::uint16_t deviceId, int& st
 
 const Bytes& CommandTableAccess::driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status)
 {
-    const SharedRecords::Record* shared = sharedDriveRecord(deviceId);
+    const SharedRecords::Record* shared = m_shared.drive(deviceId);
     if (shared != nullptr && shared->size() == size) {
         status = 0;
         return *shared;
@@ -220,7 +202,7 @@ int CommandTableAccess::getLogicalDriveList(Bytes& record)
 
 int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record)
 {
-    const SharedRecords::Record* shared = sharedVirtualDriveRecord(targetId);
+    const SharedRecords::Record* shared = m_shared.virtualDrive(targetId);
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;

@@ -14,7 +14,6 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,10 +78,6 @@ public:
 private:
     // Calls an entry of the common form (index, buffer, server id, token).
     int read(int (*entry)(std::uint32_t, void*, const char*, const char*), Bytes& record) const;
-    // The shared record of a drive or a virtual drive, or nullptr; each set
-    // is asked for once.
-    const SharedRecords::Record* sharedDriveRecord(std::uint16_t deviceId);
-    const SharedRecords::Record* sharedVirtualDriveRecord(std::uint8_t targetId);
     // The drive record of `deviceId` at `size` bytes: the shared one, else
     // the one the document keeps, else read on its own into m_driveRecord.
     // Valid until the next call.
@@ -99,10 +94,7 @@ private:
     KeptRecords<Kept> m_controllerRecords;
     KeptRecords<std::uint16_t> m_drives;
     Bytes m_driveRecord; // a drive record read on its own (another size than the kept one)
-    bool m_sharedDrivesAsked = false;
-    std::shared_ptr<const SharedRecords> m_sharedDrives;
-    bool m_sharedVirtualDrivesAsked = false;
-    std::shared_ptr<const SharedRecords> m_sharedVirtualDrives;
+    RequestSharedRecords m_shared;
 };
 
 } // namespace bk
