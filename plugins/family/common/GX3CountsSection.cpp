@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -148,12 +149,12 @@ json::Object supportFlags(const ConstRecord& info, const ConstRecord& mfcDefault
     json::Object security;
     security["LKM"] = json::Boolean(false);
     security["EKM"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsSupportEKM));
-    support["security"] = security;
+    support["security"] = std::move(security);
     support["revertibleHotSpare"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsRevertibleHotSpare));
     if (powerSavingAndProtection) {
         json::Array protection;
         protection.Insert(json::String("NONE"));
-        support["protectionTypes"] = protection;
+        support["protectionTypes"] = std::move(protection);
     }
     return support;
 }
@@ -165,7 +166,7 @@ json::Object clusterBlock(const ConstRecord& info)
         clusterIdText(info.bytes(ctrlinfo::kClusterId.offset, CLUSTER_ID_BYTES), CLUSTER_ID_BYTES));
     json::Object health;
     health["state"] = json::String("");
-    cluster[JC::HEALTH] = health;
+    cluster[JC::HEALTH] = std::move(health);
     cluster["topology"] = json::String("");
     cluster["clusterNodes"] = json::Number(0);
     json::Object status;
@@ -176,7 +177,7 @@ json::Object clusterBlock(const ConstRecord& info)
     status["isSettingsCompatible"] = json::Boolean(false);
     status["isSecurityKeyMatched"] = json::Boolean(!info.flag(ctrlinfo::kClusterSecurityKeyMismatch));
     status["FWMode"] = json::String("");
-    cluster["status"] = status;
+    cluster["status"] = std::move(status);
     return cluster;
 }
 
@@ -220,7 +221,7 @@ bool writeCounts(DocumentContext& context, const ConstRecord& mfcDefaults, suppo
     disk["nonImportable"] = json::Number(0);
     disk["brokenMirror"] = json::Number(0);
     json::Object& physical = properties["physicalDevicesCount"];
-    physical["disk"] = disk;
+    physical["disk"] = std::move(disk);
     physical["enclosure"] = json::Number(numberOr0(devices, "enclosureCount"));
     physical["backPlane"] = json::Number(numberOr0(devices, "backPlaneCount"));
 

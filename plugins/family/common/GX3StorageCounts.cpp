@@ -11,6 +11,7 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -113,7 +114,7 @@ void writeStorageSummary(const StorageSums& sums, json::Object& out, const json:
         storage["cache"] = sizeOf(sums.total, zeroUnit);
     }
     storage["free"] = sizeOf(sums.total - sums.used, zeroUnit);
-    out["storage"] = storage;
+    out["storage"] = std::move(storage);
     out["foreignPDCount"] = json::Number(sums.foreign);
     out["unconfiguredPhysicalDiskCount"] = json::Number(sums.unconfigured);
 }
