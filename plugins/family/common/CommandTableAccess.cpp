@@ -54,9 +54,18 @@ int CommandTableAccess::read(int (*entry)(std::uint32_t, void*, const char*, con
     return entry(m_controller, record.data(), m_serverId.c_str(), m_sessionId.c_str());
 }
 
+// Read once for the document, however many of its sections ask.
 int CommandTableAccess::getControllerInfo(Bytes& record)
 {
-    return read(m_table.getControllerInfo, record);
+    const KeptRecord& kept =
+        m_controllerRecords.once(Kept::ControllerInfo, record.size(), [this](std::uint8_t* data) {
+            return m_table.getControllerInfo(m_controller, data, m_serverId.c_str(), m_sessionId.c_str());
+        });
+    if (kept.bytes.size() != record.size()) {
+        return read(m_table.getControllerInfo, record);
+    }
+    std::copy(kept.bytes.begin(), kept.bytes.end(), record.begin());
+    return kept.status;
 }
 int CommandTableAccess::getControllerProp(Bytes& record)
 {
@@ -297,19 +306,38 @@ bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_
 }
 
 // The summary of the local server, as its legacy path names no server; a
-// backplane counts when its own drive list shows a disk.
+// backplane counts when its own drive list shows a disk. A document of the
+// local server takes the list and the drive records it reads itself.
 bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText*/, std::uint32_t& disks,
                                              std::uint32_t& backplanes)
 {
     const std::string localServer = "0";
     phy::DeviceSummary summary;
-    const int status = phy::summariseDevices(
-        m_table, m_controller, localServer, m_sessionId,
-        [&](std::uint16_t deviceId) {
-            return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId,
-                                                     deviceId);
-        },
-        summary);
+    int status = 0;
+    if (m_serverId == localServer) {
+        Bytes list;
+        status = getPhysicalDevicesList(list);
+        if (status != 0) {
+            return false;
+        }
+        const std::vector<PhysicalDeviceList::Entry> entries =
+            PhysicalDeviceList::entriesOf(list.data(), list.size());
+        status = phy::summariseDevices(
+            entries,
+            [this](std::uint16_t deviceId, Bytes& record) { return getPhysicalDeviceInfo(deviceId, record); },
+            [&entries](std::uint16_t deviceId) {
+                return physicaldisk::enclosureHoldsDisks(entries, deviceId);
+            },
+            summary);
+    } else {
+        status = phy::summariseDevices(
+            m_table, m_controller, localServer, m_sessionId,
+            [&](std::uint16_t deviceId) {
+                return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId,
+                                                         deviceId);
+            },
+            summary);
+    }
     if (status != 0) {
         return false;
     }
@@ -330,16 +358,12 @@ public:
     {
         Bytes list;
         const int status = m_access.getPhysicalDevicesList(list);
-        if (status != 0 || list.size() < drovex::pdlist::kEntries) {
+        if (status != 0) {
             return status;
         }
-        const drovex::ConstRecord header(list.data(), list.size());
-        const std::size_t held = (list.size() - drovex::pdlist::kEntries) / drovex::pdlist::kEntrySize;
-        const std::size_t count = std::min<std::size_t>(header.get(drovex::pdlist::kCount), held);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t entry = drovex::pdlist::kEntries + i * drovex::pdlist::kEntrySize;
-            ids.push_back(static_cast<std::uint16_t>(
-                header.get(entry + drovex::pdlist::kDeviceId.offset, drovex::pdlist::kDeviceId.width)));
+        for (const PhysicalDeviceList::Entry& entry :
+             PhysicalDeviceList::entriesOf(list.data(), list.size())) {
+            ids.push_back(entry.deviceId);
         }
         return status;
     }

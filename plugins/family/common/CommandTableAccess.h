@@ -2,7 +2,7 @@
 
 // BKControllerAccess over the repository's command table for one controller
 // of one request, with child requests run by the plugin. A document reads
-// the drive list and each drive record once, however many of its sections
+// the controller record, the drive list and each drive record once, however many of its sections
 // ask for them, its health included; the drive and virtual-drive records
 // come from those the requests share while the repository's cache stays as
 // it was (SharedRecords.h) when there are such.
@@ -84,7 +84,7 @@ private:
     const Bytes& driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status);
 
     // The controller's own records kept for the document's sections.
-    enum class Kept { DriveList };
+    enum class Kept { ControllerInfo, DriveList };
 
     const _COMMAND_HELPER_INFO& m_table;
     const BasePlugin& m_plugin;
