@@ -177,7 +177,7 @@ int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& rec
     return status;
 }
 
-const Bytes& CommandTableAccess::keptDriveRecord(std::uint16_t deviceId, int& status)
+const Bytes& CommandTableAccess::driveRecord(std::uint16_t deviceId, int& status)
 {
     return driveRecordOfSize(deviceId, drovex::pdinfo::kSize, status);
 }
@@ -381,7 +381,7 @@ public:
     int driveState(std::uint16_t deviceId, std::uint16_t& state) override
     {
         int status = 0;
-        const Bytes& record = m_access.keptDriveRecord(deviceId, status);
+        const Bytes& record = m_access.driveRecord(deviceId, status);
         if (status == 0) {
             state = static_cast<std::uint16_t>(
                 drovex::ConstRecord(record.data(), record.size()).get(drovex::pdinfo::kFwState));

@@ -48,10 +48,8 @@ public:
     int getControllerProfileInfo(Bytes& list) override;
     int getPhysicalDevicesList(Bytes& list) override;
     int getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record) override;
-    // The drive record of `deviceId` (drovex::pdinfo::kSize bytes) as the
-    // document keeps it, without a copy; `status` is that of its read. Valid
-    // until the next call.
-    const Bytes& keptDriveRecord(std::uint16_t deviceId, int& status);
+    // The record as the document keeps it, without a copy.
+    const Bytes& driveRecord(std::uint16_t deviceId, int& status) override;
     int getLogicalDriveList(Bytes& record) override;
     int getLogicalDriveInfo(std::uint8_t targetId, Bytes& record) override;
     int getEnclosureList(Bytes& record) override;

@@ -85,8 +85,7 @@ bool countDisks(DocumentContext& context, DiskCounts& counts, int& status)
         if (deviceId == entry.get(pdlist::kEnclDeviceId)) {
             continue;
         }
-        bk::Bytes info(pdinfo::kSize, 0);
-        status = context.access.getPhysicalDeviceInfo(deviceId, info);
+        const bk::Bytes& info = context.access.driveRecord(deviceId, status);
         if (status != 0) {
             if (context.line == DocumentLine::ZQ) {
                 utils::formatted_log_t(utils::ERROR, "getPhysicalDeviceInfo failed : Error %1%") %

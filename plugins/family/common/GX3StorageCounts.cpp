@@ -149,8 +149,8 @@ int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const st
     }
     StorageSums sums;
     for (const std::uint16_t deviceId : deviceIds) {
-        bk::Bytes info(pdinfo::kSize, 0);
-        int result = access.getPhysicalDeviceInfo(deviceId, info);
+        int result = 0;
+        const bk::Bytes& info = access.driveRecord(deviceId, result);
         if (result != 0) {
             support::Reply reply(out);
             reply.commandFailure(result, access.errorText(result), uri);
