@@ -73,6 +73,11 @@ int DriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
     return status;
 }
 
+TableDriveRecords::TableDriveRecords(const HealthRequest& r)
+    : m_request(r), m_shared(r.table, r.controllerId, r.serverId, r.session)
+{
+}
+
 int TableDriveRecords::deviceIds(std::vector<std::uint16_t>& ids)
 {
     const PhysicalDeviceList list(*m_request.table, m_request.controllerId, m_request.serverId,
@@ -85,6 +90,11 @@ int TableDriveRecords::deviceIds(std::vector<std::uint16_t>& ids)
 
 int TableDriveRecords::driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record)
 {
+    const SharedRecords::Record* shared = m_shared.drive(deviceId);
+    if (shared != nullptr && shared->size() == record.size()) {
+        std::copy(shared->begin(), shared->end(), record.begin());
+        return 0;
+    }
     std::fill(record.begin(), record.end(), 0);
     return m_request.table->getPhysicalDeviceInfo(m_request.controllerId, deviceId, record.data(),
                                                   m_request.serverId.c_str(), m_request.session.c_str());
@@ -92,9 +102,25 @@ int TableDriveRecords::driveRecord(std::uint16_t deviceId, std::vector<std::uint
 
 int TableDriveRecords::virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record)
 {
+    const SharedRecords::Record* shared = m_shared.virtualDrive(targetId);
+    if (shared != nullptr && shared->size() == record.size()) {
+        std::copy(shared->begin(), shared->end(), record.begin());
+        return 0;
+    }
     std::fill(record.begin(), record.end(), 0);
     return m_request.table->getLogicalDriveInfo(m_request.controllerId, targetId, record.data(),
                                                 m_request.serverId.c_str(), m_request.session.c_str());
+}
+
+int TableDriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
+{
+    const SharedRecords::Record* shared = m_shared.drive(deviceId);
+    if (shared == nullptr || shared->size() != drovex::pdinfo::kSize) {
+        return DriveRecords::driveState(deviceId, state);
+    }
+    state = static_cast<std::uint16_t>(
+        drovex::ConstRecord(shared->data(), shared->size()).get(drovex::pdinfo::kFwState));
+    return 0;
 }
 
 int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,

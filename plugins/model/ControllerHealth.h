@@ -9,6 +9,7 @@
 
 #include "plugins/model/HealthFindings.h"
 #include "plugins/model/HealthIssue.h"
+#include "plugins/model/SharedRecords.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Object.h"
@@ -45,16 +46,21 @@ public:
     virtual int driveState(std::uint16_t deviceId, std::uint16_t& state);
 };
 
-// The records as the command table of the request answers them.
+// The records as the command table of the request answers them: the drive
+// and virtual-drive records from the sets the requests share while the
+// repository's cache stays as it was (SharedRecords.h), each record the sets
+// do not hold read on its own.
 class HUBREX_EXPORT TableDriveRecords : public DriveRecords {
 public:
-    explicit TableDriveRecords(const HealthRequest& r) : m_request(r) {}
+    explicit TableDriveRecords(const HealthRequest& r);
     int deviceIds(std::vector<std::uint16_t>& ids) override;
     int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) override;
     int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) override;
+    int driveState(std::uint16_t deviceId, std::uint16_t& state) override;
 
 private:
     const HealthRequest& m_request;
+    RequestSharedRecords m_shared;
 };
 
 // The health of r's controller into `response`; the HTTP status it answers.

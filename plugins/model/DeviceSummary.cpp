@@ -1,7 +1,5 @@
 #include "plugins/model/DeviceSummary.h"
 
-#include "plugins/support/PhysicalDeviceList.h"
-
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -24,17 +22,12 @@ struct DriveRecord {
 
 class DriveReader {
 public:
-    DriveReader(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, const std::string& serverId,
-                const std::string& sessionId)
-        : m_table(table), m_controllerId(controllerId), m_serverId(serverId), m_sessionId(sessionId)
-    {
-    }
+    explicit DriveReader(const DriveRecordRead& read) : m_read(read) {}
 
     int read(std::uint16_t deviceId, DriveRecord& record) const
     {
         std::vector<std::uint8_t> bytes(pdinfo::kSize, 0);
-        const int status = m_table.getPhysicalDeviceInfo(m_controllerId, deviceId, bytes.data(),
-                                                         m_serverId.c_str(), m_sessionId.c_str());
+        const int status = m_read(deviceId, bytes);
         if (status == 0) {
             const drovex::ConstRecord info(bytes.data(), bytes.size());
             record.enclDeviceId = static_cast<std::uint16_t>(info.get(pdinfo::kEnclDeviceId));
@@ -44,10 +37,7 @@ public:
     }
 
 private:
-    const _COMMAND_HELPER_INFO& m_table;
-    std::uint32_t m_controllerId;
-    const std::string& m_serverId;
-    const std::string& m_sessionId;
+    const DriveRecordRead& m_read;
 };
 
 // The reference enclosure before the walk: the first disk's enclosure, else
@@ -101,8 +91,17 @@ int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controller
     if (list.status() != 0) {
         return list.status();
     }
-    const std::vector<PhysicalDeviceList::Entry> entries = list.entries();
-    const DriveReader reader(table, controllerId, serverId, sessionId);
+    const DriveRecordRead readDrive = [&](std::uint16_t deviceId, std::vector<std::uint8_t>& record) {
+        return table.getPhysicalDeviceInfo(controllerId, deviceId, record.data(), serverId.c_str(),
+                                           sessionId.c_str());
+    };
+    return summariseDevices(list.entries(), readDrive, holdsDisks, summary);
+}
+
+int summariseDevices(const std::vector<PhysicalDeviceList::Entry>& entries, const DriveRecordRead& readDrive,
+                     const BackplaneProbe& holdsDisks, DeviceSummary& summary)
+{
+    const DriveReader reader(readDrive);
     std::uint16_t reference = pdlist::kNoEnclosure;
     if (const int status = referenceEnclosure(reader, entries, reference)) {
         return status;

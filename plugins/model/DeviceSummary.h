@@ -10,14 +10,14 @@
 // disk lies in none, of the first enclosure that has a partner). A backplane
 // is kept when the probe finds at least one disk in it.
 
+#include "plugins/support/PhysicalDeviceList.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 namespace phy {
@@ -33,12 +33,22 @@ struct DeviceSummary {
 // Whether the backplane `deviceId` holds at least one disk.
 using BackplaneProbe = std::function<bool(std::uint16_t deviceId)>;
 
+// Reads the drive record of `deviceId` into `record` (zeros of
+// drovex::pdinfo::kSize bytes); 0 or the status of the read.
+using DriveRecordRead = std::function<int(std::uint16_t deviceId, std::vector<std::uint8_t>& record)>;
+
 // Reads the device list (released again on every way out) and the drive
 // records the sorting needs; 0, or the status of the first read that failed
 // (the summary is then incomplete and not to be used).
 HUBREX_EXPORT int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                                    const std::string& serverId, const std::string& sessionId,
                                    const BackplaneProbe& holdsDisks, DeviceSummary& summary);
+
+// The same over the entries of a device list already read, the drive
+// records read by `readDrive`.
+HUBREX_EXPORT int summariseDevices(const std::vector<PhysicalDeviceList::Entry>& entries,
+                                   const DriveRecordRead& readDrive, const BackplaneProbe& holdsDisks,
+                                   DeviceSummary& summary);
 
 } // namespace phy
 } // namespace plugins

@@ -5,8 +5,14 @@ namespace physicaldisk {
 
 std::vector<std::uint16_t> listedDiskIds(const PhysicalDeviceList& list, const std::uint32_t* enclosureId)
 {
+    return listedDiskIds(list.entries(), enclosureId);
+}
+
+std::vector<std::uint16_t> listedDiskIds(const std::vector<PhysicalDeviceList::Entry>& entries,
+                                         const std::uint32_t* enclosureId)
+{
     std::vector<std::uint16_t> ids;
-    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+    for (const PhysicalDeviceList::Entry& entry : entries) {
         if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk &&
             (enclosureId == nullptr || entry.enclDeviceId == *enclosureId)) {
             ids.push_back(entry.deviceId);
@@ -22,7 +28,12 @@ bool enclosureHoldsDisks(const _COMMAND_HELPER_INFO& table, std::uint32_t contro
         return false;
     }
     const PhysicalDeviceList list(table, controllerId, serverId, sessionId);
-    return list.status() == 0 && !listedDiskIds(list, &enclosureId).empty();
+    return list.status() == 0 && enclosureHoldsDisks(list.entries(), enclosureId);
+}
+
+bool enclosureHoldsDisks(const std::vector<PhysicalDeviceList::Entry>& entries, std::uint32_t enclosureId)
+{
+    return enclosureId != 0 && !listedDiskIds(entries, &enclosureId).empty();
 }
 
 } // namespace physicaldisk

@@ -19,11 +19,17 @@ namespace physicaldisk {
 // `enclosureId` when given), in the list's order.
 HUBREX_EXPORT std::vector<std::uint16_t> listedDiskIds(const PhysicalDeviceList& list,
                                                        const std::uint32_t* enclosureId = nullptr);
+// The same of the list's entries.
+HUBREX_EXPORT std::vector<std::uint16_t> listedDiskIds(const std::vector<PhysicalDeviceList::Entry>& entries,
+                                                       const std::uint32_t* enclosureId = nullptr);
 
 // Whether the drive list of one enclosure (GET /controller/<id>/physicaldisks/enclosure/<enclosureId>)
 // shows a disk: false for enclosure 0, which names none there, and when the list cannot be read.
 HUBREX_EXPORT bool enclosureHoldsDisks(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                                        const std::string& serverId, const std::string& sessionId,
+                                       std::uint32_t enclosureId);
+// The same of a drive list already read (its entries).
+HUBREX_EXPORT bool enclosureHoldsDisks(const std::vector<PhysicalDeviceList::Entry>& entries,
                                        std::uint32_t enclosureId);
 
 } // namespace physicaldisk

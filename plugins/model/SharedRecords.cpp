@@ -149,4 +149,22 @@ std::shared_ptr<const SharedRecords> currentVirtualDriveRecords(const _COMMAND_H
     return current(Kind::VirtualDrives, table, controllerId, serverId, sessionId, readVirtualDrives);
 }
 
+const SharedRecords::Record* RequestSharedRecords::drive(std::uint16_t deviceId)
+{
+    if (!m_drivesAsked && m_table != nullptr) {
+        m_drivesAsked = true;
+        m_drives = currentDriveRecords(*m_table, m_controllerId, m_serverId, m_sessionId);
+    }
+    return m_drives != nullptr ? m_drives->find(deviceId) : nullptr;
+}
+
+const SharedRecords::Record* RequestSharedRecords::virtualDrive(std::uint8_t targetId)
+{
+    if (!m_virtualDrivesAsked && m_table != nullptr) {
+        m_virtualDrivesAsked = true;
+        m_virtualDrives = currentVirtualDriveRecords(*m_table, m_controllerId, m_serverId, m_sessionId);
+    }
+    return m_virtualDrives != nullptr ? m_virtualDrives->find(targetId) : nullptr;
+}
+
 } // namespace plugins

@@ -50,4 +50,30 @@ HUBREX_EXPORT std::shared_ptr<const SharedRecords>
 currentVirtualDriveRecords(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                            const std::string& serverId, const std::string& sessionId);
 
+// The sets of one controller as one request takes them: each set is asked
+// for once, when its first record is wanted; none without a table. The texts
+// are the owner's and must outlive it.
+class HUBREX_EXPORT RequestSharedRecords {
+public:
+    RequestSharedRecords(const _COMMAND_HELPER_INFO* table, std::uint32_t controllerId,
+                         const std::string& serverId, const std::string& sessionId)
+        : m_table(table), m_controllerId(controllerId), m_serverId(serverId), m_sessionId(sessionId)
+    {
+    }
+
+    // The shared record of a drive or a virtual drive, or nullptr.
+    const SharedRecords::Record* drive(std::uint16_t deviceId);
+    const SharedRecords::Record* virtualDrive(std::uint8_t targetId);
+
+private:
+    const _COMMAND_HELPER_INFO* m_table;
+    std::uint32_t m_controllerId;
+    const std::string& m_serverId;
+    const std::string& m_sessionId;
+    bool m_drivesAsked = false;
+    std::shared_ptr<const SharedRecords> m_drives;
+    bool m_virtualDrivesAsked = false;
+    std::shared_ptr<const SharedRecords> m_virtualDrives;
+};
+
 } // namespace plugins

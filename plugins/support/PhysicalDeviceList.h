@@ -47,18 +47,28 @@ public:
 
     std::vector<Entry> entries() const
     {
-        std::vector<Entry> result;
         if (m_status != 0 || m_block == nullptr) {
-            return result;
+            return {};
         }
         const auto* bytes = static_cast<const std::uint8_t*>(m_block);
         const std::size_t size =
             std::min<std::size_t>(drovex::loadLE(bytes + drovex::pdlist::kSize.offset, 4), MAX_BLOCK);
-        const drovex::ConstRecord list(bytes, std::max<std::size_t>(size, drovex::pdlist::kEntries));
-        const std::size_t held = list.size() > drovex::pdlist::kEntries
-                                     ? (list.size() - drovex::pdlist::kEntries) / drovex::pdlist::kEntrySize
+        return entriesOf(bytes, size);
+    }
+
+    // The entries of a list of `size` bytes from `bytes`, as many as they hold.
+    static std::vector<Entry> entriesOf(const std::uint8_t* bytes, std::size_t size)
+    {
+        std::vector<Entry> result;
+        const std::size_t held = size > drovex::pdlist::kEntries
+                                     ? (size - drovex::pdlist::kEntries) / drovex::pdlist::kEntrySize
                                      : 0;
+        if (held == 0) {
+            return result;
+        }
+        const drovex::ConstRecord list(bytes, size);
         const std::size_t count = std::min<std::size_t>(list.get(drovex::pdlist::kCount), held);
+        result.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t e = drovex::pdlist::kEntries + i * drovex::pdlist::kEntrySize;
             result.push_back(

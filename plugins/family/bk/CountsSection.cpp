@@ -103,8 +103,6 @@ std::int32_t countImportable(BKControllerAccess& access)
     std::size_t arrays =
         entriesHeld(config, configdata::kHeaderSize, recordSize, header.get(configdata::kArrayCount));
     std::int32_t importable = 0;
-    // One record for every drive: each read starts from zeros.
-    Bytes pd(pdinfo::kSize, 0);
     for (std::size_t a = 0; a < arrays; ++a) {
         ConstRecord array(config.data() + configdata::kHeaderSize + a * recordSize, recordSize);
         std::size_t memberSize = legacy ? configdata::kArrayMemberSize : configdata::kArrayExtMemberSize;
@@ -113,10 +111,10 @@ std::int32_t countImportable(BKControllerAccess& access)
         drives = std::min<std::uint64_t>(drives, configdata::kMaxArrayMembers);
         for (std::size_t m = 0; m < drives; ++m) {
             auto deviceId = array.u16(configdata::kArrayMembers + m * memberSize);
-            if (access.getPhysicalDeviceInfo(deviceId, pd) != 0) {
-                pd.assign(pdinfo::kSize, 0);
-            }
-            importable += isForeign(pd) ? 1 : 0;
+            // A drive that cannot be read counts as not foreign.
+            int status = 0;
+            const Bytes& pd = access.driveRecord(deviceId, status);
+            importable += status == 0 && isForeign(pd) ? 1 : 0;
         }
     }
     return importable;
@@ -133,15 +131,14 @@ void writePhysicalDeviceCounts(BKDocumentContext& context, json::Object& propert
         ConstRecord header(list.data(), list.size());
         std::size_t entries =
             entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
-        // One record for every drive: each read starts from zeros.
-        Bytes pd(pdinfo::kSize, 0);
         for (std::size_t i = 0; i < entries; ++i) {
             ConstRecord entry(list.data() + pdlist::kEntries + i * pdlist::kEntrySize, pdlist::kEntrySize);
             auto deviceId = static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId));
             if (deviceId == entry.get(pdlist::kEnclDeviceId)) {
                 continue;
             }
-            int pdStatus = context.access.getPhysicalDeviceInfo(deviceId, pd);
+            int pdStatus = 0;
+            const Bytes& pd = context.access.driveRecord(deviceId, pdStatus);
             if (pdStatus != 0) {
                 writeCommandFailureWithOk(context, pdStatus);
                 continue;
@@ -320,16 +317,17 @@ int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
     std::size_t entries = entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
     std::uint64_t total = 0, used = 0;
     std::int32_t foreign = 0, unconfigured = 0;
-    // One record for every drive: each read starts from zeros.
-    Bytes pd(pdinfo::kSize, 0);
+    // A drive that cannot be read counts as a record of zeros.
+    const Bytes unread(pdinfo::kSize, 0);
     for (std::size_t i = 0; i < entries; ++i) {
         ConstRecord entry(list.data() + pdlist::kEntries + i * pdlist::kEntrySize, pdlist::kEntrySize);
         if (entry.get(pdlist::kScsiDevType) != pdlist::kScsiTypeDisk) {
             continue;
         }
-        if (access.getPhysicalDeviceInfo(static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId)), pd) != 0) {
-            pd.assign(pdinfo::kSize, 0);
-        }
+        int status = 0;
+        const Bytes& read =
+            access.driveRecord(static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId)), status);
+        const Bytes& pd = status == 0 ? read : unread;
         ConstRecord r(pd.data(), pd.size());
         std::uint64_t size = r.get(pdinfo::kCoercedSize);
         if (r.get(pdinfo::kUserDataBlockSize) == 4096) {

@@ -10,6 +10,7 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plugins {
 namespace bk {
@@ -74,7 +75,7 @@ void writeImageComponents(BKDocumentContext& context, json::Object& properties)
             componentDate(info, i)));
     }
     components.Insert(componentObject(PACKAGE, info.text(ctrlinfo::kPackageVersion), componentDate(info, 1)));
-    properties[JC::IMG_CMPS] = components;
+    properties[JC::IMG_CMPS] = std::move(components);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
+#include <utility>
+
 namespace plugins {
 namespace bk {
 
@@ -107,7 +109,7 @@ void writePowerSaving(const ConstRecord& info, json::Object& properties)
     if (const char* text = powerSavingPolicyText(info.u8(ctrlinfo::kCtrlPropDefaultLdPSPolicy.offset))) {
         policy.Insert(json::String(text));
     }
-    power[JC::DEFAULT][JC::POWER_SAVING_POLICY] = policy;
+    power[JC::DEFAULT][JC::POWER_SAVING_POLICY] = std::move(policy);
     power[JC::DSBL_PS_AFTER_MIDNIGHT_MIN] = json::Number(0);
     power[JC::DSBL_PS_AFTER_MIDNIGHT_HOUR] = json::Number(0);
 }
@@ -129,7 +131,7 @@ void writePerformanceTuning(BKDocumentContext& context, json::Object& properties
     default:
         break;
     }
-    properties[JC::PERF_TUNERS_MODE] = modes;
+    properties[JC::PERF_TUNERS_MODE] = std::move(modes);
     properties[JC::HDD_THERMAL_POLL_SEC] = json::Number(0);
     properties[JC::SSD_THERMAL_POLL_SEC] = json::Number(0);
 }

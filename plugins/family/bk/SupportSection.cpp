@@ -7,6 +7,7 @@
 #include "json/Elements.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace plugins {
 namespace bk {
@@ -47,7 +48,7 @@ void writeSupport(BKDocumentContext& context, json::Object& properties)
     support[JC::PROFILE] = json::Boolean(info.get(ctrlinfo::kAdapterOperations5SupportProfileChange) != 0);
     json::Array protection;
     protection.Insert(json::String(JC::NONE));
-    support[JC::TYPE_PROTECTION_TYPES] = protection;
+    support[JC::TYPE_PROTECTION_TYPES] = std::move(protection);
 }
 
 void writeSecurity(BKDocumentContext& context, json::Object& properties)

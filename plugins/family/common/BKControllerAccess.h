@@ -12,6 +12,7 @@
 // list, extended enclosure list, configurations, profiles) come back as a
 // byte vector that holds exactly the allocated block.
 
+#include "controllerlib/records/PhysicalDrive.h"
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
 #include "json/Object.h"
@@ -55,6 +56,16 @@ public:
     virtual int getDriverVersion(Bytes& record) = 0;                              // slot 172
     virtual int getLaneConnections(Bytes& record) = 0;                            // slot 184
 
+    // The drive record of `deviceId` (drovex::pdinfo::kSize bytes) as
+    // getPhysicalDeviceInfo reads it, without a copy where the access keeps
+    // it; `status` is that of its read. Valid until the next call.
+    virtual const Bytes& driveRecord(std::uint16_t deviceId, int& status)
+    {
+        m_lastDriveRecord.assign(drovex::pdinfo::kSize, 0);
+        status = getPhysicalDeviceInfo(deviceId, m_lastDriveRecord);
+        return m_lastDriveRecord;
+    }
+
     // The command table's text of a repository status (slot 169).
     virtual std::string errorText(int status) = 0;
 
@@ -95,6 +106,9 @@ public:
     // replaced by the child's document.
     virtual http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                                     const json::Object& request, json::Object& response) = 0;
+
+private:
+    Bytes m_lastDriveRecord; // the record driveRecord read last
 };
 
 } // namespace bk

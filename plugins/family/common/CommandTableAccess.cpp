@@ -43,7 +43,7 @@ void copySizedBlock(const void* block, Bytes& out)
 CommandTableAccess::CommandTableAccess(const _COMMAND_HELPER_INFO& table, const BasePlugin& plugin,
                                        std::uint32_t controller, std::string serverId, std::string sessionId)
     : m_table(table), m_plugin(plugin), m_controller(controller), m_serverId(std::move(serverId)),
-      m_sessionId(std::move(sessionId))
+      m_sessionId(std::move(sessionId)), m_shared(&table, controller, m_serverId, m_sessionId)
 {
 }
 
@@ -54,9 +54,18 @@ int CommandTableAccess::read(int (*entry)(std::uint32_t, void*, const char*, con
     return entry(m_controller, record.data(), m_serverId.c_str(), m_sessionId.c_str());
 }
 
+// Read once for the document, however many of its sections ask.
 int CommandTableAccess::getControllerInfo(Bytes& record)
 {
-    return read(m_table.getControllerInfo, record);
+    const KeptRecord& kept =
+        m_controllerRecords.once(Kept::ControllerInfo, record.size(), [this](std::uint8_t* data) {
+            return m_table.getControllerInfo(m_controller, data, m_serverId.c_str(), m_sessionId.c_str());
+        });
+    if (kept.bytes.size() != record.size()) {
+        return read(m_table.getControllerInfo, record);
+    }
+    std::copy(kept.bytes.begin(), kept.bytes.end(), record.begin());
+    return kept.status;
 }
 int CommandTableAccess::getControllerProp(Bytes& record)
 {
@@ -160,24 +169,6 @@ int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
     return kept.status;
 }
 
-const SharedRecords::Record* CommandTableAccess::sharedDriveRecord(std::uint16_t deviceId)
-{
-    if (!m_sharedDrivesAsked) {
-        m_sharedDrivesAsked = true;
-        m_sharedDrives = currentDriveRecords(m_table, m_controller, m_serverId, m_sessionId);
-    }
-    return m_sharedDrives != nullptr ? m_sharedDrives->find(deviceId) : nullptr;
-}
-
-const SharedRecords::Record* CommandTableAccess::sharedVirtualDriveRecord(std::uint8_t targetId)
-{
-    if (!m_sharedVirtualDrivesAsked) {
-        m_sharedVirtualDrivesAsked = true;
-        m_sharedVirtualDrives = currentVirtualDriveRecords(m_table, m_controller, m_serverId, m_sessionId);
-    }
-    return m_sharedVirtualDrives != nullptr ? m_sharedVirtualDrives->find(targetId) : nullptr;
-}
-
 int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record)
 {
     int status = 0;
@@ -186,14 +177,14 @@ int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& rec
     return status;
 }
 
-const Bytes& CommandTableAccess::keptDriveRecord(std::uint16_t deviceId, int& status)
+const Bytes& CommandTableAccess::driveRecord(std::uint16_t deviceId, int& status)
 {
     return driveRecordOfSize(deviceId, drovex::pdinfo::kSize, status);
 }
 
 const Bytes& CommandTableAccess::driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status)
 {
-    const SharedRecords::Record* shared = sharedDriveRecord(deviceId);
+    const SharedRecords::Record* shared = m_shared.drive(deviceId);
     if (shared != nullptr && shared->size() == size) {
         status = 0;
         return *shared;
@@ -220,7 +211,7 @@ int CommandTableAccess::getLogicalDriveList(Bytes& record)
 
 int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record)
 {
-    const SharedRecords::Record* shared = sharedVirtualDriveRecord(targetId);
+    const SharedRecords::Record* shared = m_shared.virtualDrive(targetId);
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;
@@ -315,19 +306,38 @@ bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_
 }
 
 // The summary of the local server, as its legacy path names no server; a
-// backplane counts when its own drive list shows a disk.
+// backplane counts when its own drive list shows a disk. A document of the
+// local server takes the list and the drive records it reads itself.
 bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText*/, std::uint32_t& disks,
                                              std::uint32_t& backplanes)
 {
     const std::string localServer = "0";
     phy::DeviceSummary summary;
-    const int status = phy::summariseDevices(
-        m_table, m_controller, localServer, m_sessionId,
-        [&](std::uint16_t deviceId) {
-            return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId,
-                                                     deviceId);
-        },
-        summary);
+    int status = 0;
+    if (m_serverId == localServer) {
+        Bytes list;
+        status = getPhysicalDevicesList(list);
+        if (status != 0) {
+            return false;
+        }
+        const std::vector<PhysicalDeviceList::Entry> entries =
+            PhysicalDeviceList::entriesOf(list.data(), list.size());
+        status = phy::summariseDevices(
+            entries,
+            [this](std::uint16_t deviceId, Bytes& record) { return getPhysicalDeviceInfo(deviceId, record); },
+            [&entries](std::uint16_t deviceId) {
+                return physicaldisk::enclosureHoldsDisks(entries, deviceId);
+            },
+            summary);
+    } else {
+        status = phy::summariseDevices(
+            m_table, m_controller, localServer, m_sessionId,
+            [&](std::uint16_t deviceId) {
+                return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId,
+                                                         deviceId);
+            },
+            summary);
+    }
     if (status != 0) {
         return false;
     }
@@ -348,16 +358,12 @@ public:
     {
         Bytes list;
         const int status = m_access.getPhysicalDevicesList(list);
-        if (status != 0 || list.size() < drovex::pdlist::kEntries) {
+        if (status != 0) {
             return status;
         }
-        const drovex::ConstRecord header(list.data(), list.size());
-        const std::size_t held = (list.size() - drovex::pdlist::kEntries) / drovex::pdlist::kEntrySize;
-        const std::size_t count = std::min<std::size_t>(header.get(drovex::pdlist::kCount), held);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t entry = drovex::pdlist::kEntries + i * drovex::pdlist::kEntrySize;
-            ids.push_back(static_cast<std::uint16_t>(
-                header.get(entry + drovex::pdlist::kDeviceId.offset, drovex::pdlist::kDeviceId.width)));
+        for (const PhysicalDeviceList::Entry& entry :
+             PhysicalDeviceList::entriesOf(list.data(), list.size())) {
+            ids.push_back(entry.deviceId);
         }
         return status;
     }
@@ -375,7 +381,7 @@ public:
     int driveState(std::uint16_t deviceId, std::uint16_t& state) override
     {
         int status = 0;
-        const Bytes& record = m_access.keptDriveRecord(deviceId, status);
+        const Bytes& record = m_access.driveRecord(deviceId, status);
         if (status == 0) {
             state = static_cast<std::uint16_t>(
                 drovex::ConstRecord(record.data(), record.size()).get(drovex::pdinfo::kFwState));

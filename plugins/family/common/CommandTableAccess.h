@@ -2,7 +2,7 @@
 
 // BKControllerAccess over the repository's command table for one controller
 // of one request, with child requests run by the plugin. A document reads
-// the drive list and each drive record once, however many of its sections
+// the controller record, the drive list and each drive record once, however many of its sections
 // ask for them, its health included; the drive and virtual-drive records
 // come from those the requests share while the repository's cache stays as
 // it was (SharedRecords.h) when there are such.
@@ -14,7 +14,6 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,10 +48,8 @@ public:
     int getControllerProfileInfo(Bytes& list) override;
     int getPhysicalDevicesList(Bytes& list) override;
     int getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record) override;
-    // The drive record of `deviceId` (drovex::pdinfo::kSize bytes) as the
-    // document keeps it, without a copy; `status` is that of its read. Valid
-    // until the next call.
-    const Bytes& keptDriveRecord(std::uint16_t deviceId, int& status);
+    // The record as the document keeps it, without a copy.
+    const Bytes& driveRecord(std::uint16_t deviceId, int& status) override;
     int getLogicalDriveList(Bytes& record) override;
     int getLogicalDriveInfo(std::uint8_t targetId, Bytes& record) override;
     int getEnclosureList(Bytes& record) override;
@@ -79,17 +76,13 @@ public:
 private:
     // Calls an entry of the common form (index, buffer, server id, token).
     int read(int (*entry)(std::uint32_t, void*, const char*, const char*), Bytes& record) const;
-    // The shared record of a drive or a virtual drive, or nullptr; each set
-    // is asked for once.
-    const SharedRecords::Record* sharedDriveRecord(std::uint16_t deviceId);
-    const SharedRecords::Record* sharedVirtualDriveRecord(std::uint8_t targetId);
     // The drive record of `deviceId` at `size` bytes: the shared one, else
     // the one the document keeps, else read on its own into m_driveRecord.
     // Valid until the next call.
     const Bytes& driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status);
 
     // The controller's own records kept for the document's sections.
-    enum class Kept { DriveList };
+    enum class Kept { ControllerInfo, DriveList };
 
     const _COMMAND_HELPER_INFO& m_table;
     const BasePlugin& m_plugin;
@@ -99,10 +92,7 @@ private:
     KeptRecords<Kept> m_controllerRecords;
     KeptRecords<std::uint16_t> m_drives;
     Bytes m_driveRecord; // a drive record read on its own (another size than the kept one)
-    bool m_sharedDrivesAsked = false;
-    std::shared_ptr<const SharedRecords> m_sharedDrives;
-    bool m_sharedVirtualDrivesAsked = false;
-    std::shared_ptr<const SharedRecords> m_sharedVirtualDrives;
+    RequestSharedRecords m_shared;
 };
 
 } // namespace bk

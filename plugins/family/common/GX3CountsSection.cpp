@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -84,8 +85,7 @@ bool countDisks(DocumentContext& context, DiskCounts& counts, int& status)
         if (deviceId == entry.get(pdlist::kEnclDeviceId)) {
             continue;
         }
-        bk::Bytes info(pdinfo::kSize, 0);
-        status = context.access.getPhysicalDeviceInfo(deviceId, info);
+        const bk::Bytes& info = context.access.driveRecord(deviceId, status);
         if (status != 0) {
             if (context.line == DocumentLine::ZQ) {
                 utils::formatted_log_t(utils::ERROR, "getPhysicalDeviceInfo failed : Error %1%") %
@@ -148,12 +148,12 @@ json::Object supportFlags(const ConstRecord& info, const ConstRecord& mfcDefault
     json::Object security;
     security["LKM"] = json::Boolean(false);
     security["EKM"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsSupportEKM));
-    support["security"] = security;
+    support["security"] = std::move(security);
     support["revertibleHotSpare"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsRevertibleHotSpare));
     if (powerSavingAndProtection) {
         json::Array protection;
         protection.Insert(json::String("NONE"));
-        support["protectionTypes"] = protection;
+        support["protectionTypes"] = std::move(protection);
     }
     return support;
 }
@@ -165,7 +165,7 @@ json::Object clusterBlock(const ConstRecord& info)
         clusterIdText(info.bytes(ctrlinfo::kClusterId.offset, CLUSTER_ID_BYTES), CLUSTER_ID_BYTES));
     json::Object health;
     health["state"] = json::String("");
-    cluster[JC::HEALTH] = health;
+    cluster[JC::HEALTH] = std::move(health);
     cluster["topology"] = json::String("");
     cluster["clusterNodes"] = json::Number(0);
     json::Object status;
@@ -176,7 +176,7 @@ json::Object clusterBlock(const ConstRecord& info)
     status["isSettingsCompatible"] = json::Boolean(false);
     status["isSecurityKeyMatched"] = json::Boolean(!info.flag(ctrlinfo::kClusterSecurityKeyMismatch));
     status["FWMode"] = json::String("");
-    cluster["status"] = status;
+    cluster["status"] = std::move(status);
     return cluster;
 }
 
@@ -220,7 +220,7 @@ bool writeCounts(DocumentContext& context, const ConstRecord& mfcDefaults, suppo
     disk["nonImportable"] = json::Number(0);
     disk["brokenMirror"] = json::Number(0);
     json::Object& physical = properties["physicalDevicesCount"];
-    physical["disk"] = disk;
+    physical["disk"] = std::move(disk);
     physical["enclosure"] = json::Number(numberOr0(devices, "enclosureCount"));
     physical["backPlane"] = json::Number(numberOr0(devices, "backPlaneCount"));
 

@@ -11,6 +11,7 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -113,7 +114,7 @@ void writeStorageSummary(const StorageSums& sums, json::Object& out, const json:
         storage["cache"] = sizeOf(sums.total, zeroUnit);
     }
     storage["free"] = sizeOf(sums.total - sums.used, zeroUnit);
-    out["storage"] = storage;
+    out["storage"] = std::move(storage);
     out["foreignPDCount"] = json::Number(sums.foreign);
     out["unconfiguredPhysicalDiskCount"] = json::Number(sums.unconfigured);
 }
@@ -148,8 +149,8 @@ int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const st
     }
     StorageSums sums;
     for (const std::uint16_t deviceId : deviceIds) {
-        bk::Bytes info(pdinfo::kSize, 0);
-        int result = access.getPhysicalDeviceInfo(deviceId, info);
+        int result = 0;
+        const bk::Bytes& info = access.driveRecord(deviceId, result);
         if (result != 0) {
             support::Reply reply(out);
             reply.commandFailure(result, access.errorText(result), uri);

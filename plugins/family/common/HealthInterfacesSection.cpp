@@ -9,6 +9,7 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plugins {
 namespace bk {
@@ -33,7 +34,7 @@ void writeHealth(BKDocumentContext& context, json::Object& properties)
     json::Object health;
     context.access.controllerHealth(context.serverId, context.controllerIdText, context.selfUri,
                                     context.uriPrefix, health);
-    properties[JC::HEALTH] = health;
+    properties[JC::HEALTH] = std::move(health);
 }
 
 void writeOem(BKDocumentContext& context, json::Object& properties)
@@ -102,8 +103,8 @@ void writeDeviceInterfaces(BKDocumentContext& context, json::Object& properties)
         entry[JC::MAX_LNK_SPEED] = json::String(pcieLaneSpeed(context, type));
     }
     json::Array list;
-    list.Insert(entry);
-    properties[JC::DEVICE_INTERFACES] = list;
+    list.Insert(std::move(entry));
+    properties[JC::DEVICE_INTERFACES] = std::move(list);
 }
 
 } // namespace

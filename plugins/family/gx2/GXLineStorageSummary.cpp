@@ -64,8 +64,8 @@ int getStorageSummary(bk::BKControllerAccess& access, DocumentLine line, json::O
         if (entry.get(pdlist::kScsiDevType) != SCSI_TYPE_DISK) {
             continue;
         }
-        bk::Bytes info(pdinfo::kSize, 0);
-        status = access.getPhysicalDeviceInfo(static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId)), info);
+        const bk::Bytes& info =
+            access.driveRecord(static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId)), status);
         if (status != 0) {
             if (zq) {
                 return answerFailure(access, status, out, requestUri);

@@ -8,6 +8,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 
@@ -394,6 +395,61 @@ TEST_F(SharedDriveRecordsTest, WithoutAVersionOrWithAFailedReadEachDocumentReads
     EXPECT_EQ(document("failing", {4, 9}), (Answers{{0, 4}, {12, 0}}));
     EXPECT_EQ(g_seen.listReads, 1);
     EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 9, 4, 9, 4, 9}));
+}
+
+int g_controllerReads = 0;
+
+int controllerInfo(std::uint32_t, void* out, const char*, const char*)
+{
+    static_cast<std::uint8_t*>(out)[0] = static_cast<std::uint8_t>(++g_controllerReads);
+    return 0;
+}
+
+// One document reads the controller record once; the device summary of a
+// document of the local server counts from the drive list and the drive
+// records the document reads, failures included, while another server's
+// document reads the local server's own.
+TEST_F(SharedDriveRecordsTest, ADocumentReadsTheControllerRecordOnceAndSummarisesFromItsOwnReads)
+{
+    g_repository.versionStatus = 1; // no shared sets: every read shows
+    g_repository.devices = {4, 5};
+    t.getControllerInfo = controllerInfo;
+    g_controllerReads = 0;
+    plugins::bk::CommandTableAccess access(t, plugin, 2, "0", "t");
+    for (int section = 0; section < 2; ++section) {
+        Bytes info(drovex::ctrlinfo::kSize, 0xEE);
+        EXPECT_EQ(access.getControllerInfo(info), 0);
+        EXPECT_EQ(info[0], 1);
+        EXPECT_EQ(info[1], 0);
+    }
+    Bytes list;
+    ASSERT_EQ(access.getPhysicalDevicesList(list), 0);
+    for (const std::uint16_t deviceId : {4, 5}) {
+        Bytes record(drovex::pdinfo::kSize, 0);
+        ASSERT_EQ(access.getPhysicalDeviceInfo(deviceId, record), 0);
+    }
+    g_seen = Seen();
+    std::uint32_t disks = 0;
+    std::uint32_t backplanes = 7;
+    ASSERT_TRUE(access.deviceSummaryCounts("2", disks, backplanes));
+    EXPECT_EQ(disks, 2u);
+    EXPECT_EQ(backplanes, 0u);
+    EXPECT_EQ(g_seen.listReads, 0);
+    EXPECT_TRUE(g_seen.driveReads.empty());
+
+    plugins::bk::CommandTableAccess remote(t, plugin, 2, "remote", "t");
+    disks = 0;
+    ASSERT_TRUE(remote.deviceSummaryCounts("2", disks, backplanes));
+    EXPECT_EQ(disks, 2u);
+    EXPECT_EQ(g_seen.listReads, 1);
+    EXPECT_EQ(g_seen.serverId, "0");
+    EXPECT_EQ(g_seen.driveReads, (std::vector<std::uint16_t>{4, 4, 5}));
+
+    g_repository.devices = {4, 9};
+    plugins::bk::CommandTableAccess failing(t, plugin, 2, "0", "t");
+    EXPECT_FALSE(failing.deviceSummaryCounts("2", disks, backplanes));
+    plugins::bk::CommandTableAccess failingRemote(t, plugin, 2, "remote", "t");
+    EXPECT_FALSE(failingRemote.deviceSummaryCounts("2", disks, backplanes));
 }
 
 } // namespace

@@ -194,6 +194,12 @@ int updateCounter(std::uint16_t, std::uint32_t, std::uint16_t, std::uint32_t* co
     return 0;
 }
 
+int cacheVersion(std::uint64_t* version, const char*)
+{
+    *version = g_state.cacheVersion;
+    return g_state.cacheVersion != 0 ? 0 : 1;
+}
+
 const char* errorDesc(std::uint32_t status)
 {
     return status == 12 ? "0x11002" : "0x11005";
@@ -229,6 +235,7 @@ _COMMAND_HELPER_INFO makeTable()
     table.freeConfigAfterImport = freeBlock;
     table.getErrorDesc = errorDesc;
     table.getOpCodeUpdateCounter = updateCounter;
+    table.getCacheVersion = cacheVersion;
     return table;
 }
 

@@ -31,6 +31,7 @@ struct TableState {
     Bytes bbuStatus = Bytes(64, 0);
     std::set<int> failingPackReads;        // energy-pack slots (17, 141-150) that answer 3
     std::set<std::uint16_t> failingDrives; // getPhysicalDeviceInfo answers 12
+    std::uint64_t cacheVersion = 0;        // getCacheVersion answers 1 while 0
     int blocksAllocated = 0;
     int blocksFreed = 0;
     std::vector<int> calls; // command-table slots in call order

@@ -365,6 +365,40 @@ TEST_F(HealthResource, ControllerConditionsDrivesAndVirtualDrivesInThatOrder)
     EXPECT_EQ(0, std::count(g_state.calls.begin(), g_state.calls.end(), 100));
 }
 
+// While the repository's cache version stays, the controller's health takes
+// the drive and virtual-drive records read once for all requests, and
+// answers what it answers from its own reads; a drive that cannot be read
+// fails it as before.
+TEST_F(HealthResource, ControllerTakesTheSharedRecordsWhileTheCacheVersionStays)
+{
+    drovex::MutableRecord info(g_state.ctrlInfo.data(), g_state.ctrlInfo.size());
+    info.set(1343, 1, 64); // virtual drives are examined
+    g_state.drives = {{8, pdInfo(8, 1)}, {9, pdInfo(9, 17)}};
+    g_state.lds = {{0, ldInfo(0, 2)}, {1, ldInfo(1, 0, true)}};
+    int status = 0;
+    const std::string own = toText(post(body("CONTROLLER", true, CONTROLLER), status));
+    ASSERT_EQ(200, status) << own;
+    const auto reads = [](int slot) { return std::count(g_state.calls.begin(), g_state.calls.end(), slot); };
+    // The sets are kept for the process: a version of this test's own.
+    g_state.cacheVersion = 0x7E570001;
+    for (int request = 0; request < 2; ++request) {
+        g_state.calls.clear();
+        EXPECT_EQ(own, toText(post(body("CONTROLLER", true, CONTROLLER), status))) << request;
+        EXPECT_EQ(200, status);
+        // Read by the first request only, each record once.
+        EXPECT_EQ(request == 0 ? 2 : 0, reads(65)) << request;
+        EXPECT_EQ(request == 0 ? 2 : 0, reads(101)) << request;
+    }
+
+    g_state.failingDrives = {9};
+    g_state.cacheVersion = 0;
+    const std::string failed = toText(post(body("CONTROLLER", true, CONTROLLER), status));
+    ASSERT_EQ(500, status) << failed;
+    g_state.cacheVersion = 0x7E570002;
+    EXPECT_EQ(failed, toText(post(body("CONTROLLER", true, CONTROLLER), status)));
+    EXPECT_EQ(500, status);
+}
+
 TEST_F(HealthResource, EnergyPackIssueOnRequest)
 {
     drovex::MutableRecord pack(g_state.bbuStatus.data(), g_state.bbuStatus.size());
