@@ -124,5 +124,24 @@ const EnclosurePart& DriveRecordMemo::enclosurePart(const DriveContext& c, std::
     return found->second;
 }
 
+const DriveRecordMemo::Configuration& DriveRecordMemo::configuration(const DriveContext& c)
+{
+    if (!m_configuration) {
+        auto read = std::make_unique<Configuration>(c.table.freeConfigurationData);
+        read->status = c.table.getConfigurationData(c.controllerId, read->block.out(), c.serverId.c_str(),
+                                                    c.sessionId.c_str());
+        m_configuration = std::move(read);
+    }
+    return *m_configuration;
+}
+
+const PhysicalDeviceList& DriveRecordMemo::driveList(const DriveContext& c)
+{
+    if (!m_driveList) {
+        m_driveList = std::make_unique<PhysicalDeviceList>(c.table, c.controllerId, c.serverId, c.sessionId);
+    }
+    return *m_driveList;
+}
+
 } // namespace physicaldisk
 } // namespace plugins
