@@ -1,5 +1,6 @@
 // LOCATE: whether the virtual drive's member drives can be located, and
 // starting or stopping their locate lights.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
@@ -88,70 +89,79 @@ std::uint16_t deviceIdOf(const json::UnknownElement& document)
 
 } // namespace
 
+namespace vdops {
+
+Status locateDescriptor(const BasePlugin& plugin, const VirtualDriveRequest& r, support::Reply& reply,
+                        json::Object& response)
+{
+    // A virtual drive the controller does not have is answered as the
+    // other operations answer it: its record does not read.
+    std::vector<std::uint8_t> ldInfo;
+    const int driveStatus = vdops::readLdInfo(r, ldInfo);
+    if (driveStatus != 0) {
+        return r.commandFailure(reply, driveStatus);
+    }
+    const std::string generation = vdops::generationName(r, "0");
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_LOCATE);
+    const std::string upon = vdops::uponUri(r.target.uri, JC::TYPE_LOCATE);
+    json::Object drives;
+    const std::string path =
+        support::childPath({"servers", r.target.serverId, "controllers", r.controllerText, "virtualDrives",
+                            r.driveText, "physicalDevices"});
+    if (support::getChild(plugin, path, json::Object(), drives) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return reply.childRequestFailed();
+    }
+    json::Array values;
+    if (vdops::hasMember(drives, JC::VALUE_S) && drives[JC::VALUE_S].Is<json::Array>()) {
+        values = static_cast<const json::Array&>(drives[JC::VALUE_S]);
+    }
+    utils::formatted_log_t(utils::DEBUG, "PDCollectionArray.Size(): %1%") % values.Size();
+    bool drivesAllow = false;
+    for (const auto& element : values) {
+        const std::uint16_t deviceId = deviceIdOf(element);
+        std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
+        const int status =
+            r.table().getPhysicalDeviceInfo(r.controllerId, deviceId, pdInfo.data(), r.server(), r.session());
+        if (status != 0) {
+            return steps::commandFailure(
+                reply, steps::HandlerTarget{upon, r.target.session, r.target.serverId, r.target.table},
+                status);
+        }
+        const bool locate =
+            (drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kAllowedOps) &
+             LOCATE_ALLOWED) != 0;
+        utils::formatted_log_t(utils::DEBUG, "bkPdInfo.allowedOps.locate:%1% for PD ID:%2%") %
+            (locate ? 1 : 0) % deviceId;
+        if (locate) {
+            drivesAllow = true;
+            break;
+        }
+    }
+    const bool allowed = r.fullAccess && drivesAllow;
+    if (generation == GENERATION_BK) {
+        json::Object parameters;
+        parameters[JC::MAX_LOCATE_TIME_IN_SEC] =
+            json::UInt64(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
+        descriptor[JC::PARAMETERS] = parameters;
+    }
+    json::Object properties =
+        vdops::propertiesStart(JC::TYPE_LOCATE, {JC::ACTION_START, JC::ACTION_STOP}, {allowed, allowed});
+    properties[JC::STATE] = json::String(JC::NONE);
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveLocateOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        // A virtual drive the controller does not have is answered as the
-        // other operations answer it: its record does not read.
-        std::vector<std::uint8_t> ldInfo;
-        const int driveStatus = vdops::readLdInfo(r, ldInfo);
-        if (driveStatus != 0) {
-            return r.commandFailure(reply, driveStatus);
-        }
-        const std::string generation = support::generationName(
-            r.table(), static_cast<std::uint16_t>(r.controllerId), r.target.serverId, "0");
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_LOCATE);
-        const std::string upon = vdops::uponUri(r.target.uri, JC::TYPE_LOCATE);
-        json::Object drives;
-        const std::string path =
-            support::childPath({"servers", r.target.serverId, "controllers", r.controllerText,
-                                "virtualDrives", r.driveText, "physicalDevices"});
-        if (support::getChild(*this, path, json::Object(), drives) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            return reply.childRequestFailed();
-        }
-        json::Array values;
-        if (vdops::hasMember(drives, JC::VALUE_S) && drives[JC::VALUE_S].Is<json::Array>()) {
-            values = static_cast<const json::Array&>(drives[JC::VALUE_S]);
-        }
-        utils::formatted_log_t(utils::DEBUG, "PDCollectionArray.Size(): %1%") % values.Size();
-        bool drivesAllow = false;
-        for (const auto& element : values) {
-            const std::uint16_t deviceId = deviceIdOf(element);
-            std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-            const int status = r.table().getPhysicalDeviceInfo(r.controllerId, deviceId, pdInfo.data(),
-                                                               r.server(), r.session());
-            if (status != 0) {
-                return steps::commandFailure(
-                    reply, steps::HandlerTarget{upon, r.target.session, r.target.serverId, r.target.table},
-                    status);
-            }
-            const bool locate =
-                (drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kAllowedOps) &
-                 LOCATE_ALLOWED) != 0;
-            utils::formatted_log_t(utils::DEBUG, "bkPdInfo.allowedOps.locate:%1% for PD ID:%2%") %
-                (locate ? 1 : 0) % deviceId;
-            if (locate) {
-                drivesAllow = true;
-                break;
-            }
-        }
-        const bool allowed = r.fullAccess && drivesAllow;
-        if (generation == GENERATION_BK) {
-            json::Object parameters;
-            parameters[JC::MAX_LOCATE_TIME_IN_SEC] =
-                json::UInt64(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
-            descriptor[JC::PARAMETERS] = parameters;
-        }
-        json::Object properties =
-            vdops::propertiesStart(JC::TYPE_LOCATE, {JC::ACTION_START, JC::ACTION_STOP}, {allowed, allowed});
-        properties[JC::STATE] = json::String(JC::NONE);
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::locateDescriptor(*this, r, reply, response);
     });
 }
 

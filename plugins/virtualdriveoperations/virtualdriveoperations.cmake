@@ -8,6 +8,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExpansionStart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InitializationOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeptReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocateOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModifyOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationRules.cpp
