@@ -59,6 +59,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperatingSystemDriveCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhyRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp

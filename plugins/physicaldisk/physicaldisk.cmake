@@ -2,6 +2,7 @@
 # information and the drive lists; the drive document is in plugins/model;
 # part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerDriveOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CopybackTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveClearOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDescriptors.cpp

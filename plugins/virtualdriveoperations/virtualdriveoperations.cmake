@@ -2,6 +2,7 @@
 # their descriptors and progress; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConsistencyCheckOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerVirtualDriveOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeleteOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExpansionOperation.cpp
