@@ -15,6 +15,8 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 
+#include <utility>
+
 namespace plugins {
 
 using constants::JsonConstants;
@@ -139,7 +141,7 @@ support::Reply::Status eraseDescriptor(const BasePlugin& plugin, const DriveRequ
     if (row.run.progress) {
         properties[JsonConstants::PROGRESS] = progress;
     }
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     return answerDescriptor(reply, response, value);
 }
 

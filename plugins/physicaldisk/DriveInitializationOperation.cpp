@@ -12,6 +12,8 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 
+#include <utility>
+
 namespace plugins {
 
 using constants::JsonConstants;
@@ -73,7 +75,7 @@ support::Reply::Status initializationDescriptor(const BasePlugin& plugin, const 
     properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans(refused);
     properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     properties[JsonConstants::STATE] = json::String(JsonConstants::STATE_NOT_RUNNING);
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     return answerDescriptor(reply, response, value);
 }
 

@@ -11,6 +11,8 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
+#include <utility>
+
 namespace plugins {
 
 using constants::JsonConstants;
@@ -82,7 +84,7 @@ support::Reply::Status locateDescriptor(const BasePlugin& /*plugin*/, const Driv
     json::Object properties = operationProperties(JsonConstants::TYPE_LOCATE,
                                                   {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});
     writeNoneState(properties, {allowed, allowed});
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     // 12.
     return answerDescriptor(reply, response, value);
 }

@@ -17,6 +17,7 @@
 #include "utils/Preferences.h"
 
 #include <limits>
+#include <utility>
 
 namespace plugins {
 namespace physicaldisk {
@@ -212,11 +213,10 @@ json::Array booleans(const std::vector<bool>& values)
     return array;
 }
 
-support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response,
-                                        const json::Object& value)
+support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response, json::Object& value)
 {
     reply.success();
-    response[JsonConstants::VALUE] = value;
+    response[JsonConstants::VALUE] = json::UnknownElement(std::move(value));
     return reply.status();
 }
 
@@ -300,7 +300,7 @@ support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& 
                                            const json::Object& progress)
 {
     writeRunState(properties, row, fullAccess, row.progress ? &progress : nullptr);
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     return answerDescriptor(reply, response, value);
 }
 

@@ -106,9 +106,9 @@ HUBREX_EXPORT json::Object descriptorHead(const DriveRequest& drive);
 HUBREX_EXPORT json::Object operationProperties(const char* type, const std::vector<const char*>& actions);
 HUBREX_EXPORT json::Array booleans(const std::vector<bool>& values);
 
-// Answers 200 with the success status, then "value".
+// Answers 200 with the success status, then "value", moved out of `value`.
 HUBREX_EXPORT support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response,
-                                                      const json::Object& value);
+                                                      json::Object& value);
 
 // "START", "STOP", "PAUSE", "RESUME".
 HUBREX_EXPORT const std::vector<const char*>& fourActions();
@@ -154,7 +154,7 @@ HUBREX_EXPORT void writeRunState(json::Object& properties, const RunRow& row, bo
 // properties of an operation that reports no state.
 HUBREX_EXPORT void writeNoneState(json::Object& properties, const std::vector<bool>& allowed);
 
-// Writes the row into `properties` (writeRunState), "properties" into
+// Writes the row into `properties` (writeRunState), moves "properties" into
 // `value`, and answers the descriptor (answerDescriptor).
 HUBREX_EXPORT support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& response,
                                                          json::Object& value, json::Object& properties,

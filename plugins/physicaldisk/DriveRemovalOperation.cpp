@@ -12,6 +12,8 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 
+#include <utility>
+
 namespace plugins {
 
 using constants::JsonConstants;
@@ -89,7 +91,7 @@ support::Reply::Status removalDescriptor(const BasePlugin& /*plugin*/, const Dri
     }
     // 11, 12.
     writeNoneState(properties, allowed);
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     return answerDescriptor(reply, response, value);
 }
 

@@ -9,6 +9,8 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 
+#include <utility>
+
 namespace plugins {
 
 using constants::JsonConstants;
@@ -35,7 +37,7 @@ support::Reply::Status securityDescriptor(const BasePlugin& /*plugin*/, const Dr
     properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     properties[JsonConstants::STATE] = json::String(JsonConstants::NONE);
     // 4.
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     return answerDescriptor(reply, response, value);
 }
 

@@ -20,6 +20,7 @@
 #include "utils/System.h"
 
 #include <map>
+#include <utility>
 
 namespace plugins {
 
@@ -184,7 +185,7 @@ support::Reply::Status stateChangeDescriptor(const BasePlugin& /*plugin*/, const
     properties[JsonConstants::STATE] = json::String(JsonConstants::NONE);
     properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false});
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     // 9.
     if (offer.showsParameters()) {
         value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_STATE] = texts(offer.allowedState);
