@@ -124,13 +124,10 @@ const EnclosurePart& DriveRecordMemo::enclosurePart(const DriveContext& c, std::
     return found->second;
 }
 
-const DriveRecordMemo::Configuration& DriveRecordMemo::configuration(const DriveContext& c)
+const KeptConfiguration& DriveRecordMemo::configuration(const DriveContext& c)
 {
     if (!m_configuration) {
-        auto read = std::make_unique<Configuration>(c.table.freeConfigurationData);
-        read->status = c.table.getConfigurationData(c.controllerId, read->block.out(), c.serverId.c_str(),
-                                                    c.sessionId.c_str());
-        m_configuration = std::move(read);
+        m_configuration = KeptConfiguration::read(c.table, c.controllerId, c.serverId, c.sessionId);
     }
     return *m_configuration;
 }

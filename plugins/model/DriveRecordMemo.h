@@ -9,13 +9,13 @@
 // list holds one memo for all its entries; a document built alone holds its
 // own, so both answer from the same reads.
 
+#include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/DriveContext.h"
 #include "plugins/model/DriveEnclosure.h"
 #include "plugins/model/EnclosureEntries.h"
 #include "plugins/model/KeptRecords.h"
 #include "plugins/model/PhyRecords.h"
 #include "plugins/support/PhysicalDeviceList.h"
-#include "plugins/support/RepositoryBlock.h"
 
 #include "hubrex_export.h"
 
@@ -57,13 +57,8 @@ public:
     // What the drives of enclosure `deviceId` share of it (readEnclosurePart).
     const EnclosurePart& enclosurePart(const DriveContext& context, std::uint16_t deviceId);
 
-    // The configuration (getConfigurationData): the read's status and block.
-    struct Configuration {
-        explicit Configuration(support::RepositoryBlock::Release release) : block(release) {}
-        int status = 0;
-        support::RepositoryBlock block;
-    };
-    const Configuration& configuration(const DriveContext& context);
+    // The configuration (getConfigurationData).
+    const KeptConfiguration& configuration(const DriveContext& context);
     // The controller's drive list.
     const PhysicalDeviceList& driveList(const DriveContext& context);
 
@@ -82,7 +77,7 @@ private:
     std::unique_ptr<std::vector<phy::LaneEntry>> m_lanes;
     std::map<std::pair<bool, std::uint16_t>, EnclosureLookup> m_enclosures;
     std::map<std::uint16_t, EnclosurePart> m_parts;
-    std::unique_ptr<Configuration> m_configuration;
+    std::unique_ptr<KeptConfiguration> m_configuration;
     std::unique_ptr<PhysicalDeviceList> m_driveList;
 };
 

@@ -1,10 +1,10 @@
 #include "plugins/physicaldisk/CopybackTargets.h"
 
+#include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/SharedRecords.h"
 #include "plugins/physicaldisk/DriveTypes.h"
 #include "plugins/support/PhysicalDeviceList.h"
-#include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -71,22 +71,15 @@ private:
 // memo's, else read for this search (and given back at its end).
 class ControllerReads {
 public:
-    explicit ControllerReads(const DriveContext& context) : m_context(context)
+    explicit ControllerReads(const DriveContext& context)
+        : m_context(context),
+          m_configuration(context.memo != nullptr ? &context.memo->configuration(context) : nullptr,
+                          context.table, context.controllerId, context.serverId, context.sessionId)
     {
-        if (context.memo != nullptr) {
-            const DriveRecordMemo::Configuration& kept = context.memo->configuration(context);
-            m_status = kept.status;
-            m_block = &kept.block;
-            return;
-        }
-        m_ownBlock = std::make_unique<support::RepositoryBlock>(context.table.freeConfigurationData);
-        m_status = context.table.getConfigurationData(context.controllerId, m_ownBlock->out(),
-                                                      context.serverId.c_str(), context.sessionId.c_str());
-        m_block = m_ownBlock.get();
     }
 
-    int configurationStatus() const { return m_status; }
-    support::ConfigDataView configuration() const { return m_block->configuration(); }
+    int configurationStatus() const { return m_configuration.status(); }
+    support::ConfigDataView configuration() const { return m_configuration.configuration(); }
 
     const PhysicalDeviceList& driveList()
     {
@@ -102,9 +95,7 @@ public:
 
 private:
     const DriveContext& m_context;
-    int m_status = 0;
-    const support::RepositoryBlock* m_block = nullptr;
-    std::unique_ptr<support::RepositoryBlock> m_ownBlock;
+    const ConfigurationRead m_configuration;
     std::unique_ptr<PhysicalDeviceList> m_ownList;
 };
 

@@ -1,5 +1,6 @@
 // The SPARE operation of a drive: make it a global hot spare or a dedicated
 // hot spare of chosen drive groups, and remove it as a spare.
+#include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/ControllerKind.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 #include "plugins/physicaldisk/DriveDescriptors.h"
@@ -8,7 +9,6 @@
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <sstream>
+#include <utility>
 
 namespace plugins {
 
@@ -66,25 +66,18 @@ bool firstTargetId(const json::Object& group, std::uint8_t& targetId)
 // kept ones of a list of descriptors, else read for this one.
 class SpareReads {
 public:
-    SpareReads(const BasePlugin& plugin, const DriveRequest& drive) : m_plugin(plugin), m_drive(drive)
+    SpareReads(const BasePlugin& plugin, const DriveRequest& drive)
+        : m_plugin(plugin), m_drive(drive),
+          m_configuration(drive.reads != nullptr ? &drive.reads->records().configuration(drive.context())
+                                                 : nullptr,
+                          *drive.table, drive.controllerId, drive.serverId, drive.session)
     {
-        if (drive.reads != nullptr) {
-            const DriveRecordMemo::Configuration& kept =
-                drive.reads->records().configuration(drive.context());
-            m_status = kept.status;
-            m_block = &kept.block;
-            return;
-        }
-        m_own = std::make_unique<support::RepositoryBlock>(drive.table->freeConfigurationData);
-        m_status = drive.table->getConfigurationData(drive.controllerId, m_own->out(), drive.serverId.c_str(),
-                                                     drive.session.c_str());
-        m_block = m_own.get();
     }
 
-    bool configured() const { return m_status == 0; }
-    support::ConfigDataView configuration() const { return m_block->configuration(); }
+    bool configured() const { return m_configuration.status() == 0; }
+    support::ConfigDataView configuration() const { return m_configuration.configuration(); }
     // Gives back a configuration read for this descriptor.
-    void release() { m_own.reset(); }
+    void release() { m_configuration.release(); }
 
     http::HTTPCommand::HTTPStatus_ arrayHelper(json::Object& helper) const
     {
@@ -108,9 +101,7 @@ private:
 
     const BasePlugin& m_plugin;
     const DriveRequest& m_drive;
-    int m_status = 0;
-    const support::RepositoryBlock* m_block = nullptr;
-    std::unique_ptr<support::RepositoryBlock> m_own;
+    ConfigurationRead m_configuration;
 };
 
 } // namespace
@@ -190,7 +181,7 @@ support::Reply::Status spareDescriptor(const BasePlugin& plugin, const DriveRequ
     properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false, false});
     properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     properties[JsonConstants::STATE] = json::String(JsonConstants::ACTION_NONE);
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     return answerDescriptor(reply, response, value);
 }
 

@@ -3,10 +3,11 @@
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
+#include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/support/ConfigDataView.h"
-#include "plugins/support/RepositoryBlock.h"
+#include "plugins/virtualdriveoperations/KeptReads.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 #include "plugins/virtualdriveoperations/VirtualDriveProgress.h"
@@ -76,10 +77,11 @@ Status expansionDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveReque
     if (status != 0) {
         return r.commandFailure(reply, status);
     }
-    support::RepositoryBlock config(r.table().freeConfigurationData);
-    status = r.table().getConfigurationData(r.controllerId, config.out(), r.server(), r.session());
+    ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr, r.table(),
+                             r.controllerId, r.target.serverId, r.target.session);
+    status = config.status();
     if (status != 0) {
-        config.reset();
+        config.release();
         return r.commandFailure(reply, status);
     }
     const support::ConfigDataView view = config.configuration();
@@ -113,7 +115,7 @@ Status expansionDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveReque
     if (reconstructing) {
         bool pointInTime = false;
         if ((status = vdops::readPointInTime(r, pointInTime)) != 0) {
-            config.reset();
+            config.release();
             return r.commandFailure(reply, status);
         }
         json::Object progress;
@@ -132,7 +134,7 @@ Status expansionDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveReque
         parameters[JC::NEW_SIZE] = newSize;
         descriptor[JC::PARAMETERS] = parameters;
     }
-    config.reset();
+    config.release();
     return ctrlops::answerDescriptor(reply, response, descriptor);
 }
 

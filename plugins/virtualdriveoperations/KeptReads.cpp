@@ -37,5 +37,14 @@ const std::string& KeptReads::generation(const VirtualDriveRequest& r, const std
     return found->second;
 }
 
+const KeptConfiguration& KeptReads::configuration(const VirtualDriveRequest& r)
+{
+    if (!m_configuration) {
+        m_configuration =
+            KeptConfiguration::read(r.table(), r.controllerId, r.target.serverId, r.target.session);
+    }
+    return *m_configuration;
+}
+
 } // namespace vdops
 } // namespace plugins

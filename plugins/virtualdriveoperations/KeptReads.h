@@ -5,13 +5,15 @@
 // set for its descriptors, the controller's operations and a drive's first
 // operations list one for all the descriptors they gather. Each answers as
 // the read it stands for, status and all, and runs once: each drive's LDInfo
-// record, the controller's CtrlInfo record and its generation name (by the
-// session text it is asked with).
+// record, the controller's CtrlInfo record, its generation name (by the
+// session text it is asked with) and its configuration.
 
+#include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/KeptRecords.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace plugins {
@@ -28,11 +30,14 @@ public:
     // Slot 1: the generation name asked with session text `session`; empty
     // when it cannot be read.
     const std::string& generation(const VirtualDriveRequest& request, const std::string& session);
+    // The configuration (getConfigurationData).
+    const KeptConfiguration& configuration(const VirtualDriveRequest& request);
 
 private:
     KeptRecords<std::uint8_t> m_drives;
     KeptRecords<int> m_controller;
     std::map<std::string, std::string> m_generations;
+    std::unique_ptr<KeptConfiguration> m_configuration;
 };
 
 } // namespace vdops
