@@ -35,8 +35,7 @@ const char* const STATE_REFUSAL_DETAILS = "logicalDrive\\Operation : cc";
 
 namespace vdops {
 
-Status consistencyCheckDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r,
-                                  support::Reply& reply, json::Object& response)
+Status consistencyCheckDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     bool pointInTime = false;
     int status = vdops::readPointInTime(r, pointInTime);
@@ -73,7 +72,7 @@ Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const RequestTarget& p
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getCosistencyCheckOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::consistencyCheckDescriptor(*this, r, reply, response);
+        return vdops::consistencyCheckDescriptor(r, reply, response);
     });
 }
 

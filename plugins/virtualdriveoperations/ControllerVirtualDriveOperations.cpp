@@ -30,9 +30,8 @@ void logEscaped(const char* what)
 
 class VirtualDriveOperationLists : public oplists::VirtualDriveOperations {
 public:
-    VirtualDriveOperationLists(const BasePlugin& plugin, const http::HTTPCommand& command,
-                               oplists::ControllerTarget target)
-        : m_plugin(plugin), m_command(command), m_target(std::move(target))
+    VirtualDriveOperationLists(const http::HTTPCommand& command, oplists::ControllerTarget target)
+        : m_command(command), m_target(std::move(target))
     {
     }
 
@@ -41,7 +40,7 @@ public:
         return guarded(response, [&]() {
             return inFrame(driveText, "", LIST_POLICY, response,
                            [&](const VirtualDriveRequest& r, support::Reply& reply) {
-                               return answerOperations(m_plugin, r, reply, response);
+                               return answerOperations(r, reply, response);
                            });
         });
     }
@@ -56,7 +55,7 @@ public:
         return guarded(response, [&]() {
             return inFrame(driveText, "/" + operation, DESCRIPTOR_POLICY, response,
                            [&](const VirtualDriveRequest& r, support::Reply& reply) {
-                               return body(m_plugin, r, reply, response);
+                               return body(r, reply, response);
                            });
         });
     }
@@ -98,7 +97,6 @@ private:
         return support::Reply(response).internalFailure();
     }
 
-    const BasePlugin& m_plugin;
     const http::HTTPCommand& m_command;
     const oplists::ControllerTarget m_target;
     KeptReads m_reads;
@@ -107,10 +105,10 @@ private:
 } // namespace
 
 std::unique_ptr<oplists::VirtualDriveOperations>
-controllerVirtualDriveOperations(const BasePlugin& plugin, const http::HTTPCommand& command,
+controllerVirtualDriveOperations(const BasePlugin& /*plugin*/, const http::HTTPCommand& command,
                                  const oplists::ControllerTarget& target)
 {
-    return std::make_unique<VirtualDriveOperationLists>(plugin, command, target);
+    return std::make_unique<VirtualDriveOperationLists>(command, target);
 }
 
 } // namespace vdops

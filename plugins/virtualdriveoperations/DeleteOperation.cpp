@@ -40,8 +40,7 @@ bool deleteAllowed(const drovex::ConstRecord& ldInfo, bool fullAccess)
 
 namespace vdops {
 
-Status deleteDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r, support::Reply& reply,
-                        json::Object& response)
+Status deleteDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     std::vector<std::uint8_t> ldInfo;
     const int status = vdops::readLdInfo(r, ldInfo);
@@ -70,7 +69,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp(const RequestTarget
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::deleteDescriptor(*this, r, reply, response);
+        return vdops::deleteDescriptor(r, reply, response);
     });
 }
 

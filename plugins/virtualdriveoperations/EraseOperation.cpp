@@ -76,8 +76,7 @@ Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const jso
 
 namespace vdops {
 
-Status eraseDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r, support::Reply& reply,
-                       json::Object& response)
+Status eraseDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     std::vector<std::uint8_t> ldInfo;
     int status = vdops::readLdInfo(r, ldInfo);
@@ -127,7 +126,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveSecureErase(const RequestTar
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveSecureErase"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::eraseDescriptor(*this, r, reply, response);
+        return vdops::eraseDescriptor(r, reply, response);
     });
 }
 

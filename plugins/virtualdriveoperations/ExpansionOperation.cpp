@@ -69,8 +69,7 @@ std::uint64_t unsignedOf(const json::UnknownElement& element)
 
 namespace vdops {
 
-Status expansionDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r, support::Reply& reply,
-                           json::Object& response)
+Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     std::vector<std::uint8_t> ldInfo;
     int status = vdops::readLdInfo(r, ldInfo);
@@ -146,7 +145,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveExpansion(const RequestTarge
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveExpansion"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::expansionDescriptor(*this, r, reply, response);
+        return vdops::expansionDescriptor(r, reply, response);
     });
 }
 

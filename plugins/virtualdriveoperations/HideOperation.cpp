@@ -59,8 +59,7 @@ bool readHideRecords(const VirtualDriveRequest& r, support::Reply& reply, std::v
 
 namespace vdops {
 
-Status hideDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r, support::Reply& reply,
-                      json::Object& response)
+Status hideDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     std::vector<std::uint8_t> ldInfo;
     if (!readHideRecords(r, reply, ldInfo)) {
@@ -88,7 +87,7 @@ Status VirtualDriveOperationsPlugin::getVDHideOperation(const RequestTarget& par
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVDHideOperation"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::hideDescriptor(*this, r, reply, response);
+        return vdops::hideDescriptor(r, reply, response);
     });
 }
 

@@ -104,8 +104,7 @@ void addRunningState(json::Object& properties, const drovex::ConstRecord& record
 
 namespace vdops {
 
-Status initializationDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r,
-                                support::Reply& reply, json::Object& response)
+Status initializationDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     bool pointInTime = false;
     std::vector<std::uint8_t> ldInfo;
@@ -136,7 +135,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const RequestTarget& 
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveInitOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::initializationDescriptor(*this, r, reply, response);
+        return vdops::initializationDescriptor(r, reply, response);
     });
 }
 
@@ -169,8 +168,8 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const RequestTarget& 
 
 namespace vdops {
 
-Status backgroundInitializationDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r,
-                                          support::Reply& reply, json::Object& response)
+Status backgroundInitializationDescriptor(const VirtualDriveRequest& r, support::Reply& reply,
+                                          json::Object& response)
 {
     bool pointInTime = false;
     std::vector<std::uint8_t> ldInfo;
@@ -197,7 +196,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp(const RequestTarget
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp",
                                        vdops::BadIdentifier::INVALID_URI_PARAMETER};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::backgroundInitializationDescriptor(*this, r, reply, response);
+        return vdops::backgroundInitializationDescriptor(r, reply, response);
     });
 }
 

@@ -25,8 +25,7 @@ using Status = http::HTTPCommand::HTTPStatus_;
 // when it is not, also to a read-only session.
 namespace vdops {
 
-Status modifyDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r, support::Reply& reply,
-                        json::Object& response)
+Status modifyDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     std::vector<std::uint8_t> ldInfo;
     const int status = vdops::readLdInfo(r, ldInfo);
@@ -56,7 +55,7 @@ Status VirtualDriveOperationsPlugin::getModifyOperation(const RequestTarget& par
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getModifyOperation"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::modifyDescriptor(*this, r, reply, response);
+        return vdops::modifyDescriptor(r, reply, response);
     });
 }
 

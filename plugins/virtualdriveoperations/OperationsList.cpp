@@ -79,8 +79,7 @@ DescriptorBody descriptorBody(const std::string& type)
     return nullptr;
 }
 
-Status answerOperations(const BasePlugin& plugin, const VirtualDriveRequest& r, support::Reply& reply,
-                        json::Object& response)
+Status answerOperations(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     std::vector<std::uint8_t> ldInfo;
     const int status = readLdInfo(r, ldInfo);
@@ -103,7 +102,7 @@ Status answerOperations(const BasePlugin& plugin, const VirtualDriveRequest& r, 
         element.target.uri = base + row.type;
         const Status answered = support::answerElement(work, [&] {
             support::Reply rowReply(work);
-            return row.body(plugin, element, rowReply, work);
+            return row.body(element, rowReply, work);
         });
         if (answered == http::HTTPCommand::HTTP_SUCCESS_OK) {
             values.Insert(std::move(work[JC::VALUE]));
@@ -129,7 +128,7 @@ Status VirtualDriveOperationsPlugin::getLogicalDriveOperations(const RequestTarg
         vdops::KeptReads reads;
         VirtualDriveRequest kept = r;
         kept.reads = &reads;
-        return vdops::answerOperations(*this, kept, reply, response);
+        return vdops::answerOperations(kept, reply, response);
     });
 }
 

@@ -74,8 +74,7 @@ int changeAssociation(const VirtualDriveRequest& r, bool assign)
 
 namespace vdops {
 
-Status torvaneDescriptor(const BasePlugin& /*plugin*/, const VirtualDriveRequest& r, support::Reply& reply,
-                         json::Object& response)
+Status torvaneDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
 {
     std::vector<std::uint8_t> ctrlInfo;
     std::vector<std::uint8_t> ldInfo;
@@ -117,7 +116,7 @@ Status VirtualDriveOperationsPlugin::getTorvaneCaching(const RequestTarget& para
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getTorvaneCaching"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::torvaneDescriptor(*this, r, reply, response);
+        return vdops::torvaneDescriptor(r, reply, response);
     });
 }
 
