@@ -3,16 +3,19 @@
 //
 //   {"status": [...], "count": n, "values": [<descriptor>, ...]}
 //
-// Each descriptor is answered by the resource that owns the operation; this
-// handler gathers them by in-process child requests, drops those that do not
-// answer 200 and tidies the rest. "?returnall=0" (or any value whose low 8
-// bits are not 1) gives the short listing of the controller's own
-// operations; no query, "returnall" 1 or a query without "returnall" gives
-// the full listing, which adds every disk drive's and virtual drive's
-// operations.
+// Each descriptor is answered by the resource that owns the operation: the
+// controller's own by in-process child requests, those of the drives and
+// virtual drives by their families' lists (plugins/model/OperationLists.h),
+// built directly over records read once for the request. This handler drops
+// the controller descriptors that do not answer 200 and tidies the rest.
+// "?returnall=0" (or any value whose low 8 bits are not 1) gives the short
+// listing of the controller's own operations; no query, "returnall" 1 or a
+// query without "returnall" gives the full listing, which adds every disk
+// drive's and virtual drive's operations.
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/OperationLists.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -30,6 +33,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -87,17 +91,18 @@ public:
         }
     }
 
-    // Every element of the "values" of an operations list, whatever its status.
-    void addList(const std::string& path)
+    // Every element of the "values" of the operations list of element
+    // `elementText` (the answer of its GET, whatever its status).
+    void addList(oplists::ElementOperations& lists, const std::string& elementText)
     {
         json::Object answer;
-        support::getChild(m_plugin, path, json::Object(), answer);
+        lists.list(elementText, answer);
         auto values = answer.Find(JC::VALUE_S);
         if (values == answer.end()) {
             return;
         }
         if (!values->element.Is<json::Array>()) {
-            utils::formatted_log_t(utils::ERROR, "%1% gave no list of operations") % path;
+            utils::formatted_log_t(utils::ERROR, "element %1% gave no list of operations") % elementText;
             return;
         }
         json::Array& list = values->element;
@@ -232,21 +237,28 @@ void addControllerOperations(Descriptors& descriptors, const ControllerOperation
     }
 }
 
+// The request's controller: its command-table index and its texts.
+struct OperationsController {
+    const _COMMAND_HELPER_INFO& table;
+    std::uint16_t controllerId;
+    std::string session;
+    oplists::ControllerTarget target;
+};
+
 // The operations list of every disk of the controller.
-void addDriveOperations(Descriptors& descriptors, const _COMMAND_HELPER_INFO& table,
-                        std::uint16_t controllerId, const std::string& serverId, const std::string& session,
-                        const std::string& controllerText)
+void addDriveOperations(Descriptors& descriptors, const BasePlugin& plugin, const http::HTTPCommand& command,
+                        const OperationsController& c)
 {
     const Clock::time_point drivesStart = Clock::now();
     {
-        const PhysicalDeviceList list(table, controllerId, serverId, session);
-        if (list.status() == 0) {
+        const PhysicalDeviceList list(c.table, c.controllerId, c.target.serverId, c.session);
+        const std::unique_ptr<oplists::ElementOperations> lists =
+            oplists::driveOperations(plugin, command, c.target);
+        if (list.status() == 0 && lists) {
             utils::formatted_log_t(utils::DEBUG, "pPdList->count:%1%") % list.statedCount();
             for (const PhysicalDeviceList::Entry& entry : list.entries()) {
                 if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk) {
-                    descriptors.addList(support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS,
-                                                            controllerText, JC::PHYSICAL_DEVICES,
-                                                            std::to_string(entry.deviceId), JC::OPERATIONS}));
+                    descriptors.addList(*lists, std::to_string(entry.deviceId));
                 }
             }
         }
@@ -256,25 +268,25 @@ void addDriveOperations(Descriptors& descriptors, const _COMMAND_HELPER_INFO& ta
 }
 
 // The operations list of every virtual drive of the controller.
-void addVirtualDriveOperations(Descriptors& descriptors, const _COMMAND_HELPER_INFO& table,
-                               std::uint16_t controllerId, const std::string& serverId,
-                               const std::string& session, const std::string& controllerText)
+void addVirtualDriveOperations(Descriptors& descriptors, const BasePlugin& plugin,
+                               const http::HTTPCommand& command, const OperationsController& c)
 {
     std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-    if (table.getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str()) != 0) {
+    if (c.table.getLogicalDriveList(c.controllerId, ldList.data(), c.target.serverId.c_str(),
+                                    c.session.c_str()) != 0) {
         utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
     } else {
+        const std::unique_ptr<oplists::VirtualDriveOperations> lists =
+            oplists::virtualDriveOperations(plugin, command, c.target);
         const drovex::ConstRecord list(ldList.data(), ldList.size());
         const std::size_t count =
             std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
         utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
         utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % count;
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; lists && i < count; ++i) {
             const std::uint64_t targetId = list.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize,
                                                     drovex::ldlist::kTargetId.width);
-            descriptors.addList(
-                support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText,
-                                    JC::VIRTUAL_DRIVE_S, std::to_string(targetId), JC::OPERATIONS}));
+            descriptors.addList(*lists, std::to_string(targetId));
         }
     }
 }
@@ -335,8 +347,9 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     Descriptors descriptors(*this);
     addControllerOperations(descriptors, paths, returnAll == 1);
     if (returnAll == 1) {
-        addDriveOperations(descriptors, *table, controllerId, serverId, session, controllerText);
-        addVirtualDriveOperations(descriptors, *table, controllerId, serverId, session, controllerText);
+        const OperationsController controller{*table, controllerId, session, {serverId, controllerText}};
+        addDriveOperations(descriptors, *this, *getHTTPCommand(), controller);
+        addVirtualDriveOperations(descriptors, *this, *getHTTPCommand(), controller);
     }
     json::Array values = descriptors.tidied();
     reply.success();

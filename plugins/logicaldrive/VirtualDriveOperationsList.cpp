@@ -1,16 +1,19 @@
 // The first operations list of a virtual drive ("operations1"): seven
-// operation descriptors read in process from the virtual-drive operations.
+// operation descriptors built in process by the virtual-drive operations
+// (plugins/model/OperationLists.h) over records read once for the list.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 #include "plugins/model/HandlerSteps.h"
 
 #include "plugins/model/MaintenancePredicates.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/OperationLists.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace plugins {
 
@@ -60,30 +63,31 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
     if (target.table == nullptr) {
         return reply.status();
     }
-    const ctrlops::MaintenancePredicates controller(*target.table, controllerId, target.serverId,
-                                                    target.session);
+    const bool softwareRaid =
+        ctrlops::MaintenancePredicates(*target.table, controllerId, target.serverId, target.session)
+            .softwareRaid();
     const auto start = std::chrono::steady_clock::now();
     json::Array operations;
+    // Each descriptor as its own GET answers it, under the path of the
+    // template values (nothing of the request's query reaches it).
+    const std::unique_ptr<oplists::VirtualDriveOperations> descriptors =
+        oplists::virtualDriveOperations(*this, *getHTTPCommand(), {target.serverId, controllerText});
     for (const Row& row : ROWS) {
         const auto rowStart = std::chrono::steady_clock::now();
-        if (!row.softwareRaidToo && controller.softwareRaid()) {
+        if (!row.softwareRaidToo && softwareRaid) {
             continue;
         }
-        // The descriptor's path from the template values: nothing of the
-        // request's query reaches it.
-        const std::string path =
-            support::childPath({"servers", target.serverId, "controllers", controllerText, "virtualdrives",
-                                driveText, "operations", row.operation});
         json::Object answer;
-        if (support::getChild(*this, path, json::Object(), answer) == http::HTTPCommand::HTTP_SUCCESS_OK) {
-            operations.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE]
-                                                                     : json::UnknownElement());
+        if (descriptors &&
+            descriptors->descriptor(driveText, row.operation, answer) == http::HTTPCommand::HTTP_SUCCESS_OK) {
+            const auto value = answer.Find(JC::VALUE);
+            operations.Insert(value != answer.end() ? std::move(value->element) : json::UnknownElement());
         }
         utils::formatted_log_t(utils::DEBUG, row.timing) % secondsSince(rowStart);
     }
     const Status answer = reply.success();
     response[JC::COUNT] = json::Number(static_cast<double>(operations.Size()));
-    response[JC::OPERATIONS] = operations;
+    response[JC::OPERATIONS] = std::move(operations);
     utils::formatted_log_t(utils::DEBUG, "@@@@ Time taken for VirtualDrive Operations:  = %1%") %
         secondsSince(start);
     return answer;

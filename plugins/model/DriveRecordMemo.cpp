@@ -124,5 +124,21 @@ const EnclosurePart& DriveRecordMemo::enclosurePart(const DriveContext& c, std::
     return found->second;
 }
 
+const KeptConfiguration& DriveRecordMemo::configuration(const DriveContext& c)
+{
+    if (!m_configuration) {
+        m_configuration = KeptConfiguration::read(c.table, c.controllerId, c.serverId, c.sessionId);
+    }
+    return *m_configuration;
+}
+
+const PhysicalDeviceList& DriveRecordMemo::driveList(const DriveContext& c)
+{
+    if (!m_driveList) {
+        m_driveList = std::make_unique<PhysicalDeviceList>(c.table, c.controllerId, c.serverId, c.sessionId);
+    }
+    return *m_driveList;
+}
+
 } // namespace physicaldisk
 } // namespace plugins

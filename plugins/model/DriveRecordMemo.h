@@ -3,16 +3,19 @@
 // The controller records that every drive document of one controller reads
 // (the controller record, its generation, connectors, PHYs, PCIe lanes and
 // automatic configuration, the enclosure lookups and the enclosures' own
-// drive records), each read at most once while the memo lives, and what the
+// drive records; the configuration and the drive list for the drive
+// operations), each read at most once while the memo lives, and what the
 // drives of one enclosure share of it (EnclosurePart), built once. A drive
 // list holds one memo for all its entries; a document built alone holds its
 // own, so both answer from the same reads.
 
+#include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/DriveContext.h"
 #include "plugins/model/DriveEnclosure.h"
 #include "plugins/model/EnclosureEntries.h"
 #include "plugins/model/KeptRecords.h"
 #include "plugins/model/PhyRecords.h"
+#include "plugins/support/PhysicalDeviceList.h"
 
 #include "hubrex_export.h"
 
@@ -54,6 +57,11 @@ public:
     // What the drives of enclosure `deviceId` share of it (readEnclosurePart).
     const EnclosurePart& enclosurePart(const DriveContext& context, std::uint16_t deviceId);
 
+    // The configuration (getConfigurationData).
+    const KeptConfiguration& configuration(const DriveContext& context);
+    // The controller's drive list.
+    const PhysicalDeviceList& driveList(const DriveContext& context);
+
 private:
     struct Generation {
         bool known = false;
@@ -69,6 +77,8 @@ private:
     std::unique_ptr<std::vector<phy::LaneEntry>> m_lanes;
     std::map<std::pair<bool, std::uint16_t>, EnclosureLookup> m_enclosures;
     std::map<std::uint16_t, EnclosurePart> m_parts;
+    std::unique_ptr<KeptConfiguration> m_configuration;
+    std::unique_ptr<PhysicalDeviceList> m_driveList;
 };
 
 // The memo of a context, or one of this object's own when the context has

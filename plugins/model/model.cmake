@@ -13,6 +13,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperScan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AvailableTargetIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
@@ -63,6 +64,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperatingSystemDriveCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhyRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp

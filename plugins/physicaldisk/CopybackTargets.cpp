@@ -1,9 +1,10 @@
 #include "plugins/physicaldisk/CopybackTargets.h"
 
+#include "plugins/model/ConfigurationRead.h"
+#include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/SharedRecords.h"
 #include "plugins/physicaldisk/DriveTypes.h"
 #include "plugins/support/PhysicalDeviceList.h"
-#include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -29,7 +30,8 @@ constexpr std::uint8_t kMediaSsd = 1;
 constexpr std::uint64_t kUnusableMark = 1; // 2 and above do not exclude
 
 // The drive records a search reads: from the set shared by the requests
-// while the controller's records stay as they were, else read one by one.
+// while the controller's records stay as they were, else from the context's
+// memo, else read one by one.
 class DriveReads {
 public:
     explicit DriveReads(const DriveContext& context)
@@ -48,6 +50,10 @@ public:
                 return kept;
             }
         }
+        if (m_context.memo != nullptr) {
+            const KeptRecord& kept = m_context.memo->deviceInfo(m_context, deviceId);
+            return kept.status == 0 ? &kept.bytes : nullptr;
+        }
         scratch.assign(kSize, 0);
         return m_context.table.getPhysicalDeviceInfo(m_context.controllerId, deviceId, scratch.data(),
                                                      m_context.serverId.c_str(),
@@ -59,6 +65,38 @@ public:
 private:
     const DriveContext& m_context;
     const std::shared_ptr<const SharedRecords> m_shared;
+};
+
+// The configuration and the drive list a search reads: the context's
+// memo's, else read for this search (and given back at its end).
+class ControllerReads {
+public:
+    explicit ControllerReads(const DriveContext& context)
+        : m_context(context),
+          m_configuration(context.memo != nullptr ? &context.memo->configuration(context) : nullptr,
+                          context.table, context.controllerId, context.serverId, context.sessionId)
+    {
+    }
+
+    int configurationStatus() const { return m_configuration.status(); }
+    support::ConfigDataView configuration() const { return m_configuration.configuration(); }
+
+    const PhysicalDeviceList& driveList()
+    {
+        if (m_context.memo != nullptr) {
+            return m_context.memo->driveList(m_context);
+        }
+        if (!m_ownList) {
+            m_ownList = std::make_unique<PhysicalDeviceList>(m_context.table, m_context.controllerId,
+                                                             m_context.serverId, m_context.sessionId);
+        }
+        return *m_ownList;
+    }
+
+private:
+    const DriveContext& m_context;
+    const ConfigurationRead m_configuration;
+    std::unique_ptr<PhysicalDeviceList> m_ownList;
 };
 
 ConstRecord view(const Bytes& b)
@@ -121,12 +159,11 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
         return {};
     }
     // 3. The configuration; 4. the source's array.
-    support::RepositoryBlock block(context.table.freeConfigurationData);
-    if (context.table.getConfigurationData(context.controllerId, block.out(), context.serverId.c_str(),
-                                           context.sessionId.c_str()) != 0) {
+    ControllerReads whole(context);
+    if (whole.configurationStatus() != 0) {
         return {};
     }
-    const support::ConfigDataView config = block.configuration();
+    const support::ConfigDataView config = whole.configuration();
     const auto sourceId = static_cast<std::uint16_t>(source.get(kDeviceId));
     support::ArrayRecordView array;
     for (std::size_t a = 0; a < config.arrayCount() && !array.present(); ++a) {
@@ -144,7 +181,7 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
     const std::uint64_t minimum = array.blocksPerDrive();
     utils::formatted_log_t(utils::DEBUG, "array[a].size:%1%") % minimum;
     // 5. The drive list; 6. the controller's rules.
-    PhysicalDeviceList list(context.table, context.controllerId, context.serverId, context.sessionId);
+    const PhysicalDeviceList& list = whole.driveList();
     if (list.status() != 0) {
         return {};
     }

@@ -9,7 +9,8 @@
 // Reads the configuration and the drive list through the command table, and
 // the drive records from the set the requests share while the controller's
 // records stay as they were (plugins/model/SharedRecords.h), else through
-// the command table too; gives both lists back on every path; throws nothing. A
+// the command table too; all of them through the context's memo when it has
+// one; gives both lists back on every path; throws nothing. A
 // failed read ends the search with no destination, except in the last pass,
 // which keeps the destinations confirmed before it.
 

@@ -3,6 +3,7 @@
 // and resume.
 #include "plugins/model/DriveProgress.h"
 #include "plugins/physicaldisk/CopybackTargets.h"
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/PathValues.h"
@@ -74,62 +75,69 @@ bool copybackDestination(const std::string& uri, const std::string& prefix, cons
 
 } // namespace physicaldisk
 
-PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const RequestTarget& params,
-                                                     const json::Object& /*request*/, json::Object& response)
+namespace physicaldisk {
+
+support::Reply::Status copybackDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
+                                          const json::Object& /*request*/, support::Reply& reply,
+                                          json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 1, 2. The opening, the controller and the drive records.
-        DriveRequest drive;
-        Bytes ctrl;
-        Bytes pd;
-        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
-            return reply.status();
+    // 1, 2. The controller and the drive records.
+    Bytes ctrl;
+    Bytes pd;
+    if (!readRecords(drive, reply, ctrl, pd)) {
+        return reply.status();
+    }
+    // 3.
+    json::Object value = descriptorHead(drive);
+    json::Object properties = operationProperties(JsonConstants::TYPE_COPYBACK, fourActions());
+    // 4. The row, by the drive's allowed operations.
+    using namespace drovex::pdinfo;
+    const drovex::ConstRecord source = view(pd);
+    RunRow row{JsonConstants::STATE_NOT_RUNNING, {false, false, false, false}, false};
+    const bool startRow = !source.flag(kAllowStopCopyback) ||
+                          (!source.flag(kAllowSuspendCopyback) && !source.flag(kAllowResumeCopyback));
+    if (source.flag(kAllowStopCopyback) && source.flag(kAllowSuspendCopyback)) {
+        row = {JsonConstants::STATE_ON_GOING, {false, true, true, false}, true};
+    } else if (source.flag(kAllowStopCopyback) && source.flag(kAllowResumeCopyback)) {
+        row = {JsonConstants::STATE_PAUSED, {false, true, false, true}, false};
+    }
+    // 5. The progress of row 1.
+    json::Object progress;
+    if (!rowProgress(drive, reply, row, ctrl, getPDCopybackProgress, progress)) {
+        return reply.status();
+    }
+    // 6. Row 3: the destinations, whatever the access level.
+    if (startRow && source.flag(kAllowStartCopyback)) {
+        const std::vector<std::uint16_t> destinations =
+            getEligibleCopyBackDrives(drive.context(), view(ctrl), source);
+        row.allowed[0] = !destinations.empty();
+        json::Array elements;
+        for (std::uint16_t id : destinations) {
+            json::Object element;
+            element[JsonConstants::ELEMENT][JsonConstants::URI] =
+                json::String(driveUri(drive, std::to_string(id)));
+            element[JsonConstants::ELEMENT][JsonConstants::TYPE] =
+                json::String(JsonConstants::TYPE_PHYSICALDEVICE);
+            element[JsonConstants::IS_DESTRUCTIVE] = json::Boolean(true);
+            elements.Insert(element);
         }
-        // 3.
-        json::Object value = descriptorHead(drive);
-        json::Object properties = operationProperties(JsonConstants::TYPE_COPYBACK, fourActions());
-        // 4. The row, by the drive's allowed operations.
-        using namespace drovex::pdinfo;
-        const drovex::ConstRecord source = view(pd);
-        RunRow row{JsonConstants::STATE_NOT_RUNNING, {false, false, false, false}, false};
-        const bool startRow = !source.flag(kAllowStopCopyback) ||
-                              (!source.flag(kAllowSuspendCopyback) && !source.flag(kAllowResumeCopyback));
-        if (source.flag(kAllowStopCopyback) && source.flag(kAllowSuspendCopyback)) {
-            row = {JsonConstants::STATE_ON_GOING, {false, true, true, false}, true};
-        } else if (source.flag(kAllowStopCopyback) && source.flag(kAllowResumeCopyback)) {
-            row = {JsonConstants::STATE_PAUSED, {false, true, false, true}, false};
+        if (!destinations.empty()) {
+            value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_ELEMENT] = elements;
         }
-        // 5. The progress of row 1.
-        json::Object progress;
-        if (!rowProgress(drive, reply, row, ctrl, getPDCopybackProgress, progress)) {
-            return reply.status();
-        }
-        // 6. Row 3: the destinations, whatever the access level.
-        if (startRow && source.flag(kAllowStartCopyback)) {
-            const std::vector<std::uint16_t> destinations =
-                getEligibleCopyBackDrives(drive.context(), view(ctrl), source);
-            row.allowed[0] = !destinations.empty();
-            json::Array elements;
-            for (std::uint16_t id : destinations) {
-                json::Object element;
-                element[JsonConstants::ELEMENT][JsonConstants::URI] =
-                    json::String(driveUri(drive, std::to_string(id)));
-                element[JsonConstants::ELEMENT][JsonConstants::TYPE] =
-                    json::String(JsonConstants::TYPE_PHYSICALDEVICE);
-                element[JsonConstants::IS_DESTRUCTIVE] = json::Boolean(true);
-                elements.Insert(element);
-            }
-            if (!destinations.empty()) {
-                value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_ELEMENT] = elements;
-            }
-        }
-        // 7.
-        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
-    });
+    }
+    // 7.
+    return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
+}
+
+} // namespace physicaldisk
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const RequestTarget& params,
+                                                                                const json::Object& request,
+                                                                                json::Object& response)
+{
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation",
+                                   &copybackDescriptor);
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(const RequestTarget& params,

@@ -2,6 +2,7 @@
 // secure erase of a self-encrypting drive, and stop it. An exposed drive is
 // erased through the single-drive virtual drive that exposes it.
 #include "plugins/model/DriveProgress.h"
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/ExposedDriveForward.h"
@@ -13,6 +14,8 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+
+#include <utility>
 
 namespace plugins {
 
@@ -86,64 +89,71 @@ bool booleanParameter(const json::Object& request, const char* name)
 
 } // namespace
 
+namespace physicaldisk {
+
+support::Reply::Status eraseDescriptor(const BasePlugin& plugin, const DriveRequest& drive,
+                                       const json::Object& request, support::Reply& reply,
+                                       json::Object& response)
+{
+    // 1-6. The controller and the drive records.
+    Bytes ctrl;
+    Bytes pd;
+    if (!readRecords(drive, reply, ctrl, pd)) {
+        return reply.status();
+    }
+    const bool exposed = view(pd).flag(drovex::pdinfo::kIsEpd);
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.properties.isEPD:%1%") % exposed;
+    json::Object value = descriptorHead(drive);
+    json::Object properties = operationProperties(JsonConstants::TYPE_ERASE,
+                                                  {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});
+    EraseRow row{{JsonConstants::STATE_NOT_RUNNING, {false, false}, false}, {}};
+    if (exposed) {
+        // 7. Through the exposing virtual drive, when there is one.
+        const int target =
+            getEPDLDId(*drive.table, drive.controllerId, drive.serverId, drive.session, drive.deviceId);
+        utils::formatted_log_t(utils::DEBUG, "nEPDVDId:%1%") % target;
+        if (target != kNoExposedLogicalDrive) {
+            return forwardDescriptor(plugin, drive, target, JsonConstants::TYPE_ERASE, request, response);
+        }
+    } else {
+        // 8, 9.
+        row = eraseRow(view(pd), view(ctrl));
+    }
+    json::Object progress;
+    if (!rowProgress(drive, reply, row.run, ctrl, getPDEraseProgress, progress)) {
+        return reply.status();
+    }
+    // 10.
+    if (!row.types.empty()) {
+        json::Array types;
+        for (const char* type : row.types) {
+            types.Insert(json::String(type));
+        }
+        value[JsonConstants::PARAMETERS][JsonConstants::ERASE_TYPE] = types;
+    }
+    value[JsonConstants::PARAMETERS][JsonConstants::IS_DESTRUCTIVE] = json::Boolean(false);
+    const std::vector<bool> allowed =
+        drive.fullAccess ? row.run.allowed : std::vector<bool>(row.run.allowed.size(), false);
+    properties[JsonConstants::STATE] = json::String(row.run.state);
+    properties[JsonConstants::IS_ALLOWED] = booleans(allowed);
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false, false});
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(row.run.progress);
+    if (row.run.progress) {
+        properties[JsonConstants::PROGRESS] = progress;
+    }
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
+    return answerDescriptor(reply, response, value);
+}
+
+} // namespace physicaldisk
+
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskEraseOperation(const RequestTarget& params,
                                                                              const json::Object& request,
                                                                              json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskEraseOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 1-6. The opening, the controller and the drive records.
-        DriveRequest drive;
-        Bytes ctrl;
-        Bytes pd;
-        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
-            return reply.status();
-        }
-        const bool exposed = view(pd).flag(drovex::pdinfo::kIsEpd);
-        utils::formatted_log_t(utils::DEBUG, "bkPDInfo.properties.isEPD:%1%") % exposed;
-        json::Object value = descriptorHead(drive);
-        json::Object properties = operationProperties(
-            JsonConstants::TYPE_ERASE, {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});
-        EraseRow row{{JsonConstants::STATE_NOT_RUNNING, {false, false}, false}, {}};
-        if (exposed) {
-            // 7. Through the exposing virtual drive, when there is one.
-            const int target =
-                getEPDLDId(*drive.table, drive.controllerId, drive.serverId, drive.session, drive.deviceId);
-            utils::formatted_log_t(utils::DEBUG, "nEPDVDId:%1%") % target;
-            if (target != kNoExposedLogicalDrive) {
-                return forwardDescriptor(*this, drive, target, JsonConstants::TYPE_ERASE, request, response);
-            }
-        } else {
-            // 8, 9.
-            row = eraseRow(view(pd), view(ctrl));
-        }
-        json::Object progress;
-        if (!rowProgress(drive, reply, row.run, ctrl, getPDEraseProgress, progress)) {
-            return reply.status();
-        }
-        // 10.
-        if (!row.types.empty()) {
-            json::Array types;
-            for (const char* type : row.types) {
-                types.Insert(json::String(type));
-            }
-            value[JsonConstants::PARAMETERS][JsonConstants::ERASE_TYPE] = types;
-        }
-        value[JsonConstants::PARAMETERS][JsonConstants::IS_DESTRUCTIVE] = json::Boolean(false);
-        const std::vector<bool> allowed =
-            drive.fullAccess ? row.run.allowed : std::vector<bool>(row.run.allowed.size(), false);
-        properties[JsonConstants::STATE] = json::String(row.run.state);
-        properties[JsonConstants::IS_ALLOWED] = booleans(allowed);
-        properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false, false});
-        properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(row.run.progress);
-        if (row.run.progress) {
-            properties[JsonConstants::PROGRESS] = progress;
-        }
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
-    });
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskEraseOperation",
+                                   &eraseDescriptor);
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskEraseOperation(const RequestTarget& params,

@@ -1,6 +1,7 @@
 // The INITIALIZATION operation of a drive: only an exposed drive can be
 // initialized, through the single-drive virtual drive that exposes it; any
 // other drive is shown with every action refused.
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/ExposedDriveForward.h"
@@ -10,6 +11,8 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+
+#include <utility>
 
 namespace plugins {
 
@@ -45,39 +48,46 @@ int exposingTarget(const DriveRequest& drive, const Bytes& pd)
 
 } // namespace
 
+namespace physicaldisk {
+
+support::Reply::Status initializationDescriptor(const BasePlugin& plugin, const DriveRequest& drive,
+                                                const json::Object& request, support::Reply& reply,
+                                                json::Object& response)
+{
+    // 2-7. The controller and the drive records.
+    Bytes ctrl;
+    Bytes pd;
+    if (!readRecords(drive, reply, ctrl, pd)) {
+        return reply.status();
+    }
+    // 9-12. An exposed drive: the descriptor of its virtual drive.
+    const int target = exposingTarget(drive, pd);
+    if (target != kNoExposedLogicalDrive) {
+        return forwardDescriptor(plugin, drive, target, JsonConstants::TYPE_INITIALIZATION, request,
+                                 response);
+    }
+    // 8. Any other drive: every action refused.
+    json::Object value = descriptorHead(drive);
+    json::Object properties =
+        operationProperties(JsonConstants::TYPE_INITIALIZATION, initializationActions());
+    const std::vector<bool> refused(initializationActions().size(), false);
+    properties[JsonConstants::IS_ALLOWED] = booleans(refused);
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans(refused);
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JsonConstants::STATE] = json::String(JsonConstants::STATE_NOT_RUNNING);
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
+    return answerDescriptor(reply, response, value);
+}
+
+} // namespace physicaldisk
+
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskInitOp(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskInitOp";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 2-7. The opening, the controller and the drive records.
-        DriveRequest drive;
-        Bytes ctrl;
-        Bytes pd;
-        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
-            return reply.status();
-        }
-        // 9-12. An exposed drive: the descriptor of its virtual drive.
-        const int target = exposingTarget(drive, pd);
-        if (target != kNoExposedLogicalDrive) {
-            return forwardDescriptor(*this, drive, target, JsonConstants::TYPE_INITIALIZATION, request,
-                                     response);
-        }
-        // 8. Any other drive: every action refused.
-        json::Object value = descriptorHead(drive);
-        json::Object properties =
-            operationProperties(JsonConstants::TYPE_INITIALIZATION, initializationActions());
-        const std::vector<bool> refused(initializationActions().size(), false);
-        properties[JsonConstants::IS_ALLOWED] = booleans(refused);
-        properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans(refused);
-        properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JsonConstants::STATE] = json::String(JsonConstants::STATE_NOT_RUNNING);
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
-    });
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskInitOp",
+                                   &initializationDescriptor);
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskInitOp(const RequestTarget& params,

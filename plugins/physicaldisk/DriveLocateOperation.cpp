@@ -1,6 +1,7 @@
 // The LOCATE operation of a drive: start the controller's locate of the drive
 // for a number of seconds, or stop it. No state is visible afterwards.
 #include "plugins/model/ControllerKind.h"
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
@@ -9,6 +10,8 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+
+#include <utility>
 
 namespace plugins {
 
@@ -56,42 +59,45 @@ LocateTime locateTimeOf(const json::Object& request)
 
 } // namespace
 
+namespace physicaldisk {
+
+support::Reply::Status locateDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
+                                        const json::Object& /*request*/, support::Reply& reply,
+                                        json::Object& response)
+{
+    // 7. The generation name; a failed read leaves it empty.
+    std::string generation;
+    readGeneration(drive, generation);
+    // 8.
+    Bytes pd;
+    if (!readDrive(drive, reply, pd)) {
+        return reply.status();
+    }
+    // 9. Both actions or neither.
+    const bool allowed = drive.fullAccess && view(pd).flag(drovex::pdinfo::kAllowLocate);
+    // 10, 11.
+    json::Object value = descriptorHead(drive);
+    if (generation == BK_GENERATION) {
+        value[JsonConstants::PARAMETERS][JsonConstants::MAX_LOCATE_TIME_IN_SEC] =
+            json::Number(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
+    }
+    json::Object properties = operationProperties(JsonConstants::TYPE_LOCATE,
+                                                  {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});
+    writeNoneState(properties, {allowed, allowed});
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
+    // 12.
+    return answerDescriptor(reply, response, value);
+}
+
+} // namespace physicaldisk
+
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskLocateOperation(const RequestTarget& params,
-                                                                              const json::Object& /*request*/,
+                                                                              const json::Object& request,
                                                                               json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskLocateOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 2-6. The opening.
-        DriveRequest drive;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive)) {
-            return reply.status();
-        }
-        // 7. The generation name; a failed read leaves it empty.
-        std::string generation;
-        controllerGeneration(drive.context(), generation);
-        // 8.
-        Bytes pd;
-        if (!readDrive(drive, reply, pd)) {
-            return reply.status();
-        }
-        // 9. Both actions or neither.
-        const bool allowed = drive.fullAccess && view(pd).flag(drovex::pdinfo::kAllowLocate);
-        // 10, 11.
-        json::Object value = descriptorHead(drive);
-        if (generation == BK_GENERATION) {
-            value[JsonConstants::PARAMETERS][JsonConstants::MAX_LOCATE_TIME_IN_SEC] =
-                json::Number(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
-        }
-        json::Object properties = operationProperties(
-            JsonConstants::TYPE_LOCATE, {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});
-        writeNoneState(properties, {allowed, allowed});
-        value[JsonConstants::PROPERTIES] = properties;
-        // 12.
-        return answerDescriptor(reply, response, value);
-    });
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskLocateOperation",
+                                   &locateDescriptor);
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskLocateOperation(const RequestTarget& params,

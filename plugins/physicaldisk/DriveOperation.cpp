@@ -1,5 +1,7 @@
 #include "plugins/physicaldisk/DriveOperation.h"
 
+#include "plugins/model/ControllerKind.h"
+#include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -9,11 +11,13 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/CtrlInfoProductNames.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
 #include <limits>
+#include <utility>
 
 namespace plugins {
 namespace physicaldisk {
@@ -46,6 +50,13 @@ bool readIdentifiers(const RequestTarget& params, support::Reply& reply, DriveRe
     return true;
 }
 
+// `kept` as a read into `bytes` would leave it: its status.
+int copied(const KeptRecord& kept, Bytes& bytes)
+{
+    bytes = kept.bytes;
+    return kept.status;
+}
+
 bool findTable(support::Reply& reply, DriveRequest& drive)
 {
     drive.table = support::commandTable();
@@ -57,6 +68,12 @@ bool findTable(support::Reply& reply, DriveRequest& drive)
 }
 
 } // namespace
+
+DriveContext DriveRequest::context() const
+{
+    return DriveContext{*table, controllerId, serverId, session,
+                        reads != nullptr ? &reads->records() : nullptr};
+}
 
 bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& params, Opening order,
                       support::Reply& reply, DriveRequest& drive)
@@ -81,13 +98,6 @@ bool openDriveRecord(const http::HTTPCommand& command, const RequestTarget& para
     return openDriveRequest(command, params, order, reply, drive) && readDrive(drive, reply, pdInfo);
 }
 
-bool openDescriptor(const http::HTTPCommand& command, const RequestTarget& params, support::Reply& reply,
-                    DriveRequest& drive, Bytes& ctrlInfo, Bytes& pdInfo)
-{
-    return openDriveRequest(command, params, Opening::Get, reply, drive) &&
-           readController(drive, reply, ctrlInfo) && readDrive(drive, reply, pdInfo);
-}
-
 bool commandSucceeded(const DriveRequest& drive, support::Reply& reply, int status)
 {
     if (status == 0) {
@@ -109,11 +119,19 @@ bool readDriveById(const DriveRequest& drive, std::uint16_t deviceId, support::R
 
 bool readDrive(const DriveRequest& drive, support::Reply& reply, Bytes& pdInfo)
 {
+    if (drive.reads != nullptr) {
+        return commandSucceeded(
+            drive, reply, copied(drive.reads->records().deviceInfo(drive.context(), drive.deviceId), pdInfo));
+    }
     return readDriveById(drive, drive.deviceId, reply, pdInfo);
 }
 
 bool readController(const DriveRequest& drive, support::Reply& reply, Bytes& ctrlInfo)
 {
+    if (drive.reads != nullptr) {
+        return commandSucceeded(drive, reply,
+                                copied(drive.reads->records().controllerInfo(drive.context()), ctrlInfo));
+    }
     ctrlInfo.assign(drovex::ctrlinfo::kSize, 0);
     return commandSucceeded(drive, reply,
                             drive.table->getControllerInfo(drive.controllerId, ctrlInfo.data(),
@@ -122,11 +140,38 @@ bool readController(const DriveRequest& drive, support::Reply& reply, Bytes& ctr
 
 bool readProgress(const DriveRequest& drive, support::Reply& reply, Bytes& pdProgress)
 {
+    if (drive.reads != nullptr) {
+        return commandSucceeded(drive, reply,
+                                copied(drive.reads->progress(drive.context(), drive.deviceId), pdProgress));
+    }
     pdProgress.assign(drovex::pdprogress::kSize, 0);
     return commandSucceeded(drive, reply,
                             drive.table->getPhysicalDeviceProgress(drive.controllerId, drive.deviceId,
                                                                    pdProgress.data(), drive.serverId.c_str(),
                                                                    drive.session.c_str()));
+}
+
+bool readRecords(const DriveRequest& drive, support::Reply& reply, Bytes& ctrlInfo, Bytes& pdInfo)
+{
+    return readController(drive, reply, ctrlInfo) && readDrive(drive, reply, pdInfo);
+}
+
+bool readGeneration(const DriveRequest& drive, std::string& name)
+{
+    if (drive.reads != nullptr) {
+        return drive.reads->records().generation(drive.context(), name);
+    }
+    return controllerGeneration(drive.context(), name);
+}
+
+bool softwareRaid(const DriveRequest& drive)
+{
+    if (drive.reads == nullptr) {
+        return isSoftwareRaidController(drive.context());
+    }
+    const KeptRecord& ctrl = drive.reads->records().controllerInfo(drive.context());
+    return ctrl.status == 0 &&
+           drovex::ctrlinfo::isSoftwareRaidProductName(view(ctrl.bytes).text(drovex::ctrlinfo::kProductName));
 }
 
 std::string driveUri(const DriveRequest& drive, const std::string& deviceText)
@@ -168,11 +213,10 @@ json::Array booleans(const std::vector<bool>& values)
     return array;
 }
 
-support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response,
-                                        const json::Object& value)
+support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response, json::Object& value)
 {
     reply.success();
-    response[JsonConstants::VALUE] = value;
+    response[JsonConstants::VALUE] = json::UnknownElement(std::move(value));
     return reply.status();
 }
 
@@ -256,7 +300,7 @@ support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& 
                                            const json::Object& progress)
 {
     writeRunState(properties, row, fullAccess, row.progress ? &progress : nullptr);
-    value[JsonConstants::PROPERTIES] = properties;
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
     return answerDescriptor(reply, response, value);
 }
 

@@ -11,6 +11,9 @@
 //     }
 //     Bytes pd;
 //     if (!readDrive(drive, reply, pd)) { return reply.status(); }
+//
+// A list of descriptors sets `reads` on its request: the reads below then
+// answer from records read once for the list.
 //     json::Object value = descriptorHead(drive);
 
 #include "plugins/framework/BasePlugin.h"
@@ -35,6 +38,8 @@ namespace physicaldisk {
 
 using Bytes = std::vector<std::uint8_t>;
 
+class OperationReads;
+
 // One drive request after its opening.
 struct DriveRequest {
     const _COMMAND_HELPER_INFO* table = nullptr;
@@ -46,8 +51,11 @@ struct DriveRequest {
     std::uint32_t controllerId = 0;
     std::uint16_t deviceId = 0;
     bool fullAccess = false;
+    // The records kept for a list of descriptors; none: each read runs.
+    OperationReads* reads = nullptr;
 
-    DriveContext context() const { return DriveContext{*table, controllerId, serverId, session}; }
+    // With the kept records' memo, when there are kept records.
+    HUBREX_EXPORT DriveContext context() const;
 };
 
 // The orders of the opening: a GET (any access level; template values, server
@@ -64,11 +72,6 @@ HUBREX_EXPORT bool openDriveRequest(const http::HTTPCommand& command, const Requ
 HUBREX_EXPORT bool openDriveRecord(const http::HTTPCommand& command, const RequestTarget& params,
                                    Opening order, support::Reply& reply, DriveRequest& drive, Bytes& pdInfo);
 
-// The opening of a descriptor (GET), then the controller's and the drive's
-// records, in this order; false after answering a failure.
-HUBREX_EXPORT bool openDescriptor(const http::HTTPCommand& command, const RequestTarget& params,
-                                  support::Reply& reply, DriveRequest& drive, Bytes& ctrlInfo, Bytes& pdInfo);
-
 // False after answering the command-failure answer for a non-zero status.
 HUBREX_EXPORT bool commandSucceeded(const DriveRequest& drive, support::Reply& reply, int status);
 
@@ -78,6 +81,14 @@ HUBREX_EXPORT bool readDriveById(const DriveRequest& drive, std::uint16_t device
                                  Bytes& pdInfo);
 HUBREX_EXPORT bool readController(const DriveRequest& drive, support::Reply& reply, Bytes& ctrlInfo);
 HUBREX_EXPORT bool readProgress(const DriveRequest& drive, support::Reply& reply, Bytes& pdProgress);
+// The controller's and the drive's records, in this order.
+HUBREX_EXPORT bool readRecords(const DriveRequest& drive, support::Reply& reply, Bytes& ctrlInfo,
+                               Bytes& pdInfo);
+
+// As controllerGeneration and isSoftwareRaidController (ControllerKind.h),
+// over the kept records when there are.
+HUBREX_EXPORT bool readGeneration(const DriveRequest& drive, std::string& name);
+HUBREX_EXPORT bool softwareRaid(const DriveRequest& drive);
 
 inline drovex::ConstRecord view(const Bytes& bytes)
 {
@@ -95,9 +106,9 @@ HUBREX_EXPORT json::Object descriptorHead(const DriveRequest& drive);
 HUBREX_EXPORT json::Object operationProperties(const char* type, const std::vector<const char*>& actions);
 HUBREX_EXPORT json::Array booleans(const std::vector<bool>& values);
 
-// Answers 200 with the success status, then "value".
+// Answers 200 with the success status, then "value", moved out of `value`.
 HUBREX_EXPORT support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response,
-                                                      const json::Object& value);
+                                                      json::Object& value);
 
 // "START", "STOP", "PAUSE", "RESUME".
 HUBREX_EXPORT const std::vector<const char*>& fourActions();
@@ -143,7 +154,7 @@ HUBREX_EXPORT void writeRunState(json::Object& properties, const RunRow& row, bo
 // properties of an operation that reports no state.
 HUBREX_EXPORT void writeNoneState(json::Object& properties, const std::vector<bool>& allowed);
 
-// Writes the row into `properties` (writeRunState), "properties" into
+// Writes the row into `properties` (writeRunState), moves "properties" into
 // `value`, and answers the descriptor (answerDescriptor).
 HUBREX_EXPORT support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& response,
                                                          json::Object& value, json::Object& properties,

@@ -3,6 +3,7 @@
 // whole controller).
 #include "plugins/model/ControllerKind.h"
 #include "plugins/model/DriveProgress.h"
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
@@ -46,78 +47,93 @@ RunRow rebuildRow(const drovex::ConstRecord& pd, const drovex::ConstRecord& ctrl
 
 } // namespace
 
-PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const RequestTarget& params,
-                                                    const json::Object& /*request*/, json::Object& response)
+namespace physicaldisk {
+
+support::Reply::Status rebuildDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
+                                         const json::Object& /*request*/, support::Reply& reply,
+                                         json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskRebuildOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 1. The opening, the controller and the drive records.
-        DriveRequest drive;
-        Bytes ctrl;
-        Bytes pd;
-        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
-            return reply.status();
-        }
-        // 2.
-        json::Object value = descriptorHead(drive);
-        json::Object properties = operationProperties(JsonConstants::TYPE_REBUILD, fourActions());
-        // 3. The row; 4. its progress.
-        const RunRow row = rebuildRow(view(pd), view(ctrl));
-        json::Object progress;
-        if (!rowProgress(drive, reply, row, ctrl, getPDRebuildProgress, progress)) {
-            return reply.status();
-        }
-        // 5.
-        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
-    });
+    // 1. The controller and the drive records.
+    Bytes ctrl;
+    Bytes pd;
+    if (!readRecords(drive, reply, ctrl, pd)) {
+        return reply.status();
+    }
+    // 2.
+    json::Object value = descriptorHead(drive);
+    json::Object properties = operationProperties(JsonConstants::TYPE_REBUILD, fourActions());
+    // 3. The row; 4. its progress.
+    const RunRow row = rebuildRow(view(pd), view(ctrl));
+    json::Object progress;
+    if (!rowProgress(drive, reply, row, ctrl, getPDRebuildProgress, progress)) {
+        return reply.status();
+    }
+    // 5.
+    return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation(
-    const RequestTarget& params, const json::Object& /*request*/, json::Object& response)
+} // namespace physicaldisk
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const RequestTarget& params,
+                                                                               const json::Object& request,
+                                                                               json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 1. The opening and the records.
-        DriveRequest drive;
-        Bytes ctrl;
-        Bytes pd;
-        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
-            return reply.status();
-        }
-        json::Object value = descriptorHead(drive);
-        json::Object properties = operationProperties(JsonConstants::TYPE_PATROL_READ, fourActions());
-        // 2. The patrol-read status, read only on a "BK" controller.
-        Bytes status(drovex::patrolreadstatus::kSize, 0);
-        std::string generation;
-        if (controllerGeneration(drive.context(), generation) && generation == BK_GENERATION &&
-            !commandSucceeded(
-                drive, reply,
-                drive.table->getControllerPatrolReadStatusInfo(
-                    drive.controllerId, status.data(), drive.serverId.c_str(), drive.session.c_str()))) {
-            return reply.status();
-        }
-        // 3. The row; nothing is ever allowed per drive.
-        const auto state = view(status).get(drovex::patrolreadstatus::kState);
-        const auto active = view(pd).get(drovex::pdinfo::kProgActive);
-        const auto paused = view(pd).get(drovex::pdinfo::kProgPause);
-        RunRow row{JsonConstants::STATE_NOT_RUNNING, {false, false, false, false}, false};
-        if (state == drovex::patrolreadstatus::kStateActive && (active & drovex::kPdProgPatrol) != 0) {
-            row = {JsonConstants::STATE_ON_GOING, {false, false, false, false}, true};
-        } else if (state == drovex::patrolreadstatus::kStatePaused && (paused & drovex::kPdProgPatrol) != 0) {
-            row = {JsonConstants::STATE_PAUSED, {false, false, false, false}, false};
-        }
-        // 4. The progress of row 1.
-        json::Object progress;
-        if (!rowProgress(drive, reply, row, ctrl, getPDPatrolReadProgress, progress)) {
-            return reply.status();
-        }
-        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
-    });
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskRebuildOperation",
+                                   &rebuildDescriptor);
+}
+
+namespace physicaldisk {
+
+support::Reply::Status patrolReadDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
+                                            const json::Object& /*request*/, support::Reply& reply,
+                                            json::Object& response)
+{
+    // 1. The records.
+    Bytes ctrl;
+    Bytes pd;
+    if (!readRecords(drive, reply, ctrl, pd)) {
+        return reply.status();
+    }
+    json::Object value = descriptorHead(drive);
+    json::Object properties = operationProperties(JsonConstants::TYPE_PATROL_READ, fourActions());
+    // 2. The patrol-read status, read only on a "BK" controller.
+    Bytes status(drovex::patrolreadstatus::kSize, 0);
+    std::string generation;
+    if (readGeneration(drive, generation) && generation == BK_GENERATION &&
+        !commandSucceeded(drive, reply,
+                          drive.table->getControllerPatrolReadStatusInfo(drive.controllerId, status.data(),
+                                                                         drive.serverId.c_str(),
+                                                                         drive.session.c_str()))) {
+        return reply.status();
+    }
+    // 3. The row; nothing is ever allowed per drive.
+    const auto state = view(status).get(drovex::patrolreadstatus::kState);
+    const auto active = view(pd).get(drovex::pdinfo::kProgActive);
+    const auto paused = view(pd).get(drovex::pdinfo::kProgPause);
+    RunRow row{JsonConstants::STATE_NOT_RUNNING, {false, false, false, false}, false};
+    if (state == drovex::patrolreadstatus::kStateActive && (active & drovex::kPdProgPatrol) != 0) {
+        row = {JsonConstants::STATE_ON_GOING, {false, false, false, false}, true};
+    } else if (state == drovex::patrolreadstatus::kStatePaused && (paused & drovex::kPdProgPatrol) != 0) {
+        row = {JsonConstants::STATE_PAUSED, {false, false, false, false}, false};
+    }
+    // 4. The progress of row 1.
+    json::Object progress;
+    if (!rowProgress(drive, reply, row, ctrl, getPDPatrolReadProgress, progress)) {
+        return reply.status();
+    }
+    return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
+}
+
+} // namespace physicaldisk
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation(const RequestTarget& params,
+                                                                                  const json::Object& request,
+                                                                                  json::Object& response)
+{
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation",
+                                   &patrolReadDescriptor);
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(const RequestTarget& params,

@@ -2,6 +2,7 @@
 // the preparation back. Only drives in an enclosure of a BK controller are
 // offered either action.
 #include "plugins/model/ControllerKind.h"
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
@@ -10,6 +11,8 @@
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+
+#include <utility>
 
 namespace plugins {
 
@@ -59,41 +62,48 @@ std::vector<bool> removalAllowed(const drovex::ConstRecord& pd, const drovex::Co
 
 } // namespace
 
-PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::getPhysicalDiskRemovalOperation(const RequestTarget& params,
-                                                    const json::Object& /*request*/, json::Object& response)
+namespace physicaldisk {
+
+support::Reply::Status removalDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
+                                         const json::Object& /*request*/, support::Reply& reply,
+                                         json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskRemovalOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 2-7. The opening, the controller and the drive records.
-        DriveRequest drive;
-        Bytes ctrl;
-        Bytes pd;
-        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
-            return reply.status();
-        }
-        // 8.
-        json::Object value = descriptorHead(drive);
-        json::Object properties = operationProperties(
-            JsonConstants::TYPE_REMOVAL, {JsonConstants::ACTION_PREPARE, JsonConstants::ACTION_UNDO});
-        // 9.
-        utils::formatted_log_t(utils::DEBUG, "bkPDInfo.enclDeviceId:%1%") %
-            view(pd).get(drovex::pdinfo::kEnclDeviceId);
-        utils::formatted_log_t(utils::DEBUG, "bkPDInfo.disabledForRemoval:%1%") %
-            view(pd).get(drovex::pdinfo::kDisabledForRemoval);
-        // 10. The rule; only a BK controller offers either action.
-        std::string generation;
-        std::vector<bool> allowed = {false, false};
-        if (controllerGeneration(drive.context(), generation) && generation == BK_GENERATION) {
-            allowed = removalAllowed(view(pd), view(ctrl), drive.fullAccess);
-        }
-        // 11, 12.
-        writeNoneState(properties, allowed);
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
-    });
+    // 2-7. The controller and the drive records.
+    Bytes ctrl;
+    Bytes pd;
+    if (!readRecords(drive, reply, ctrl, pd)) {
+        return reply.status();
+    }
+    // 8.
+    json::Object value = descriptorHead(drive);
+    json::Object properties = operationProperties(
+        JsonConstants::TYPE_REMOVAL, {JsonConstants::ACTION_PREPARE, JsonConstants::ACTION_UNDO});
+    // 9.
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.enclDeviceId:%1%") %
+        view(pd).get(drovex::pdinfo::kEnclDeviceId);
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.disabledForRemoval:%1%") %
+        view(pd).get(drovex::pdinfo::kDisabledForRemoval);
+    // 10. The rule; only a BK controller offers either action.
+    std::string generation;
+    std::vector<bool> allowed = {false, false};
+    if (readGeneration(drive, generation) && generation == BK_GENERATION) {
+        allowed = removalAllowed(view(pd), view(ctrl), drive.fullAccess);
+    }
+    // 11, 12.
+    writeNoneState(properties, allowed);
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
+    return answerDescriptor(reply, response, value);
+}
+
+} // namespace physicaldisk
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskRemovalOperation(const RequestTarget& params,
+                                                                               const json::Object& request,
+                                                                               json::Object& response)
+{
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskRemovalOperation",
+                                   &removalDescriptor);
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRemovalOperation(const RequestTarget& params,

@@ -1,5 +1,6 @@
 // The SECURITY operation of a drive: its one action, ENABLE, has the
 // controller secure the drive (secureJBOD).
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
@@ -8,38 +9,47 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 
+#include <utility>
+
 namespace plugins {
 
 using constants::JsonConstants;
 using namespace physicaldisk;
 
-PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const RequestTarget& params,
-                                                     const json::Object& /*request*/, json::Object& response)
+namespace physicaldisk {
+
+support::Reply::Status securityDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
+                                          const json::Object& /*request*/, support::Reply& reply,
+                                          json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskSecurityOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 1. The opening; 2. the drive record.
-        DriveRequest drive;
-        Bytes pd;
-        if (!openDriveRecord(*getHTTPCommand(), params, Opening::Get, reply, drive, pd)) {
-            return reply.status();
-        }
-        // 3. The descriptor.
-        json::Object value = descriptorHead(drive);
-        json::Object properties =
-            operationProperties(JsonConstants::TYPE_SECURITY, {JsonConstants::ACTION_ENABLE});
-        properties[JsonConstants::IS_ALLOWED] =
-            booleans({drive.fullAccess && view(pd).flag(drovex::pdinfo::kAllowEnableSecurity)});
-        properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false});
-        properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JsonConstants::STATE] = json::String(JsonConstants::NONE);
-        // 4.
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
-    });
+    // 2. The drive record.
+    Bytes pd;
+    if (!readDrive(drive, reply, pd)) {
+        return reply.status();
+    }
+    // 3. The descriptor.
+    json::Object value = descriptorHead(drive);
+    json::Object properties =
+        operationProperties(JsonConstants::TYPE_SECURITY, {JsonConstants::ACTION_ENABLE});
+    properties[JsonConstants::IS_ALLOWED] =
+        booleans({drive.fullAccess && view(pd).flag(drovex::pdinfo::kAllowEnableSecurity)});
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false});
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JsonConstants::STATE] = json::String(JsonConstants::NONE);
+    // 4.
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
+    return answerDescriptor(reply, response, value);
+}
+
+} // namespace physicaldisk
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const RequestTarget& params,
+                                                                                const json::Object& request,
+                                                                                json::Object& response)
+{
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskSecurityOperation",
+                                   &securityDescriptor);
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSecurityOperation(const RequestTarget& params,

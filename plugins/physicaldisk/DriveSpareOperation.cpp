@@ -1,12 +1,14 @@
 // The SPARE operation of a drive: make it a global hot spare or a dedicated
 // hot spare of chosen drive groups, and remove it as a spare.
+#include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/ControllerKind.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace plugins {
 
@@ -59,95 +62,138 @@ bool firstTargetId(const json::Object& group, std::uint8_t& targetId)
     return true;
 }
 
+// The configuration and the array-helper document of the descriptor: the
+// kept ones of a list of descriptors, else read for this one.
+class SpareReads {
+public:
+    SpareReads(const BasePlugin& plugin, const DriveRequest& drive)
+        : m_plugin(plugin), m_drive(drive),
+          m_configuration(drive.reads != nullptr ? &drive.reads->records().configuration(drive.context())
+                                                 : nullptr,
+                          *drive.table, drive.controllerId, drive.serverId, drive.session)
+    {
+    }
+
+    bool configured() const { return m_configuration.status() == 0; }
+    support::ConfigDataView configuration() const { return m_configuration.configuration(); }
+    // Gives back a configuration read for this descriptor.
+    void release() { m_configuration.release(); }
+
+    http::HTTPCommand::HTTPStatus_ arrayHelper(json::Object& helper) const
+    {
+        if (m_drive.reads == nullptr) {
+            return ask(helper);
+        }
+        const KeptAnswer& kept =
+            m_drive.reads->arrayHelper([this](KeptAnswer& answer) { answer.status = ask(answer.document); });
+        helper = kept.document;
+        return kept.status;
+    }
+
+private:
+    http::HTTPCommand::HTTPStatus_ ask(json::Object& helper) const
+    {
+        return support::getChild(m_plugin,
+                                 support::childPath({"servers", m_drive.serverId, "controller",
+                                                     m_drive.controllerText, "arrayHelper"}),
+                                 json::Object(), helper);
+    }
+
+    const BasePlugin& m_plugin;
+    const DriveRequest& m_drive;
+    ConfigurationRead m_configuration;
+};
+
 } // namespace
 
+namespace physicaldisk {
+
+support::Reply::Status spareDescriptor(const BasePlugin& plugin, const DriveRequest& drive,
+                                       const json::Object& /*request*/, support::Reply& reply,
+                                       json::Object& response)
+{
+    // 2-7. The controller and the drive records.
+    Bytes ctrl;
+    Bytes pd;
+    if (!readRecords(drive, reply, ctrl, pd)) {
+        return reply.status();
+    }
+    // 8.
+    json::Object value = descriptorHead(drive);
+    json::Object properties = operationProperties(
+        JsonConstants::TYPE_SPARE, {JsonConstants::ACTION_CREATE, JsonConstants::ACTION_REMOVE});
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.allowedOps.makeSpare = %1%") %
+        view(pd).flag(drovex::pdinfo::kAllowMakeSpare);
+    std::vector<bool> allowed = {false, false};
+    json::Array spareTypes;
+    json::Array driveGroups;
+    if (view(pd).flag(drovex::pdinfo::kAllowMakeSpare)) {
+        // 9. Global always; dedicated for the native drive groups it suits.
+        allowed = {drive.fullAccess, false};
+        spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_GLOBAL));
+        SpareReads reads(plugin, drive);
+        const bool configured = reads.configured();
+        json::Object helper;
+        const http::HTTPCommand::HTTPStatus_ helperStatus = reads.arrayHelper(helper);
+        if (helperStatus != http::HTTPCommand::HTTP_SUCCESS_OK) {
+            return reply.childFailure(helperStatus);
+        }
+        const json::Array& groups = helper["driveGroup"];
+        utils::formatted_log_t(utils::DEBUG, "iCount:%1%") % groups.Size();
+        const std::string groupBase = utils::Preferences::get_instance()->get_uri_prefix() + "/" +
+                                      JsonConstants::SERVERS + "/" + drive.serverId + "/" +
+                                      JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
+                                      JsonConstants::DRIVE_GROUPS + "/";
+        for (std::size_t i = 0; configured && i < groups.Size(); ++i) {
+            const json::Object& group = support::objectAt(groups, i);
+            std::uint8_t targetId = 0;
+            if (support::textAt(group, "locality") == FOREIGN || !firstTargetId(group, targetId)) {
+                continue;
+            }
+            if (isEligibleForDedicatedSpare(drive.context(), targetId, reads.configuration(), view(ctrl),
+                                            view(pd))) {
+                driveGroups.Insert(json::String(groupBase + std::to_string(i)));
+            }
+        }
+        reads.release();
+        if (!driveGroups.Empty()) {
+            value[JsonConstants::PARAMETERS][JsonConstants::DRIVE_GROUPS] = driveGroups;
+        }
+        std::string generation;
+        if (readGeneration(drive, generation) && generation == BK_GENERATION && !softwareRaid(drive) &&
+            !driveGroups.Empty()) {
+            spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_DEDICATED));
+        }
+    } else if (view(pd).flag(drovex::pdinfo::kAllowRemoveSpare)) {
+        // 10. The type the spare has.
+        allowed = {false, drive.fullAccess};
+        if (view(pd).flag(drovex::pdinfo::kIsSpare)) {
+            spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_DEDICATED));
+        } else if (view(pd).flag(drovex::pdinfo::kIsGlobalSpare)) {
+            spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_GLOBAL));
+        }
+    }
+    if (!spareTypes.Empty()) {
+        value[JsonConstants::PARAMETERS]["allowedSpareType"] = spareTypes;
+    }
+    // 12, 13.
+    properties[JsonConstants::IS_ALLOWED] = booleans(allowed);
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false, false});
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JsonConstants::STATE] = json::String(JsonConstants::ACTION_NONE);
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
+    return answerDescriptor(reply, response, value);
+}
+
+} // namespace physicaldisk
+
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSpareOperation(const RequestTarget& params,
-                                                                             const json::Object& /*request*/,
+                                                                             const json::Object& request,
                                                                              json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskSpareOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 2-7. The opening, the controller and the drive records.
-        DriveRequest drive;
-        Bytes ctrl;
-        Bytes pd;
-        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
-            return reply.status();
-        }
-        // 8.
-        json::Object value = descriptorHead(drive);
-        json::Object properties = operationProperties(
-            JsonConstants::TYPE_SPARE, {JsonConstants::ACTION_CREATE, JsonConstants::ACTION_REMOVE});
-        utils::formatted_log_t(utils::DEBUG, "bkPDInfo.allowedOps.makeSpare = %1%") %
-            view(pd).flag(drovex::pdinfo::kAllowMakeSpare);
-        std::vector<bool> allowed = {false, false};
-        json::Array spareTypes;
-        json::Array driveGroups;
-        if (view(pd).flag(drovex::pdinfo::kAllowMakeSpare)) {
-            // 9. Global always; dedicated for the native drive groups it suits.
-            allowed = {drive.fullAccess, false};
-            spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_GLOBAL));
-            support::RepositoryBlock block(drive.table->freeConfigurationData);
-            const bool configured =
-                drive.table->getConfigurationData(drive.controllerId, block.out(), drive.serverId.c_str(),
-                                                  drive.session.c_str()) == 0;
-            json::Object helper;
-            const Status helperStatus =
-                support::getChild(*this,
-                                  support::childPath({"servers", drive.serverId, "controller",
-                                                      drive.controllerText, "arrayHelper"}),
-                                  json::Object(), helper);
-            if (helperStatus != http::HTTPCommand::HTTP_SUCCESS_OK) {
-                return reply.childFailure(helperStatus);
-            }
-            const json::Array& groups = helper["driveGroup"];
-            utils::formatted_log_t(utils::DEBUG, "iCount:%1%") % groups.Size();
-            const std::string groupBase = utils::Preferences::get_instance()->get_uri_prefix() + "/" +
-                                          JsonConstants::SERVERS + "/" + drive.serverId + "/" +
-                                          JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
-                                          JsonConstants::DRIVE_GROUPS + "/";
-            for (std::size_t i = 0; configured && i < groups.Size(); ++i) {
-                const json::Object& group = support::objectAt(groups, i);
-                std::uint8_t targetId = 0;
-                if (support::textAt(group, "locality") == FOREIGN || !firstTargetId(group, targetId)) {
-                    continue;
-                }
-                if (isEligibleForDedicatedSpare(drive.context(), targetId, block.configuration(), view(ctrl),
-                                                view(pd))) {
-                    driveGroups.Insert(json::String(groupBase + std::to_string(i)));
-                }
-            }
-            block.reset();
-            if (!driveGroups.Empty()) {
-                value[JsonConstants::PARAMETERS][JsonConstants::DRIVE_GROUPS] = driveGroups;
-            }
-            std::string generation;
-            if (controllerGeneration(drive.context(), generation) && generation == BK_GENERATION &&
-                !isSoftwareRaidController(drive.context()) && !driveGroups.Empty()) {
-                spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_DEDICATED));
-            }
-        } else if (view(pd).flag(drovex::pdinfo::kAllowRemoveSpare)) {
-            // 10. The type the spare has.
-            allowed = {false, drive.fullAccess};
-            if (view(pd).flag(drovex::pdinfo::kIsSpare)) {
-                spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_DEDICATED));
-            } else if (view(pd).flag(drovex::pdinfo::kIsGlobalSpare)) {
-                spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_GLOBAL));
-            }
-        }
-        if (!spareTypes.Empty()) {
-            value[JsonConstants::PARAMETERS]["allowedSpareType"] = spareTypes;
-        }
-        // 12, 13.
-        properties[JsonConstants::IS_ALLOWED] = booleans(allowed);
-        properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false, false});
-        properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JsonConstants::STATE] = json::String(JsonConstants::ACTION_NONE);
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
-    });
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskSpareOperation",
+                                   &spareDescriptor);
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(const RequestTarget& params,

@@ -2,7 +2,9 @@
 // and the move, by the set-state command, the conversion to an exposed drive
 // or the deletion of the logical drive that exposes it.
 #include "plugins/model/HostFacts.h"
+#include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/DriveStateOffer.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
@@ -18,6 +20,7 @@
 #include "utils/System.h"
 
 #include <map>
+#include <utility>
 
 namespace plugins {
 
@@ -42,6 +45,11 @@ const std::map<std::string, std::uint16_t>& stateCodes()
 
 bool readAllowedOptions(const DriveRequest& drive, support::Reply& reply, Bytes& options)
 {
+    if (drive.reads != nullptr) {
+        const KeptRecord& kept = drive.reads->allowedOptions(drive.context());
+        options = kept.bytes;
+        return commandSucceeded(drive, reply, kept.status);
+    }
     options.assign(drovex::configallowed::kSize, 0);
     return commandSucceeded(drive, reply,
                             drive.table->getConfigurationAllowedOptions(drive.controllerId, options.data(),
@@ -63,11 +71,50 @@ bool exposingDriveDeletable(const DriveRequest& drive)
            view(ld).flag(drovex::ldinfo::kAllowDelete);
 }
 
+// The personality record (false after answering its failed read), then the
+// automatic configuration, all zeros when it cannot be read.
+bool readBehaviourMode(const DriveRequest& drive, support::Reply& reply, Bytes& autoConfig)
+{
+    int status = 0;
+    if (drive.reads != nullptr) {
+        if (!commandSucceeded(drive, reply, drive.reads->personality(drive.context()).status)) {
+            return false;
+        }
+        const KeptRecord& kept = drive.reads->records().autoConfig(drive.context());
+        status = kept.status;
+        autoConfig = kept.bytes;
+    } else {
+        Bytes personality(drovex::personalityinfo::kSize, 0);
+        if (!commandSucceeded(
+                drive, reply,
+                drive.table->getControllerPersonalityInfo(drive.controllerId, personality.data(),
+                                                          drive.serverId.c_str(), drive.session.c_str()))) {
+            return false;
+        }
+        status = drive.table->getControllerAutoConfig(drive.controllerId, autoConfig.data(),
+                                                      drive.serverId.c_str(), drive.session.c_str(), 0, 0);
+    }
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "getControllerAutoConfig nRetValue:  %1% ") % status;
+        autoConfig.assign(drovex::autoconfig::kSize, 0);
+    }
+    return true;
+}
+
 bool isLocalServer(const std::string& serverId)
 {
     server::HostFacts facts;
     facts.serverIdentifier = utils::System::get_instance()->getMACAddress();
     return server::isLocalServer(serverId, facts);
+}
+
+// isLocalServer, asked once for a list of descriptors.
+bool isLocalServer(const DriveRequest& drive)
+{
+    if (drive.reads != nullptr) {
+        return drive.reads->localServer([&drive]() { return isLocalServer(drive.serverId); });
+    }
+    return isLocalServer(drive.serverId);
 }
 
 // "parameters"."isDestructive" is the boolean true.
@@ -95,73 +142,68 @@ json::Array texts(const std::vector<std::string>& values)
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation(
-    const RequestTarget& params, const json::Object& /*request*/, json::Object& response)
+namespace physicaldisk {
+
+support::Reply::Status stateChangeDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
+                                             const json::Object& /*request*/, support::Reply& reply,
+                                             json::Object& response)
 {
-    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation";
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
-    support::Reply reply(response);
-    return guardAll(reply, name, [&]() {
-        // 1. The opening; the allowed options, the drive, the controller and
-        // the drive's progress.
-        DriveRequest drive;
-        Bytes options;
-        Bytes pd;
-        Bytes ctrl;
-        Bytes progress;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive) ||
-            !readAllowedOptions(drive, reply, options) || !readDrive(drive, reply, pd) ||
-            !readController(drive, reply, ctrl) || !readProgress(drive, reply, progress)) {
-            return reply.status();
-        }
-        // 2. The behaviour mode, where the controller offers personalities.
-        Bytes autoConfig(drovex::autoconfig::kSize, 0);
-        if (view(ctrl).get(drovex::ctrlinfo::kAdapterOperations3SupportPersonalityChange) != 0) {
-            Bytes personality(drovex::personalityinfo::kSize, 0);
-            if (!commandSucceeded(drive, reply,
-                                  drive.table->getControllerPersonalityInfo(
-                                      drive.controllerId, personality.data(), drive.serverId.c_str(),
-                                      drive.session.c_str()))) {
-                return reply.status();
-            }
-            const int status = drive.table->getControllerAutoConfig(
-                drive.controllerId, autoConfig.data(), drive.serverId.c_str(), drive.session.c_str(), 0, 0);
-            if (status != 0) {
-                utils::formatted_log_t(utils::ERROR, "getControllerAutoConfig nRetValue:  %1% ") % status;
-                autoConfig.assign(drovex::autoconfig::kSize, 0);
-            }
-        }
-        // 3.
-        json::Object value = descriptorHead(drive);
-        json::Object properties =
-            operationProperties(JsonConstants::TYPE_STATE_CHANGE, {JsonConstants::ACTION_START});
-        // 4-7. The offer.
-        StateOfferInput input;
-        input.drive = view(pd);
-        input.makeEpd = view(options).flag(drovex::configallowed::kMakeEpd);
-        input.behaviourMode =
-            static_cast<std::uint16_t>(view(autoConfig).get(drovex::autoconfig::kAutoCfgOption));
-        input.progressActive = static_cast<std::uint32_t>(view(progress).get(drovex::pdprogress::kActive));
-        input.fullAccess = drive.fullAccess;
-        input.localServer = isLocalServer(drive.serverId);
-        input.holdsPartitions = [&drive]() { return holdsPartitions(drive); };
-        input.exposingDriveDeletable = [&drive]() { return exposingDriveDeletable(drive); };
-        const StateOffer offer = stateOffer(input);
-        // 8.
-        properties[JsonConstants::IS_ALLOWED] = booleans(offer.isAllowed);
-        properties[JsonConstants::STATE] = json::String(JsonConstants::NONE);
-        properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false});
-        value[JsonConstants::PROPERTIES] = properties;
-        // 9.
-        if (offer.showsParameters()) {
-            value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_STATE] = texts(offer.allowedState);
-            value[JsonConstants::PARAMETERS][JsonConstants::IS_DESTRUCTIVE] =
-                json::Boolean(offer.isDestructive);
-        }
-        // 10.
-        return answerDescriptor(reply, response, value);
-    });
+    // 1. The allowed options, the drive, the controller and the drive's
+    // progress.
+    Bytes options;
+    Bytes pd;
+    Bytes ctrl;
+    Bytes progress;
+    if (!readAllowedOptions(drive, reply, options) || !readDrive(drive, reply, pd) ||
+        !readController(drive, reply, ctrl) || !readProgress(drive, reply, progress)) {
+        return reply.status();
+    }
+    // 2. The behaviour mode, where the controller offers personalities.
+    Bytes autoConfig(drovex::autoconfig::kSize, 0);
+    if (view(ctrl).get(drovex::ctrlinfo::kAdapterOperations3SupportPersonalityChange) != 0 &&
+        !readBehaviourMode(drive, reply, autoConfig)) {
+        return reply.status();
+    }
+    // 3.
+    json::Object value = descriptorHead(drive);
+    json::Object properties =
+        operationProperties(JsonConstants::TYPE_STATE_CHANGE, {JsonConstants::ACTION_START});
+    // 4-7. The offer.
+    StateOfferInput input;
+    input.drive = view(pd);
+    input.makeEpd = view(options).flag(drovex::configallowed::kMakeEpd);
+    input.behaviourMode =
+        static_cast<std::uint16_t>(view(autoConfig).get(drovex::autoconfig::kAutoCfgOption));
+    input.progressActive = static_cast<std::uint32_t>(view(progress).get(drovex::pdprogress::kActive));
+    input.fullAccess = drive.fullAccess;
+    input.localServer = isLocalServer(drive);
+    input.holdsPartitions = [&drive]() { return holdsPartitions(drive); };
+    input.exposingDriveDeletable = [&drive]() { return exposingDriveDeletable(drive); };
+    const StateOffer offer = stateOffer(input);
+    // 8.
+    properties[JsonConstants::IS_ALLOWED] = booleans(offer.isAllowed);
+    properties[JsonConstants::STATE] = json::String(JsonConstants::NONE);
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false});
+    value[JsonConstants::PROPERTIES] = json::UnknownElement(std::move(properties));
+    // 9.
+    if (offer.showsParameters()) {
+        value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_STATE] = texts(offer.allowedState);
+        value[JsonConstants::PARAMETERS][JsonConstants::IS_DESTRUCTIVE] = json::Boolean(offer.isDestructive);
+    }
+    // 10.
+    return answerDescriptor(reply, response, value);
+}
+
+} // namespace physicaldisk
+
+PhysicalDiskPlugin::Status
+PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation(const RequestTarget& params,
+                                                        const json::Object& request, json::Object& response)
+{
+    return answerDescriptorRequest(*this, *getHTTPCommand(), params, request, response,
+                                   "plugins::PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation",
+                                   &stateChangeDescriptor);
 }
 
 PhysicalDiskPlugin::Status

@@ -1,8 +1,13 @@
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 
+#include "plugins/physicaldisk/ControllerDriveOperations.h"
+
 namespace plugins {
 
-PhysicalDiskPluginProxy::PhysicalDiskPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
+PhysicalDiskPluginProxy::PhysicalDiskPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
+{
+    oplists::setDriveOperations(&physicaldisk::controllerDriveOperations);
+}
 
 PhysicalDiskPluginProxy::~PhysicalDiskPluginProxy() = default;
 

@@ -2,8 +2,10 @@
 # information and the drive lists; the drive document is in plugins/model;
 # part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerDriveOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CopybackTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveClearOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveDescriptors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocateOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRemovalOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSpareOperation.cpp
@@ -18,6 +20,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveOperationReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRebuildOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveResources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSecurityOperation.cpp

@@ -1,5 +1,6 @@
 // CONSISTENCY-CHECK: which of start, stop, pause and resume the virtual drive
 // offers, how far a running check has come, and running those actions.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
@@ -32,37 +33,46 @@ const char* const STATE_REFUSAL_DETAILS = "logicalDrive\\Operation : cc";
 
 } // namespace
 
+namespace vdops {
+
+Status consistencyCheckDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
+{
+    bool pointInTime = false;
+    int status = vdops::readPointInTime(r, pointInTime);
+    if (status != 0) {
+        return r.commandFailure(reply, status);
+    }
+    std::vector<std::uint8_t> ldInfo;
+    if ((status = vdops::readLdInfo(r, ldInfo)) != 0) {
+        return r.commandFailure(reply, status);
+    }
+    const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
+    const bool running = (record.get(ld::kProgActive) & ld::kOpCc) != 0;
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, CONSISTENCY_CHECK);
+    json::Object properties = vdops::propertiesStart(
+        CONSISTENCY_CHECK, {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME},
+        vdops::consistencyCheckAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(running);
+    properties[JC::STATE] = json::String(vdops::consistencyCheckState(record));
+    if (running) {
+        json::Object progress;
+        vdops::consistencyCheckProgress(progress, record, pointInTime);
+        properties[JC::PROGRESS] = progress;
+    }
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false, false, false});
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const RequestTarget& params,
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getCosistencyCheckOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        bool pointInTime = false;
-        int status = vdops::readPointInTime(r, pointInTime);
-        if (status != 0) {
-            return r.commandFailure(reply, status);
-        }
-        std::vector<std::uint8_t> ldInfo;
-        if ((status = vdops::readLdInfo(r, ldInfo)) != 0) {
-            return r.commandFailure(reply, status);
-        }
-        const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
-        const bool running = (record.get(ld::kProgActive) & ld::kOpCc) != 0;
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, CONSISTENCY_CHECK);
-        json::Object properties = vdops::propertiesStart(
-            CONSISTENCY_CHECK, {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME},
-            vdops::consistencyCheckAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(running);
-        properties[JC::STATE] = json::String(vdops::consistencyCheckState(record));
-        if (running) {
-            json::Object progress;
-            vdops::consistencyCheckProgress(progress, record, pointInTime);
-            properties[JC::PROGRESS] = progress;
-        }
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false, false, false});
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::consistencyCheckDescriptor(r, reply, response);
     });
 }
 

@@ -1,4 +1,5 @@
 // DELETE: whether the virtual drive may be deleted now, and deleting it.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
@@ -37,29 +38,38 @@ bool deleteAllowed(const drovex::ConstRecord& ldInfo, bool fullAccess)
 
 } // namespace
 
+namespace vdops {
+
+Status deleteDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
+{
+    std::vector<std::uint8_t> ldInfo;
+    const int status = vdops::readLdInfo(r, ldInfo);
+    if (status != 0) {
+        return r.commandFailure(reply, status);
+    }
+    const bool allowed = deleteAllowed(drovex::ConstRecord(ldInfo.data(), ldInfo.size()), r.fullAccess);
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_DELETE);
+    json::Object properties = vdops::propertiesHead(JC::TYPE_DELETE, {JC::ACTION_START}, {allowed});
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JC::STATE] = json::String(JC::NONE);
+    descriptor[JC::PROPERTIES] = properties;
+    if (allowed) {
+        json::Object parameters;
+        parameters[JC::IS_DESTRUCTIVE] = json::Boolean(false);
+        descriptor[JC::PARAMETERS] = parameters;
+    }
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        std::vector<std::uint8_t> ldInfo;
-        const int status = vdops::readLdInfo(r, ldInfo);
-        if (status != 0) {
-            return r.commandFailure(reply, status);
-        }
-        const bool allowed = deleteAllowed(drovex::ConstRecord(ldInfo.data(), ldInfo.size()), r.fullAccess);
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_DELETE);
-        json::Object properties = vdops::propertiesHead(JC::TYPE_DELETE, {JC::ACTION_START}, {allowed});
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JC::STATE] = json::String(JC::NONE);
-        descriptor[JC::PROPERTIES] = properties;
-        if (allowed) {
-            json::Object parameters;
-            parameters[JC::IS_DESTRUCTIVE] = json::Boolean(false);
-            descriptor[JC::PARAMETERS] = parameters;
-        }
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::deleteDescriptor(r, reply, response);
     });
 }
 

@@ -1,5 +1,6 @@
 // ERASE: whether an erase of the virtual drive may start or stop, how far a
 // running one has come, and starting or stopping it.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
@@ -73,50 +74,59 @@ Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const jso
 
 } // namespace
 
+namespace vdops {
+
+Status eraseDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
+{
+    std::vector<std::uint8_t> ldInfo;
+    int status = vdops::readLdInfo(r, ldInfo);
+    if (status != 0) {
+        return r.commandFailure(reply, status);
+    }
+    const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
+    const bool running = (record.get(drovex::ldinfo::kProgActive) & drovex::ldinfo::kOpErase) != 0;
+    bool pointInTime = false;
+    if (running && (status = vdops::readPointInTime(r, pointInTime)) != 0) {
+        utils::formatted_log_t(utils::ERROR, "%1%") % support::errorText(r.table(), status);
+        return r.commandFailure(reply, status);
+    }
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_ERASE);
+    json::Object parameters;
+    parameters[JC::IS_DESTRUCTIVE] = json::Boolean(false);
+    json::Array types;
+    for (int i = 0; i < OFFERED_ERASE_TYPES; ++i) {
+        types.Insert(json::String(ERASE_TYPES[i]));
+    }
+    parameters[JC::ACTION_ERASE_TYPE] = types;
+    descriptor[JC::PARAMETERS] = parameters;
+    json::Object properties;
+    properties[JC::TYPE] = json::String(JC::TYPE_ERASE);
+    properties[JC::SUB_TYPE] = json::String(JC::NONE);
+    properties[JC::ACTION] = ctrlops::texts({JC::ACTION_START, JC::ACTION_STOP});
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(running);
+    properties[JC::IS_ALLOWED] =
+        ctrlops::flags({r.fullAccess && record.get(drovex::ldinfo::kAllowStartEraseNonSed) != 0,
+                        r.fullAccess && record.get(drovex::ldinfo::kAllowStopEraseNonSed) != 0});
+    properties[JC::STATE] = json::String(running ? JC::STATE_ON_GOING : JC::STATE_NOT_RUNNING);
+    if (running) {
+        json::Object progress;
+        vdops::consistencyCheckProgress(progress, record, pointInTime);
+        properties[JC::PROGRESS] = progress;
+    }
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getVirtualDriveSecureErase(const RequestTarget& params,
                                                                 const json::Object& /*request*/,
                                                                 json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveSecureErase"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        std::vector<std::uint8_t> ldInfo;
-        int status = vdops::readLdInfo(r, ldInfo);
-        if (status != 0) {
-            return r.commandFailure(reply, status);
-        }
-        const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
-        const bool running = (record.get(drovex::ldinfo::kProgActive) & drovex::ldinfo::kOpErase) != 0;
-        bool pointInTime = false;
-        if (running && (status = vdops::readPointInTime(r, pointInTime)) != 0) {
-            utils::formatted_log_t(utils::ERROR, "%1%") % support::errorText(r.table(), status);
-            return r.commandFailure(reply, status);
-        }
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_ERASE);
-        json::Object parameters;
-        parameters[JC::IS_DESTRUCTIVE] = json::Boolean(false);
-        json::Array types;
-        for (int i = 0; i < OFFERED_ERASE_TYPES; ++i) {
-            types.Insert(json::String(ERASE_TYPES[i]));
-        }
-        parameters[JC::ACTION_ERASE_TYPE] = types;
-        descriptor[JC::PARAMETERS] = parameters;
-        json::Object properties;
-        properties[JC::TYPE] = json::String(JC::TYPE_ERASE);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        properties[JC::ACTION] = ctrlops::texts({JC::ACTION_START, JC::ACTION_STOP});
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(running);
-        properties[JC::IS_ALLOWED] =
-            ctrlops::flags({r.fullAccess && record.get(drovex::ldinfo::kAllowStartEraseNonSed) != 0,
-                            r.fullAccess && record.get(drovex::ldinfo::kAllowStopEraseNonSed) != 0});
-        properties[JC::STATE] = json::String(running ? JC::STATE_ON_GOING : JC::STATE_NOT_RUNNING);
-        if (running) {
-            json::Object progress;
-            vdops::consistencyCheckProgress(progress, record, pointInTime);
-            properties[JC::PROGRESS] = progress;
-        }
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::eraseDescriptor(r, reply, response);
     });
 }
 

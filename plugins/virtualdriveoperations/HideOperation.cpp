@@ -1,4 +1,5 @@
 // HIDE: whether the virtual drive may be hidden or shown again, and doing it.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
@@ -56,28 +57,37 @@ bool readHideRecords(const VirtualDriveRequest& r, support::Reply& reply, std::v
 
 } // namespace
 
+namespace vdops {
+
+Status hideDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
+{
+    std::vector<std::uint8_t> ldInfo;
+    if (!readHideRecords(r, reply, ldInfo)) {
+        return reply.status();
+    }
+    const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
+    const bool hide = record.get(drovex::ldinfo::kAllowHide) != 0;
+    const bool unhide = record.get(drovex::ldinfo::kAllowUnhide) != 0;
+    utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.hideLD:%1%") % (hide ? 1 : 0);
+    utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.unhideLD:%1%") % (unhide ? 1 : 0);
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_HIDE);
+    json::Object properties = vdops::propertiesHead(JC::TYPE_HIDE, {JC::ACTION_HIDE, JC::ACTION_UN_HIDE},
+                                                    {r.fullAccess && hide, r.fullAccess && unhide});
+    properties[JC::STATE] = json::String(JC::NONE);
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getVDHideOperation(const RequestTarget& params,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVDHideOperation"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        std::vector<std::uint8_t> ldInfo;
-        if (!readHideRecords(r, reply, ldInfo)) {
-            return reply.status();
-        }
-        const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
-        const bool hide = record.get(drovex::ldinfo::kAllowHide) != 0;
-        const bool unhide = record.get(drovex::ldinfo::kAllowUnhide) != 0;
-        utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.hideLD:%1%") % (hide ? 1 : 0);
-        utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.unhideLD:%1%") % (unhide ? 1 : 0);
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_HIDE);
-        json::Object properties = vdops::propertiesHead(JC::TYPE_HIDE, {JC::ACTION_HIDE, JC::ACTION_UN_HIDE},
-                                                        {r.fullAccess && hide, r.fullAccess && unhide});
-        properties[JC::STATE] = json::String(JC::NONE);
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::hideDescriptor(r, reply, response);
     });
 }
 

@@ -1,6 +1,7 @@
 // INITIALIZATION and BACKGROUND-CONSISTENCY-CHECK (the background
 // initialization): which actions the virtual drive offers, how far a running
 // one has come, and running them. Both stop, pause and resume alike.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
@@ -101,31 +102,40 @@ void addRunningState(json::Object& properties, const drovex::ConstRecord& record
 
 } // namespace
 
+namespace vdops {
+
+Status initializationDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
+{
+    bool pointInTime = false;
+    std::vector<std::uint8_t> ldInfo;
+    if (!readRecords(r, reply, pointInTime, ldInfo)) {
+        return reply.status();
+    }
+    const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
+    logInitializationBits(record);
+    json::Object parameters;
+    parameters[JC::IS_DESTRUCTIVE] = json::Boolean(false);
+    // "value" stands before "status" in this answer.
+    response[JC::VALUE] = json::Object();
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, INITIALIZATION);
+    json::Object properties = vdops::propertiesHead(
+        INITIALIZATION, {JC::ACTION_START, JC::ACTION_STOP, FAST, JC::ACTION_RESUME, JC::ACTION_PAUSE},
+        vdops::initializationAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
+    addRunningState(properties, record, ld::kOpInit, pointInTime);
+    descriptor[JC::PROPERTIES] = properties;
+    descriptor[JC::PARAMETERS] = parameters;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const RequestTarget& params,
                                                            const json::Object& /*request*/,
                                                            json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveInitOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        bool pointInTime = false;
-        std::vector<std::uint8_t> ldInfo;
-        if (!readRecords(r, reply, pointInTime, ldInfo)) {
-            return reply.status();
-        }
-        const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
-        logInitializationBits(record);
-        json::Object parameters;
-        parameters[JC::IS_DESTRUCTIVE] = json::Boolean(false);
-        // "value" stands before "status" in this answer.
-        response[JC::VALUE] = json::Object();
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, INITIALIZATION);
-        json::Object properties = vdops::propertiesHead(
-            INITIALIZATION, {JC::ACTION_START, JC::ACTION_STOP, FAST, JC::ACTION_RESUME, JC::ACTION_PAUSE},
-            vdops::initializationAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
-        addRunningState(properties, record, ld::kOpInit, pointInTime);
-        descriptor[JC::PROPERTIES] = properties;
-        descriptor[JC::PARAMETERS] = parameters;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::initializationDescriptor(r, reply, response);
     });
 }
 
@@ -156,6 +166,29 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const RequestTarget& 
     });
 }
 
+namespace vdops {
+
+Status backgroundInitializationDescriptor(const VirtualDriveRequest& r, support::Reply& reply,
+                                          json::Object& response)
+{
+    bool pointInTime = false;
+    std::vector<std::uint8_t> ldInfo;
+    if (!readRecords(r, reply, pointInTime, ldInfo)) {
+        return reply.status();
+    }
+    const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
+    logInitializationBits(record);
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, BACKGROUND_INITIALIZATION);
+    json::Object properties = vdops::propertiesHead(
+        BACKGROUND_INITIALIZATION, {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_RESUME, JC::ACTION_PAUSE},
+        vdops::backgroundInitializationAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
+    addRunningState(properties, record, ld::kOpBgi, pointInTime);
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
@@ -163,21 +196,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp(const RequestTarget
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp",
                                        vdops::BadIdentifier::INVALID_URI_PARAMETER};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        bool pointInTime = false;
-        std::vector<std::uint8_t> ldInfo;
-        if (!readRecords(r, reply, pointInTime, ldInfo)) {
-            return reply.status();
-        }
-        const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
-        logInitializationBits(record);
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, BACKGROUND_INITIALIZATION);
-        json::Object properties = vdops::propertiesHead(
-            BACKGROUND_INITIALIZATION,
-            {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_RESUME, JC::ACTION_PAUSE},
-            vdops::backgroundInitializationAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
-        addRunningState(properties, record, ld::kOpBgi, pointInTime);
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::backgroundInitializationDescriptor(r, reply, response);
     });
 }
 

@@ -1,10 +1,14 @@
 // LOCATE: whether the virtual drive's member drives can be located, and
 // starting or stopping their locate lights.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
+#include "plugins/model/ConfigurationRead.h"
+#include "plugins/model/DriveRecordMemo.h"
+#include "plugins/model/DriveResource.h"
 #include "plugins/model/OperationDescriptor.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/virtualdriveoperations/KeptReads.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -58,35 +62,105 @@ std::uint8_t locateSeconds(const json::Object& request)
     return static_cast<std::uint8_t>(std::trunc(seconds));
 }
 
-// The device id of a drive document: "properties"."deviceId", 0 when it is
-// missing or no number.
-std::uint16_t deviceIdOf(const json::UnknownElement& document)
+constexpr std::uint16_t EMPTY_SLOT = 0xFFFF;
+
+// The device ids of the drive's member list (GET
+// .../virtualDrives/{virtualdrive_id}/physicalDevices) in its order, each
+// member's own, 0 for a member that list shows as null (its record cannot be
+// read or is no disk's); none for a drive the configuration does not hold or
+// whose first span has no array; false where that list fails (the
+// configuration cannot be read).
+bool memberDeviceIds(const VirtualDriveRequest& r, physicaldisk::DriveRecordMemo& records,
+                     const physicaldisk::DriveContext& context, std::vector<std::uint16_t>& ids)
 {
-    if (!document.Is<json::Object>()) {
-        return 0;
+    const ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr, r.table(),
+                                   r.controllerId, r.target.serverId, r.target.session);
+    if (config.status() != 0) {
+        return false;
     }
-    const json::Object& object = document;
-    const auto properties = object.Find(JC::PROPERTIES);
-    if (properties == object.end() || !properties->element.Is<json::Object>()) {
-        return 0;
+    const support::ConfigDataView view = config.configuration();
+    for (std::size_t i = 0; i < view.logicalDriveCount(); ++i) {
+        const support::LogicalDriveRecordView record = view.logicalDrive(i);
+        if (record.targetId() != r.targetId) {
+            continue;
+        }
+        support::ArrayRecordView array;
+        if (record.spanDepth() == 0 || !view.findArray(record.span(0).arrayRef, array)) {
+            return true;
+        }
+        for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
+            const std::uint16_t deviceId = array.deviceId(slot);
+            if (deviceId != EMPTY_SLOT) {
+                ids.push_back(physicaldisk::hasDriveDocument(records.deviceInfo(context, deviceId)) ? deviceId
+                                                                                                    : 0);
+            }
+        }
+        return true;
     }
-    const json::Object& props = properties->element;
-    const auto id = props.Find(JC::DEVICE_ID);
-    if (id == props.end()) {
-        return 0;
-    }
-    if (id->element.Is<json::UInt64>()) {
-        const json::UInt64& number = id->element;
-        return static_cast<std::uint16_t>(number.Value());
-    }
-    if (id->element.Is<json::Number>()) {
-        const json::Number& number = id->element;
-        return static_cast<std::uint16_t>(number.Value());
-    }
-    return 0;
+    return true;
 }
 
 } // namespace
+
+namespace vdops {
+
+Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
+{
+    // A virtual drive the controller does not have is answered as the
+    // other operations answer it: its record does not read.
+    std::vector<std::uint8_t> ldInfo;
+    const int driveStatus = vdops::readLdInfo(r, ldInfo);
+    if (driveStatus != 0) {
+        return r.commandFailure(reply, driveStatus);
+    }
+    const std::string generation = vdops::generationName(r, "0");
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_LOCATE);
+    const std::string upon = vdops::uponUri(r.target.uri, JC::TYPE_LOCATE);
+    // Each member drive's record; the drive list's members are asked as
+    // that list answers them, without building their documents.
+    physicaldisk::DriveRecordMemo records;
+    const physicaldisk::DriveContext context{r.table(), r.controllerId, r.target.serverId, r.target.session,
+                                             &records};
+    std::vector<std::uint16_t> members;
+    if (!memberDeviceIds(r, records, context, members)) {
+        return reply.childRequestFailed();
+    }
+    utils::formatted_log_t(utils::DEBUG, "PDCollectionArray.Size(): %1%") % members.size();
+    bool drivesAllow = false;
+    for (const std::uint16_t deviceId : members) {
+        const KeptRecord& pdInfo = records.deviceInfo(context, deviceId);
+        if (pdInfo.status != 0) {
+            return steps::commandFailure(
+                reply, steps::HandlerTarget{upon, r.target.session, r.target.serverId, r.target.table},
+                pdInfo.status);
+        }
+        const bool locate =
+            (drovex::ConstRecord(pdInfo.bytes.data(), pdInfo.bytes.size()).get(drovex::pdinfo::kAllowedOps) &
+             LOCATE_ALLOWED) != 0;
+        utils::formatted_log_t(utils::DEBUG, "bkPdInfo.allowedOps.locate:%1% for PD ID:%2%") %
+            (locate ? 1 : 0) % deviceId;
+        if (locate) {
+            drivesAllow = true;
+            break;
+        }
+    }
+    const bool allowed = r.fullAccess && drivesAllow;
+    if (generation == GENERATION_BK) {
+        json::Object parameters;
+        parameters[JC::MAX_LOCATE_TIME_IN_SEC] =
+            json::UInt64(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
+        descriptor[JC::PARAMETERS] = parameters;
+    }
+    json::Object properties =
+        vdops::propertiesStart(JC::TYPE_LOCATE, {JC::ACTION_START, JC::ACTION_STOP}, {allowed, allowed});
+    properties[JC::STATE] = json::String(JC::NONE);
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
 
 Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const RequestTarget& params,
                                                              const json::Object& /*request*/,
@@ -94,64 +168,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const RequestTarget
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveLocateOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        // A virtual drive the controller does not have is answered as the
-        // other operations answer it: its record does not read.
-        std::vector<std::uint8_t> ldInfo;
-        const int driveStatus = vdops::readLdInfo(r, ldInfo);
-        if (driveStatus != 0) {
-            return r.commandFailure(reply, driveStatus);
-        }
-        const std::string generation = support::generationName(
-            r.table(), static_cast<std::uint16_t>(r.controllerId), r.target.serverId, "0");
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_LOCATE);
-        const std::string upon = vdops::uponUri(r.target.uri, JC::TYPE_LOCATE);
-        json::Object drives;
-        const std::string path =
-            support::childPath({"servers", r.target.serverId, "controllers", r.controllerText,
-                                "virtualDrives", r.driveText, "physicalDevices"});
-        if (support::getChild(*this, path, json::Object(), drives) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            return reply.childRequestFailed();
-        }
-        json::Array values;
-        if (vdops::hasMember(drives, JC::VALUE_S) && drives[JC::VALUE_S].Is<json::Array>()) {
-            values = static_cast<const json::Array&>(drives[JC::VALUE_S]);
-        }
-        utils::formatted_log_t(utils::DEBUG, "PDCollectionArray.Size(): %1%") % values.Size();
-        bool drivesAllow = false;
-        for (const auto& element : values) {
-            const std::uint16_t deviceId = deviceIdOf(element);
-            std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-            const int status = r.table().getPhysicalDeviceInfo(r.controllerId, deviceId, pdInfo.data(),
-                                                               r.server(), r.session());
-            if (status != 0) {
-                return steps::commandFailure(
-                    reply, steps::HandlerTarget{upon, r.target.session, r.target.serverId, r.target.table},
-                    status);
-            }
-            const bool locate =
-                (drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kAllowedOps) &
-                 LOCATE_ALLOWED) != 0;
-            utils::formatted_log_t(utils::DEBUG, "bkPdInfo.allowedOps.locate:%1% for PD ID:%2%") %
-                (locate ? 1 : 0) % deviceId;
-            if (locate) {
-                drivesAllow = true;
-                break;
-            }
-        }
-        const bool allowed = r.fullAccess && drivesAllow;
-        if (generation == GENERATION_BK) {
-            json::Object parameters;
-            parameters[JC::MAX_LOCATE_TIME_IN_SEC] =
-                json::UInt64(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
-            descriptor[JC::PARAMETERS] = parameters;
-        }
-        json::Object properties =
-            vdops::propertiesStart(JC::TYPE_LOCATE, {JC::ACTION_START, JC::ACTION_STOP}, {allowed, allowed});
-        properties[JC::STATE] = json::String(JC::NONE);
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::locateDescriptor(r, reply, response);
     });
 }
 

@@ -1,4 +1,5 @@
 // MODIFY: whether the virtual drive's properties may be changed now.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
@@ -22,31 +23,39 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 // ENABLE is offered exactly when the drive is modifiable, DISABLE exactly
 // when it is not, also to a read-only session.
+namespace vdops {
+
+Status modifyDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
+{
+    std::vector<std::uint8_t> ldInfo;
+    const int status = vdops::readLdInfo(r, ldInfo);
+    if (status != 0) {
+        return r.commandFailure(reply, status);
+    }
+    const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
+    const bool reconstructing = (record.get(drovex::ldinfo::kProgActive) & drovex::ldinfo::kOpRecon) != 0;
+    const auto sscd = record.get(drovex::ldinfo::kIsSscd);
+    utils::formatted_log_t(utils::DEBUG, "!bkLdInfo.progInfo.active.recon:%1%") % (reconstructing ? 0 : 1);
+    utils::formatted_log_t(utils::DEBUG, "bkLdInfo.ldConfig.params.isSSCD:%1%") % sscd;
+    const bool modifiable = r.fullAccess && (!reconstructing || sscd != 0);
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_MODIFY);
+    json::Object properties = vdops::propertiesHead(JC::TYPE_MODIFY, {JC::ACTION_ENABLE, JC::ACTION_DISABLE},
+                                                    {modifiable, !modifiable});
+    properties[JC::STATE] = json::String(JC::NONE);
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getModifyOperation(const RequestTarget& params,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getModifyOperation"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        std::vector<std::uint8_t> ldInfo;
-        const int status = vdops::readLdInfo(r, ldInfo);
-        if (status != 0) {
-            return r.commandFailure(reply, status);
-        }
-        const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
-        const bool reconstructing = (record.get(drovex::ldinfo::kProgActive) & drovex::ldinfo::kOpRecon) != 0;
-        const auto sscd = record.get(drovex::ldinfo::kIsSscd);
-        utils::formatted_log_t(utils::DEBUG, "!bkLdInfo.progInfo.active.recon:%1%") %
-            (reconstructing ? 0 : 1);
-        utils::formatted_log_t(utils::DEBUG, "bkLdInfo.ldConfig.params.isSSCD:%1%") % sscd;
-        const bool modifiable = r.fullAccess && (!reconstructing || sscd != 0);
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_MODIFY);
-        json::Object properties = vdops::propertiesHead(
-            JC::TYPE_MODIFY, {JC::ACTION_ENABLE, JC::ACTION_DISABLE}, {modifiable, !modifiable});
-        properties[JC::STATE] = json::String(JC::NONE);
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::modifyDescriptor(r, reply, response);
     });
 }
 

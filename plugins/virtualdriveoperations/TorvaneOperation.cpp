@@ -1,5 +1,6 @@
 // TORVANE: whether the virtual drive may be put into or taken out of the
 // controller's SSD-cache list, and doing it.
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
@@ -71,43 +72,51 @@ int changeAssociation(const VirtualDriveRequest& r, bool assign)
 
 } // namespace
 
+namespace vdops {
+
+Status torvaneDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json::Object& response)
+{
+    std::vector<std::uint8_t> ctrlInfo;
+    std::vector<std::uint8_t> ldInfo;
+    int status = vdops::readCtrlInfo(r, ctrlInfo);
+    if (status == 0) {
+        status = vdops::readLdInfo(r, ldInfo);
+    }
+    if (status != 0) {
+        return r.commandFailure(reply, status);
+    }
+    const drovex::ConstRecord drive(ldInfo.data(), ldInfo.size());
+    const auto sscd = drive.get(drovex::ldinfo::kIsSscd);
+    const bool cacheable = drive.get(drovex::ldinfo::kSscCacheable) != 0;
+    const bool supported = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size())
+                               .get(drovex::ctrlinfo::kLdOperationsSupportSSCAssociation) != 0;
+    utils::formatted_log_t(utils::DEBUG, "bkLdInfo.ldConfig.params.isSSCD=:'%1%':") % sscd;
+    utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOps.SSCCacheable=:'%1%':") % (cacheable ? 1 : 0);
+    utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.ldOperations.supportSSCAssociation=:'%1%':") %
+        (supported ? 1 : 0);
+    std::vector<bool> allowed = {false, false};
+    if (r.fullAccess && supported && sscd == 0 && cacheable) {
+        const bool associated = vdops::associatedToCache(r);
+        allowed = {!associated, associated};
+    }
+    json::Object descriptor = vdops::descriptorHead(r.target.uri, TORVANE);
+    json::Object properties =
+        vdops::propertiesHead(TORVANE, {JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN}, allowed);
+    properties[JC::STATE] = json::String(JC::NONE);
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::getTorvaneCaching(const RequestTarget& params,
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getTorvaneCaching"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        std::vector<std::uint8_t> ctrlInfo;
-        std::vector<std::uint8_t> ldInfo;
-        int status = vdops::readCtrlInfo(r, ctrlInfo);
-        if (status == 0) {
-            status = vdops::readLdInfo(r, ldInfo);
-        }
-        if (status != 0) {
-            return r.commandFailure(reply, status);
-        }
-        const drovex::ConstRecord drive(ldInfo.data(), ldInfo.size());
-        const auto sscd = drive.get(drovex::ldinfo::kIsSscd);
-        const bool cacheable = drive.get(drovex::ldinfo::kSscCacheable) != 0;
-        const bool supported = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size())
-                                   .get(drovex::ctrlinfo::kLdOperationsSupportSSCAssociation) != 0;
-        utils::formatted_log_t(utils::DEBUG, "bkLdInfo.ldConfig.params.isSSCD=:'%1%':") % sscd;
-        utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOps.SSCCacheable=:'%1%':") %
-            (cacheable ? 1 : 0);
-        utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.ldOperations.supportSSCAssociation=:'%1%':") %
-            (supported ? 1 : 0);
-        std::vector<bool> allowed = {false, false};
-        if (r.fullAccess && supported && sscd == 0 && cacheable) {
-            const bool associated = vdops::associatedToCache(r);
-            allowed = {!associated, associated};
-        }
-        json::Object descriptor = vdops::descriptorHead(r.target.uri, TORVANE);
-        json::Object properties =
-            vdops::propertiesHead(TORVANE, {JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN}, allowed);
-        properties[JC::STATE] = json::String(JC::NONE);
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return vdops::torvaneDescriptor(r, reply, response);
     });
 }
 

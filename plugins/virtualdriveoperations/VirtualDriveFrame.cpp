@@ -32,11 +32,12 @@ Status badElementId(const FramePolicy& policy, support::Reply& reply)
     return reply.schemaValidationErrorNotFound();
 }
 
-Status checkedBody(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
-                   support::Reply& reply, const FrameBody& body)
+Status checkedBody(const HTTP& command, const std::string& uri, const FramePolicy& policy,
+                   const RequestTarget& params, support::Reply& reply, const FrameBody& body)
 {
     VirtualDriveRequest request;
-    request.target = steps::start(command);
+    request.target.uri = uri;
+    request.target.session = support::sessionIdText(command);
     request.target.serverId = params.serverId();
     request.controllerText = params.controller().text();
     const PathId& drive = params.id(RequestTarget::VIRTUAL_DRIVE_ID);
@@ -67,9 +68,15 @@ Status VirtualDriveRequest::commandFailure(support::Reply& reply, int status) co
 Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
                 json::Object& response, const FrameBody& body)
 {
+    return runFrameAt(command, command.getRequestURI(), policy, params, response, body);
+}
+
+Status runFrameAt(const HTTP& command, const std::string& uri, const FramePolicy& policy,
+                  const RequestTarget& params, json::Object& response, const FrameBody& body)
+{
     utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);
     support::Reply reply(response);
-    return checkedBody(command, policy, params, reply, body);
+    return checkedBody(command, uri, policy, params, reply, body);
 }
 
 } // namespace vdops

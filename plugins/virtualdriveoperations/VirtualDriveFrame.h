@@ -36,6 +36,8 @@ namespace vdops {
 
 using Status = http::HTTPCommand::HTTPStatus_;
 
+class KeptReads;
+
 // What the frame hands a handler's own steps.
 struct VirtualDriveRequest {
     steps::HandlerTarget target; // request URI, session, server id, table
@@ -44,6 +46,8 @@ struct VirtualDriveRequest {
     std::uint32_t controllerId = 0;
     std::uint8_t targetId = 0; // "{virtualdrive_id}"
     bool fullAccess = false;
+    // The records kept for a list of descriptors; none: each read runs.
+    KeptReads* reads = nullptr;
 
     const _COMMAND_HELPER_INFO& table() const { return *target.table; }
     const char* server() const { return target.serverId.c_str(); }
@@ -65,6 +69,11 @@ using FrameBody = std::function<Status(const VirtualDriveRequest& request, suppo
 
 HUBREX_EXPORT Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy,
                               const RequestTarget& params, json::Object& response, const FrameBody& body);
+// The same for request URI `uri` (a list's element), its template values
+// `params`, the session and access of `command`.
+HUBREX_EXPORT Status runFrameAt(const http::HTTPCommand& command, const std::string& uri,
+                                const FramePolicy& policy, const RequestTarget& params,
+                                json::Object& response, const FrameBody& body);
 
 } // namespace vdops
 } // namespace plugins

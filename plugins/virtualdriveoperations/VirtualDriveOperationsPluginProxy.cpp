@@ -1,10 +1,13 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPluginProxy.h"
 
+#include "plugins/virtualdriveoperations/ControllerVirtualDriveOperations.h"
+
 namespace plugins {
 
 VirtualDriveOperationsPluginProxy::VirtualDriveOperationsPluginProxy(const plugins::PluginHost* host)
     : RoutedPluginProxy(host)
 {
+    oplists::setVirtualDriveOperations(&vdops::controllerVirtualDriveOperations);
 }
 
 VirtualDriveOperationsPluginProxy::~VirtualDriveOperationsPluginProxy() = default;

@@ -3,12 +3,14 @@
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/virtualdriveoperations/KeptReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/CtrlInfoProductNames.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
@@ -18,6 +20,13 @@ namespace plugins {
 namespace vdops {
 
 namespace {
+
+// `kept` as a read into `record` would leave it: its status.
+int copied(const KeptRecord& kept, std::vector<std::uint8_t>& record)
+{
+    record = kept.bytes;
+    return kept.status;
+}
 
 ctrlops::MaintenancePredicates predicatesOf(const VirtualDriveRequest& request)
 {
@@ -29,6 +38,9 @@ ctrlops::MaintenancePredicates predicatesOf(const VirtualDriveRequest& request)
 
 int readLdInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ldInfo)
 {
+    if (request.reads != nullptr) {
+        return copied(request.reads->ldInfo(request), ldInfo);
+    }
     ldInfo.assign(drovex::ldinfo::kSize, 0);
     return request.table().getLogicalDriveInfo(request.controllerId, request.targetId, ldInfo.data(),
                                                request.server(), request.session());
@@ -36,6 +48,9 @@ int readLdInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ld
 
 int readCtrlInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ctrlInfo)
 {
+    if (request.reads != nullptr) {
+        return copied(request.reads->ctrlInfo(request), ctrlInfo);
+    }
     ctrlInfo.assign(drovex::ctrlinfo::kSize, 0);
     return request.table().getControllerInfo(request.controllerId, ctrlInfo.data(), request.server(),
                                              request.session());
@@ -75,9 +90,7 @@ std::string controllerGeneration(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::VirtualDriveOperationsPlugin::getControllerTypeStr");
-    std::string name =
-        support::generationName(request.table(), static_cast<std::uint16_t>(request.controllerId),
-                                request.target.serverId, request.target.session);
+    std::string name = generationName(request, request.target.session);
     utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % name;
     return name;
 }
@@ -92,7 +105,22 @@ bool associatedToCache(const VirtualDriveRequest& request)
 bool softwareRaidController(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDriveOperationsPlugin::isYGVController");
-    return predicatesOf(request).softwareRaid();
+    if (request.reads == nullptr) {
+        return predicatesOf(request).softwareRaid();
+    }
+    const KeptRecord& info = request.reads->ctrlInfo(request);
+    return info.status == 0 && drovex::ctrlinfo::isSoftwareRaidProductName(
+                                   drovex::ConstRecord(info.bytes.data(), info.bytes.size())
+                                       .text(drovex::ctrlinfo::kProductName));
+}
+
+std::string generationName(const VirtualDriveRequest& request, const std::string& session)
+{
+    if (request.reads != nullptr) {
+        return request.reads->generation(request, session);
+    }
+    return support::generationName(request.table(), static_cast<std::uint16_t>(request.controllerId),
+                                   request.target.serverId, session);
 }
 
 ControllerFacts controllerFacts(const VirtualDriveRequest& request)

@@ -35,6 +35,8 @@ bool holdsOperatingSystem(const VirtualDriveRequest& request);
 
 // Slot 1: "BK", "GX2", "GX3", "ZQ" or "YGV"; empty when it cannot be read.
 std::string controllerGeneration(const VirtualDriveRequest& request);
+// The same asked with session text `session`, without the log lines.
+std::string generationName(const VirtualDriveRequest& request, const std::string& session);
 
 // Slots 127 and 129: the drive is in the controller's SSD-cache list.
 bool associatedToCache(const VirtualDriveRequest& request);

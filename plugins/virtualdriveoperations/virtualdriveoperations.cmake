@@ -2,12 +2,14 @@
 # their descriptors and progress; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConsistencyCheckOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerVirtualDriveOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeleteOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExpansionOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExpansionStart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InitializationOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeptReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocateOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModifyOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationRules.cpp

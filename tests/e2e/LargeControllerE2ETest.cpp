@@ -66,6 +66,10 @@ TEST_F(LargeControllerE2E, WholeDocumentsByteForByte)
         {"/servers/0/controllers/0/physicalDevices", "drives.json"},
         {"/servers/0/controllers/0/virtualdrives", "virtual-drives.json"},
         {"/servers/0/controllers/0/drivegroups", "drive-groups.json"},
+        {"/servers/0/controllers/0/operations", "operations.json"},
+        {"/servers/0/controllers/0/physicalDevices/0/operations", "drive-operations.json"},
+        {"/servers/0/controllers/0/virtualdrives/0/operations", "virtual-drive-operations.json"},
+        {"/servers/0/controllers/0/virtualdrives/0/operations1", "virtual-drive-operations1.json"},
     };
     for (const auto& c : cases) {
         const std::string expected =

@@ -9,6 +9,7 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/OperationLists.h"
 #include "plugins/support/ReportFiles.h"
 #include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
@@ -22,6 +23,7 @@
 #include <boost/filesystem.hpp>
 
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <utility>
 
@@ -46,6 +48,19 @@ std::vector<std::string>& childRequests()
 {
     static std::vector<std::string> requests;
     return requests;
+}
+
+// The document a test set for `path` (recorded as asked), 404 without one.
+HTTPCommand::HTTPStatus_ probeAnswer(std::string path, json::Object& response)
+{
+    utils::StringHelper::to_lower(path);
+    childRequests().push_back(path);
+    auto found = childAnswers().find(path);
+    if (found == childAnswers().end()) {
+        return HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    }
+    response = found->second.second;
+    return static_cast<HTTPCommand::HTTPStatus_>(found->second.first);
 }
 
 class ChildProbe : public plugins::BasePlugin {
@@ -94,24 +109,62 @@ private:
         if (!getHTTPCommand()->getQuery().empty() && key.find('?') == std::string::npos) {
             key += "?" + getHTTPCommand()->getQuery();
         }
-        utils::StringHelper::to_lower(key);
-        childRequests().push_back(key);
-        auto found = childAnswers().find(key);
-        if (found == childAnswers().end()) {
-            return HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
-        }
-        response = found->second.second;
-        return static_cast<HTTPCommand::HTTPStatus_>(found->second.first);
+        return probeAnswer(key, response);
     }
 };
 
 using ChildProbeProxy = testsupport::StandInProxy<ChildProbe>;
+
+// The operations lists of the drives and virtual drives, which the aggregate
+// builds through the families' makers: answered from the same documents as
+// the child probe, under the path of the element's GET.
+class ProbeLists : public plugins::oplists::VirtualDriveOperations {
+public:
+    ProbeLists(plugins::oplists::ControllerTarget target, const char* elements)
+        : m_target(std::move(target)), m_elements(elements)
+    {
+    }
+
+    plugins::oplists::Status list(const std::string& elementText, json::Object& response) override
+    {
+        return probeAnswer("/servers/" + m_target.serverId + "/controllers/" + m_target.controllerText + "/" +
+                               m_elements + "/" + elementText + "/operations",
+                           response);
+    }
+
+    plugins::oplists::Status descriptor(const std::string& elementText, const std::string& operation,
+                                        json::Object& response) override
+    {
+        return probeAnswer("/servers/" + m_target.serverId + "/controllers/" + m_target.controllerText + "/" +
+                               m_elements + "/" + elementText + "/operations/" + operation,
+                           response);
+    }
+
+    static std::unique_ptr<plugins::oplists::ElementOperations>
+    drives(const plugins::BasePlugin&, const HTTPCommand&, const plugins::oplists::ControllerTarget& target)
+    {
+        return std::make_unique<ProbeLists>(target, "physicalDevices");
+    }
+
+    static std::unique_ptr<plugins::oplists::VirtualDriveOperations>
+    virtualDrives(const plugins::BasePlugin&, const HTTPCommand&,
+                  const plugins::oplists::ControllerTarget& target)
+    {
+        return std::make_unique<ProbeLists>(target, "virtualdrives");
+    }
+
+private:
+    const plugins::oplists::ControllerTarget m_target;
+    const char* const m_elements;
+};
 
 class ChildProbes : public ::testing::Environment {
 public:
     void SetUp() override
     {
         testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
+        plugins::oplists::setDriveOperations(&ProbeLists::drives);
+        plugins::oplists::setVirtualDriveOperations(&ProbeLists::virtualDrives);
     }
 };
 

@@ -1,17 +1,29 @@
 // The operations list of a drive in-process: every descriptor in its order
-// on an ordinary controller, five on a software-RAID one, and a failing step
-// that leaves no trace (never the descriptor of the step before it).
+// on an ordinary controller, five on a software-RAID one, a failing step
+// that leaves no trace (never the descriptor of the step before it), and
+// the records read once for all the descriptors, each the one its own GET
+// answers.
 #include "DriveFixture.h"
 #include "DriveRecords.h"
 #include "NeighbourStandIns.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "json/Writer.h"
+
+#include <map>
 
 namespace drivetest {
 namespace {
 
 const std::string kList = "/servers/0/controllers/0/physicalDevices/8/operations";
+
+std::string written(const json::Object& object)
+{
+    std::string out;
+    json::Writer::Write(object, out);
+    return out;
+}
 
 std::vector<std::string> types(const Answer& a)
 {
@@ -77,6 +89,45 @@ TEST_F(OperationsList, AFailingStepLeavesNoTrace)
     EXPECT_EQ(0u, none.code());
     // The opening still refuses.
     EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8x/operations").status);
+}
+
+TEST_F(OperationsList, EachRecordIsReadOnceForAllDescriptors)
+{
+    // Drive 8 online in array 1 beside drive 9, with a rebuild and a clear
+    // running: the descriptors read the controller record, the drive's record
+    // and progress, the configuration and the drive list, each once, and
+    // every block handed out is given back.
+    using namespace drovex::pdinfo;
+    for (std::uint16_t id : {8, 9}) {
+        Bytes& pd = addDrive(id);
+        record(pd).set(kFwState, drovex::kPdOnline);
+        record(pd).set(kAllowStartCopyback, 1);
+    }
+    record(state().drives[8]).set(kProgActive, drovex::kPdProgRebuild | drovex::kPdProgClear);
+    record(state().drives[8]).set(kAllowStopRebuild, 1);
+    state().configuration = configuration({{1, 1000, {8, 9}}}, {{0, 1}});
+    state().calls.clear();
+    const Answer a = get(kList);
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ(11u, a.number("count"));
+    const std::map<std::string, int> once = {
+        {"getControllerInfo", 1},         {"getControllerGenName", 1},
+        {"getPhysicalDeviceInfo", 2}, // drive 8, and drive 9 for the copyback destinations
+        {"getPhysicalDeviceProgress", 1}, {"getConfigurationData", 1},
+        {"getPhysicalDevicesList", 1},    {"getConfigurationAllowedOptions", 1},
+    };
+    for (const auto& expected : once) {
+        EXPECT_EQ(expected.second, state().calls[expected.first]) << expected.first;
+    }
+    EXPECT_EQ(state().blocksHandedOut, state().blocksFreed);
+    // Each descriptor is the one its own GET answers.
+    const json::Array& values = a.body["values"];
+    for (std::size_t i = 0; i < values.Size(); ++i) {
+        const std::string self = static_cast<const json::String&>(values[i]["self"]["uri"]).Value();
+        const Answer single = get(self.substr(std::string("/api").size()));
+        ASSERT_EQ(200, single.status) << self;
+        EXPECT_EQ(written(single.body["value"]), written(values[i])) << self;
+    }
 }
 
 } // namespace

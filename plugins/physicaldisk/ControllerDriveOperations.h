@@ -1,0 +1,18 @@
+#pragma once
+
+// The maker of the drives' operations lists that this family hands over to
+// plugins/model/OperationLists.h.
+
+#include "plugins/model/OperationLists.h"
+
+#include <memory>
+
+namespace plugins {
+namespace physicaldisk {
+
+std::unique_ptr<oplists::ElementOperations>
+controllerDriveOperations(const BasePlugin& plugin, const http::HTTPCommand& command,
+                          const oplists::ControllerTarget& target);
+
+} // namespace physicaldisk
+} // namespace plugins

@@ -1,0 +1,57 @@
+#include "plugins/physicaldisk/DriveOperationReads.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/PhysicalDrive.h"
+
+namespace plugins {
+namespace physicaldisk {
+
+OperationReads::OperationReads() = default;
+OperationReads::~OperationReads() = default;
+
+const KeptRecord& OperationReads::progress(const DriveContext& c, std::uint16_t deviceId)
+{
+    return m_progress.once(deviceId, drovex::pdprogress::kSize, [&c, deviceId](std::uint8_t* data) {
+        return c.table.getPhysicalDeviceProgress(c.controllerId, deviceId, data, c.serverId.c_str(),
+                                                 c.sessionId.c_str());
+    });
+}
+
+const KeptRecord& OperationReads::allowedOptions(const DriveContext& c)
+{
+    return m_controller.once(Whole::AllowedOptions, drovex::configallowed::kSize, [&c](std::uint8_t* data) {
+        return c.table.getConfigurationAllowedOptions(c.controllerId, data, c.serverId.c_str(),
+                                                      c.sessionId.c_str());
+    });
+}
+
+const KeptRecord& OperationReads::personality(const DriveContext& c)
+{
+    return m_controller.once(Whole::Personality, drovex::personalityinfo::kSize, [&c](std::uint8_t* data) {
+        return c.table.getControllerPersonalityInfo(c.controllerId, data, c.serverId.c_str(),
+                                                    c.sessionId.c_str());
+    });
+}
+
+bool OperationReads::localServer(const std::function<bool()>& ask)
+{
+    if (!m_localServer) {
+        m_localServer = std::make_unique<bool>(ask());
+    }
+    return *m_localServer;
+}
+
+const KeptAnswer& OperationReads::arrayHelper(const std::function<void(KeptAnswer&)>& ask)
+{
+    if (!m_arrayHelper) {
+        auto answer = std::make_unique<KeptAnswer>();
+        ask(*answer);
+        m_arrayHelper = std::move(answer);
+    }
+    return *m_arrayHelper;
+}
+
+} // namespace physicaldisk
+} // namespace plugins

@@ -1,0 +1,63 @@
+#pragma once
+
+// The records that the descriptors of the drive operations read, kept while a
+// list of them is built: a drive's operations list holds one set for its
+// descriptors, the controller's operations one for the descriptors of all its
+// drives. Each read answers as the read it stands for, status and all, and
+// runs once: the controller's and the drives' own records (DriveRecordMemo),
+// each drive's progress, the controller's allowed configuration options and
+// personality, whether the request's server is this host and the array-helper
+// document the spare descriptor asks for.
+
+#include "plugins/model/DriveContext.h"
+#include "plugins/model/DriveRecordMemo.h"
+#include "plugins/model/KeptRecords.h"
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace plugins {
+namespace physicaldisk {
+
+// An answer of an in-process request: its status and document.
+struct KeptAnswer {
+    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_SUCCESS_OK;
+    json::Object document;
+};
+
+class HUBREX_EXPORT OperationReads {
+public:
+    OperationReads();
+    ~OperationReads();
+    OperationReads(const OperationReads&) = delete;
+    OperationReads& operator=(const OperationReads&) = delete;
+
+    DriveRecordMemo& records() { return m_records; }
+
+    // The progress record of drive `deviceId`.
+    const KeptRecord& progress(const DriveContext& context, std::uint16_t deviceId);
+    // The controller's allowed configuration options and personality.
+    const KeptRecord& allowedOptions(const DriveContext& context);
+    const KeptRecord& personality(const DriveContext& context);
+    // What `ask` answers the first time.
+    bool localServer(const std::function<bool()>& ask);
+    const KeptAnswer& arrayHelper(const std::function<void(KeptAnswer&)>& ask);
+
+private:
+    enum class Whole { AllowedOptions, Personality };
+
+    DriveRecordMemo m_records;
+    KeptRecords<std::uint16_t> m_progress;
+    KeptRecords<Whole> m_controller;
+    std::unique_ptr<bool> m_localServer;
+    std::unique_ptr<KeptAnswer> m_arrayHelper;
+};
+
+} // namespace physicaldisk
+} // namespace plugins
