@@ -247,12 +247,16 @@ TEST(PamTransactions, MissingCheckProgramRefuses)
 TEST(PamTransactions, WrongPasswordsDoNotHoldUpOtherLogons)
 {
     systemtest::TempFolder folder;
-    // Every refusal asks for a 2-second failure delay.
-    folder.write("orvik", "auth required pam_faildelay.so delay=2000000\n"
+    // Every refusal asks for a 10-second failure delay.
+    folder.write("orvik", "auth required pam_faildelay.so delay=10000000\n"
                           "auth required pam_succeed_if.so quiet user = orvik-right\n"
                           "account required pam_permit.so\n");
     const utils::PamLogon logon("orvik", folder.path());
-    constexpr int WRONG = 40;
+    // Six times the transactions that run side by side: if the delays held
+    // their places, the right password would wait behind six rounds of them,
+    // a minute at least, however fast the machine is. Slept outside, they
+    // hold it up only for the wrong transactions' own (short) runs.
+    constexpr int WRONG = 24;
     std::atomic<int> started{0};
     std::atomic<int> refused{0};
     std::vector<std::thread> threads;
@@ -276,8 +280,7 @@ TEST(PamTransactions, WrongPasswordsDoNotHoldUpOtherLogons)
     }
     EXPECT_TRUE(right.accepted) << right.text;
     EXPECT_EQ(WRONG, refused.load());
-    // Behind 40 delays in turn it would wait some 80 seconds.
-    EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_LT(waited, std::chrono::seconds(40));
 }
 
 // A refusal lasts PAM's failure delay, and at least the refusal time, from
