@@ -34,7 +34,11 @@ bool readTemplateValues(const RequestTarget& params, support::Reply& reply, Driv
 {
     drive.controllerText = params.controller().text();
     drive.deviceText = params.text(RequestTarget::PHYSICAL_DEVICE_ID);
-    return support::readServerId(params, reply, &support::Reply::schemaValidationError, drive.serverId);
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, drive.serverId)) {
+        return false;
+    }
+    drive.deviceUri = driveUri(drive, drive.deviceText);
+    return true;
 }
 
 bool readIdentifiers(const RequestTarget& params, support::Reply& reply, DriveRequest& drive)
@@ -186,7 +190,7 @@ json::Object descriptorHead(const DriveRequest& drive)
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(drive.uri);
     value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_OPERATION);
-    value[JsonConstants::UPON][JsonConstants::URI] = json::String(driveUri(drive, drive.deviceText));
+    value[JsonConstants::UPON][JsonConstants::URI] = json::String(drive.deviceUri);
     value[JsonConstants::UPON][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
     return value;
 }

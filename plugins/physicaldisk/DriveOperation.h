@@ -48,6 +48,9 @@ struct DriveRequest {
     std::string serverId;
     std::string controllerText;
     std::string deviceText;
+    // The drive's own URI (prefix, server, controller and drive as the path
+    // gives them), once the opening has read the template values.
+    std::string deviceUri;
     std::uint32_t controllerId = 0;
     std::uint16_t deviceId = 0;
     bool fullAccess = false;

@@ -26,7 +26,7 @@ support::Reply::Status forwardDescriptor(const BasePlugin& plugin, const DriveRe
     json::Object& value = response[JsonConstants::VALUE];
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(drive.uri);
     value[JsonConstants::UPON][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
-    value[JsonConstants::UPON][JsonConstants::URI] = json::String(driveUri(drive, drive.deviceText));
+    value[JsonConstants::UPON][JsonConstants::URI] = json::String(drive.deviceUri);
     return status;
 }
 
