@@ -2,9 +2,6 @@
 
 #include "json/ElementImp.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace json {
 namespace lookup {
 
@@ -25,11 +22,7 @@ template JSON_EXPORT const Array* kindOf<Array>(const UnknownElement&);
 
 const UnknownElement* memberOf(const Object& object, const char* name)
 {
-    const std::size_t length = std::strlen(name);
-    const auto found =
-        std::find_if(object.begin(), object.end(), [name, length](const Object::Member& member) {
-            return member.name.size() == length && std::memcmp(member.name.data(), name, length) == 0;
-        });
+    const auto found = object.Find(name);
     return found == object.end() ? nullptr : &found->element;
 }
 

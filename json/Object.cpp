@@ -7,7 +7,29 @@
 
 namespace json {
 
+namespace {
+
+// An object gets its index of names when it reaches this many members: up to
+// there, comparing lengths and first bytes member by member costs less than
+// hashing the name.
+constexpr std::size_t INDEXED_FROM = 16;
+
+// Whether the member is named by the key's bytes; lengths are compared
+// first, so most members are passed over without touching their bytes, then
+// the first bytes, so that names of one length seldom need a comparison of
+// their whole.
+template <typename Key> bool named(const Object::Member& member, const Key& key)
+{
+    return member.name.size() == key.length &&
+           (key.length == 0 ||
+            (member.name[0] == key.name[0] && std::memcmp(member.name.data(), key.name, key.length) == 0));
+}
+
+} // namespace
+
 Object::Member::Member(std::string nameIn) : name(std::move(nameIn)) {}
+
+Object::Member::Member(const Key& key) : name(key.name, key.length) {}
 
 Object::Member::Member(std::string nameIn, const UnknownElement& elementIn)
     : name(std::move(nameIn)), element(elementIn)
@@ -19,34 +41,102 @@ bool Object::Member::operator==(const Member& other) const
     return name == other.name && element == other.element;
 }
 
-namespace {
+Object::Object(const Object& other) = default;
 
-// Matches the member named by `length` bytes at `name`; lengths are compared
-// first, so most members are passed over without touching their bytes, then
-// the first bytes, so that names of one length seldom need a comparison of
-// their whole.
-struct Named {
-    bool operator()(const Object::Member& member) const
-    {
-        return member.name.size() == length &&
-               (length == 0 ||
-                (member.name[0] == name[0] && std::memcmp(member.name.data(), name, length) == 0));
+Object& Object::operator=(const Object& other)
+{
+    if (this != &other) {
+        Object copy(other);
+        *this = std::move(copy);
     }
+    return *this;
+}
 
-    const char* name;
-    std::size_t length;
-};
+Object& Object::operator=(Object&& other) noexcept
+{
+    if (this != &other) {
+        Object taken(std::move(other));
+        m_members.swap(taken.m_members);
+        m_index.swap(taken.m_index);
+    }
+    return *this;
+}
 
-} // namespace
+inline Object::Key Object::keyOf(const char* name, std::size_t length) const
+{
+    return Key{name, length, m_index.active() ? NameIndex::hashOf(name, length) : 0};
+}
+
+inline std::size_t Object::positionOf(const Key& key) const
+{
+    if (m_index.active()) {
+        const std::size_t found =
+            m_index.find(key.hash, [this, &key](std::size_t at) { return named(m_members[at], key); });
+        return found == NameIndex::NONE ? m_members.size() : found;
+    }
+    return static_cast<std::size_t>(
+        m_members.find_if([&key](const Member& member) { return named(member, key); }) - m_members.begin());
+}
+
+inline void Object::prepareIndex()
+{
+    if (m_index.active()) {
+        m_index.reserveOne();
+    } else if (m_members.size() + 1 >= INDEXED_FROM) {
+        NameIndex built;
+        for (std::size_t at = 0; at < m_members.size(); ++at) {
+            const std::string& name = m_members[at].name;
+            built.reserveOne();
+            built.add(NameIndex::hashOf(name.data(), name.size()), at);
+        }
+        built.reserveOne();
+        m_index = std::move(built);
+    }
+}
+
+// The index takes the member once it is in place. A key made before the
+// index was built gets its hash here, before the name may be moved away.
+template <typename... Args>
+inline Object::iterator Object::place(const Key& key, std::size_t where, Args&&... args)
+{
+    const bool hashed = m_index.active();
+    prepareIndex();
+    const std::uint32_t hash =
+        hashed || !m_index.active() ? key.hash : NameIndex::hashOf(key.name, key.length);
+    const std::size_t size = m_members.size();
+    if (where == size) {
+        m_members.emplace_back(std::forward<Args>(args)...);
+    } else {
+        m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(where),
+                         Member(std::forward<Args>(args)...));
+    }
+    if (m_index.active()) {
+        if (where != size) {
+            m_index.shiftFrom(where);
+        }
+        m_index.add(hash, where);
+    }
+    return begin() + static_cast<std::ptrdiff_t>(where);
+}
 
 Object::iterator Object::Find(const std::string& name)
 {
-    return m_members.find_if(Named{name.data(), name.size()});
+    return begin() + static_cast<std::ptrdiff_t>(positionOf(keyOf(name.data(), name.size())));
 }
 
 Object::const_iterator Object::Find(const std::string& name) const
 {
-    return m_members.find_if(Named{name.data(), name.size()});
+    return begin() + static_cast<std::ptrdiff_t>(positionOf(keyOf(name.data(), name.size())));
+}
+
+Object::iterator Object::Find(const char* name)
+{
+    return begin() + static_cast<std::ptrdiff_t>(positionOf(keyOf(name, std::strlen(name))));
+}
+
+Object::const_iterator Object::Find(const char* name) const
+{
+    return begin() + static_cast<std::ptrdiff_t>(positionOf(keyOf(name, std::strlen(name))));
 }
 
 Object::iterator Object::Insert(const Member& member)
@@ -56,55 +146,58 @@ Object::iterator Object::Insert(const Member& member)
 
 Object::iterator Object::Insert(const Member& member, iterator where)
 {
-    if (Find(member.name) != end()) {
+    const Key key = keyOf(member.name.data(), member.name.size());
+    if (positionOf(key) != m_members.size()) {
         throw Exception("Object member already exists: " + member.name);
     }
-    return m_members.insert(where, member);
+    return place(key, static_cast<std::size_t>(where - begin()), member);
 }
 
 Object::iterator Object::Insert(Member&& member, iterator where)
 {
-    if (Find(member.name) != end()) {
+    const Key key = keyOf(member.name.data(), member.name.size());
+    if (positionOf(key) != m_members.size()) {
         throw Exception("Object member already exists: " + member.name);
     }
-    return m_members.insert(where, std::move(member));
+    return place(key, static_cast<std::size_t>(where - begin()), std::move(member));
 }
 
 UnknownElement& Object::operator[](const std::string& name)
 {
-    iterator found = Find(name);
-    if (found == end()) {
-        return m_members.emplace_back(name).element;
+    const Key key = keyOf(name.data(), name.size());
+    const std::size_t found = positionOf(key);
+    if (found == m_members.size()) {
+        return place(key, found, key)->element;
     }
-    return found->element;
+    return m_members[found].element;
 }
 
 UnknownElement& Object::operator[](const char* name)
 {
-    const std::size_t length = std::strlen(name);
-    iterator found = m_members.find_if(Named{name, length});
-    if (found == end()) {
-        return m_members.emplace_back(std::string(name, length)).element;
+    const Key key = keyOf(name, std::strlen(name));
+    const std::size_t found = positionOf(key);
+    if (found == m_members.size()) {
+        return place(key, found, key)->element;
     }
-    return found->element;
+    return m_members[found].element;
 }
 
 const UnknownElement& Object::operator[](const char* name) const
 {
-    const_iterator found = m_members.find_if(Named{name, std::strlen(name)});
-    if (found == end()) {
+    const std::size_t found = positionOf(keyOf(name, std::strlen(name)));
+    if (found == m_members.size()) {
         throw Exception(std::string("Object member not found: ") + name);
     }
-    return found->element;
+    return m_members[found].element;
 }
 
 const UnknownElement& Object::operator[](const std::string& name) const
 {
-    const_iterator found = Find(name);
-    if (found == end()) {
+    const std::size_t found = positionOf(keyOf(name.data(), name.size()));
+    if (found == m_members.size()) {
         throw Exception("Object member not found: " + name);
     }
-    return found->element;
+    return m_members[found].element;
 }
 
 bool Object::operator==(const Object& other) const

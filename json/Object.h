@@ -4,24 +4,37 @@
 // object and compared byte for byte. Members never move while others are
 // appended (json/SegmentedVector.h), so a reference to a member or to its
 // element stays valid meanwhile; an insert before a position moves the
-// members from there on.
+// members from there on. An object of many members finds a name through an
+// index of their names (json/NameIndex.h), a small one by comparing it with
+// each member's.
 
+#include "json/NameIndex.h"
 #include "json/SegmentedVector.h"
 #include "json/UnknownElement.h"
 
 #include "json_export.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace json {
 
 class JSON_EXPORT Object {
+    // A name to look up, with its hash when the object has an index.
+    struct Key {
+        const char* name;
+        std::size_t length;
+        std::uint32_t hash;
+    };
+
 public:
     struct JSON_EXPORT Member {
         Member() = default;
         // A Null member.
         explicit Member(std::string nameIn);
+        // A Null member named by the key's bytes.
+        explicit Member(const Key& key);
         Member(std::string nameIn, const UnknownElement& elementIn);
 
         bool operator==(const Member& other) const;
@@ -35,6 +48,15 @@ public:
     using iterator = Members::iterator;
     using const_iterator = Members::const_iterator;
 
+    Object() = default;
+    Object(const Object& other);
+    Object(Object&& other) noexcept = default;
+    // Both take the new content before the old goes, so an object can be
+    // given one that its own members hold.
+    Object& operator=(const Object& other);
+    Object& operator=(Object&& other) noexcept;
+    ~Object() = default;
+
     iterator begin() { return m_members.begin(); }
     iterator end() { return m_members.end(); }
     const_iterator begin() const { return m_members.begin(); }
@@ -46,6 +68,8 @@ public:
     // The first member of that name, or end().
     iterator Find(const std::string& name);
     const_iterator Find(const std::string& name) const;
+    iterator Find(const char* name);
+    const_iterator Find(const char* name) const;
 
     // Inserts a copy of the member before `where` and returns its position;
     // the members from `where` on move one place later. Without a position
@@ -69,7 +93,17 @@ public:
     bool operator!=(const Object& other) const { return !(*this == other); }
 
 private:
+    Key keyOf(const char* name, std::size_t length) const;
+    // The member's position, or Size().
+    std::size_t positionOf(const Key& key) const;
+    // Room in the index for one more member; the index is built when the
+    // object grows past the members a scan finds cheaply.
+    void prepareIndex();
+    // A member for the name, made from `args`, before `where`.
+    template <typename... Args> iterator place(const Key& key, std::size_t where, Args&&... args);
+
     Members m_members;
+    NameIndex m_index;
 };
 
 } // namespace json

@@ -156,6 +156,81 @@ UnknownElement& UnknownElement::operator=(UnknownElement&& other) noexcept
     return *this;
 }
 
+// The new value is made before the old one goes, so a value held in the
+// element's own subtree can be assigned and a failing copy leaves the
+// element as it was. Only a scalar that replaces a scalar of another kind
+// needs its copy made apart first: both live in the element's room.
+template <typename ElementTypeT, typename ValueT> UnknownElement& UnknownElement::assign(ValueT&& value)
+{
+    if (m_pImp != sharedNull) {
+        CastVisitor_T<ElementTypeT> same;
+        m_pImp->Accept(same);
+        if (same.element != nullptr) {
+            // Giving an element its own value changes nothing.
+            if (static_cast<const void*>(same.element) != static_cast<const void*>(&value)) {
+                *same.element = std::forward<ValueT>(value);
+            }
+            return *this;
+        }
+        if (HeldInline<ElementTypeT>::value && isInline()) {
+            ElementTypeT held(std::forward<ValueT>(value));
+            release();
+            m_pImp = Imp_T<ElementTypeT>::Make(m_storage, std::move(held));
+            return *this;
+        }
+    }
+    Imp* made = Imp_T<ElementTypeT>::Make(m_storage, std::forward<ValueT>(value));
+    if (isInline()) {
+        m_pImp->~Imp();
+    } else {
+        dispose(m_pImp);
+    }
+    m_pImp = made;
+    return *this;
+}
+
+UnknownElement& UnknownElement::operator=(const Object& object)
+{
+    return assign<Object>(object);
+}
+UnknownElement& UnknownElement::operator=(Object&& object)
+{
+    return assign<Object>(std::move(object));
+}
+UnknownElement& UnknownElement::operator=(const Array& array)
+{
+    return assign<Array>(array);
+}
+UnknownElement& UnknownElement::operator=(Array&& array)
+{
+    return assign<Array>(std::move(array));
+}
+UnknownElement& UnknownElement::operator=(const Number& number)
+{
+    return assign<Number>(number);
+}
+UnknownElement& UnknownElement::operator=(const UInt64& number)
+{
+    return assign<UInt64>(number);
+}
+UnknownElement& UnknownElement::operator=(const Boolean& boolean)
+{
+    return assign<Boolean>(boolean);
+}
+UnknownElement& UnknownElement::operator=(const String& string)
+{
+    return assign<String>(string);
+}
+UnknownElement& UnknownElement::operator=(String&& string)
+{
+    return assign<String>(std::move(string));
+}
+UnknownElement& UnknownElement::operator=(const Null&)
+{
+    release();
+    return *this;
+}
+
 void UnknownElement::Swap(UnknownElement& other) noexcept
 {
     if (this == &other) {

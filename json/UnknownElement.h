@@ -65,6 +65,19 @@ public:
     // be assigned one of its own descendants.
     UnknownElement& operator=(const UnknownElement& other);
     UnknownElement& operator=(UnknownElement&& other) noexcept;
+    // The same as assigning an element made of the value, without making
+    // one: an element of the value's kind takes the value into the one it
+    // holds (a reference to that stays valid), any other is replaced.
+    UnknownElement& operator=(const Object& object);
+    UnknownElement& operator=(Object&& object);
+    UnknownElement& operator=(const Array& array);
+    UnknownElement& operator=(Array&& array);
+    UnknownElement& operator=(const Number& number);
+    UnknownElement& operator=(const UInt64& number);
+    UnknownElement& operator=(const Boolean& boolean);
+    UnknownElement& operator=(const String& string);
+    UnknownElement& operator=(String&& string);
+    UnknownElement& operator=(const Null& null);
 
     void Swap(UnknownElement& other) noexcept;
 
@@ -113,6 +126,7 @@ private:
     static constexpr std::size_t INLINE_SIZE = sizeof(void*) + sizeof(std::string);
 
     template <typename ElementTypeT> static UnknownElement made();
+    template <typename ElementTypeT, typename ValueT> UnknownElement& assign(ValueT&& value);
     bool isInline() const;
     void release() noexcept;
     // Takes the other's value; the other is left Null.

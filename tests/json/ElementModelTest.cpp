@@ -351,6 +351,94 @@ TEST(ElementModelTest, EveryPairOfKindsSwapsMovesAndCopies)
     }
 }
 
+// A value of each kind, copied or moved, assigned over an element of each
+// kind: the element then equals one made of the value, and a copied value
+// stays as it was.
+TEST(ElementModelTest, EveryKindOfValueAssignedOverEveryKind)
+{
+    const std::string longText(64, 'x');
+    std::vector<UnknownElement> starts = {UnknownElement(), Boolean(true), String("short"),
+                                          String(longText), UInt64(7),     Number(0.5)};
+    starts.emplace_back()["member"] = String(longText);
+    starts.emplace_back()[1] = String(longText);
+
+    Object object;
+    object["member"] = String(longText);
+    object["other"] = UInt64(2);
+    Array array;
+    array[2] = Number(1.5);
+    struct Case {
+        UnknownElement expected;
+        void (*assign)(UnknownElement&, const Object&, const Array&, const std::string&);
+    };
+    const Case cases[] = {
+        {object, [](UnknownElement& e, const Object& o, const Array&, const std::string&) { e = o; }},
+        {object, [](UnknownElement& e, const Object& o, const Array&, const std::string&) { e = Object(o); }},
+        {array, [](UnknownElement& e, const Object&, const Array& a, const std::string&) { e = a; }},
+        {array, [](UnknownElement& e, const Object&, const Array& a, const std::string&) { e = Array(a); }},
+        {String(longText),
+         [](UnknownElement& e, const Object&, const Array&, const std::string& t) {
+             const String text(t);
+             e = text;
+         }},
+        {String(longText),
+         [](UnknownElement& e, const Object&, const Array&, const std::string& t) { e = String(t); }},
+        {Number(2.5),
+         [](UnknownElement& e, const Object&, const Array&, const std::string&) { e = Number(2.5); }},
+        {UInt64(9),
+         [](UnknownElement& e, const Object&, const Array&, const std::string&) { e = UInt64(9); }},
+        {Boolean(false),
+         [](UnknownElement& e, const Object&, const Array&, const std::string&) { e = Boolean(false); }},
+        {Null(), [](UnknownElement& e, const Object&, const Array&, const std::string&) { e = Null(); }},
+    };
+    const UnknownElement objectBefore = object;
+    const UnknownElement arrayBefore = array;
+    for (const UnknownElement& start : starts) {
+        for (const Case& c : cases) {
+            UnknownElement target = start;
+            c.assign(target, object, array, longText);
+            EXPECT_EQ(target, c.expected);
+        }
+    }
+    EXPECT_EQ(UnknownElement(object), objectBefore);
+    EXPECT_EQ(UnknownElement(array), arrayBefore);
+}
+
+// An element given an object or array while it holds one keeps it and
+// takes the new content in; one given a value from its own subtree, copied
+// or moved, ends up holding just that value.
+TEST(ElementModelTest, ValuesAssignedFromTheElementsOwnSubtree)
+{
+    UnknownElement element;
+    Object& held = element;
+    Object replacement;
+    replacement["new"] = UInt64(1);
+    element = replacement;
+    EXPECT_EQ(&static_cast<Object&>(element), &held);
+    EXPECT_EQ(held, replacement);
+
+    UnknownElement expected;
+    expected["c"] = String(std::string(40, 'c'));
+    element["a"]["b"] = expected;
+    element = element["a"]["b"].CastTo<Object>();
+    EXPECT_EQ(element, expected);
+
+    element["a"]["b"] = expected;
+    element = std::move(element["a"]["b"].ConvertTo<Object>());
+    EXPECT_EQ(element, expected);
+
+    element["list"][1] = String("kept");
+    element = std::move(element["list"].ConvertTo<Array>());
+    UnknownElement list;
+    list[1] = String("kept");
+    EXPECT_EQ(element, list);
+
+    element = element[1].CastTo<String>();
+    EXPECT_EQ(element, UnknownElement(String("kept")));
+    element = std::move(element.ConvertTo<String>());
+    EXPECT_EQ(element, UnknownElement(String("kept")));
+}
+
 TEST(ElementModelTest, MovingAMemberIntoItsOwnParent)
 {
     UnknownElement element;

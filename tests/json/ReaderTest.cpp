@@ -203,6 +203,39 @@ TEST(ReaderTest, CompletedMembersStayAfterAParseError)
     EXPECT_EQ(object, expected);
 }
 
+// A body of many members (an inner object's too) is read whole and in order,
+// and a name given twice among them is refused where it comes again.
+TEST(ReaderTest, ManyMembersAreReadAndARepeatedNameAmongThemIsRefused)
+{
+    const std::size_t count = 3000;
+    std::string members;
+    for (std::size_t i = 0; i < count; ++i) {
+        members += (i == 0 ? "\"" : ", \"") + std::string("member ") + std::to_string(i) +
+                   "\": " + std::to_string(i);
+    }
+    const Object object = read("{" + members + ", \"inner\": {" + members + "}}");
+    ASSERT_EQ(object.Size(), count + 1);
+    const Object& inner = object["inner"];
+    ASSERT_EQ(inner.Size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = "member " + std::to_string(i);
+        EXPECT_EQ(object.Find(name) - object.begin(), static_cast<std::ptrdiff_t>(i)) << name;
+        EXPECT_EQ(inner[name], UnknownElement(Number(static_cast<double>(i)))) << name;
+    }
+
+    const std::string repeated = "{" + members + ", \"member 17\": 0}";
+    Object partial;
+    std::istringstream input(repeated);
+    try {
+        Reader::Read(partial, input);
+        ADD_FAILURE() << "a repeated name is read";
+    } catch (const Reader::ParseException& e) {
+        EXPECT_EQ(std::string(e.what()), "Duplicate object member token: member 17");
+        EXPECT_EQ(e.locationBegin().offset, repeated.size() - 15);
+    }
+    EXPECT_EQ(partial.Size(), count);
+}
+
 TEST(ReaderTest, ExceptionsAreJsonExceptions)
 {
     Object object;
