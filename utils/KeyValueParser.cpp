@@ -4,6 +4,7 @@
 #include "utils/Logger.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace utils {
 
@@ -36,13 +37,22 @@ std::string KeyValueParser::getDefaultKeyValueSeperator()
     return "=";
 }
 
-KeyValueParser::KeyValueParser(std::string fileName, std::string separator)
-    : m_fileName(std::move(fileName)), m_separator(std::move(separator))
+std::string KeyValueParser::usableSeparator(std::string separator)
 {
-    if (m_separator == DEFAULT_COMMENT_START) {
-        m_separator = getDefaultKeyValueSeperator();
-    }
+    return separator == DEFAULT_COMMENT_START ? getDefaultKeyValueSeperator() : separator;
+}
+
+KeyValueParser::KeyValueParser(std::string fileName, std::string separator)
+    : m_fileName(std::move(fileName)), m_separator(usableSeparator(std::move(separator)))
+{
     read_file();
+}
+
+KeyValueParser::KeyValueParser(std::string fileName, std::string separator, const std::string& text)
+    : m_fileName(std::move(fileName)), m_separator(usableSeparator(std::move(separator)))
+{
+    std::istringstream in(text);
+    read_lines(in);
 }
 
 void KeyValueParser::read_file()
@@ -52,6 +62,11 @@ void KeyValueParser::read_file()
         formatted_log_t(WARNING, "Cann't open config file %1%; using the server default") % m_fileName;
         return;
     }
+    read_lines(in);
+}
+
+void KeyValueParser::read_lines(std::istream& in)
+{
     std::string line;
     while (std::getline(in, line)) {
         parse_line(line);

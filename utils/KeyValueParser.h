@@ -6,6 +6,7 @@
 
 #include "utility_export.h"
 
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     // split at every character of the separator. A missing file logs a
     // warning and leaves the parser empty.
     KeyValueParser(std::string fileName, std::string separator);
+    // The same over the file's text, read already.
+    KeyValueParser(std::string fileName, std::string separator, const std::string& text);
 
     // The stored value; throws utils::AppException "Cann't find value for key <key>".
     const std::string& get_config_key_value(const std::string& key) const;
@@ -44,7 +47,9 @@ public:
     void parse_line(const std::string& line);
 
 private:
+    static std::string usableSeparator(std::string separator);
     void read_file();
+    void read_lines(std::istream& in);
 
     std::string m_fileName;
     std::string m_separator;

@@ -17,5 +17,6 @@ target_sources(Utility PRIVATE
   FileSearch.cpp
   KeptFolderNames.cpp
   FileHelper.cpp
+  ParsedFileCache.cpp
   RegularFile.cpp
 )

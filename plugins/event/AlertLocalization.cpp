@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "utils/KeyValueParser.h"
 #include "utils/Logger.h"
+#include "utils/ParsedFileCache.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <sstream>
+#include <utility>
 
 namespace plugins {
 
@@ -49,6 +52,45 @@ template <class T> T memberAs(const json::Object& object, const char* name)
     }
 }
 
+// The "alertSpec" member of the alert-spec file's text; nullptr when the
+// text is empty or no JSON, which loadAlertSpec handles as it reads the file.
+std::shared_ptr<const json::Object> parsedAlertSpec(const std::string&, const std::string& text)
+{
+    if (text.empty()) {
+        return nullptr;
+    }
+    json::Object document;
+    try {
+        std::istringstream input(text);
+        json::Reader::Read(document, input);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return std::make_shared<const json::Object>(memberAs<json::Object>(document, "alertSpec"));
+}
+
+utils::ParsedFileCache<json::Object>& alertSpecs()
+{
+    static utils::ParsedFileCache<json::Object> specs(parsedAlertSpec);
+    return specs;
+}
+
+utils::ParsedFileCache<utils::KeyValueParser>& parameterTables()
+{
+    static utils::ParsedFileCache<utils::KeyValueParser> tables(
+        [](const std::string& path, const std::string& text) {
+            return std::make_shared<const utils::KeyValueParser>(
+                path, utils::KeyValueParser::getDefaultKeyValueSeperator(), text);
+        });
+    return tables;
+}
+
+const std::shared_ptr<const json::Object>& emptySpec()
+{
+    static const std::shared_ptr<const json::Object> empty = std::make_shared<const json::Object>();
+    return empty;
+}
+
 // The object without its member `name`.
 json::Object without(const json::Object& object, const char* name)
 {
@@ -63,7 +105,7 @@ json::Object without(const json::Object& object, const char* name)
 
 } // namespace
 
-AlertLocalization::AlertLocalization()
+AlertLocalization::AlertLocalization() : m_alertSpec(emptySpec())
 {
     LOG_FUNCTION_ENTRY();
 }
@@ -89,6 +131,12 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
     LOG_FUNCTION_ENTRY();
     const std::string file = utils::Preferences::get_instance()->get_alert_spec_file(locale);
     utils::formatted_log_t(utils::DEBUG, "Alert spec file name:  %1%") % file;
+    if (std::shared_ptr<const json::Object> spec = alertSpecs().current(file)) {
+        m_alertSpec = std::move(spec);
+        return;
+    }
+    // Missing, empty or no JSON: a missing or empty file leaves the spec as it
+    // was, a broken one gives what was read before the fault.
     std::ifstream input(file);
     if (!input || input.peek() == std::ifstream::traits_type::eof()) {
         return;
@@ -99,7 +147,7 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert specification - AlertLocalization");
     }
-    m_alertSpec = memberAs<json::Object>(document, "alertSpec");
+    m_alertSpec = std::make_shared<const json::Object>(memberAs<json::Object>(document, "alertSpec"));
 }
 
 void AlertLocalization::loadAlertParamLoc(const std::string& locale)
@@ -108,8 +156,13 @@ void AlertLocalization::loadAlertParamLoc(const std::string& locale)
     const std::string file = utils::Preferences::get_instance()->get_alert_param_loc(locale);
     utils::formatted_log_t(utils::DEBUG, "alert param file name:  %1%") % file;
     try {
-        m_parameterTable.reset(
-            new utils::KeyValueParser(file, utils::KeyValueParser::getDefaultKeyValueSeperator()));
+        std::shared_ptr<const utils::KeyValueParser> table = parameterTables().current(file);
+        if (table == nullptr) {
+            // Missing or unreadable: the parser warns of it and stays empty.
+            table = std::make_shared<const utils::KeyValueParser>(
+                file, utils::KeyValueParser::getDefaultKeyValueSeperator());
+        }
+        m_parameterTable = std::move(table);
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert specification");
         m_parameterTable.reset();
@@ -167,7 +220,7 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
 {
     LOG_FUNCTION_ENTRY();
     // 2.-3.
-    const json::Object entry = memberAs<json::Object>(m_alertSpec, std::to_string(typeId).c_str());
+    const json::Object entry = memberAs<json::Object>(*m_alertSpec, std::to_string(typeId).c_str());
     // 4.
     const std::string controller = std::to_string(controllerId);
     // 6.

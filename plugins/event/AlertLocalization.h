@@ -4,10 +4,11 @@
 // the alert-spec file ("<home>/conf/languages/<locale>/alertspec.json":
 // per event type the controller prefix, the description and the argument
 // labels) and the alert-parameter file (".../alertparam.ini": display texts
-// of the argument keys) anew for each run, and gives every event its alert
-// "message" and, as "parameters", the controller number and the upper-cased
-// argument texts. It keeps the batch's order and size, leaves an event it
-// cannot localize as it was and throws nothing.
+// of the argument keys) for each run, each parsed again only when it changed
+// (the parses are shared by the runs on every thread), and gives every event
+// its alert "message" and, as "parameters", the controller number and the
+// upper-cased argument texts. It keeps the batch's order and size, leaves an
+// event it cannot localize as it was and throws nothing.
 
 #include "plugins/model/AlertArgumentFormatter.h"
 #include "json/Array.h"
@@ -48,8 +49,9 @@ public:
     AlertArgumentFormatter formatter() const;
 
 private:
-    std::unique_ptr<utils::KeyValueParser> m_parameterTable;
-    json::Object m_alertSpec;
+    // Both shared with other runs while their files stay the same.
+    std::shared_ptr<const utils::KeyValueParser> m_parameterTable;
+    std::shared_ptr<const json::Object> m_alertSpec;
 };
 
 } // namespace plugins

@@ -1,14 +1,11 @@
 #include "plugins/model/HealthSpec.h"
 
 #include "common/JsonConstants.h"
+#include "utils/FileHelper.h"
 #include "utils/Logger.h"
 #include "json/Reader.h"
 
-#include <cerrno>
 #include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace plugins {
 namespace health {
@@ -23,29 +20,6 @@ const json::Object& condition(const json::Object& spec, const std::string& key)
 }
 
 } // namespace
-
-bool readHealthSpecText(const std::string& path, std::string& text)
-{
-    utils::formatted_log_t(utils::DEBUG, "health spec file name:  %1%") % path;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    text.clear();
-    char buffer[8192];
-    bool read = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            read = got == 0;
-            break;
-        }
-    }
-    ::close(fd);
-    return read;
-}
 
 bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec)
 {
@@ -62,8 +36,9 @@ bool parseHealthSpec(const std::string& path, const std::string& text, json::Obj
 
 bool readHealthSpec(const std::string& path, json::Object& spec)
 {
+    utils::formatted_log_t(utils::DEBUG, "health spec file name:  %1%") % path;
     std::string text;
-    return readHealthSpecText(path, text) && parseHealthSpec(path, text, spec);
+    return utils::FileHelper::readText(path, text) && parseHealthSpec(path, text, spec);
 }
 
 std::size_t placeholderCount(const json::Object& spec, const std::string& key)

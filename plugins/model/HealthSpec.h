@@ -24,10 +24,9 @@ namespace health {
 // Reads and parses the file into `spec`; false when the file is missing,
 // unreadable or no JSON object.
 HUBREX_EXPORT bool readHealthSpec(const std::string& path, json::Object& spec);
-// The two steps of readHealthSpec: the file's text (false when it cannot be
-// opened or read), and the text parsed into `spec` (false, logged, with
-// `spec` emptied, when it is no JSON object).
-HUBREX_EXPORT bool readHealthSpecText(const std::string& path, std::string& text);
+// The second step of readHealthSpec, after the file's text is read: the text
+// parsed into `spec` (false, logged, with `spec` emptied, when it is no JSON
+// object).
 HUBREX_EXPORT bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec);
 
 // The condition's description with the placeholders 0 to count-1 filled,

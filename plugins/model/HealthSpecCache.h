@@ -1,12 +1,8 @@
 #pragma once
 
 // The health-spec files as the health resource and the documents that state
-// health issues use them on every request. Each file's status (device, inode, size, modification and change
-// times to the nanosecond) is taken on every call: while it stays as it was at the last read, the parse of
-// that read answers without reading the file again. A file modified too recently to tell a later edit of the
-// same size apart (an edit within the file system's clock step) is read again on each call until its
-// modification time is older, and parsed again only when its text differs, so an edited file counts at once
-// while an unchanged one costs a status.
+// health issues use them on every request, each parsed again only when it
+// changed (utils/ParsedFileCache.h tells how a change is found).
 
 #include "json/Object.h"
 

@@ -62,6 +62,8 @@ TEST(KeyValueParser, ParsesLinesByTheFileRules)
         SCOPED_TRACE(c.name);
         utils::KeyValueParser parser = parse("case" + std::to_string(index++), c.text);
         EXPECT_EQ(c.expected, pairsInFileOrder(parser));
+        // The same text read already.
+        EXPECT_EQ(c.expected, pairsInFileOrder(utils::KeyValueParser("text", "=", c.text)));
     }
 }
 
@@ -82,6 +84,7 @@ TEST(KeyValueParser, SeparatorChoice)
     // "#" selects the default "="; several characters split at each of them.
     utils::KeyValueParser hash = parse("hash", "a = 1\n", "#");
     EXPECT_EQ("1", hash.get_config_key_value("a"));
+    EXPECT_EQ("1", utils::KeyValueParser("text", "#", "a = 1\n").get_config_key_value("a"));
     utils::KeyValueParser colon = parse("colon", "a : 1 = 2\nb=3\n", ":=");
     EXPECT_EQ("1", colon.get_config_key_value("a"));
     EXPECT_EQ("3", colon.get_config_key_value("b"));

@@ -2,6 +2,7 @@ orvik_test(UtilityFoundationTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ExceptionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeyValueParserTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ParsedFileCacheTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogTextTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InstallHomeTest.cpp

@@ -6,6 +6,7 @@
 
 #include "utils/AtomicFile.h"
 #include "utils/Logger.h"
+#include "utils/ParsedFileCache.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -83,6 +84,60 @@ std::vector<std::string> candidateNames(const json::Object& properties, const js
     return names;
 }
 
+// Adds the rule of every event of the document; LoadFailure at the first
+// unusable one, the rules before it added.
+void fillTable(const json::Object& document, EventTable& table)
+{
+    const json::Object& properties = propertiesOf(document);
+    for (const json::UnknownElement& element : requiredArray(properties, EVENTS)) {
+        if (!element.Is<json::Object>()) {
+            throw LoadFailure{"an event rule is no object"};
+        }
+        const json::Object& rule = element.CastTo<json::Object>();
+        const json::Object::const_iterator typeId = rule.Find(TYPE_ID);
+        const json::Object::const_iterator severity = rule.Find(SEVERITY);
+        if (typeId == rule.end() ||
+            !(typeId->element.Is<json::Number>() || typeId->element.Is<json::UInt64>()) ||
+            severity == rule.end() || !severity->element.Is<json::String>()) {
+            throw LoadFailure{"an event rule without typeId or severity"};
+        }
+        const std::string severityName = severity->element.CastTo<json::String>().Value();
+        const std::vector<std::string> names =
+            candidateNames(properties, requiredArray(rule, ACTIONS), severityName);
+        const json::Array& actions = requiredArray(properties, ACTIONS);
+        std::vector<std::string> entry{severityName};
+        for (const std::string& name : names) {
+            for (const json::UnknownElement& action : actions) {
+                if (action.Is<json::Object>() &&
+                    support::textAt(action.CastTo<json::Object>(), NAME) == name &&
+                    support::booleanAt(action.CastTo<json::Object>(), IS_ACTIVE)) {
+                    entry.push_back(name);
+                }
+            }
+        }
+        double code = support::numberAt(rule, TYPE_ID);
+        code = code < INT32_MIN ? INT32_MIN : (code > INT32_MAX ? INT32_MAX : code);
+        table.emplace(static_cast<std::int32_t>(code), entry);
+    }
+}
+
+// A file's text loaded as loadAlertConfiguration loads it; nullptr when it
+// is no JSON or a rule is unusable.
+std::shared_ptr<const LoadedConfiguration> parsedConfiguration(const std::string&, const std::string& text)
+{
+    auto loaded = std::make_shared<LoadedConfiguration>();
+    try {
+        std::istringstream in(text);
+        json::Reader::Read(loaded->document, in);
+        fillTable(loaded->document, loaded->table);
+    } catch (const json::Exception&) {
+        return nullptr;
+    } catch (const LoadFailure&) {
+        return nullptr;
+    }
+    return loaded;
+}
+
 } // namespace
 
 utils::SharedMutex& lock()
@@ -135,43 +190,27 @@ int loadAlertConfiguration(const std::string& path, json::Object& document, Even
         if (!readDocument(path, document)) {
             throw LoadFailure{"file missing or no JSON"};
         }
-        const json::Object& properties = propertiesOf(document);
-        for (const json::UnknownElement& element : requiredArray(properties, EVENTS)) {
-            if (!element.Is<json::Object>()) {
-                throw LoadFailure{"an event rule is no object"};
-            }
-            const json::Object& rule = element.CastTo<json::Object>();
-            const json::Object::const_iterator typeId = rule.Find(TYPE_ID);
-            const json::Object::const_iterator severity = rule.Find(SEVERITY);
-            if (typeId == rule.end() ||
-                !(typeId->element.Is<json::Number>() || typeId->element.Is<json::UInt64>()) ||
-                severity == rule.end() || !severity->element.Is<json::String>()) {
-                throw LoadFailure{"an event rule without typeId or severity"};
-            }
-            const std::string severityName = severity->element.CastTo<json::String>().Value();
-            const std::vector<std::string> names =
-                candidateNames(properties, requiredArray(rule, ACTIONS), severityName);
-            const json::Array& actions = requiredArray(properties, ACTIONS);
-            std::vector<std::string> entry{severityName};
-            for (const std::string& name : names) {
-                for (const json::UnknownElement& action : actions) {
-                    if (action.Is<json::Object>() &&
-                        support::textAt(action.CastTo<json::Object>(), NAME) == name &&
-                        support::booleanAt(action.CastTo<json::Object>(), IS_ACTIVE)) {
-                        entry.push_back(name);
-                    }
-                }
-            }
-            double code = support::numberAt(rule, TYPE_ID);
-            code = code < INT32_MIN ? INT32_MIN : (code > INT32_MAX ? INT32_MAX : code);
-            table.emplace(static_cast<std::int32_t>(code), entry);
-        }
+        fillTable(document, table);
     } catch (const LoadFailure& failure) {
         utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert configuration...");
         utils::formatted_log_t(utils::DEBUG, "%1%") % failure.what;
         return 1;
     }
     return 0;
+}
+
+std::shared_ptr<const LoadedConfiguration> currentAlertConfiguration(const std::string& path)
+{
+    static utils::ParsedFileCache<LoadedConfiguration> loads(parsedConfiguration);
+    {
+        utils::UniqueLock_SMutex hold(&lock(), false);
+        if (std::shared_ptr<const LoadedConfiguration> loaded = loads.current(path)) {
+            return loaded;
+        }
+    }
+    auto loaded = std::make_shared<LoadedConfiguration>();
+    loaded->result = loadAlertConfiguration(path, loaded->document, loaded->table);
+    return loaded;
 }
 
 bool protectStoredPasswords(json::Array& actions)

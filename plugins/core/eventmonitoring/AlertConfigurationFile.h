@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@ bool writeDocument(const std::string& path, const json::Object& document);
 // Loads the current file under the lock into the document and the table:
 // 0, or 1 when the file or a rule is unusable (what was loaded stays).
 int loadAlertConfiguration(const std::string& path, json::Object& document, EventTable& table);
+
+// What loadAlertConfiguration loads.
+struct LoadedConfiguration {
+    json::Object document;
+    EventTable table;
+    int result = 0;
+};
+
+// loadAlertConfiguration of the file as it is now, shared: a file that loads
+// is parsed again only when it changed (utils/ParsedFileCache.h), one that
+// does not is loaded anew on each call.
+std::shared_ptr<const LoadedConfiguration> currentAlertConfiguration(const std::string& path);
 
 // The rules, the global rules and the actions of a document; empty when absent.
 const json::Object& propertiesOf(const json::Object& document);

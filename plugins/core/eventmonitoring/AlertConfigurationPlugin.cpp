@@ -84,8 +84,7 @@ AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, c
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
-    ac::loadAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file(), m_document,
-                               m_table);
+    m_loaded = ac::currentAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file());
 }
 
 AlertConfigurationPlugin::~AlertConfigurationPlugin()
@@ -126,7 +125,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestT
     support::Reply reply(response);
     // 1. The server and a working copy.
     const std::string serverId = params.serverId();
-    json::Object working = m_document;
+    json::Object working = m_loaded->document;
     // 2. The factory file when asked for.
     utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %
         getHTTPCommand()->getQuery();
@@ -173,7 +172,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
         return reply.schemaValidationError();
     }
     // 2. The actions must be there.
-    const json::Array* actions = json::find<json::Array>(ac::propertiesOf(m_document), ac::ACTIONS);
+    const json::Array* actions = json::find<json::Array>(ac::propertiesOf(m_loaded->document), ac::ACTIONS);
     if (actions == nullptr) {
         throw json::Exception("alert configuration without actions");
     }
@@ -220,7 +219,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
     const std::int64_t severityCode = ac::leadingInteger(params.text(SEVERITY_CODE));
     try {
         // 2.-3. The event's rule, or the global rule of its severity.
-        const ac::Delivery delivery = ac::deliveryFor(m_document, m_table, eventCode, severityCode);
+        const ac::Delivery delivery =
+            ac::deliveryFor(m_loaded->document, m_loaded->table, eventCode, severityCode);
         // 4.
         response["severity"] = json::String(delivery.severity);
         response["alertDelivery"] = delivery.actions;
@@ -280,12 +280,12 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(cons
     utils::UniqueLock_SMutex hold(&ac::lock(), false);
     const std::string path = utils::Preferences::get_instance()->get_alert_config_file();
     utils::formatted_log_t(utils::DEBUG, "Load Alert configuration - file name:  %1%") % path;
-    m_document = json::Object();
-    ac::readDocument(path, m_document);
+    json::Object document;
+    ac::readDocument(path, document);
     // The older list directly under "alertConfiguration"; a file of the
     // current form has none, and the handler fails.
     const json::UnknownElement& list =
-        static_cast<const json::Object&>(m_document)[ac::ALERT_CONFIGURATION][ac::EVENTS];
+        static_cast<const json::Object&>(document)[ac::ALERT_CONFIGURATION][ac::EVENTS];
     json::Array events;
     for (const json::UnknownElement& element : list.CastTo<json::Array>()) {
         json::Object item;

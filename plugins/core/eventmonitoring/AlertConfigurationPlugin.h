@@ -4,8 +4,8 @@
 // (passwords never shown), one action's configuration (its password, as the
 // base64 of the clear text, only to the monitor's special session), the
 // severity and actions of one controller event, the older severity list, the
-// updates and the rollback (both need full access). Each plugin object loads
-// the current file into its document and per-event table when it is made.
+// updates and the rollback (both need full access). Each plugin object takes
+// the current file's document and per-event table when it is made.
 
 #include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
 
@@ -56,8 +56,7 @@ private:
 
     bool fromMonitorSession() const;
 
-    json::Object m_document;
-    alertconfig::EventTable m_table;
+    std::shared_ptr<const alertconfig::LoadedConfiguration> m_loaded;
 };
 
 } // namespace plugins

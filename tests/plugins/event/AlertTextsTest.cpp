@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 using plugins::AlertArgumentFormatter;
 using plugins::AlertArgumentPolicy;
@@ -375,4 +380,85 @@ TEST_F(AlertLocalizationRun, AChangedFileTakesEffectWithTheNextRun)
     EXPECT_EQ("0  ", message(localized(properties(7, 8, "[2, 3, 1]"))));
     const json::Object out = localized(properties(7, 8, "[2, 3, 1]"));
     EXPECT_EQ((Texts{"0", "2", "FINE", "LD_STATE_PART_DEGRADED"}), textsOf(out["parameters"]));
+}
+
+// An edit that keeps the files' lengths, within the second of the write
+// before, shows at the next run.
+TEST_F(AlertLocalizationRun, AnEditOfTheSameLengthShowsAtTheNextRun)
+{
+    EXPECT_EQ("C0 Drive changed VD 2 From Optimal To Part degraded ",
+              message(localized(properties(7, 8, "[2, 3, 1]"))));
+    std::string parameters = PARAMETER_FIXTURE;
+    parameters.replace(parameters.find("= Optimal"), 9, "= Perfect");
+    testsupport::processHome().write("conf/languages/en-US/alertparam.ini", parameters);
+    std::string spec = testsupport::processHome().read("conf/languages/en-US/alertspec.json");
+    spec.replace(spec.find("Drive changed"), 13, "Drive altered");
+    testsupport::processHome().write("conf/languages/en-US/alertspec.json", spec);
+    EXPECT_EQ("C0 Drive altered VD 2 From Perfect To Part degraded ",
+              message(localized(properties(7, 8, "[2, 3, 1]"))));
+}
+
+// A run reads the spec file at each load: a missing or empty file leaves
+// the spec it had, a broken one gives what was read before the fault.
+TEST_F(AlertLocalizationRun, ASpecFileThatCannotBeReadKeepsTheRunsSpec)
+{
+    const char* const file = "conf/languages/en-US/alertspec.json";
+    AlertLocalization run;
+    const auto alertAfterLoad = [&run] {
+        run.loadAlertSpec("en-US");
+        json::Array texts;
+        return run.createGenericAlertString(0, 9, 5, arrayOf("[1, 2, 3]"), texts);
+    };
+    run.loadAlertParamLoc("en-US");
+    EXPECT_EQ("C0 Two A 1 B 2 ", alertAfterLoad());
+    std::remove(testsupport::processHome().file(file).c_str());
+    EXPECT_EQ("C0 Two A 1 B 2 ", alertAfterLoad());
+    testsupport::processHome().write(file, "");
+    EXPECT_EQ("C0 Two A 1 B 2 ", alertAfterLoad());
+
+    const std::string other = "{\"alertSpec\": {\"9\": {\"ctrlId\": \"D\", \"description\": \"Other\", "
+                              "\"parameters\": [\"X\"]}}";
+    testsupport::processHome().write(file, other + ", \"more\": ");
+    EXPECT_EQ("D0 Other X 1 ", alertAfterLoad());
+    testsupport::processHome().write(file, "{\"alertSpec\": {\"9\": {\"ctrlId\": \"E\", ");
+    EXPECT_EQ("0  ", alertAfterLoad());
+    testsupport::processHome().write(file, other + "}");
+    EXPECT_EQ("D0 Other X 1 ", alertAfterLoad());
+}
+
+// Runs on several threads share the files' parses while the spec file is
+// replaced under them: each event gets the text of one whole file.
+TEST_F(AlertLocalizationRun, RunsOnSeveralThreadsWhileTheSpecIsReplaced)
+{
+    const std::string path = testsupport::processHome().file("conf/languages/en-US/alertspec.json");
+    std::string spec = testsupport::processHome().read("conf/languages/en-US/alertspec.json");
+    std::string edited = spec;
+    edited.replace(edited.find("\"Two\""), 5, "\"Owt\"");
+    const std::set<std::string> expected = {"C0 Two A 1 B 2 ", "C0 Owt A 1 B 2 "};
+
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        for (int round = 0; writing; ++round) {
+            testsupport::processHome().write("conf/languages/en-US/alertspec.new", round % 2 ? spec : edited);
+            std::rename(testsupport::processHome().file("conf/languages/en-US/alertspec.new").c_str(),
+                        path.c_str());
+        }
+    });
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 4; ++i) {
+        runs.emplace_back([&] {
+            for (int run = 0; run < 100; ++run) {
+                if (expected.count(message(localized(properties(9, 5, "[1, 2, 3]")))) == 0) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& run : runs) {
+        run.join();
+    }
+    writing = false;
+    writer.join();
+    EXPECT_EQ(0, wrong.load());
 }

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -101,6 +103,58 @@ TEST_F(AlertConfigurationTest, LoadStopsAtABrokenRuleKeepingEarlierOnes)
 
     EXPECT_EQ(1, ac::loadAlertConfiguration(home.file("conf/monitor/absent.json"), document, table));
     EXPECT_TRUE(table.empty());
+}
+
+// The load the plugins share: the same load while the file stays, an edit
+// (of the same length too) or an update at the next call, and a file that
+// does not load as loadAlertConfiguration leaves it, anew on each call.
+TEST_F(AlertConfigurationTest, SharedLoadFollowsTheFile)
+{
+    const std::string path =
+        write(configuration(R"([{"typeId": 1, "severity": "INFO", "actions": ["log"]}])", GLOBAL, ACTIONS));
+    const std::shared_ptr<const ac::LoadedConfiguration> first = ac::currentAlertConfiguration(path);
+    EXPECT_EQ(0, first->result);
+    EXPECT_EQ((ac::EventTable{{1, {"INFO", "log"}}}), first->table);
+    EXPECT_EQ(parseText(current()), first->document);
+    EXPECT_EQ(first, ac::currentAlertConfiguration(path));
+
+    write(configuration(R"([{"typeId": 2, "severity": "INFO", "actions": ["log"]}])", GLOBAL, ACTIONS));
+    EXPECT_EQ((ac::EventTable{{2, {"INFO", "log"}}}), ac::currentAlertConfiguration(path)->table);
+    const json::Object body =
+        parseText(R"({"actions": [{"name": "log", "type": "SYSTEMLOG", "isActive": false}]})");
+    ASSERT_EQ(Kind::Success, ac::updateAlertConfiguration(body, path).kind);
+    EXPECT_EQ((ac::EventTable{{2, {"INFO"}}}), ac::currentAlertConfiguration(path)->table);
+
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> failing = {
+        {"a broken rule", R"({"alertConfiguration": {"properties": {"events": [
+            {"typeId": 1, "severity": "INFO", "actions": ["log"]},
+            {"typeId": 2, "severity": "INFO", "actions": ["global"]}],
+            "actions": [{"name": "log", "type": "SYSTEMLOG", "isActive": true}]}}})"},
+        {"no JSON", R"({"alertConfiguration": {"properties": {"events": [)"},
+        {"missing", ""},
+    };
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.name);
+        if (c.text.empty()) {
+            std::remove(path.c_str());
+        } else {
+            write(c.text);
+        }
+        json::Object document;
+        ac::EventTable table;
+        const int result = ac::loadAlertConfiguration(path, document, table);
+        for (int call = 0; call < 2; ++call) {
+            const std::shared_ptr<const ac::LoadedConfiguration> loaded = ac::currentAlertConfiguration(path);
+            EXPECT_EQ(1, loaded->result);
+            EXPECT_EQ(result, loaded->result);
+            EXPECT_EQ(table, loaded->table);
+            EXPECT_EQ(document, loaded->document);
+        }
+    }
 }
 
 TEST_F(AlertConfigurationTest, EventLookupByRuleOrBySeverity)
