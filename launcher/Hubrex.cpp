@@ -81,6 +81,7 @@ bool Hubrex::serves(const http::RestApi& restApi) const
 
 void Hubrex::addBeforeUnloadStep(const std::function<void()>& step)
 {
+    std::lock_guard<std::mutex> guard(m_beforeUnloadMutex);
     m_beforeUnloadSteps.push_back(step);
 }
 

@@ -134,7 +134,9 @@ private:
     RestApiMap m_restApis;
     ProxyMap m_proxies;
     LibraryMap m_libraries;
+    // Added from any thread (a registry's first use), run at shut-down.
     std::vector<std::function<void()>> m_beforeUnloadSteps;
+    std::mutex m_beforeUnloadMutex;
 };
 
 } // namespace launcher

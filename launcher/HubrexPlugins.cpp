@@ -200,7 +200,12 @@ void Hubrex::unloadPlugins()
     // gateway manager it handed out.
     deleteAllProxies();
     plugins::BasePlugin::getRegisteredRestApis().clear();
-    for (const std::function<void()>& step : m_beforeUnloadSteps) {
+    std::vector<std::function<void()>> steps;
+    {
+        std::lock_guard<std::mutex> guard(m_beforeUnloadMutex);
+        steps = m_beforeUnloadSteps;
+    }
+    for (const std::function<void()>& step : steps) {
         step();
     }
     {

@@ -1,6 +1,8 @@
 #include "plugins/model/HealthUri.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <strings.h>
 #include <vector>
 
@@ -14,13 +16,20 @@ std::string withoutQuery(const std::string& text)
     return text.substr(0, text.find('?'));
 }
 
-std::vector<std::string> segmentsOf(const std::string& path)
+// A segment of a path by its place in the path's text.
+struct Segment {
+    std::size_t start;
+    std::size_t size;
+};
+
+std::vector<Segment> segmentsOf(const std::string& path)
 {
-    std::vector<std::string> segments;
+    std::vector<Segment> segments;
+    segments.reserve(static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1);
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = path.find('/', start);
-        segments.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        segments.push_back({start, (end == std::string::npos ? path.size() : end) - start});
         if (end == std::string::npos) {
             break;
         }
@@ -29,29 +38,36 @@ std::vector<std::string> segmentsOf(const std::string& path)
     return segments;
 }
 
-bool sameText(const std::string& a, const std::string& b)
+bool sameText(const std::string& path, const Segment& segment, const char* text, std::size_t size)
 {
-    return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
+    return segment.size == size && ::strncasecmp(path.data() + segment.start, text, size) == 0;
+}
+
+bool sameText(const std::string& path, const Segment& segment, const std::string& text)
+{
+    return sameText(path, segment, text.c_str(), text.size());
+}
+
+bool sameText(const std::string& path, const Segment& segment, const char* text)
+{
+    return sameText(path, segment, text, std::strlen(text));
 }
 
 // The position of the first segment "servers"; segments.size() when none.
-std::size_t serversSegment(const std::vector<std::string>& segments)
+std::size_t serversSegment(const std::string& path, const std::vector<Segment>& segments)
 {
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (sameText(segments[i], "servers")) {
+        if (sameText(path, segments[i], "servers")) {
             return i;
         }
     }
     return segments.size();
 }
 
-std::string joinFrom(const std::vector<std::string>& segments, std::size_t first)
+// "/" and each segment from `first` on, or "" when there is none.
+std::string joinFrom(const std::string& path, const std::vector<Segment>& segments, std::size_t first)
 {
-    std::string tail;
-    for (std::size_t i = first; i < segments.size(); ++i) {
-        tail += "/" + segments[i];
-    }
-    return tail;
+    return first < segments.size() ? "/" + path.substr(segments[first].start) : std::string();
 }
 
 } // namespace
@@ -60,31 +76,33 @@ bool checkElementUri(const std::string& text, const std::string& serverId, const
                      ElementUri& element)
 {
     element.uri = withoutQuery(text);
-    const std::vector<std::string> segments = segmentsOf(element.uri);
-    const std::size_t servers = serversSegment(segments);
-    if (servers + 1 >= segments.size() || !sameText(segments[servers + 1], serverId)) {
+    const std::string& path = element.uri;
+    const std::vector<Segment> segments = segmentsOf(path);
+    const std::size_t servers = serversSegment(path, segments);
+    if (servers + 1 >= segments.size() || !sameText(path, segments[servers + 1], serverId)) {
         return false;
     }
     std::size_t next = servers + 2;
     if (!controllerId.empty()) {
-        if (next + 1 >= segments.size() || !sameText(segments[next], "controllers") ||
-            !sameText(segments[next + 1], controllerId)) {
+        if (next + 1 >= segments.size() || !sameText(path, segments[next], "controllers") ||
+            !sameText(path, segments[next + 1], controllerId)) {
             return false;
         }
         next += 2;
     }
-    element.tail = joinFrom(segments, next);
+    element.tail = joinFrom(path, segments, next);
     return true;
 }
 
 std::string controllerElementTail(const std::string& uri)
 {
-    const std::vector<std::string> segments = segmentsOf(withoutQuery(uri));
-    const std::size_t servers = serversSegment(segments);
-    if (servers + 3 >= segments.size() || !sameText(segments[servers + 2], "controllers")) {
+    const std::string path = withoutQuery(uri);
+    const std::vector<Segment> segments = segmentsOf(path);
+    const std::size_t servers = serversSegment(path, segments);
+    if (servers + 3 >= segments.size() || !sameText(path, segments[servers + 2], "controllers")) {
         return std::string();
     }
-    return joinFrom(segments, servers + 4);
+    return joinFrom(path, segments, servers + 4);
 }
 
 } // namespace health

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -137,6 +138,13 @@ json::Object listedHealth(const BasePlugin& plugin, const json::UnknownElement& 
 std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std::string& serverId,
                                             const std::string& controllerText, const std::string& sessionId)
 {
+    return listedHealthStates(plugin, serverId, controllerText, sessionId, std::function<int()>());
+}
+
+std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std::string& serverId,
+                                            const std::string& controllerText, const std::string& sessionId,
+                                            const std::function<int()>& readControllerRecord)
+{
     std::vector<std::string> states;
     // The list's own checks; what it refuses lists nothing.
     json::Object refusal;
@@ -157,15 +165,14 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
         if (groups == scan->end() || !groups->element.Is<json::Array>()) {
             return states;
         }
-        const std::string base =
-            utils::Preferences::get_instance()->get_uri_prefix() +
-            support::childPath({"servers", serverId, "controllers", controllerText, "drivegroups"});
-        const std::string healthPath =
-            support::childPath({"servers", serverId, "controllers", controllerText, "health"});
         const std::shared_ptr<const Facts> facts = factsOfScan(ArrayHelperCache::key(serverId, controllerId),
                                                                scan, groups->element.CastTo<json::Array>());
         const ControllerReads reads(*table, controllerId, serverId, sessionId);
         bool controllerRead = false;
+        // The paths of the health resource's questions, made for the first
+        // group that is not optimal.
+        std::string base;
+        std::string healthPath;
         for (const GroupFacts& group : *facts) {
             if (group.foreign) {
                 continue;
@@ -175,7 +182,8 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
             // stops at the first failure.
             if (!controllerRead) {
                 std::vector<std::uint8_t> info;
-                if (reads.controllerInfo(info) != 0) {
+                const int status = readControllerRecord ? readControllerRecord() : reads.controllerInfo(info);
+                if (status != 0) {
                     return states;
                 }
                 controllerRead = true;
@@ -183,6 +191,13 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
             if (group.optimal) {
                 states.emplace_back(OPTIMAL);
                 continue;
+            }
+            if (base.empty()) {
+                base =
+                    utils::Preferences::get_instance()->get_uri_prefix() +
+                    support::childPath({"servers", serverId, "controllers", controllerText, "drivegroups"});
+                healthPath =
+                    support::childPath({"servers", serverId, "controllers", controllerText, "health"});
             }
             std::string groupUri = base;
             groupUri.append("/").append(displayValue);

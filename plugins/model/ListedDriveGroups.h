@@ -12,6 +12,7 @@
 
 #include "hubrex_export.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ HUBREX_EXPORT std::vector<std::string> listedHealthStates(const BasePlugin& plug
                                                           const std::string& serverId,
                                                           const std::string& controllerText,
                                                           const std::string& sessionId);
+// The same where the caller has read the controller record already (a
+// controller document): `readControllerRecord` answers the status of that
+// read in place of a read of the record here.
+HUBREX_EXPORT std::vector<std::string>
+listedHealthStates(const BasePlugin& plugin, const std::string& serverId, const std::string& controllerText,
+                   const std::string& sessionId, const std::function<int()>& readControllerRecord);
 
 } // namespace drivegroup
 } // namespace plugins

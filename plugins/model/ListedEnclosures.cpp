@@ -15,19 +15,24 @@ namespace plugins {
 namespace enclosure {
 
 ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32_t controller,
-                                  const std::string& server, const std::string& session)
+                                  const std::string& server, const std::string& session,
+                                  const KnownReads& known)
 {
     ListedEnclosures listed;
     // The drive list, read and released unused.
-    {
+    if (known.driveList) {
+        listed.status = known.driveList();
+    } else {
         const PhysicalDeviceList drives(table, controller, server, session);
-        if (drives.status() != 0) {
-            listed.status = drives.status();
-            return listed;
-        }
+        listed.status = drives.status();
+    }
+    if (listed.status != 0) {
+        return listed;
     }
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    listed.status = table.getControllerInfo(controller, ctrlInfo.data(), server.c_str(), session.c_str());
+    listed.status = known.controllerRecord ? known.controllerRecord(ctrlInfo)
+                                           : table.getControllerInfo(controller, ctrlInfo.data(),
+                                                                     server.c_str(), session.c_str());
     if (listed.status != 0) {
         return listed;
     }
@@ -53,8 +58,10 @@ ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32
     // The multipath pass.
     const auto partnerOf = [&](std::uint16_t device, std::uint16_t& partner) {
         std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-        if (table.getPhysicalDeviceInfo(controller, device, pdInfo.data(), server.c_str(), session.c_str()) !=
-            0) {
+        const int status = known.driveRecord ? known.driveRecord(device, pdInfo)
+                                             : table.getPhysicalDeviceInfo(controller, device, pdInfo.data(),
+                                                                           server.c_str(), session.c_str());
+        if (status != 0) {
             return false;
         }
         partner = static_cast<std::uint16_t>(

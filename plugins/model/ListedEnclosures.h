@@ -7,6 +7,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,23 @@ struct ListedEnclosures {
     bool listed() const { return status == 0 && !partnerUnread; }
 };
 
+// Records the caller has read already (a controller document's), each
+// answered in place of a read through the table: the status of the drive
+// list's read, and a record of the controller (drovex::ctrlinfo::kSize
+// bytes) or of a drive (drovex::pdinfo::kSize bytes) copied into `record`
+// with the status of its read. An empty one is read through the table.
+struct KnownReads {
+    std::function<int()> driveList;
+    std::function<int(std::vector<std::uint8_t>& record)> controllerRecord;
+    std::function<int(std::uint16_t deviceId, std::vector<std::uint8_t>& record)> driveRecord;
+};
+
 // Reads the drive list (released unused), the controller record, the
 // enclosure list in the controller's form and the drive records that the
 // multipath pass needs.
 HUBREX_EXPORT ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32_t controller,
-                                                const std::string& server, const std::string& session);
+                                                const std::string& server, const std::string& session,
+                                                const KnownReads& known = KnownReads());
 
 } // namespace enclosure
 } // namespace plugins

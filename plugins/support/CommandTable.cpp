@@ -14,6 +14,35 @@ namespace support {
 namespace {
 std::atomic<bool> g_replaced{false};
 std::atomic<const _COMMAND_HELPER_INFO*> g_replacement{nullptr};
+
+// The table last found and the library it came from. The table lives in that
+// library: the plugin manager forgets both before it unloads its libraries,
+// and a library no longer recorded under the repository's identifier is
+// asked again.
+std::atomic<void*> g_foundLibrary{nullptr};
+std::atomic<const _COMMAND_HELPER_INFO*> g_foundTable{nullptr};
+
+void forgetFoundTable()
+{
+    g_foundLibrary.store(nullptr);
+    g_foundTable.store(nullptr);
+}
+
+void keepFoundTable(void* library, const _COMMAND_HELPER_INFO* table)
+{
+    static const bool forgottenOnUnload = (pluginHost().addBeforeUnloadStep(&forgetFoundTable), true);
+    (void)forgottenOnUnload;
+    g_foundTable.store(table);
+    g_foundLibrary.store(library);
+}
+
+const _COMMAND_HELPER_INFO* foundTableOf(void* library)
+{
+    if (g_foundLibrary.load() != library) {
+        return nullptr;
+    }
+    return g_foundTable.load();
+}
 } // namespace
 
 const _COMMAND_HELPER_INFO* commandTable()
@@ -27,6 +56,9 @@ const _COMMAND_HELPER_INFO* commandTable()
         utils::formatted_log_t(utils::ERROR, "the repository library is not loaded");
         return nullptr;
     }
+    if (const _COMMAND_HELPER_INFO* found = foundTableOf(repository)) {
+        return found;
+    }
     utils::CacheHelper* helper = utils::CacheHelper::get_instance();
     if (helper == nullptr) {
         utils::formatted_log_t(utils::ERROR, "no command-table access object");
@@ -35,7 +67,9 @@ const _COMMAND_HELPER_INFO* commandTable()
     const _COMMAND_HELPER_INFO* table = helper->getCommandHelperInstance(repository);
     if (table == nullptr) {
         utils::formatted_log_t(utils::ERROR, "the repository gives no command table");
+        return nullptr;
     }
+    keepFoundTable(repository, table);
     return table;
 }
 

@@ -10,6 +10,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 
@@ -36,6 +37,11 @@ void copySizedBlock(const void* block, Bytes& out)
     std::size_t size = std::min<std::size_t>(drovex::loadLE(block, 4), MAX_BLOCK);
     const auto* bytes = static_cast<const std::uint8_t*>(block);
     out.assign(bytes, bytes + std::max<std::size_t>(size, 4));
+}
+
+std::uint32_t countOf(const enclosure::ListedEnclosures& listed)
+{
+    return listed.listed() ? static_cast<std::uint32_t>(listed.deviceIds.size()) : 0;
 }
 
 } // namespace
@@ -275,7 +281,14 @@ std::string CommandTableAccess::errorText(int status)
 std::vector<std::string> CommandTableAccess::driveGroupHealthStates(const std::string& serverId,
                                                                     const std::string& controllerText)
 {
-    return drivegroup::listedHealthStates(m_plugin, serverId, controllerText, m_sessionId);
+    if (serverId != m_serverId) {
+        return drivegroup::listedHealthStates(m_plugin, serverId, controllerText, m_sessionId);
+    }
+    // The document's own read of the controller record stands for the list's.
+    return drivegroup::listedHealthStates(m_plugin, serverId, controllerText, m_sessionId, [this] {
+        Bytes info(drovex::ctrlinfo::kSize, 0);
+        return getControllerInfo(info);
+    });
 }
 
 // Counted from the enclosure list's records without building the enclosures' documents.
@@ -285,9 +298,20 @@ std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& server
     if (serverId.empty()) {
         return 0;
     }
-    const enclosure::ListedEnclosures listed =
-        enclosure::listedEnclosures(m_table, m_controller, serverId, m_sessionId);
-    return listed.listed() ? static_cast<std::uint32_t>(listed.deviceIds.size()) : 0;
+    if (serverId != m_serverId) {
+        return countOf(enclosure::listedEnclosures(m_table, m_controller, serverId, m_sessionId));
+    }
+    // The drive list, the controller record and the drive records as the document read them.
+    enclosure::KnownReads known;
+    known.driveList = [this] {
+        Bytes list;
+        return getPhysicalDevicesList(list);
+    };
+    known.controllerRecord = [this](Bytes& record) { return getControllerInfo(record); };
+    known.driveRecord = [this](std::uint16_t deviceId, Bytes& record) {
+        return getPhysicalDeviceInfo(deviceId, record);
+    };
+    return countOf(enclosure::listedEnclosures(m_table, m_controller, serverId, m_sessionId, known));
 }
 
 // A list that cannot be read is left to the list's own answer.

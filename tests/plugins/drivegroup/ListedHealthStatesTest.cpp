@@ -100,12 +100,17 @@ protected:
         return states;
     }
 
-    States counted()
+    // Without `readControllerRecord`, the controller record is read through the table.
+    States counted(const std::function<int()>& readControllerRecord = std::function<int()>())
     {
         std::unique_ptr<http::HTTPCommand> command(http::FCGIHTTPCommand::create(
             http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), PREFIX));
         Caller caller(command.get());
-        return plugins::drivegroup::listedHealthStates(caller, "0", "0", static_cast<std::string>(m_session));
+        const std::string session = static_cast<std::string>(m_session);
+        if (readControllerRecord) {
+            return plugins::drivegroup::listedHealthStates(caller, "0", "0", session, readControllerRecord);
+        }
+        return plugins::drivegroup::listedHealthStates(caller, "0", "0", session);
     }
 
 private:
@@ -198,6 +203,18 @@ TEST_F(ListedHealthStates, AgreeWithTheDriveGroupList)
         EXPECT_EQ(listed, counted());
         EXPECT_EQ(c.expected, listed);
     }
+}
+
+// A controller document hands over its own read of the controller record:
+// its status decides, not a read through the table.
+TEST_F(ListedHealthStates, TheCallersControllerRecordReadStandsForTheLists)
+{
+    baseline();
+    state().configuration = ConfigBuilder().array(0, 50000, {8, 9}).logicalDrive(ld(0, 0, 3)).bytes();
+    EXPECT_EQ(States{}, counted([] { return 4; }));
+    state().failures["getControllerInfo"] = 4;
+    EXPECT_EQ(States{}, counted());
+    EXPECT_EQ(States{"OPTIMAL"}, counted([] { return 0; }));
 }
 
 TEST_F(ListedHealthStates, FollowTheConfigurationThroughTheStoredScan)

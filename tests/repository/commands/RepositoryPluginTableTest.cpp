@@ -2,6 +2,8 @@
 // the plugin manager as library 100, its start-up publishes the command
 // table that utils::CacheHelper hands out, its REST resources answer, and
 // its shut-down cleans the repository up through the table.
+#include "launcher/Hubrex.h"
+#include "plugins/support/CommandTable.h"
 #include "repository/RepositoryPluginStart.h"
 #include "simulator/core/Simulator.h"
 #include "utils/CacheHelper.h"
@@ -41,8 +43,26 @@ TEST(RepositoryPluginTable, TheStartedLibraryPublishesTheTableAndTheShutDownClea
     EXPECT_EQ(table->getControllerInfo(indexes[0], info.data(), "0", "unknown"), 0);
     EXPECT_EQ(simulator.traceCount(0x01010000), 1u) << "the second read comes from the cache";
     EXPECT_STREQ(table->getErrorDesc(12), "0x11002");
+    EXPECT_EQ(plugins::support::commandTable(), table) << "the plugins find the published table";
+    EXPECT_EQ(plugins::support::commandTable(), table) << "and find it again";
 
     repotest::expectCacheRequestsAndShutdown();
+    EXPECT_EQ(plugins::support::commandTable(), nullptr) << "no table of an unloaded library";
+
+    // Loaded again, the plugins find the new library's table, not the old one.
+    launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+    hubrex->startup();
+    void* reloaded = hubrex->getLibPtr(100);
+    ASSERT_NE(reloaded, nullptr);
+    const _COMMAND_HELPER_INFO* fresh =
+        utils::CacheHelper::get_instance()->getCommandHelperInstance(reloaded);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(plugins::support::commandTable(), fresh);
+    count = 0;
+    ASSERT_EQ(plugins::support::commandTable()->getControllersList(indexes, &count, "0", "unknown"), 0);
+    EXPECT_EQ(count, 2);
+    hubrex->shutdown();
+    EXPECT_EQ(plugins::support::commandTable(), nullptr);
 }
 
 } // namespace
