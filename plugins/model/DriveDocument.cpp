@@ -7,6 +7,7 @@
 #include "plugins/model/DriveSupport.h"
 #include "plugins/model/DriveVocabulary.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -376,17 +377,18 @@ void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
 void writeLinks(const DriveContext& context, const drovex::ConstRecord& drive, const std::string& uriPrefix,
                 const std::string& deviceText, json::Object& links)
 {
-    const std::string controllers = uriPrefix + "/servers/" + context.serverId + "/controllers";
-    const std::string base = controllers + "/" + std::to_string(context.controllerId);
-    const std::string driveBase = base + "/physicalDevices/" + deviceText;
-    links["controllers"] = json::String(controllers);
-    links["connectors"] = json::String(driveBase + "/connectors");
-    links["virtualDrives"] = json::String(driveBase + "/virtualDrives");
-    links["enclosure"] =
-        json::String(base + "/enclosures/" + std::to_string(drive.get(pdinfo::kEnclDeviceId)));
-    links["driveGroup"] = json::String(base + "/driveGroups");
-    links["spare"] = json::String(base + "/spares/" + deviceText);
-    links["operations"] = json::String(driveBase + "/operations");
+    const std::string base = support::joinedText(
+        {uriPrefix, "/servers/", context.serverId, "/controllers/", std::to_string(context.controllerId)});
+    const std::string driveBase = support::joinedText({base, "/physicalDevices/", deviceText});
+    links["controllers"] =
+        json::String(support::joinedText({uriPrefix, "/servers/", context.serverId, "/controllers"}));
+    links["connectors"] = json::String(support::joinedText({driveBase, "/connectors"}));
+    links["virtualDrives"] = json::String(support::joinedText({driveBase, "/virtualDrives"}));
+    links["enclosure"] = json::String(
+        support::joinedText({base, "/enclosures/", std::to_string(drive.get(pdinfo::kEnclDeviceId))}));
+    links["driveGroup"] = json::String(support::joinedText({base, "/driveGroups"}));
+    links["spare"] = json::String(support::joinedText({base, "/spares/", deviceText}));
+    links["operations"] = json::String(support::joinedText({driveBase, "/operations"}));
 }
 
 } // namespace
