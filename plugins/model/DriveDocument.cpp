@@ -166,7 +166,7 @@ void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
                 const drovex::ConstRecord& controller, json::Object& properties)
 {
     std::string generation;
-    const Bytes none(drovex::sasconnectors::kSize, 0);
+    static const Bytes none(drovex::sasconnectors::kSize, 0);
     const bool bk = context.memo->generation(context, generation) && generation == BK_GENERATION;
     const Bytes& connectors = bk ? context.memo->sasConnectors(context).bytes : none;
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {

@@ -56,6 +56,7 @@ std::vector<std::uint8_t> matchingConnectors(const DriveContext& context, DriveR
         const int laneStatus = memo.laneConnections(context).status;
         const std::vector<phy::LaneEntry>& entries = memo.lanes(context);
         entryCount = entries.size();
+        matches.reserve(entries.size());
         for (const phy::LaneEntry& lane : entries) {
             if (laneStatus == 0 && lane.linkNumberValid && lane.pcieLinkNumber == port) {
                 matches.push_back(lane.connectorIndex);
@@ -65,6 +66,7 @@ std::vector<std::uint8_t> matchingConnectors(const DriveContext& context, DriveR
     }
     const std::vector<phy::PhyEntry>& entries = memo.phys(context);
     entryCount = entries.size();
+    matches.reserve(entries.size());
     for (const phy::PhyEntry& entry : entries) {
         if (entry.sasPortNumberValid && entry.sasPortNumber == port) {
             matches.push_back(entry.connectorIndex);
