@@ -41,8 +41,9 @@ constexpr std::uint32_t kBlock4K = 4096;
 constexpr std::uint64_t kSmallestUsableBytes = 0x20000000; // 512 MB
 constexpr std::size_t kKeyIdSize = 256;
 
-// `value` in decimal, at least `width` characters wide, padded on the left with `pad`.
-void appendPadded(std::string& text, unsigned int value, std::size_t width, char pad)
+// Writes `value` in decimal at `out`, at least `width` characters wide, padded
+// on the left with `pad`; returns the end of what it wrote.
+char* writePadded(char* out, unsigned int value, std::size_t width, char pad)
 {
     char digits[10];
     char* const end = digits + sizeof digits;
@@ -51,11 +52,13 @@ void appendPadded(std::string& text, unsigned int value, std::size_t width, char
         *--first = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    const auto length = static_cast<std::size_t>(end - first);
-    if (length < width) {
-        text.append(width - length, pad);
+    for (auto length = static_cast<std::size_t>(end - first); length < width; ++length) {
+        *out++ = pad;
     }
-    text.append(first, end);
+    while (first != end) {
+        *out++ = *first++;
+    }
+    return out;
 }
 
 // The year (at least four wide, space-padded), then month, day, hours, minutes
@@ -63,16 +66,15 @@ void appendPadded(std::string& text, unsigned int value, std::size_t width, char
 std::string shieldTime(const drovex::ConstRecord& drive)
 {
     const std::size_t at = pdinfo::kShieldDiagTime;
-    std::string text;
-    text.reserve(24);
-    appendPadded(text, drive.u16(at), 4, ' ');
+    char text[32]; // a 16-bit year and five 8-bit fields at their widest: 26
+    char* out = writePadded(text, drive.u16(at), 4, ' ');
     const char separators[] = "--T::";
     for (std::size_t i = 0; i < 5; ++i) {
-        text += separators[i];
-        appendPadded(text, drive.u8(at + 2 + i), 2, '0');
+        *out++ = separators[i];
+        out = writePadded(out, drive.u8(at + 2 + i), 2, '0');
     }
-    text += 'Z';
-    return text;
+    *out++ = 'Z';
+    return std::string(text, out);
 }
 
 bool healthyState(std::uint64_t state)
