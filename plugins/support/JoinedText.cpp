@@ -1,5 +1,7 @@
 #include "plugins/support/JoinedText.h"
 
+#include <cstring>
+
 namespace plugins {
 namespace support {
 
@@ -9,10 +11,13 @@ std::string joinedText(std::initializer_list<std::string_view> parts)
     for (const std::string_view part : parts) {
         size += part.size();
     }
-    std::string text;
-    text.reserve(size);
+    std::string text(size, '\0');
+    char* out = text.data();
     for (const std::string_view part : parts) {
-        text.append(part.data(), part.size());
+        if (!part.empty()) {
+            std::memcpy(out, part.data(), part.size());
+            out += part.size();
+        }
     }
     return text;
 }
