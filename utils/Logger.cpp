@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -166,18 +167,17 @@ void feedArgument(boost::format& format, const LogArgument& argument)
 
 std::atomic<int> formatted_log_t::m_log_level{255};
 
-formatted_log_t::formatted_log_t(log_level_t level, const char* text) : m_level(level)
+std::atomic<int> formatted_log_t::s_writtenUpTo{std::numeric_limits<int>::max()};
+
+void formatted_log_t::activate(const char* text)
 {
-    if (ProcessLog::instance().filtersOut(level)) {
-        return;
-    }
     m_active = true;
     m_text = text != nullptr ? text : "";
 }
 
 formatted_log_t::formatted_log_t(log_level_t level, const wchar_t* text) : m_level(level)
 {
-    if (ProcessLog::instance().filtersOut(level)) {
+    if (!writes(level)) {
         return;
     }
     m_active = true;
@@ -185,11 +185,8 @@ formatted_log_t::formatted_log_t(log_level_t level, const wchar_t* text) : m_lev
     next(LogArgument::Kind::Text).text = narrow(text);
 }
 
-formatted_log_t::~formatted_log_t()
+void formatted_log_t::write() noexcept
 {
-    if (!m_active) {
-        return;
-    }
     try {
         fillNarrowCache();
         boost::format format;
@@ -321,11 +318,6 @@ void formatted_log_t::set_log_level(int level)
 int formatted_log_t::get_log_level()
 {
     return m_log_level.load();
-}
-
-bool formatted_log_t::writes(int level)
-{
-    return !ProcessLog::instance().filtersOut(level);
 }
 
 void formatted_log_t::uninitializeLogger()

@@ -46,11 +46,22 @@ UTILITY_EXPORT void logQuietly(log_level_t level, const char* text) noexcept;
 
 class UTILITY_EXPORT formatted_log_t {
 public:
-    formatted_log_t(log_level_t level, const char* text);
+    // A filtered line costs the level test: nothing else is built.
+    formatted_log_t(log_level_t level, const char* text) : m_level(level)
+    {
+        if (writes(level)) {
+            activate(text);
+        }
+    }
     formatted_log_t(log_level_t level, const wchar_t* text);
     formatted_log_t(const formatted_log_t&) = default;
     formatted_log_t& operator=(const formatted_log_t&) = default;
-    virtual ~formatted_log_t();
+    ~formatted_log_t()
+    {
+        if (m_active) {
+            write();
+        }
+    }
 
     // Feeds the next "%N%" argument; arguments chain.
     template <class T> formatted_log_t& operator%(const T& value)
@@ -67,11 +78,16 @@ public:
     static int get_log_level();
     // True when a line of this level is written: false only once the log
     // has started with a threshold below it.
-    static bool writes(int level);
+    static bool writes(int level) { return level <= s_writtenUpTo.load(std::memory_order_acquire); }
     // Flushes a buffered log file; the program calls it last before it ends.
     static void uninitializeLogger();
 
 private:
+    friend class ProcessLog;
+
+    void activate(const char* text);
+    void write() noexcept;
+
     template <class T> void feed(const T& value)
     {
         if constexpr (std::is_arithmetic_v<T>) {
@@ -127,6 +143,9 @@ private:
     std::string m_text;
     std::vector<LogArgument> m_arguments;
     static std::atomic<int> m_log_level;
+    // The highest level written: every level until the log has started,
+    // then its configured threshold. The process log keeps it.
+    static std::atomic<int> s_writtenUpTo;
 };
 
 // The same use as formatted_log_t, writing nothing.
@@ -144,5 +163,7 @@ public:
 #define LOG_FUNCTION_ENTRY()                                                                                 \
     do {                                                                                                     \
         static constexpr auto functionEntryName_ = ::utils::functionName(__PRETTY_FUNCTION__);               \
-        ::utils::formatted_log_t(::utils::FUNCTION_ENTRY, "%1%") % functionEntryName_.view();                \
+        if (::utils::formatted_log_t::writes(::utils::FUNCTION_ENTRY)) {                                     \
+            ::utils::formatted_log_t(::utils::FUNCTION_ENTRY, "%1%") % functionEntryName_.view();            \
+        }                                                                                                    \
     } while (false)

@@ -2,6 +2,7 @@
 
 #include "utils/LogDeferral.h"
 #include "utils/LogText.h"
+#include "utils/Logger.h"
 #include "utils/Preferences.h"
 
 #include <pthread.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -94,6 +96,7 @@ bool ProcessLog::start()
         startFlusher();
     }
     m_started.store(true, std::memory_order_release);
+    formatted_log_t::s_writtenUpTo.store(m_level.load(std::memory_order_relaxed), std::memory_order_release);
     return true;
 }
 
@@ -181,6 +184,7 @@ int ProcessLog::writeNow(int level, const std::string& text)
         // The file could not be reopened after a rotation: the next message
         // starts the log again.
         m_file.reset();
+        formatted_log_t::s_writtenUpTo.store(std::numeric_limits<int>::max(), std::memory_order_release);
         m_started.store(false, std::memory_order_release);
     }
     return 2;

@@ -9,6 +9,7 @@
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
+#include "plugins/support/JoinedText.h"
 #include "utils/Conversion.h"
 #include "utils/DateTime.h"
 #include "utils/Exceptions.h"
@@ -170,19 +171,18 @@ void writeHealth(json::Object& document, const DriveRecords& drive, const Docume
 void writeLinks(json::Object& links, const DriveRecords& drive, const DocumentPlace& place,
                 const VirtualDriveReads& reads, bool associated)
 {
-    const std::string base = place.uriPrefix + "/servers/" + reads.serverId() + "/controllers/" +
-                             std::to_string(reads.controllerId());
-    links[JC::CONTROLLERS] = json::String(place.selfUri + "/controllers");
-    links[JC::PHYSICAL_DEVICES] = json::String(place.selfUri + "/physicalDevices");
+    links[JC::CONTROLLERS] = json::String(support::joinedText({place.selfUri, "/controllers"}));
+    links[JC::PHYSICAL_DEVICES] = json::String(support::joinedText({place.selfUri, "/physicalDevices"}));
     const drivegroup::DriveGroupNumbering::Group* group =
         place.driveGroups.holding(drive.record.span(0).arrayRef);
-    links[JC::DRIVE_GROUP] =
-        json::String(base + "/driveGroups/" +
-                     (group != nullptr ? group->displayValue : std::to_string(place.driveGroups.size())));
+    links[JC::DRIVE_GROUP] = json::String(support::joinedText(
+        {place.uriPrefix, "/servers/", reads.serverId(), "/controllers/",
+         std::to_string(reads.controllerId()), "/driveGroups/",
+         group != nullptr ? group->displayValue : std::to_string(place.driveGroups.size())}));
     if (associated) {
-        links[JC::ASSOCIATED_VDS] = json::String(place.selfUri + "/virtualDrives");
+        links[JC::ASSOCIATED_VDS] = json::String(support::joinedText({place.selfUri, "/virtualDrives"}));
     }
-    links[JC::OPERATIONS] = json::String(place.selfUri + "/operations");
+    links[JC::OPERATIONS] = json::String(support::joinedText({place.selfUri, "/operations"}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "plugins/model/DriveSupport.h"
 #include "plugins/model/DriveVocabulary.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -40,8 +41,9 @@ constexpr std::uint32_t kBlock4K = 4096;
 constexpr std::uint64_t kSmallestUsableBytes = 0x20000000; // 512 MB
 constexpr std::size_t kKeyIdSize = 256;
 
-// `value` in decimal, at least `width` characters wide, padded on the left with `pad`.
-void appendPadded(std::string& text, unsigned int value, std::size_t width, char pad)
+// Writes `value` in decimal at `out`, at least `width` characters wide, padded
+// on the left with `pad`; returns the end of what it wrote.
+char* writePadded(char* out, unsigned int value, std::size_t width, char pad)
 {
     char digits[10];
     char* const end = digits + sizeof digits;
@@ -50,11 +52,13 @@ void appendPadded(std::string& text, unsigned int value, std::size_t width, char
         *--first = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    const auto length = static_cast<std::size_t>(end - first);
-    if (length < width) {
-        text.append(width - length, pad);
+    for (auto length = static_cast<std::size_t>(end - first); length < width; ++length) {
+        *out++ = pad;
     }
-    text.append(first, end);
+    while (first != end) {
+        *out++ = *first++;
+    }
+    return out;
 }
 
 // The year (at least four wide, space-padded), then month, day, hours, minutes
@@ -62,16 +66,15 @@ void appendPadded(std::string& text, unsigned int value, std::size_t width, char
 std::string shieldTime(const drovex::ConstRecord& drive)
 {
     const std::size_t at = pdinfo::kShieldDiagTime;
-    std::string text;
-    text.reserve(24);
-    appendPadded(text, drive.u16(at), 4, ' ');
+    char text[32]; // a 16-bit year and five 8-bit fields at their widest: 26
+    char* out = writePadded(text, drive.u16(at), 4, ' ');
     const char separators[] = "--T::";
     for (std::size_t i = 0; i < 5; ++i) {
-        text += separators[i];
-        appendPadded(text, drive.u8(at + 2 + i), 2, '0');
+        *out++ = separators[i];
+        out = writePadded(out, drive.u8(at + 2 + i), 2, '0');
     }
-    text += 'Z';
-    return text;
+    *out++ = 'Z';
+    return std::string(text, out);
 }
 
 bool healthyState(std::uint64_t state)
@@ -165,7 +168,7 @@ void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
                 const drovex::ConstRecord& controller, json::Object& properties)
 {
     std::string generation;
-    const Bytes none(drovex::sasconnectors::kSize, 0);
+    static const Bytes none(drovex::sasconnectors::kSize, 0);
     const bool bk = context.memo->generation(context, generation) && generation == BK_GENERATION;
     const Bytes& connectors = bk ? context.memo->sasConnectors(context).bytes : none;
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
@@ -376,17 +379,18 @@ void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
 void writeLinks(const DriveContext& context, const drovex::ConstRecord& drive, const std::string& uriPrefix,
                 const std::string& deviceText, json::Object& links)
 {
-    const std::string controllers = uriPrefix + "/servers/" + context.serverId + "/controllers";
-    const std::string base = controllers + "/" + std::to_string(context.controllerId);
-    const std::string driveBase = base + "/physicalDevices/" + deviceText;
-    links["controllers"] = json::String(controllers);
-    links["connectors"] = json::String(driveBase + "/connectors");
-    links["virtualDrives"] = json::String(driveBase + "/virtualDrives");
-    links["enclosure"] =
-        json::String(base + "/enclosures/" + std::to_string(drive.get(pdinfo::kEnclDeviceId)));
-    links["driveGroup"] = json::String(base + "/driveGroups");
-    links["spare"] = json::String(base + "/spares/" + deviceText);
-    links["operations"] = json::String(driveBase + "/operations");
+    const std::string base = support::joinedText(
+        {uriPrefix, "/servers/", context.serverId, "/controllers/", std::to_string(context.controllerId)});
+    const std::string driveBase = support::joinedText({base, "/physicalDevices/", deviceText});
+    links["controllers"] =
+        json::String(support::joinedText({uriPrefix, "/servers/", context.serverId, "/controllers"}));
+    links["connectors"] = json::String(support::joinedText({driveBase, "/connectors"}));
+    links["virtualDrives"] = json::String(support::joinedText({driveBase, "/virtualDrives"}));
+    links["enclosure"] = json::String(
+        support::joinedText({base, "/enclosures/", std::to_string(drive.get(pdinfo::kEnclDeviceId))}));
+    links["driveGroup"] = json::String(support::joinedText({base, "/driveGroups"}));
+    links["spare"] = json::String(support::joinedText({base, "/spares/", deviceText}));
+    links["operations"] = json::String(support::joinedText({driveBase, "/operations"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "plugins/model/DriveGroupProperties.h"
 
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/MemberReads.h"
 
 #include <cmath>
@@ -126,10 +127,10 @@ json::Object driveGroupUris(const std::string& base, bool configurationService)
     json::Object uris;
     for (const char* name :
          {"freeSpaces", "controllers", "physicalDevices", "spares", "virtualDrives", "operations"}) {
-        uris[name] = json::String(base + "/" + name);
+        uris[name] = json::String(support::joinedText({base, "/", name}));
     }
     if (configurationService) {
-        uris["configurationService"] = json::String(base + "/configurationService");
+        uris["configurationService"] = json::String(support::joinedText({base, "/configurationService"}));
     }
     return uris;
 }

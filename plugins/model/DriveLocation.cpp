@@ -13,6 +13,7 @@
 #include "utils/Logger.h"
 
 #include <algorithm>
+#include <array>
 
 namespace plugins {
 namespace physicaldisk {
@@ -46,28 +47,45 @@ const char* locationText(std::uint64_t code)
     return code < 4 ? texts[code] : nullptr;
 }
 
-// The connector index of each PHY or lane that carries `port`, in record order.
-std::vector<std::uint8_t> matchingConnectors(const DriveContext& context, DriveRecordMemo& memo,
-                                             const drovex::ConstRecord& drive, std::uint8_t port,
-                                             std::size_t& entryCount)
+// At most one connector per entry of the PHY or lane record.
+constexpr std::size_t kMostEntries =
+    std::max(drovex::phyconnections::kCapacity, drovex::laneconnections::kCapacity);
+
+// The connector index of each PHY or lane that carries a port, in record order.
+struct ConnectorMatches {
+    std::array<std::uint8_t, kMostEntries> indexes{};
+    std::size_t count = 0;
+
+    void add(std::uint8_t connector)
+    {
+        if (count < indexes.size()) {
+            indexes[count++] = connector;
+        }
+    }
+};
+
+// The connectors that carry `port`; `entryCount` is told how many entries the record has.
+ConnectorMatches matchingConnectors(const DriveContext& context, DriveRecordMemo& memo,
+                                    const drovex::ConstRecord& drive, std::uint8_t port,
+                                    std::size_t& entryCount)
 {
-    std::vector<std::uint8_t> matches;
+    ConnectorMatches matches;
     if (drive.get(pdinfo::kInterface) == kInterfacePcie) {
         const int laneStatus = memo.laneConnections(context).status;
         const std::vector<phy::LaneEntry>& entries = memo.lanes(context);
-        entryCount = entries.size();
+        entryCount = std::min(entries.size(), kMostEntries);
         for (const phy::LaneEntry& lane : entries) {
             if (laneStatus == 0 && lane.linkNumberValid && lane.pcieLinkNumber == port) {
-                matches.push_back(lane.connectorIndex);
+                matches.add(lane.connectorIndex);
             }
         }
         return matches;
     }
     const std::vector<phy::PhyEntry>& entries = memo.phys(context);
-    entryCount = entries.size();
+    entryCount = std::min(entries.size(), kMostEntries);
     for (const phy::PhyEntry& entry : entries) {
         if (entry.sasPortNumberValid && entry.sasPortNumber == port) {
-            matches.push_back(entry.connectorIndex);
+            matches.add(entry.connectorIndex);
         }
     }
     return matches;
@@ -110,14 +128,16 @@ std::string portConnectorText(const DriveContext& context, const drovex::ConstRe
         return std::string();
     }
     std::size_t entryCount = 0;
-    const std::vector<std::uint8_t> matches = matchingConnectors(context, *memo, drive, port, entryCount);
+    const ConnectorMatches matches = matchingConnectors(context, *memo, drive, port, entryCount);
     const DriveRecordMemo::Record& connectorRecord = memo->sasConnectors(context);
     if (connectorRecord.status != 0) {
         return std::string();
     }
     const std::vector<std::uint8_t>& connectors = connectorRecord.bytes;
 
-    std::vector<std::uint8_t> slots(std::max(entryCount + 1, kSlotPositions), 0);
+    // One slot more than the record has entries, and never fewer than the positions offered.
+    std::array<std::uint8_t, std::max(kMostEntries + 1, kSlotPositions)> slots{};
+    const std::size_t slotCount = std::max(entryCount + 1, kSlotPositions);
     std::fill(slots.begin(), slots.begin() + kCollectedConnectors, kNone);
     const bool inEnclosure = drive.get(pdinfo::kEnclDeviceId) != drovex::pdlist::kNoEnclosure;
     const bool multipath = drive.get(pdinfo::kEnclPartnerDeviceId) != drovex::pdlist::kNoEnclosure &&
@@ -127,14 +147,14 @@ std::string portConnectorText(const DriveContext& context, const drovex::ConstRe
     std::size_t phyCount = 0;
     std::size_t connectorCount = 0;
     std::size_t last = 0;
-    for (std::size_t n = 0; n < matches.size(); ++n) {
-        const std::uint8_t c = matches[n];
+    for (std::size_t n = 0; n < matches.count; ++n) {
+        const std::uint8_t c = matches.indexes[n];
         ++phyCount;
         if (inEnclosure && phyCount > 4) {
             // A wide port: the fifth and later PHYs name the partner connector.
-            const std::size_t i = n < slots.size() - 1 ? n : slots.size() - 2;
+            const std::size_t i = n < slotCount - 1 ? n : slotCount - 2;
             slots[i] = c;
-            if (slots[i + 1] != c && last + 1 < slots.size()) {
+            if (slots[i + 1] != c && last + 1 < slotCount) {
                 ++last;
             }
             slots[last] = c;

@@ -6,8 +6,8 @@
 #include "utils/Logger.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <vector>
 
 namespace plugins {
 namespace physicaldisk {
@@ -48,7 +48,7 @@ std::string readSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t co
                              const std::string& sessionId)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getSerialNumber");
-    std::vector<std::uint8_t> page(drovex::scsipage::kSize, 0);
+    std::array<std::uint8_t, drovex::scsipage::kSize> page{};
     const int status = table.getPhysicalDeviceSerialNumber(controllerId, deviceId, page.data(),
                                                            serverId.c_str(), sessionId.c_str());
     if (status != 0) {
@@ -65,7 +65,7 @@ std::uint8_t readTemperature(const _COMMAND_HELPER_INFO& table, std::uint32_t co
                              std::uint16_t deviceId, const std::string& serverId,
                              const std::string& sessionId)
 {
-    std::vector<std::uint8_t> page(drovex::scsipage::kSize, 0);
+    std::array<std::uint8_t, drovex::scsipage::kSize> page{};
     const int status = table.getPhysicalDeviceTemperature(controllerId, deviceId, page.data(),
                                                           serverId.c_str(), sessionId.c_str());
     if (status != 0) {

@@ -5,6 +5,7 @@
 #include "plugins/model/ListedDisks.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/Reply.h"
@@ -104,7 +105,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
         physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), prefix,
-                                         uri + "/" + std::to_string(deviceId), context, deviceId);
+                                         support::joinedText({uri, "/", std::to_string(deviceId)}), context,
+                                         deviceId);
     }
     // 10, 11.
     const std::size_t count = values.Size();

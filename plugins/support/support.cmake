@@ -11,6 +11,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EscapedAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JoinedText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriorPathChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemplateValues.cpp

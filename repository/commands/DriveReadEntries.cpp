@@ -18,6 +18,7 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -86,7 +87,7 @@ int scsiRead(const char* name, uint32_t keyCode, const std::vector<uint8_t>& cdb
     if (out == nullptr) {
         return drovex::kStatusInvalidParameter;
     }
-    std::vector<uint8_t> frame(drovex::kScsiFrameHeaderSize + drovex::kScsiDataSize, 0);
+    std::array<uint8_t, drovex::kScsiFrameHeaderSize + drovex::kScsiDataSize> frame{};
     drovex::MutableRecord header(frame.data(), drovex::kScsiFrameHeaderSize);
     header.set(offsetof(drovex::ScsiPassthruFrame, deviceId), 2, deviceId);
     header.set(offsetof(drovex::ScsiPassthruFrame, flag1), 1, 1);

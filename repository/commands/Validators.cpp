@@ -150,6 +150,10 @@ int serverKeyOf(const char* serverId)
     if (serverId == nullptr) {
         return STATUS_UNKNOWN_SERVER;
     }
+    // The local server, as the directory answers it, without building its name.
+    if (serverId[0] == '0' && serverId[1] == '\0') {
+        return 0;
+    }
     return Repository::instance().servers().getServerKeyFromId(serverId);
 }
 

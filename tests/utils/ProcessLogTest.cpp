@@ -85,8 +85,12 @@ std::vector<std::string> messagesOf(const std::string& text)
 TEST(ProcessLog, StartsWithTheFirstMessageAndFiltersByTheConfiguredLevel)
 {
     EXPECT_EQ(0, g_levelBeforeFirstMessage);
+    // Until the log has started nothing is filtered: the first line starts it.
+    EXPECT_TRUE(utils::formatted_log_t::writes(utils::FUNCTION_ENTRY));
     EXPECT_EQ(2, logMsg(utils::DEBUG, "start\n"));
     EXPECT_EQ(16, getLogLevel());
+    EXPECT_FALSE(utils::formatted_log_t::writes(utils::FUNCTION_ENTRY));
+    EXPECT_TRUE(utils::formatted_log_t::writes(utils::DEBUG));
     EXPECT_EQ(1, logMsg(utils::FUNCTION_ENTRY, "filtered\n"));
     EXPECT_EQ(2, logMsg(0, "level zero\n"));
     EXPECT_EQ(2, logMsg(utils::CRITICAL, "critical\n"));
