@@ -118,6 +118,8 @@ public:
         return castVisitor.element != nullptr && m_value == *castVisitor.element;
     }
 
+    ElementTypeT& value() noexcept { return m_value; }
+
     void Accept(Visitor& visitor) override { visitor.Visit(m_value); }
     void Accept(ConstVisitor& visitor) const override { visitor.Visit(m_value); }
 

@@ -25,6 +25,20 @@ template <typename Key> bool named(const Object::Member& member, const Key& key)
             (member.name[0] == key.name[0] && std::memcmp(member.name.data(), key.name, key.length) == 0));
 }
 
+// Two bits of 64 for a name, drawn from its length and its first, middle and
+// last bytes: names that differ in any of these seldom set the same two.
+std::uint64_t signatureOf(const char* name, std::size_t length)
+{
+    std::uint64_t bytes = length;
+    if (length > 0) {
+        bytes |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[0])) << 32 |
+                 static_cast<std::uint64_t>(static_cast<unsigned char>(name[length / 2])) << 40 |
+                 static_cast<std::uint64_t>(static_cast<unsigned char>(name[length - 1])) << 48;
+    }
+    const std::uint64_t mixed = bytes * 0x9E3779B97F4A7C15ULL;
+    return std::uint64_t{1} << (mixed >> 58) | std::uint64_t{1} << ((mixed >> 52) & 63);
+}
+
 } // namespace
 
 Object::Member::Member(std::string nameIn) : name(std::move(nameIn)) {}
@@ -58,13 +72,15 @@ Object& Object::operator=(Object&& other) noexcept
         Object taken(std::move(other));
         m_members.swap(taken.m_members);
         m_index.swap(taken.m_index);
+        std::swap(m_signature, taken.m_signature);
     }
     return *this;
 }
 
 inline Object::Key Object::keyOf(const char* name, std::size_t length) const
 {
-    return Key{name, length, m_index.active() ? NameIndex::hashOf(name, length) : 0};
+    return Key{name, length, m_index.active() ? NameIndex::hashOf(name, length) : 0,
+               signatureOf(name, length)};
 }
 
 inline std::size_t Object::positionOf(const Key& key) const
@@ -73,6 +89,9 @@ inline std::size_t Object::positionOf(const Key& key) const
         const std::size_t found =
             m_index.find(key.hash, [this, &key](std::size_t at) { return named(m_members[at], key); });
         return found == NameIndex::NONE ? m_members.size() : found;
+    }
+    if ((m_signature & key.bits) != key.bits) {
+        return m_members.size();
     }
     return static_cast<std::size_t>(
         m_members.find_if([&key](const Member& member) { return named(member, key); }) - m_members.begin());
@@ -110,6 +129,7 @@ inline Object::iterator Object::place(const Key& key, std::size_t where, Args&&.
         m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(where),
                          Member(std::forward<Args>(args)...));
     }
+    m_signature |= key.bits;
     if (m_index.active()) {
         if (where != size) {
             m_index.shiftFrom(where);

@@ -6,7 +6,8 @@
 // element stays valid meanwhile; an insert before a position moves the
 // members from there on. An object of many members finds a name through an
 // index of their names (json/NameIndex.h), a small one by comparing it with
-// each member's.
+// each member's; a name that a small object lacks is mostly told missing by
+// a signature of its names' lengths and bytes, without a comparison.
 
 #include "json/NameIndex.h"
 #include "json/SegmentedVector.h"
@@ -21,11 +22,13 @@
 namespace json {
 
 class JSON_EXPORT Object {
-    // A name to look up, with its hash when the object has an index.
+    // A name to look up, with its hash when the object has an index and the
+    // bits it sets in a signature.
     struct Key {
         const char* name;
         std::size_t length;
         std::uint32_t hash;
+        std::uint64_t bits;
     };
 
 public:
@@ -104,6 +107,10 @@ private:
 
     Members m_members;
     NameIndex m_index;
+    // The bits of every member's name (and maybe of some names no longer
+    // there, as of a moved-from object): a name whose bits are not all set is
+    // missing.
+    std::uint64_t m_signature = 0;
 };
 
 } // namespace json

@@ -3,6 +3,7 @@
 #include "json/ElementImp.h"
 #include "json/Exception.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace json {
@@ -259,8 +260,17 @@ template <typename ElementTypeT> const ElementTypeT& UnknownElement::CastTo() co
     return *castVisitor.element;
 }
 
+// A Null element (the usual one converted: a member just added) takes the
+// new value straight into its room, without a visit.
 template <typename ElementTypeT> ElementTypeT& UnknownElement::ConvertTo()
 {
+    if constexpr (!std::is_same<ElementTypeT, Null>::value) {
+        if (m_pImp == sharedNull) {
+            Imp* made = Imp_T<ElementTypeT>::Make(m_storage, ElementTypeT());
+            m_pImp = made;
+            return static_cast<Imp_T<ElementTypeT>*>(made)->value();
+        }
+    }
     CastVisitor_T<ElementTypeT> castVisitor;
     m_pImp->Accept(castVisitor);
     if (castVisitor.element == nullptr) {

@@ -122,6 +122,33 @@ bool plainPadded(const char* bytes, std::size_t length)
 #endif
 }
 
+// Copies a text: one of up to sixteen bytes by two moves of fixed size that
+// may overlap (no call), a longer one by memcpy.
+inline void copyText(char* to, const char* from, std::size_t length)
+{
+    if (length > 16) {
+        std::memcpy(to, from, length);
+    } else if (length >= 8) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + length - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + length - 8, &tail, 8);
+    } else if (length >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + length - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + length - 4, &tail, 4);
+    } else if (length > 0) {
+        to[0] = from[0];
+        to[length / 2] = from[length / 2];
+        to[length - 1] = from[length - 1];
+    }
+}
+
 } // namespace
 
 void Writer::Write(const Object& object, std::ostream& output)
@@ -221,10 +248,7 @@ void Writer::Visit(const Object& value)
     ++m_depth;
     for (Object::const_iterator it = value.begin(); it != value.end(); ++it) {
         const Object::Member& member = *it;
-        writeSeparator(it == value.begin());
-        writeIndent();
-        writeString(member.name);
-        put(" : ");
+        writeName(it == value.begin(), member.name);
         member.element.Accept(*this);
     }
     --m_depth;
@@ -313,11 +337,7 @@ inline void Writer::writeString(const std::string& text)
     const std::size_t padded = length + 2 + PADDING_LENGTH;
     if (padded <= CHUNK) {
         char* out = room(padded);
-        out[0] = '"';
-        std::memcpy(out + 1, bytes, length);
-        std::memcpy(out + 1 + length, PADDING, PADDING_LENGTH);
-        if (plainPadded(out + 1, length)) {
-            out[1 + length] = '"';
+        if (copyPlain(out, bytes, length)) {
             m_cursor = out + length + 2;
             return;
         }
@@ -325,6 +345,52 @@ inline void Writer::writeString(const std::string& text)
     put('"');
     writeEscaped(bytes, length);
     put('"');
+}
+
+// The text quoted at `out` when it needs no escape (true); PADDING_LENGTH
+// bytes of room past its closing quote are written over meanwhile.
+inline bool Writer::copyPlain(char* out, const char* bytes, std::size_t length)
+{
+    out[0] = '"';
+    copyText(out + 1, bytes, length);
+    std::memcpy(out + 1 + length, PADDING, PADDING_LENGTH);
+    if (plainPadded(out + 1, length)) {
+        out[1 + length] = '"';
+        return true;
+    }
+    return false;
+}
+
+// A member's separator, indent, name and " : " in one room when they fit
+// one, as the usual member's do.
+inline void Writer::writeName(bool first, const std::string& name)
+{
+    const std::size_t length = name.size();
+    const std::size_t depth = static_cast<std::size_t>(m_depth);
+    const std::size_t most = 2 + static_cast<std::size_t>(TABS_LENGTH) + length + 2 + PADDING_LENGTH + 3;
+    if (depth > static_cast<std::size_t>(TABS_LENGTH) || most > CHUNK) {
+        writeSeparator(first);
+        writeIndent();
+        writeString(name);
+        put(" : ");
+        return;
+    }
+    char* out = room(most);
+    out[0] = first ? '\n' : ',';
+    out[1] = '\n';
+    out += first ? 1 : 2;
+    std::memcpy(out, TABS, static_cast<std::size_t>(TABS_LENGTH));
+    out += depth;
+    if (copyPlain(out, name.data(), length)) {
+        std::memcpy(out + length + 2, " : ", 3);
+        m_cursor = out + length + 5;
+        return;
+    }
+    m_cursor = out;
+    put('"');
+    writeEscaped(name.data(), length);
+    put('"');
+    put(" : ");
 }
 
 // Runs of bytes that need no escape are written in one piece.

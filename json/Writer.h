@@ -49,6 +49,8 @@ private:
     void writeIndent();
     void writeSeparator(bool first);
     void writeString(const std::string& text);
+    bool copyPlain(char* out, const char* bytes, std::size_t length);
+    void writeName(bool first, const std::string& name);
     void writeEscaped(const char* text, std::size_t length);
 
     void writeNumber(double value);

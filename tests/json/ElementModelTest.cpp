@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,6 +299,48 @@ TEST(ElementModelTest, NamesAlikeInLengthAndFirstBytesStayApart)
     }
     EXPECT_THROW(object.Insert(Object::Member("abd")), Exception);
     EXPECT_EQ(object.Find("abe"), object.end());
+}
+
+// A small object tells most missing names by their length and first, middle
+// and last bytes; names alike in all of these, and objects that took over
+// another's members, must still find exactly the names they hold.
+TEST(ElementModelTest, SmallObjectsFindNamesAlikeInTheirOutlineAndAfterTakingOthers)
+{
+    const std::vector<std::string> alike = {"aXbYc", "aYbXc", "aZbZc", "abbbc", "a\0b\0c"};
+    Object object;
+    for (std::size_t i = 0; i < alike.size(); ++i) {
+        object[alike[i]] = UInt64(i);
+    }
+    ASSERT_EQ(object.Size(), alike.size());
+    for (std::size_t i = 0; i < alike.size(); ++i) {
+        EXPECT_EQ(object.Find(alike[i]) - object.begin(), static_cast<std::ptrdiff_t>(i)) << i;
+    }
+    EXPECT_EQ(object.Find("aWbWc"), object.end());
+    EXPECT_THROW(object.Insert(Object::Member("aZbZc")), Exception);
+
+    // Taken over by moving and by assigning, both ways: each object then finds
+    // the names it holds now and appends the ones it held before.
+    Object other;
+    other["first"] = UInt64(1);
+    other["second"] = UInt64(2);
+    Object moved(std::move(object));
+    object["aXbYc"] = UInt64(9);
+    EXPECT_EQ(object.Size(), 1u);
+    moved = std::move(other);
+    other = Object(moved);
+    for (Object* taker : {&moved, &other}) {
+        EXPECT_EQ(taker->Size(), 2u);
+        (*taker)["first"];
+        (*taker)["second"];
+        EXPECT_EQ(taker->Size(), 2u);
+        (*taker)["aXbYc"];
+        EXPECT_EQ(taker->Size(), 3u);
+    }
+    object = std::move(moved);
+    object["first"];
+    object["aXbYc"];
+    object["third"];
+    EXPECT_EQ(object.Size(), 4u);
 }
 
 TEST(ElementModelTest, AssignmentFromItselfAndFromItsOwnMember)

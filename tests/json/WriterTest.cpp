@@ -196,6 +196,47 @@ TEST(WriterTest, EveryByteAtEveryPlaceIsEscapedAlike)
     }
 }
 
+// Member names of every length up to past the writer's blocks, with a byte to
+// escape at each place, at depths around its indent piece and across the ends
+// of its chunk.
+TEST(WriterTest, MemberNamesAreWrittenAsTextsAtEveryDepthAndPlace)
+{
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            std::string name(length, 'n');
+            if (at < length) {
+                name[at] = at % 2 == 0 ? '"' : '\x01';
+            }
+            for (const int depth : {1, 15, 16, 17, 18}) {
+                Object root;
+                Object* parent = &root;
+                for (int d = 1; d < depth; ++d) {
+                    parent = &static_cast<Object&>((*parent)["d"]);
+                }
+                (*parent)[name] = UInt64(7);
+                const std::string text = write(root);
+                const std::string member =
+                    std::string(static_cast<std::size_t>(depth), '\t') + escapedByteByByte(name) + " : 7\n";
+                if (depth == 1) {
+                    ASSERT_EQ(text, "{\n" + member + "}") << length << " " << at;
+                } else {
+                    ASSERT_NE(text.find("{\n" + member), std::string::npos)
+                        << length << " " << at << " " << depth;
+                }
+            }
+        }
+    }
+    for (std::size_t padding = 8140; padding <= 8200; ++padding) {
+        Object object;
+        object["pad"] = String(std::string(padding, 'p'));
+        object["name\n of 17 bytes"] = Null();
+        object["plain name"] = Null();
+        ASSERT_EQ(write(object), "{\n\t\"pad\" : \"" + std::string(padding, 'p') +
+                                     "\",\n\t\"name\\n of 17 bytes\" : null,\n\t\"plain name\" : null\n}")
+            << padding;
+    }
+}
+
 // Texts as long as the writer's chunk and longer, plain or with escapes at
 // their ends and amid them, after members that move where they begin.
 TEST(WriterTest, TextsLongerThanTheWritersPiecesAreWrittenWhole)
