@@ -122,26 +122,28 @@ bool plainPadded(const char* bytes, std::size_t length)
 #endif
 }
 
-// Copies a text: one of up to sixteen bytes by two moves of fixed size that
-// may overlap (no call), a longer one by memcpy.
+// Copies a text of sizeof(Word) to 2 * sizeof(Word) bytes by two moves of a
+// word that may overlap.
+template <typename Word> inline void copyOverlapping(char* to, const char* from, std::size_t length)
+{
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + length - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + length - sizeof(Word), &tail, sizeof(Word));
+}
+
+// Copies a text: one of up to sixteen bytes by moves of fixed size (no
+// call), a longer one by memcpy.
 inline void copyText(char* to, const char* from, std::size_t length)
 {
     if (length > 16) {
         std::memcpy(to, from, length);
     } else if (length >= 8) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + length - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + length - 8, &tail, 8);
+        copyOverlapping<std::uint64_t>(to, from, length);
     } else if (length >= 4) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + length - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + length - 4, &tail, 4);
+        copyOverlapping<std::uint32_t>(to, from, length);
     } else if (length > 0) {
         to[0] = from[0];
         to[length / 2] = from[length / 2];
