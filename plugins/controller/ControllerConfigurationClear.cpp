@@ -8,6 +8,7 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -99,21 +100,16 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
         return reply.repositoryNotInitialized();
     }
 
-    std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-    int status = table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str());
+    std::vector<std::uint8_t> targets;
+    int status = vdrive::readLogicalDriveTargets(*table, controllerId, serverId, session, targets);
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri);
     }
     utils::formatted_log_t(utils::DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
     if (force == 0) {
         const OperatingSystemDriveCheck check(*table, controllerId, serverId, session);
-        const drovex::ConstRecord list(ldList.data(), ldList.size());
-        const std::size_t count =
-            std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
-        for (std::size_t i = 0; i < count; ++i) {
+        for (const std::uint8_t targetId : targets) {
             const auto start = std::chrono::steady_clock::now();
-            const auto targetId = static_cast<std::uint8_t>(list.get(
-                drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, drovex::ldlist::kTargetId.width));
             const OperatingSystemDriveCheck::Result result = check.logicalDrive(targetId);
             utils::formatted_log_t(utils::DEBUG, "#### Time taken for isOSVirtualDrive:  = %1% ms") %
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

@@ -15,6 +15,7 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/model/OperationLists.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -271,22 +272,17 @@ void addDriveOperations(Descriptors& descriptors, const BasePlugin& plugin, cons
 void addVirtualDriveOperations(Descriptors& descriptors, const BasePlugin& plugin,
                                const http::HTTPCommand& command, const OperationsController& c)
 {
-    std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-    if (c.table.getLogicalDriveList(c.controllerId, ldList.data(), c.target.serverId.c_str(),
-                                    c.session.c_str()) != 0) {
+    std::vector<std::uint8_t> targets;
+    if (vdrive::readLogicalDriveTargets(c.table, c.controllerId, c.target.serverId, c.session, targets) !=
+        0) {
         utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
     } else {
         const std::unique_ptr<oplists::VirtualDriveOperations> lists =
             oplists::virtualDriveOperations(plugin, command, c.target);
-        const drovex::ConstRecord list(ldList.data(), ldList.size());
-        const std::size_t count =
-            std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
         utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
-        utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % count;
-        for (std::size_t i = 0; lists && i < count; ++i) {
-            const std::uint64_t targetId = list.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize,
-                                                    drovex::ldlist::kTargetId.width);
-            descriptors.addList(*lists, std::to_string(targetId));
+        utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % targets.size();
+        for (std::size_t i = 0; lists && i < targets.size(); ++i) {
+            descriptors.addList(*lists, std::to_string(targets[i]));
         }
     }
 }

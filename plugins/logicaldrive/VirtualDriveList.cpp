@@ -9,6 +9,7 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
+#include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -55,8 +56,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
     const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
 
     // 4-7.
-    Bytes list(drovex::ldlist::kSize, 0);
-    int status = table.getLogicalDriveList(controllerId, list.data(), server, session);
+    std::vector<std::uint8_t> targets;
+    int status =
+        vdrive::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, targets);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
@@ -76,13 +78,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
                                      groups};
 
     // 8.
-    const drovex::ConstRecord drives(list.data(), list.size());
-    const std::size_t count =
-        std::min<std::size_t>(drives.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
     std::uint64_t listed = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto targetId = static_cast<std::uint8_t>(
-            drives.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, 1));
+    for (const std::uint8_t targetId : targets) {
         const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
         std::array<std::uint8_t, drovex::ldinfo::kSize> ldInfo{};
         status = table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);

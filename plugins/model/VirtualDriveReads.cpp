@@ -9,6 +9,7 @@
 #include "controllerlib/records/FlashCache.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/model/ScheduleExclusions.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace plugins {
 namespace vdrive {
@@ -154,18 +156,12 @@ int VirtualDriveReads::torvaneWritePolicy() const
 
 int VirtualDriveReads::readTorvaneWritePolicy(std::uint8_t& policy) const
 {
-    Bytes list(drovex::ldlist::kSize, 0);
-    const int status =
-        m_table.getLogicalDriveList(m_controllerId, list.data(), m_serverId.c_str(), m_sessionId.c_str());
+    std::vector<std::uint8_t> targets;
+    const int status = readLogicalDriveTargets(m_table, m_controllerId, m_serverId, m_sessionId, targets);
     if (status != 0) {
         return status;
     }
-    const drovex::ConstRecord drives(list.data(), list.size());
-    const std::size_t count =
-        std::min<std::size_t>(drives.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto targetId = static_cast<std::uint8_t>(
-            drives.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, 1));
+    for (const std::uint8_t targetId : targets) {
         Bytes info(drovex::ldinfo::kSize, 0);
         // The status is not looked at: a failed read leaves an ordinary drive.
         m_table.getLogicalDriveInfo(m_controllerId, targetId, info.data(), m_serverId.c_str(),
