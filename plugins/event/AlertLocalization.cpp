@@ -135,8 +135,8 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
         m_alertSpec = std::move(spec);
         return;
     }
-    // Missing, empty or no JSON: a missing or empty file leaves the spec as it
-    // was, a broken one gives what was read before the fault.
+    // Missing, empty or no JSON: a missing or empty alert-spec file leaves the
+    // alert texts as they were, a broken one gives what was read before the fault.
     std::ifstream input(file);
     if (!input || input.peek() == std::ifstream::traits_type::eof()) {
         return;

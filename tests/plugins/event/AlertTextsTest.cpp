@@ -398,8 +398,9 @@ TEST_F(AlertLocalizationRun, AnEditOfTheSameLengthShowsAtTheNextRun)
               message(localized(properties(7, 8, "[2, 3, 1]"))));
 }
 
-// A run reads the spec file at each load: a missing or empty file leaves
-// the spec it had, a broken one gives what was read before the fault.
+// A run reads the alert-spec file at each load: a missing or empty file
+// leaves the alert texts it had, a broken one gives what was read before the
+// fault.
 TEST_F(AlertLocalizationRun, ASpecFileThatCannotBeReadKeepsTheRunsSpec)
 {
     const char* const file = "conf/languages/en-US/alertspec.json";
@@ -426,8 +427,8 @@ TEST_F(AlertLocalizationRun, ASpecFileThatCannotBeReadKeepsTheRunsSpec)
     EXPECT_EQ("D0 Other X 1 ", alertAfterLoad());
 }
 
-// Runs on several threads share the files' parses while the spec file is
-// replaced under them: each event gets the text of one whole file.
+// Runs on several threads share the files' parses while the alert-spec file
+// is replaced under them: each event gets the text of one whole file.
 TEST_F(AlertLocalizationRun, RunsOnSeveralThreadsWhileTheSpecIsReplaced)
 {
     const std::string path = testsupport::processHome().file("conf/languages/en-US/alertspec.json");
