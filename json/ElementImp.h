@@ -8,6 +8,7 @@
 #include "json/Object.h"
 #include "json/UnknownElement.h"
 #include "json/Visitor.h"
+#include "json/Written.h"
 
 #include <new>
 #include <type_traits>
@@ -39,6 +40,7 @@ public:
     void Visit(Number&) override {}
     void Visit(Object&) override {}
     void Visit(Array&) override {}
+    void Visit(Written&) override {}
 };
 
 class UnknownElement::ConstCastVisitor : public ConstVisitor {
@@ -50,6 +52,7 @@ public:
     void Visit(const Number&) override {}
     void Visit(const Object&) override {}
     void Visit(const Array&) override {}
+    void Visit(const Written&) override {}
 };
 
 template <typename ElementTypeT> class UnknownElement::CastVisitor_T : public UnknownElement::CastVisitor {

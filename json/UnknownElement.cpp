@@ -109,6 +109,10 @@ UnknownElement::UnknownElement(String&& string) : UnknownElement()
 {
     m_pImp = Imp_T<String>::Make(m_storage, std::move(string));
 }
+UnknownElement::UnknownElement(Written&& written) : UnknownElement()
+{
+    m_pImp = Imp_T<Written>::Make(m_storage, std::move(written));
+}
 UnknownElement::UnknownElement(const Null&) : UnknownElement() {}
 UnknownElement::UnknownElement(const UnknownElement& other) : UnknownElement()
 {
@@ -226,6 +230,10 @@ UnknownElement& UnknownElement::operator=(String&& string)
 {
     return assign<String>(std::move(string));
 }
+UnknownElement& UnknownElement::operator=(Written&& written)
+{
+    return assign<Written>(std::move(written));
+}
 UnknownElement& UnknownElement::operator=(const Null&)
 {
     release();
@@ -294,6 +302,9 @@ JSON_INSTANTIATE_ACCESS(Object)
 JSON_INSTANTIATE_ACCESS(Array)
 
 #undef JSON_INSTANTIATE_ACCESS
+
+template JSON_EXPORT bool UnknownElement::Is<Written>() const;
+template JSON_EXPORT const Written& UnknownElement::CastTo<Written>() const;
 
 UnknownElement::operator const Object&() const
 {

@@ -31,6 +31,7 @@ namespace json {
 
 class Object;
 class Array;
+class Written;
 class Visitor;
 class ConstVisitor;
 
@@ -55,6 +56,8 @@ public:
     UnknownElement(Object&& object);
     UnknownElement(Array&& array);
     UnknownElement(String&& string);
+    // Text already written (json/Written.h); it can only be moved in.
+    UnknownElement(Written&& written);
     UnknownElement(const Null& null);
     UnknownElement(const UnknownElement& other);
     // Leaves `other` Null.
@@ -77,6 +80,7 @@ public:
     UnknownElement& operator=(const Boolean& boolean);
     UnknownElement& operator=(const String& string);
     UnknownElement& operator=(String&& string);
+    UnknownElement& operator=(Written&& written);
     UnknownElement& operator=(const Null& null);
 
     void Swap(UnknownElement& other) noexcept;
@@ -109,7 +113,7 @@ public:
     const UnknownElement& operator[](std::size_t index) const;
 
     // Instantiated for the seven kinds: Null, Boolean, String, UInt64, Number,
-    // Object and Array.
+    // Object and Array; Is and CastTo for Written too.
     template <typename ElementTypeT> bool Is() const;
     template <typename ElementTypeT> const ElementTypeT& CastTo() const;
     template <typename ElementTypeT> ElementTypeT& ConvertTo();

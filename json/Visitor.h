@@ -1,7 +1,8 @@
 #pragma once
 
-// Visitors over the seven element kinds. The order of the Visit overloads is
-// the order of the kinds: Null, Boolean, String, UInt64, Number, Object, Array.
+// Visitors over the seven element kinds and over text already written. The
+// order of the Visit overloads is the order of the kinds: Null, Boolean,
+// String, UInt64, Number, Object, Array; then Written (json/Written.h).
 
 #include "json/TrivialType.h"
 
@@ -11,6 +12,7 @@ namespace json {
 
 class Object;
 class Array;
+class Written;
 
 class JSON_EXPORT Visitor {
 public:
@@ -23,6 +25,7 @@ public:
     virtual void Visit(Number& value) = 0;
     virtual void Visit(Object& value) = 0;
     virtual void Visit(Array& value) = 0;
+    virtual void Visit(Written& value) = 0;
 };
 
 class JSON_EXPORT ConstVisitor {
@@ -36,6 +39,7 @@ public:
     virtual void Visit(const Number& value) = 0;
     virtual void Visit(const Object& value) = 0;
     virtual void Visit(const Array& value) = 0;
+    virtual void Visit(const Written& value) = 0;
 };
 
 } // namespace json

@@ -1,6 +1,8 @@
 #include "json/Writer.h"
 
 #include "json/Array.h"
+#include "json/Exception.h"
+#include "json/Written.h"
 
 #include <charconv>
 #include <cmath>
@@ -180,6 +182,26 @@ void Writer::Write(const Object& object, std::string& text)
     writer.flush();
 }
 
+bool Writer::WriteElement(const UnknownElement& element, int depth, std::string& text)
+{
+    Writer writer(text);
+    writer.m_depth = depth;
+    writer.writeIndent();
+    element.Accept(writer);
+    writer.flush();
+    return writer.m_wroteNumber;
+}
+
+void Writer::WriteEnd(int depth, char closing, std::string& text)
+{
+    Writer writer(text);
+    writer.m_depth = depth;
+    writer.put('\n');
+    writer.writeIndent();
+    writer.put(closing);
+    writer.flush();
+}
+
 // The chunk is filled as it is used.
 // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 Writer::Writer(std::string& text) : m_text(text), m_cursor(m_chunk), m_depth(0), m_wroteNumber(false) {}
@@ -276,6 +298,15 @@ void Writer::Visit(const Array& value)
     put('\n');
     writeIndent();
     put(']');
+}
+
+void Writer::Visit(const Written& value)
+{
+    if (value.Depth() != m_depth) {
+        throw Exception("Written element at another depth");
+    }
+    put(value.Text().data(), value.Text().size());
+    m_wroteNumber = m_wroteNumber || value.HasNumber();
 }
 
 // As printf's %.20g in the classic locale.

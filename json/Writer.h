@@ -15,6 +15,8 @@
 // characters in strings are escaped. Nothing follows the closing brace.
 // Numbers are formatted in the classic locale whatever the stream's locale is.
 // The text is built in one string and written to the stream in one piece.
+// A json::Written element is copied as it stands, where its depth is the
+// depth it meets; elsewhere the writer throws json::Exception.
 
 #include "json/Object.h"
 #include "json/Visitor.h"
@@ -35,6 +37,14 @@ public:
     static void Write(const Object& object, std::string& text);
 
 private:
+    friend class WrittenArray;
+    // Appends the indent of `depth` and the element written at that depth;
+    // true when a number was written.
+    static bool WriteElement(const UnknownElement& element, int depth, std::string& text);
+    // Appends the end of an object or array at `depth`: a new line, the
+    // indent and `closing`.
+    static void WriteEnd(int depth, char closing, std::string& text);
+
     explicit Writer(std::string& text);
     ~Writer() override;
 
@@ -45,6 +55,7 @@ private:
     void Visit(const Number& value) override;
     void Visit(const Object& value) override;
     void Visit(const Array& value) override;
+    void Visit(const Written& value) override;
 
     void writeIndent();
     void writeSeparator(bool first);

@@ -9,6 +9,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -99,7 +100,8 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     target.serverId = serverId;
     target.session = session;
     target.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
-    json::Array values;
+    support::ListEntries values(*getHTTPCommand(), response, JsonConstants::VALUE_S,
+                                support::ListEntries::Added::WhenFinished);
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         target.controllerId = indexes.list[i];
         json::Object document;
@@ -112,11 +114,10 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
                 indexes.list[i];
             continue;
         }
-        values.Insert(std::move(value->element));
+        values.next() = std::move(value->element);
     }
-    const double count = static_cast<double>(values.Size());
-    response[JsonConstants::VALUE_S] = std::move(values);
-    response[JsonConstants::COUNT] = json::Number(count);
+    values.finish();
+    response[JsonConstants::COUNT] = json::Number(static_cast<double>(values.size()));
     return reply.success();
 }
 

@@ -9,6 +9,7 @@
 #include "plugins/model/ListEntry.h"
 #include "plugins/model/ListedDriveGroups.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/MemberReads.h"
 
 #include "controllerlib/records/CtrlInfo.h"
@@ -70,7 +71,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
                           drivegroup::readArrayHelper(*this, target.serverId, controllerText, true))
                     : drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session);
         const json::Array& groups = support::arrayAt(*scan, "driveGroup");
-        json::Array& values = response["values"];
+        support::ListEntries values(*getHTTPCommand(), response, "values");
         const std::string base = steps::withoutQuery(target.uri);
         const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
         const std::string healthPath =
@@ -111,12 +112,13 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             ListEntry group(uri, "DRIVE-GROUP");
             group.member("uris") = drivegroup::driveGroupUris(uri, true);
             group.member("properties") = drivegroup::driveGroupProperties(entry, facts, style);
-            group.appendTo(values);
+            group.moveInto(values.next());
         }
+        values.finish();
 
         // 11.
         const Status answer = reply.success();
-        response["count"] = json::Number(static_cast<double>(values.Size()));
+        response["count"] = json::Number(static_cast<double>(values.size()));
         return answer;
     } catch (const utils::InputException& error) {
         return reply.exceptionRaisedServerError(error);

@@ -10,6 +10,7 @@
 #include "plugins/model/DriveResource.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -79,7 +80,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     }
     const support::LogicalDriveRecordView record = view.logicalDrive(index);
     support::ArrayRecordView array;
-    json::Array values;
+    support::ListEntries values(*getHTTPCommand(), response, JC::VALUE_S,
+                                support::ListEntries::Added::WhenFinished);
     // 9-10. A drive without spans or whose array is missing has no members.
     // Each member as the drive's own GET answers it, null for a drive that
     // GET has no document of, over the records read once for the list.
@@ -93,22 +95,21 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
                 continue;
             }
             if (!physicaldisk::hasDriveDocument(memo.deviceInfo(context, deviceId))) {
-                values.Insert(json::UnknownElement());
+                values.next();
                 continue;
             }
             const std::string driveUri =
                 prefix + support::childPath({"servers", target.serverId, "controllers", controllerText,
                                              "physicalDevices", std::to_string(deviceId)});
-            physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), prefix, driveUri,
-                                             context, deviceId);
+            physicaldisk::buildDriveResource(*this, values.next(), prefix, driveUri, context, deviceId);
         }
     }
 
     // 11-12.
     config.reset();
     const Status answer = reply.success();
-    response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-    response[JC::VALUE_S] = values;
+    response[JC::COUNT] = json::Number(static_cast<double>(values.size()));
+    values.finish();
     return answer;
 }
 

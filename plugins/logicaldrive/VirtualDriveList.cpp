@@ -10,6 +10,7 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
 #include "plugins/model/LogicalDriveTargets.h"
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -78,7 +79,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
                                      groups};
 
     // 8.
-    std::uint64_t listed = 0;
+    support::ListEntries values(*getHTTPCommand(), response, JC::VALUE_S);
     for (const std::uint8_t targetId : targets) {
         const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
         std::array<std::uint8_t, drovex::ldinfo::kSize> ldInfo{};
@@ -104,14 +105,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
         const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
         fillVirtualDriveInfo(properties, uris, reads, drive,
                              {elementUri, base.uriPrefix, generation, groups});
-        element.appendTo(response[JC::VALUE_S]);
-        ++listed;
+        element.moveInto(values.next());
     }
+    values.finish();
 
     // 9.
     config.reset();
     const Status answer = reply.success();
-    response[JC::COUNT] = json::UInt64(listed);
+    response[JC::COUNT] = json::UInt64(values.size());
     return answer;
 }
 

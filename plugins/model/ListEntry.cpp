@@ -16,7 +16,12 @@ json::Object& ListEntry::member(const std::string& name)
 
 void ListEntry::appendTo(json::Array& list)
 {
-    list[list.Size()].Swap(m_entry);
+    moveInto(list[list.Size()]);
+}
+
+void ListEntry::moveInto(json::UnknownElement& slot)
+{
+    slot.Swap(m_entry);
 }
 
 } // namespace plugins

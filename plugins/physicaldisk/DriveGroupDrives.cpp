@@ -7,6 +7,7 @@
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -64,7 +65,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     json::Object document;
     support::getChild(*this, scan, json::Object(), document);
     // 8, 9.
-    json::Array& values = response["values"];
+    support::ListEntries values(*getHTTPCommand(), response, "values");
     const std::string session = support::sessionIdText(*getHTTPCommand());
     // 10, 11.
     const json::Array& groups = support::arrayAt(document, "driveGroup");
@@ -90,12 +91,13 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
             driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
-            physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), prefix, driveUri,
-                                             context, static_cast<std::uint16_t>(deviceId));
+            physicaldisk::buildDriveResource(*this, values.next(), prefix, driveUri, context,
+                                             static_cast<std::uint16_t>(deviceId));
         }
     }
+    values.finish();
     // 13.
-    const std::size_t count = values.Size();
+    const std::size_t count = values.size();
     reply.success();
     response["count"] = json::UInt64(count);
     return reply.status();

@@ -6,6 +6,7 @@
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/JoinedText.h"
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/Reply.h"
@@ -99,17 +100,18 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
         return support::answerCommandFailure(reply, *table, list.status(), uri);
     }
     // 9. The document of every disk, in list order, over the controller records read once.
-    json::Array& values = response["values"];
+    support::ListEntries values(*getHTTPCommand(), response, "values");
     physicaldisk::DriveRecordMemo memo;
     const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
-        physicaldisk::buildDriveResource(*this, physicaldisk::appendedObject(values), prefix,
+        physicaldisk::buildDriveResource(*this, values.next(), prefix,
                                          support::joinedText({uri, "/", std::to_string(deviceId)}), context,
                                          deviceId);
     }
+    values.finish();
     // 10, 11.
-    const std::size_t count = values.Size();
+    const std::size_t count = values.size();
     reply.success();
     response["count"] = json::UInt64(count);
     return reply.status();

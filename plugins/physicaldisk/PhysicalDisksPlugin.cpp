@@ -5,6 +5,7 @@
 #include "plugins/model/ListedDisks.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/Reply.h"
@@ -85,7 +86,8 @@ const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()
     return table;
 }
 
-void PhysicalDisksPlugin::addDriveDocuments(json::Array& values, const std::vector<std::uint16_t>& disks,
+void PhysicalDisksPlugin::addDriveDocuments(const std::function<json::UnknownElement&()>& next,
+                                            const std::vector<std::uint16_t>& disks,
                                             const std::string& serverId, const std::string& controllerText,
                                             std::uint32_t controllerId, const std::string& session) const
 {
@@ -94,7 +96,7 @@ void PhysicalDisksPlugin::addDriveDocuments(json::Array& values, const std::vect
     const physicaldisk::DriveContext context{table, controllerId, serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : disks) {
-        json::Object& element = physicaldisk::appendedObject(values);
+        json::Object& element = next();
         // The drive's record, kept in the memo for its document.
         const physicaldisk::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
         if (!physicaldisk::hasDriveDocument(drive)) {
@@ -197,10 +199,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
         return reply.status();
     }
     json::Array list;
-    addDriveDocuments(list, disks, serverId, controllerText, controllerId, session);
+    addDriveDocuments([&list]() -> json::UnknownElement& { return list[list.Size()]; }, disks, serverId,
+                      controllerText, controllerId, session);
     reply.success();
     response["count"] = json::UInt64(disks.size());
-    response["physicalDevices"] = list;
+    response["physicalDevices"] = std::move(list);
     return reply.status();
 }
 
@@ -230,9 +233,11 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
     if (!readDisks(reply, uri, controllerId, serverId, session, &enclosureId, disks)) {
         return reply.status();
     }
-    json::Array& values = response["values"];
-    addDriveDocuments(values, disks, serverId, controllerText, controllerId, session);
-    const std::size_t count = values.Size();
+    support::ListEntries values(*getHTTPCommand(), response, "values");
+    addDriveDocuments([&values]() -> json::UnknownElement& { return values.next(); }, disks, serverId,
+                      controllerText, controllerId, session);
+    values.finish();
+    const std::size_t count = values.size();
     reply.success();
     response["count"] = json::UInt64(count);
     return reply.status();

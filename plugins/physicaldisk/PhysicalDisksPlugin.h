@@ -10,6 +10,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,12 @@ private:
 
     // {"self", "properties", "uris"} of each disk as the single drive
     // resource answers it (all three empty for a drive it has no document
-    // of), built over the controller records read once for the list.
-    void addDriveDocuments(json::Array& values, const std::vector<std::uint16_t>& disks,
-                           const std::string& serverId, const std::string& controllerText,
-                           std::uint32_t controllerId, const std::string& session) const;
+    // of), built over the controller records read once for the list; each
+    // in the element `next` gives.
+    void addDriveDocuments(const std::function<json::UnknownElement&()>& next,
+                           const std::vector<std::uint16_t>& disks, const std::string& serverId,
+                           const std::string& controllerText, std::uint32_t controllerId,
+                           const std::string& session) const;
 };
 
 } // namespace plugins

@@ -508,6 +508,7 @@ TEST(ElementModelTest, VisitorsSeeTheKind)
         void Visit(const Number&) override { kind = "number"; }
         void Visit(const Object&) override { kind = "object"; }
         void Visit(const Array&) override { kind = "array"; }
+        void Visit(const Written&) override { kind = "written"; }
     };
     struct Doubler : Visitor {
         void Visit(Null&) override {}
@@ -517,6 +518,7 @@ TEST(ElementModelTest, VisitorsSeeTheKind)
         void Visit(Number& n) override { n.Value() *= 2; }
         void Visit(Object&) override {}
         void Visit(Array&) override {}
+        void Visit(Written&) override {}
     };
     const std::pair<UnknownElement, const char*> cases[] = {
         {Null(), "null"},      {Boolean(true), "boolean"}, {String("s"), "string"}, {UInt64(1), "uint64"},

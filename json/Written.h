@@ -1,0 +1,34 @@
+#pragma once
+
+// An element that is already text: the writer copies the text as it stands
+// instead of writing a value. The text was written for one depth (the depth
+// of the member or array element that holds it) and is only valid there; a
+// writer meeting it at another depth throws json::Exception. Only
+// json::WrittenArray makes one.
+
+#include "json_export.h"
+
+#include <string>
+
+namespace json {
+
+class JSON_EXPORT Written {
+public:
+    const std::string& Text() const { return m_text; }
+    int Depth() const { return m_depth; }
+    // Whether the text holds a number (the writer tells its stream so).
+    bool HasNumber() const { return m_hasNumber; }
+
+    bool operator==(const Written& other) const { return m_depth == other.m_depth && m_text == other.m_text; }
+    bool operator!=(const Written& other) const { return !(*this == other); }
+
+private:
+    friend class WrittenArray;
+    Written(std::string&& text, int depth, bool hasNumber);
+
+    std::string m_text;
+    int m_depth;
+    bool m_hasNumber;
+};
+
+} // namespace json

@@ -1,0 +1,37 @@
+#include "json/WrittenArray.h"
+
+#include "json/Writer.h"
+
+#include <utility>
+
+namespace json {
+
+Written::Written(std::string&& text, int depth, bool hasNumber)
+    : m_text(std::move(text)), m_depth(depth), m_hasNumber(hasNumber)
+{
+}
+
+WrittenArray::WrittenArray(int depth) : m_depth(depth), m_size(0), m_hasNumber(false) {}
+
+void WrittenArray::Append(const UnknownElement& element)
+{
+    m_text += m_size == 0 ? "[\n" : ",\n";
+    m_hasNumber = Writer::WriteElement(element, m_depth + 1, m_text) || m_hasNumber;
+    ++m_size;
+}
+
+Written WrittenArray::Take()
+{
+    if (m_size == 0) {
+        m_text = "[]";
+    } else {
+        Writer::WriteEnd(m_depth, ']', m_text);
+    }
+    Written written(std::move(m_text), m_depth, m_hasNumber);
+    m_text.clear();
+    m_size = 0;
+    m_hasNumber = false;
+    return written;
+}
+
+} // namespace json

@@ -1,0 +1,43 @@
+#pragma once
+
+// An array written element by element: each element appended is written at
+// once and can be freed, so a long list never holds all its elements as
+// values. Take() closes the array and hands it over as a json::Written, to be
+// put where an array of the same depth would stand:
+//
+//     json::WrittenArray values(1);            // a member of the document
+//     for (...) { json::UnknownElement entry; ...; values.Append(entry); }
+//     document["values"] = values.Take();
+//
+// The text is the writer's, byte for byte, for an array at that depth.
+
+#include "json/Written.h"
+
+#include "json_export.h"
+
+#include <cstddef>
+#include <string>
+
+namespace json {
+
+class UnknownElement;
+
+class JSON_EXPORT WrittenArray {
+public:
+    // `depth`: the nesting of the array itself (1 for a member of the document).
+    explicit WrittenArray(int depth);
+
+    void Append(const UnknownElement& element);
+    std::size_t Size() const { return m_size; }
+
+    // The closed array; this one is left empty, at the same depth.
+    Written Take();
+
+private:
+    std::string m_text;
+    int m_depth;
+    std::size_t m_size;
+    bool m_hasNumber;
+};
+
+} // namespace json

@@ -1,0 +1,144 @@
+// A list answer built entry by entry: written ahead for the request's own
+// response, kept as values for any other, and the same text either way,
+// whether the handler finishes the list, returns before it or throws while
+// building an entry.
+#include "plugins/support/ListEntries.h"
+
+#include "http/FCGIHTTPCommand.h"
+#include "http/RestApi.h"
+#include "json/Elements.h"
+#include "json/Writer.h"
+#include "json/Written.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using plugins::support::ListEntries;
+
+enum class Ending { Finished, Returned, Thrown };
+
+const char* nameOf(Ending ending)
+{
+    return ending == Ending::Finished ? "finished" : ending == Ending::Returned ? "returned" : "thrown";
+}
+
+std::string written(const json::Object& response)
+{
+    std::string text;
+    json::Writer::Write(response, text);
+    return text;
+}
+
+// What a handler does: a member before the list, three entries (the third
+// half built when the handler throws), then the count after the list.
+void fillList(http::HTTPCommand& command, json::Object& response, ListEntries::Added added, Ending ending)
+{
+    response["status"] = json::String("ok");
+    ListEntries entries(command, response, "values", added);
+    for (int i = 0; i < 3; ++i) {
+        json::Object& entry = entries.next();
+        entry["self"]["uri"] = json::String("/drives/" + std::to_string(i));
+        if (i == 2 && ending == Ending::Thrown) {
+            throw std::runtime_error("entry failed");
+        }
+        entry["properties"]["size"] = json::UInt64(512U * static_cast<unsigned>(i));
+        if (i == 1 && ending == Ending::Returned) {
+            return;
+        }
+    }
+    entries.finish();
+    response["count"] = json::UInt64(entries.size());
+}
+
+// The same answer built as plain values, as handlers built it before.
+json::Object expectedAnswer(ListEntries::Added added, Ending ending)
+{
+    json::Object response;
+    response["status"] = json::String("ok");
+    json::Array values;
+    for (int i = 0; i < 3; ++i) {
+        json::Object& entry = values[values.Size()];
+        entry["self"]["uri"] = json::String("/drives/" + std::to_string(i));
+        if (i == 2 && ending == Ending::Thrown) {
+            break;
+        }
+        entry["properties"]["size"] = json::UInt64(512U * static_cast<unsigned>(i));
+        if (i == 1 && ending == Ending::Returned) {
+            break;
+        }
+    }
+    if (added == ListEntries::Added::Now) {
+        response["values"] = values;
+    } else if (ending == Ending::Finished) {
+        response["values"] = values;
+    }
+    if (ending == Ending::Finished) {
+        response["count"] = json::UInt64(3);
+    }
+    return response;
+}
+
+json::Object& run(http::HTTPCommand& command, json::Object& response, ListEntries::Added added, Ending ending)
+{
+    try {
+        fillList(command, response, added, ending);
+    } catch (const std::runtime_error&) {
+        EXPECT_EQ(ending, Ending::Thrown);
+    }
+    return response;
+}
+
+TEST(ListEntriesTest, AnswersTheSameTextWrittenAheadOrKept)
+{
+    for (const ListEntries::Added added : {ListEntries::Added::Now, ListEntries::Added::WhenFinished}) {
+        for (const Ending ending : {Ending::Finished, Ending::Returned, Ending::Thrown}) {
+            SCOPED_TRACE(std::string(added == ListEntries::Added::Now ? "now, " : "when finished, ") +
+                         nameOf(ending));
+            const std::string expected = written(expectedAnswer(added, ending));
+
+            std::unique_ptr<http::HTTPCommand> command(
+                http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/api"));
+            json::Object& own = run(*command, command->getResponseBody(), added, ending);
+            EXPECT_EQ(written(own), expected);
+
+            // A child request's response, and a response of the handler's own.
+            std::unique_ptr<http::HTTPCommand> child(
+                command->clone(http::RestApi(http::RestApi::GET, "/servers/1/controllers", false)));
+            json::Object& childResponse = run(*child, child->getResponseBody(), added, ending);
+            EXPECT_EQ(written(childResponse), expected);
+            json::Object other;
+            EXPECT_EQ(written(run(*command, other, added, ending)), expected);
+        }
+    }
+}
+
+// Entries are written ahead only into the response the request sends;
+// every other caller can read its list back.
+TEST(ListEntriesTest, KeepsValuesForResponsesThatAreReadBack)
+{
+    std::unique_ptr<http::HTTPCommand> command(
+        http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/api"));
+    std::unique_ptr<http::HTTPCommand> child(
+        command->clone(http::RestApi(http::RestApi::GET, "/servers/1/controllers", false)));
+    json::Object other;
+    EXPECT_TRUE(ListEntries::writesAhead(*command, command->getResponseBody()));
+    EXPECT_FALSE(ListEntries::writesAhead(*command, other));
+    EXPECT_FALSE(ListEntries::writesAhead(*child, child->getResponseBody()));
+
+    run(*child, child->getResponseBody(), ListEntries::Added::Now, Ending::Finished);
+    const json::Object& answer = child->getResponseBody();
+    const json::Array& values = answer["values"];
+    ASSERT_EQ(values.Size(), 3U);
+    EXPECT_EQ(static_cast<const json::String&>(values[1]["self"]["uri"]).Value(), "/drives/1");
+
+    run(*command, command->getResponseBody(), ListEntries::Added::Now, Ending::Finished);
+    const json::Object& own = command->getResponseBody();
+    EXPECT_TRUE(own["values"].Is<json::Written>());
+}
+
+} // namespace
