@@ -168,7 +168,7 @@ void FCGIWebServer::start()
             KeptConnections::free(request);
             return;
         }
-        dispatch(*pool, request, uriPrefix, &kept);
+        dispatch(*pool, request, uriPrefix, &kept, FCGIWebServerJob::Arrival::OnKeptConnection);
     });
     const bool acceptFailed = acceptLoop(*pool, uriPrefix, kept);
     closeSocket();
@@ -228,18 +228,18 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
             return true;
         }
 
-        dispatch(pool, request, uriPrefix, &kept);
+        dispatch(pool, request, uriPrefix, &kept, FCGIWebServerJob::Arrival::Accepted);
     }
     return false;
 }
 
 // The job reads the request into its command on its own thread.
 void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
-                             KeptConnections* kept)
+                             KeptConnections* kept, FCGIWebServerJob::Arrival arrival)
 {
     try {
         utils::formatted_log_t(utils::DEBUG, "creating a FCGI WebServerJob");
-        auto* job = new FCGIWebServerJob(m_handler, request, uriPrefix, kept);
+        auto* job = new FCGIWebServerJob(m_handler, request, uriPrefix, kept, arrival);
         request = nullptr;
         utils::formatted_log_t(utils::DEBUG, "adding FCGI WebServerJob to job queue");
         try {

@@ -9,6 +9,7 @@
 // The socket takes connections only from the front web server's addresses
 // (FCGI_WEB_SERVER_ADDRS; 127.0.0.1 unless the environment says otherwise).
 
+#include "launcher/FCGIWebServerJob.h"
 #include "launcher/HTTPCommandHandler.h"
 #include "launcher/WebServer.h"
 
@@ -63,9 +64,10 @@ private:
     void requestExit(ExitType_ exitType);
     void closeSocket();
     bool acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix, KeptConnections& kept);
-    // Runs an accepted request as a job of the pool.
+    // Runs a request as a job of the pool: an accepted one, or a kept
+    // connection's next one, which the job reads first.
     void dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
-                  KeptConnections* kept);
+                  KeptConnections* kept, FCGIWebServerJob::Arrival arrival);
 
     http::HTTPCommandHandler* m_handler;
     std::mutex m_socketMutex;

@@ -26,16 +26,17 @@ void answerRejected(FCGX_Request* request)
 } // namespace
 
 FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command)
-    : m_handler(handler), m_command(command), m_ownCommand(nullptr), m_request(nullptr), m_kept(nullptr)
+    : m_handler(handler), m_command(command), m_ownCommand(nullptr), m_request(nullptr), m_kept(nullptr),
+      m_arrival(Arrival::Accepted)
 {
     LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "creating a job");
 }
 
 FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request,
-                                   std::string uriPrefix, KeptConnections* kept)
+                                   std::string uriPrefix, KeptConnections* kept, Arrival arrival)
     : m_handler(handler), m_command(nullptr), m_ownCommand(nullptr), m_request(request),
-      m_uriPrefix(std::move(uriPrefix)), m_kept(kept)
+      m_uriPrefix(std::move(uriPrefix)), m_kept(kept), m_arrival(arrival)
 {
     LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "creating a job");
@@ -67,6 +68,14 @@ void FCGIWebServerJob::releaseRecord(FCGX_Request* request)
 void FCGIWebServerJob::execute()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::execute");
+    if (m_arrival == Arrival::OnKeptConnection && m_request != nullptr) {
+        m_arrival = Arrival::Accepted;
+        if (!KeptConnections::readNext(m_request)) {
+            // The connection has ended; its record is freed.
+            m_request = nullptr;
+            return;
+        }
+    }
     if (m_command == nullptr) {
         try {
             m_ownCommand = http::FCGIHTTPCommand::create(m_request, m_uriPrefix);

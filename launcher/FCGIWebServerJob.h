@@ -4,7 +4,8 @@
 // the command, then the command sends its answer. The job owns the command.
 //
 // A job made from the FastCGI request itself turns the request into its
-// command on the job's own thread (reading the parameters, cookies and body
+// command on the job's own thread (a kept connection's next request is read
+// there first) (reading the parameters, cookies and body
 // and parsing the JSON), so that the accepting thread only accepts. A request
 // that cannot become a command is answered 400 with "{}". Such a command then
 // passes the front's check (FrontRequestCheck.h) and the upload step
@@ -30,11 +31,15 @@ class KeptConnections;
 
 class HUBREX_EXPORT FCGIWebServerJob : public utils::ThreadPoolJob {
 public:
+    // How the request record reached the job: accepted (its request read),
+    // or handed over by the kept connections with the request still to read.
+    enum class Arrival { Accepted, OnKeptConnection };
+
     FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command);
     // Owns the request (allocated with new). When its connection stays open
     // after the answer, the finished record goes back to `kept` (if given).
     FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request, std::string uriPrefix,
-                     KeptConnections* kept = nullptr);
+                     KeptConnections* kept = nullptr, Arrival arrival = Arrival::Accepted);
     ~FCGIWebServerJob() override;
     FCGIWebServerJob(const FCGIWebServerJob&) = delete;
     FCGIWebServerJob& operator=(const FCGIWebServerJob&) = delete;
@@ -52,6 +57,7 @@ private:
     FCGX_Request* m_request;
     std::string m_uriPrefix;
     KeptConnections* m_kept;
+    Arrival m_arrival;
 };
 
 } // namespace launcher

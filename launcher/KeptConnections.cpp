@@ -109,7 +109,7 @@ void KeptConnections::stop()
     m_returned.clear();
 }
 
-void KeptConnections::readNext(FCGX_Request* request)
+bool KeptConnections::readNext(FCGX_Request* request)
 {
     // Without a listening socket the accept call reads the next request of
     // this connection only: when the connection has ended it fails instead
@@ -121,10 +121,10 @@ void KeptConnections::readNext(FCGX_Request* request)
     request->listen_sock = listening;
     if (rc < 0) {
         free(request);
-        return;
+        return false;
     }
     utils::formatted_log_t(utils::DEBUG, "received FCGI request");
-    m_dispatch(request);
+    return true;
 }
 
 void KeptConnections::run()
@@ -199,7 +199,7 @@ void KeptConnections::watch(std::vector<FCGX_Request*>& waiting)
         }
         waiting.resize(kept);
         for (FCGX_Request* request : ready) {
-            readNext(request);
+            m_dispatch(request);
         }
     }
 }

@@ -3,11 +3,14 @@
 // FastCGI connections that the front web server keeps open between requests
 // (its keep-connection flag). A job hands its finished request record back
 // here; while the connection stays open, a thread of its own waits until the
-// connection carries the next request, reads that request's parameters and
-// hands the record to `dispatch` (which runs it as a job). A connection that
-// the front web server closes is freed. Connections are never read by the
-// accept loop, so a kept connection cannot hold up a new one. The thread ends
-// a few seconds after its last connection has gone.
+// connection has something to read and hands the record, unread, to
+// `dispatch` (which runs it as a job). The job reads the request with
+// readNext on its own thread: the memory libfcgi takes for a request is taken
+// and freed by one thread, and a request that arrives slowly holds up no
+// other connection. A connection that the front web server closes is freed
+// by that read. Connections are never read by the accept loop, so a kept
+// connection cannot hold up a new one. The thread ends a few seconds after
+// its last connection has gone.
 
 #include "hubrex_export.h"
 
@@ -45,6 +48,10 @@ public:
     // Closes the record's connection, if open, and frees it; the record
     // holds no request (finished, or none read).
     static void free(FCGX_Request* request);
+    // Reads the next request of a record that `dispatch` was handed. False
+    // when the connection has ended or carries no request: the record is
+    // then freed.
+    static bool readNext(FCGX_Request* request);
 
 private:
     // The thread's body: watch, and what it leaves when it ends.
@@ -52,8 +59,6 @@ private:
     // Watches the waiting connections until the object stops or the thread
     // idles out.
     void watch(std::vector<FCGX_Request*>& waiting);
-    // Reads the next request of a connection that has something to read.
-    void readNext(FCGX_Request* request);
     void wake();
 
     Dispatch m_dispatch;

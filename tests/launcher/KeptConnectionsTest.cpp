@@ -85,9 +85,17 @@ protected:
         return request;
     }
 
-    // Dispatched requests, answered at once by the test.
+    // Dispatched requests, read on the dispatching thread as a job reads
+    // them and answered at once by the test; a connection that has ended
+    // is freed by the read.
     void dispatched(FCGX_Request* request)
     {
+        if (!launcher::KeptConnections::readNext(request)) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_ended;
+            m_changed.notify_all();
+            return;
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         const char* method = FCGX_GetParam("REQUEST_METHOD", request->envp);
         m_methods.push_back(method != nullptr ? method : "");
@@ -108,6 +116,7 @@ protected:
     std::condition_variable m_changed;
     std::vector<std::string> m_methods;
     std::vector<FCGX_Request*> m_requests;
+    std::size_t m_ended = 0;
 };
 
 TEST_F(KeptConnectionsTest, EachNextRequestOfAKeptConnectionIsDispatched)
@@ -128,9 +137,14 @@ TEST_F(KeptConnectionsTest, EachNextRequestOfAKeptConnectionIsDispatched)
         // The answered record goes back with its connection still open.
         kept.giveBack(request);
     }
-    // The front web server closes the connection: nothing more is dispatched.
+    // The front web server closes the connection: its record is handed over
+    // once more, and the read finds no request.
     ::close(m_ends[0]);
     m_ends[0] = -1;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        EXPECT_TRUE(m_changed.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return m_ended == 1; }));
+    }
     kept.stop();
     EXPECT_EQ(3u, m_methods.size());
 }
