@@ -309,12 +309,22 @@ void Writer::Visit(const Written& value)
     m_wroteNumber = m_wroteNumber || value.HasNumber();
 }
 
-// As printf's %.20g in the classic locale.
+// As printf's %.20g in the classic locale. A whole number below 2^53 (the
+// usual count or size) has at most 16 digits, which %.20g writes as they
+// are: its text is the integer's, made without the exact decimal expansion.
+// Negative zero is left to the general form ("-0").
 void Writer::writeNumber(double value)
 {
     const std::size_t most = 64;
     char* digits = room(most);
-    m_cursor = std::to_chars(digits, digits + most, value, std::chars_format::general, NUMBER_PRECISION).ptr;
+    constexpr double EXACT_INTEGERS = 9007199254740992.0; // 2^53
+    if (std::fabs(value) < EXACT_INTEGERS && value == std::trunc(value) &&
+        !(value == 0 && std::signbit(value))) {
+        m_cursor = std::to_chars(digits, digits + most, static_cast<long long>(value)).ptr;
+    } else {
+        m_cursor =
+            std::to_chars(digits, digits + most, value, std::chars_format::general, NUMBER_PRECISION).ptr;
+    }
     m_wroteNumber = true;
 }
 

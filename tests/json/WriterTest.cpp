@@ -105,6 +105,12 @@ TEST(WriterTest, Numbers)
         {Number(0.1), "0.10000000000000000555"},
         {Number(1e21), "1e+21"},
         {Number(1e19), "10000000000000000000"},
+        {Number(-0.0), "-0"},
+        {Number(-7), "-7"},
+        {Number(9007199254740991.0), "9007199254740991"},
+        {Number(9007199254740992.0), "9007199254740992"},
+        {Number(-9007199254740994.0), "-9007199254740994"},
+        {Number(123456789012345678901.0), "1.2345678901234568397e+20"},
         {Number(0.0001), "0.00010000000000000000479"},
         {Number(0.00001), "1.0000000000000000818e-05"},
         {Number(std::nan("")), "null"},
@@ -134,9 +140,13 @@ TEST(WriterTest, NumbersMatchPrintfAcrossTheRange)
         if (!std::isfinite(value)) {
             continue;
         }
-        if (i % 2 == 0) {
+        if (i % 4 == 0) {
             // Values of everyday size: sizes, temperatures, percentages.
             value = static_cast<double>(random() % 100000000) / static_cast<double>(1 + random() % 1000);
+        } else if (i % 4 == 2) {
+            // Whole numbers of every size, of either sign.
+            value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 60);
+            value = (i % 8 == 2 ? -1 : 1) * std::trunc(value);
         }
         char text[64];
         std::snprintf(text, sizeof(text), "%.20g", value);
