@@ -4,9 +4,9 @@
 // the command, then the command sends its answer. The job owns the command.
 //
 // A job made from the FastCGI request itself turns the request into its
-// command on the job's own thread (a kept connection's next request is read
-// there first) (reading the parameters, cookies and body
-// and parsing the JSON), so that the accepting thread only accepts. A request
+// command on the job's own thread (reading the parameters, cookies and body
+// and parsing the JSON; a kept connection's next request is read there
+// first), so that the accepting thread only accepts. A request
 // that cannot become a command is answered 400 with "{}". Such a command then
 // passes the front's check (FrontRequestCheck.h) and the upload step
 // (FirmwareUploadStep.h) before the handler sees it.

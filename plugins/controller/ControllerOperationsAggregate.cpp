@@ -281,8 +281,10 @@ void addVirtualDriveOperations(Descriptors& descriptors, const BasePlugin& plugi
             oplists::virtualDriveOperations(plugin, command, c.target);
         utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
         utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % targets.size();
-        for (std::size_t i = 0; lists && i < targets.size(); ++i) {
-            descriptors.addList(*lists, std::to_string(targets[i]));
+        if (lists) {
+            for (const std::uint8_t targetId : targets) {
+                descriptors.addList(*lists, std::to_string(targetId));
+            }
         }
     }
 }

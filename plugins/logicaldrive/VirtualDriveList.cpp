@@ -16,7 +16,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -26,7 +25,6 @@ namespace {
 
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-using Bytes = std::vector<std::uint8_t>;
 
 } // namespace
 

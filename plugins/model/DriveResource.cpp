@@ -34,11 +34,5 @@ bool hasDriveDocument(const KeptRecord& record)
                drovex::pdlist::kScsiTypeDisk;
 }
 
-json::Object& appendedObject(json::Array& values)
-{
-    json::UnknownElement& slot = values[values.Size()];
-    return slot;
-}
-
 } // namespace physicaldisk
 } // namespace plugins

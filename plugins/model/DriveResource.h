@@ -34,8 +34,5 @@ HUBREX_EXPORT void buildDriveResource(const BasePlugin& plugin, json::Object& re
 // read's failure or 404 for any other.
 HUBREX_EXPORT bool hasDriveDocument(const KeptRecord& record);
 
-// A new empty object at the end of `values`, to be built in place.
-HUBREX_EXPORT json::Object& appendedObject(json::Array& values);
-
 } // namespace physicaldisk
 } // namespace plugins
