@@ -192,13 +192,13 @@ bool Writer::WriteElement(const UnknownElement& element, int depth, std::string&
     return writer.m_wroteNumber;
 }
 
-void Writer::WriteEnd(int depth, char closing, std::string& text)
+void Writer::WriteArrayEnd(int depth, std::string& text)
 {
     Writer writer(text);
     writer.m_depth = depth;
     writer.put('\n');
     writer.writeIndent();
-    writer.put(closing);
+    writer.put(']');
     writer.flush();
 }
 

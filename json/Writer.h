@@ -41,9 +41,9 @@ private:
     // Appends the indent of `depth` and the element written at that depth;
     // true when a number was written.
     static bool WriteElement(const UnknownElement& element, int depth, std::string& text);
-    // Appends the end of an object or array at `depth`: a new line, the
-    // indent and `closing`.
-    static void WriteEnd(int depth, char closing, std::string& text);
+    // Appends the end of a non-empty array at `depth`: a new line, the
+    // indent and the bracket.
+    static void WriteArrayEnd(int depth, std::string& text);
 
     explicit Writer(std::string& text);
     ~Writer() override;

@@ -25,7 +25,7 @@ Written WrittenArray::Take()
     if (m_size == 0) {
         m_text = "[]";
     } else {
-        Writer::WriteEnd(m_depth, ']', m_text);
+        Writer::WriteArrayEnd(m_depth, m_text);
     }
     Written written(std::move(m_text), m_depth, m_hasNumber);
     m_text.clear();

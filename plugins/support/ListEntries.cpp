@@ -25,7 +25,7 @@ bool ListEntries::writesAhead(http::HTTPCommand& command, const json::Object& re
 ListEntries::ListEntries(http::HTTPCommand& command, json::Object& response, std::string name, Added added)
     : m_response(response), m_name(std::move(name)), m_added(added),
       m_writing(writesAhead(command, response)), m_finished(false), m_size(0), m_written(MEMBER_DEPTH),
-      m_pending(false), m_array(&m_kept)
+      m_array(&m_kept)
 {
     if (m_added == Added::Now) {
         json::Array& member = m_response[m_name];
@@ -51,8 +51,7 @@ ListEntries::~ListEntries()
 
 void ListEntries::writePending()
 {
-    if (m_pending) {
-        m_pending = false;
+    if (m_written.Size() < m_size) {
         m_written.Append(m_entry);
         m_entry = json::Null();
     }
@@ -60,13 +59,11 @@ void ListEntries::writePending()
 
 json::UnknownElement& ListEntries::next()
 {
-    ++m_size;
     if (m_writing) {
         writePending();
-        m_pending = true;
-        return m_entry;
     }
-    return (*m_array)[m_array->Size()];
+    ++m_size;
+    return m_writing ? m_entry : (*m_array)[m_array->Size()];
 }
 
 void ListEntries::finish()

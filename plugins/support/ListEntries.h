@@ -63,10 +63,10 @@ private:
     const bool m_writing;
     bool m_finished;
     std::size_t m_size;
-    // Written ahead: the entries written, and the one being built.
+    // Written ahead: the entries written, and the one being built (the
+    // last asked for, while fewer are written than asked for).
     json::WrittenArray m_written;
     json::UnknownElement m_entry;
-    bool m_pending;
     // Kept as values: the list until finish() adds it (Added::WhenFinished),
     // and the array the entries go to.
     json::Array m_kept;
