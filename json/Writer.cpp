@@ -272,7 +272,7 @@ void Writer::Visit(const Object& value)
     ++m_depth;
     for (Object::const_iterator it = value.begin(); it != value.end(); ++it) {
         const Object::Member& member = *it;
-        writeName(it == value.begin(), member.name);
+        writeName(it == value.begin(), member.name.data(), member.name.size());
         member.element.Accept(*this);
     }
     --m_depth;
@@ -362,7 +362,7 @@ void Writer::Visit(const Boolean& value)
 
 void Writer::Visit(const String& value)
 {
-    writeString(value.Value());
+    writeString(value.Value().data(), value.Value().size());
 }
 
 void Writer::Visit(const Null&)
@@ -373,10 +373,8 @@ void Writer::Visit(const Null&)
 // A text that fits the chunk is copied there with its quotes, then its
 // copy is checked by blocks (PADDING after it makes its last block whole);
 // the usual text has nothing to escape and is done then.
-inline void Writer::writeString(const std::string& text)
+inline void Writer::writeString(const char* bytes, std::size_t length)
 {
-    const char* bytes = text.data();
-    const std::size_t length = text.size();
     const std::size_t padded = length + 2 + PADDING_LENGTH;
     if (padded <= CHUNK) {
         char* out = room(padded);
@@ -406,15 +404,14 @@ inline bool Writer::copyPlain(char* out, const char* bytes, std::size_t length)
 
 // A member's separator, indent, name and " : " in one room when they fit
 // one, as the usual member's do.
-inline void Writer::writeName(bool first, const std::string& name)
+inline void Writer::writeName(bool first, const char* name, std::size_t length)
 {
-    const std::size_t length = name.size();
     const std::size_t depth = static_cast<std::size_t>(m_depth);
     const std::size_t most = 2 + static_cast<std::size_t>(TABS_LENGTH) + length + 2 + PADDING_LENGTH + 3;
     if (depth > static_cast<std::size_t>(TABS_LENGTH) || most > CHUNK) {
         writeSeparator(first);
         writeIndent();
-        writeString(name);
+        writeString(name, length);
         put(" : ");
         return;
     }
@@ -424,14 +421,14 @@ inline void Writer::writeName(bool first, const std::string& name)
     out += first ? 1 : 2;
     std::memcpy(out, TABS, static_cast<std::size_t>(TABS_LENGTH));
     out += depth;
-    if (copyPlain(out, name.data(), length)) {
+    if (copyPlain(out, name, length)) {
         std::memcpy(out + length + 2, " : ", 3);
         m_cursor = out + length + 5;
         return;
     }
     m_cursor = out;
     put('"');
-    writeEscaped(name.data(), length);
+    writeEscaped(name, length);
     put('"');
     put(" : ");
 }
@@ -450,6 +447,37 @@ void Writer::writeEscaped(const char* text, std::size_t length)
             ++at;
         }
     }
+}
+
+void Writer::beginMember(int depth, bool first, const char* name)
+{
+    if (first) {
+        put('{');
+    }
+    m_depth = depth + 1;
+    writeName(first, name, std::strlen(name));
+}
+
+void Writer::beginElement(int depth, bool first)
+{
+    if (first) {
+        put('[');
+    }
+    m_depth = depth + 1;
+    writeSeparator(first);
+    writeIndent();
+}
+
+void Writer::endContainer(int depth, bool empty, const char (&brackets)[3])
+{
+    if (empty) {
+        put(brackets);
+        return;
+    }
+    m_depth = depth;
+    put('\n');
+    writeIndent();
+    put(brackets[1]);
 }
 
 } // namespace json

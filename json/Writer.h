@@ -38,6 +38,9 @@ public:
 
 private:
     friend class WrittenArray;
+    friend class NestedBuilder;
+    friend class ObjectBuilder;
+    friend class ArrayBuilder;
     // Appends the indent of `depth` and the element written at that depth;
     // true when a number was written.
     static bool WriteElement(const UnknownElement& element, int depth, std::string& text);
@@ -47,6 +50,19 @@ private:
 
     explicit Writer(std::string& text);
     ~Writer() override;
+
+    // The pieces the builders (json/Builder.h) write a document with; each
+    // takes the depth of the object or array it writes in. A member's or
+    // element's value is then written at the depth after it (m_depth).
+    // The object's opening brace before its first member, then the member's
+    // separator, indent, name and " : ".
+    void beginMember(int depth, bool first, const char* name);
+    // The array's opening bracket before its first element, then the
+    // element's separator and indent.
+    void beginElement(int depth, bool first);
+    // The end of an object ("{}") or array ("[]"): both brackets when it
+    // is empty, else the new line, indent and closing bracket.
+    void endContainer(int depth, bool empty, const char (&brackets)[3]);
 
     void Visit(const Null& value) override;
     void Visit(const Boolean& value) override;
@@ -59,9 +75,9 @@ private:
 
     void writeIndent();
     void writeSeparator(bool first);
-    void writeString(const std::string& text);
+    void writeString(const char* bytes, std::size_t length);
     bool copyPlain(char* out, const char* bytes, std::size_t length);
-    void writeName(bool first, const std::string& name);
+    void writeName(bool first, const char* name, std::size_t length);
     void writeEscaped(const char* text, std::size_t length);
 
     void writeNumber(double value);

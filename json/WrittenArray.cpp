@@ -1,5 +1,6 @@
 #include "json/WrittenArray.h"
 
+#include "json/Builder.h"
 #include "json/Writer.h"
 
 #include <utility>
@@ -18,6 +19,25 @@ void WrittenArray::Append(const UnknownElement& element)
     m_text += m_size == 0 ? "[\n" : ",\n";
     m_hasNumber = Writer::WriteElement(element, m_depth + 1, m_text) || m_hasNumber;
     ++m_size;
+}
+
+void WrittenArray::AppendObject(const std::function<void(ObjectBuilder&)>& build)
+{
+    Writer writer(m_text);
+    writer.beginElement(m_depth, m_size == 0);
+    ++m_size;
+    const auto done = [&] {
+        writer.flush();
+        m_hasNumber = writer.m_wroteNumber || m_hasNumber;
+    };
+    try {
+        ObjectBuilder entry(writer, m_depth + 1, nullptr);
+        build(entry);
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
 }
 
 Written WrittenArray::Take()

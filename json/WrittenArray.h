@@ -9,6 +9,11 @@
 //     for (...) { json::UnknownElement entry; ...; values.Append(entry); }
 //     document["values"] = values.Take();
 //
+// An element that is an object can be written as it is built, with no value
+// made at all (json/Builder.h):
+//
+//     values.AppendObject([&](json::ObjectBuilder& entry) { ...; });
+//
 // The text is the writer's, byte for byte, for an array at that depth.
 
 #include "json/Written.h"
@@ -16,11 +21,13 @@
 #include "json_export.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace json {
 
 class UnknownElement;
+class ObjectBuilder;
 
 class JSON_EXPORT WrittenArray {
 public:
@@ -28,6 +35,10 @@ public:
     explicit WrittenArray(int depth);
 
     void Append(const UnknownElement& element);
+    // Appends the object `build` gives its builder. When it throws, the
+    // members it gave stay in the array as an object, and the exception
+    // goes on.
+    void AppendObject(const std::function<void(ObjectBuilder&)>& build);
     std::size_t Size() const { return m_size; }
 
     // The closed array; this one is left empty, at the same depth.

@@ -66,6 +66,24 @@ json::UnknownElement& ListEntries::next()
     return m_writing ? m_entry : (*m_array)[m_array->Size()];
 }
 
+void ListEntries::addObject(const std::function<void(json::ObjectBuilder&)>& build)
+{
+    if (!m_writing) {
+        ++m_size;
+        json::ObjectBuilder entry((*m_array)[m_array->Size()]);
+        build(entry);
+        return;
+    }
+    writePending();
+    try {
+        m_written.AppendObject(build);
+    } catch (...) {
+        m_size = m_written.Size();
+        throw;
+    }
+    m_size = m_written.Size();
+}
+
 void ListEntries::finish()
 {
     if (m_finished) {

@@ -14,6 +14,11 @@
 //     entries.finish();
 //     response["count"] = json::UInt64(entries.size());
 //
+// An entry that is an object can instead be built through a builder
+// (json/Builder.h), which writes it out as it goes and makes no value:
+//
+//     entries.addObject([&](json::ObjectBuilder& entry) { buildEntry(entry, ...); });
+//
 // With Added::Now the member is added at once, where the answer has it, and
 // a handler that returns or throws before finish() leaves the entries built
 // so far in it, as an array filled in place would. With
@@ -22,6 +27,7 @@
 
 #include "http/HTTPCommand.h"
 #include "json/Array.h"
+#include "json/Builder.h"
 #include "json/Object.h"
 #include "json/UnknownElement.h"
 #include "json/WrittenArray.h"
@@ -29,6 +35,7 @@
 #include "hubrex_export.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace plugins {
@@ -46,6 +53,9 @@ public:
 
     // An empty element for the next entry; the entry before it is complete.
     json::UnknownElement& next();
+    // The next entry, an object that `build` gives its builder; the entry
+    // before it is complete. One that throws leaves the members it gave.
+    void addObject(const std::function<void(json::ObjectBuilder&)>& build);
     // The entries asked for so far.
     std::size_t size() const { return m_size; }
     // Puts the list in the response; nothing more can be added.

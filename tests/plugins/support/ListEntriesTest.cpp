@@ -1,7 +1,8 @@
 // A list answer built entry by entry: written ahead for the request's own
 // response, kept as values for any other, and the same text either way,
-// whether the handler finishes the list, returns before it or throws while
-// building an entry.
+// whether the handler fills its entries as values or gives them to a
+// builder, and whether it finishes the list, returns before it or throws
+// while building an entry.
 #include "plugins/support/ListEntries.h"
 
 #include "http/FCGIHTTPCommand.h"
@@ -21,6 +22,7 @@ namespace {
 using plugins::support::ListEntries;
 
 enum class Ending { Finished, Returned, Thrown };
+enum class Entries { Filled, Built };
 
 const char* nameOf(Ending ending)
 {
@@ -34,13 +36,43 @@ std::string written(const json::Object& response)
     return text;
 }
 
+struct Handler {
+    ListEntries::Added added;
+    Ending ending;
+    Entries entries;
+};
+
+// The entry through a builder.
+void buildEntry(ListEntries& entries, int i, Ending ending)
+{
+    entries.addObject([&](json::ObjectBuilder& entry) {
+        {
+            json::ObjectBuilder self = entry.AddObject("self");
+            self.Add("uri", json::String("/drives/" + std::to_string(i)));
+        }
+        if (i == 2 && ending == Ending::Thrown) {
+            throw std::runtime_error("entry failed");
+        }
+        json::ObjectBuilder properties = entry.AddObject("properties");
+        properties.Add("size", json::UInt64(512U * static_cast<unsigned>(i)));
+    });
+}
+
 // What a handler does: a member before the list, three entries (the third
 // half built when the handler throws), then the count after the list.
-void fillList(http::HTTPCommand& command, json::Object& response, ListEntries::Added added, Ending ending)
+void fillList(http::HTTPCommand& command, json::Object& response, const Handler& handler)
 {
+    const Ending ending = handler.ending;
     response["status"] = json::String("ok");
-    ListEntries entries(command, response, "values", added);
+    ListEntries entries(command, response, "values", handler.added);
     for (int i = 0; i < 3; ++i) {
+        if (handler.entries == Entries::Built) {
+            buildEntry(entries, i, ending);
+            if (i == 1 && ending == Ending::Returned) {
+                return;
+            }
+            continue;
+        }
         json::Object& entry = entries.next();
         entry["self"]["uri"] = json::String("/drives/" + std::to_string(i));
         if (i == 2 && ending == Ending::Thrown) {
@@ -83,12 +115,12 @@ json::Object expectedAnswer(ListEntries::Added added, Ending ending)
     return response;
 }
 
-json::Object& run(http::HTTPCommand& command, json::Object& response, ListEntries::Added added, Ending ending)
+json::Object& run(http::HTTPCommand& command, json::Object& response, const Handler& handler)
 {
     try {
-        fillList(command, response, added, ending);
+        fillList(command, response, handler);
     } catch (const std::runtime_error&) {
-        EXPECT_EQ(ending, Ending::Thrown);
+        EXPECT_EQ(handler.ending, Ending::Thrown);
     }
     return response;
 }
@@ -97,22 +129,25 @@ TEST(ListEntriesTest, AnswersTheSameTextWrittenAheadOrKept)
 {
     for (const ListEntries::Added added : {ListEntries::Added::Now, ListEntries::Added::WhenFinished}) {
         for (const Ending ending : {Ending::Finished, Ending::Returned, Ending::Thrown}) {
-            SCOPED_TRACE(std::string(added == ListEntries::Added::Now ? "now, " : "when finished, ") +
-                         nameOf(ending));
-            const std::string expected = written(expectedAnswer(added, ending));
+            for (const Entries entries : {Entries::Filled, Entries::Built}) {
+                SCOPED_TRACE(std::string(added == ListEntries::Added::Now ? "now, " : "when finished, ") +
+                             nameOf(ending) + (entries == Entries::Built ? ", built" : ", filled"));
+                const Handler handler{added, ending, entries};
+                const std::string expected = written(expectedAnswer(added, ending));
 
-            std::unique_ptr<http::HTTPCommand> command(
-                http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/api"));
-            json::Object& own = run(*command, command->getResponseBody(), added, ending);
-            EXPECT_EQ(written(own), expected);
+                std::unique_ptr<http::HTTPCommand> command(
+                    http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/api"));
+                json::Object& own = run(*command, command->getResponseBody(), handler);
+                EXPECT_EQ(written(own), expected);
 
-            // A child request's response, and a response of the handler's own.
-            std::unique_ptr<http::HTTPCommand> child(
-                command->clone(http::RestApi(http::RestApi::GET, "/servers/1/controllers", false)));
-            json::Object& childResponse = run(*child, child->getResponseBody(), added, ending);
-            EXPECT_EQ(written(childResponse), expected);
-            json::Object other;
-            EXPECT_EQ(written(run(*command, other, added, ending)), expected);
+                // A child request's response, and a response of the handler's own.
+                std::unique_ptr<http::HTTPCommand> child(
+                    command->clone(http::RestApi(http::RestApi::GET, "/servers/1/controllers", false)));
+                json::Object& childResponse = run(*child, child->getResponseBody(), handler);
+                EXPECT_EQ(written(childResponse), expected);
+                json::Object other;
+                EXPECT_EQ(written(run(*command, other, handler)), expected);
+            }
         }
     }
 }
@@ -130,13 +165,14 @@ TEST(ListEntriesTest, KeepsValuesForResponsesThatAreReadBack)
     EXPECT_FALSE(ListEntries::writesAhead(*command, other));
     EXPECT_FALSE(ListEntries::writesAhead(*child, child->getResponseBody()));
 
-    run(*child, child->getResponseBody(), ListEntries::Added::Now, Ending::Finished);
+    const Handler finished{ListEntries::Added::Now, Ending::Finished, Entries::Built};
+    run(*child, child->getResponseBody(), finished);
     const json::Object& answer = child->getResponseBody();
     const json::Array& values = answer["values"];
     ASSERT_EQ(values.Size(), 3U);
     EXPECT_EQ(static_cast<const json::String&>(values[1]["self"]["uri"]).Value(), "/drives/1");
 
-    run(*command, command->getResponseBody(), ListEntries::Added::Now, Ending::Finished);
+    run(*command, command->getResponseBody(), finished);
     const json::Object& own = command->getResponseBody();
     EXPECT_TRUE(own["values"].Is<json::Written>());
 }
