@@ -159,6 +159,27 @@ ArrayBuilder::~ArrayBuilder()
     end("[]");
 }
 
+template <typename Value> void ArrayBuilder::add(Value&& value)
+{
+    const bool first = next();
+    if (m_writer != nullptr) {
+        m_writer->beginElement(m_depth, first);
+        value.Accept(*m_writer);
+    } else {
+        m_array->Insert(std::forward<Value>(value));
+    }
+}
+
+void ArrayBuilder::Add(const UnknownElement& value)
+{
+    add(value);
+}
+
+void ArrayBuilder::Add(UnknownElement&& value)
+{
+    add(std::move(value));
+}
+
 ObjectBuilder ArrayBuilder::AddObject()
 {
     const bool first = next();

@@ -31,10 +31,16 @@
 
 #include "json_export.h"
 
+#include <functional>
+
 namespace json {
 
 class Writer;
+class ObjectBuilder;
 class ArrayBuilder;
+
+// What builds an object, given its builder.
+using BuildObject = std::function<void(ObjectBuilder&)>;
 
 // What both builders keep: where they write, and whether a nested builder
 // of theirs is open (their parent's flag is set while they are).
@@ -104,6 +110,8 @@ public:
     // Ends the array (the text's closing bracket) and frees its parent.
     ~ArrayBuilder();
 
+    void Add(const UnknownElement& value);
+    void Add(UnknownElement&& value);
     // The next element, an object built through the builder returned.
     ObjectBuilder AddObject();
 
@@ -111,6 +119,8 @@ private:
     friend class ObjectBuilder;
     ArrayBuilder(Writer& writer, int depth, bool* parentBusy);
     ArrayBuilder(Array& array, bool* parentBusy);
+
+    template <typename Value> void add(Value&& value);
 
     Array* m_array;
 };

@@ -1,6 +1,5 @@
 #include "json/WrittenArray.h"
 
-#include "json/Builder.h"
 #include "json/Writer.h"
 
 #include <utility>
@@ -21,7 +20,7 @@ void WrittenArray::Append(const UnknownElement& element)
     ++m_size;
 }
 
-void WrittenArray::AppendObject(const std::function<void(ObjectBuilder&)>& build)
+void WrittenArray::AppendObject(const BuildObject& build)
 {
     Writer writer(m_text);
     writer.beginElement(m_depth, m_size == 0);

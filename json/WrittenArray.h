@@ -16,18 +16,17 @@
 //
 // The text is the writer's, byte for byte, for an array at that depth.
 
+#include "json/Builder.h"
 #include "json/Written.h"
 
 #include "json_export.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 namespace json {
 
 class UnknownElement;
-class ObjectBuilder;
 
 class JSON_EXPORT WrittenArray {
 public:
@@ -38,7 +37,7 @@ public:
     // Appends the object `build` gives its builder. When it throws, the
     // members it gave stay in the array as an object, and the exception
     // goes on.
-    void AppendObject(const std::function<void(ObjectBuilder&)>& build);
+    void AppendObject(const BuildObject& build);
     std::size_t Size() const { return m_size; }
 
     // The closed array; this one is left empty, at the same depth.

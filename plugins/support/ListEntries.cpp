@@ -66,7 +66,7 @@ json::UnknownElement& ListEntries::next()
     return m_writing ? m_entry : (*m_array)[m_array->Size()];
 }
 
-void ListEntries::addObject(const std::function<void(json::ObjectBuilder&)>& build)
+void ListEntries::addObject(const json::BuildObject& build)
 {
     if (!m_writing) {
         ++m_size;

@@ -35,7 +35,6 @@
 #include "hubrex_export.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 namespace plugins {
@@ -55,7 +54,7 @@ public:
     json::UnknownElement& next();
     // The next entry, an object that `build` gives its builder; the entry
     // before it is complete. One that throws leaves the members it gave.
-    void addObject(const std::function<void(json::ObjectBuilder&)>& build);
+    void addObject(const json::BuildObject& build);
     // The entries asked for so far.
     std::size_t size() const { return m_size; }
     // Puts the list in the response; nothing more can be added.

@@ -20,7 +20,7 @@ namespace {
 
 using namespace json;
 
-using Build = std::function<void(ObjectBuilder&)>;
+using Build = BuildObject;
 
 std::string write(const Object& object)
 {
@@ -102,6 +102,14 @@ void fullEntry(ObjectBuilder& entry)
     health["state"] = String("DEGRADED");
     health["reasons"][0]["code"] = UInt64(3);
     properties.Add("health", health);
+    {
+        ArrayBuilder mixed = properties.AddArray("mixed");
+        mixed.Add(String("a"));
+        mixed.Add(UnknownElement());
+        mixed.Add(health);
+        mixed.AddObject().Add("x", UInt64(1));
+        mixed.Add(Number(2.5));
+    }
     properties.Add("moved", UnknownElement(Object(health)));
     properties.Add("null", UnknownElement());
     String text("kept");
