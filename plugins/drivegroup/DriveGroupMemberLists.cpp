@@ -158,7 +158,12 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
             driveUri.append("/").append(JC::PHYSICAL_DEVICES).append("/").append(deviceText);
             json::Object properties;
             json::Object links;
-            physicaldisk::buildDriveDocument(properties, links, prefix, driveUri, context, device, health);
+            {
+                json::ObjectBuilder propertiesBuilder(properties);
+                physicaldisk::buildDriveDocument(propertiesBuilder, driveUri, context, device, health);
+                json::ObjectBuilder linksBuilder(links);
+                physicaldisk::buildDriveLinks(linksBuilder, prefix, context, device);
+            }
             const json::Object member = drivegroup::driveGroupDriveProperties(
                 properties, drovex::ConstRecord(record.bytes.data(), record.bytes.size()));
             values.Insert(drivegroup::driveMember(member, links, listUri, controllerUri, deviceText));

@@ -101,7 +101,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
             const std::string driveUri =
                 prefix + support::childPath({"servers", target.serverId, "controllers", controllerText,
                                              "physicalDevices", std::to_string(deviceId)});
-            physicaldisk::buildDriveResource(*this, values.next(), prefix, driveUri, context, deviceId);
+            values.addObject([&](json::ObjectBuilder& entry) {
+                physicaldisk::buildDriveResource(*this, entry, prefix, driveUri, context, deviceId);
+            });
         }
     }
 

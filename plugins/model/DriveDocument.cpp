@@ -84,16 +84,17 @@ bool healthyState(std::uint64_t state)
            state == drovex::kPdSystem;
 }
 
-json::Object sizeOf(std::uint64_t blocks, std::uint16_t blockSize, std::uint64_t blocks512)
+// The member `name` of a drive's sizes.
+void addSize(json::ObjectBuilder& sizes, const char* name, std::uint64_t blocks, std::uint16_t blockSize,
+             std::uint64_t blocks512)
 {
+    json::ObjectBuilder size = sizes.AddObject(name);
     double value = 0;
     std::string unit;
     utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(blocks, value, unit, blockSize);
-    json::Object size;
-    size[JsonConstants::VALUE] = json::Number(value);
-    size[JsonConstants::UNIT] = json::String(unit);
-    size["512blocks"] = json::UInt64(blocks512);
-    return size;
+    size.Add(JsonConstants::VALUE, json::Number(value));
+    size.Add(JsonConstants::UNIT, json::String(std::move(unit)));
+    size.Add("512blocks", json::UInt64(blocks512));
 }
 
 // The PHYs of the controller that carry the drive's port byte.
@@ -154,140 +155,145 @@ std::uint32_t autoConfigOptionOf(const DriveContext& context, const drovex::Cons
 }
 
 // 5. Type.
-void writeType(const drovex::ConstRecord& drive, json::Object& properties)
+void writeType(const drovex::ConstRecord& drive, json::ObjectBuilder& properties)
 {
-    json::Object& type = properties["type"];
-    type["scsi"] = json::String(deviceTypeText(drive));
-    type["interface"] = json::String(interfaceText(drive));
-    type["media"] = json::String(mediaTypeText(drive));
-    type["isSecurityCapable"] = json::Boolean(drive.flag(pdinfo::kFdeCapable));
+    json::ObjectBuilder type = properties.AddObject("type");
+    type.Add("scsi", json::String(deviceTypeText(drive)));
+    type.Add("interface", json::String(interfaceText(drive)));
+    type.Add("media", json::String(mediaTypeText(drive)));
+    type.Add("isSecurityCapable", json::Boolean(drive.flag(pdinfo::kFdeCapable)));
 }
 
 // 6. Place: on a controller connector, or in an enclosure.
 void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
-                const drovex::ConstRecord& controller, json::Object& properties)
+                const drovex::ConstRecord& controller, json::ObjectBuilder& properties)
 {
     std::string generation;
     static const Bytes none(drovex::sasconnectors::kSize, 0);
     const bool bk = context.memo->generation(context, generation) && generation == BK_GENERATION;
     const Bytes& connectors = bk ? context.memo->sasConnectors(context).bytes : none;
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
-        properties["directAttached"][JsonConstants::CONNECTOR] =
-            json::String(driveAttachment(context, drive, connectors, controller).connector);
+        properties.AddObject("directAttached")
+            .Add(JsonConstants::CONNECTOR,
+                 json::String(driveAttachment(context, drive, connectors, controller).connector));
     } else {
         const EnclosurePart& enclosure = context.memo->enclosurePart(
             context, static_cast<std::uint16_t>(drive.get(pdinfo::kEnclDeviceId)));
-        properties["enclosure"] = driveEnclosureMember(context, enclosure, drive, connectors, controller);
+        json::ObjectBuilder member = properties.AddObject("enclosure");
+        addDriveEnclosure(member, context, enclosure, drive, connectors, controller);
     }
 }
 
 // 7-11. Slot, exposure, states, foreign import, shield and transport.
 void writeStates(const DriveContext& context, const drovex::ConstRecord& drive,
-                 std::uint32_t autoConfigOption, json::Object& properties)
+                 std::uint32_t autoConfigOption, json::ObjectBuilder& properties)
 {
-    properties["slot"] = json::String(std::to_string(drive.get(pdinfo::kSlotNumber)));
+    properties.Add("slot", json::String(std::to_string(drive.get(pdinfo::kSlotNumber))));
     const std::string exposure = exposureText(drive, autoConfigOption);
     utils::formatted_log_t(utils::DEBUG, "getPDExposedBehavior(bkPDInfo,bkConfigParam):%1%") % exposure;
-    properties["exposedAs"] = json::String(exposure);
-    properties[JsonConstants::STATE] = json::String(driveStateText(drive));
-    properties["powerState"] = json::String(powerStateText(drive));
+    properties.Add("exposedAs", json::String(exposure));
+    properties.Add(JsonConstants::STATE, json::String(driveStateText(drive)));
+    properties.Add("powerState", json::String(powerStateText(drive)));
 
     // Foreign drives: whether their configuration can be imported.
     const bool foreign = drive.flag(pdinfo::kIsForeign);
-    properties[JsonConstants::IS_FOREIGN] = json::Boolean(foreign);
+    properties.Add(JsonConstants::IS_FOREIGN, json::Boolean(foreign));
     if (foreign) {
         support::RepositoryBlock config(context.table.freeConfigAfterImport);
         const int status =
             context.table.readConfigAfterImport(context.controllerId, kConfigAfterImportIndex, config.out(),
                                                 context.serverId.c_str(), context.sessionId.c_str());
-        properties["isForeignImportable"] = json::Boolean(status == 0);
+        properties.Add("isForeignImportable", json::Boolean(status == 0));
     }
 
     // Shield and transport.
-    properties["isInShieldState"] = json::Boolean(isShielded(drive));
-    json::Object& shield = properties["shieldInfo"];
-    shield["counter"] = json::UInt64(drive.get(pdinfo::kShieldCounter));
-    shield["lastDiagCompletionTime"] = json::String(shieldTime(drive));
+    properties.Add("isInShieldState", json::Boolean(isShielded(drive)));
+    {
+        json::ObjectBuilder shield = properties.AddObject("shieldInfo");
+        shield.Add("counter", json::UInt64(drive.get(pdinfo::kShieldCounter)));
+        shield.Add("lastDiagCompletionTime", json::String(shieldTime(drive)));
+    }
     const bool removable = drive.get(pdinfo::kDisabledForRemoval) != 0;
-    properties["isTransportReady"] = json::Boolean(removable);
+    properties.Add("isTransportReady", json::Boolean(removable));
 }
 
 // 13. Health: healthy states are optimal, others ask the health resource.
 void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, const std::string& deviceText,
-                 const HealthQuery& health, json::Object& properties)
+                 const HealthQuery& health, json::ObjectBuilder& properties)
 {
     const std::uint64_t fwState = drive.get(pdinfo::kFwState);
     if (healthyState(fwState)) {
-        properties[JsonConstants::HEALTH][JsonConstants::STATE] = json::String(JsonConstants::HEALTH_OPTIMAL);
+        properties.AddObject(JsonConstants::HEALTH)
+            .Add(JsonConstants::STATE, json::String(JsonConstants::HEALTH_OPTIMAL));
     } else {
         json::Object request;
         request[JsonConstants::URI] = json::String(driveUri);
         request["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
         request["details"] = json::Boolean(true);
         request[JsonConstants::DEVICE_ID] = json::String(deviceText);
-        properties[JsonConstants::HEALTH] = health(request);
+        properties.Add(JsonConstants::HEALTH, health(request));
     }
 }
 
 // 14. Paths.
-void writePaths(const DriveContext& context, const drovex::ConstRecord& drive, json::Object& properties)
+void writePaths(const DriveContext& context, const drovex::ConstRecord& drive,
+                json::ObjectBuilder& properties)
 {
     const std::uint8_t port = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectedPorts));
     const std::uint64_t phyCount = phyCountOf(context, port);
-    json::Array paths;
+    json::ArrayBuilder paths = properties.AddArray("paths");
     const std::uint64_t pathCount = drive.get(pdinfo::kPathCount) == 2 ? 2 : 1;
     for (std::uint64_t n = 0; n < pathCount; ++n) {
-        json::Object path;
-        path["sasAddresses"] = json::String(utils::Conversion::U64ToUpperHexString(
-            drive.get(n == 0 ? pdinfo::kSasAddress0 : pdinfo::kSasAddress1)));
-        path["sasPortNumber"] = json::UInt64(port);
-        path["phyCount"] = json::UInt64(phyCount);
-        paths.Insert(std::move(path));
+        json::ObjectBuilder path = paths.AddObject();
+        path.Add("sasAddresses", json::String(utils::Conversion::U64ToUpperHexString(
+                                     drive.get(n == 0 ? pdinfo::kSasAddress0 : pdinfo::kSasAddress1))));
+        path.Add("sasPortNumber", json::UInt64(port));
+        path.Add("phyCount", json::UInt64(phyCount));
     }
-    properties["paths"] = std::move(paths);
 }
 
 // 15-17. Vendor data, usability and serial number.
 void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive, std::uint16_t deviceId,
-                   json::Object& properties)
+                   json::ObjectBuilder& properties)
 {
     InquiryIdentity inquiry = inquiryIdentity(drovex::ConstRecord(
         drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize), pdinfo::kInquiryDataSize));
-    properties["vendor"] = json::String(std::move(inquiry.vendor));
-    properties["product"] = json::String(std::move(inquiry.product));
-    properties["revision"] = json::String(std::move(inquiry.revision));
+    properties.Add("vendor", json::String(std::move(inquiry.vendor)));
+    properties.Add("product", json::String(std::move(inquiry.product)));
+    properties.Add("revision", json::String(std::move(inquiry.revision)));
 
-    // Usability.
-    const BlockSizes sizes = blockSizes(static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize)),
-                                        static_cast<std::uint8_t>(drive.get(pdinfo::kEmulatedBlockSize)));
+    // Usability: an unusable drive says why; a clear or erase in progress
+    // makes any drive unusable for now.
     const bool unusable = drive.get(pdinfo::kUnusable) != 0;
-    properties["isUsable"] = json::Boolean(!unusable);
-    if (unusable) {
-        properties["usablityDeclineReason"] = json::String(usabilityDeclineReason(drive, sizes.logical));
-    }
     const std::uint64_t active = drive.get(pdinfo::kProgActive);
-    if ((active & (drovex::kPdProgClear | drovex::kPdProgErase)) != 0) {
-        properties["isUsable"] = json::Boolean(false);
-        properties["usablityDeclineReason"] = json::String("Erase or Clear Operation is in progress");
+    const bool wiping = (active & (drovex::kPdProgClear | drovex::kPdProgErase)) != 0;
+    properties.Add("isUsable", json::Boolean(!unusable && !wiping));
+    if (wiping) {
+        properties.Add("usablityDeclineReason", json::String("Erase or Clear Operation is in progress"));
+    } else if (unusable) {
+        const BlockSizes sizes = blockSizes(static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize)),
+                                            static_cast<std::uint8_t>(drive.get(pdinfo::kEmulatedBlockSize)));
+        properties.Add("usablityDeclineReason", json::String(usabilityDeclineReason(drive, sizes.logical)));
     }
 
     // Serial number.
-    properties[JsonConstants::SERIAL_NUMBER] = json::String(
-        readSerialNumber(context.table, context.controllerId, deviceId, context.serverId, context.sessionId));
+    properties.Add(JsonConstants::SERIAL_NUMBER,
+                   json::String(readSerialNumber(context.table, context.controllerId, deviceId,
+                                                 context.serverId, context.sessionId)));
 }
 
 // 18. Security of a self-encrypting drive.
 void writeSecurity(const DriveContext& context, const drovex::ConstRecord& drive, std::uint16_t deviceId,
-                   json::Object& properties)
+                   json::ObjectBuilder& properties)
 {
     if (drive.flag(pdinfo::kFdeCapable)) {
         json::Object flags;
         addSecurityFlags(flags, drive);
-        json::Object& security = properties["security"];
-        security["isEnabled"] = flags[JsonConstants::FDE_ENABLED];
-        security["isSecured"] = flags["secured"];
-        security["isLocked"] = flags["locked"];
-        security["isKeyForeign"] = flags["foreign"];
+        json::ObjectBuilder security = properties.AddObject("security");
+        security.Add("isEnabled", flags[JsonConstants::FDE_ENABLED]);
+        security.Add("isSecured", flags["secured"]);
+        security.Add("isLocked", flags["locked"]);
+        security.Add("isKeyForeign", flags["foreign"]);
         std::string keyId = "NA";
         if (drive.flag(pdinfo::kSecurityLocked)) {
             Bytes key(kKeyIdSize, 0);
@@ -295,21 +301,21 @@ void writeSecurity(const DriveContext& context, const drovex::ConstRecord& drive
                                             context.serverId.c_str(), context.sessionId.c_str());
             keyId = drovex::ConstRecord(key.data(), key.size()).text(0, key.size());
         }
-        security["keyId"] = json::String(keyId);
+        security.Add("keyId", json::String(std::move(keyId)));
     }
 }
 
 // 19-23. Protection, queueing, spares, link speeds, sizes, removal and bridge.
-void writeCapabilities(const drovex::ConstRecord& drive, bool ncq, json::Object& properties)
+void writeCapabilities(const drovex::ConstRecord& drive, bool ncq, json::ObjectBuilder& properties)
 {
-    properties["protection"] = json::String(protectionTypeText(drive));
-    properties["isNCQ"] = json::Boolean(ncq);
-    properties["isCommissionedSpare"] = json::Boolean(drive.flag(pdinfo::kCommissionedSpare));
-    properties["isEmergencySpare"] = json::Boolean(drive.flag(pdinfo::kEmergencySpare));
-    properties["maxLinkSpeed"] =
-        json::String(linkSpeedText(static_cast<std::uint16_t>(drive.get(pdinfo::kDeviceSpeed))));
-    properties["negotiatedLinkSpeed"] =
-        json::String(linkSpeedText(static_cast<std::uint16_t>(drive.get(pdinfo::kLinkSpeed))));
+    properties.Add("protection", json::String(protectionTypeText(drive)));
+    properties.Add("isNCQ", json::Boolean(ncq));
+    properties.Add("isCommissionedSpare", json::Boolean(drive.flag(pdinfo::kCommissionedSpare)));
+    properties.Add("isEmergencySpare", json::Boolean(drive.flag(pdinfo::kEmergencySpare)));
+    properties.Add("maxLinkSpeed",
+                   json::String(linkSpeedText(static_cast<std::uint16_t>(drive.get(pdinfo::kDeviceSpeed)))));
+    properties.Add("negotiatedLinkSpeed",
+                   json::String(linkSpeedText(static_cast<std::uint16_t>(drive.get(pdinfo::kLinkSpeed)))));
 
     // Sizes and block sizes.
     const std::uint16_t userBlockSize = static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize));
@@ -319,35 +325,40 @@ void writeCapabilities(const drovex::ConstRecord& drive, bool ncq, json::Object&
     utils::formatted_log_t(utils::DEBUG, "nUserDataBlockSize:%1%") % sizes.logical;
     utils::formatted_log_t(utils::DEBUG, "bkPDInfo.coercedSize  :%1%") % coerced;
     utils::formatted_log_t(utils::DEBUG, "bkPDInfo.emulatedBlockSize:%1%") % static_cast<unsigned>(emulated);
-    json::Object& size = properties["size"];
-    size["raw"] = sizeOf(drive.get(pdinfo::kRawSize), userBlockSize, drive.get(pdinfo::kRawSize));
-    size["coerced"] = sizeOf(coerced, userBlockSize, sizes.logical == kBlock4K ? coerced * 8 : coerced);
-    json::Object& emulation = properties["emulation"];
-    emulation["type"] = json::String(sizes.emulationType);
-    emulation["blockSize"] = json::UInt64(sizes.logical);
-    properties["physicalBlockSize"] = json::UInt64(userBlockSize != 0 ? sizes.physical : 512);
+    {
+        json::ObjectBuilder size = properties.AddObject("size");
+        addSize(size, "raw", drive.get(pdinfo::kRawSize), userBlockSize, drive.get(pdinfo::kRawSize));
+        addSize(size, "coerced", coerced, userBlockSize, sizes.logical == kBlock4K ? coerced * 8 : coerced);
+    }
+    {
+        json::ObjectBuilder emulation = properties.AddObject("emulation");
+        emulation.Add("type", json::String(sizes.emulationType));
+        emulation.Add("blockSize", json::UInt64(sizes.logical));
+    }
+    properties.Add("physicalBlockSize", json::UInt64(userBlockSize != 0 ? sizes.physical : 512));
 
     // Removal and bridge.
-    properties["isReadyForRemoval"] = json::Boolean(drive.get(pdinfo::kDisabledForRemoval) != 0);
+    properties.Add("isReadyForRemoval", json::Boolean(drive.get(pdinfo::kDisabledForRemoval) != 0));
     if (drive.get(pdinfo::kBridgePresent) != 0) {
-        json::Object& bridge = properties["bridge"];
+        json::ObjectBuilder bridge = properties.AddObject("bridge");
         const auto text = [&](drovex::TextField field) {
             const std::uint8_t* bytes = drive.bytes(field.offset, field.width);
             return bytes == nullptr
                        ? std::string()
                        : utils::Conversion::U8ArrayToString(bytes, static_cast<std::uint32_t>(field.width));
         };
-        bridge["vendor"] = json::String(text(pdinfo::kBridgeVendor));
-        bridge["product"] = json::String(text(pdinfo::kBridgeProduct));
-        bridge["revision"] = json::String(text(pdinfo::kBridgeRevision));
+        bridge.Add("vendor", json::String(text(pdinfo::kBridgeVendor)));
+        bridge.Add("product", json::String(text(pdinfo::kBridgeProduct)));
+        bridge.Add("revision", json::String(text(pdinfo::kBridgeRevision)));
     }
 }
 
 // 24-26. Temperature, SMART and error counters.
 void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
                  const drovex::ConstRecord& controller, std::uint16_t deviceId, const std::string& driveUri,
-                 json::Object& properties)
+                 json::ObjectBuilder& properties)
 {
+    json::ObjectBuilder status = properties.AddObject("status");
     bool hasTemperature = true;
     std::uint64_t temperature = 0;
     if (controller.flag(ctrlinfo::kPdOperationsSupportTemperature)) {
@@ -359,45 +370,26 @@ void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
         hasTemperature = false;
     }
     if (hasTemperature) {
-        properties["status"]["temperature"] = support::temperatureObject(static_cast<double>(temperature));
+        status.Add("temperature", support::temperatureObject(static_cast<double>(temperature)));
     }
     if (drive.flag(pdinfo::kSmartSupported)) {
         json::Object smart;
         if (readSmartInfo(context.table, context.controllerId, deviceId, smart, context.serverId,
                           context.sessionId, driveUri) == http::HTTPCommand::HTTP_SUCCESS_OK) {
-            properties["status"][JsonConstants::SMART] = std::move(smart[JsonConstants::SMART]);
+            status.Add(JsonConstants::SMART, std::move(smart[JsonConstants::SMART]));
         }
     }
-    json::Object& errors = properties["status"][JsonConstants::ERROR];
-    errors["mediaErrorCount"] = json::UInt64(drive.get(pdinfo::kMediaErrorCount));
-    errors["otherErrorCount"] = json::UInt64(drive.get(pdinfo::kOtherErrorCount));
-    errors["isBadBlockTableFull"] = json::Boolean(drive.get(pdinfo::kBadBlockTableFull) != 0);
-    errors["predictiveFailCount"] = json::UInt64(drive.get(pdinfo::kPredictiveFailCount));
-}
-
-// 28. Links.
-void writeLinks(const DriveContext& context, const drovex::ConstRecord& drive, const std::string& uriPrefix,
-                const std::string& deviceText, json::Object& links)
-{
-    const std::string base = support::joinedText(
-        {uriPrefix, "/servers/", context.serverId, "/controllers/", std::to_string(context.controllerId)});
-    const std::string driveBase = support::joinedText({base, "/physicalDevices/", deviceText});
-    links["controllers"] =
-        json::String(support::joinedText({uriPrefix, "/servers/", context.serverId, "/controllers"}));
-    links["connectors"] = json::String(support::joinedText({driveBase, "/connectors"}));
-    links["virtualDrives"] = json::String(support::joinedText({driveBase, "/virtualDrives"}));
-    links["enclosure"] = json::String(
-        support::joinedText({base, "/enclosures/", std::to_string(drive.get(pdinfo::kEnclDeviceId))}));
-    links["driveGroup"] = json::String(support::joinedText({base, "/driveGroups"}));
-    links["spare"] = json::String(support::joinedText({base, "/spares/", deviceText}));
-    links["operations"] = json::String(support::joinedText({driveBase, "/operations"}));
+    json::ObjectBuilder errors = status.AddObject(JsonConstants::ERROR);
+    errors.Add("mediaErrorCount", json::UInt64(drive.get(pdinfo::kMediaErrorCount)));
+    errors.Add("otherErrorCount", json::UInt64(drive.get(pdinfo::kOtherErrorCount)));
+    errors.Add("isBadBlockTableFull", json::Boolean(drive.get(pdinfo::kBadBlockTableFull) != 0));
+    errors.Add("predictiveFailCount", json::UInt64(drive.get(pdinfo::kPredictiveFailCount)));
 }
 
 } // namespace
 
-void buildDriveDocument(json::Object& properties, json::Object& links, const std::string& uriPrefix,
-                        const std::string& driveUri, const DriveContext& shared, std::uint16_t deviceId,
-                        const HealthQuery& health)
+void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driveUri,
+                        const DriveContext& shared, std::uint16_t deviceId, const HealthQuery& health)
 {
     MemoOf memo(shared);
     const DriveContext context{shared.table, shared.controllerId, shared.serverId, shared.sessionId, &*memo};
@@ -406,8 +398,8 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     // 1-3. The controller and drive records; failed reads leave zeros.
     const DriveRecordMemo::Record& controllerRecord = memo->controllerInfo(context);
     const drovex::ConstRecord controller(controllerRecord.bytes.data(), controllerRecord.bytes.size());
-    properties["displayId"] = json::String(deviceText);
-    properties[JsonConstants::DEVICE_ID] = json::UInt64(deviceId);
+    properties.Add("displayId", json::String(deviceText));
+    properties.Add(JsonConstants::DEVICE_ID, json::UInt64(deviceId));
     const DriveRecordMemo::Record& driveRecord = memo->deviceInfo(context, deviceId);
     const drovex::ConstRecord drive(driveRecord.bytes.data(), driveRecord.bytes.size());
     const std::uint32_t autoConfigOption = autoConfigOptionOf(context, controller);
@@ -427,8 +419,30 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     writeCapabilities(drive, ncq, properties);
     writeStatus(context, drive, second, deviceId, driveUri, properties);
     // 27. Host exposure.
-    properties["hostExposure"]["isExposed"] = json::Boolean(false);
-    writeLinks(context, drive, uriPrefix, deviceText, links);
+    properties.AddObject("hostExposure").Add("isExposed", json::Boolean(false));
+}
+
+// 28. Links.
+void buildDriveLinks(json::ObjectBuilder& links, const std::string& uriPrefix, const DriveContext& shared,
+                     std::uint16_t deviceId)
+{
+    MemoOf memo(shared);
+    const DriveContext context{shared.table, shared.controllerId, shared.serverId, shared.sessionId, &*memo};
+    const DriveRecordMemo::Record& driveRecord = memo->deviceInfo(context, deviceId);
+    const drovex::ConstRecord drive(driveRecord.bytes.data(), driveRecord.bytes.size());
+    const std::string deviceText = std::to_string(deviceId);
+    const std::string base = support::joinedText(
+        {uriPrefix, "/servers/", context.serverId, "/controllers/", std::to_string(context.controllerId)});
+    const std::string driveBase = support::joinedText({base, "/physicalDevices/", deviceText});
+    links.Add("controllers",
+              json::String(support::joinedText({uriPrefix, "/servers/", context.serverId, "/controllers"})));
+    links.Add("connectors", json::String(support::joinedText({driveBase, "/connectors"})));
+    links.Add("virtualDrives", json::String(support::joinedText({driveBase, "/virtualDrives"})));
+    links.Add("enclosure", json::String(support::joinedText(
+                               {base, "/enclosures/", std::to_string(drive.get(pdinfo::kEnclDeviceId))})));
+    links.Add("driveGroup", json::String(support::joinedText({base, "/driveGroups"})));
+    links.Add("spare", json::String(support::joinedText({base, "/spares/", deviceText})));
+    links.Add("operations", json::String(support::joinedText({driveBase, "/operations"})));
 }
 
 } // namespace physicaldisk

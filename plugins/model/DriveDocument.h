@@ -8,6 +8,7 @@
 
 #include "plugins/model/DriveContext.h"
 
+#include "json/Builder.h"
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
@@ -23,15 +24,17 @@ namespace physicaldisk {
 // given the request body, the health resource's whole answer.
 using HealthQuery = std::function<json::Object(const json::Object& request)>;
 
-// Fills `properties` and `links` for drive `deviceId`. `driveUri` is the
-// drive's URI as its caller answers it (the "uri" of the health query).
+// Adds the properties of drive `deviceId` to `properties`. `driveUri` is
+// the drive's URI as its caller answers it (the "uri" of the health query).
 // Failed reads leave zero fields; nothing is answered as an error. The
 // drive's record is read through the context's memo, where its caller may
 // have read it already.
-HUBREX_EXPORT void buildDriveDocument(json::Object& properties, json::Object& links,
-                                      const std::string& uriPrefix, const std::string& driveUri,
+HUBREX_EXPORT void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driveUri,
                                       const DriveContext& context, std::uint16_t deviceId,
                                       const HealthQuery& health);
+// Adds the links of drive `deviceId`, under `uriPrefix`, to `links`.
+HUBREX_EXPORT void buildDriveLinks(json::ObjectBuilder& links, const std::string& uriPrefix,
+                                   const DriveContext& context, std::uint16_t deviceId);
 
 // The block-size members of a drive record: the logical size L (512 for 0)
 // and the physical size P, L shifted by emulatedBlockSize and kept to 16 bits.

@@ -109,43 +109,38 @@ EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclo
     return part;
 }
 
-json::Object driveEnclosureMember(const DriveContext& context, const EnclosurePart& part,
-                                  const drovex::ConstRecord& drive,
-                                  const std::vector<std::uint8_t>& connectors,
-                                  const drovex::ConstRecord& controller)
+void addDriveEnclosure(json::ObjectBuilder& member, const DriveContext& context, const EnclosurePart& part,
+                       const drovex::ConstRecord& drive, const std::vector<std::uint8_t>& connectors,
+                       const drovex::ConstRecord& controller)
 {
-    json::Object member;
     if (!part.found) {
-        return member;
+        return;
     }
     // The drive's attachment, where the member shows it.
     const bool shown = part.showsConnectors;
     DriveAttachment attachment =
         shown ? driveAttachment(context, drive, connectors, controller) : DriveAttachment();
-    member[JsonConstants::DEVICE_ID] = json::UInt64(part.deviceId);
-    json::Array connectorTexts;
-    connectorTexts.Insert(orNull(shown, json::String(std::move(attachment.connector))));
-    member["connectors"] = std::move(connectorTexts);
-    member["connectionStatus"] = orNull(shown, connectionStatus(attachment.pathStatus));
-    member["position"] = json::UInt64(part.position);
+    member.Add(JsonConstants::DEVICE_ID, json::UInt64(part.deviceId));
+    member.AddArray("connectors").Add(orNull(shown, json::String(std::move(attachment.connector))));
+    member.Add("connectionStatus", orNull(shown, connectionStatus(attachment.pathStatus)));
+    member.Add("position", json::UInt64(part.position));
     // The virtual enclosure is internal whatever the drive's connector says.
     const char* location = part.internal ? "INTERNAL" : attachment.location;
-    member["location"] = part.showsLocation && location != nullptr
-                             ? json::UnknownElement(json::String(location))
-                             : json::UnknownElement(json::Null());
+    member.Add("location", part.showsLocation && location != nullptr
+                               ? json::UnknownElement(json::String(location))
+                               : json::UnknownElement(json::Null()));
     // The enclosure's identity and type.
-    member["vendor"] = json::String(part.identity.vendor);
-    member["product"] = json::String(part.identity.product);
-    member["revision"] = json::String(part.identity.revision);
-    member[JsonConstants::SERIAL_NUMBER] = json::String(part.identity.info);
-    member["type"] = json::String(part.type);
+    member.Add("vendor", json::String(part.identity.vendor));
+    member.Add("product", json::String(part.identity.product));
+    member.Add("revision", json::String(part.identity.revision));
+    member.Add(JsonConstants::SERIAL_NUMBER, json::String(part.identity.info));
+    member.Add("type", json::String(part.type));
     // The box of a drive in an SC enclosure: its display id and its slot.
     if (part.sc) {
-        json::Object& box = member["box"];
-        box["displayId"] = json::String(std::to_string(drive.get(pdinfo::kBoxDisplayId)));
-        box["slotCount"] = json::UInt64(drive.get(pdinfo::kSlotNumber));
+        json::ObjectBuilder box = member.AddObject("box");
+        box.Add("displayId", json::String(std::to_string(drive.get(pdinfo::kBoxDisplayId))));
+        box.Add("slotCount", json::UInt64(drive.get(pdinfo::kSlotNumber)));
     }
-    return member;
 }
 
 } // namespace physicaldisk

@@ -10,6 +10,7 @@
 #include "plugins/model/DriveVocabulary.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "json/Builder.h"
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
@@ -46,13 +47,14 @@ struct EnclosurePart {
 // virtual enclosure, else the plain one, the generation and connectors).
 HUBREX_EXPORT EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclosureId);
 
-// The "enclosure" member of drive `drive` in the enclosure of `part`: empty
-// when the part was not found. `connectors` is the controller's connector
-// record, or empty for a controller that has none (as for driveAttachment).
-HUBREX_EXPORT json::Object driveEnclosureMember(const DriveContext& context, const EnclosurePart& part,
-                                                const drovex::ConstRecord& drive,
-                                                const std::vector<std::uint8_t>& connectors,
-                                                const drovex::ConstRecord& controller);
+// The members of drive `drive`'s "enclosure", in the enclosure of `part`:
+// none when the part was not found. `connectors` is the controller's
+// connector record, or empty for a controller that has none (as for
+// driveAttachment).
+HUBREX_EXPORT void addDriveEnclosure(json::ObjectBuilder& member, const DriveContext& context,
+                                     const EnclosurePart& part, const drovex::ConstRecord& drive,
+                                     const std::vector<std::uint8_t>& connectors,
+                                     const drovex::ConstRecord& controller);
 
 } // namespace physicaldisk
 } // namespace plugins

@@ -2,6 +2,7 @@
 
 #include "plugins/model/DriveDocument.h"
 #include "plugins/model/DriveHealth.h"
+#include "plugins/model/DriveRecordMemo.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -11,20 +12,28 @@ namespace physicaldisk {
 
 using constants::JsonConstants;
 
-void buildDriveResource(const BasePlugin& plugin, json::Object& resource, const std::string& uriPrefix,
-                        const std::string& driveUri, const DriveContext& context, std::uint16_t deviceId)
+void buildDriveResource(const BasePlugin& plugin, json::ObjectBuilder& resource, const std::string& uriPrefix,
+                        const std::string& driveUri, const DriveContext& shared, std::uint16_t deviceId)
 {
+    // The properties and the links read the drive's record once.
+    MemoOf memo(shared);
+    const DriveContext context{shared.table, shared.controllerId, shared.serverId, shared.sessionId, &*memo};
     // The health resource's answer, computed in process.
     const HealthQuery health = [&](const json::Object& question) {
         return health::driveQuestionAnswer(plugin, context.table, context.serverId,
                                            std::to_string(context.controllerId), context.sessionId, question);
     };
-    json::Object& self = resource[JsonConstants::SELF];
-    self[JsonConstants::URI] = json::String(driveUri);
-    self["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
-    json::Object& properties = resource["properties"];
-    json::Object& links = resource["uris"];
-    buildDriveDocument(properties, links, uriPrefix, driveUri, context, deviceId, health);
+    {
+        json::ObjectBuilder self = resource.AddObject(JsonConstants::SELF);
+        self.Add(JsonConstants::URI, json::String(driveUri));
+        self.Add("type", json::String(JsonConstants::TYPE_PHYSICALDEVICE));
+    }
+    {
+        json::ObjectBuilder properties = resource.AddObject("properties");
+        buildDriveDocument(properties, driveUri, context, deviceId, health);
+    }
+    json::ObjectBuilder links = resource.AddObject("uris");
+    buildDriveLinks(links, uriPrefix, context, deviceId);
 }
 
 bool hasDriveDocument(const KeptRecord& record)

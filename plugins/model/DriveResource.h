@@ -7,6 +7,7 @@
 #include "plugins/model/DriveContext.h"
 #include "plugins/model/KeptRecords.h"
 
+#include "json/Builder.h"
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
@@ -20,12 +21,12 @@ class BasePlugin;
 
 namespace physicaldisk {
 
-// Sets the members of drive `deviceId` in `resource`, "self" being
+// Adds the members of drive `deviceId` to `resource`, "self" being
 // `driveUri` and its links under `uriPrefix` (the configured URI prefix,
-// which a list reads once for all its entries); the health of a drive in an unhealthy state is the
-// controller's health resource's answer, computed in process (the operations its issue names are read through
-// `plugin`).
-HUBREX_EXPORT void buildDriveResource(const BasePlugin& plugin, json::Object& resource,
+// which a list reads once for all its entries). The health of a drive in an
+// unhealthy state is the controller's health resource's answer, computed in
+// process (the operations it names are read through `plugin`).
+HUBREX_EXPORT void buildDriveResource(const BasePlugin& plugin, json::ObjectBuilder& resource,
                                       const std::string& uriPrefix, const std::string& driveUri,
                                       const DriveContext& context, std::uint16_t deviceId);
 

@@ -86,7 +86,8 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
     if (hasDriveDocument(m_drives.deviceInfo(drives, spare.deviceId()))) {
         const std::string driveUri =
             prefix + controllerPath + "/" + JsonConstants::PHYSICAL_DEVICES + "/" + deviceText;
-        buildDriveResource(m_plugin, driveValue, prefix, driveUri, drives, spare.deviceId());
+        json::ObjectBuilder builder(driveValue);
+        buildDriveResource(m_plugin, builder, prefix, driveUri, drives, spare.deviceId());
     }
     const bool isForeign = support::booleanAt(driveValue, JsonConstants::PROPERTIES, "isForeign");
     properties[JsonConstants::LOCALITY] =

@@ -91,8 +91,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
             driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
-            physicaldisk::buildDriveResource(*this, values.next(), prefix, driveUri, context,
-                                             static_cast<std::uint16_t>(deviceId));
+            values.addObject([&](json::ObjectBuilder& entry) {
+                physicaldisk::buildDriveResource(*this, entry, prefix, driveUri, context,
+                                                 static_cast<std::uint16_t>(deviceId));
+            });
         }
     }
     values.finish();

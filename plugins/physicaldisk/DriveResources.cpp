@@ -64,8 +64,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     }
     // 10, 11.
     json::Object resource;
-    physicaldisk::buildDriveResource(*this, resource, utils::Preferences::get_instance()->get_uri_prefix(),
-                                     uri, context, device);
+    {
+        json::ObjectBuilder builder(resource);
+        physicaldisk::buildDriveResource(*this, builder, utils::Preferences::get_instance()->get_uri_prefix(),
+                                         uri, context, device);
+    }
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];
     value = std::move(resource);
@@ -105,9 +108,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
-        physicaldisk::buildDriveResource(*this, values.next(), prefix,
-                                         support::joinedText({uri, "/", std::to_string(deviceId)}), context,
-                                         deviceId);
+        values.addObject([&](json::ObjectBuilder& entry) {
+            physicaldisk::buildDriveResource(*this, entry, prefix,
+                                             support::joinedText({uri, "/", std::to_string(deviceId)}),
+                                             context, deviceId);
+        });
     }
     values.finish();
     // 10, 11.

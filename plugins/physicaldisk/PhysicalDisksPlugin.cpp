@@ -86,7 +86,7 @@ const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()
     return table;
 }
 
-void PhysicalDisksPlugin::addDriveDocuments(const std::function<json::UnknownElement&()>& next,
+void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json::BuildObject&)>& add,
                                             const std::vector<std::uint16_t>& disks,
                                             const std::string& serverId, const std::string& controllerText,
                                             std::uint32_t controllerId, const std::string& session) const
@@ -96,20 +96,23 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<json::UnknownEle
     const physicaldisk::DriveContext context{table, controllerId, serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : disks) {
-        json::Object& element = next();
         // The drive's record, kept in the memo for its document.
         const physicaldisk::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
         if (!physicaldisk::hasDriveDocument(drive)) {
             // No document of the drive: its members stay empty.
-            for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
-                element[name] = json::Null();
-            }
+            add([](json::ObjectBuilder& element) {
+                for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
+                    element.Add(name, json::UnknownElement());
+                }
+            });
             continue;
         }
         const std::string driveUri =
             prefix + support::childPath({"servers", serverId, "controllers", controllerText,
                                          "physicaldevices", std::to_string(deviceId)});
-        physicaldisk::buildDriveResource(*this, element, prefix, driveUri, context, deviceId);
+        add([&](json::ObjectBuilder& element) {
+            physicaldisk::buildDriveResource(*this, element, prefix, driveUri, context, deviceId);
+        });
     }
 }
 
@@ -199,8 +202,12 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
         return reply.status();
     }
     json::Array list;
-    addDriveDocuments([&list]() -> json::UnknownElement& { return list[list.Size()]; }, disks, serverId,
-                      controllerText, controllerId, session);
+    addDriveDocuments(
+        [&list](const json::BuildObject& build) {
+            json::ObjectBuilder element(list[list.Size()]);
+            build(element);
+        },
+        disks, serverId, controllerText, controllerId, session);
     reply.success();
     response["count"] = json::UInt64(disks.size());
     response["physicalDevices"] = std::move(list);
@@ -234,7 +241,7 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
         return reply.status();
     }
     support::ListEntries values(*getHTTPCommand(), response, "values");
-    addDriveDocuments([&values]() -> json::UnknownElement& { return values.next(); }, disks, serverId,
+    addDriveDocuments([&values](const json::BuildObject& build) { values.addObject(build); }, disks, serverId,
                       controllerText, controllerId, session);
     values.finish();
     const std::size_t count = values.size();

@@ -7,6 +7,8 @@
 
 #include "plugins/framework/BasePlugin.h"
 
+#include "json/Builder.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -42,8 +44,8 @@ private:
     // {"self", "properties", "uris"} of each disk as the single drive
     // resource answers it (all three empty for a drive it has no document
     // of), built over the controller records read once for the list; each
-    // in the element `next` gives.
-    void addDriveDocuments(const std::function<json::UnknownElement&()>& next,
+    // an object that `add` has built.
+    void addDriveDocuments(const std::function<void(const json::BuildObject&)>& add,
                            const std::vector<std::uint16_t>& disks, const std::string& serverId,
                            const std::string& controllerText, std::uint32_t controllerId,
                            const std::string& session) const;

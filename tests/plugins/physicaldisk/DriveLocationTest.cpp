@@ -279,7 +279,10 @@ protected:
     {
         const EnclosurePart part = readEnclosurePart(context(), id);
         EXPECT_EQ(found, part.found) << id;
-        return driveEnclosureMember(context(), part, drive(), state().connectors, controller());
+        json::Object member;
+        json::ObjectBuilder builder(member);
+        addDriveEnclosure(builder, context(), part, drive(), state().connectors, controller());
+        return member;
     }
 };
 
