@@ -53,12 +53,15 @@ void LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin& plugin, json::Ob
                                               const vdrive::DriveRecords& drive,
                                               const vdrive::DocumentPlace& place)
 {
-    vdrive::fillVirtualDriveInfo(
-        document, links, reads, drive, place,
-        [&plugin](const std::string& path, const json::Object& request, json::Object& answer) {
-            // The health resource's status is not looked at: its answer is copied.
-            support::forwardChild(plugin, http::RestApi::POST, path, request, answer);
-        });
+    vdrive::fillVirtualDriveInfo(document, links, reads, drive, place, healthRequest(plugin));
+}
+
+vdrive::HealthRequest LogicalDrivePlugin::healthRequest(const BasePlugin& plugin)
+{
+    return [&plugin](const std::string& path, const json::Object& request, json::Object& answer) {
+        // The health resource's status is not looked at: its answer is copied.
+        support::forwardChild(plugin, http::RestApi::POST, path, request, answer);
+    };
 }
 
 } // namespace plugins

@@ -65,6 +65,8 @@ public:
     static void fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document, json::Object& links,
                                      const vdrive::VirtualDriveReads& reads,
                                      const vdrive::DriveRecords& drive, const vdrive::DocumentPlace& place);
+    // The health resource asked in process from `plugin`'s request.
+    static vdrive::HealthRequest healthRequest(const BasePlugin& plugin);
 
     // The virtual drives of a drive group as its list's GET answers them
     // (DriveGroupVirtualDrives.cpp); the documents' in-process requests are

@@ -45,18 +45,15 @@ constexpr std::uint8_t BLOCKED = 3;
 constexpr std::uint8_t TORVANE_OFFLINE_STATUS = 1;
 constexpr std::uint8_t PEER_UNAVAILABLE_STATUS = 2;
 
-json::Array oneText(const std::string& text)
+// A member that is an array of one text.
+void addOneText(json::ObjectBuilder& document, const char* name, std::string text)
 {
-    json::Array array;
-    array.Insert(json::String(text));
-    return array;
+    document.AddArray(name).Add(json::String(std::move(text)));
 }
 
-json::Object schedule(bool scheduled)
+void addSchedule(json::ObjectBuilder& document, const char* name, bool scheduled)
 {
-    json::Object object;
-    object[JC::SCHEDULE] = json::Boolean(scheduled);
-    return object;
+    document.AddObject(name).Add(JC::SCHEDULE, json::Boolean(scheduled));
 }
 
 // "lastInitializeState": none, fast, full; nothing for other values.
@@ -88,15 +85,15 @@ const char* powerSavingOptionText(std::uint8_t options)
 }
 
 // The five policy members of "setting" or "current".
-json::Object policies(std::uint8_t cachePolicy, std::uint8_t accessPolicy, std::uint8_t powerSavingPolicy)
+void addPolicies(json::ObjectBuilder& document, const char* name, std::uint8_t cachePolicy,
+                 std::uint8_t accessPolicy, std::uint8_t powerSavingPolicy)
 {
-    json::Object object;
-    object[JC::READ_POLICY] = json::String(P::getReadPolicyStr(P::getReadPolicy(cachePolicy)));
-    object[JC::WRITE_POLICY] = json::String(P::getWritePolicyStr(P::getWritePolicy(cachePolicy)));
-    object[JC::IO_CACHE_POLICY] = json::String(P::getIOPolicyStr(P::getIOPolicy(cachePolicy)));
-    object[JC::ACCESS_POLICY] = json::String(P::getAccessPolicyStr(accessPolicy));
-    object[JC::POWER_SAVING_POLICY] = oneText(P::getPowerSavingPolicy(powerSavingPolicy));
-    return object;
+    json::ObjectBuilder object = document.AddObject(name);
+    object.Add(JC::READ_POLICY, json::String(P::getReadPolicyStr(P::getReadPolicy(cachePolicy))));
+    object.Add(JC::WRITE_POLICY, json::String(P::getWritePolicyStr(P::getWritePolicy(cachePolicy))));
+    object.Add(JC::IO_CACHE_POLICY, json::String(P::getIOPolicyStr(P::getIOPolicy(cachePolicy))));
+    object.Add(JC::ACCESS_POLICY, json::String(P::getAccessPolicyStr(accessPolicy)));
+    addOneText(object, JC::POWER_SAVING_POLICY, P::getPowerSavingPolicy(powerSavingPolicy));
 }
 
 bool accessPolicyReplaced(const support::LogicalDriveRecordView& r, std::uint8_t reason)
@@ -118,7 +115,7 @@ std::int64_t creationStamp(const drovex::ConstRecord& ldInfo)
     return static_cast<std::int32_t>(value);
 }
 
-void writeSize(json::Object& document, const support::LogicalDriveRecordView& r,
+void writeSize(json::ObjectBuilder& document, const support::LogicalDriveRecordView& r,
                std::uint32_t userDataBlockSize)
 {
     const auto blockSize = static_cast<std::uint16_t>(userDataBlockSize);
@@ -126,33 +123,28 @@ void writeSize(json::Object& document, const support::LogicalDriveRecordView& r,
     double value = 0;
     std::string unit;
     utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(blocks, value, unit, blockSize);
-    json::Object storage;
-    storage[JC::VALUE] = json::Number(value);
-    storage[JC::UNIT] = json::String(unit);
-    storage[JC::BLOCKS_512] = json::UInt64(blocks);
-    json::Object size;
-    size[JC::STORAGE] = std::move(storage);
-    document[JC::SIZE] = std::move(size);
+    json::ObjectBuilder size = document.AddObject(JC::SIZE);
+    json::ObjectBuilder storage = size.AddObject(JC::STORAGE);
+    storage.Add(JC::VALUE, json::Number(value));
+    storage.Add(JC::UNIT, json::String(std::move(unit)));
+    storage.Add(JC::BLOCKS_512, json::UInt64(blocks));
 }
 
-void writeStripe(json::Object& document, const support::LogicalDriveRecordView& r)
+void writeStripe(json::ObjectBuilder& document, const support::LogicalDriveRecordView& r)
 {
     std::uint16_t value = 0;
     std::string unit;
     VirtualDrivePropertyMapper::getStripeSizeFromCode(r.stripeSizeCode(), value, unit);
-    json::Object stripe;
-    stripe[JC::VALUE] = json::Number(value);
-    stripe[JC::UNIT] = json::String(unit);
-    document[JC::STRIPE_SIZE] = std::move(stripe);
+    json::ObjectBuilder stripe = document.AddObject(JC::STRIPE_SIZE);
+    stripe.Add(JC::VALUE, json::Number(value));
+    stripe.Add(JC::UNIT, json::String(std::move(unit)));
 }
 
-void writeHealth(json::Object& document, const DriveRecords& drive, const DocumentPlace& place,
+void writeHealth(json::ObjectBuilder& document, const DriveRecords& drive, const DocumentPlace& place,
                  const VirtualDriveReads& reads, const HealthRequest& health)
 {
     if (drive.record.state() == OPTIMAL) {
-        json::Object optimal;
-        optimal[JC::STATE] = json::String(JC::HEALTH_OPTIMAL);
-        document[JC::HEALTH] = std::move(optimal);
+        document.AddObject(JC::HEALTH).Add(JC::STATE, json::String(JC::HEALTH_OPTIMAL));
         return;
     }
     json::Object request;
@@ -165,24 +157,7 @@ void writeHealth(json::Object& document, const DriveRecords& drive, const Docume
     health("/servers/" + reads.serverId() + "/controllers/" + std::to_string(reads.controllerId()) +
                "/health",
            request, answer);
-    document[JC::HEALTH] = std::move(answer);
-}
-
-void writeLinks(json::Object& links, const DriveRecords& drive, const DocumentPlace& place,
-                const VirtualDriveReads& reads, bool associated)
-{
-    links[JC::CONTROLLERS] = json::String(support::joinedText({place.selfUri, "/controllers"}));
-    links[JC::PHYSICAL_DEVICES] = json::String(support::joinedText({place.selfUri, "/physicalDevices"}));
-    const drivegroup::DriveGroupNumbering::Group* group =
-        place.driveGroups.holding(drive.record.span(0).arrayRef);
-    links[JC::DRIVE_GROUP] = json::String(support::joinedText(
-        {place.uriPrefix, "/servers/", reads.serverId(), "/controllers/",
-         std::to_string(reads.controllerId()), "/driveGroups/",
-         group != nullptr ? group->displayValue : std::to_string(place.driveGroups.size())}));
-    if (associated) {
-        links[JC::ASSOCIATED_VDS] = json::String(support::joinedText({place.selfUri, "/virtualDrives"}));
-    }
-    links[JC::OPERATIONS] = json::String(support::joinedText({place.selfUri, "/operations"}));
+    document.Add(JC::HEALTH, json::UnknownElement(std::move(answer)));
 }
 
 } // namespace
@@ -200,113 +175,114 @@ std::string logicalDriveType(const drovex::ConstRecord& ctrlInfo, int ctrlInfoSt
 namespace {
 
 // 3-6. Identity, RAID level, locality and type; the member drives.
-PertainingDrives writeIdentity(json::Object& document, const VirtualDriveReads& reads,
+PertainingDrives writeIdentity(json::ObjectBuilder& document, const VirtualDriveReads& reads,
                                const DriveRecords& drive, const DocumentPlace& place,
                                const drovex::ConstRecord& ctrlInfo, int ctrlInfoStatus)
 {
     const support::LogicalDriveRecordView& r = drive.record;
-    document[JC::DISPLAY_ID] = json::String(std::to_string(drive.targetId));
-    document[JC::TARGET_ID] = json::Number(drive.targetId);
+    document.Add(JC::DISPLAY_ID, json::String(std::to_string(drive.targetId)));
+    document.Add(JC::TARGET_ID, json::Number(drive.targetId));
     const std::string raidLevel = raidLevelText(
         r, place.generation, [&](std::uint8_t& show) { return reads.showRaid1EAsRaid10(show); });
-    document[JC::RAID_LEVEL] = json::String(raidLevel);
+    document.Add(JC::RAID_LEVEL, json::String(raidLevel));
     PertainingDrives members = pertainingDrives(
         drive.config, drive.targetId, [&](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
             reads.memberDrive(deviceId, blockSize, foreign);
         });
-    document[JC::DISPLAY_RAID_LEVEL] = json::String(raidLevel);
-    document[JC::LOCALITY] = json::String(members.foreign ? JC::LOCALITY_FOREIGN : JC::LOCALITY_NATIVE);
-    document[JC::TYPE] = json::String(logicalDriveType(ctrlInfo, ctrlInfoStatus, r));
+    document.Add(JC::DISPLAY_RAID_LEVEL, json::String(raidLevel));
+    document.Add(JC::LOCALITY, json::String(members.foreign ? JC::LOCALITY_FOREIGN : JC::LOCALITY_NATIVE));
+    document.Add(JC::TYPE, json::String(logicalDriveType(ctrlInfo, ctrlInfoStatus, r)));
     return members;
 }
 
 // 7-10. Size, stripe, drive counts and state.
-void writeGeometry(json::Object& document, const support::LogicalDriveRecordView& r,
+void writeGeometry(json::ObjectBuilder& document, const support::LogicalDriveRecordView& r,
                    const PertainingDrives& members)
 {
     writeSize(document, r, members.userDataBlockSize);
     writeStripe(document, r);
-    document[JC::PHYSICAL_DEVICE_COUNT] = json::Number(members.total);
+    document.Add(JC::PHYSICAL_DEVICE_COUNT, json::Number(members.total));
     if (members.countInSpan.empty()) {
         // No span: the count list reads as null.
-        document[JC::PHYSICAL_DEVICE_COUNT_IN_SPAN] = json::UnknownElement();
+        document.Add(JC::PHYSICAL_DEVICE_COUNT_IN_SPAN, json::UnknownElement());
     } else {
-        json::Array counts;
+        json::ArrayBuilder counts = document.AddArray(JC::PHYSICAL_DEVICE_COUNT_IN_SPAN);
         for (std::uint16_t count : members.countInSpan) {
-            counts.Insert(json::Number(count));
+            counts.Add(json::Number(count));
         }
-        document[JC::PHYSICAL_DEVICE_COUNT_IN_SPAN] = std::move(counts);
     }
-    document[JC::STATE] = oneText(P::getLDStateStr(r.state()));
+    addOneText(document, JC::STATE, P::getLDStateStr(r.state()));
 }
 
 // 13-14. Initialisation, consistency, cache, encryption and transport states.
-void writeStates(json::Object& document, const DriveRecords& drive)
+void writeStates(json::ObjectBuilder& document, const DriveRecords& drive)
 {
     const support::LogicalDriveRecordView& r = drive.record;
     const support::LogicalDriveRecordView info(drive.ldInfo);
     if (const char* text = initStateText(r.field(configdata::kLdInitState))) {
-        document[JC::LAST_INITIALIZATION_STATE] = json::String(text);
+        document.Add(JC::LAST_INITIALIZATION_STATE, json::String(text));
     }
-    document[JC::IS_CONSISTENT] = json::Boolean(info.field(configdata::kLdIsConsistent) == 1);
-    document[JC::IS_CACHE_PINNED] = json::Boolean(r.field(configdata::kLdIsCachePinned) == 1);
+    document.Add(JC::IS_CONSISTENT, json::Boolean(info.field(configdata::kLdIsConsistent) == 1));
+    document.Add(JC::IS_CACHE_PINNED, json::Boolean(r.field(configdata::kLdIsCachePinned) == 1));
     if (const char* text = encryptionText(r.field(configdata::kLdEncryption))) {
-        document[JC::ENCRYPTION] = json::String(text);
+        document.Add(JC::ENCRYPTION, json::String(text));
     }
-    document[JC::IS_BAD_BLOCKED_EXIST] = json::Boolean(r.field(configdata::kLdBadBlocksExist) == 1);
-    document[JC::IS_RILLWAY_ENABLED] = json::Boolean(r.record().flag(configdata::kLdRillwayWbEnabled));
-    document[JC::IS_EXPOSED_TO_HOST] = json::Boolean(r.record().flag(configdata::kLdTandrilExclusive));
-    document[JC::IS_TRANSPORT_READY] =
-        json::Boolean(drive.ldInfo.flag(drovex::ldinfo::kClearTransportReadyAllowed));
+    document.Add(JC::IS_BAD_BLOCKED_EXIST, json::Boolean(r.field(configdata::kLdBadBlocksExist) == 1));
+    document.Add(JC::IS_RILLWAY_ENABLED, json::Boolean(r.record().flag(configdata::kLdRillwayWbEnabled)));
+    document.Add(JC::IS_EXPOSED_TO_HOST, json::Boolean(r.record().flag(configdata::kLdTandrilExclusive)));
+    document.Add(JC::IS_TRANSPORT_READY,
+                 json::Boolean(drive.ldInfo.flag(drovex::ldinfo::kClearTransportReadyAllowed)));
 }
 
 // 15-17. Name, protection, background initialisation and the policies.
-void writePolicies(json::Object& document, const support::LogicalDriveRecordView& r,
+void writePolicies(json::ObjectBuilder& document, const support::LogicalDriveRecordView& r,
                    const DocumentPlace& place)
 {
-    document[JC::BOOST_TYPE] = oneText(JC::NONE);
-    document[JC::PROTECTION] = json::String(P::getProtectionStr(r.field(configdata::kLdDataProtection)));
-    document[JC::NAME] = json::String(r.name());
-    document[JC::ENABLE_BGI] = json::Boolean(r.field(configdata::kLdNoBgi) != 1);
+    addOneText(document, JC::BOOST_TYPE, JC::NONE);
+    document.Add(JC::PROTECTION, json::String(P::getProtectionStr(r.field(configdata::kLdDataProtection))));
+    document.Add(JC::NAME, json::String(r.name()));
+    document.Add(JC::ENABLE_BGI, json::Boolean(r.field(configdata::kLdNoBgi) != 1));
     const std::uint8_t accessPolicy = r.field(configdata::kLdAccessPolicy);
-    document[JC::SETTING] = policies(r.field(configdata::kLdDefaultCachePolicy), accessPolicy,
-                                     r.field(configdata::kLdPowerSavingSetting));
-    document[JC::CURRENT] = policies(r.field(configdata::kLdCurrentCachePolicy), accessPolicy,
-                                     r.field(configdata::kLdPowerSavingCurrent));
-    document[JC::IO_POLICY_MISMATCH_REASON] = json::String(JC::TYPE_UNKNOWN);
-    document[JC::POWER_SAVING_POLICY_MISMATCH_REASON] = json::String(JC::TYPE_UNKNOWN);
+    addPolicies(document, JC::SETTING, r.field(configdata::kLdDefaultCachePolicy), accessPolicy,
+                r.field(configdata::kLdPowerSavingSetting));
+    addPolicies(document, JC::CURRENT, r.field(configdata::kLdCurrentCachePolicy), accessPolicy,
+                r.field(configdata::kLdPowerSavingCurrent));
+    document.Add(JC::IO_POLICY_MISMATCH_REASON, json::String(JC::TYPE_UNKNOWN));
+    document.Add(JC::POWER_SAVING_POLICY_MISMATCH_REASON, json::String(JC::TYPE_UNKNOWN));
 
     // 17.
-    json::Array reasons;
-    if (place.generation != ZQ && r.isSscd() != 0 && accessPolicyReplaced(r, TORVANE_OFFLINE_STATUS)) {
-        reasons.Insert(json::String(TORVANE_OFFLINE));
-    }
-    if (accessPolicyReplaced(r, PEER_UNAVAILABLE_STATUS)) {
-        reasons.Insert(json::String(PEER_UNAVAILABLE));
-    }
-    if (reasons.Size() != 0) {
-        document[JC::ACCESS_POLICY_MISMATCH_REASON] = std::move(reasons);
+    const bool torvaneOffline =
+        place.generation != ZQ && r.isSscd() != 0 && accessPolicyReplaced(r, TORVANE_OFFLINE_STATUS);
+    const bool peerUnavailable = accessPolicyReplaced(r, PEER_UNAVAILABLE_STATUS);
+    if (torvaneOffline || peerUnavailable) {
+        json::ArrayBuilder reasons = document.AddArray(JC::ACCESS_POLICY_MISMATCH_REASON);
+        if (torvaneOffline) {
+            reasons.Add(json::String(TORVANE_OFFLINE));
+        }
+        if (peerUnavailable) {
+            reasons.Add(json::String(PEER_UNAVAILABLE));
+        }
     }
 }
 
 // 18-20. Disk cache, cluster access, emulation and power saving.
-void writeAccess(json::Object& document, const DriveRecords& drive, bool softwareRaid)
+void writeAccess(json::ObjectBuilder& document, const DriveRecords& drive, bool softwareRaid)
 {
     const support::LogicalDriveRecordView& r = drive.record;
-    document[JC::DCP] = json::String(P::getDiskCachePolicyStr(r.field(configdata::kLdDiskCachePolicy)));
+    document.Add(JC::DCP, json::String(P::getDiskCachePolicyStr(r.field(configdata::kLdDiskCachePolicy))));
     const char* cluster = SHARED;
     if (r.record().flag(configdata::kLdTandrilExclusive)) {
         cluster = drive.ldInfo.flag(drovex::ldinfo::kTandrilExclusiveToPeer) ? EXCLUSIVE_TO_PEER : EXCLUSIVE;
     }
-    document[JC::CLUSTER_ACCESS] = json::String(cluster);
-    document[JC::EMULATION] =
-        json::String(P::getEmulationStr(r.record().flag(configdata::kLdEmulation) ? 1 : 0));
-    document[JC::POWER_SAVING_OPTIONS] =
-        oneText(softwareRaid ? JC::NONE : powerSavingOptionText(r.field(configdata::kLdPowerSavingOptions)));
+    document.Add(JC::CLUSTER_ACCESS, json::String(cluster));
+    document.Add(JC::EMULATION,
+                 json::String(P::getEmulationStr(r.record().flag(configdata::kLdEmulation) ? 1 : 0)));
+    addOneText(document, JC::POWER_SAVING_OPTIONS,
+               softwareRaid ? JC::NONE : powerSavingOptionText(r.field(configdata::kLdPowerSavingOptions)));
 }
 
 // 22. The SSD cache a drive may be assigned to; whether it is cached.
-bool writeTorvane(json::Object& document, const VirtualDriveReads& reads, const DriveRecords& drive,
+bool writeTorvane(json::ObjectBuilder& document, const VirtualDriveReads& reads, const DriveRecords& drive,
                   const drovex::ConstRecord& ctrlInfo)
 {
     const support::LogicalDriveRecordView& r = drive.record;
@@ -317,16 +293,15 @@ bool writeTorvane(json::Object& document, const VirtualDriveReads& reads, const 
             const int writePolicy = reads.torvaneWritePolicy();
             type = writePolicy == 1 ? READ_WRITE : writePolicy == 0 ? READ_ONLY : JC::TYPE_UNKNOWN;
         }
-        json::Object torvane;
-        torvane[IS_ASSIGNED] = json::Boolean(cached);
-        torvane[JC::TYPE] = json::String(type);
-        document[JC::TORVANE] = std::move(torvane);
+        json::ObjectBuilder torvane = document.AddObject(JC::TORVANE);
+        torvane.Add(IS_ASSIGNED, json::Boolean(cached));
+        torvane.Add(JC::TYPE, json::String(std::move(type)));
     }
     return cached;
 }
 
 // 24. Patrol read and consistency check schedules, and host exposure.
-void writeSchedules(json::Object& document, const VirtualDriveReads& reads, const DriveRecords& drive,
+void writeSchedules(json::ObjectBuilder& document, const VirtualDriveReads& reads, const DriveRecords& drive,
                     const DocumentPlace& place, const drovex::ConstRecord& ctrlInfo)
 {
     bool patrolRead = true;
@@ -336,17 +311,16 @@ void writeSchedules(json::Object& document, const VirtualDriveReads& reads, cons
         patrolRead = reads.patrolReadScheduled(extended, drive.targetId);
         consistencyCheck = reads.consistencyCheckScheduled(extended, drive.targetId);
     }
-    document[JC::PATROL_READ] = schedule(patrolRead);
-    document[JC::KEY_CONSISTENCEY_CHECK] = schedule(consistencyCheck);
-    json::Object exposure;
-    exposure[JC::IS_EXPOSED] = json::Boolean(false);
-    document[JC::HOST_EXPOSURE] = std::move(exposure);
+    addSchedule(document, JC::PATROL_READ, patrolRead);
+    addSchedule(document, JC::KEY_CONSISTENCEY_CHECK, consistencyCheck);
+    document.AddObject(JC::HOST_EXPOSURE).Add(JC::IS_EXPOSED, json::Boolean(false));
 }
 
 } // namespace
 
-void fillVirtualDriveInfo(json::Object& document, json::Object& links, const VirtualDriveReads& reads,
-                          const DriveRecords& drive, const DocumentPlace& place, const HealthRequest& health)
+bool buildVirtualDriveDocument(json::ObjectBuilder& document, const VirtualDriveReads& reads,
+                               const DriveRecords& drive, const DocumentPlace& place,
+                               const HealthRequest& health)
 {
     const support::LogicalDriveRecordView& r = drive.record;
 
@@ -362,12 +336,12 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
     writeGeometry(document, r, members);
     // 11-12.
     writeHealth(document, drive, place, reads, health);
-    json::Object corrections;
-    corrections[JC::NUM_CORRRECTED] = json::Number(0);
-    corrections[NUM_UNCORRECTED] = json::Number(0);
-    json::Object status;
-    status[ERROR] = std::move(corrections);
-    document[JC::STATUS] = std::move(status);
+    {
+        json::ObjectBuilder status = document.AddObject(JC::STATUS);
+        json::ObjectBuilder corrections = status.AddObject(ERROR);
+        corrections.Add(JC::NUM_CORRRECTED, json::Number(0));
+        corrections.Add(NUM_UNCORRECTED, json::Number(0));
+    }
 
     writeStates(document, drive);
     writePolicies(document, r, place);
@@ -381,14 +355,43 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
     const bool cached = writeTorvane(document, reads, drive, ctrlInfo);
 
     // 23.
-    document[JC::CREATION_TIME] =
-        json::String(utils::DateTime::getRFC3339Time(softwareRaid ? 0 : creationStamp(drive.ldInfo)));
+    document.Add(JC::CREATION_TIME, json::String(utils::DateTime::getRFC3339Time(
+                                        softwareRaid ? 0 : creationStamp(drive.ldInfo))));
 
     writeSchedules(document, reads, drive, place, ctrlInfo);
 
-    // 25.
-    const bool associated = (cached && ctrlInfo.get(drovex::ctrlinfo::kCachedCount) != 0) || r.isSscd() != 0;
-    writeLinks(links, drive, place, reads, associated);
+    // 25. Whether the links name the drive's associated virtual drives.
+    return (cached && ctrlInfo.get(drovex::ctrlinfo::kCachedCount) != 0) || r.isSscd() != 0;
+}
+
+void buildVirtualDriveLinks(json::ObjectBuilder& links, const VirtualDriveReads& reads,
+                            const DriveRecords& drive, const DocumentPlace& place, bool associated)
+{
+    links.Add(JC::CONTROLLERS, json::String(support::joinedText({place.selfUri, "/controllers"})));
+    links.Add(JC::PHYSICAL_DEVICES, json::String(support::joinedText({place.selfUri, "/physicalDevices"})));
+    const drivegroup::DriveGroupNumbering::Group* group =
+        place.driveGroups.holding(drive.record.span(0).arrayRef);
+    links.Add(JC::DRIVE_GROUP,
+              json::String(support::joinedText(
+                  {place.uriPrefix, "/servers/", reads.serverId(), "/controllers/",
+                   std::to_string(reads.controllerId()), "/driveGroups/",
+                   group != nullptr ? group->displayValue : std::to_string(place.driveGroups.size())})));
+    if (associated) {
+        links.Add(JC::ASSOCIATED_VDS, json::String(support::joinedText({place.selfUri, "/virtualDrives"})));
+    }
+    links.Add(JC::OPERATIONS, json::String(support::joinedText({place.selfUri, "/operations"})));
+}
+
+void fillVirtualDriveInfo(json::Object& document, json::Object& links, const VirtualDriveReads& reads,
+                          const DriveRecords& drive, const DocumentPlace& place, const HealthRequest& health)
+{
+    bool associated = false;
+    {
+        json::ObjectBuilder properties(document);
+        associated = buildVirtualDriveDocument(properties, reads, drive, place, health);
+    }
+    json::ObjectBuilder linkMembers(links);
+    buildVirtualDriveLinks(linkMembers, reads, drive, place, associated);
 }
 
 } // namespace vdrive

@@ -18,6 +18,7 @@
 #include "plugins/model/VirtualDriveReads.h"
 #include "plugins/support/ConfigDataView.h"
 
+#include "json/Builder.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -53,10 +54,20 @@ struct DocumentPlace {
 using HealthRequest =
     std::function<void(const std::string& path, const json::Object& request, json::Object& answer)>;
 
-// Fills `document` and `links` in the member order of the document. Leaves
-// by utils::PluginException when the controller information cannot be read
+// Adds the document's members to `document`, in their order; true when the
+// links name the drive's associated virtual drives. Leaves by
+// utils::PluginException when the controller information cannot be read
 // (its status and text), the SSD-cache drives' list cannot be read, or the
-// drive's RAID level is none the document knows; members written before stay.
+// drive's RAID level is none the document knows; members given before stay.
+HUBREX_EXPORT bool buildVirtualDriveDocument(json::ObjectBuilder& document, const VirtualDriveReads& reads,
+                                             const DriveRecords& drive, const DocumentPlace& place,
+                                             const HealthRequest& health);
+// Adds the drive's links to `links`; `associated` as the document answered.
+HUBREX_EXPORT void buildVirtualDriveLinks(json::ObjectBuilder& links, const VirtualDriveReads& reads,
+                                          const DriveRecords& drive, const DocumentPlace& place,
+                                          bool associated);
+
+// Both, into `document` and `links`.
 HUBREX_EXPORT void fillVirtualDriveInfo(json::Object& document, json::Object& links,
                                         const VirtualDriveReads& reads, const DriveRecords& drive,
                                         const DocumentPlace& place, const HealthRequest& health);

@@ -78,6 +78,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
 
     // 8.
     support::ListEntries values(*getHTTPCommand(), response, JC::VALUE_S);
+    const vdrive::HealthRequest health = healthRequest(*this);
     for (const std::uint8_t targetId : targets) {
         const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
         std::array<std::uint8_t, drovex::ldinfo::kSize> ldInfo{};
@@ -97,13 +98,18 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
             utils::formatted_log_t(utils::ERROR, "error:  LD not found (target id %1%)") % int(targetId);
             return reply.elementNotFoundAtServerError(target.uri);
         }
-        ListEntry element(elementUri, JC::TYPE_VIRTUALDRIVE);
-        json::Object& properties = element.member(JC::PROPERTIES);
-        json::Object& uris = element.member(JC::URIS);
         const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
-        fillVirtualDriveInfo(properties, uris, reads, drive,
-                             {elementUri, base.uriPrefix, generation, groups});
-        element.moveInto(values.next());
+        const vdrive::DocumentPlace place{elementUri, base.uriPrefix, generation, groups};
+        values.addObject([&](json::ObjectBuilder& element) {
+            addEntrySelf(element, elementUri, JC::TYPE_VIRTUALDRIVE);
+            bool associated = false;
+            {
+                json::ObjectBuilder properties = element.AddObject(JC::PROPERTIES);
+                associated = vdrive::buildVirtualDriveDocument(properties, reads, drive, place, health);
+            }
+            json::ObjectBuilder uris = element.AddObject(JC::URIS);
+            vdrive::buildVirtualDriveLinks(uris, reads, drive, place, associated);
+        });
     }
     values.finish();
 

@@ -4,9 +4,15 @@ namespace plugins {
 
 ListEntry::ListEntry(const std::string& uri, const std::string& type) : m_entry(json::Object())
 {
-    json::Object& self = member("self");
-    self["uri"] = json::String(uri);
-    self["type"] = json::String(type);
+    json::ObjectBuilder entry(static_cast<json::Object&>(m_entry));
+    addEntrySelf(entry, uri, type.c_str());
+}
+
+void addEntrySelf(json::ObjectBuilder& entry, const std::string& uri, const char* type)
+{
+    json::ObjectBuilder self = entry.AddObject("self");
+    self.Add("uri", json::String(uri));
+    self.Add("type", json::String(type));
 }
 
 json::Object& ListEntry::member(const std::string& name)

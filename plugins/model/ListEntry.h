@@ -10,6 +10,7 @@
 //     ... fill both ...
 //     entry.appendTo(values);           // or entry.moveInto(entries.next())
 
+#include "json/Builder.h"
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
@@ -35,5 +36,8 @@ public:
 private:
     json::UnknownElement m_entry;
 };
+
+// The "self" member {"uri", "type"} of an entry built through a builder.
+HUBREX_EXPORT void addEntrySelf(json::ObjectBuilder& entry, const std::string& uri, const char* type);
 
 } // namespace plugins
