@@ -6,6 +6,7 @@
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -104,17 +105,18 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
 
     // 11, 13-14. The links are built on the request URI without its query;
     // the configuration service is linked for Brimlok controllers only.
-    json::Object value;
-    json::Object self;
-    self["uri"] = json::String(target.uri);
-    self["type"] = json::String("DRIVE-GROUP");
-    value["self"] = self;
-    value["properties"] = drivegroup::driveGroupProperties(entry, facts, drivegroup::DriveGroupStyle());
     const Status answer = reply.success();
     const bool brimlok =
         support::generationName(*target.table, controllerId, target.serverId, target.session) == "BK";
-    value["uris"] = drivegroup::driveGroupUris(steps::withoutQuery(target.uri), brimlok);
-    response["value"] = value;
+    json::ObjectBuilder answered(response);
+    json::ObjectBuilder value = answered.AddObject("value");
+    addEntrySelf(value, target.uri, "DRIVE-GROUP");
+    {
+        json::ObjectBuilder properties = value.AddObject("properties");
+        drivegroup::addDriveGroupProperties(properties, entry, facts, drivegroup::DriveGroupStyle());
+    }
+    json::ObjectBuilder uris = value.AddObject("uris");
+    drivegroup::addDriveGroupUris(uris, steps::withoutQuery(target.uri), brimlok);
     return answer;
 }
 

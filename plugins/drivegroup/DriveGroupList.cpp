@@ -109,10 +109,15 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             style.virtualDriveCountAsUInt64 = true;
             style.spareIdsBy16Bits = true;
 
-            ListEntry group(uri, "DRIVE-GROUP");
-            group.member("uris") = drivegroup::driveGroupUris(uri, true);
-            group.member("properties") = drivegroup::driveGroupProperties(entry, facts, style);
-            group.moveInto(values.next());
+            values.addObject([&](json::ObjectBuilder& group) {
+                addEntrySelf(group, uri, "DRIVE-GROUP");
+                {
+                    json::ObjectBuilder uris = group.AddObject("uris");
+                    drivegroup::addDriveGroupUris(uris, uri, true);
+                }
+                json::ObjectBuilder properties = group.AddObject("properties");
+                drivegroup::addDriveGroupProperties(properties, entry, facts, style);
+            });
         }
         values.finish();
 

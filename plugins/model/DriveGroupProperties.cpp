@@ -14,7 +14,7 @@ namespace drivegroup {
 namespace {
 
 using support::arrayAt;
-using support::copyAt;
+using support::elementAt;
 using support::numberAt;
 using support::textAt;
 
@@ -122,65 +122,63 @@ std::string encryptionOf(const json::UnknownElement& entry, bool securitySupport
     return (type & 0xFF) == 1 ? "FDE" : "CTRL";
 }
 
-json::Object driveGroupUris(const std::string& base, bool configurationService)
+void addDriveGroupUris(json::ObjectBuilder& uris, const std::string& base, bool configurationService)
 {
-    json::Object uris;
     for (const char* name :
          {"freeSpaces", "controllers", "physicalDevices", "spares", "virtualDrives", "operations"}) {
-        uris[name] = json::String(support::joinedText({base, "/", name}));
+        uris.Add(name, json::String(support::joinedText({base, "/", name})));
     }
     if (configurationService) {
-        uris["configurationService"] = json::String(support::joinedText({base, "/configurationService"}));
+        uris.Add("configurationService", json::String(support::joinedText({base, "/configurationService"})));
     }
-    return uris;
 }
 
-json::Object driveGroupProperties(const json::UnknownElement& entry, const DriveGroupFacts& facts,
-                                  const DriveGroupStyle& style)
+void addDriveGroupProperties(json::ObjectBuilder& p, const json::UnknownElement& entry,
+                             const DriveGroupFacts& facts, const DriveGroupStyle& style)
 {
     const DriveGroupMembers members = membersOf(entry, style.spareIdsBy16Bits);
     const std::string raidLevel = textAt(entry, "raidLevel");
     const std::size_t virtualDrives = arrayAt(entry, "logicalDriveInfo").Size();
 
-    json::Object p;
-    p["displayId"] = json::String(facts.displayId);
-    p["raidLevel"] = json::String(raidLevel);
-    p["displayRaidLevel"] = json::String(raidLevel);
-    p["locality"] = json::String(textAt(entry, "locality"));
-    p["size"] = copyAt(entry, "storage");
-    p["health"] = facts.health;
+    p.Add("displayId", json::String(facts.displayId));
+    p.Add("raidLevel", json::String(raidLevel));
+    p.Add("displayRaidLevel", json::String(raidLevel));
+    p.Add("locality", json::String(textAt(entry, "locality")));
+    p.Add("size", elementAt(entry, "storage"));
+    p.Add("health", facts.health);
     if (style.virtualDriveCountAsUInt64) {
-        p["virtualDriveCount"] = json::UInt64(virtualDrives);
+        p.Add("virtualDriveCount", json::UInt64(virtualDrives));
     } else {
-        p["virtualDriveCount"] = json::Number(static_cast<double>(virtualDrives));
+        p.Add("virtualDriveCount", json::Number(static_cast<double>(virtualDrives)));
     }
-    p["physicalDeviceCount"] = json::Number(static_cast<double>(members.physicalDeviceCount));
-    p["dedicatedHotSpareCount"] = json::Number(static_cast<double>(members.dedicatedSpareCount));
-    json::Array& perSpan = p["physicalDeviceCountInSpan"];
-    for (std::uint64_t count : members.perSpan) {
-        perSpan.Insert(json::Number(static_cast<double>(count)));
+    p.Add("physicalDeviceCount", json::Number(static_cast<double>(members.physicalDeviceCount)));
+    p.Add("dedicatedHotSpareCount", json::Number(static_cast<double>(members.dedicatedSpareCount)));
+    {
+        json::ArrayBuilder perSpan = p.AddArray("physicalDeviceCountInSpan");
+        for (std::uint64_t count : members.perSpan) {
+            perSpan.Add(json::Number(static_cast<double>(count)));
+        }
     }
-    p["freeSpaceCount"] = json::Number(numberAt(entry, "freeSpaceCount"));
-    p["encryption"] = json::String(facts.encryption);
-    p["type"] = json::String(textAt(entry, "type"));
-    p["protection"] = json::String(protectionText(codeOf(numberAt(entry, "dataProtection"))));
-    p["diskCachePolicy"] = json::String(diskCacheText(codeOf(numberAt(entry, "diskCachePolicy"))));
-    p["emulation"] = json::String(emulationText(codeOf(numberAt(entry, "emulation"))));
-    p["powerSavingOptions"] = copyAt(entry, "powerSavingOptions");
-    p["setting"] = copyAt(entry, "setting");
-    p["current"] = copyAt(entry, "current");
+    p.Add("freeSpaceCount", json::Number(numberAt(entry, "freeSpaceCount")));
+    p.Add("encryption", json::String(facts.encryption));
+    p.Add("type", json::String(textAt(entry, "type")));
+    p.Add("protection", json::String(protectionText(codeOf(numberAt(entry, "dataProtection")))));
+    p.Add("diskCachePolicy", json::String(diskCacheText(codeOf(numberAt(entry, "diskCachePolicy")))));
+    p.Add("emulation", json::String(emulationText(codeOf(numberAt(entry, "emulation")))));
+    p.Add("powerSavingOptions", elementAt(entry, "powerSavingOptions"));
+    p.Add("setting", elementAt(entry, "setting"));
+    p.Add("current", elementAt(entry, "current"));
     if (style.transportReadyFirst) {
-        p["isTransportReady"] = json::Boolean(facts.isTransportReady);
-        p["powerSavingPolicyMismatchReason"] = json::String("UNKNOWN");
+        p.Add("isTransportReady", json::Boolean(facts.isTransportReady));
+        p.Add("powerSavingPolicyMismatchReason", json::String("UNKNOWN"));
     } else {
-        p["powerSavingPolicyMismatchReason"] = json::String("UNKNOWN");
-        p["isTransportReady"] = json::Boolean(facts.isTransportReady);
+        p.Add("powerSavingPolicyMismatchReason", json::String("UNKNOWN"));
+        p.Add("isTransportReady", json::Boolean(facts.isTransportReady));
     }
-    json::Array& drives = p["physicalDevices"];
+    json::ArrayBuilder drives = p.AddArray("physicalDevices");
     for (const std::string& uri : members.physicalDevices) {
-        drives.Insert(json::String(uri));
+        drives.Add(json::String(uri));
     }
-    return p;
 }
 
 } // namespace drivegroup

@@ -6,6 +6,7 @@
 // URIs of its drives, its encryption and the texts of its codes. The two
 // documents differ only where DriveGroupStyle says.
 
+#include "json/Builder.h"
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
@@ -44,10 +45,12 @@ HUBREX_EXPORT DriveGroupMembers membersOf(const json::UnknownElement& entry, boo
 // drive security "FDE" (type 1 in its low 8 bits) or "CTRL".
 HUBREX_EXPORT std::string encryptionOf(const json::UnknownElement& entry, bool securitySupported);
 
-// The links of a drive group under `base` (its URI without a query):
-// base + "/freeSpaces", "/controllers", "/physicalDevices", "/spares",
-// "/virtualDrives", "/operations" and, when asked, "/configurationService".
-HUBREX_EXPORT json::Object driveGroupUris(const std::string& base, bool configurationService);
+// Adds the links of a drive group under `base` (its URI without a query) to
+// `uris`: base + "/freeSpaces", "/controllers", "/physicalDevices",
+// "/spares", "/virtualDrives", "/operations" and, when asked,
+// "/configurationService".
+HUBREX_EXPORT void addDriveGroupUris(json::ObjectBuilder& uris, const std::string& base,
+                                     bool configurationService);
 
 // Where the drive-group document and the drive-group list differ.
 struct DriveGroupStyle {
@@ -68,9 +71,9 @@ struct DriveGroupFacts {
     bool isTransportReady = false;
 };
 
-// The "properties" of a drive group, members in document order.
-HUBREX_EXPORT json::Object driveGroupProperties(const json::UnknownElement& entry,
-                                                const DriveGroupFacts& facts, const DriveGroupStyle& style);
+// Adds the "properties" of a drive group to `properties`, in document order.
+HUBREX_EXPORT void addDriveGroupProperties(json::ObjectBuilder& properties, const json::UnknownElement& entry,
+                                           const DriveGroupFacts& facts, const DriveGroupStyle& style);
 
 } // namespace drivegroup
 } // namespace plugins

@@ -103,6 +103,15 @@ template <typename Root, typename... Path> const json::Array& arrayAt(const Root
     return array == nullptr ? empty : *array;
 }
 
+// The element at `path`; null when there is none.
+template <typename Root, typename... Path>
+const json::UnknownElement& elementAt(const Root& root, const Path&... path)
+{
+    static const json::UnknownElement null;
+    const json::UnknownElement* element = json::find<json::UnknownElement>(root, path...);
+    return element == nullptr ? null : *element;
+}
+
 // A copy of the element at `path`; null when there is none.
 template <typename Root, typename... Path> json::UnknownElement copyAt(const Root& root, const Path&... path)
 {

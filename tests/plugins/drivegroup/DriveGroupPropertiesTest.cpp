@@ -16,6 +16,23 @@ namespace {
 
 using namespace plugins::drivegroup;
 
+json::Object driveGroupProperties(const json::UnknownElement& entry, const DriveGroupFacts& facts,
+                                  const DriveGroupStyle& style)
+{
+    json::Object properties;
+    json::ObjectBuilder builder(properties);
+    addDriveGroupProperties(builder, entry, facts, style);
+    return properties;
+}
+
+json::Object driveGroupUris(const std::string& base, bool configurationService)
+{
+    json::Object uris;
+    json::ObjectBuilder builder(uris);
+    addDriveGroupUris(builder, base, configurationService);
+    return uris;
+}
+
 json::Object parseText(const std::string& text)
 {
     std::istringstream in(text);
