@@ -7,11 +7,13 @@
 #include "http/Text.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
+#include "json/KeptText.h"
 #include "json/Writer.h"
 
 #include <fcgiapp.h>
 
 #include <sstream>
+#include <utility>
 
 namespace http {
 
@@ -130,7 +132,9 @@ void FCGIHTTPCommand::sendResponse()
         }
     }
 
-    std::string answer = STATUS + std::to_string(static_cast<int>(m_responseStatus)) + LINE_END;
+    // The answer is made in the thread's kept room (json/KeptText.h).
+    std::string answer = json::KeptText::take(json::KeptText::Use::Answer);
+    answer += STATUS + std::to_string(static_cast<int>(m_responseStatus)) + LINE_END;
     answer += contentType;
     answer += std::string(CACHE_CONTROL) + CACHE_CONTROL_VALUE + LINE_END;
     answer += std::string(EXPIRES) + EXPIRES_VALUE + LINE_END;
@@ -152,6 +156,7 @@ void FCGIHTTPCommand::sendResponse()
         utils::formatted_log_t(utils::DEBUG, "HTTP Response:%1%") % maskForLog(answer);
     }
     FCGX_PutStr(answer.data(), static_cast<int>(answer.size()), m_request->out);
+    json::KeptText::giveBack(json::KeptText::Use::Answer, std::move(answer));
     FCGX_Finish_r(m_request);
     m_responseSent = true;
 }

@@ -2,12 +2,14 @@
 
 #include "json/Array.h"
 #include "json/Exception.h"
+#include "json/KeptText.h"
 #include "json/Written.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,8 +22,6 @@ namespace {
 const int NUMBER_PRECISION = 20;
 // Room for the text of a typical document, so that it is not moved as it grows.
 const std::string::size_type INITIAL_CAPACITY = std::string::size_type{16} * 1024;
-// A thread keeps a buffer up to this size between documents.
-const std::string::size_type KEPT_CAPACITY = std::string::size_type{256} * 1024;
 // Indents up to this depth are copied in one piece.
 const char TABS[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 const int TABS_LENGTH = static_cast<int>(sizeof TABS - 1);
@@ -157,10 +157,9 @@ inline void copyText(char* to, const char* from, std::size_t length)
 
 void Writer::Write(const Object& object, std::ostream& output)
 {
-    // The thread's own buffer: a large allocation per document costs more
-    // than the writing (the allocator sorts its free lists first).
-    thread_local std::string text;
-    text.clear();
+    // The thread's kept room: a large allocation per document costs more
+    // than the writing.
+    std::string text = KeptText::take(KeptText::Use::Answer);
     text.reserve(INITIAL_CAPACITY);
     Writer writer(text);
     writer.Visit(object);
@@ -169,9 +168,7 @@ void Writer::Write(const Object& object, std::ostream& output)
     if (writer.m_wroteNumber) {
         output.precision(NUMBER_PRECISION);
     }
-    if (text.capacity() > KEPT_CAPACITY) {
-        std::string().swap(text);
-    }
+    KeptText::giveBack(KeptText::Use::Answer, std::move(text));
     output.flush();
 }
 

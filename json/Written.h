@@ -14,6 +14,14 @@ namespace json {
 
 class JSON_EXPORT Written {
 public:
+    Written(const Written&) = default;
+    Written(Written&&) noexcept = default;
+    Written& operator=(const Written&) = default;
+    Written& operator=(Written&&) noexcept = default;
+    // The text's room goes back to the thread's kept list text
+    // (json/KeptText.h).
+    ~Written();
+
     const std::string& Text() const { return m_text; }
     int Depth() const { return m_depth; }
     // Whether the text holds a number (the writer tells its stream so).

@@ -1,5 +1,6 @@
 #include "json/WrittenArray.h"
 
+#include "json/KeptText.h"
 #include "json/Writer.h"
 
 #include <utility>
@@ -11,7 +12,20 @@ Written::Written(std::string&& text, int depth, bool hasNumber)
 {
 }
 
-WrittenArray::WrittenArray(int depth) : m_depth(depth), m_size(0), m_hasNumber(false) {}
+Written::~Written()
+{
+    KeptText::giveBack(KeptText::Use::List, std::move(m_text));
+}
+
+WrittenArray::WrittenArray(int depth)
+    : m_text(KeptText::take(KeptText::Use::List)), m_depth(depth), m_size(0), m_hasNumber(false)
+{
+}
+
+WrittenArray::~WrittenArray()
+{
+    KeptText::giveBack(KeptText::Use::List, std::move(m_text));
+}
 
 void WrittenArray::Append(const UnknownElement& element)
 {

@@ -31,7 +31,11 @@ class UnknownElement;
 class JSON_EXPORT WrittenArray {
 public:
     // `depth`: the nesting of the array itself (1 for a member of the document).
+    // The text starts in the thread's kept room (json/KeptText.h).
     explicit WrittenArray(int depth);
+    WrittenArray(const WrittenArray&) = delete;
+    WrittenArray& operator=(const WrittenArray&) = delete;
+    ~WrittenArray();
 
     void Append(const UnknownElement& element);
     // Appends the object `build` gives its builder. When it throws, the
