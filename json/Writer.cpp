@@ -88,39 +88,63 @@ std::size_t plainPrefix(const char* bytes, std::size_t length)
     return at;
 }
 
-// Bytes that need no escape, written after a text in the chunk so that its
-// last block can be read whole.
-const char PADDING[] = "                ";
-const std::size_t PADDING_LENGTH = sizeof PADDING - 1;
-
-// Whether the `length` bytes at `bytes`, followed by PADDING, need no escape:
-// sixteen bytes at a time where the machine compares them at once, else
-// eight.
-bool plainPadded(const char* bytes, std::size_t length)
+// The sizeof(Word) bytes at `bytes`, as one word.
+template <typename Word> Word wordAt(const char* bytes)
 {
+    Word word = 0;
+    std::memcpy(&word, bytes, sizeof(Word));
+    return word;
+}
+
+// Whether the `length` bytes at `bytes` need no escape, read where they
+// are (never the copy just written, whose bytes the machine could not yet
+// hand to a wider read): a text of sixteen bytes and more by blocks of
+// sixteen where the machine compares them at once (the last block read back
+// from the text's end), else by words of eight; a shorter one by its first
+// and last word, which may overlap.
+bool plainText(const char* bytes, std::size_t length)
+{
+    if (length < 16) {
+        if (length >= 8) {
+            return !mayNeedEscape(wordAt<std::uint64_t>(bytes)) &&
+                   !mayNeedEscape(wordAt<std::uint64_t>(bytes + length - 8));
+        }
+        if (length >= 4) {
+            // The first and the last four bytes side by side in one word.
+            return !mayNeedEscape(wordAt<std::uint32_t>(bytes) |
+                                  (std::uint64_t{wordAt<std::uint32_t>(bytes + length - 4)} << 32));
+        }
+        return length == 0 || (plain(static_cast<unsigned char>(bytes[0])) &&
+                               plain(static_cast<unsigned char>(bytes[length / 2])) &&
+                               plain(static_cast<unsigned char>(bytes[length - 1])));
+    }
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i lastControl = _mm_set1_epi8(0x1F);
-    for (std::size_t at = 0; at < length; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    for (std::size_t at = 0;; at += 16) {
+        const std::size_t from = at + 16 <= length ? at : length - 16;
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
         // A byte is at most 0x1F when taking 0x1F from it (down to 0) leaves 0.
         const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(block, lastControl), _mm_setzero_si128());
         const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
         if (_mm_movemask_epi8(_mm_or_si128(control, special)) != 0) {
             return false;
         }
-    }
-    return true;
-#else
-    for (std::size_t at = 0; at < length; at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + at, 8);
-        if (mayNeedEscape(word)) {
-            return plainPrefix(bytes, length) == length;
+        if (from + 16 >= length) {
+            return true;
         }
     }
-    return true;
+#else
+    for (std::size_t at = 0;; at += 8) {
+        const std::size_t from = at + 8 <= length ? at : length - 8;
+        if (mayNeedEscape(wordAt<std::uint64_t>(bytes + from))) {
+            return plainPrefix(bytes, length) == length;
+        }
+        if (from + 8 >= length) {
+            return true;
+        }
+    }
 #endif
 }
 
@@ -367,14 +391,13 @@ void Writer::Visit(const Null&)
     put("null");
 }
 
-// A text that fits the chunk is copied there with its quotes, then its
-// copy is checked by blocks (PADDING after it makes its last block whole);
-// the usual text has nothing to escape and is done then.
+// A text that fits the chunk is copied there with its quotes while it is
+// checked; the usual text has nothing to escape and is done then.
 inline void Writer::writeString(const char* bytes, std::size_t length)
 {
-    const std::size_t padded = length + 2 + PADDING_LENGTH;
-    if (padded <= CHUNK) {
-        char* out = room(padded);
+    const std::size_t quoted = length + 2;
+    if (quoted <= CHUNK) {
+        char* out = room(quoted);
         if (copyPlain(out, bytes, length)) {
             m_cursor = out + length + 2;
             return;
@@ -385,14 +408,13 @@ inline void Writer::writeString(const char* bytes, std::size_t length)
     put('"');
 }
 
-// The text quoted at `out` when it needs no escape (true); PADDING_LENGTH
-// bytes of room past its closing quote are written over meanwhile.
+// The text quoted at `out` when it needs no escape (true); its room is
+// written over meanwhile.
 inline bool Writer::copyPlain(char* out, const char* bytes, std::size_t length)
 {
     out[0] = '"';
     copyText(out + 1, bytes, length);
-    std::memcpy(out + 1 + length, PADDING, PADDING_LENGTH);
-    if (plainPadded(out + 1, length)) {
+    if (plainText(bytes, length)) {
         out[1 + length] = '"';
         return true;
     }
@@ -404,7 +426,7 @@ inline bool Writer::copyPlain(char* out, const char* bytes, std::size_t length)
 inline void Writer::writeName(bool first, const char* name, std::size_t length)
 {
     const std::size_t depth = static_cast<std::size_t>(m_depth);
-    const std::size_t most = 2 + static_cast<std::size_t>(TABS_LENGTH) + length + 2 + PADDING_LENGTH + 3;
+    const std::size_t most = 2 + static_cast<std::size_t>(TABS_LENGTH) + length + 2 + 3;
     if (depth > static_cast<std::size_t>(TABS_LENGTH) || most > CHUNK) {
         writeSeparator(first);
         writeIndent();

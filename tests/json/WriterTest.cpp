@@ -187,7 +187,8 @@ TEST(WriterTest, StringEscapes)
 }
 
 // Every byte value at every place of a text longer than a machine word, amid
-// bytes next to the escaped ones (space, 0x7F, 0x80, 0xFF), is written as a
+// bytes next to the escaped ones (space, 0x7F, 0x80, 0xFF), and of texts of
+// the lengths around the writer's words and blocks, is written as a
 // byte-by-byte escape would.
 TEST(WriterTest, EveryByteAtEveryPlaceIsEscapedAlike)
 {
@@ -201,6 +202,19 @@ TEST(WriterTest, EveryByteAtEveryPlaceIsEscapedAlike)
                 value[at] = static_cast<char>(byte);
                 ASSERT_EQ(writeValue(String(value)), escapedByteByByte(value))
                     << "byte " << byte << " at " << at;
+            }
+        }
+    }
+    // Texts shorter and longer than the writer's words and blocks.
+    for (const std::size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33}) {
+        for (const char fill : {' ', '\xFF'}) {
+            for (int byte = 0; byte < 256; ++byte) {
+                for (std::size_t at = 0; at < length; ++at) {
+                    std::string value(length, fill);
+                    value[at] = static_cast<char>(byte);
+                    ASSERT_EQ(writeValue(String(value)), escapedByteByByte(value))
+                        << "length " << length << ", byte " << byte << " at " << at;
+                }
             }
         }
     }
