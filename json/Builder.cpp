@@ -61,85 +61,85 @@ ObjectBuilder::~ObjectBuilder()
     end("{}");
 }
 
-void ObjectBuilder::begin(const char* name)
+void ObjectBuilder::begin(Name name)
 {
     const bool first = next();
     if (m_writer != nullptr) {
-        m_writer->beginMember(m_depth, first, name);
+        m_writer->beginMember(m_depth, first, name.text, name.length);
     }
 }
 
-template <typename Value> void ObjectBuilder::add(const char* name, Value&& value)
+template <typename Value> void ObjectBuilder::add(Name name, Value&& value)
 {
     begin(name);
     if (m_writer != nullptr) {
         m_writer->Visit(value);
     } else {
-        (*m_object)[name] = std::forward<Value>(value);
+        (*m_object)[name.text] = std::forward<Value>(value);
     }
 }
 
-void ObjectBuilder::Add(const char* name, const String& value)
+void ObjectBuilder::Add(Name name, const String& value)
 {
     add(name, value);
 }
 
-void ObjectBuilder::Add(const char* name, String&& value)
+void ObjectBuilder::Add(Name name, String&& value)
 {
     add(name, std::move(value));
 }
 
-void ObjectBuilder::Add(const char* name, const Boolean& value)
+void ObjectBuilder::Add(Name name, const Boolean& value)
 {
     add(name, value);
 }
 
-void ObjectBuilder::Add(const char* name, const UInt64& value)
+void ObjectBuilder::Add(Name name, const UInt64& value)
 {
     add(name, value);
 }
 
-void ObjectBuilder::Add(const char* name, const Number& value)
+void ObjectBuilder::Add(Name name, const Number& value)
 {
     add(name, value);
 }
 
-void ObjectBuilder::Add(const char* name, const UnknownElement& value)
+void ObjectBuilder::Add(Name name, const UnknownElement& value)
 {
     begin(name);
     if (m_writer != nullptr) {
         value.Accept(*m_writer);
     } else {
-        (*m_object)[name] = value;
+        (*m_object)[name.text] = value;
     }
 }
 
-void ObjectBuilder::Add(const char* name, UnknownElement&& value)
+void ObjectBuilder::Add(Name name, UnknownElement&& value)
 {
     begin(name);
     if (m_writer != nullptr) {
         value.Accept(*m_writer);
     } else {
-        (*m_object)[name] = std::move(value);
+        (*m_object)[name.text] = std::move(value);
     }
 }
 
-ObjectBuilder ObjectBuilder::AddObject(const char* name)
+ObjectBuilder ObjectBuilder::AddObject(Name name)
 {
     begin(name);
     if (m_writer != nullptr) {
         return ObjectBuilder(*m_writer, m_depth + 1, &m_busy);
     }
-    return ObjectBuilder(static_cast<Object&>((*m_object)[name]), &m_busy);
+    return ObjectBuilder(static_cast<Object&>((*m_object)[name.text]), &m_busy);
 }
 
-ArrayBuilder ObjectBuilder::AddArray(const char* name)
+ArrayBuilder ObjectBuilder::AddArray(Name name)
 {
     begin(name);
     if (m_writer != nullptr) {
         return ArrayBuilder(*m_writer, m_depth + 1, &m_busy);
     }
-    return ArrayBuilder(static_cast<Array&>((*m_object)[name]), &m_busy);
+    return ArrayBuilder(static_cast<Array&>((*m_object)[name.text]), &m_busy);
 }
 
 ArrayBuilder::ArrayBuilder(Array& array) : ArrayBuilder(array, nullptr) {}

@@ -31,6 +31,8 @@
 
 #include "json_export.h"
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 
 namespace json {
@@ -38,6 +40,16 @@ namespace json {
 class Writer;
 class ObjectBuilder;
 class ArrayBuilder;
+
+// A member's name and its length, taken where the name is given: the length
+// of a name written in the code is known when it is compiled.
+struct Name {
+    // NOLINTNEXTLINE(google-explicit-constructor): names are given as texts.
+    Name(const char* textIn) : text(textIn), length(std::strlen(textIn)) {}
+
+    const char* text;
+    std::size_t length;
+};
 
 // What builds an object, given its builder.
 using BuildObject = std::function<void(ObjectBuilder&)>;
@@ -75,18 +87,18 @@ public:
     // Ends the object (the text's closing brace) and frees its parent.
     ~ObjectBuilder();
 
-    void Add(const char* name, const String& value);
-    void Add(const char* name, String&& value);
-    void Add(const char* name, const Boolean& value);
-    void Add(const char* name, const UInt64& value);
-    void Add(const char* name, const Number& value);
-    void Add(const char* name, const UnknownElement& value);
-    void Add(const char* name, UnknownElement&& value);
+    void Add(Name name, const String& value);
+    void Add(Name name, String&& value);
+    void Add(Name name, const Boolean& value);
+    void Add(Name name, const UInt64& value);
+    void Add(Name name, const Number& value);
+    void Add(Name name, const UnknownElement& value);
+    void Add(Name name, UnknownElement&& value);
 
     // A member that is an object or an array, built through the builder
     // returned.
-    ObjectBuilder AddObject(const char* name);
-    ArrayBuilder AddArray(const char* name);
+    ObjectBuilder AddObject(Name name);
+    ArrayBuilder AddArray(Name name);
 
 private:
     friend class ArrayBuilder;
@@ -97,8 +109,8 @@ private:
 
     // Checks that no child is open; in text, writes the separator, indent
     // and name of the next member.
-    void begin(const char* name);
-    template <typename Value> void add(const char* name, Value&& value);
+    void begin(Name name);
+    template <typename Value> void add(Name name, Value&& value);
 
     Object* m_object;
 };

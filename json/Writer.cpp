@@ -468,13 +468,13 @@ void Writer::writeEscaped(const char* text, std::size_t length)
     }
 }
 
-void Writer::beginMember(int depth, bool first, const char* name)
+void Writer::beginMember(int depth, bool first, const char* name, std::size_t length)
 {
     if (first) {
         put('{');
     }
     m_depth = depth + 1;
-    writeName(first, name, std::strlen(name));
+    writeName(first, name, length);
 }
 
 void Writer::beginElement(int depth, bool first)

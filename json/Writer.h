@@ -56,7 +56,7 @@ private:
     // element's value is then written at the depth after it (m_depth).
     // The object's opening brace before its first member, then the member's
     // separator, indent, name and " : ".
-    void beginMember(int depth, bool first, const char* name);
+    void beginMember(int depth, bool first, const char* name, std::size_t length);
     // The array's opening bracket before its first element, then the
     // element's separator and indent.
     void beginElement(int depth, bool first);
