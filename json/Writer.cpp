@@ -203,26 +203,6 @@ void Writer::Write(const Object& object, std::string& text)
     writer.flush();
 }
 
-bool Writer::WriteElement(const UnknownElement& element, int depth, std::string& text)
-{
-    Writer writer(text);
-    writer.m_depth = depth;
-    writer.writeIndent();
-    element.Accept(writer);
-    writer.flush();
-    return writer.m_wroteNumber;
-}
-
-void Writer::WriteArrayEnd(int depth, std::string& text)
-{
-    Writer writer(text);
-    writer.m_depth = depth;
-    writer.put('\n');
-    writer.writeIndent();
-    writer.put(']');
-    writer.flush();
-}
-
 // The chunk is filled as it is used.
 // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
 Writer::Writer(std::string& text) : m_text(text), m_cursor(m_chunk), m_depth(0), m_wroteNumber(false) {}

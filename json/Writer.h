@@ -41,13 +41,6 @@ private:
     friend class NestedBuilder;
     friend class ObjectBuilder;
     friend class ArrayBuilder;
-    // Appends the indent of `depth` and the element written at that depth;
-    // true when a number was written.
-    static bool WriteElement(const UnknownElement& element, int depth, std::string& text);
-    // Appends the end of a non-empty array at `depth`: a new line, the
-    // indent and the bracket.
-    static void WriteArrayEnd(int depth, std::string& text);
-
     explicit Writer(std::string& text);
     ~Writer() override;
 

@@ -27,14 +27,7 @@ WrittenArray::~WrittenArray()
     KeptText::giveBack(KeptText::Use::List, std::move(m_text));
 }
 
-void WrittenArray::Append(const UnknownElement& element)
-{
-    m_text += m_size == 0 ? "[\n" : ",\n";
-    m_hasNumber = Writer::WriteElement(element, m_depth + 1, m_text) || m_hasNumber;
-    ++m_size;
-}
-
-void WrittenArray::AppendObject(const BuildObject& build)
+template <typename WriteElement> void WrittenArray::append(const WriteElement& write)
 {
     Writer writer(m_text);
     writer.beginElement(m_depth, m_size == 0);
@@ -44,8 +37,7 @@ void WrittenArray::AppendObject(const BuildObject& build)
         m_hasNumber = writer.m_wroteNumber || m_hasNumber;
     };
     try {
-        ObjectBuilder entry(writer, m_depth + 1, nullptr);
-        build(entry);
+        write(writer);
     } catch (...) {
         done();
         throw;
@@ -53,13 +45,24 @@ void WrittenArray::AppendObject(const BuildObject& build)
     done();
 }
 
+void WrittenArray::Append(const UnknownElement& element)
+{
+    append([&](Writer& writer) { element.Accept(writer); });
+}
+
+void WrittenArray::AppendObject(const BuildObject& build)
+{
+    append([&](Writer& writer) {
+        ObjectBuilder entry(writer, m_depth + 1, nullptr);
+        build(entry);
+    });
+}
+
 Written WrittenArray::Take()
 {
-    if (m_size == 0) {
-        m_text = "[]";
-    } else {
-        Writer::WriteArrayEnd(m_depth, m_text);
-    }
+    Writer writer(m_text);
+    writer.endContainer(m_depth, m_size == 0, "[]");
+    writer.flush();
     Written written(std::move(m_text), m_depth, m_hasNumber);
     m_text.clear();
     m_size = 0;

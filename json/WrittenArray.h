@@ -48,6 +48,11 @@ public:
     Written Take();
 
 private:
+    // The separator and indent of the next element, then what `write` writes
+    // of it through the writer; counted and kept as far as it got when
+    // `write` throws.
+    template <typename WriteElement> void append(const WriteElement& write);
+
     std::string m_text;
     int m_depth;
     std::size_t m_size;
