@@ -7,6 +7,22 @@
 
 namespace json {
 
+namespace {
+
+// A value's text through the writer: a scalar by its own visit, any element
+// by its kind's.
+void writeValue(ConstVisitor& writer, const UnknownElement& value)
+{
+    value.Accept(writer);
+}
+
+template <typename Value> void writeValue(ConstVisitor& writer, const Value& value)
+{
+    writer.Visit(value);
+}
+
+} // namespace
+
 NestedBuilder::NestedBuilder(Writer* writer, int depth, bool* parentBusy)
     : m_writer(writer), m_depth(depth), m_empty(true), m_busy(false), m_parentBusy(parentBusy)
 {
@@ -73,7 +89,7 @@ template <typename Value> void ObjectBuilder::add(Name name, Value&& value)
 {
     begin(name);
     if (m_writer != nullptr) {
-        m_writer->Visit(value);
+        writeValue(*m_writer, value);
     } else {
         (*m_object)[name.text] = std::forward<Value>(value);
     }
@@ -106,22 +122,12 @@ void ObjectBuilder::Add(Name name, const Number& value)
 
 void ObjectBuilder::Add(Name name, const UnknownElement& value)
 {
-    begin(name);
-    if (m_writer != nullptr) {
-        value.Accept(*m_writer);
-    } else {
-        (*m_object)[name.text] = value;
-    }
+    add(name, value);
 }
 
 void ObjectBuilder::Add(Name name, UnknownElement&& value)
 {
-    begin(name);
-    if (m_writer != nullptr) {
-        value.Accept(*m_writer);
-    } else {
-        (*m_object)[name.text] = std::move(value);
-    }
+    add(name, std::move(value));
 }
 
 ObjectBuilder ObjectBuilder::AddObject(Name name)
@@ -164,7 +170,7 @@ template <typename Value> void ArrayBuilder::add(Value&& value)
     const bool first = next();
     if (m_writer != nullptr) {
         m_writer->beginElement(m_depth, first);
-        value.Accept(*m_writer);
+        writeValue(*m_writer, value);
     } else {
         m_array->Insert(std::forward<Value>(value));
     }
