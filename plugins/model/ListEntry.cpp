@@ -22,12 +22,7 @@ json::Object& ListEntry::member(const std::string& name)
 
 void ListEntry::appendTo(json::Array& list)
 {
-    moveInto(list[list.Size()]);
-}
-
-void ListEntry::moveInto(json::UnknownElement& slot)
-{
-    slot.Swap(m_entry);
+    list[list.Size()].Swap(m_entry);
 }
 
 } // namespace plugins

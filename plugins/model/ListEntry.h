@@ -8,7 +8,7 @@
 //     json::Object& properties = entry.member("properties");
 //     json::Object& links = entry.member("uris");
 //     ... fill both ...
-//     entry.appendTo(values);           // or entry.moveInto(entries.next())
+//     entry.appendTo(values);
 
 #include "json/Builder.h"
 #include "json/Elements.h"
@@ -29,9 +29,6 @@ public:
 
     // Moves the entry to the end of `list`; the entry is empty afterwards.
     void appendTo(json::Array& list);
-    // Moves the entry into `slot` (an element of a list: ListEntries::next());
-    // the entry is empty afterwards.
-    void moveInto(json::UnknownElement& slot);
 
 private:
     json::UnknownElement m_entry;
