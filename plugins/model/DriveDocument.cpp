@@ -392,7 +392,7 @@ void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driv
                         const DriveContext& shared, std::uint16_t deviceId, const HealthQuery& health)
 {
     MemoOf memo(shared);
-    const DriveContext context{shared.table, shared.controllerId, shared.serverId, shared.sessionId, &*memo};
+    const DriveContext& context = memo.context();
     const std::string deviceText = std::to_string(deviceId);
 
     // 1-3. The controller and drive records; failed reads leave zeros.
@@ -427,7 +427,7 @@ void buildDriveLinks(json::ObjectBuilder& links, const std::string& uriPrefix, c
                      std::uint16_t deviceId)
 {
     MemoOf memo(shared);
-    const DriveContext context{shared.table, shared.controllerId, shared.serverId, shared.sessionId, &*memo};
+    const DriveContext& context = memo.context();
     const DriveRecordMemo::Record& driveRecord = memo->deviceInfo(context, deviceId);
     const drovex::ConstRecord drive(driveRecord.bytes.data(), driveRecord.bytes.size());
     const std::string deviceText = std::to_string(deviceId);

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,13 +86,32 @@ private:
 // none: what a function that reads controller records uses for its reads.
 class HUBREX_EXPORT MemoOf {
 public:
-    explicit MemoOf(const DriveContext& context) : m_used(context.memo != nullptr ? *context.memo : m_own) {}
+    explicit MemoOf(const DriveContext& context)
+        : m_given(context), m_used(context.memo != nullptr ? *context.memo : m_own)
+    {
+    }
     DriveRecordMemo* operator->() { return &m_used; }
     DriveRecordMemo& operator*() { return m_used; }
 
+    // A context with the memo used: the given one when it has a memo, else
+    // a copy of it (made once) with this object's own.
+    const DriveContext& context()
+    {
+        if (m_given.memo != nullptr) {
+            return m_given;
+        }
+        if (!m_copy) {
+            m_copy.emplace(DriveContext{m_given.table, m_given.controllerId, m_given.serverId,
+                                        m_given.sessionId, &m_own});
+        }
+        return *m_copy;
+    }
+
 private:
+    const DriveContext& m_given;
     DriveRecordMemo m_own;
     DriveRecordMemo& m_used;
+    std::optional<DriveContext> m_copy;
 };
 
 } // namespace physicaldisk

@@ -17,7 +17,7 @@ void buildDriveResource(const BasePlugin& plugin, json::ObjectBuilder& resource,
 {
     // The properties and the links read the drive's record once.
     MemoOf memo(shared);
-    const DriveContext context{shared.table, shared.controllerId, shared.serverId, shared.sessionId, &*memo};
+    const DriveContext& context = memo.context();
     // The health resource's answer, computed in process.
     const HealthQuery health = [&](const json::Object& question) {
         return health::driveQuestionAnswer(plugin, context.table, context.serverId,
