@@ -6,6 +6,8 @@
 #include "json/Writer.h"
 #include "json/WrittenArray.h"
 
+#include "WrittenText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,12 +24,7 @@ using namespace json;
 
 using Build = BuildObject;
 
-std::string write(const Object& object)
-{
-    std::ostringstream output;
-    Writer::Write(object, output);
-    return output.str();
-}
+using jsontest::writtenText;
 
 // The entry as a tree at document["values"][0] (depth 2) or nested 18 deep
 // (past the writer's run of tabs), and as text written by the builder at the
@@ -61,7 +58,7 @@ BothEnds buildBothWays(const Build& build, bool deep)
     written.AppendObject(build);
     slot = written.Take();
     asText["after"] = String("end");
-    return {write(asTree), write(asText)};
+    return {writtenText(asTree), writtenText(asText)};
 }
 
 void fullEntry(ObjectBuilder& entry)
@@ -165,7 +162,7 @@ TEST(BuilderTest, TreeKeepsTheMembersThereAre)
         builder.Add("first", String("one"));
         builder.Add("third", UInt64(3));
     }
-    EXPECT_EQ(write(object), "{\n\t\"first\" : \"one\",\n\t\"second\" : 2,\n\t\"third\" : 3\n}");
+    EXPECT_EQ(writtenText(object), "{\n\t\"first\" : \"one\",\n\t\"second\" : 2,\n\t\"third\" : 3\n}");
 }
 
 TEST(BuilderTest, RefusesAMemberWhileANestedBuilderIsOpen)
@@ -223,7 +220,7 @@ TEST(BuilderTest, AnEntryThatThrowsKeepsWhatItGave)
     EXPECT_EQ(written.Size(), 2U);
     Object asText;
     asText["values"] = written.Take();
-    EXPECT_EQ(write(asText), write(asTree));
+    EXPECT_EQ(writtenText(asText), writtenText(asTree));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "CommaLocale.h"
 
+#include "WrittenText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,19 +22,14 @@ namespace {
 
 using namespace json;
 
-std::string write(const Object& object)
-{
-    std::ostringstream output;
-    Writer::Write(object, output);
-    return output.str();
-}
+using jsontest::writtenText;
 
 // The text of {"v": <element>}.
 std::string writeValue(const UnknownElement& element)
 {
     Object object;
     object["v"] = element;
-    const std::string text = write(object);
+    const std::string text = writtenText(object);
     const std::string prefix = "{\n\t\"v\" : ";
     const std::string suffix = "\n}";
     EXPECT_EQ(text.compare(0, prefix.size(), prefix), 0) << text;
@@ -65,11 +62,11 @@ std::string escapedByteByByte(const std::string& value)
 TEST(WriterTest, Layout)
 {
     Object empty;
-    EXPECT_EQ(write(empty), "{}");
+    EXPECT_EQ(writtenText(empty), "{}");
 
     Object emptyList;
     emptyList["list"] = Array();
-    EXPECT_EQ(write(emptyList), "{\n\t\"list\" : []\n}");
+    EXPECT_EQ(writtenText(emptyList), "{\n\t\"list\" : []\n}");
 
     Object document;
     document["name"] = String("a");
@@ -77,17 +74,17 @@ TEST(WriterTest, Layout)
     document["list"][1]["x"] = Boolean(true);
     document["list"][2] = Object();
     document["none"] = Null();
-    EXPECT_EQ(write(document), "{\n"
-                               "\t\"name\" : \"a\",\n"
-                               "\t\"list\" : [\n"
-                               "\t\t1,\n"
-                               "\t\t{\n"
-                               "\t\t\t\"x\" : true\n"
-                               "\t\t},\n"
-                               "\t\t{}\n"
-                               "\t],\n"
-                               "\t\"none\" : null\n"
-                               "}");
+    EXPECT_EQ(writtenText(document), "{\n"
+                                     "\t\"name\" : \"a\",\n"
+                                     "\t\"list\" : [\n"
+                                     "\t\t1,\n"
+                                     "\t\t{\n"
+                                     "\t\t\t\"x\" : true\n"
+                                     "\t\t},\n"
+                                     "\t\t{}\n"
+                                     "\t],\n"
+                                     "\t\"none\" : null\n"
+                                     "}");
 }
 
 TEST(WriterTest, Numbers)
@@ -159,7 +156,7 @@ TEST(WriterTest, NumbersMatchPrintfAcrossTheRange)
     std::string appended = "head:";
     Writer::Write(document, appended);
     EXPECT_EQ(appended, "head:" + expected);
-    EXPECT_EQ(write(document), expected);
+    EXPECT_EQ(writtenText(document), expected);
 }
 
 TEST(WriterTest, StringEscapes)
@@ -183,7 +180,7 @@ TEST(WriterTest, StringEscapes)
 
     Object named;
     named["a\nb"] = Null();
-    EXPECT_EQ(write(named), "{\n\t\"a\\nb\" : null\n}");
+    EXPECT_EQ(writtenText(named), "{\n\t\"a\\nb\" : null\n}");
 }
 
 // Every byte value at every place of a text longer than a machine word, amid
@@ -238,7 +235,7 @@ TEST(WriterTest, MemberNamesAreWrittenAsTextsAtEveryDepthAndPlace)
                     parent = &static_cast<Object&>((*parent)["d"]);
                 }
                 (*parent)[name] = UInt64(7);
-                const std::string text = write(root);
+                const std::string text = writtenText(root);
                 const std::string member =
                     std::string(static_cast<std::size_t>(depth), '\t') + escapedByteByByte(name) + " : 7\n";
                 if (depth == 1) {
@@ -255,8 +252,9 @@ TEST(WriterTest, MemberNamesAreWrittenAsTextsAtEveryDepthAndPlace)
         object["pad"] = String(std::string(padding, 'p'));
         object["name\n of 17 bytes"] = Null();
         object["plain name"] = Null();
-        ASSERT_EQ(write(object), "{\n\t\"pad\" : \"" + std::string(padding, 'p') +
-                                     "\",\n\t\"name\\n of 17 bytes\" : null,\n\t\"plain name\" : null\n}")
+        ASSERT_EQ(writtenText(object),
+                  "{\n\t\"pad\" : \"" + std::string(padding, 'p') +
+                      "\",\n\t\"name\\n of 17 bytes\" : null,\n\t\"plain name\" : null\n}")
             << padding;
     }
 }
@@ -278,8 +276,8 @@ TEST(WriterTest, TextsLongerThanTheWritersPiecesAreWrittenWhole)
                 Object object;
                 object["pad"] = String(std::string(padding, 'p'));
                 object["v"] = String(value);
-                ASSERT_EQ(write(object), "{\n\t\"pad\" : \"" + std::string(padding, 'p') +
-                                             "\",\n\t\"v\" : " + escapedByteByByte(value) + "\n}")
+                ASSERT_EQ(writtenText(object), "{\n\t\"pad\" : \"" + std::string(padding, 'p') +
+                                                   "\",\n\t\"v\" : " + escapedByteByByte(value) + "\n}")
                     << length << " " << padding << " " << escapes;
             }
         }
@@ -303,7 +301,7 @@ TEST(WriterTest, LargeDeepDocumentsAreAppended)
     std::string text = "head:";
     Writer::Write(root, text);
     ASSERT_EQ(text.compare(0, 5, "head:"), 0);
-    EXPECT_EQ(text.substr(5), write(root));
+    EXPECT_EQ(text.substr(5), writtenText(root));
     EXPECT_NE(text.find(std::string(40, '\t') + "\"d\" : \"deep\"\n"), std::string::npos);
     EXPECT_NE(text.find("\n\t\t\"item 19999\"\n\t]\n}"), std::string::npos);
     EXPECT_EQ(text.back(), '}');
@@ -331,7 +329,7 @@ TEST_F(WriterLocaleTest, NumbersIgnoreTheGlobalLocale)
     object["v"] = Number(0.5);
     object["n"] = UInt64(1234567);
     object["d"] = Number(1234567);
-    EXPECT_EQ(write(object), "{\n\t\"v\" : 0.5,\n\t\"n\" : 1234567,\n\t\"d\" : 1234567\n}");
+    EXPECT_EQ(writtenText(object), "{\n\t\"v\" : 0.5,\n\t\"n\" : 1234567,\n\t\"d\" : 1234567\n}");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "json/Elements.h"
 #include "json/Writer.h"
 
+#include "WrittenText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,12 +19,7 @@ namespace {
 
 using namespace json;
 
-std::string write(const Object& object)
-{
-    std::ostringstream output;
-    Writer::Write(object, output);
-    return output.str();
-}
+using jsontest::writtenText;
 
 Object entry(const std::string& uri, std::uint64_t count)
 {
@@ -66,7 +63,7 @@ TEST(WrittenArrayTest, WritesTheBytesOfTheArrayAsAValue)
             slotOf(asWritten) = written.Take();
             asValue["after"] = String("end");
             asWritten["after"] = String("end");
-            EXPECT_EQ(write(asWritten), write(asValue))
+            EXPECT_EQ(writtenText(asWritten), writtenText(asValue))
                 << "deep " << deep << ", " << list.size() << " elements";
         }
     }
@@ -91,9 +88,9 @@ TEST(WrittenArrayTest, TakeLeavesAnEmptyArrayOfTheSameDepth)
     written.Append(String("second"));
     Object document;
     document["values"] = written.Take();
-    EXPECT_EQ(write(document), "{\n\t\"values\" : [\n\t\t\"second\"\n\t]\n}");
+    EXPECT_EQ(writtenText(document), "{\n\t\"values\" : [\n\t\t\"second\"\n\t]\n}");
     document["values"] = WrittenArray(1).Take();
-    EXPECT_EQ(write(document), "{\n\t\"values\" : []\n}");
+    EXPECT_EQ(writtenText(document), "{\n\t\"values\" : []\n}");
     EXPECT_EQ(first.Text(), "[\n\t\t\"first\"\n\t]");
 }
 
