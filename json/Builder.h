@@ -103,6 +103,7 @@ public:
 private:
     friend class ArrayBuilder;
     friend class WrittenArray;
+    friend class WrittenObject;
     // Writes the object at `depth` through `writer`.
     ObjectBuilder(Writer& writer, int depth, bool* parentBusy);
     ObjectBuilder(Object& object, bool* parentBusy);

@@ -38,6 +38,7 @@ public:
 
 private:
     friend class WrittenArray;
+    friend class WrittenObject;
     friend class NestedBuilder;
     friend class ObjectBuilder;
     friend class ArrayBuilder;

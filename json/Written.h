@@ -4,7 +4,7 @@
 // instead of writing a value. The text was written for one depth (the depth
 // of the member or array element that holds it) and is only valid there; a
 // writer meeting it at another depth throws json::Exception. Only
-// json::WrittenArray makes one.
+// json::WrittenArray and json::WrittenObject make one.
 
 #include "json_export.h"
 
@@ -32,6 +32,7 @@ public:
 
 private:
     friend class WrittenArray;
+    friend class WrittenObject;
     Written(std::string&& text, int depth, bool hasNumber);
 
     std::string m_text;

@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/RequestContext.h"
@@ -111,7 +112,9 @@ Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const js
         return reply.status();
     }
     const std::string family = documentFamily(target.generation);
-    return controllerdoc::answerDocument(family, *this, documentTarget(target, family), response);
+    controllerdoc::DocumentTarget document = documentTarget(target, family);
+    document.valueTextDepth = support::ListEntries::writesAhead(*getHTTPCommand(), response) ? 1 : 0;
+    return controllerdoc::answerDocument(family, *this, document, response);
 }
 
 controllerdoc::DocumentTarget ControllerPlugin::documentTarget(const Target& target,

@@ -102,6 +102,11 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     target.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     support::ListEntries values(*getHTTPCommand(), response, JsonConstants::VALUE_S,
                                 support::ListEntries::Added::WhenFinished);
+    // A list that writes its entries ahead takes each document's value as
+    // the text of one of its entries.
+    target.valueTextDepth = support::ListEntries::writesAhead(*getHTTPCommand(), response)
+                                ? support::ListEntries::ENTRY_DEPTH
+                                : 0;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         target.controllerId = indexes.list[i];
         json::Object document;

@@ -41,6 +41,10 @@ struct DocumentTarget {
     // The URI that the document's failures name; the controller's own URI
     // when empty.
     std::string requestUri;
+    // 0: the document's "value" is built as a tree, for a caller that reads
+    // it; else it is written as text for that depth (1 for the answer's own
+    // member, 2 for an entry of a list that writes its entries ahead).
+    int valueTextDepth = 0;
 };
 
 // Builds the document of `target` into `response` (empty at first) and

@@ -8,13 +8,6 @@
 namespace plugins {
 namespace support {
 
-namespace {
-
-// A member of the response document is an element at depth 1.
-const int MEMBER_DEPTH = 1;
-
-} // namespace
-
 bool ListEntries::writesAhead(http::HTTPCommand& command, const json::Object& response)
 {
     // A cloned command's response is read by the request that made it; the
@@ -24,7 +17,7 @@ bool ListEntries::writesAhead(http::HTTPCommand& command, const json::Object& re
 
 ListEntries::ListEntries(http::HTTPCommand& command, json::Object& response, std::string name, Added added)
     : m_response(response), m_name(std::move(name)), m_added(added),
-      m_writing(writesAhead(command, response)), m_finished(false), m_size(0), m_written(MEMBER_DEPTH),
+      m_writing(writesAhead(command, response)), m_finished(false), m_size(0), m_written(ENTRY_DEPTH - 1),
       m_array(&m_kept)
 {
     if (m_added == Added::Now) {

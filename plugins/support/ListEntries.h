@@ -62,6 +62,9 @@ public:
 
     // Whether entries for `response` are written as they are made.
     static bool writesAhead(http::HTTPCommand& command, const json::Object& response);
+    // The depth of an entry in the answer's text (the list is a member of
+    // the answer): an entry given as a json::Written must be written for it.
+    static constexpr int ENTRY_DEPTH = 2;
 
 private:
     void writePending();

@@ -191,7 +191,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const Reque
     support::Reply reply(response);
     reply.success();
     DocumentRequest document;
-    if (!family::readDocumentRequest(params, *getHTTPCommand(), reply, document)) {
+    if (!family::readDocumentRequest(params, *getHTTPCommand(), response, reply, document)) {
         return reply.status();
     }
     std::string kind;

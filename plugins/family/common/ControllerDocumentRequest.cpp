@@ -1,5 +1,6 @@
 #include "plugins/family/common/ControllerDocumentRequest.h"
 
+#include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
 
 #include "common/JsonConstants.h"
@@ -11,7 +12,8 @@ namespace family {
 
 using JC = constants::JsonConstants;
 
-bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& command, support::Reply& reply,
+bool readDocumentRequest(const RequestTarget& params, http::HTTPCommand& command,
+                         const json::Object& response, support::Reply& reply,
                          ControllerDocumentRequest& request)
 {
     request.requestUri = command.getRequestURI();
@@ -21,6 +23,7 @@ bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& c
     }
     request.controllerIdText = params.controller().text();
     request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
+    request.valueTextDepth = support::ListEntries::writesAhead(command, response) ? 1 : 0;
     return true;
 }
 
@@ -32,6 +35,7 @@ ControllerDocumentRequest documentRequestOf(const controllerdoc::DocumentTarget&
         target.controllerText.empty() ? std::to_string(target.controllerId) : target.controllerText;
     request.controllerId = target.controllerId;
     request.uriPrefix = target.uriPrefix;
+    request.valueTextDepth = target.valueTextDepth;
     request.requestUri = target.requestUri.empty() ? controllerSelfUri(request) : target.requestUri;
     return request;
 }
@@ -43,13 +47,23 @@ std::string controllerSelfUri(const ControllerDocumentRequest& request)
 
 void writeDocumentFrame(const ControllerDocumentRequest& request, json::Object& response)
 {
-    json::Object& value = response[JC::VALUE];
-    json::Object& self = value[JC::SELF];
-    self[JC::URI] = json::String(controllerSelfUri(request));
-    self[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
-    json::Object& properties = value[JC::PROPERTIES];
-    properties[JC::DISPLAY_ID] = json::String(request.controllerIdText);
-    properties[JC::CONTROLLER_ID] = json::Number(request.controllerId);
+    json::ObjectBuilder value(static_cast<json::Object&>(response[JC::VALUE]));
+    writeDocumentSelf(request, value);
+    json::ObjectBuilder properties = value.AddObject(JC::PROPERTIES);
+    writeDocumentIds(request, properties);
+}
+
+void writeDocumentSelf(const ControllerDocumentRequest& request, json::ObjectBuilder& value)
+{
+    json::ObjectBuilder self = value.AddObject(JC::SELF);
+    self.Add(JC::URI, json::String(controllerSelfUri(request)));
+    self.Add(JC::TYPE, json::String(JC::TYPE_CONTROLLER));
+}
+
+void writeDocumentIds(const ControllerDocumentRequest& request, json::ObjectBuilder& properties)
+{
+    properties.Add(JC::DISPLAY_ID, json::String(request.controllerIdText));
+    properties.Add(JC::CONTROLLER_ID, json::Number(request.controllerId));
 }
 
 } // namespace family

@@ -9,6 +9,7 @@
 #include "plugins/support/Reply.h"
 
 #include "http/HTTPCommand.h"
+#include "json/Builder.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -26,13 +27,18 @@ struct ControllerDocumentRequest {
     std::string requestUri;
     std::string uriPrefix;
     bool fullAccess = false; // the diagnostic documents' "isConfigAllowed"
+    // 0: the document's "value" is built as a tree; else it is written as
+    // text for that depth (support::BuiltMember).
+    int valueTextDepth = 0;
 };
 
 // The path values (a bad server id answers 400; a controller id that is
 // not a controller index answers 404), the request URI and the URI prefix;
-// false once answered.
-HUBREX_EXPORT bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& command,
-                                       support::Reply& reply, ControllerDocumentRequest& request);
+// false once answered. The value is written as text when `response` is the
+// one the request sends.
+HUBREX_EXPORT bool readDocumentRequest(const RequestTarget& params, http::HTTPCommand& command,
+                                       const json::Object& response, support::Reply& reply,
+                                       ControllerDocumentRequest& request);
 
 // The request of the document of `target`, asked in process: the
 // controller id as the target gives it, else its decimal text; the target's
@@ -42,9 +48,18 @@ HUBREX_EXPORT ControllerDocumentRequest documentRequestOf(const controllerdoc::D
 // <prefix>/servers/<server id>/controllers/<controller id as it came>
 HUBREX_EXPORT std::string controllerSelfUri(const ControllerDocumentRequest& request);
 
+// The frame every controller document starts with, as a tree:
 // "value"."self" {"uri", "type"} and "value"."properties" "displayId" and
 // "controllerId".
 HUBREX_EXPORT void writeDocumentFrame(const ControllerDocumentRequest& request, json::Object& response);
+// The same through the builders of "value" and then of its "properties",
+// which the sections go on with:
+//     writeDocumentSelf(request, value);
+//     json::ObjectBuilder properties = value.AddObject("properties");
+//     writeDocumentIds(request, properties);
+HUBREX_EXPORT void writeDocumentSelf(const ControllerDocumentRequest& request, json::ObjectBuilder& value);
+HUBREX_EXPORT void writeDocumentIds(const ControllerDocumentRequest& request,
+                                    json::ObjectBuilder& properties);
 
 } // namespace family
 } // namespace plugins

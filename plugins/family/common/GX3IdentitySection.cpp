@@ -89,11 +89,9 @@ namespace {
 // record names neither an interface nor a known speed.
 void writeHostInterface(const ConstRecord& info, DocumentLine line, json::Object& properties)
 {
-    if (line != DocumentLine::GX3) {
-        properties[JC::HST_INTERFACE] = json::Object();
-    }
+    json::ObjectBuilder builder(properties);
     bk::writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info,
-                                  properties);
+                                  line != DocumentLine::GX3, builder);
 }
 
 json::Object interfaceEntry(const std::string& type, const std::string& speed)
@@ -133,7 +131,10 @@ void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
 
 void writeInterfaces(DocumentContext& context, json::Object& properties)
 {
-    bk::writePci(context.access, context.ctrlInfo, properties);
+    {
+        json::ObjectBuilder builder(properties);
+        bk::writePci(context.access, context.ctrlInfo, builder);
+    }
     writeHostInterface(context.ctrlInfo, context.line, properties);
     writeDeviceInterfaces(context, properties);
 }

@@ -8,14 +8,14 @@
 namespace plugins {
 namespace gx2 {
 
-http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const http::HTTPCommand& command,
+http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, http::HTTPCommand& command,
                                               const RequestTarget& params, gx3::DocumentLine line,
                                               const GenerationSource& generation, json::Object& response)
 {
     support::Reply reply(response);
     reply.success();
     DocumentRequest document;
-    if (!family::readDocumentRequest(params, command, reply, document)) {
+    if (!family::readDocumentRequest(params, command, response, reply, document)) {
         return reply.status();
     }
     return answerDocument(plugin, document, support::sessionIdText(command), line, generation, response);

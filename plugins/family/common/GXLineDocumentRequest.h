@@ -29,7 +29,7 @@ using GenerationSource = std::function<bool(std::uint16_t controllerId, const st
                                             const std::string& session, std::string& name)>;
 
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerDocument(const BasePlugin& plugin, const http::HTTPCommand& command, const RequestTarget& params,
+answerDocument(const BasePlugin& plugin, http::HTTPCommand& command, const RequestTarget& params,
                gx3::DocumentLine line, const GenerationSource& generation, json::Object& response);
 
 // The same for a validated request in the session `session`, into a

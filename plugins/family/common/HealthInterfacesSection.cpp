@@ -54,8 +54,9 @@ void writeOem(BKDocumentContext& context, json::Object& properties)
 void writeHostInterface(const ConstRecord& info, json::Object& properties)
 {
     // The host interface flags are bits 0 to 4 of one byte.
-    writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info,
-                              properties);
+    json::ObjectBuilder builder(properties);
+    writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info, false,
+                              builder);
 }
 
 // The speed of the first enabled lane; `fallback` when no lane gives one.
@@ -198,57 +199,61 @@ void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& spe
     }
 }
 
-void writeHostInterfaceMembers(const char* type, const drovex::ConstRecord& info, json::Object& properties)
+void writeHostInterfaceMembers(const char* type, const drovex::ConstRecord& info, bool always,
+                               json::ObjectBuilder& properties)
 {
     const char* maxSpeed = pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfaceMaxPciLinkSpeed.offset));
     const char* speed = pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfacePciLinkSpeed.offset));
-    if (type == nullptr && maxSpeed == nullptr && speed == nullptr) {
+    if (!always && type == nullptr && maxSpeed == nullptr && speed == nullptr) {
         return;
     }
-    json::Object& host = properties[JC::HST_INTERFACE];
+    json::ObjectBuilder host = properties.AddObject(JC::HST_INTERFACE);
     if (type != nullptr) {
-        host[JC::TYPE] = json::String(type);
+        host.Add(JC::TYPE, json::String(type));
     }
     if (maxSpeed != nullptr) {
-        host[JC::MAX_LNK_SPEED] = json::String(maxSpeed);
+        host.Add(JC::MAX_LNK_SPEED, json::String(maxSpeed));
     }
     if (speed != nullptr) {
-        host[JC::NEGO_LNK_SPEED] = json::String(speed);
+        host.Add(JC::NEGO_LNK_SPEED, json::String(speed));
     }
 }
 
-void writePci(BKControllerAccess& access, const drovex::ConstRecord& info, json::Object& properties)
+void writePci(BKControllerAccess& access, const drovex::ConstRecord& info, json::ObjectBuilder& properties)
 {
-    json::Object& pci = properties[JC::PCI];
+    json::ObjectBuilder pci = properties.AddObject(JC::PCI);
     Bytes location(pciinfo::kSize, 0);
     int status = access.getPCIInfo(location);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "getPCIInfo failed: %1%") % access.errorText(status);
-        pci[JC::BUS] = json::Number(PCI_LOCATION_UNKNOWN);
-        pci[JC::DEVICE] = json::Number(PCI_LOCATION_UNKNOWN);
-        pci[JC::FUNCTION] = json::Number(PCI_LOCATION_UNKNOWN);
+        pci.Add(JC::BUS, json::Number(PCI_LOCATION_UNKNOWN));
+        pci.Add(JC::DEVICE, json::Number(PCI_LOCATION_UNKNOWN));
+        pci.Add(JC::FUNCTION, json::Number(PCI_LOCATION_UNKNOWN));
     } else {
         ConstRecord r(location.data(), location.size());
-        pci[JC::BUS] = json::Number(static_cast<double>(r.get(pciinfo::kBusNumber)));
-        pci[JC::DEVICE] = json::Number(static_cast<double>(r.get(pciinfo::kDeviceNumber)));
-        pci[JC::FUNCTION] = json::Number(static_cast<double>(r.get(pciinfo::kFunctionNumber)));
+        pci.Add(JC::BUS, json::Number(static_cast<double>(r.get(pciinfo::kBusNumber))));
+        pci.Add(JC::DEVICE, json::Number(static_cast<double>(r.get(pciinfo::kDeviceNumber))));
+        pci.Add(JC::FUNCTION, json::Number(static_cast<double>(r.get(pciinfo::kFunctionNumber))));
     }
     auto hex16 = [&](Field f) {
         return json::String(support::hexId16(static_cast<std::uint16_t>(info.get(f))));
     };
-    pci[JC::VENDOR_ID] = hex16(ctrlinfo::kPciVendorId);
-    pci[JC::DEVICE_ID] = hex16(ctrlinfo::kPciDeviceId);
-    pci[JC::SUB_VENDOR_ID] = hex16(ctrlinfo::kPciSubVendorId);
-    pci[JC::SUB_DEVICE_ID] = hex16(ctrlinfo::kPciSubDeviceId);
-    pci[JC::CHIP_REVISION] =
-        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
+    pci.Add(JC::VENDOR_ID, hex16(ctrlinfo::kPciVendorId));
+    pci.Add(JC::DEVICE_ID, hex16(ctrlinfo::kPciDeviceId));
+    pci.Add(JC::SUB_VENDOR_ID, hex16(ctrlinfo::kPciSubVendorId));
+    pci.Add(JC::SUB_DEVICE_ID, hex16(ctrlinfo::kPciSubDeviceId));
+    pci.Add(JC::CHIP_REVISION, json::String(utils::Conversion::U8ArrayToString(
+                                   info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2)));
 }
 
 void writeHealthAndInterfaces(BKDocumentContext& context, json::Object& properties)
 {
     LOG_FUNCTION_ENTRY();
     writeHealth(context, properties);
-    writePci(context.access, context.ctrlInfo, properties);
+    {
+        json::ObjectBuilder builder(properties);
+        writePci(context.access, context.ctrlInfo, builder);
+    }
     writeOem(context, properties);
     writeHostInterface(context.ctrlInfo, properties);
     writeDeviceInterfaces(context, properties);

@@ -5,6 +5,8 @@
 
 #include "plugins/family/common/BKDocumentContext.h"
 
+#include "json/Builder.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -27,13 +29,14 @@ HUBREX_EXPORT const char* laneSpeedText(std::uint32_t supportedMask);
 HUBREX_EXPORT void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& speeds);
 
 // "hostInterface": the family's type text (null: none) with the maximum and
-// negotiated PCI link speeds; nothing when none of the three is known.
-HUBREX_EXPORT void writeHostInterfaceMembers(const char* type, const drovex::ConstRecord& info,
-                                             json::Object& properties);
+// negotiated PCI link speeds; when none of the three is known, an empty
+// object if `always`, else nothing.
+HUBREX_EXPORT void writeHostInterfaceMembers(const char* type, const drovex::ConstRecord& info, bool always,
+                                             json::ObjectBuilder& properties);
 // "pci": the bus location (3 for each part when it cannot be read) and the
 // PCI ids of the controller-info record.
 HUBREX_EXPORT void writePci(BKControllerAccess& access, const drovex::ConstRecord& info,
-                            json::Object& properties);
+                            json::ObjectBuilder& properties);
 
 // "health", "pci", "OEM", "subOEMId", "hostInterface", "deviceInterfaces".
 HUBREX_EXPORT void writeHealthAndInterfaces(BKDocumentContext& context, json::Object& properties);

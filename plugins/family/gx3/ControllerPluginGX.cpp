@@ -98,7 +98,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const Reque
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     DocumentRequest document;
-    if (!family::readDocumentRequest(params, *getHTTPCommand(), reply, document)) {
+    if (!family::readDocumentRequest(params, *getHTTPCommand(), response, reply, document)) {
         return reply.status();
     }
 
