@@ -1,10 +1,12 @@
 // Documents built member by member: the tree a builder fills and the text it
-// writes inside a written array are the same document, byte for byte.
+// writes, inside a written array or as a written object, are the same
+// document, byte for byte.
 
 #include "json/Builder.h"
 #include "json/Elements.h"
 #include "json/Writer.h"
 #include "json/WrittenArray.h"
+#include "json/WrittenObject.h"
 
 #include "WrittenText.h"
 
@@ -28,10 +30,12 @@ using jsontest::writtenText;
 
 // The entry as a tree at document["values"][0] (depth 2) or nested 18 deep
 // (past the writer's run of tabs), and as text written by the builder at the
-// same place, each between two other members.
+// same place (as an element of a written array, and as a written object),
+// each between two other members.
 struct BothEnds {
     std::string tree;
     std::string text;
+    std::string object;
 };
 
 BothEnds buildBothWays(const Build& build, bool deep)
@@ -58,7 +62,14 @@ BothEnds buildBothWays(const Build& build, bool deep)
     written.AppendObject(build);
     slot = written.Take();
     asText["after"] = String("end");
-    return {writtenText(asTree), writtenText(asText)};
+
+    Object asObject;
+    Array& element = slotOf(asObject);
+    WrittenObject object(deep ? 18 : 2);
+    build(object.Builder());
+    element[0] = object.Take();
+    asObject["after"] = String("end");
+    return {writtenText(asTree), writtenText(asText), writtenText(asObject)};
 }
 
 void fullEntry(ObjectBuilder& entry)
@@ -126,6 +137,7 @@ TEST(BuilderTest, TreeAndTextAreTheSameDocument)
         for (const bool deep : {false, true}) {
             const BothEnds both = buildBothWays(testCase.second, deep);
             EXPECT_EQ(both.text, both.tree) << testCase.first << (deep ? ", deep" : "");
+            EXPECT_EQ(both.object, both.tree) << testCase.first << (deep ? ", deep" : "");
         }
     }
 }
@@ -141,12 +153,18 @@ TEST(BuilderTest, TextTellsTheStreamOfItsNumbers)
                 entry.Add("s", String("0.25"));
             }
         });
-        Object document;
-        document["values"] = written.Take();
-        std::ostringstream output;
-        output.precision(3);
-        Writer::Write(document, output);
-        EXPECT_EQ(output.precision(), number ? 20 : 3);
+        WrittenObject object(1);
+        if (number) {
+            object.Builder().Add("n", Number(0.25));
+        }
+        for (const bool asObject : {false, true}) {
+            Object document;
+            document["values"] = asObject ? object.Take() : written.Take();
+            std::ostringstream output;
+            output.precision(3);
+            Writer::Write(document, output);
+            EXPECT_EQ(output.precision(), number ? 20 : 3) << (asObject ? "object" : "array");
+        }
     }
 }
 
