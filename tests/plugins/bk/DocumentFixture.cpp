@@ -50,6 +50,12 @@ std::string toText(const json::Object& object)
     return ::testing::AssertionFailure() << name << "\nexpected: " << expected << "\nactual:   " << text;
 }
 
+void fill(json::Object& object, const json::BuildObject& build)
+{
+    json::ObjectBuilder builder(object);
+    build(builder);
+}
+
 SectionRun::SectionRun(FakeBKAccess& access)
     : reply(response), ctrlInfo(drovex::ctrlinfo::kSize, 0), context(access, ctrlInfo, reply)
 {
