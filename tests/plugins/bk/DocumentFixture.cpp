@@ -50,6 +50,15 @@ std::string toText(const json::Object& object)
     return ::testing::AssertionFailure() << name << "\nexpected: " << expected << "\nactual:   " << text;
 }
 
+std::vector<std::string> memberNames(const json::Object& object)
+{
+    std::vector<std::string> names;
+    for (const auto& member : object) {
+        names.push_back(member.name);
+    }
+    return names;
+}
+
 void fill(json::Object& object, const json::BuildObject& build)
 {
     json::ObjectBuilder builder(object);

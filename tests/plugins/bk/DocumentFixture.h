@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace bktest {
 
@@ -23,6 +24,8 @@ json::Object readFixture(const std::string& name);
 std::string toText(const json::Object& object);
 // The same JSON text, members in the same order; on a difference both texts are shown.
 ::testing::AssertionResult matchesFixture(const json::Object& actual, const std::string& name);
+// The names of the object's members, in their order.
+std::vector<std::string> memberNames(const json::Object& object);
 // Fills `object` through the builder `build` is given, which is closed when
 // this returns: the object can be read then.
 void fill(json::Object& object, const json::BuildObject& build);

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace bktest {
 namespace {
 
@@ -154,6 +158,30 @@ TEST(BKTables, ProfilesWalkOnlyTheEntriesTheListHolds)
     EXPECT_EQ(static_cast<const json::Number&>(run.properties["profile"]["id"]).Value(), 2);
 }
 
+// Entries of the current id after the first: the last one gives the profile.
+TEST(BKTables, ProfileIsTheLastEntryOfTheCurrentId)
+{
+    struct Case {
+        std::uint16_t firstId, current;
+        double maxPhysicalDevices; // 240 in the first entry, 239 in the second
+    };
+    const Case cases[] = {{1, 2, 239}, {2, 2, 239}, {1, 1, 240}};
+    for (const Case& c : cases) {
+        FakeBKAccess access = typicalController();
+        Bytes& list = record(access, "getControllerProfileInfo");
+        MutableRecord(list.data(), list.size()).set(drovex::profilelist::kCurrentProfileId, c.current);
+        MutableRecord(list.data() + drovex::profilelist::kHeaderSize, drovex::profilelist::kEntrySize)
+            .set(drovex::profilelist::kProfileId, c.firstId);
+        SectionRun run(access);
+        run.write(writePersonalityAndProfile);
+        const json::Object& profile = run.properties["profile"];
+        EXPECT_EQ(static_cast<const json::Number&>(profile["id"]).Value(), c.current) << c.firstId;
+        EXPECT_EQ(static_cast<const json::Number&>(profile["maxLimit"]["physicalDevice"]).Value(),
+                  c.maxPhysicalDevices)
+            << c.firstId << " " << c.current;
+    }
+}
+
 TEST(BKTables, LinkSpeedsAndInterfaces)
 {
     EXPECT_STREQ(pciLinkSpeedText(0), "DEFAULT");
@@ -210,6 +238,48 @@ TEST(BKTables, OemNamesAndHostInterfaceOrder)
     run.write(writeHealthAndInterfaces);
     EXPECT_EQ(run.properties.Find("hostInterface"), run.properties.end());
     EXPECT_EQ(static_cast<const json::Number&>(run.properties["pci"]["bus"]).Value(), 3);
+}
+
+// The maker's name and sub-OEM id 0 unless the controller is a software RAID,
+// replaced by the OEM record when it is read; either way right after "pci".
+TEST(BKTables, OemMembersByKindAndRecord)
+{
+    struct Case {
+        bool softwareRaid;
+        int oemStatus;
+        const char* oem; // null: no OEM members
+        double subOemId;
+    };
+    const Case cases[] = {
+        {false, 0, "Castrel Computing", 7},
+        {false, 12, "Veltrax", 0},
+        {true, 0, "Castrel Computing", 7},
+        {true, 12, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        FakeBKAccess access = typicalController();
+        if (c.softwareRaid) {
+            MutableRecord(record(access, "getControllerInfo").data(), ci::kSize)
+                .setText(ci::kProductName, "YGV Host RAID 2000");
+        }
+        access.answers["getControllerPCIOEMInfo"].status = c.oemStatus;
+        SectionRun run(access);
+        ASSERT_EQ(run.context.softwareRaid, c.softwareRaid);
+        run.write(writeHealthAndInterfaces);
+        const std::vector<std::string> names = memberNames(run.properties);
+        auto pci = std::find(names.begin(), names.end(), "pci");
+        ASSERT_NE(pci, names.end());
+        if (c.oem == nullptr) {
+            EXPECT_EQ(std::find(names.begin(), names.end(), "OEM"), names.end()) << c.oemStatus;
+            EXPECT_EQ(std::find(names.begin(), names.end(), "subOEMId"), names.end()) << c.oemStatus;
+            continue;
+        }
+        ASSERT_GE(names.end() - pci, 3);
+        EXPECT_EQ(pci[1], "OEM");
+        EXPECT_EQ(pci[2], "subOEMId");
+        EXPECT_EQ(static_cast<const json::String&>(run.properties["OEM"]).Value(), c.oem);
+        EXPECT_EQ(static_cast<const json::Number&>(run.properties["subOEMId"]).Value(), c.subOemId);
+    }
 }
 
 TEST(BKTables, HardwarePresentOrder)
