@@ -18,6 +18,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
+#include "json/Builder.h"
 #include "json/Elements.h"
 
 #include <algorithm>
@@ -195,8 +196,10 @@ Status buildDocument(ConfigServiceAccess& access, const ConfigServiceRequest& re
 
     // Step 12: the limits, by the behaviour mode.
     const bool ygv = isSoftwareRaid(ctrlInfo);
-    json::Object& maxLimit = properties["maxLimit"];
-    populateMaxLimit(maxLimit, behaviourMode(access, ctrlInfo, ygv), ctrlInfo);
+    {
+        json::ObjectBuilder maxLimit(static_cast<json::Object&>(properties["maxLimit"]));
+        populateMaxLimit(maxLimit, behaviourMode(access, ctrlInfo, ygv), ctrlInfo);
+    }
 
     // Steps 13-16: what is configured, EPD drives apart.
     counts.arrays = static_cast<std::int64_t>(view.arrayCount());

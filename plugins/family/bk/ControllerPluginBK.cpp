@@ -12,6 +12,7 @@
 #include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/family/common/HealthInterfacesSection.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/BuiltMember.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -20,6 +21,7 @@
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
+#include "json/Builder.h"
 #include "json/Elements.h"
 
 #include <cstring>
@@ -111,8 +113,33 @@ std::string ControllerPluginBK::getBehaviorSmartMode(const bk::Bytes& autoConfig
 void ControllerPluginBK::populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode,
                                           const drovex::ConstRecord& ctrlInfo)
 {
-    bk::populateMaxLimit(maxLimit, behaviourMode, ctrlInfo);
+    json::ObjectBuilder builder(maxLimit);
+    bk::populateMaxLimit(builder, behaviourMode, ctrlInfo);
 }
+
+namespace {
+
+// The sections of "properties" after the controller's ids; false when a
+// failed read ends the document there (the failure is in "status").
+bool writePropertySections(bk::BKDocumentContext& context, json::ObjectBuilder& properties)
+{
+    bk::writeIdentity(context, properties);
+    bk::writePersonalityAndProfile(context, properties);
+    bk::writeHealthAndInterfaces(context, properties);
+    if (!bk::writeCounts(context, properties)) {
+        return false;
+    }
+    bk::writeSupportSecurityCluster(context, properties);
+    bk::writeFirmwareAndLimits(context, properties);
+    bk::writeHardware(context, properties);
+    if (!bk::writeProperties(context, properties)) {
+        return false;
+    }
+    bk::writeSchedules(context, properties);
+    return true;
+}
+
+} // namespace
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::BKControllerAccess& access,
                                                                            const DocumentRequest& request,
@@ -122,8 +149,6 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::B
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success();
-    family::writeDocumentFrame(request, response);
-
     bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
     bk::BKDocumentContext context(access, ctrlInfo, reply);
     context.serverId = request.serverId;
@@ -131,31 +156,25 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::B
     context.requestUri = request.requestUri;
     context.uriPrefix = request.uriPrefix;
     context.selfUri = family::controllerSelfUri(request);
-    int status = access.getControllerInfo(ctrlInfo);
-    if (status != 0) {
-        bk::writeCommandFailure(context, status);
-        return reply.status();
-    }
-    kind = bk::controllerKindOf(context.ctrlInfo);
-    context.kind = kind;
-    context.softwareRaid = bk::isSoftwareRaid(context.ctrlInfo);
 
-    json::Object& value = response[JC::VALUE];
-    json::Object& properties = value[JC::PROPERTIES];
-    bk::writeIdentity(context, properties);
-    bk::writePersonalityAndProfile(context, properties);
-    bk::writeHealthAndInterfaces(context, properties);
-    if (!bk::writeCounts(context, properties)) {
-        return reply.status();
+    support::BuiltMember value(response, JC::VALUE, request.valueTextDepth);
+    family::writeDocumentSelf(request, value.builder());
+    {
+        json::ObjectBuilder properties = value.builder().AddObject(JC::PROPERTIES);
+        family::writeDocumentIds(request, properties);
+        int status = access.getControllerInfo(ctrlInfo);
+        if (status != 0) {
+            bk::writeCommandFailure(context, status);
+            return reply.status();
+        }
+        kind = bk::controllerKindOf(context.ctrlInfo);
+        context.kind = kind;
+        context.softwareRaid = bk::isSoftwareRaid(context.ctrlInfo);
+        if (!writePropertySections(context, properties)) {
+            return reply.status();
+        }
     }
-    bk::writeSupportSecurityCluster(context, properties);
-    bk::writeFirmwareAndLimits(context, properties);
-    bk::writeHardware(context, properties);
-    if (!bk::writeProperties(context, properties)) {
-        return reply.status();
-    }
-    bk::writeSchedules(context, properties);
-    bk::writeLinks(context, value);
+    bk::writeLinks(context, value.builder());
     return reply.success();
 }
 

@@ -120,7 +120,7 @@ std::int32_t countImportable(BKControllerAccess& access)
     return importable;
 }
 
-void writePhysicalDeviceCounts(BKDocumentContext& context, json::Object& properties)
+void writePhysicalDeviceCounts(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     DiskCounts counts;
     Bytes list;
@@ -157,22 +157,24 @@ void writePhysicalDeviceCounts(BKDocumentContext& context, json::Object& propert
     }
     std::int32_t nonImportable = counts.foreign > 0 ? counts.foreign - counts.importable : 0;
 
-    json::Object& physical = properties[JC::PHYSICAL_DEVICES_COUNT];
-    json::Object& disk = physical[JC::DISK];
-    disk[JC::TOTAL] = json::Number(counts.total);
-    disk[JC::CONFIGURED] = json::Number(counts.configured);
-    disk[JC::UN_CONFIGURED] = json::Number(counts.unconfigured);
-    disk[JC::JBOD] = json::Number(counts.jbod + counts.epdPassthrough);
-    disk[JC::EPD_SMALL] = json::Number(counts.epd);
-    disk[JC::FOREIGN] = json::Number(counts.foreign);
-    disk[JC::IMPORTABLE] = json::Number(counts.importable);
-    disk[JC::NON_IMPORTABLE] = json::Number(nonImportable);
-    disk[JC::BROKEN_MIRROR] = json::Number(0);
-    physical[JC::ENCLOSURE] = json::Number(enclosures);
-    physical[JC::BACKPLANE] = json::Number(backplanes);
+    json::ObjectBuilder physical = properties.AddObject(JC::PHYSICAL_DEVICES_COUNT);
+    {
+        json::ObjectBuilder disk = physical.AddObject(JC::DISK);
+        disk.Add(JC::TOTAL, json::Number(counts.total));
+        disk.Add(JC::CONFIGURED, json::Number(counts.configured));
+        disk.Add(JC::UN_CONFIGURED, json::Number(counts.unconfigured));
+        disk.Add(JC::JBOD, json::Number(counts.jbod + counts.epdPassthrough));
+        disk.Add(JC::EPD_SMALL, json::Number(counts.epd));
+        disk.Add(JC::FOREIGN, json::Number(counts.foreign));
+        disk.Add(JC::IMPORTABLE, json::Number(counts.importable));
+        disk.Add(JC::NON_IMPORTABLE, json::Number(nonImportable));
+        disk.Add(JC::BROKEN_MIRROR, json::Number(0));
+    }
+    physical.Add(JC::ENCLOSURE, json::Number(enclosures));
+    physical.Add(JC::BACKPLANE, json::Number(backplanes));
 }
 
-bool writeVirtualDriveCounts(BKDocumentContext& context, json::Object& properties)
+bool writeVirtualDriveCounts(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     Bytes list(ldlist::kSize, 0);
     int status = context.access.getLogicalDriveList(list);
@@ -210,15 +212,15 @@ bool writeVirtualDriveCounts(BKDocumentContext& context, json::Object& propertie
     utils::formatted_log_t(utils::DEBUG, "nExistingRAIDOptimalCount:%1%") % raid[0];
     utils::formatted_log_t(utils::DEBUG, "nExistingRAIDOfflineCount:%1%") % raid[2];
     utils::formatted_log_t(utils::DEBUG, "nExistingRAIDDegradedCount:%1%") % raid[1];
-    json::Object& vds = properties[JC::VIRTUAL_DRIVES_COUNT];
-    vds[JC::TOTAL] = json::Number(raid[0] + raid[1] + raid[2]);
-    vds[JC::OPTIMAL] = json::Number(raid[0]);
-    vds[JC::DEGRADED] = json::Number(raid[1]);
-    vds[JC::OFFLINE] = json::Number(raid[2]);
+    json::ObjectBuilder vds = properties.AddObject(JC::VIRTUAL_DRIVES_COUNT);
+    vds.Add(JC::TOTAL, json::Number(raid[0] + raid[1] + raid[2]));
+    vds.Add(JC::OPTIMAL, json::Number(raid[0]));
+    vds.Add(JC::DEGRADED, json::Number(raid[1]));
+    vds.Add(JC::OFFLINE, json::Number(raid[2]));
     return true;
 }
 
-void writeDriveGroupCounts(BKDocumentContext& context, json::Object& properties)
+void writeDriveGroupCounts(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     const std::vector<std::string> states =
         context.access.driveGroupHealthStates(context.serverId, context.controllerIdText);
@@ -228,11 +230,11 @@ void writeDriveGroupCounts(BKDocumentContext& context, json::Object& properties)
         degraded += state == JC::HEALTH_NEED_ATTENTION ? 1 : 0;
         offline += state == JC::HEALTH_CRITICAL ? 1 : 0;
     }
-    json::Object& groups = properties[JC::DRIVE_GROUPS_COUNT];
-    groups[JC::TOTAL] = json::Number(static_cast<double>(states.size()));
-    groups[JC::OPTIMAL] = json::Number(optimal);
-    groups[JC::DEGRADED] = json::Number(degraded);
-    groups[JC::OFFLINE] = json::Number(offline);
+    json::ObjectBuilder groups = properties.AddObject(JC::DRIVE_GROUPS_COUNT);
+    groups.Add(JC::TOTAL, json::Number(static_cast<double>(states.size())));
+    groups.Add(JC::OPTIMAL, json::Number(optimal));
+    groups.Add(JC::DEGRADED, json::Number(degraded));
+    groups.Add(JC::OFFLINE, json::Number(offline));
 }
 
 json::Object blocksObject(std::uint64_t blocks)
@@ -301,7 +303,7 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
     return 0;
 }
 
-int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
+int readConfigurationInfo(BKControllerAccess& access, ConfigurationInfo& configuration)
 {
     LOG_FUNCTION_ENTRY();
     Bytes& info = controllerRecord();
@@ -315,8 +317,7 @@ int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
     }
     ConstRecord header(list.data(), list.size());
     std::size_t entries = entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
-    std::uint64_t total = 0, used = 0;
-    std::int32_t foreign = 0, unconfigured = 0;
+    ConfigurationInfo read;
     // A drive that cannot be read counts as a record of zeros.
     const Bytes unread(pdinfo::kSize, 0);
     for (std::size_t i = 0; i < entries; ++i) {
@@ -325,37 +326,57 @@ int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
             continue;
         }
         int status = 0;
-        const Bytes& read =
+        const Bytes& drive =
             access.driveRecord(static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId)), status);
-        const Bytes& pd = status == 0 ? read : unread;
+        const Bytes& pd = status == 0 ? drive : unread;
         ConstRecord r(pd.data(), pd.size());
         std::uint64_t size = r.get(pdinfo::kCoercedSize);
         if (r.get(pdinfo::kUserDataBlockSize) == 4096) {
             size *= 8;
         }
-        total += size;
+        read.totalBlocks += size;
         if (r.get(pdinfo::kFwState) == kPdOnline && !r.flag(pdinfo::kIsEpd)) {
-            used += size;
+            read.usedBlocks += size;
         }
         if (r.flag(pdinfo::kIsForeign)) {
-            ++foreign;
+            ++read.foreign;
         } else if (r.get(pdinfo::kFwState) == kPdUnconfiguredGood) {
-            ++unconfigured;
+            ++read.unconfigured;
         }
     }
-    json::Object& storage = target[JC::STORAGE];
-    storage[JC::TOTAL] = blocksObject(total);
-    storage[JC::USABLE] = blocksObject(total - used);
-    storage[JC::USED] = blocksObject(used);
-    storage[JC::TORVANE] = sizeObject(
-        static_cast<double>(ConstRecord(info.data(), info.size()).get(ctrlinfo::kCurrentSSCsize)), GB);
-    storage[JC::FREE] = blocksObject(total - used);
-    target[JC::FOREIGN_PD_COUNT] = json::Number(foreign);
-    target[JC::UNCONFIG_PHYSICAL_DISK_COUNT] = json::Number(unconfigured);
+    read.torvaneGB = ConstRecord(info.data(), info.size()).get(ctrlinfo::kCurrentSSCsize);
+    configuration = read;
     return 0;
 }
 
-bool writeCounts(BKDocumentContext& context, json::Object& properties)
+void writeStorage(const ConfigurationInfo& configuration, json::ObjectBuilder& storage)
+{
+    const std::uint64_t unused = configuration.totalBlocks - configuration.usedBlocks;
+    storage.Add(JC::TOTAL, blocksObject(configuration.totalBlocks));
+    storage.Add(JC::USABLE, blocksObject(unused));
+    storage.Add(JC::USED, blocksObject(configuration.usedBlocks));
+    storage.Add(JC::TORVANE, sizeObject(static_cast<double>(configuration.torvaneGB), GB));
+    storage.Add(JC::FREE, blocksObject(unused));
+}
+
+int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
+{
+    ConfigurationInfo configuration;
+    int status = readConfigurationInfo(access, configuration);
+    if (status != 0) {
+        return status;
+    }
+    json::ObjectBuilder builder(target);
+    {
+        json::ObjectBuilder storage = builder.AddObject(JC::STORAGE);
+        writeStorage(configuration, storage);
+    }
+    builder.Add(JC::FOREIGN_PD_COUNT, json::Number(configuration.foreign));
+    builder.Add(JC::UNCONFIG_PHYSICAL_DISK_COUNT, json::Number(configuration.unconfigured));
+    return 0;
+}
+
+bool writeCounts(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     writePhysicalDeviceCounts(context, properties);

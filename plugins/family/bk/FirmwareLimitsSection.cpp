@@ -10,7 +10,6 @@
 #include "json/Elements.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace plugins {
 namespace bk {
@@ -39,17 +38,17 @@ std::string componentDate(const ConstRecord& info, std::size_t i)
            DATE_END;
 }
 
-json::Object componentObject(const char* id, const std::string& build, const std::string& date)
+void writeComponent(json::ArrayBuilder& components, const char* id, const std::string& build,
+                    const std::string& date)
 {
-    json::Object component;
-    component[JC::ID] = json::String(id);
-    component[JC::BUILD] = json::String(build);
-    component[JC::DATE] = json::String(date);
-    component[JC::DESC] = json::String("");
-    return component;
+    json::ObjectBuilder component = components.AddObject();
+    component.Add(JC::ID, json::String(id));
+    component.Add(JC::BUILD, json::String(build));
+    component.Add(JC::DATE, json::String(date));
+    component.Add(JC::DESC, json::String(""));
 }
 
-void writeImageComponents(BKDocumentContext& context, json::Object& properties)
+void writeImageComponents(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     if (context.softwareRaid) {
         return;
@@ -58,7 +57,7 @@ void writeImageComponents(BKDocumentContext& context, json::Object& properties)
     // The record holds 8 components whatever its count says.
     std::size_t count = static_cast<std::size_t>(
         std::min<std::uint64_t>(info.get(ctrlinfo::kImageComponentCount), ctrlinfo::kMaxImageComponents));
-    json::Array components;
+    json::ArrayBuilder components = properties.AddArray(JC::IMG_CMPS);
     for (std::size_t i = 0; i < count; ++i) {
         std::size_t base = ctrlinfo::kImageComponents + i * ctrlinfo::kImageComponentSize;
         std::string name =
@@ -69,13 +68,12 @@ void writeImageComponents(BKDocumentContext& context, json::Object& properties)
         if (id == nullptr) {
             continue;
         }
-        components.Insert(componentObject(
-            id,
+        writeComponent(
+            components, id,
             info.text(base + ctrlinfo::kImageComponentVersion.offset, ctrlinfo::kImageComponentVersion.width),
-            componentDate(info, i)));
+            componentDate(info, i));
     }
-    components.Insert(componentObject(PACKAGE, info.text(ctrlinfo::kPackageVersion), componentDate(info, 1)));
-    properties[JC::IMG_CMPS] = std::move(components);
+    writeComponent(components, PACKAGE, info.text(ctrlinfo::kPackageVersion), componentDate(info, 1));
 }
 
 } // namespace
@@ -97,50 +95,50 @@ const char* imageComponentId(const std::string& trimmedName)
     return nullptr;
 }
 
-void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode, const ConstRecord& info)
+void populateMaxLimit(json::ObjectBuilder& maxLimit, std::uint8_t behaviourMode, const ConstRecord& info)
 {
     LOG_FUNCTION_ENTRY();
     auto number = [&](Field f) { return json::Number(static_cast<double>(info.get(f))); };
-    maxLimit[JC::PHYSICAL_DEVICE] = number(ctrlinfo::kMaxPds);
-    maxLimit[JC::PDS_PER_ENCL] = json::Number(PHYSICAL_DEVICES_PER_ENCLOSURE);
-    maxLimit[JC::PDS_PER_ARRAY] = number(ctrlinfo::kMaxArms);
-    maxLimit[JC::GLOBAL_HOT_SPARE] = number(ctrlinfo::kMaxGlobalHSPs);
-    maxLimit[JC::DEDICATED_HOT_SPARE] = number(ctrlinfo::kMaxDedHSPs);
-    maxLimit[JC::ARRAY] = number(ctrlinfo::kMaxArrays);
-    maxLimit[JC::VIRTUAL_DRIVE] = number(ctrlinfo::kMaxLDs);
-    maxLimit[JC::SPANS_PER_VD] = number(ctrlinfo::kMaxSpans);
-    maxLimit[JC::ENCLOSURE] = json::Number(ENCLOSURES);
-    maxLimit[JC::DHSP_ASSIGN] = json::Number(0);
-    maxLimit[JC::VD_PER_DG] = number(ctrlinfo::kMaxLdsPerArray);
-    maxLimit[JC::CLUSTER_NODES] = number(ctrlinfo::kClusterPermitted);
-    maxLimit[JC::TORVANE_SIZE] =
-        sizeObject(static_cast<double>(info.get(ctrlinfo::kMaxConfigurableSSCSize)), "GB");
-    maxLimit[JC::CONFIG_PD] = number(ctrlinfo::kMaxConfigurablePds);
+    maxLimit.Add(JC::PHYSICAL_DEVICE, number(ctrlinfo::kMaxPds));
+    maxLimit.Add(JC::PDS_PER_ENCL, json::Number(PHYSICAL_DEVICES_PER_ENCLOSURE));
+    maxLimit.Add(JC::PDS_PER_ARRAY, number(ctrlinfo::kMaxArms));
+    maxLimit.Add(JC::GLOBAL_HOT_SPARE, number(ctrlinfo::kMaxGlobalHSPs));
+    maxLimit.Add(JC::DEDICATED_HOT_SPARE, number(ctrlinfo::kMaxDedHSPs));
+    maxLimit.Add(JC::ARRAY, number(ctrlinfo::kMaxArrays));
+    maxLimit.Add(JC::VIRTUAL_DRIVE, number(ctrlinfo::kMaxLDs));
+    maxLimit.Add(JC::SPANS_PER_VD, number(ctrlinfo::kMaxSpans));
+    maxLimit.Add(JC::ENCLOSURE, json::Number(ENCLOSURES));
+    maxLimit.Add(JC::DHSP_ASSIGN, json::Number(0));
+    maxLimit.Add(JC::VD_PER_DG, number(ctrlinfo::kMaxLdsPerArray));
+    maxLimit.Add(JC::CLUSTER_NODES, number(ctrlinfo::kClusterPermitted));
+    maxLimit.Add(JC::TORVANE_SIZE,
+                 sizeObject(static_cast<double>(info.get(ctrlinfo::kMaxConfigurableSSCSize)), "GB"));
+    maxLimit.Add(JC::CONFIG_PD, number(ctrlinfo::kMaxConfigurablePds));
     json::Number maxLds = number(ctrlinfo::kMaxLDs);
     json::Number zero(0);
     if (behaviourMode == autoconfig::kModeEpd) {
         utils::formatted_log_t(utils::DEBUG, "IN nEPDBehaviorMode == BK_CFG_EPD");
-        maxLimit[JC::JBOD] = zero;
-        maxLimit[JC::EPD_SMALL] = maxLds;
+        maxLimit.Add(JC::JBOD, zero);
+        maxLimit.Add(JC::EPD_SMALL, maxLds);
     } else if (behaviourMode == autoconfig::kModeEpdPassthrough) {
         utils::formatted_log_t(utils::DEBUG, "IN nEPDBehaviorMode == BK_CFG_EPD_PASSTHROUGH");
-        maxLimit[JC::JBOD] = maxLds;
-        maxLimit[JC::EPD_SMALL] = zero;
+        maxLimit.Add(JC::JBOD, maxLds);
+        maxLimit.Add(JC::EPD_SMALL, zero);
     } else if (info.flag(ctrlinfo::kAdapterOperations2SupportJBOD)) {
         utils::formatted_log_t(utils::DEBUG, "In ctrlInfo.adapterOperations2.supportJBOD");
-        maxLimit[JC::JBOD] = maxLds;
-        maxLimit[JC::EPD_SMALL] = zero;
+        maxLimit.Add(JC::JBOD, maxLds);
+        maxLimit.Add(JC::EPD_SMALL, zero);
     } else {
         utils::formatted_log_t(utils::DEBUG,
                                "None of the behavior mode is mtching for max limit so adding the JBOD and "
                                "EPD max limit as ZERO");
-        maxLimit[JC::JBOD] = zero;
-        maxLimit[JC::EPD_SMALL] = zero;
+        maxLimit.Add(JC::JBOD, zero);
+        maxLimit.Add(JC::EPD_SMALL, zero);
     }
-    maxLimit[JC::TRANSPORT_VD] = number(ctrlinfo::kMaxTransportableLds);
+    maxLimit.Add(JC::TRANSPORT_VD, number(ctrlinfo::kMaxTransportableLds));
 }
 
-void writeFirmwareAndLimits(BKDocumentContext& context, json::Object& properties)
+void writeFirmwareAndLimits(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     writeImageComponents(context, properties);
@@ -152,8 +150,8 @@ void writeFirmwareAndLimits(BKDocumentContext& context, json::Object& properties
             r.bytes(driverversion::kVersion.offset, driverversion::kVersion.width),
             driverversion::kVersion.width);
     }
-    properties[JC::DRIVER_VERSION] = json::String(version);
-    json::Object& maxLimit = properties[JC::MAX_LIMIT];
+    properties.Add(JC::DRIVER_VERSION, json::String(version));
+    json::ObjectBuilder maxLimit = properties.AddObject(JC::MAX_LIMIT);
     populateMaxLimit(maxLimit, static_cast<std::uint8_t>(context.behaviourMode & 0xFF), context.ctrlInfo);
 }
 

@@ -5,6 +5,8 @@
 
 #include "plugins/family/common/BKDocumentContext.h"
 
+#include "json/Builder.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -17,11 +19,11 @@ namespace bk {
 HUBREX_EXPORT const char* imageComponentId(const std::string& trimmedName);
 
 // The limit members of "maxLimit" for a behaviour-mode byte (255: not read).
-HUBREX_EXPORT void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode,
+HUBREX_EXPORT void populateMaxLimit(json::ObjectBuilder& maxLimit, std::uint8_t behaviourMode,
                                     const drovex::ConstRecord& ctrlInfo);
 
 // "imageComponents", "driverVersion", "maxLimit".
-HUBREX_EXPORT void writeFirmwareAndLimits(BKDocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeFirmwareAndLimits(BKDocumentContext& context, json::ObjectBuilder& properties);
 
 } // namespace bk
 } // namespace plugins

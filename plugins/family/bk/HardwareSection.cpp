@@ -35,21 +35,36 @@ json::Object temperature(const ConstRecord& info, BitField sensor, Field reading
     return support::temperatureObject(valid ? value : 0);
 }
 
-void writeAdapterStatus(const ConstRecord& info, json::Object& properties)
+void writeAdapterStatus(const ConstRecord& info, json::ObjectBuilder& properties)
 {
-    json::Object& status = properties[JC::ADP_STATUS];
-    status[JC::IS_LCK_KEY_ASSIGN] = json::Boolean(info.flag(ctrlinfo::kAdapterStatusLockKeyAssigned));
-    status[JC::IS_LCK_KEY_FAIL] = json::Boolean(info.flag(ctrlinfo::kAdapterStatusLockKeyFailed));
-    status[JC::IS_BIOS_NOT_DETECT] = json::Boolean(!info.flag(ctrlinfo::kAdapterStatusBiosNotDetected));
-    status[JC::IS_CACHE_PINN] = json::Boolean(info.flag(ctrlinfo::kAdapterStatusCacheIsPinned));
-    status[JC::IS_LCK_KEY_RBT_REQ] = json::Boolean(info.flag(ctrlinfo::kAdapterStatusLockKeyRebootRequired));
-    status[JC::IS_SAFE_MODE_BOOT] = json::Boolean(info.flag(ctrlinfo::kAdapterStatusSafeModeBoot));
-    status[JC::IS_MAINTAINENCE_MODE] = json::Boolean(info.get(ctrlinfo::kAdapterStatusMaintenanceMode) != 0);
+    json::ObjectBuilder status = properties.AddObject(JC::ADP_STATUS);
+    status.Add(JC::IS_LCK_KEY_ASSIGN, json::Boolean(info.flag(ctrlinfo::kAdapterStatusLockKeyAssigned)));
+    status.Add(JC::IS_LCK_KEY_FAIL, json::Boolean(info.flag(ctrlinfo::kAdapterStatusLockKeyFailed)));
+    status.Add(JC::IS_BIOS_NOT_DETECT, json::Boolean(!info.flag(ctrlinfo::kAdapterStatusBiosNotDetected)));
+    status.Add(JC::IS_CACHE_PINN, json::Boolean(info.flag(ctrlinfo::kAdapterStatusCacheIsPinned)));
+    status.Add(JC::IS_LCK_KEY_RBT_REQ,
+               json::Boolean(info.flag(ctrlinfo::kAdapterStatusLockKeyRebootRequired)));
+    status.Add(JC::IS_SAFE_MODE_BOOT, json::Boolean(info.flag(ctrlinfo::kAdapterStatusSafeModeBoot)));
+    status.Add(JC::IS_MAINTAINENCE_MODE,
+               json::Boolean(info.get(ctrlinfo::kAdapterStatusMaintenanceMode) != 0));
+}
+
+// "storageSize": the storage of the configuration; null when the drive list
+// cannot be read.
+void writeStorageSize(BKControllerAccess& access, json::ObjectBuilder& properties)
+{
+    ConfigurationInfo configuration;
+    if (readConfigurationInfo(access, configuration) != 0) {
+        properties.Add(JC::STORAGE_SIZE, json::UnknownElement());
+        return;
+    }
+    json::ObjectBuilder storage = properties.AddObject(JC::STORAGE_SIZE);
+    writeStorage(configuration, storage);
 }
 
 } // namespace
 
-json::Array hardwarePresentList(std::uint32_t hwPresent)
+void writeHardwarePresent(std::uint32_t hwPresent, json::ArrayBuilder& list)
 {
     static const struct {
         unsigned bit;
@@ -68,13 +83,11 @@ json::Array hardwarePresentList(std::uint32_t hwPresent)
         {6, &JC::TYPE_TPM},
         {3, &JC::TYPE_UART},
     };
-    json::Array list;
     for (const auto& e : kEntries) {
         if (hwPresent & (1u << e.bit)) {
-            list.Insert(json::String(*e.text));
+            list.Add(json::String(*e.text));
         }
     }
-    return list;
 }
 
 std::string controllerTimeText(const ConstRecord& time)
@@ -89,39 +102,38 @@ std::string controllerTimeText(const ConstRecord& time)
     return text;
 }
 
-void writeHardware(BKDocumentContext& context, json::Object& properties)
+void writeHardware(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     const ConstRecord& info = context.ctrlInfo;
     bool full = !context.softwareRaid;
     if (full) {
-        properties[JC::HW_PRESENT] =
-            hardwarePresentList(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)));
-        properties[JC::NVRAM_SIZE] = fieldSize(info, ctrlinfo::kNvramSize, KB);
+        {
+            json::ArrayBuilder list = properties.AddArray(JC::HW_PRESENT);
+            writeHardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)), list);
+        }
+        properties.Add(JC::NVRAM_SIZE, fieldSize(info, ctrlinfo::kNvramSize, KB));
     }
-    properties[JC::MEMORY_SIZE] = fieldSize(info, ctrlinfo::kMemorySize, MB);
+    properties.Add(JC::MEMORY_SIZE, fieldSize(info, ctrlinfo::kMemorySize, MB));
     if (full) {
-        properties[JC::CACHE_MEM_SZ] = fieldSize(info, ctrlinfo::kCacheMemorySize, MB);
-        properties[JC::FLASH_SIZE] = fieldSize(info, ctrlinfo::kFlashSize, MB);
+        properties.Add(JC::CACHE_MEM_SZ, fieldSize(info, ctrlinfo::kCacheMemorySize, MB));
+        properties.Add(JC::FLASH_SIZE, fieldSize(info, ctrlinfo::kFlashSize, MB));
     }
-    properties[JC::DDF_SZ] = fieldSize(info, ctrlinfo::kDdfSize, MB);
-
-    json::Object configuration;
-    getConfigurationInfo(context.access, configuration);
-    properties[JC::STORAGE_SIZE] = configuration[JC::STORAGE];
-    properties[JC::METADATA_SZ] = fieldSize(info, ctrlinfo::kDdfSize, MB);
+    properties.Add(JC::DDF_SZ, fieldSize(info, ctrlinfo::kDdfSize, MB));
+    writeStorageSize(context.access, properties);
+    properties.Add(JC::METADATA_SZ, fieldSize(info, ctrlinfo::kDdfSize, MB));
     writeAdapterStatus(info, properties);
 
     Bytes time(ctrltime::kSize, 0);
     if (context.access.getControllerTime(time) == 0) {
-        properties[JC::CURRENT_FW_DATE_TIME] =
-            json::String(controllerTimeText(ConstRecord(time.data(), time.size())));
+        properties.Add(JC::CURRENT_FW_DATE_TIME,
+                       json::String(controllerTimeText(ConstRecord(time.data(), time.size()))));
     }
     if (full) {
-        properties[JC::TEMPERATURE] =
-            temperature(info, ctrlinfo::kHwPresentTempSensorCtrl, ctrlinfo::kTemperatureCtrl);
-        properties[JC::TEMPERATURE_ROC] =
-            temperature(info, ctrlinfo::kHwPresentTempSensorRoc, ctrlinfo::kTemperatureROC);
+        properties.Add(JC::TEMPERATURE,
+                       temperature(info, ctrlinfo::kHwPresentTempSensorCtrl, ctrlinfo::kTemperatureCtrl));
+        properties.Add(JC::TEMPERATURE_ROC,
+                       temperature(info, ctrlinfo::kHwPresentTempSensorRoc, ctrlinfo::kTemperatureROC));
     }
 }
 

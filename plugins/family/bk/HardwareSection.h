@@ -5,6 +5,8 @@
 
 #include "plugins/family/common/BKDocumentContext.h"
 
+#include "json/Builder.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -14,13 +16,13 @@ namespace plugins {
 namespace bk {
 
 // The "hwPresent" entries of the hardware word, in their fixed order.
-HUBREX_EXPORT json::Array hardwarePresentList(std::uint32_t hwPresent);
+HUBREX_EXPORT void writeHardwarePresent(std::uint32_t hwPresent, json::ArrayBuilder& list);
 // "%4d-%02d-%02dT%02d:%02d:%02dZ" of the controller clock record, with the
 // calendar year (the record holds the year less 2000).
 HUBREX_EXPORT std::string controllerTimeText(const drovex::ConstRecord& time);
 
 // "hwPresent" to "temperatureROC".
-HUBREX_EXPORT void writeHardware(BKDocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeHardware(BKDocumentContext& context, json::ObjectBuilder& properties);
 
 } // namespace bk
 } // namespace plugins

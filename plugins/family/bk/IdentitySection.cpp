@@ -21,34 +21,36 @@ namespace {
 
 const char* const TYPE_BK = "BK";
 
-void writeEpdParameters(const ConstRecord& autoCfg, json::Object& behavior)
+void writeEpdParameters(const ConstRecord& autoCfg, json::ObjectBuilder& behavior)
 {
-    json::Object& parameters = behavior[JC::PARAMETERS];
+    json::ObjectBuilder parameters = behavior.AddObject(JC::PARAMETERS);
     utils::formatted_log_t(utils::DEBUG, "disableSESManagement:%1%") %
         autoCfg.get(autoconfig::kDisableSesManagement);
-    parameters[JC::ENABLE_SES_MANAGEMENT] = json::Boolean(!autoCfg.flag(autoconfig::kDisableSesManagement));
+    parameters.Add(JC::ENABLE_SES_MANAGEMENT,
+                   json::Boolean(!autoCfg.flag(autoconfig::kDisableSesManagement)));
     utils::formatted_log_t(utils::DEBUG, "autoSecureSED:%1%") % autoCfg.get(autoconfig::kAutoSecureSed);
-    parameters[JC::ENABLE_AUTO_SECURE] = json::Boolean(autoCfg.flag(autoconfig::kAutoSecureSed));
+    parameters.Add(JC::ENABLE_AUTO_SECURE, json::Boolean(autoCfg.flag(autoconfig::kAutoSecureSed)));
     utils::formatted_log_t(utils::DEBUG, "lowLatencyBadBBU:%1%") % autoCfg.get(autoconfig::kLowLatencyBadBbu);
-    parameters[JC::ENABLE_LOW_LATENCY_DRAM] = json::Boolean(autoCfg.flag(autoconfig::kLowLatencyBadBbu));
+    parameters.Add(JC::ENABLE_LOW_LATENCY_DRAM, json::Boolean(autoCfg.flag(autoconfig::kLowLatencyBadBbu)));
     utils::formatted_log_t(utils::DEBUG, "lowLatencyOptions:%1%") %
         autoCfg.get(autoconfig::kLowLatencyOptions);
-    parameters[JC::ENABLE_FORCE_LOW_LATENCY] =
-        json::Boolean(autoCfg.get(autoconfig::kLowLatencyOptions) == 1);
+    parameters.Add(JC::ENABLE_FORCE_LOW_LATENCY,
+                   json::Boolean(autoCfg.get(autoconfig::kLowLatencyOptions) == 1));
     utils::formatted_log_t(utils::DEBUG, "disableErrorRecovery:%1%") %
         autoCfg.get(autoconfig::kDisableErrorRecovery);
-    parameters[JC::ENABLE_ERROR_RECOVERY] = json::Boolean(!autoCfg.flag(autoconfig::kDisableErrorRecovery));
+    parameters.Add(JC::ENABLE_ERROR_RECOVERY,
+                   json::Boolean(!autoCfg.flag(autoconfig::kDisableErrorRecovery)));
     utils::formatted_log_t(utils::DEBUG, "disableFailOnError:%1%") %
         autoCfg.get(autoconfig::kDisableFailOnError);
-    parameters[JC::ENABLE_FAIL_ON_ERROR] = json::Boolean(!autoCfg.flag(autoconfig::kDisableFailOnError));
+    parameters.Add(JC::ENABLE_FAIL_ON_ERROR, json::Boolean(!autoCfg.flag(autoconfig::kDisableFailOnError)));
     utils::formatted_log_t(utils::DEBUG, "disablePinnedCache:%1%") %
         autoCfg.get(autoconfig::kDisablePinnedCache);
-    parameters[JC::ENABLE_PINNED_CACHE_ALLOWED] =
-        json::Boolean(!autoCfg.flag(autoconfig::kDisablePinnedCache));
+    parameters.Add(JC::ENABLE_PINNED_CACHE_ALLOWED,
+                   json::Boolean(!autoCfg.flag(autoconfig::kDisablePinnedCache)));
     utils::formatted_log_t(utils::DEBUG, "BKIEMode:%1%") % autoCfg.get(autoconfig::kSmartMode);
 }
 
-void writeProfile(BKDocumentContext& context, json::Object& properties, std::uint8_t currentMode)
+void writeProfile(BKDocumentContext& context, json::ObjectBuilder& properties, std::uint8_t currentMode)
 {
     if (context.ctrlInfo.get(ctrlinfo::kAdapterOperations5SupportProfileChange) == 0) {
         return;
@@ -68,27 +70,67 @@ void writeProfile(BKDocumentContext& context, json::Object& properties, std::uin
                            : 0;
     count = std::min(count, held);
     std::uint16_t current = header.u16(profilelist::kCurrentProfileId.offset);
+    // The current profile is the last entry of its id.
+    const std::uint8_t* found = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-        ConstRecord entry(list.data() + profilelist::kHeaderSize + i * profilelist::kEntrySize,
-                          profilelist::kEntrySize);
+        const std::uint8_t* bytes = list.data() + profilelist::kHeaderSize + i * profilelist::kEntrySize;
+        ConstRecord entry(bytes, profilelist::kEntrySize);
         std::uint16_t id = entry.u16(profilelist::kProfileId.offset);
         utils::formatted_log_t(utils::DEBUG, "personalityMode:%1% current:%2% profileId:%3%") %
             static_cast<unsigned>(entry.u8(profilelist::kPersonalityMode.offset)) %
             static_cast<unsigned>(currentMode) % id;
-        if (id != current) {
-            continue;
+        if (id == current) {
+            found = bytes;
         }
-        json::Object& profile = properties[JC::PROFILE];
-        profile[JC::ID] = json::Number(id);
-        profile[JC::PENDING_REQUEST] = json::Number(0);
-        profile[JC::IS_DEFAULT] = json::Boolean(entry.flag(profilelist::kIsDefault));
-        profile[JC::IS_OPTIMIZED] = json::Boolean(false);
-        profile[JC::IS_COMPATIBLE] = json::Boolean(entry.flag(profilelist::kIsCompatibleWithCurTopology));
-        json::Object& limits = profile[JC::MAX_LIMIT];
-        limits[JC::VIRTUAL_DRIVE] = json::Number(entry.u16(profilelist::kMaxVirtualDrives.offset));
-        limits[JC::PHYSICAL_DEVICE] = json::Number(entry.u16(profilelist::kMaxPhysicalDevices.offset));
-        limits[JC::SATA_DEVICE] = json::Number(entry.u16(profilelist::kMaxSataDevices.offset));
-        limits[JC::PCI_DEVICE] = json::Number(entry.u16(profilelist::kMaxPcieDevices.offset));
+    }
+    if (found == nullptr) {
+        return;
+    }
+    ConstRecord entry(found, profilelist::kEntrySize);
+    json::ObjectBuilder profile = properties.AddObject(JC::PROFILE);
+    profile.Add(JC::ID, json::Number(current));
+    profile.Add(JC::PENDING_REQUEST, json::Number(0));
+    profile.Add(JC::IS_DEFAULT, json::Boolean(entry.flag(profilelist::kIsDefault)));
+    profile.Add(JC::IS_OPTIMIZED, json::Boolean(false));
+    profile.Add(JC::IS_COMPATIBLE, json::Boolean(entry.flag(profilelist::kIsCompatibleWithCurTopology)));
+    json::ObjectBuilder limits = profile.AddObject(JC::MAX_LIMIT);
+    limits.Add(JC::VIRTUAL_DRIVE, json::Number(entry.u16(profilelist::kMaxVirtualDrives.offset)));
+    limits.Add(JC::PHYSICAL_DEVICE, json::Number(entry.u16(profilelist::kMaxPhysicalDevices.offset)));
+    limits.Add(JC::SATA_DEVICE, json::Number(entry.u16(profilelist::kMaxSataDevices.offset)));
+    limits.Add(JC::PCI_DEVICE, json::Number(entry.u16(profilelist::kMaxPcieDevices.offset)));
+}
+
+// "personality" {"mode", "pendingRequest", "behavior"}; the behaviour mode
+// read goes into the context.
+void writePersonality(BKDocumentContext& context, int personalityStatus, const ConstRecord& personality,
+                      json::ObjectBuilder& properties)
+{
+    json::ObjectBuilder object = properties.AddObject(JC::PERSONALITY);
+    if (personalityStatus != 0) {
+        object.Add(JC::MODE, json::String(JC::NONE));
+        object.Add(JC::PENDING_REQUEST, json::String(JC::NONE));
+        object.AddObject(JC::BEHAVIOR).Add(JC::MODE, json::String(JC::NONE));
+        return;
+    }
+    object.Add(JC::MODE, json::String(personalityText(personality.u8(personalityinfo::kCurrentMode.offset))));
+    object.Add(JC::PENDING_REQUEST,
+               json::String(personalityText(personality.u8(personalityinfo::kPendingMode.offset))));
+
+    Bytes autoCfg(autoconfig::kSize, 0);
+    json::ObjectBuilder behavior = object.AddObject(JC::BEHAVIOR);
+    if (context.access.getControllerAutoConfig(autoCfg) != 0) {
+        behavior.Add(JC::MODE, json::String(JC::NONE));
+        return;
+    }
+    ConstRecord a(autoCfg.data(), autoCfg.size());
+    auto option = static_cast<std::uint16_t>(a.get(autoconfig::kAutoCfgOption));
+    utils::formatted_log_t(utils::DEBUG, "autoCfgOption:%1%") % option;
+    context.behaviourMode = option;
+    std::string mode = behaviorConfigOptionText(option);
+    behavior.Add(JC::MODE, json::String(mode));
+    if (personality.u8(personalityinfo::kCurrentMode.offset) == personalityinfo::kModeSds &&
+        mode == JC::EPD) {
+        writeEpdParameters(a, behavior);
     }
 }
 
@@ -140,13 +182,13 @@ const char* behaviorConfigOptionText(std::uint16_t option)
     }
 }
 
-void writeIdentity(BKDocumentContext& context, json::Object& properties)
+void writeIdentity(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     const ConstRecord& info = context.ctrlInfo;
-    properties[JC::PRODUCT_NAME] = json::String(info.text(ctrlinfo::kProductName));
-    properties[JC::TYPE] = json::String(TYPE_BK);
-    properties[JC::SUB_TYPE] = json::String(context.kind);
+    properties.Add(JC::PRODUCT_NAME, json::String(info.text(ctrlinfo::kProductName)));
+    properties.Add(JC::TYPE, json::String(TYPE_BK));
+    properties.Add(JC::SUB_TYPE, json::String(context.kind));
 
     context.mfcDefaults.assign(mfcdefaults::kSize, 0);
     int mfcStatus = context.access.getMfcDefaults(context.mfcDefaults);
@@ -163,22 +205,22 @@ void writeIdentity(BKDocumentContext& context, json::Object& properties)
     } else if (info.get(ctrlinfo::kHostInterfacePortCount) > 0) {
         sasAddress = support::hexAddress64(info.get(ctrlinfo::kHostPortAddr0));
     }
-    properties[JC::SAS_ADDRESS] = json::String(sasAddress);
-    properties[JC::SERIAL_NUMBER] = json::String(info.text(ctrlinfo::kSerialNo));
-    properties[JC::REVISION] =
-        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
+    properties.Add(JC::SAS_ADDRESS, json::String(sasAddress));
+    properties.Add(JC::SERIAL_NUMBER, json::String(info.text(ctrlinfo::kSerialNo)));
+    properties.Add(JC::REVISION, json::String(utils::Conversion::U8ArrayToString(
+                                     info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2)));
 
     Bytes mfg(mfcmfg::kSize, 0);
     if (context.access.getControllerMFCMFG(mfg) == 0) {
         ConstRecord r(mfg.data(), mfg.size());
-        properties[JC::MANUFACTURE_DATE] =
-            json::String(manufacturingDateText(static_cast<std::uint16_t>(r.get(mfcmfg::kMfgDate))));
-        properties[JC::REWORK_DATE] =
-            json::String(manufacturingDateText(static_cast<std::uint16_t>(r.get(mfcmfg::kReworkDate))));
+        properties.Add(JC::MANUFACTURE_DATE, json::String(manufacturingDateText(
+                                                 static_cast<std::uint16_t>(r.get(mfcmfg::kMfgDate)))));
+        properties.Add(JC::REWORK_DATE, json::String(manufacturingDateText(
+                                            static_cast<std::uint16_t>(r.get(mfcmfg::kReworkDate)))));
     }
 }
 
-void writePersonalityAndProfile(BKDocumentContext& context, json::Object& properties)
+void writePersonalityAndProfile(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     if (context.softwareRaid) {
@@ -191,35 +233,8 @@ void writePersonalityAndProfile(BKDocumentContext& context, json::Object& proper
     }
     utils::formatted_log_t(utils::DEBUG, "getControllerPersonalityInfo nRetVal:%1%") % status;
     ConstRecord p(personality.data(), personality.size());
-    std::uint8_t currentMode = p.u8(personalityinfo::kCurrentMode.offset);
-    json::Object& object = properties[JC::PERSONALITY];
-    if (status != 0) {
-        object[JC::MODE] = json::String(JC::NONE);
-        object[JC::PENDING_REQUEST] = json::String(JC::NONE);
-        object[JC::BEHAVIOR][JC::MODE] = json::String(JC::NONE);
-        writeProfile(context, properties, currentMode);
-        return;
-    }
-    object[JC::MODE] = json::String(personalityText(currentMode));
-    object[JC::PENDING_REQUEST] = json::String(personalityText(p.u8(personalityinfo::kPendingMode.offset)));
-
-    Bytes autoCfg(autoconfig::kSize, 0);
-    json::Object& behavior = object[JC::BEHAVIOR];
-    if (context.access.getControllerAutoConfig(autoCfg) != 0) {
-        behavior[JC::MODE] = json::String(JC::NONE);
-        writeProfile(context, properties, currentMode);
-        return;
-    }
-    ConstRecord a(autoCfg.data(), autoCfg.size());
-    auto option = static_cast<std::uint16_t>(a.get(autoconfig::kAutoCfgOption));
-    utils::formatted_log_t(utils::DEBUG, "autoCfgOption:%1%") % option;
-    context.behaviourMode = option;
-    std::string mode = behaviorConfigOptionText(option);
-    behavior[JC::MODE] = json::String(mode);
-    if (currentMode == personalityinfo::kModeSds && mode == JC::EPD) {
-        writeEpdParameters(a, behavior);
-    }
-    writeProfile(context, properties, currentMode);
+    writePersonality(context, status, p, properties);
+    writeProfile(context, properties, p.u8(personalityinfo::kCurrentMode.offset));
 }
 
 } // namespace bk

@@ -7,6 +7,8 @@
 
 #include "plugins/family/common/BKDocumentContext.h"
 
+#include "json/Builder.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -23,9 +25,9 @@ HUBREX_EXPORT const char* personalityText(std::uint8_t mode);
 HUBREX_EXPORT const char* behaviorConfigOptionText(std::uint16_t option);
 
 // "productName" to "reworkDate"; reads the manufacturing defaults into the context.
-HUBREX_EXPORT void writeIdentity(BKDocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeIdentity(BKDocumentContext& context, json::ObjectBuilder& properties);
 // "personality" and "profile"; keeps the behaviour mode in the context.
-HUBREX_EXPORT void writePersonalityAndProfile(BKDocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writePersonalityAndProfile(BKDocumentContext& context, json::ObjectBuilder& properties);
 
 } // namespace bk
 } // namespace plugins

@@ -7,8 +7,6 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
-#include <utility>
-
 namespace plugins {
 namespace bk {
 
@@ -25,115 +23,123 @@ json::Number byteAt(const ConstRecord& info, Field field)
     return json::Number(static_cast<double>(info.get(field)));
 }
 
-void writeRatesAndSettings(const ConstRecord& info, bool full, json::Object& properties)
+void writeRatesAndSettings(const ConstRecord& info, bool full, json::ObjectBuilder& properties)
 {
-    properties[JC::PRED_FAIL_POLL_INTERVAL_IN_SEC] = byteAt(info, ctrlinfo::kCtrlPropPredFailPollInterval);
-    json::Object& rates = properties[JC::OPERATION_RATE];
-    rates[JC::REBUILD_PERC] = byteAt(info, ctrlinfo::kCtrlPropRebuildRate);
-    rates[JC::PATROL_PERC] = byteAt(info, ctrlinfo::kCtrlPropPatrolReadRate);
-    rates[JC::BGI_PERC] = byteAt(info, ctrlinfo::kCtrlPropBgiRate);
-    rates[JC::CC_PERC] = byteAt(info, ctrlinfo::kCtrlPropCcRate);
-    rates[JC::RECON_PERC] = byteAt(info, ctrlinfo::kCtrlPropReconRate);
-    properties[JC::CACHE_FLUSH_INTERVAL_IN_SEC] = byteAt(info, ctrlinfo::kCtrlPropCacheFlushInterval);
+    properties.Add(JC::PRED_FAIL_POLL_INTERVAL_IN_SEC, byteAt(info, ctrlinfo::kCtrlPropPredFailPollInterval));
+    {
+        json::ObjectBuilder rates = properties.AddObject(JC::OPERATION_RATE);
+        rates.Add(JC::REBUILD_PERC, byteAt(info, ctrlinfo::kCtrlPropRebuildRate));
+        rates.Add(JC::PATROL_PERC, byteAt(info, ctrlinfo::kCtrlPropPatrolReadRate));
+        rates.Add(JC::BGI_PERC, byteAt(info, ctrlinfo::kCtrlPropBgiRate));
+        rates.Add(JC::CC_PERC, byteAt(info, ctrlinfo::kCtrlPropCcRate));
+        rates.Add(JC::RECON_PERC, byteAt(info, ctrlinfo::kCtrlPropReconRate));
+    }
+    properties.Add(JC::CACHE_FLUSH_INTERVAL_IN_SEC, byteAt(info, ctrlinfo::kCtrlPropCacheFlushInterval));
     switch (info.get(ctrlinfo::kCtrlPropCoercionMode)) {
     case 0:
-        properties[JC::COERCION_MODE] = json::String(JC::NONE);
+        properties.Add(JC::COERCION_MODE, json::String(JC::NONE));
         break;
     case 1:
-        properties[JC::COERCION_MODE] = json::String(COERCION_128MB);
+        properties.Add(JC::COERCION_MODE, json::String(COERCION_128MB));
         break;
     case 2:
-        properties[JC::COERCION_MODE] = json::String(COERCION_1GB);
+        properties.Add(JC::COERCION_MODE, json::String(COERCION_1GB));
         break;
     default:
         break;
     }
-    properties[JC::ENBL_AUTO_REBUILD] = json::Boolean(info.get(ctrlinfo::kCtrlPropDisableAutoRebuild) == 0);
+    properties.Add(JC::ENBL_AUTO_REBUILD,
+                   json::Boolean(info.get(ctrlinfo::kCtrlPropDisableAutoRebuild) == 0));
     if (full) {
-        properties[JC::ENBL_BATT_WARNING] =
-            json::Boolean(info.get(ctrlinfo::kCtrlPropDisableEnergyPackWarning) == 0);
+        properties.Add(JC::ENBL_BATT_WARNING,
+                       json::Boolean(info.get(ctrlinfo::kCtrlPropDisableEnergyPackWarning) == 0));
     }
-    properties[JC::RESTORE_HSP] = json::Boolean(info.get(ctrlinfo::kCtrlPropRestoreHotSpareOnInsertion) != 0);
-    properties[JC::MAINTAIN_DRV_FAIL_HISTORY] =
-        json::Boolean(info.get(ctrlinfo::kCtrlPropMaintainPdFailHistory) != 0);
-    properties[JC::ABORT_CC_ERROR] = json::Boolean(info.get(ctrlinfo::kCtrlPropAbortCCOnError) != 0);
+    properties.Add(JC::RESTORE_HSP,
+                   json::Boolean(info.get(ctrlinfo::kCtrlPropRestoreHotSpareOnInsertion) != 0));
+    properties.Add(JC::MAINTAIN_DRV_FAIL_HISTORY,
+                   json::Boolean(info.get(ctrlinfo::kCtrlPropMaintainPdFailHistory) != 0));
+    properties.Add(JC::ABORT_CC_ERROR, json::Boolean(info.get(ctrlinfo::kCtrlPropAbortCCOnError) != 0));
     switch (info.get(ctrlinfo::kCtrlPropLoadBalanceMode)) {
     case 0:
-        properties[JC::LOAD_BAL_MO] = json::String(JC::AUTO);
+        properties.Add(JC::LOAD_BAL_MO, json::String(JC::AUTO));
         break;
     case 1:
-        properties[JC::LOAD_BAL_MO] = json::String(JC::NONE);
+        properties.Add(JC::LOAD_BAL_MO, json::String(JC::NONE));
         break;
     default:
         break;
     }
 }
 
-void writeOnOffProperties(const ConstRecord& info, bool full, json::Object& properties)
+void writeOnOffProperties(const ConstRecord& info, bool full, json::ObjectBuilder& properties)
 {
     auto on = [&](BitField f) { return json::Boolean(info.flag(f)); };
     auto off = [&](BitField f) { return json::Boolean(!info.flag(f)); };
-    properties[JC::ENBL_COPY_BACK] = off(ctrlinfo::kCtrlPropOnOffPropertiesCopyBackDisabled);
-    properties[JC::ENBL_HDD_AUTO_COPY] = on(ctrlinfo::kCtrlPropOnOffPropertiesSMARTerEnabled);
-    properties[JC::ENBL_SSD_AUTO_COPY] = on(ctrlinfo::kCtrlPropOnOffPropertiesSSDSMARTerEnabled);
-    properties[JC::CORRECT_UCG_AREAS] = on(ctrlinfo::kCtrlPropOnOffPropertiesPrCorrectUnconfiguredAreas);
-    properties[JC::ENBL_NCQ] = off(ctrlinfo::kCtrlPropOnOffPropertiesDisableNCQ);
+    properties.Add(JC::ENBL_COPY_BACK, off(ctrlinfo::kCtrlPropOnOffPropertiesCopyBackDisabled));
+    properties.Add(JC::ENBL_HDD_AUTO_COPY, on(ctrlinfo::kCtrlPropOnOffPropertiesSMARTerEnabled));
+    properties.Add(JC::ENBL_SSD_AUTO_COPY, on(ctrlinfo::kCtrlPropOnOffPropertiesSSDSMARTerEnabled));
+    properties.Add(JC::CORRECT_UCG_AREAS, on(ctrlinfo::kCtrlPropOnOffPropertiesPrCorrectUnconfiguredAreas));
+    properties.Add(JC::ENBL_NCQ, off(ctrlinfo::kCtrlPropOnOffPropertiesDisableNCQ));
     if (full) {
-        properties[JC::ENBL_SECKEY_CTRL] = on(ctrlinfo::kCtrlPropOnOffPropertiesEnableSecretKeyControl);
-        properties[JC::ENBL_SSD_PR] = on(ctrlinfo::kCtrlPropOnOffPropertiesSSDPatrolReadEnabled);
-        properties[JC::ALLOW_BOOT_PINNED_CACHE] =
-            on(ctrlinfo::kCtrlPropOnOffPropertiesAllowBootWithPinnedCache);
-        properties[JC::ENBL_JBOD] = on(ctrlinfo::kCtrlPropOnOffPropertiesEnableJBOD);
-        properties[JC::ENBL_CFG_AUTO_BAL] = on(ctrlinfo::kCtrlPropOnOffPropertiesEnableConfigAutoBalance);
-        properties[JC::USE_GHS_EMER] = on(ctrlinfo::kCtrlPropOnOffPropertiesUseGlobalSparesForEmergency);
-        properties[JC::USE_UG_EMER] = on(ctrlinfo::kCtrlPropOnOffPropertiesUseUnconfigureForEmergency);
-        properties[JC::ENBL_PROTECTION] = on(ctrlinfo::kCtrlPropOnOffPropertiesEnablePI);
-        properties[JC::USE_ESP_SMART] = on(ctrlinfo::kCtrlPropOnOffPropertiesUseEmergencySparesOnSMARTError);
+        properties.Add(JC::ENBL_SECKEY_CTRL, on(ctrlinfo::kCtrlPropOnOffPropertiesEnableSecretKeyControl));
+        properties.Add(JC::ENBL_SSD_PR, on(ctrlinfo::kCtrlPropOnOffPropertiesSSDPatrolReadEnabled));
+        properties.Add(JC::ALLOW_BOOT_PINNED_CACHE,
+                       on(ctrlinfo::kCtrlPropOnOffPropertiesAllowBootWithPinnedCache));
+        properties.Add(JC::ENBL_JBOD, on(ctrlinfo::kCtrlPropOnOffPropertiesEnableJBOD));
+        properties.Add(JC::ENBL_CFG_AUTO_BAL, on(ctrlinfo::kCtrlPropOnOffPropertiesEnableConfigAutoBalance));
+        properties.Add(JC::USE_GHS_EMER, on(ctrlinfo::kCtrlPropOnOffPropertiesUseGlobalSparesForEmergency));
+        properties.Add(JC::USE_UG_EMER, on(ctrlinfo::kCtrlPropOnOffPropertiesUseUnconfigureForEmergency));
+        properties.Add(JC::ENBL_PROTECTION, on(ctrlinfo::kCtrlPropOnOffPropertiesEnablePI));
+        properties.Add(JC::USE_ESP_SMART,
+                       on(ctrlinfo::kCtrlPropOnOffPropertiesUseEmergencySparesOnSMARTError));
     }
-    properties[JC::LIMIT_MAX_RATE_SATA_3G] = on(ctrlinfo::kCtrlPropOnOffPropertiesLimitMaxRateSATA3G);
+    properties.Add(JC::LIMIT_MAX_RATE_SATA_3G, on(ctrlinfo::kCtrlPropOnOffPropertiesLimitMaxRateSATA3G));
 }
 
-void writePowerSaving(const ConstRecord& info, json::Object& properties)
+void writePowerSaving(const ConstRecord& info, json::ObjectBuilder& properties)
 {
-    json::Object& power = properties[JC::POWER_SAVING];
-    power[JC::ENBL_SPINDOWN_UG] =
-        json::Boolean(info.flag(ctrlinfo::kCtrlPropOnOffPropertiesEnableSpinDownUnconfigured));
-    power[JC::ENBL_SPIN_DOWN_HS] =
-        json::Boolean(!info.flag(ctrlinfo::kCtrlPropOnOffPropertiesDisableSpinDownHS));
-    power[JC::SPIN_DOWN_TIME_IN_MIN] = byteAt(info, ctrlinfo::kCtrlPropSpinDownTime);
-    power[JC::MAX_SPINUP_DRV_CNT] = byteAt(info, ctrlinfo::kCtrlPropSpinupDriveCount);
-    power[JC::SPINUP_DELAY_IN_SEC] = byteAt(info, ctrlinfo::kCtrlPropSpinupDelay);
-    power[JC::MAX_SPINUP_ENCL_DRV_CNT] = byteAt(info, ctrlinfo::kCtrlPropSpinupEnclDriveCount);
-    power[JC::SPINUP_ENCL_DRV_IN_SEC] = byteAt(info, ctrlinfo::kCtrlPropSpinupEnclDelay);
-    json::Array policy;
-    if (const char* text = powerSavingPolicyText(info.u8(ctrlinfo::kCtrlPropDefaultLdPSPolicy.offset))) {
-        policy.Insert(json::String(text));
+    json::ObjectBuilder power = properties.AddObject(JC::POWER_SAVING);
+    power.Add(JC::ENBL_SPINDOWN_UG,
+              json::Boolean(info.flag(ctrlinfo::kCtrlPropOnOffPropertiesEnableSpinDownUnconfigured)));
+    power.Add(JC::ENBL_SPIN_DOWN_HS,
+              json::Boolean(!info.flag(ctrlinfo::kCtrlPropOnOffPropertiesDisableSpinDownHS)));
+    power.Add(JC::SPIN_DOWN_TIME_IN_MIN, byteAt(info, ctrlinfo::kCtrlPropSpinDownTime));
+    power.Add(JC::MAX_SPINUP_DRV_CNT, byteAt(info, ctrlinfo::kCtrlPropSpinupDriveCount));
+    power.Add(JC::SPINUP_DELAY_IN_SEC, byteAt(info, ctrlinfo::kCtrlPropSpinupDelay));
+    power.Add(JC::MAX_SPINUP_ENCL_DRV_CNT, byteAt(info, ctrlinfo::kCtrlPropSpinupEnclDriveCount));
+    power.Add(JC::SPINUP_ENCL_DRV_IN_SEC, byteAt(info, ctrlinfo::kCtrlPropSpinupEnclDelay));
+    {
+        json::ObjectBuilder defaults = power.AddObject(JC::DEFAULT);
+        json::ArrayBuilder policy = defaults.AddArray(JC::POWER_SAVING_POLICY);
+        if (const char* text = powerSavingPolicyText(info.u8(ctrlinfo::kCtrlPropDefaultLdPSPolicy.offset))) {
+            policy.Add(json::String(text));
+        }
     }
-    power[JC::DEFAULT][JC::POWER_SAVING_POLICY] = std::move(policy);
-    power[JC::DSBL_PS_AFTER_MIDNIGHT_MIN] = json::Number(0);
-    power[JC::DSBL_PS_AFTER_MIDNIGHT_HOUR] = json::Number(0);
+    power.Add(JC::DSBL_PS_AFTER_MIDNIGHT_MIN, json::Number(0));
+    power.Add(JC::DSBL_PS_AFTER_MIDNIGHT_HOUR, json::Number(0));
 }
 
-void writePerformanceTuning(BKDocumentContext& context, json::Object& properties)
+void writePerformanceTuning(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     if (context.softwareRaid) {
         return;
     }
     ConstRecord mfc(context.mfcDefaults.data(), context.mfcDefaults.size());
-    json::Array modes;
-    switch (mfc.get(mfcdefaults::kPerfTunerMode)) {
-    case 0:
-        modes.Insert(json::String(JC::BESTIOPS));
-        break;
-    case 1:
-        modes.Insert(json::String(JC::LEAST_LATENCY));
-        break;
-    default:
-        break;
+    {
+        json::ArrayBuilder modes = properties.AddArray(JC::PERF_TUNERS_MODE);
+        switch (mfc.get(mfcdefaults::kPerfTunerMode)) {
+        case 0:
+            modes.Add(json::String(JC::BESTIOPS));
+            break;
+        case 1:
+            modes.Add(json::String(JC::LEAST_LATENCY));
+            break;
+        default:
+            break;
+        }
     }
-    properties[JC::PERF_TUNERS_MODE] = std::move(modes);
-    properties[JC::HDD_THERMAL_POLL_SEC] = json::Number(0);
-    properties[JC::SSD_THERMAL_POLL_SEC] = json::Number(0);
+    properties.Add(JC::HDD_THERMAL_POLL_SEC, json::Number(0));
+    properties.Add(JC::SSD_THERMAL_POLL_SEC, json::Number(0));
 }
 
 } // namespace
@@ -178,28 +184,27 @@ const char* ekmStatusText(std::uint8_t status)
     }
 }
 
-json::Object biosObject(const ConstRecord& bios)
+void writeBios(const ConstRecord& bios, json::ObjectBuilder& object)
 {
-    json::Object object;
-    object[JC::BOOT_DEVICE_TYPE] =
-        json::String(bios.get(biosdata::kBootDeviceIsPhysical) != 0 ? JC::PHYSICAL : JC::VIRTUAL);
-    object[JC::BOOT_DEVICE_ID] = json::Number(static_cast<double>(bios.get(biosdata::kBootDeviceId)));
-    object[JC::EXPOSE_VD] = json::Boolean(bios.get(biosdata::kDisableVdExpose) == 0);
+    object.Add(JC::BOOT_DEVICE_TYPE,
+               json::String(bios.get(biosdata::kBootDeviceIsPhysical) != 0 ? JC::PHYSICAL : JC::VIRTUAL));
+    object.Add(JC::BOOT_DEVICE_ID, json::Number(static_cast<double>(bios.get(biosdata::kBootDeviceId))));
+    object.Add(JC::EXPOSE_VD, json::Boolean(bios.get(biosdata::kDisableVdExpose) == 0));
     static const char* const* const kBootModes[] = {&JC::USER, &JC::COE, &JC::HCOE, &JC::HSM};
     auto bootMode = bios.get(biosdata::kBootMode);
-    object[JC::BOOT_MODE] = json::String(bootMode < 4 ? *kBootModes[bootMode] : "");
+    object.Add(JC::BOOT_MODE, json::String(bootMode < 4 ? *kBootModes[bootMode] : ""));
     static const char* const* const kVerboseModes[] = {&JC::NORMAL, &JC::MINIMAL, &JC::VERBOSE};
     auto verbose = bios.get(biosdata::kVerboseMode);
-    object[JC::VERBOSE_MODE] = json::String(verbose < 3 ? *kVerboseModes[verbose] : "");
+    object.Add(JC::VERBOSE_MODE, json::String(verbose < 3 ? *kVerboseModes[verbose] : ""));
     auto exposed = bios.get(biosdata::kMaxExposedDevices);
-    object[JC::MAX_EXPOSED_DEVICES] =
-        json::String(exposed <= 1 ? JC::ALL : utils::Conversion::to_string(exposed));
-    object[JC::EKM_STATUS] = json::String(ekmStatusText(bios.u8(biosdata::kEkmStatus.offset)));
-    object[JC::ENBL_AUTO_SELECT_BOOT_DEVICE] = json::Boolean(bios.get(biosdata::kAutoSelectBootDevice) != 0);
-    return object;
+    object.Add(JC::MAX_EXPOSED_DEVICES,
+               json::String(exposed <= 1 ? JC::ALL : utils::Conversion::to_string(exposed)));
+    object.Add(JC::EKM_STATUS, json::String(ekmStatusText(bios.u8(biosdata::kEkmStatus.offset))));
+    object.Add(JC::ENBL_AUTO_SELECT_BOOT_DEVICE,
+               json::Boolean(bios.get(biosdata::kAutoSelectBootDevice) != 0));
 }
 
-bool writeProperties(BKDocumentContext& context, json::Object& properties)
+bool writeProperties(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     const ConstRecord& info = context.ctrlInfo;
@@ -207,13 +212,14 @@ bool writeProperties(BKDocumentContext& context, json::Object& properties)
     writeRatesAndSettings(info, full, properties);
     writeOnOffProperties(info, full, properties);
     ConstRecord mfc(context.mfcDefaults.data(), context.mfcDefaults.size());
-    properties[JC::ENBL_DRV_ACTIVITY_LED] = json::Boolean(mfc.get(mfcdefaults::kDriveActivityLed) != 0);
+    properties.Add(JC::ENBL_DRV_ACTIVITY_LED, json::Boolean(mfc.get(mfcdefaults::kDriveActivityLed) != 0));
     writePowerSaving(info, properties);
     writePerformanceTuning(context, properties);
 
     Bytes bios(biosdata::kSize, 0);
     if (context.access.getControllerBIOSData(bios) == 0) {
-        properties[JC::BIOS_L] = biosObject(ConstRecord(bios.data(), bios.size()));
+        json::ObjectBuilder object = properties.AddObject(JC::BIOS_L);
+        writeBios(ConstRecord(bios.data(), bios.size()), object);
     }
     Bytes ctrlProperties(ctrlprop::kSize, 0);
     int status = context.access.getControllerProp(ctrlProperties);
@@ -224,7 +230,7 @@ bool writeProperties(BKDocumentContext& context, json::Object& properties)
     if (full) {
         bool byPort =
             ConstRecord(ctrlProperties.data(), ctrlProperties.size()).flag(ctrlprop::kSesAssociationByPort);
-        properties[JC::SES_ASSOCIATION_MULTIPATH] = json::String(byPort ? JC::PORT_CAPS : JC::LUN);
+        properties.Add(JC::SES_ASSOCIATION_MULTIPATH, json::String(byPort ? JC::PORT_CAPS : JC::LUN));
     }
     return true;
 }

@@ -6,6 +6,8 @@
 
 #include "plugins/family/common/BKDocumentContext.h"
 
+#include "json/Builder.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -17,13 +19,13 @@ namespace bk {
 HUBREX_EXPORT const char* powerSavingPolicyText(std::uint8_t policy);
 // "UNKNOWN", "BOOT-AGENT-OK", ... for the key-management status; "" for other codes.
 HUBREX_EXPORT const char* ekmStatusText(std::uint8_t status);
-// The "bios" object of the BIOS settings record.
-HUBREX_EXPORT json::Object biosObject(const drovex::ConstRecord& bios);
+// The members of the "bios" object of the BIOS settings record.
+HUBREX_EXPORT void writeBios(const drovex::ConstRecord& bios, json::ObjectBuilder& object);
 
 // "predFailPollIntervalInSec" to "SESAssociationTypeInMultiPathConfig".
 // False when the controller properties cannot be read: the failure is in
 // "status" and the document ends there.
-HUBREX_EXPORT bool writeProperties(BKDocumentContext& context, json::Object& properties);
+HUBREX_EXPORT bool writeProperties(BKDocumentContext& context, json::ObjectBuilder& properties);
 
 } // namespace bk
 } // namespace plugins

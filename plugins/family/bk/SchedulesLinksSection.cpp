@@ -59,7 +59,7 @@ const char* ccModeText(std::uint8_t mode)
     }
 }
 
-void writePatrolRead(BKDocumentContext& context, bool extended, json::Object& schedule)
+void writePatrolRead(BKDocumentContext& context, bool extended, json::ObjectBuilder& schedule)
 {
     Bytes plain(patrolreadprops::kSize, 0);
     Bytes ext(patrolreadprops::kExtSize, 0);
@@ -67,9 +67,9 @@ void writePatrolRead(BKDocumentContext& context, bool extended, json::Object& sc
         return;
     }
     ConstRecord p(plain.data(), plain.size());
-    json::Object& patrol = schedule[JC::PATROL_READ];
-    patrol[JC::ITER_COMPLETED] = json::Number(0);
-    patrol[JC::STATE] = json::String(READY);
+    json::ObjectBuilder patrol = schedule.AddObject(JC::PATROL_READ);
+    patrol.Add(JC::ITER_COMPLETED, json::Number(0));
+    patrol.Add(JC::STATE, json::String(READY));
     const char* mode = patrolModeText(p.u8(patrolreadprops::kMode.offset));
     Timing timing{static_cast<std::uint32_t>(p.get(patrolreadprops::kStartTime)),
                   static_cast<std::uint32_t>(p.get(patrolreadprops::kInterval))};
@@ -82,25 +82,25 @@ void writePatrolRead(BKDocumentContext& context, bool extended, json::Object& sc
         ext.assign(patrolreadprops::kExtSize, 0);
         e = ConstRecord(ext.data(), ext.size());
     }
-    patrol[JC::MODE] = json::String(mode);
+    patrol.Add(JC::MODE, json::String(mode));
     const ConstRecord& details = extended ? e : p;
     if (details.u8(patrolreadprops::kMode.offset) == patrolreadprops::kModeDisabled) {
         return;
     }
-    patrol[JC::MAX_CONCURRENCY] = json::Number(details.u8(patrolreadprops::kMaxConcurrentDrives.offset));
-    patrol[JC::IS_INCLUDE_SSD] = json::Boolean(details.u8(patrolreadprops::kIncludeSsd.offset) == 1);
-    patrol[JC::INTERVAL] = json::String(scheduleIntervalText(timing.interval));
-    patrol[JC::START_TIME] = json::String(utils::DateTime::getRFC3339Time(timing.startTime));
+    patrol.Add(JC::MAX_CONCURRENCY, json::Number(details.u8(patrolreadprops::kMaxConcurrentDrives.offset)));
+    patrol.Add(JC::IS_INCLUDE_SSD, json::Boolean(details.u8(patrolreadprops::kIncludeSsd.offset) == 1));
+    patrol.Add(JC::INTERVAL, json::String(scheduleIntervalText(timing.interval)));
+    patrol.Add(JC::START_TIME, json::String(utils::DateTime::getRFC3339Time(timing.startTime)));
 }
 
-void writeConsistencyCheck(BKDocumentContext& context, bool extended, json::Object& schedule)
+void writeConsistencyCheck(BKDocumentContext& context, bool extended, json::ObjectBuilder& schedule)
 {
     Bytes plain(ccscheduleprops::kSize, 0);
     Bytes ext(ccscheduleprops::kExtSize, 0);
-    json::Object& cc = schedule[JC::KEY_CONSISTENCEY_CHECK];
+    json::ObjectBuilder cc = schedule.AddObject(JC::KEY_CONSISTENCEY_CHECK);
     if (context.access.getCCScheduleProperties(plain) != 0) {
-        cc[JC::ITER_COMPLETED] = json::Number(0);
-        cc[JC::MODE] = json::String(JC::DISABLED_U);
+        cc.Add(JC::ITER_COMPLETED, json::Number(0));
+        cc.Add(JC::MODE, json::String(JC::DISABLED_U));
         return;
     }
     ConstRecord p(plain.data(), plain.size());
@@ -116,15 +116,15 @@ void writeConsistencyCheck(BKDocumentContext& context, bool extended, json::Obje
             ext.assign(ccscheduleprops::kExtSize, 0);
         }
     }
-    cc[JC::ITER_COMPLETED] = json::Number(0);
-    cc[JC::MODE] = json::String(mode);
+    cc.Add(JC::ITER_COMPLETED, json::Number(0));
+    cc.Add(JC::MODE, json::String(mode));
     ConstRecord details = extended ? ConstRecord(ext.data(), ext.size()) : p;
     if (details.u8(ccscheduleprops::kMode.offset) == ccscheduleprops::kModeDisabled) {
         return;
     }
-    cc[JC::MAX_CONCURRENCY] = json::Number(details.u8(ccscheduleprops::kMaxConcurrentDrives.offset));
-    cc[JC::INTERVAL] = json::String(scheduleIntervalText(timing.interval));
-    cc[JC::START_TIME] = json::String(utils::DateTime::getRFC3339Time(timing.startTime));
+    cc.Add(JC::MAX_CONCURRENCY, json::Number(details.u8(ccscheduleprops::kMaxConcurrentDrives.offset)));
+    cc.Add(JC::INTERVAL, json::String(scheduleIntervalText(timing.interval)));
+    cc.Add(JC::START_TIME, json::String(utils::DateTime::getRFC3339Time(timing.startTime)));
 }
 
 } // namespace
@@ -143,22 +143,24 @@ const char* scheduleIntervalText(std::uint32_t seconds)
     return HOURLY;
 }
 
-void writeSchedules(BKDocumentContext& context, json::Object& properties)
+void writeSchedules(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     bool extended = context.ctrlInfo.flag(ctrlinfo::kAdapterOperations3SupportExtendedSchedules);
-    json::Object& schedule = properties[JC::SCHEDULE];
+    json::ObjectBuilder schedule = properties.AddObject(JC::SCHEDULE);
     writePatrolRead(context, extended, schedule);
     writeConsistencyCheck(context, extended, schedule);
 }
 
-void writeLinks(const BKDocumentContext& context, json::Object& value)
+void writeLinks(const BKDocumentContext& context, json::ObjectBuilder& value)
 {
     LOG_FUNCTION_ENTRY();
     bool full = !context.softwareRaid;
     const std::string self = context.selfUri + "/";
-    json::Object& uris = value[JC::URIS];
-    auto link = [&](const char* member, const char* segment) { uris[member] = json::String(self + segment); };
+    json::ObjectBuilder uris = value.AddObject(JC::URIS);
+    auto link = [&](const char* member, const char* segment) {
+        uris.Add(member, json::String(self + segment));
+    };
     link(JC::PHYSICAL_DEVICES, JC::PHYSICAL_DEVICES);
     if (full) {
         link(JC::ENCLOSURES, JC::ENCLOSURES);
@@ -181,9 +183,9 @@ void writeLinks(const BKDocumentContext& context, json::Object& value)
     link(JC::CONFIGURATION_SERVICE, JC::CONFIGURATION_SERVICE);
     link(JC::OPERATIONS, JC::OPERATIONS);
     if (full) {
-        uris[JC::CLUSTER_OPT] = json::String(context.uriPrefix + CLUSTER_DETAIL + context.serverId);
+        uris.Add(JC::CLUSTER_OPT, json::String(context.uriPrefix + CLUSTER_DETAIL + context.serverId));
     }
-    uris[JC::SYSTEM_DETAIL] = json::String(context.uriPrefix + SERVERS + context.serverId);
+    uris.Add(JC::SYSTEM_DETAIL, json::String(context.uriPrefix + SERVERS + context.serverId));
     if (full) {
         link(JC::LANES, JC::LANES);
     }

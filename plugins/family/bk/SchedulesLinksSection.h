@@ -5,6 +5,8 @@
 
 #include "plugins/family/common/BKDocumentContext.h"
 
+#include "json/Builder.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -16,9 +18,9 @@ namespace bk {
 HUBREX_EXPORT const char* scheduleIntervalText(std::uint32_t seconds);
 
 // "properties"."schedule".
-HUBREX_EXPORT void writeSchedules(BKDocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeSchedules(BKDocumentContext& context, json::ObjectBuilder& properties);
 // "value"."uris".
-HUBREX_EXPORT void writeLinks(const BKDocumentContext& context, json::Object& value);
+HUBREX_EXPORT void writeLinks(const BKDocumentContext& context, json::ObjectBuilder& value);
 
 } // namespace bk
 } // namespace plugins

@@ -7,7 +7,6 @@
 #include "json/Elements.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace plugins {
 namespace bk {
@@ -17,59 +16,65 @@ using namespace drovex;
 
 namespace {
 
-void writeSupport(BKDocumentContext& context, json::Object& properties)
+// The personality-change support text; null for codes without one.
+const char* personalitySupportText(std::uint64_t code)
+{
+    switch (code) {
+    case 0:
+        return JC::NONE;
+    case 1:
+        return JC::PERSONALITY_FULL;
+    case 2:
+        return JC::PERSONALITY_READ_ONLY;
+    default:
+        return nullptr;
+    }
+}
+
+void writeSupport(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
     ConstRecord mfc(context.mfcDefaults.data(), context.mfcDefaults.size());
-    json::Object& support = properties[JC::SUPPORT];
-    support[JC::POWER_SAVING] = json::Boolean(info.flag(ctrlinfo::kPdOperationsSupportPowerState));
-    support[JC::EMERGENCY_SPARE] = json::Boolean(mfc.flag(mfcdefaults::kEmergencySpareSupport));
-    support[JC::ONLINE_RESET] = json::Boolean(info.flag(ctrlinfo::kAdapterOperations2SupportResetNow));
-    support[JC::SHIELD_STATE] = json::Boolean(mfc.flag(mfcdefaults::kShieldStateSupport));
-    json::Object& security = support[JC::SECURITY];
-    security[JC::LKM] = json::Boolean(false);
-    security[JC::EKM] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsSupportEKM));
-    support[JC::REVERT_HS] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsRevertibleHotSpare));
-    support[JC::TRANSPORT_READY] = json::Boolean(info.get(ctrlinfo::kMaxTransportableLds) != 0);
-    support[JC::HIDE_VD] = json::Boolean(info.flag(ctrlinfo::kLdOperationsSupportHideVD));
-    switch (info.get(ctrlinfo::kAdapterOperations3SupportPersonalityChange)) {
-    case 0:
-        support[JC::PERSONALITY] = json::String(JC::NONE);
-        break;
-    case 1:
-        support[JC::PERSONALITY] = json::String(JC::PERSONALITY_FULL);
-        break;
-    case 2:
-        support[JC::PERSONALITY] = json::String(JC::PERSONALITY_READ_ONLY);
-        break;
-    default:
-        break;
+    json::ObjectBuilder support = properties.AddObject(JC::SUPPORT);
+    support.Add(JC::POWER_SAVING, json::Boolean(info.flag(ctrlinfo::kPdOperationsSupportPowerState)));
+    support.Add(JC::EMERGENCY_SPARE, json::Boolean(mfc.flag(mfcdefaults::kEmergencySpareSupport)));
+    support.Add(JC::ONLINE_RESET, json::Boolean(info.flag(ctrlinfo::kAdapterOperations2SupportResetNow)));
+    support.Add(JC::SHIELD_STATE, json::Boolean(mfc.flag(mfcdefaults::kShieldStateSupport)));
+    {
+        json::ObjectBuilder security = support.AddObject(JC::SECURITY);
+        security.Add(JC::LKM, json::Boolean(false));
+        security.Add(JC::EKM, json::Boolean(info.flag(ctrlinfo::kAdapterOperationsSupportEKM)));
     }
-    support[JC::PROFILE] = json::Boolean(info.get(ctrlinfo::kAdapterOperations5SupportProfileChange) != 0);
-    json::Array protection;
-    protection.Insert(json::String(JC::NONE));
-    support[JC::TYPE_PROTECTION_TYPES] = std::move(protection);
+    support.Add(JC::REVERT_HS, json::Boolean(info.flag(ctrlinfo::kAdapterOperationsRevertibleHotSpare)));
+    support.Add(JC::TRANSPORT_READY, json::Boolean(info.get(ctrlinfo::kMaxTransportableLds) != 0));
+    support.Add(JC::HIDE_VD, json::Boolean(info.flag(ctrlinfo::kLdOperationsSupportHideVD)));
+    if (const char* personality =
+            personalitySupportText(info.get(ctrlinfo::kAdapterOperations3SupportPersonalityChange))) {
+        support.Add(JC::PERSONALITY, json::String(personality));
+    }
+    support.Add(JC::PROFILE, json::Boolean(info.get(ctrlinfo::kAdapterOperations5SupportProfileChange) != 0));
+    support.AddArray(JC::TYPE_PROTECTION_TYPES).Add(json::String(JC::NONE));
 }
 
-void writeSecurity(BKDocumentContext& context, json::Object& properties)
+void writeSecurity(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     if (context.softwareRaid) {
         return;
     }
     const ConstRecord& info = context.ctrlInfo;
-    json::Object& security = properties[JC::SECURITY];
-    security[JC::IS_KEY_ASSIGNED] = json::Boolean(info.flag(ctrlinfo::kAdapterStatusLockKeyAssigned));
-    security[JC::IS_KEY_RETRIEVED] = json::Boolean(!info.flag(ctrlinfo::kAdapterStatusLockKeyFailed));
+    json::ObjectBuilder security = properties.AddObject(JC::SECURITY);
+    security.Add(JC::IS_KEY_ASSIGNED, json::Boolean(info.flag(ctrlinfo::kAdapterStatusLockKeyAssigned)));
+    security.Add(JC::IS_KEY_RETRIEVED, json::Boolean(!info.flag(ctrlinfo::kAdapterStatusLockKeyFailed)));
     Bytes key(keyid::kSize, 0);
     std::string keyId;
     if (context.access.getControllerKeyId(key) == 0) {
         keyId = ConstRecord(key.data(), key.size()).text(keyid::kText);
     }
-    security[JC::KEY_ID] = json::String(keyId);
-    security[JC::KEY_BIND] = json::String(keyBindingText(info.u8(ctrlinfo::kLockKeyBinding.offset)));
+    security.Add(JC::KEY_ID, json::String(keyId));
+    security.Add(JC::KEY_BIND, json::String(keyBindingText(info.u8(ctrlinfo::kLockKeyBinding.offset))));
 }
 
-void writeCluster(BKDocumentContext& context, json::Object& properties)
+void writeCluster(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
     auto nodes = info.get(ctrlinfo::kClusterPermitted);
@@ -78,19 +83,19 @@ void writeCluster(BKDocumentContext& context, json::Object& properties)
     }
     std::string id = clusterIdText(info.bytes(ctrlinfo::kClusterId.offset, ctrlinfo::kClusterId.width),
                                    ctrlinfo::kClusterId.width);
-    json::Object& cluster = properties[JC::CLUSTER];
-    cluster[JC::ID] = json::String(id);
-    cluster[JC::DISPLAY_ID] = json::String(id);
-    cluster[JC::TOPOLOGY] = json::String(JC::HA);
-    cluster[JC::CLUSTER_NODES] = json::Number(static_cast<double>(nodes));
-    json::Object& status = cluster[JC::STATUS];
-    status[JC::PEER_PRESENT] = json::Boolean(info.flag(ctrlinfo::kClusterIsPeerPresent));
-    status[JC::PEER_INCOMPAT] = json::Boolean(!info.flag(ctrlinfo::kClusterIsPeerCompatible));
-    status[JC::HW_INCOMPAT] = json::Boolean(!info.flag(ctrlinfo::kClusterIsHWCompatible));
-    status[JC::FW_INCOMPAT] = json::Boolean(!info.flag(ctrlinfo::kClusterFwVersionMismatch));
-    status[JC::SETTINGS_COMPAT] = json::Boolean(!info.flag(ctrlinfo::kClusterCtrlPropIncompatible));
-    status[JC::SECURITY_KEY_MATCH] = json::Boolean(!info.flag(ctrlinfo::kClusterSecurityKeyMismatch));
-    status[JC::FW_MODE] = json::String("");
+    json::ObjectBuilder cluster = properties.AddObject(JC::CLUSTER);
+    cluster.Add(JC::ID, json::String(id));
+    cluster.Add(JC::DISPLAY_ID, json::String(id));
+    cluster.Add(JC::TOPOLOGY, json::String(JC::HA));
+    cluster.Add(JC::CLUSTER_NODES, json::Number(static_cast<double>(nodes)));
+    json::ObjectBuilder status = cluster.AddObject(JC::STATUS);
+    status.Add(JC::PEER_PRESENT, json::Boolean(info.flag(ctrlinfo::kClusterIsPeerPresent)));
+    status.Add(JC::PEER_INCOMPAT, json::Boolean(!info.flag(ctrlinfo::kClusterIsPeerCompatible)));
+    status.Add(JC::HW_INCOMPAT, json::Boolean(!info.flag(ctrlinfo::kClusterIsHWCompatible)));
+    status.Add(JC::FW_INCOMPAT, json::Boolean(!info.flag(ctrlinfo::kClusterFwVersionMismatch)));
+    status.Add(JC::SETTINGS_COMPAT, json::Boolean(!info.flag(ctrlinfo::kClusterCtrlPropIncompatible)));
+    status.Add(JC::SECURITY_KEY_MATCH, json::Boolean(!info.flag(ctrlinfo::kClusterSecurityKeyMismatch)));
+    status.Add(JC::FW_MODE, json::String(""));
 }
 
 } // namespace
@@ -129,7 +134,7 @@ const char* keyBindingText(std::uint8_t binding)
     }
 }
 
-void writeSupportSecurityCluster(BKDocumentContext& context, json::Object& properties)
+void writeSupportSecurityCluster(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     writeSupport(context, properties);

@@ -5,6 +5,8 @@
 
 #include "plugins/family/common/BKDocumentContext.h"
 
+#include "json/Builder.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -18,7 +20,7 @@ HUBREX_EXPORT std::string clusterIdText(const std::uint8_t* bytes, std::size_t l
 // "NONE", "FW", "USER", "tPM", "EKM" for 0 to 4, else "".
 HUBREX_EXPORT const char* keyBindingText(std::uint8_t binding);
 
-HUBREX_EXPORT void writeSupportSecurityCluster(BKDocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeSupportSecurityCluster(BKDocumentContext& context, json::ObjectBuilder& properties);
 
 } // namespace bk
 } // namespace plugins

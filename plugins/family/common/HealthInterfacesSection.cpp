@@ -29,34 +29,37 @@ const char* const OEM_PARTNER_NAMES[] = {
 
 const double PCI_LOCATION_UNKNOWN = 3;
 
-void writeHealth(BKDocumentContext& context, json::Object& properties)
+void writeHealth(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     json::Object health;
     context.access.controllerHealth(context.serverId, context.controllerIdText, context.selfUri,
                                     context.uriPrefix, health);
-    properties[JC::HEALTH] = std::move(health);
+    properties.Add(JC::HEALTH, std::move(health));
 }
 
-void writeOem(BKDocumentContext& context, json::Object& properties)
+// The maker and sub-OEM id 0 unless the controller is a software RAID, both
+// replaced by the controller's PCI OEM record when it can be read.
+void writeOem(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
-    if (!context.softwareRaid) {
-        properties[JC::OEM] = json::String(MAKER_NAME);
-        properties[JC::SUB_OEM_ID] = json::Number(0);
-    }
+    const char* name = context.softwareRaid ? nullptr : MAKER_NAME;
+    std::uint8_t subOemId = 0;
     Bytes oem(pcioeminfo::kSize, 0);
     if (context.access.getControllerPCIOEMInfo(oem) == 0) {
         ConstRecord r(oem.data(), oem.size());
-        properties[JC::OEM] = json::String(oemDisplayName(r.u8(pcioeminfo::kOemId.offset)));
-        properties[JC::SUB_OEM_ID] = json::Number(r.u8(pcioeminfo::kSubOemId.offset));
+        name = oemDisplayName(r.u8(pcioeminfo::kOemId.offset));
+        subOemId = r.u8(pcioeminfo::kSubOemId.offset);
+    }
+    if (name != nullptr) {
+        properties.Add(JC::OEM, json::String(name));
+        properties.Add(JC::SUB_OEM_ID, json::Number(subOemId));
     }
 }
 
-void writeHostInterface(const ConstRecord& info, json::Object& properties)
+void writeHostInterface(const ConstRecord& info, json::ObjectBuilder& properties)
 {
     // The host interface flags are bits 0 to 4 of one byte.
-    json::ObjectBuilder builder(properties);
     writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info, false,
-                              builder);
+                              properties);
 }
 
 // The speed of the first enabled lane; `fallback` when no lane gives one.
@@ -89,23 +92,22 @@ std::string pcieLaneSpeed(BKDocumentContext& context, const std::string& fallbac
     return fallback;
 }
 
-void writeDeviceInterfaces(BKDocumentContext& context, json::Object& properties)
+void writeDeviceInterfaces(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     std::string type;
     std::string speeds;
     deviceInterfaceTexts(static_cast<std::uint8_t>(context.ctrlInfo.get(ctrlinfo::kDeviceInterfaceBits)),
                          type, speeds);
-    json::Object entry;
-    if (!context.ctrlInfo.flag(ctrlinfo::kAdapterOperations5SupportPCIeLanes)) {
-        entry[JC::TYPE] = json::String(type);
-        entry[JC::MAX_LNK_SPEED] = json::String(speeds);
-    } else {
-        entry[JC::TYPE] = json::String(JC::VALUE_PCIE);
-        entry[JC::MAX_LNK_SPEED] = json::String(pcieLaneSpeed(context, type));
+    // A controller with PCIe lanes gives the lane speed, read before the
+    // entry is written.
+    if (context.ctrlInfo.flag(ctrlinfo::kAdapterOperations5SupportPCIeLanes)) {
+        speeds = pcieLaneSpeed(context, type);
+        type = JC::VALUE_PCIE;
     }
-    json::Array list;
-    list.Insert(std::move(entry));
-    properties[JC::DEVICE_INTERFACES] = std::move(list);
+    json::ArrayBuilder list = properties.AddArray(JC::DEVICE_INTERFACES);
+    json::ObjectBuilder entry = list.AddObject();
+    entry.Add(JC::TYPE, json::String(type));
+    entry.Add(JC::MAX_LNK_SPEED, json::String(speeds));
 }
 
 } // namespace
@@ -246,14 +248,11 @@ void writePci(BKControllerAccess& access, const drovex::ConstRecord& info, json:
                                    info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2)));
 }
 
-void writeHealthAndInterfaces(BKDocumentContext& context, json::Object& properties)
+void writeHealthAndInterfaces(BKDocumentContext& context, json::ObjectBuilder& properties)
 {
     LOG_FUNCTION_ENTRY();
     writeHealth(context, properties);
-    {
-        json::ObjectBuilder builder(properties);
-        writePci(context.access, context.ctrlInfo, builder);
-    }
+    writePci(context.access, context.ctrlInfo, properties);
     writeOem(context, properties);
     writeHostInterface(context.ctrlInfo, properties);
     writeDeviceInterfaces(context, properties);

@@ -39,7 +39,7 @@ HUBREX_EXPORT void writePci(BKControllerAccess& access, const drovex::ConstRecor
                             json::ObjectBuilder& properties);
 
 // "health", "pci", "OEM", "subOEMId", "hostInterface", "deviceInterfaces".
-HUBREX_EXPORT void writeHealthAndInterfaces(BKDocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeHealthAndInterfaces(BKDocumentContext& context, json::ObjectBuilder& properties);
 
 } // namespace bk
 } // namespace plugins

@@ -11,9 +11,11 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "json/Elements.h"
+#include "json/Find.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -47,10 +49,27 @@ Built build(FakeBKAccess& access, const ControllerPluginBK::DocumentRequest& r =
     return b;
 }
 
+// The document of the typical controller when its read `entry` fails with
+// `status`, whose error text is `errorText`.
+Built buildWithFailedRead(const char* entry, int status, const char* errorText)
+{
+    FakeBKAccess access = typicalController();
+    access.answers[entry].status = status;
+    access.errorTexts[status] = errorText;
+    return build(access);
+}
+
 drovex::MutableRecord ctrlInfo(FakeBKAccess& access)
 {
     Bytes& b = record(access, "getControllerInfo");
     return drovex::MutableRecord(b.data(), b.size());
+}
+
+// A controller of the software-RAID kind "YGV": its product name, no memory, no SSM.
+void makeSoftwareRaid(FakeBKAccess& access)
+{
+    ctrlInfo(access).setText(drovex::ctrlinfo::kProductName, "YGV Host RAID 2000");
+    ctrlInfo(access).set(drovex::ctrlinfo::kHwPresent, 0);
 }
 
 const json::Object& properties(const json::Object& response)
@@ -75,8 +94,7 @@ TEST(BKControllerDocument, TypicalControllerWholeDocument)
 TEST(BKControllerDocument, SoftwareRaidControllerLeavesOutItsMembers)
 {
     FakeBKAccess access = typicalController();
-    ctrlInfo(access).setText(drovex::ctrlinfo::kProductName, "YGV Host RAID 2000");
-    ctrlInfo(access).set(drovex::ctrlinfo::kHwPresent, 0); // no memory, no SSM
+    makeSoftwareRaid(access);
     Built b = build(access);
     EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SUCCESS_OK);
     EXPECT_EQ(b.kind, "YGV");
@@ -87,10 +105,7 @@ TEST(BKControllerDocument, SoftwareRaidControllerLeavesOutItsMembers)
 
 TEST(BKControllerDocument, ControllerInformationFailureAnswers500AfterTheFrame)
 {
-    FakeBKAccess access = typicalController();
-    access.answers["getControllerInfo"].status = 12;
-    access.errorTexts[12] = "0x11002";
-    Built b = build(access);
+    Built b = buildWithFailedRead("getControllerInfo", 12, "0x11002");
     EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     EXPECT_TRUE(matchesFixture(b.response, "controller-info-failure.json"));
 }
@@ -107,10 +122,7 @@ TEST(BKControllerDocument, FailureWithoutACodeNeverAnswersZero)
 
 TEST(BKControllerDocument, LogicalDriveListFailureEndsTheDocumentWith500)
 {
-    FakeBKAccess access = typicalController();
-    access.answers["getLogicalDriveList"].status = 3;
-    access.errorTexts[3] = "0x11007";
-    Built b = build(access);
+    Built b = buildWithFailedRead("getLogicalDriveList", 3, "0x11007");
     EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     EXPECT_EQ(static_cast<const json::UInt64&>(b.response["status"][0]["code"]).Value(), 69639u);
     const json::Object& p = properties(b.response);
@@ -121,10 +133,7 @@ TEST(BKControllerDocument, LogicalDriveListFailureEndsTheDocumentWith500)
 
 TEST(BKControllerDocument, ControllerPropertiesFailureEndsAfterBios)
 {
-    FakeBKAccess access = typicalController();
-    access.answers["getControllerProp"].status = 12;
-    access.errorTexts[12] = "0x11002";
-    Built b = build(access);
+    Built b = buildWithFailedRead("getControllerProp", 12, "0x11002");
     EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     const json::Object& p = properties(b.response);
     EXPECT_TRUE(has(p, "bios"));
@@ -145,6 +154,26 @@ TEST(BKControllerDocument, DriveReadFailureIsReportedButTheDocumentAnswers200)
         static_cast<const json::Number&>(properties(b.response)["physicalDevicesCount"]["disk"]["configured"])
             .Value(),
         1);
+    EXPECT_TRUE(has(b.response["value"], "uris"));
+}
+
+// Without the drive list the document goes on and answers 200 with the
+// failure: no drive is counted and "storageSize", in its place, is null.
+TEST(BKControllerDocument, DriveListFailureLeavesTheStorageSizeNull)
+{
+    Built b = buildWithFailedRead("getPhysicalDevicesList", 12, "0x11002");
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SUCCESS_OK);
+    EXPECT_EQ(static_cast<const json::UInt64&>(b.response["status"][0]["code"]).Value(), 69634u);
+    const json::Object& p = properties(b.response);
+    EXPECT_EQ(static_cast<const json::Number&>(p["physicalDevicesCount"]["disk"]["total"]).Value(), 0);
+    const std::vector<std::string> names = memberNames(p);
+    auto storage = std::find(names.begin(), names.end(), "storageSize");
+    ASSERT_NE(storage, names.end());
+    ASSERT_NE(storage, names.begin());
+    ASSERT_NE(storage + 1, names.end());
+    EXPECT_EQ(storage[-1], "ddfSize");
+    EXPECT_EQ(storage[1], "metaDataSize");
+    EXPECT_NE(json::find<json::Null>(p, "storageSize"), nullptr);
     EXPECT_TRUE(has(b.response["value"], "uris"));
 }
 
@@ -183,6 +212,63 @@ TEST(BKControllerDocument, TheLastFailedReadIsTheAnswer)
         EXPECT_EQ(static_cast<const json::UInt64&>(b.response["status"][0]["code"]).Value(), c.code)
             << c.name;
         EXPECT_EQ(static_cast<const json::Array&>(b.response["status"]).Size(), 1u) << c.name;
+    }
+}
+
+// The text of a built response as the answer writes it (depth 1), or that
+// of its value as an entry of a list (depth 2).
+std::string writtenAt(int depth, json::Object response)
+{
+    if (depth == 1) {
+        return toText(response);
+    }
+    json::Object list;
+    json::Array& entries = list["value"];
+    entries.Insert(std::move(response["value"]));
+    return toText(list);
+}
+
+// The value written as text while it is built, as the answer or a list's
+// entry takes it, is the text of the value built as a tree: on every path,
+// also where a failed read ends the document with its sections open.
+TEST(BKControllerDocument, ValueWrittenAsItIsBuiltIsTheTreeValueText)
+{
+    struct Case {
+        const char* name;
+        void (*prepare)(FakeBKAccess&);
+    };
+    const Case cases[] = {
+        {"typical controller", [](FakeBKAccess&) {}},
+        {"software RAID", makeSoftwareRaid},
+        {"software RAID without its OEM record",
+         [](FakeBKAccess& a) {
+             makeSoftwareRaid(a);
+             a.answers["getControllerPCIOEMInfo"].status = 12;
+         }},
+        {"controller information failure",
+         [](FakeBKAccess& a) { a.answers["getControllerInfo"].status = 12; }},
+        {"personality failure",
+         [](FakeBKAccess& a) { a.answers["getControllerPersonalityInfo"].status = 12; }},
+        {"drive list failure", [](FakeBKAccess& a) { a.answers["getPhysicalDevicesList"].status = 12; }},
+        {"drive read failure", [](FakeBKAccess& a) { a.drives[9].status = 12; }},
+        {"logical-drive list failure", [](FakeBKAccess& a) { a.answers["getLogicalDriveList"].status = 3; }},
+        {"controller properties failure",
+         [](FakeBKAccess& a) { a.answers["getControllerProp"].status = 12; }},
+    };
+    for (const Case& c : cases) {
+        for (int depth : {1, 2}) {
+            FakeBKAccess treeAccess = typicalController();
+            c.prepare(treeAccess);
+            const Built tree = build(treeAccess);
+            FakeBKAccess textAccess = typicalController();
+            c.prepare(textAccess);
+            ControllerPluginBK::DocumentRequest r = request();
+            r.valueTextDepth = depth;
+            Built text = build(textAccess, r);
+            EXPECT_EQ(text.status, tree.status) << c.name;
+            EXPECT_EQ(writtenAt(depth, std::move(text.response)), writtenAt(depth, tree.response))
+                << c.name << " at depth " << depth;
+        }
     }
 }
 

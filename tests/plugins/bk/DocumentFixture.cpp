@@ -50,6 +50,21 @@ std::string toText(const json::Object& object)
     return ::testing::AssertionFailure() << name << "\nexpected: " << expected << "\nactual:   " << text;
 }
 
+std::vector<std::string> memberNames(const json::Object& object)
+{
+    std::vector<std::string> names;
+    for (const auto& member : object) {
+        names.push_back(member.name);
+    }
+    return names;
+}
+
+void fill(json::Object& object, const json::BuildObject& build)
+{
+    json::ObjectBuilder builder(object);
+    build(builder);
+}
+
 SectionRun::SectionRun(FakeBKAccess& access)
     : reply(response), ctrlInfo(drovex::ctrlinfo::kSize, 0), context(access, ctrlInfo, reply)
 {

@@ -9,11 +9,13 @@
 #include "plugins/family/common/BKDocumentContext.h"
 #include "plugins/support/Reply.h"
 
+#include "json/Builder.h"
 #include "json/Object.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace bktest {
 
@@ -22,12 +24,24 @@ json::Object readFixture(const std::string& name);
 std::string toText(const json::Object& object);
 // The same JSON text, members in the same order; on a difference both texts are shown.
 ::testing::AssertionResult matchesFixture(const json::Object& actual, const std::string& name);
+// The names of the object's members, in their order.
+std::vector<std::string> memberNames(const json::Object& object);
+// Fills `object` through the builder `build` is given, which is closed when
+// this returns: the object can be read then.
+void fill(json::Object& object, const json::BuildObject& build);
 
 // A document under construction for server "abc", controller "0", URI prefix
 // "/veltrax/storage/bk/api/1.0", with the controller record and kind of `access`.
 class SectionRun {
 public:
     explicit SectionRun(FakeBKAccess& access);
+
+    // Writes the section `write` (a section writer of the context and a
+    // builder) into `properties`.
+    template <typename Section> void write(Section write)
+    {
+        fill(properties, [&](json::ObjectBuilder& builder) { write(context, builder); });
+    }
 
     json::Object response;
     json::Object properties;

@@ -25,8 +25,8 @@ TEST(BKDocumentSections, IdentityPersonalityAndProfile)
 {
     FakeBKAccess access = typicalController();
     SectionRun run(access);
-    writeIdentity(run.context, run.properties);
-    writePersonalityAndProfile(run.context, run.properties);
+    run.write(writeIdentity);
+    run.write(writePersonalityAndProfile);
     EXPECT_TRUE(matchesFixture(run.properties, "identity.json"));
     EXPECT_EQ(run.context.behaviourMode, 2);
 }
@@ -35,7 +35,7 @@ TEST(BKDocumentSections, HealthPciAndInterfaces)
 {
     FakeBKAccess access = typicalController();
     SectionRun run(access);
-    writeHealthAndInterfaces(run.context, run.properties);
+    run.write(writeHealthAndInterfaces);
     EXPECT_TRUE(matchesFixture(run.properties, "health-interfaces.json"));
     ASSERT_EQ(access.childRequests.size(), 1u);
     EXPECT_TRUE(matchesFixture(access.childRequests[0], "health-request.json"));
@@ -45,7 +45,8 @@ TEST(BKDocumentSections, Counts)
 {
     FakeBKAccess access = typicalController();
     SectionRun run(access);
-    ASSERT_TRUE(writeCounts(run.context, run.properties));
+    fill(run.properties,
+         [&](json::ObjectBuilder& properties) { EXPECT_TRUE(writeCounts(run.context, properties)); });
     EXPECT_TRUE(matchesFixture(run.properties, "counts.json"));
     EXPECT_TRUE(matchesFixture(run.response, "status-success.json"));
 }
@@ -54,9 +55,9 @@ TEST(BKDocumentSections, SupportSecurityAndCluster)
 {
     FakeBKAccess access = typicalController();
     SectionRun run(access);
-    writeIdentity(run.context, run.properties); // reads the manufacturing defaults
+    run.write(writeIdentity); // reads the manufacturing defaults
     json::Object section;
-    writeSupportSecurityCluster(run.context, section);
+    fill(section, [&](json::ObjectBuilder& builder) { writeSupportSecurityCluster(run.context, builder); });
     EXPECT_TRUE(matchesFixture(section, "support.json"));
 }
 
@@ -65,7 +66,7 @@ TEST(BKDocumentSections, FirmwareAndLimits)
     FakeBKAccess access = typicalController();
     SectionRun run(access);
     run.context.behaviourMode = 2;
-    writeFirmwareAndLimits(run.context, run.properties);
+    run.write(writeFirmwareAndLimits);
     EXPECT_TRUE(matchesFixture(run.properties, "firmware-limits.json"));
 }
 
@@ -73,7 +74,7 @@ TEST(BKDocumentSections, Hardware)
 {
     FakeBKAccess access = typicalController();
     SectionRun run(access);
-    writeHardware(run.context, run.properties);
+    run.write(writeHardware);
     EXPECT_TRUE(matchesFixture(run.properties, "hardware.json"));
 }
 
@@ -81,9 +82,9 @@ TEST(BKDocumentSections, RatesAndProperties)
 {
     FakeBKAccess access = typicalController();
     SectionRun run(access);
-    writeIdentity(run.context, run.properties);
+    run.write(writeIdentity);
     json::Object section;
-    ASSERT_TRUE(writeProperties(run.context, section));
+    fill(section, [&](json::ObjectBuilder& builder) { EXPECT_TRUE(writeProperties(run.context, builder)); });
     EXPECT_TRUE(matchesFixture(section, "properties.json"));
 }
 
@@ -92,8 +93,13 @@ TEST(BKDocumentSections, SchedulesAndLinks)
     FakeBKAccess access = typicalController();
     SectionRun run(access);
     json::Object value;
-    writeSchedules(run.context, value["properties"]);
-    writeLinks(run.context, value);
+    fill(value, [&](json::ObjectBuilder& builder) {
+        {
+            json::ObjectBuilder properties = builder.AddObject("properties");
+            writeSchedules(run.context, properties);
+        }
+        writeLinks(run.context, builder);
+    });
     EXPECT_TRUE(matchesFixture(value, "schedules-links.json"));
 }
 

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace bktest {
 namespace {
 
@@ -106,7 +110,7 @@ TEST(BKTables, EpdParametersOnlyForSdsWithEpdBehaviour)
         ar.set(drovex::autoconfig::kLowLatencyOptions, 1);
         ar.set(drovex::autoconfig::kDisableSesManagement, 1);
         SectionRun run(access);
-        writePersonalityAndProfile(run.context, run.properties);
+        run.write(writePersonalityAndProfile);
         const json::Object& behavior = run.properties["personality"]["behavior"];
         EXPECT_EQ(behavior.Find("parameters") != behavior.end(), c.parameters) << int(c.personality);
         if (c.parameters) {
@@ -123,7 +127,7 @@ TEST(BKTables, PersonalityUnsupportedOrFailing)
             .set(ci::kAdapterOperations3SupportPersonalityChange, supported ? 1 : 0);
         access.answers["getControllerPersonalityInfo"].status = supported ? 12 : 0;
         SectionRun run(access);
-        writePersonalityAndProfile(run.context, run.properties);
+        run.write(writePersonalityAndProfile);
         EXPECT_TRUE(matchesFixture(run.properties["personality"], "personality-none.json")) << supported;
         EXPECT_FALSE(access.called("getControllerAutoConfig"));
         EXPECT_EQ(access.called("getControllerPersonalityInfo"), supported);
@@ -138,7 +142,7 @@ TEST(BKTables, SasAddressFallsBackToThePortAddress)
         access.answers["getMfcDefaults"].status = 3;
         MutableRecord(record(access, "getControllerInfo").data(), ci::kSize).set(ci::kHostPortCount, ports);
         SectionRun run(access);
-        writeIdentity(run.context, run.properties);
+        run.write(writeIdentity);
         EXPECT_EQ(static_cast<const json::String&>(run.properties["sasAddress"]).Value(),
                   ports ? "0x500605b00d3a6c10" : "");
     }
@@ -150,8 +154,32 @@ TEST(BKTables, ProfilesWalkOnlyTheEntriesTheListHolds)
     Bytes& list = record(access, "getControllerProfileInfo");
     MutableRecord(list.data(), list.size()).set(drovex::profilelist::kEntryCount, 500);
     SectionRun run(access);
-    writePersonalityAndProfile(run.context, run.properties);
+    run.write(writePersonalityAndProfile);
     EXPECT_EQ(static_cast<const json::Number&>(run.properties["profile"]["id"]).Value(), 2);
+}
+
+// Entries of the current id after the first: the last one gives the profile.
+TEST(BKTables, ProfileIsTheLastEntryOfTheCurrentId)
+{
+    struct Case {
+        std::uint16_t firstId, current;
+        double maxPhysicalDevices; // 240 in the first entry, 239 in the second
+    };
+    const Case cases[] = {{1, 2, 239}, {2, 2, 239}, {1, 1, 240}};
+    for (const Case& c : cases) {
+        FakeBKAccess access = typicalController();
+        Bytes& list = record(access, "getControllerProfileInfo");
+        MutableRecord(list.data(), list.size()).set(drovex::profilelist::kCurrentProfileId, c.current);
+        MutableRecord(list.data() + drovex::profilelist::kHeaderSize, drovex::profilelist::kEntrySize)
+            .set(drovex::profilelist::kProfileId, c.firstId);
+        SectionRun run(access);
+        run.write(writePersonalityAndProfile);
+        const json::Object& profile = run.properties["profile"];
+        EXPECT_EQ(static_cast<const json::Number&>(profile["id"]).Value(), c.current) << c.firstId;
+        EXPECT_EQ(static_cast<const json::Number&>(profile["maxLimit"]["physicalDevice"]).Value(),
+                  c.maxPhysicalDevices)
+            << c.firstId << " " << c.current;
+    }
 }
 
 TEST(BKTables, LinkSpeedsAndInterfaces)
@@ -186,7 +214,7 @@ TEST(BKTables, PcieLanesGiveTheFirstEnabledLaneSpeed)
     r.setU32(drovex::laneconnections::kEntries + 4, 0x10F); // disabled
     r.setU32(drovex::laneconnections::kEntries + 16 + 4, 0x03);
     SectionRun run(access);
-    writeHealthAndInterfaces(run.context, run.properties);
+    run.write(writeHealthAndInterfaces);
     const json::Object& entry = static_cast<const json::Array&>(run.properties["deviceInterfaces"])[0];
     EXPECT_EQ(static_cast<const json::String&>(entry["type"]).Value(), "PCIe");
     EXPECT_EQ(static_cast<const json::String&>(entry["maxLinkSpeed"]).Value(), "5GT");
@@ -207,18 +235,65 @@ TEST(BKTables, OemNamesAndHostInterfaceOrder)
     r.set(ci::kHostInterfacePciLinkSpeed, 7);
     access.answers["getPCIInfo"].status = 12;
     SectionRun run(access);
-    writeHealthAndInterfaces(run.context, run.properties);
+    run.write(writeHealthAndInterfaces);
     EXPECT_EQ(run.properties.Find("hostInterface"), run.properties.end());
     EXPECT_EQ(static_cast<const json::Number&>(run.properties["pci"]["bus"]).Value(), 3);
 }
 
+// The maker's name and sub-OEM id 0 unless the controller is a software RAID,
+// replaced by the OEM record when it is read; either way right after "pci".
+TEST(BKTables, OemMembersByKindAndRecord)
+{
+    struct Case {
+        bool softwareRaid;
+        int oemStatus;
+        const char* oem; // null: no OEM members
+        double subOemId;
+    };
+    const Case cases[] = {
+        {false, 0, "Castrel Computing", 7},
+        {false, 12, "Veltrax", 0},
+        {true, 0, "Castrel Computing", 7},
+        {true, 12, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        FakeBKAccess access = typicalController();
+        if (c.softwareRaid) {
+            MutableRecord(record(access, "getControllerInfo").data(), ci::kSize)
+                .setText(ci::kProductName, "YGV Host RAID 2000");
+        }
+        access.answers["getControllerPCIOEMInfo"].status = c.oemStatus;
+        SectionRun run(access);
+        ASSERT_EQ(run.context.softwareRaid, c.softwareRaid);
+        run.write(writeHealthAndInterfaces);
+        const std::vector<std::string> names = memberNames(run.properties);
+        auto pci = std::find(names.begin(), names.end(), "pci");
+        ASSERT_NE(pci, names.end());
+        if (c.oem == nullptr) {
+            EXPECT_EQ(std::find(names.begin(), names.end(), "OEM"), names.end()) << c.oemStatus;
+            EXPECT_EQ(std::find(names.begin(), names.end(), "subOEMId"), names.end()) << c.oemStatus;
+            continue;
+        }
+        ASSERT_GE(names.end() - pci, 3);
+        EXPECT_EQ(pci[1], "OEM");
+        EXPECT_EQ(pci[2], "subOEMId");
+        EXPECT_EQ(static_cast<const json::String&>(run.properties["OEM"]).Value(), c.oem);
+        EXPECT_EQ(static_cast<const json::Number&>(run.properties["subOEMId"]).Value(), c.subOemId);
+    }
+}
+
 TEST(BKTables, HardwarePresentOrder)
 {
-    json::Object o;
-    o["list"] = hardwarePresentList(0x3C3F);
-    EXPECT_EQ(toText(o), toText(readFixture("hw-present-3c3f.json")));
-    o["list"] = hardwarePresentList(0);
-    EXPECT_EQ(static_cast<const json::Array&>(o["list"]).Size(), 0u);
+    auto listOf = [](std::uint32_t hwPresent) {
+        json::Object o;
+        fill(o, [&](json::ObjectBuilder& builder) {
+            json::ArrayBuilder list = builder.AddArray("list");
+            writeHardwarePresent(hwPresent, list);
+        });
+        return o;
+    };
+    EXPECT_EQ(toText(listOf(0x3C3F)), toText(readFixture("hw-present-3c3f.json")));
+    EXPECT_EQ(static_cast<const json::Array&>(listOf(0)["list"]).Size(), 0u);
 }
 
 TEST(BKTables, ControllerClockText)
@@ -278,7 +353,7 @@ TEST(BKTables, PlainManualExtendedDisabledWritesNoDetails)
         .set(drovex::patrolreadprops::kMode, 2);
     access.answers["getCCScheduleProperties"].status = 12;
     SectionRun run(access);
-    writeSchedules(run.context, run.properties);
+    run.write(writeSchedules);
     EXPECT_TRUE(matchesFixture(run.properties, "schedules-manual-disabled.json"));
 }
 
@@ -301,7 +376,9 @@ TEST(BKTables, PowerPolicyBiosAndEkmTexts)
     r.set(drovex::biosdata::kBootDeviceIsPhysical, 1);
     r.set(drovex::biosdata::kDisableVdExpose, 1);
     r.set(drovex::biosdata::kEkmStatus, 3);
-    EXPECT_TRUE(matchesFixture(biosObject(r), "bios-out-of-range.json"));
+    json::Object bios;
+    fill(bios, [&](json::ObjectBuilder& builder) { writeBios(r, builder); });
+    EXPECT_TRUE(matchesFixture(bios, "bios-out-of-range.json"));
 }
 
 TEST(BKTables, MaxLimitJbodAndEpdByBehaviourMode)
@@ -318,7 +395,7 @@ TEST(BKTables, MaxLimitJbodAndEpdByBehaviourMode)
         r.set(ci::kMaxLDs, 64);
         r.set(ci::kAdapterOperations2SupportJBOD, c.jbodSupported);
         json::Object limits;
-        populateMaxLimit(limits, c.mode, r);
+        fill(limits, [&](json::ObjectBuilder& builder) { populateMaxLimit(builder, c.mode, r); });
         EXPECT_EQ(static_cast<const json::Number&>(limits["jbod"]).Value(), c.jbod) << int(c.mode);
         EXPECT_EQ(static_cast<const json::Number&>(limits["epd"]).Value(), c.epd) << int(c.mode);
     }
