@@ -1,10 +1,8 @@
 #include "utils/StringHelper.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
-#include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/replace.hpp>
-#include <boost/algorithm/string/split.hpp>
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/ip/address_v6.hpp>
@@ -36,8 +34,17 @@ void StringHelper::trim(std::string& text)
 void StringHelper::split(std::vector<std::string>& parts, const std::string& text,
                          const std::string& separators)
 {
-    boost::algorithm::split(parts, text, boost::algorithm::is_any_of(separators),
-                            boost::algorithm::token_compress_off);
+    parts.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find_first_of(separators, start);
+        if (at == std::string::npos) {
+            parts.emplace_back(text, start);
+            return;
+        }
+        parts.emplace_back(text, start, at - start);
+        start = at + 1;
+    }
 }
 
 void StringHelper::replace(std::string& text, const std::string& search, const std::string& replacement)
