@@ -156,7 +156,9 @@ http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::Session
             sessionId.to_log_string() % session->callCount;
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
-    utils::formatted_log_t(utils::DEBUG, "last access time '%1%'") % session->lastAccessTime.to_string();
+    if (utils::formatted_log_t::writes(utils::DEBUG)) {
+        utils::formatted_log_t(utils::DEBUG, "last access time '%1%'") % session->lastAccessTime.to_string();
+    }
     if (hasExpired(*session)) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
