@@ -17,29 +17,6 @@
 
 namespace plugins {
 
-namespace {
-
-// From "productName" to the settings; false once a failure is answered
-// through `reply`.
-bool writeProperties(gx3::DocumentContext& context, support::Reply& reply,
-                     const family::ControllerDocumentRequest& request, json::ObjectBuilder& properties)
-{
-    gx3::writeIdentity(context, properties);
-    bk::Bytes mfcDefaults;
-    gx3::readMfcDefaults(context.access, mfcDefaults);
-    const drovex::ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
-    gx3::writeHealth(context, properties);
-    gx3::writeInterfaces(context, properties);
-    if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
-        return false;
-    }
-    gx3::writeFirmwareAndLimits(context, defaults, request.controllerId, properties);
-    gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties);
-    return true;
-}
-
-} // namespace
-
 ControllerPluginGX::ControllerPluginGX(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
@@ -67,6 +44,29 @@ const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
     };
     return table;
 }
+
+namespace {
+
+// From "productName" to the settings; false once a failure is answered
+// through `reply`.
+bool writeProperties(gx3::DocumentContext& context, support::Reply& reply,
+                     const family::ControllerDocumentRequest& request, json::ObjectBuilder& properties)
+{
+    gx3::writeIdentity(context, properties);
+    bk::Bytes mfcDefaults;
+    gx3::readMfcDefaults(context.access, mfcDefaults);
+    const drovex::ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
+    gx3::writeHealth(context, properties);
+    gx3::writeInterfaces(context, properties);
+    if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
+        return false;
+    }
+    gx3::writeFirmwareAndLimits(context, defaults, request.controllerId, properties);
+    gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties);
+    return true;
+}
+
+} // namespace
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::BKControllerAccess& access,
                                                                            const DocumentRequest& request,
