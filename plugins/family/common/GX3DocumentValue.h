@@ -3,8 +3,10 @@
 // The "value" of a controller document of the GX line: the GX3 document,
 // and the GX2 and ZQ documents for their DocumentLine. Each is "self",
 // "properties" led by the request's ids and then the members the
-// controller's records give, and the document's links beside them; the
-// value takes its place in the response first and is built through
+// controller's records give, and the document's links beside them. The
+// value takes its place before it is built (where a frame written earlier
+// stands, else after the members the response has), so a failure's
+// "status" added later follows it; it is built through
 // support::BuiltMember, as text or as a tree (request.valueTextDepth).
 
 #include "plugins/family/common/BKControllerAccess.h"
