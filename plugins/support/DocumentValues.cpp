@@ -39,5 +39,12 @@ json::Object temperatureObject(double celsius)
     return sizeObject(celsius, JsonConstants::CELSIUS);
 }
 
+void addSize(json::ObjectBuilder& object, json::Name name, double value, const std::string& unit)
+{
+    json::ObjectBuilder size = object.AddObject(name);
+    size.Add(JsonConstants::VALUE, json::Number(value));
+    size.Add(JsonConstants::UNIT, json::String(unit));
+}
+
 } // namespace support
 } // namespace plugins

@@ -1,8 +1,10 @@
 #pragma once
 
 // Small value shapes of the controller documents: identifiers from records
-// as hexadecimal texts, sizes and temperatures as {"value", "unit"} objects.
+// as hexadecimal texts, sizes and temperatures as {"value", "unit"} objects
+// (as a tree, or as a member through a builder).
 
+#include "json/Builder.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -22,6 +24,10 @@ HUBREX_EXPORT std::string hexAddress64(std::uint64_t address);
 HUBREX_EXPORT json::Object sizeObject(double value, const std::string& unit);
 // {"value": celsius, "unit": "C"}
 HUBREX_EXPORT json::Object temperatureObject(double celsius);
+// The member `name` {"value": value, "unit": unit}, through the builder of
+// the object that holds it.
+HUBREX_EXPORT void addSize(json::ObjectBuilder& object, json::Name name, double value,
+                           const std::string& unit);
 
 // The link of a controller under the configured URI prefix:
 // <prefix>/servers/<serverId>/controllers/<controllerText>, both ids as

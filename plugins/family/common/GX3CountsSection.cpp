@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -105,19 +104,41 @@ double numberOr0(const json::Object& object, const std::string& name)
     return member.Is<json::Number>() ? member.CastTo<json::Number>().Value() : 0;
 }
 
-json::Object fourCounts(double total, double optimal, double degraded, double offline)
+void addFourCounts(json::ObjectBuilder& properties, json::Name name, double total, double optimal,
+                   double degraded, double offline)
 {
-    json::Object counts;
-    counts[JC::TOTAL] = json::Number(total);
-    counts["optimal"] = json::Number(optimal);
-    counts["degraded"] = json::Number(degraded);
-    counts["offline"] = json::Number(offline);
-    return counts;
+    json::ObjectBuilder counts = properties.AddObject(name);
+    counts.Add(JC::TOTAL, json::Number(total));
+    counts.Add("optimal", json::Number(optimal));
+    counts.Add("degraded", json::Number(degraded));
+    counts.Add("offline", json::Number(offline));
 }
 
-// The drive-group list's elements by the state of their health, counted
-// without building the list.
-json::Object driveGroupCounts(DocumentContext& context)
+// "physicalDevicesCount": the disks of the drive walk, and the enclosures and
+// backplanes of the device counts.
+void writePhysicalCounts(const DiskCounts& disks, const json::Object& devices,
+                         json::ObjectBuilder& properties)
+{
+    json::ObjectBuilder physical = properties.AddObject("physicalDevicesCount");
+    {
+        json::ObjectBuilder disk = physical.AddObject("disk");
+        disk.Add(JC::TOTAL, json::Number(disks.total));
+        disk.Add("configured", json::Number(disks.configured));
+        disk.Add("unconfigured", json::Number(disks.unconfigured));
+        disk.Add("jbod", json::Number(disks.jbod));
+        disk.Add("epd", json::Number(0));
+        disk.Add("foreign", json::Number(disks.foreign));
+        disk.Add("importable", json::Number(0));
+        disk.Add("nonImportable", json::Number(0));
+        disk.Add("brokenMirror", json::Number(0));
+    }
+    physical.Add("enclosure", json::Number(numberOr0(devices, "enclosureCount")));
+    physical.Add("backPlane", json::Number(numberOr0(devices, "backPlaneCount")));
+}
+
+// "driveGroupsCount": the drive-group list's elements by the state of their
+// health, counted without building the list.
+void writeDriveGroupCounts(DocumentContext& context, json::ObjectBuilder& properties)
 {
     const std::vector<std::string> states =
         context.access.driveGroupHealthStates(context.serverId, context.controllerIdText);
@@ -131,53 +152,54 @@ json::Object driveGroupCounts(DocumentContext& context)
             ++offline;
         }
     }
-    return fourCounts(static_cast<double>(states.size()), optimal, degraded, offline);
+    addFourCounts(properties, "driveGroupsCount", static_cast<double>(states.size()), optimal, degraded,
+                  offline);
 }
 
-// The GX2 document lists neither power saving nor the protection types.
-json::Object supportFlags(const ConstRecord& info, const ConstRecord& mfcDefaults, DocumentLine line)
+// "support"; the GX2 document lists neither power saving nor the protection types.
+void writeSupportFlags(const ConstRecord& info, const ConstRecord& mfcDefaults, DocumentLine line,
+                       json::ObjectBuilder& properties)
 {
     const bool powerSavingAndProtection = line != DocumentLine::GX2;
-    json::Object support;
+    json::ObjectBuilder support = properties.AddObject("support");
     if (powerSavingAndProtection) {
-        support["powerSaving"] = json::Boolean(false);
+        support.Add("powerSaving", json::Boolean(false));
     }
-    support["emergencySpare"] = json::Boolean(mfcDefaults.flag(mfcdefaults::kEmergencySpareSupport));
-    support["onlineReset"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperations2SupportResetNow));
-    support["shieldState"] = json::Boolean(mfcDefaults.flag(mfcdefaults::kShieldStateSupport));
-    json::Object security;
-    security["LKM"] = json::Boolean(false);
-    security["EKM"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsSupportEKM));
-    support["security"] = std::move(security);
-    support["revertibleHotSpare"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsRevertibleHotSpare));
+    support.Add("emergencySpare", json::Boolean(mfcDefaults.flag(mfcdefaults::kEmergencySpareSupport)));
+    support.Add("onlineReset", json::Boolean(info.flag(ctrlinfo::kAdapterOperations2SupportResetNow)));
+    support.Add("shieldState", json::Boolean(mfcDefaults.flag(mfcdefaults::kShieldStateSupport)));
+    {
+        json::ObjectBuilder security = support.AddObject("security");
+        security.Add("LKM", json::Boolean(false));
+        security.Add("EKM", json::Boolean(info.flag(ctrlinfo::kAdapterOperationsSupportEKM)));
+    }
+    support.Add("revertibleHotSpare",
+                json::Boolean(info.flag(ctrlinfo::kAdapterOperationsRevertibleHotSpare)));
     if (powerSavingAndProtection) {
-        json::Array protection;
-        protection.Insert(json::String("NONE"));
-        support["protectionTypes"] = std::move(protection);
+        json::ArrayBuilder protection = support.AddArray("protectionTypes");
+        protection.Add(json::String("NONE"));
     }
-    return support;
 }
 
-json::Object clusterBlock(const ConstRecord& info)
+void writeClusterBlock(const ConstRecord& info, json::ObjectBuilder& properties)
 {
-    json::Object cluster;
-    cluster["id"] = json::String(
-        clusterIdText(info.bytes(ctrlinfo::kClusterId.offset, CLUSTER_ID_BYTES), CLUSTER_ID_BYTES));
-    json::Object health;
-    health["state"] = json::String("");
-    cluster[JC::HEALTH] = std::move(health);
-    cluster["topology"] = json::String("");
-    cluster["clusterNodes"] = json::Number(0);
-    json::Object status;
-    status["isPeerPresent"] = json::Boolean(info.flag(ctrlinfo::kClusterIsPeerPresent));
-    status["isPeerCompatible"] = json::Boolean(!info.flag(ctrlinfo::kClusterIsPeerCompatible));
-    status["isHWCompatible"] = json::Boolean(!info.flag(ctrlinfo::kClusterIsHWCompatible));
-    status["isFWCompatible"] = json::Boolean(false);
-    status["isSettingsCompatible"] = json::Boolean(false);
-    status["isSecurityKeyMatched"] = json::Boolean(!info.flag(ctrlinfo::kClusterSecurityKeyMismatch));
-    status["FWMode"] = json::String("");
-    cluster["status"] = std::move(status);
-    return cluster;
+    json::ObjectBuilder cluster = properties.AddObject("cluster");
+    cluster.Add("id", json::String(clusterIdText(info.bytes(ctrlinfo::kClusterId.offset, CLUSTER_ID_BYTES),
+                                                 CLUSTER_ID_BYTES)));
+    {
+        json::ObjectBuilder health = cluster.AddObject(JC::HEALTH);
+        health.Add("state", json::String(""));
+    }
+    cluster.Add("topology", json::String(""));
+    cluster.Add("clusterNodes", json::Number(0));
+    json::ObjectBuilder status = cluster.AddObject("status");
+    status.Add("isPeerPresent", json::Boolean(info.flag(ctrlinfo::kClusterIsPeerPresent)));
+    status.Add("isPeerCompatible", json::Boolean(!info.flag(ctrlinfo::kClusterIsPeerCompatible)));
+    status.Add("isHWCompatible", json::Boolean(!info.flag(ctrlinfo::kClusterIsHWCompatible)));
+    status.Add("isFWCompatible", json::Boolean(false));
+    status.Add("isSettingsCompatible", json::Boolean(false));
+    status.Add("isSecurityKeyMatched", json::Boolean(!info.flag(ctrlinfo::kClusterSecurityKeyMismatch)));
+    status.Add("FWMode", json::String(""));
 }
 
 } // namespace
@@ -199,7 +221,7 @@ std::string clusterIdText(const std::uint8_t* bytes, std::size_t length)
 }
 
 bool writeCounts(DocumentContext& context, const ConstRecord& mfcDefaults, support::Reply& reply,
-                 const std::string& requestUri, json::Object& properties)
+                 const std::string& requestUri, json::ObjectBuilder& properties)
 {
     DiskCounts disks;
     int status = 0;
@@ -209,31 +231,18 @@ bool writeCounts(DocumentContext& context, const ConstRecord& mfcDefaults, suppo
     }
     json::Object devices;
     getDeviceCounts(context.access, devices, context.controllerIdText, context.serverId);
-    json::Object disk;
-    disk[JC::TOTAL] = json::Number(disks.total);
-    disk["configured"] = json::Number(disks.configured);
-    disk["unconfigured"] = json::Number(disks.unconfigured);
-    disk["jbod"] = json::Number(disks.jbod);
-    disk["epd"] = json::Number(0);
-    disk["foreign"] = json::Number(disks.foreign);
-    disk["importable"] = json::Number(0);
-    disk["nonImportable"] = json::Number(0);
-    disk["brokenMirror"] = json::Number(0);
-    json::Object& physical = properties["physicalDevicesCount"];
-    physical["disk"] = std::move(disk);
-    physical["enclosure"] = json::Number(numberOr0(devices, "enclosureCount"));
-    physical["backPlane"] = json::Number(numberOr0(devices, "backPlaneCount"));
+    writePhysicalCounts(disks, devices, properties);
 
     const ConstRecord& info = context.ctrlInfo;
     const auto total = static_cast<std::int32_t>(info.get(ctrlinfo::kLdPresentCount));
     const auto degraded = static_cast<std::int32_t>(info.get(ctrlinfo::kLdDegradedCount));
     const auto offline = static_cast<std::int32_t>(info.get(ctrlinfo::kLdOfflineCount));
-    properties["virtualDrivesCount"] = fourCounts(total, total - degraded - offline, degraded, offline);
-    properties["driveGroupsCount"] = driveGroupCounts(context);
-    properties["support"] = supportFlags(info, mfcDefaults, context.line);
+    addFourCounts(properties, "virtualDrivesCount", total, total - degraded - offline, degraded, offline);
+    writeDriveGroupCounts(context, properties);
+    writeSupportFlags(info, mfcDefaults, context.line, properties);
     // The ZQ document has no cluster.
     if (context.line != DocumentLine::ZQ) {
-        properties["cluster"] = clusterBlock(info);
+        writeClusterBlock(info, properties);
     }
     return true;
 }

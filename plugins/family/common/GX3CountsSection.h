@@ -24,7 +24,7 @@ HUBREX_EXPORT std::string clusterIdText(const std::uint8_t* bytes, std::size_t l
 // failure is answered through `reply` (its description names `requestUri`).
 HUBREX_EXPORT bool writeCounts(DocumentContext& context, const drovex::ConstRecord& mfcDefaults,
                                support::Reply& reply, const std::string& requestUri,
-                               json::Object& properties);
+                               json::ObjectBuilder& properties);
 
 } // namespace gx3
 } // namespace plugins

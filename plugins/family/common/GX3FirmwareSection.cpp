@@ -2,7 +2,6 @@
 
 #include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/support/DocumentValues.h"
-#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/ControllerSettings.h"
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace plugins {
 namespace gx3 {
@@ -64,20 +64,6 @@ std::string componentDate(const ConstRecord& entry)
            entry.text(ctrlinfo::kImageComponentBuildTime) + "Z";
 }
 
-json::Object component(const std::string& id, const std::string& build, const std::string& date)
-{
-    json::Object object;
-    object["id"] = json::String(id);
-    object["build"] = json::String(build);
-    object["date"] = json::String(date);
-    return object;
-}
-
-json::Object sized(double value, const char* unit)
-{
-    return support::sizeObject(value, unit);
-}
-
 } // namespace
 
 std::string driverVersion(DocumentContext& context)
@@ -90,25 +76,25 @@ std::string driverVersion(DocumentContext& context)
                                               driverversion::kVersion.width);
 }
 
-json::Object limits(const ConstRecord& info, const ConstRecord& mfcDefaults, double virtualDrivesPerGroup)
+void writeLimits(const ConstRecord& info, const ConstRecord& mfcDefaults, double virtualDrivesPerGroup,
+                 json::ObjectBuilder& limit)
 {
     auto number = [&](Field f) { return json::Number(static_cast<double>(info.get(f))); };
-    json::Object limit;
-    limit["physicalDevice"] = number(ctrlinfo::kMaxPds);
-    limit["physicalDevicesPerEnclosure"] = json::Number(DEVICES_PER_ENCLOSURE);
-    limit["physicalDevicesPerArray"] = number(ctrlinfo::kMaxArms);
-    limit["globalHotSpare"] = number(ctrlinfo::kMaxGlobalHSPs);
-    limit["dedicatedHotSpare"] = number(ctrlinfo::kMaxDedHSPs);
-    limit["array"] = number(ctrlinfo::kMaxArrays);
-    limit["virtualDrive"] = number(ctrlinfo::kMaxLDs);
-    limit["spansPerVirtualDrive"] = number(ctrlinfo::kMaxSpans);
-    limit["enclosure"] = json::Number(static_cast<double>(mfcDefaults.get(mfcdefaults::kEnclosureLimit)));
-    limit["dedicatedHotSparePerDriveGroup"] = json::Number(0);
-    limit["virtualDrivePerDriveGroup"] = json::Number(virtualDrivesPerGroup);
-    limit["clusterNodes"] = number(ctrlinfo::kClusterPermitted);
-    limit["torvaneSize"] = sized(static_cast<double>(info.get(ctrlinfo::kMaxConfigurableSSCSize)), "GB");
-    limit["configurablePhysicalDevice"] = number(ctrlinfo::kMaxConfigurablePds);
-    return limit;
+    limit.Add("physicalDevice", number(ctrlinfo::kMaxPds));
+    limit.Add("physicalDevicesPerEnclosure", json::Number(DEVICES_PER_ENCLOSURE));
+    limit.Add("physicalDevicesPerArray", number(ctrlinfo::kMaxArms));
+    limit.Add("globalHotSpare", number(ctrlinfo::kMaxGlobalHSPs));
+    limit.Add("dedicatedHotSpare", number(ctrlinfo::kMaxDedHSPs));
+    limit.Add("array", number(ctrlinfo::kMaxArrays));
+    limit.Add("virtualDrive", number(ctrlinfo::kMaxLDs));
+    limit.Add("spansPerVirtualDrive", number(ctrlinfo::kMaxSpans));
+    limit.Add("enclosure", json::Number(static_cast<double>(mfcDefaults.get(mfcdefaults::kEnclosureLimit))));
+    limit.Add("dedicatedHotSparePerDriveGroup", json::Number(0));
+    limit.Add("virtualDrivePerDriveGroup", json::Number(virtualDrivesPerGroup));
+    limit.Add("clusterNodes", number(ctrlinfo::kClusterPermitted));
+    support::addSize(limit, "torvaneSize", static_cast<double>(info.get(ctrlinfo::kMaxConfigurableSSCSize)),
+                     "GB");
+    limit.Add("configurablePhysicalDevice", number(ctrlinfo::kMaxConfigurablePds));
 }
 
 std::string packageVersion(const ConstRecord& info)
@@ -147,23 +133,32 @@ std::size_t imageComponentCount(const ConstRecord& info)
     return std::min<std::size_t>(info.get(ctrlinfo::kImageComponentCount), ctrlinfo::kMaxImageComponents);
 }
 
-json::Array imageComponents(const ConstRecord& info)
+void addImageComponent(json::ArrayBuilder& components, const std::string& id, const std::string& build,
+                       const std::string& date, bool withDescription)
 {
-    json::Array components;
+    json::ObjectBuilder component = components.AddObject();
+    component.Add("id", json::String(id));
+    if (withDescription) {
+        component.Add("description", json::String(""));
+    }
+    component.Add("build", json::String(build));
+    component.Add("date", json::String(date));
+}
+
+void writeImageComponents(const ConstRecord& info, json::ArrayBuilder& components)
+{
     const std::size_t count = imageComponentCount(info);
     for (std::size_t i = 0; i < count; ++i) {
         if (const char* id = imageComponentId(imageComponentName(info, i))) {
-            components.Insert(component(id, imageComponentVersion(info, i), imageComponentDate(info, i)));
+            addImageComponent(components, id, imageComponentVersion(info, i), imageComponentDate(info, i));
         }
     }
-    components.Insert(
-        component("PACKAGE", packageVersion(info), imageComponentDate(info, PACKAGE_DATE_COMPONENT)));
-    return components;
+    addImageComponent(components, "PACKAGE", packageVersion(info),
+                      imageComponentDate(info, PACKAGE_DATE_COMPONENT));
 }
 
-json::Array hardwarePresent(std::uint32_t hwPresent, bool upperCase)
+void writeHardwarePresent(std::uint32_t hwPresent, bool upperCase, json::ArrayBuilder& names)
 {
-    json::Array names;
     for (const HardwareName& hardware : HARDWARE_NAMES) {
         if (hwPresent & (1u << hardware.bit)) {
             std::string name = hardware.name;
@@ -171,38 +166,55 @@ json::Array hardwarePresent(std::uint32_t hwPresent, bool upperCase)
                 std::transform(name.begin(), name.end(), name.begin(),
                                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             }
-            names.Insert(json::String(name));
+            names.Add(json::String(std::move(name)));
         }
     }
-    return names;
 }
 
-void writeSizes(const ConstRecord& info, const json::UnknownElement& storage, json::Object& properties)
+void writeSizes(const ConstRecord& info, const StorageSizes* storage, json::ObjectBuilder& properties)
 {
-    auto size = [&](Field f, const char* unit) { return sized(static_cast<double>(info.get(f)), unit); };
-    properties["nvramSize"] = size(ctrlinfo::kNvramSize, "KB");
-    properties["memorySize"] = size(ctrlinfo::kMemorySize, "MB");
-    properties["cacheMemorySize"] = size(ctrlinfo::kCacheMemorySize, "MB");
-    properties["flashSize"] = size(ctrlinfo::kFlashSize, "MB");
-    properties["ddfSize"] = size(ctrlinfo::kDdfSize, "MB");
-    properties["storageSize"] = storage;
-    properties["metaDataSize"] = size(ctrlinfo::kDdfSize, "MB");
+    auto size = [&](json::Name name, Field f, const char* unit) {
+        support::addSize(properties, name, static_cast<double>(info.get(f)), unit);
+    };
+    size("nvramSize", ctrlinfo::kNvramSize, "KB");
+    size("memorySize", ctrlinfo::kMemorySize, "MB");
+    size("cacheMemorySize", ctrlinfo::kCacheMemorySize, "MB");
+    size("flashSize", ctrlinfo::kFlashSize, "MB");
+    size("ddfSize", ctrlinfo::kDdfSize, "MB");
+    if (storage != nullptr) {
+        json::ObjectBuilder storageSize = properties.AddObject("storageSize");
+        writeStorage(*storage, storageSize);
+    } else {
+        properties.Add("storageSize", json::UnknownElement(json::Null()));
+    }
+    size("metaDataSize", ctrlinfo::kDdfSize, "MB");
 }
 
 void writeFirmwareAndLimits(DocumentContext& context, const ConstRecord& mfcDefaults,
-                            std::uint16_t controllerId, json::Object& properties)
+                            std::uint16_t controllerId, json::ObjectBuilder& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
-    properties["imageComponents"] = imageComponents(info);
-    properties["driverVersion"] = json::String(driverVersion(context));
+    {
+        json::ArrayBuilder components = properties.AddArray("imageComponents");
+        writeImageComponents(info, components);
+    }
+    properties.Add("driverVersion", json::String(driverVersion(context)));
     // Only a controller of the GX line names its virtual drives per drive group.
     const bool gxLine = info.get(ctrlinfo::kMaxLDs) == GX3_MAX_LDS;
-    properties["maxLimit"] =
-        limits(info, mfcDefaults, gxLine ? static_cast<double>(info.get(ctrlinfo::kMaxLdsPerArray)) : 0);
-    properties["hwPresent"] = hardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)));
-    json::Object counts;
-    getStorageCounts(context.access, counts, context.selfUri, controllerId, context.serverId);
-    writeSizes(info, support::copyAt(counts, "storage"), properties);
+    {
+        json::ObjectBuilder limit = properties.AddObject("maxLimit");
+        writeLimits(info, mfcDefaults, gxLine ? static_cast<double>(info.get(ctrlinfo::kMaxLdsPerArray)) : 0,
+                    limit);
+    }
+    {
+        json::ArrayBuilder names = properties.AddArray("hwPresent");
+        writeHardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)), false, names);
+    }
+    StorageSizes storage;
+    int driveStatus = 0;
+    const bool read = sumListedDrives(context.access, controllerId, context.serverId, storage.sums,
+                                      driveStatus) == http::HTTPCommand::HTTP_SUCCESS_OK;
+    writeSizes(info, read ? &storage : nullptr, properties);
 }
 
 } // namespace gx3

@@ -5,8 +5,9 @@
 // sizes, "storageSize" and "metaDataSize".
 
 #include "plugins/family/common/GX3IdentitySection.h"
+#include "plugins/family/common/GX3StorageCounts.h"
 
-#include "json/Array.h"
+#include "json/Builder.h"
 
 #include "hubrex_export.h"
 
@@ -30,23 +31,28 @@ constexpr std::size_t PACKAGE_DATE_COMPONENT = 1;
 // The package version text, read up to its first NUL and never past the
 // drives-per-RAID-level table that follows it.
 HUBREX_EXPORT std::string packageVersion(const drovex::ConstRecord& ctrlInfo);
+// One entry of "imageComponents": {"id", "build", "date"}; the GX2 and ZQ
+// documents give an empty "description" after the id.
+HUBREX_EXPORT void addImageComponent(json::ArrayBuilder& components, const std::string& id,
+                                     const std::string& build, const std::string& date,
+                                     bool withDescription = false);
 // The image components of the record (at most its 8 table entries), then "PACKAGE".
-HUBREX_EXPORT json::Array imageComponents(const drovex::ConstRecord& ctrlInfo);
+HUBREX_EXPORT void writeImageComponents(const drovex::ConstRecord& ctrlInfo, json::ArrayBuilder& components);
 // The names of the hardware present, in the document's order; the GX2 and
 // ZQ documents write them in upper case.
-HUBREX_EXPORT json::Array hardwarePresent(std::uint32_t hwPresent, bool upperCase = false);
+HUBREX_EXPORT void writeHardwarePresent(std::uint32_t hwPresent, bool upperCase, json::ArrayBuilder& names);
 // The driver version text; empty when it cannot be read.
 HUBREX_EXPORT std::string driverVersion(DocumentContext& context);
-// "maxLimit" with the given "virtualDrivePerDriveGroup".
-HUBREX_EXPORT json::Object limits(const drovex::ConstRecord& ctrlInfo, const drovex::ConstRecord& mfcDefaults,
-                                  double virtualDrivesPerGroup);
+// The members of "maxLimit" with the given "virtualDrivePerDriveGroup".
+HUBREX_EXPORT void writeLimits(const drovex::ConstRecord& ctrlInfo, const drovex::ConstRecord& mfcDefaults,
+                               double virtualDrivesPerGroup, json::ObjectBuilder& limit);
 // "nvramSize", "memorySize", "cacheMemorySize", "flashSize", "ddfSize",
-// "storageSize" (`storage` as it is) and "metaDataSize".
-HUBREX_EXPORT void writeSizes(const drovex::ConstRecord& ctrlInfo, const json::UnknownElement& storage,
-                              json::Object& properties);
+// "storageSize" (null when `storage` is) and "metaDataSize".
+HUBREX_EXPORT void writeSizes(const drovex::ConstRecord& ctrlInfo, const StorageSizes* storage,
+                              json::ObjectBuilder& properties);
 
 HUBREX_EXPORT void writeFirmwareAndLimits(DocumentContext& context, const drovex::ConstRecord& mfcDefaults,
-                                          std::uint16_t controllerId, json::Object& properties);
+                                          std::uint16_t controllerId, json::ObjectBuilder& properties);
 
 } // namespace gx3
 } // namespace plugins

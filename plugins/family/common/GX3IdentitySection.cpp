@@ -8,8 +8,9 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
-#include "json/Array.h"
 #include "json/Elements.h"
+
+#include <utility>
 
 namespace plugins {
 namespace gx3 {
@@ -56,23 +57,23 @@ DeviceInterface deviceInterfaceOf(std::uint8_t flags, std::uint8_t interfaceType
     return result;
 }
 
-void writeIdentity(DocumentContext& context, json::Object& properties)
+void writeIdentity(DocumentContext& context, json::ObjectBuilder& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
-    properties[JC::PRODUCT_NAME] = json::String(info.text(ctrlinfo::kProductName));
-    properties[JC::TYPE] = json::String(TYPE_GX);
-    properties[JC::SUB_TYPE] = json::String(subTypeText(info));
+    properties.Add(JC::PRODUCT_NAME, json::String(info.text(ctrlinfo::kProductName)));
+    properties.Add(JC::TYPE, json::String(TYPE_GX));
+    properties.Add(JC::SUB_TYPE, json::String(subTypeText(info)));
 }
 
-void writeHealth(DocumentContext& context, json::Object& properties)
+void writeHealth(DocumentContext& context, json::ObjectBuilder& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
     std::string sasAddress;
     if (info.get(ctrlinfo::kHostPortCount) != 0) {
         sasAddress = utils::Conversion::U64ToHexString(info.get(ctrlinfo::kHostPortAddr0));
     }
-    properties[JC::SAS_ADDRESS] = json::String(sasAddress);
-    properties[JC::HEALTH] = healthDocument(context);
+    properties.Add(JC::SAS_ADDRESS, json::String(std::move(sasAddress)));
+    properties.Add(JC::HEALTH, healthDocument(context));
 }
 
 json::Object healthDocument(DocumentContext& context)
@@ -87,29 +88,28 @@ namespace {
 
 // The GX2 and ZQ documents always hold "hostInterface", empty when the
 // record names neither an interface nor a known speed.
-void writeHostInterface(const ConstRecord& info, DocumentLine line, json::Object& properties)
+void writeHostInterface(const ConstRecord& info, DocumentLine line, json::ObjectBuilder& properties)
 {
-    json::ObjectBuilder builder(properties);
     bk::writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info,
-                                  line != DocumentLine::GX3, builder);
+                                  line != DocumentLine::GX3, properties);
 }
 
-json::Object interfaceEntry(const std::string& type, const std::string& speed)
+void addInterface(json::ArrayBuilder& interfaces, const std::string& type, const std::string& speed)
 {
-    json::Object entry;
-    entry[JC::TYPE] = json::String(type);
-    entry[JC::MAX_LNK_SPEED] = json::String(speed);
-    return entry;
+    json::ObjectBuilder entry = interfaces.AddObject();
+    entry.Add(JC::TYPE, json::String(type));
+    entry.Add(JC::MAX_LNK_SPEED, json::String(speed));
 }
 
-void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
+// An empty list when the lane data cannot be read or names fewer than two lanes.
+void writeDeviceInterfaces(DocumentContext& context, json::ObjectBuilder& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
     DeviceInterface device = deviceInterfaceOf(info.u8(ctrlinfo::kDeviceInterfaceBits.offset),
                                                info.u8(ctrlinfo::kDeviceInterfaceType.offset));
-    json::Array& interfaces = properties[JC::DEVICE_INTERFACES];
+    json::ArrayBuilder interfaces = properties.AddArray(JC::DEVICE_INTERFACES);
     if (!info.flag(kLaneInformation)) {
-        interfaces.Insert(interfaceEntry(device.type, device.speed));
+        addInterface(interfaces, device.type, device.speed);
         return;
     }
     bk::Bytes lanes(laneconnections::kSize, 0);
@@ -121,20 +121,17 @@ void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
     const char* laneText = laneCodeText(r.u8(FIRST_LANE_SPEED));
     const std::string rate = laneText != nullptr ? laneText : device.type;
     if (context.line == DocumentLine::GX3) {
-        interfaces.Insert(interfaceEntry(JC::VALUE_PCIE, rate));
+        addInterface(interfaces, JC::VALUE_PCIE, rate);
     } else {
-        interfaces.Insert(interfaceEntry(rate, JC::VALUE_PCIE));
+        addInterface(interfaces, rate, JC::VALUE_PCIE);
     }
 }
 
 } // namespace
 
-void writeInterfaces(DocumentContext& context, json::Object& properties)
+void writeInterfaces(DocumentContext& context, json::ObjectBuilder& properties)
 {
-    {
-        json::ObjectBuilder builder(properties);
-        bk::writePci(context.access, context.ctrlInfo, builder);
-    }
+    bk::writePci(context.access, context.ctrlInfo, properties);
     writeHostInterface(context.ctrlInfo, context.line, properties);
     writeDeviceInterfaces(context, properties);
 }

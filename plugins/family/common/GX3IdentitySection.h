@@ -8,6 +8,7 @@
 #include "plugins/family/common/HealthInterfacesSection.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "json/Builder.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -58,15 +59,15 @@ struct DeviceInterface {
 HUBREX_EXPORT DeviceInterface deviceInterfaceOf(std::uint8_t flags, std::uint8_t interfaceType);
 
 // "productName", "type", "subType" and "sasAddress".
-HUBREX_EXPORT void writeIdentity(DocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeIdentity(DocumentContext& context, json::ObjectBuilder& properties);
 // The controller's health document, whatever its status.
 HUBREX_EXPORT json::Object healthDocument(DocumentContext& context);
 // "sasAddress" (host port 0, empty without host ports) and "health".
-HUBREX_EXPORT void writeHealth(DocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeHealth(DocumentContext& context, json::ObjectBuilder& properties);
 // "pci", "hostInterface" and "deviceInterfaces"; with lane data the GX3
 // document names the lane rate as the speed of a "PCIe" entry, the GX2 and
 // ZQ documents as the type of an entry whose speed is "PCIe".
-HUBREX_EXPORT void writeInterfaces(DocumentContext& context, json::Object& properties);
+HUBREX_EXPORT void writeInterfaces(DocumentContext& context, json::ObjectBuilder& properties);
 
 } // namespace gx3
 } // namespace plugins

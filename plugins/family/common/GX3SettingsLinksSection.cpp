@@ -36,71 +36,71 @@ bool bitOf(std::uint64_t word, unsigned bit)
 
 } // namespace
 
-json::Object adapterStatus(std::uint16_t word, DocumentLine line)
+void writeAdapterStatus(std::uint16_t word, DocumentLine line, json::ObjectBuilder& status)
 {
     const bool gx3 = line == DocumentLine::GX3;
-    json::Object status;
     if (gx3) {
-        status["isSupportPdFwDownload"] = json::Boolean(bitOf(word, 0));
+        status.Add("isSupportPdFwDownload", json::Boolean(bitOf(word, 0)));
     }
-    status["isLockKeyAssigned"] = json::Boolean(bitOf(word, 1));
-    status["isLockKeyFailed"] = json::Boolean(bitOf(word, 2));
+    status.Add("isLockKeyAssigned", json::Boolean(bitOf(word, 1)));
+    status.Add("isLockKeyFailed", json::Boolean(bitOf(word, 2)));
     if (gx3) {
-        status["isLockKeyNotBackedup"] = json::Boolean(bitOf(word, 3));
+        status.Add("isLockKeyNotBackedup", json::Boolean(bitOf(word, 3)));
     }
-    status["isBiosDetected"] = json::Boolean(!bitOf(word, 4));
-    status["isCacheIsPinned"] = json::Boolean(bitOf(word, 5));
-    status["isLockKeyRebootRequired"] = json::Boolean(bitOf(word, 6));
+    status.Add("isBiosDetected", json::Boolean(!bitOf(word, 4)));
+    status.Add("isCacheIsPinned", json::Boolean(bitOf(word, 5)));
+    status.Add("isLockKeyRebootRequired", json::Boolean(bitOf(word, 6)));
     if (gx3) {
-        status["isRollbackInProgress"] = json::Boolean(bitOf(word, 7));
-        status["SSCPolicyWBSupported"] = json::Boolean(bitOf(word, 9));
+        status.Add("isRollbackInProgress", json::Boolean(bitOf(word, 7)));
+        status.Add("SSCPolicyWBSupported", json::Boolean(bitOf(word, 9)));
     }
-    status["isInSafeModeBoot"] = json::Boolean(bitOf(word, 10));
-    status["isInMaintenanceMode"] = json::Boolean(bitOf(word, 11) || bitOf(word, 12));
-    return status;
+    status.Add("isInSafeModeBoot", json::Boolean(bitOf(word, 10)));
+    status.Add("isInMaintenanceMode", json::Boolean(bitOf(word, 11) || bitOf(word, 12)));
 }
 
-void writeStatusAndSettings(const ConstRecord& info, const ConstRecord& mfcDefaults, json::Object& properties,
-                            DocumentLine line)
+void writeStatusAndSettings(const ConstRecord& info, const ConstRecord& mfcDefaults,
+                            json::ObjectBuilder& properties, DocumentLine line)
 {
-    properties["adapterStatus"] =
-        adapterStatus(static_cast<std::uint16_t>(info.get(ctrlinfo::kAdapterStatus)), line);
+    {
+        json::ObjectBuilder status = properties.AddObject("adapterStatus");
+        writeAdapterStatus(static_cast<std::uint16_t>(info.get(ctrlinfo::kAdapterStatus)), line, status);
+    }
     const auto temperature = static_cast<std::uint8_t>(info.get(ctrlinfo::kTemperatureCtrl));
     if (info.flag(ctrlinfo::kHwTempSensorCtrl) && temperature != NO_TEMPERATURE) {
-        properties[JC::TEMPERATURE] = support::temperatureObject(temperature);
+        support::addSize(properties, JC::TEMPERATURE, temperature, JC::CELSIUS);
     }
     if (const char* coercion =
             coercionText(static_cast<std::uint8_t>(info.get(ctrlinfo::kCtrlPropCoercionMode)))) {
-        properties["coercionMode"] = json::String(coercion);
+        properties.Add("coercionMode", json::String(coercion));
     }
-    properties["enableAutoRebuild"] = json::Boolean(info.get(ctrlinfo::kCtrlPropDisableAutoRebuild) == 0);
-    properties["restoreHotSpareOnInsertion"] =
-        json::Boolean(info.get(ctrlinfo::kCtrlPropRestoreHotSpareOnInsertion) != 0);
-    properties["maintainDriveFailHistory"] =
-        json::Boolean(info.get(ctrlinfo::kCtrlPropMaintainPdFailHistory) != 0);
-    properties["abortConsistencyCheckOnError"] =
-        json::Boolean(info.get(ctrlinfo::kCtrlPropAbortCCOnError) != 0);
+    properties.Add("enableAutoRebuild", json::Boolean(info.get(ctrlinfo::kCtrlPropDisableAutoRebuild) == 0));
+    properties.Add("restoreHotSpareOnInsertion",
+                   json::Boolean(info.get(ctrlinfo::kCtrlPropRestoreHotSpareOnInsertion) != 0));
+    properties.Add("maintainDriveFailHistory",
+                   json::Boolean(info.get(ctrlinfo::kCtrlPropMaintainPdFailHistory) != 0));
+    properties.Add("abortConsistencyCheckOnError",
+                   json::Boolean(info.get(ctrlinfo::kCtrlPropAbortCCOnError) != 0));
     if (const char* balance =
             loadBalanceText(static_cast<std::uint8_t>(info.get(ctrlinfo::kCtrlPropLoadBalanceMode)))) {
-        properties["loadBalanceMode"] = json::String(balance);
+        properties.Add("loadBalanceMode", json::String(balance));
     }
     const std::uint64_t flags = info.get(ctrlinfo::kOnOffProperties);
-    properties["enableCopyBack"] = json::Boolean(!bitOf(flags, 0));
-    properties["enableHDDAutoCopyBackOnSMARTError"] = json::Boolean(bitOf(flags, 1));
-    properties["enableSSDAutoCopyBackOnSMARTError"] = json::Boolean(bitOf(flags, 5));
-    properties["correctUnconfiguredAreasDuringPR"] = json::Boolean(bitOf(flags, 2));
-    properties["enableNCQ"] = json::Boolean(!bitOf(flags, 4));
-    properties["enableProtection"] = json::Boolean(bitOf(flags, 16));
-    properties["limitMaxRateSATA3G"] = json::Boolean(bitOf(flags, 29));
-    properties["enableDriveActivityLED"] =
-        json::Boolean(mfcDefaults.get(mfcdefaults::kDriveActivityLed) != 0);
+    properties.Add("enableCopyBack", json::Boolean(!bitOf(flags, 0)));
+    properties.Add("enableHDDAutoCopyBackOnSMARTError", json::Boolean(bitOf(flags, 1)));
+    properties.Add("enableSSDAutoCopyBackOnSMARTError", json::Boolean(bitOf(flags, 5)));
+    properties.Add("correctUnconfiguredAreasDuringPR", json::Boolean(bitOf(flags, 2)));
+    properties.Add("enableNCQ", json::Boolean(!bitOf(flags, 4)));
+    properties.Add("enableProtection", json::Boolean(bitOf(flags, 16)));
+    properties.Add("limitMaxRateSATA3G", json::Boolean(bitOf(flags, 29)));
+    properties.Add("enableDriveActivityLED",
+                   json::Boolean(mfcDefaults.get(mfcdefaults::kDriveActivityLed) != 0));
 }
 
-void writeLinks(const DocumentContext& context, json::Object& value)
+void writeLinks(const DocumentContext& context, json::ObjectBuilder& value)
 {
     const std::string& self = context.selfUri;
     const std::string server = context.uriPrefix + "/servers/" + context.serverId;
-    json::Object& uris = value[JC::URIS];
+    json::ObjectBuilder uris = value.AddObject(JC::URIS);
     struct Link {
         const char* name;
         const char* segment;
@@ -121,17 +121,17 @@ void writeLinks(const DocumentContext& context, json::Object& value)
         {"configurationService", "configurationService"},
     };
     for (const Link& link : BEFORE_ALERTS) {
-        uris[link.name] = json::String(self + "/" + link.segment);
+        uris.Add(link.name, json::String(self + "/" + link.segment));
         if (context.line == DocumentLine::GX2 && std::string(link.name) == "phys") {
-            uris["ttylog"] = json::String(self + "/ttylog");
+            uris.Add("ttylog", json::String(self + "/ttylog"));
         }
     }
-    uris["alertConfiguration"] = json::String(server + "/alertConfiguration");
-    uris["operations"] = json::String(self + "/operations");
-    uris["systemdetail"] = json::String(server);
-    uris["diagnostic"] = json::String(self + "/operations/REPORT");
-    uris["downloadEvtLogs"] = json::String(self + "/event/operations/REPORT");
-    uris["lanes"] = json::String(self + "/lanes");
+    uris.Add("alertConfiguration", json::String(server + "/alertConfiguration"));
+    uris.Add("operations", json::String(self + "/operations"));
+    uris.Add("systemdetail", json::String(server));
+    uris.Add("diagnostic", json::String(self + "/operations/REPORT"));
+    uris.Add("downloadEvtLogs", json::String(self + "/event/operations/REPORT"));
+    uris.Add("lanes", json::String(self + "/lanes"));
 }
 
 } // namespace gx3

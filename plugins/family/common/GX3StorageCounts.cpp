@@ -11,7 +11,6 @@
 #include "json/Elements.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -27,12 +26,12 @@ const std::uint16_t STATE_ONLINE = 24;
 const std::uint16_t BLOCK_SIZE_4K = 4096;
 const std::uint64_t BLOCKS_PER_4K_BLOCK = 8;
 
-json::Object sizeOf(std::uint64_t blocks, const char* zeroUnit)
+void addSizeOf(json::ObjectBuilder& storage, json::Name name, std::uint64_t blocks, const char* zeroUnit)
 {
     double value = 0;
     std::string unit;
     utils::Conversion::convertSizeInBlocksToSuitableUnits(blocks, value, unit);
-    return support::sizeObject(value, value == 0 && zeroUnit != nullptr ? zeroUnit : unit);
+    support::addSize(storage, name, value, value == 0 && zeroUnit != nullptr ? zeroUnit : unit);
 }
 
 // A drive element without a device id gives an id no drive has.
@@ -101,22 +100,29 @@ void StorageSums::add(const ConstRecord& r)
     }
 }
 
-void writeStorageSummary(const StorageSums& sums, json::Object& out, const json::Object* torvane,
-                         const char* zeroUnit)
+void writeStorage(const StorageSizes& sizes, json::ObjectBuilder& storage)
 {
-    json::Object storage;
-    storage[JC::TOTAL] = sizeOf(sums.total, zeroUnit);
-    storage["usable"] = sizeOf(sums.total - sums.used, zeroUnit);
-    storage["used"] = sizeOf(sums.used, zeroUnit);
-    if (torvane != nullptr) {
-        storage["torvane"] = *torvane;
+    const StorageSums& sums = sizes.sums;
+    addSizeOf(storage, JC::TOTAL, sums.total, sizes.zeroUnit);
+    addSizeOf(storage, "usable", sums.total - sums.used, sizes.zeroUnit);
+    addSizeOf(storage, "used", sums.used, sizes.zeroUnit);
+    if (sizes.hasTorvane) {
+        support::addSize(storage, "torvane", sizes.torvaneGB, "GB");
     } else {
-        storage["cache"] = sizeOf(sums.total, zeroUnit);
+        addSizeOf(storage, "cache", sums.total, sizes.zeroUnit);
     }
-    storage["free"] = sizeOf(sums.total - sums.used, zeroUnit);
-    out["storage"] = std::move(storage);
-    out["foreignPDCount"] = json::Number(sums.foreign);
-    out["unconfiguredPhysicalDiskCount"] = json::Number(sums.unconfigured);
+    addSizeOf(storage, "free", sums.total - sums.used, sizes.zeroUnit);
+}
+
+void writeStorageSummary(const StorageSizes& sizes, json::Object& out)
+{
+    json::ObjectBuilder summary(out);
+    {
+        json::ObjectBuilder storage = summary.AddObject("storage");
+        writeStorage(sizes, storage);
+    }
+    summary.Add("foreignPDCount", json::Number(sizes.sums.foreign));
+    summary.Add("unconfiguredPhysicalDiskCount", json::Number(sizes.sums.unconfigured));
 }
 
 http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, json::Object& out,
@@ -135,10 +141,10 @@ http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, j
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const std::string& uri,
-                     std::uint16_t controllerId, const std::string& serverId)
+http::HTTPCommand::HTTPStatus_ sumListedDrives(bk::BKControllerAccess& access, std::uint16_t controllerId,
+                                               const std::string& serverId, StorageSums& sums,
+                                               int& driveStatus)
 {
-    LOG_FUNCTION_ENTRY();
     std::vector<std::uint16_t> deviceIds;
     if (!access.listedDiskIds(serverId, controllerId, deviceIds)) {
         const http::HTTPCommand::HTTPStatus_ status =
@@ -147,18 +153,33 @@ int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const st
             return status;
         }
     }
-    StorageSums sums;
     for (const std::uint16_t deviceId : deviceIds) {
-        int result = 0;
-        const bk::Bytes& info = access.driveRecord(deviceId, result);
-        if (result != 0) {
-            support::Reply reply(out);
-            reply.commandFailure(result, access.errorText(result), uri);
+        const bk::Bytes& info = access.driveRecord(deviceId, driveStatus);
+        if (driveStatus != 0) {
             return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
         }
         sums.add(ConstRecord(info.data(), info.size()));
     }
-    writeStorageSummary(sums, out);
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const std::string& uri,
+                     std::uint16_t controllerId, const std::string& serverId)
+{
+    LOG_FUNCTION_ENTRY();
+    StorageSizes sizes;
+    int driveStatus = 0;
+    const http::HTTPCommand::HTTPStatus_ status =
+        sumListedDrives(access, controllerId, serverId, sizes.sums, driveStatus);
+    if (driveStatus != 0) {
+        support::Reply reply(out);
+        reply.commandFailure(driveStatus, access.errorText(driveStatus), uri);
+        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+    }
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return status;
+    }
+    writeStorageSummary(sizes, out);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "controllerlib/RecordAccess.h"
 
+#include "json/Builder.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -35,11 +36,29 @@ struct HUBREX_EXPORT StorageSums {
     void add(const drovex::ConstRecord& pdInfo);
 };
 
-// "storage" {"total", "usable", "used", "cache" (the total) or "torvane",
-// "free"}, "foreignPDCount" and "unconfiguredPhysicalDiskCount" into `out`.
-// `zeroUnit`, when given, is the unit of a size of 0.
-HUBREX_EXPORT void writeStorageSummary(const StorageSums& sums, json::Object& out,
-                                       const json::Object* torvane = nullptr, const char* zeroUnit = nullptr);
+// What "storage" is written from: the sums, the unit of a size of 0 (the
+// conversion's own when null) and, for the ZQ document, the current
+// SSD-cache size in GB, written as "torvane" in place of "cache" (the total).
+struct StorageSizes {
+    StorageSums sums;
+    const char* zeroUnit = nullptr;
+    bool hasTorvane = false;
+    double torvaneGB = 0;
+};
+
+// The members of "storage": "total", "usable", "used", "cache" or
+// "torvane", "free".
+HUBREX_EXPORT void writeStorage(const StorageSizes& sizes, json::ObjectBuilder& storage);
+// "storage", "foreignPDCount" and "unconfiguredPhysicalDiskCount" into `out`.
+HUBREX_EXPORT void writeStorageSummary(const StorageSizes& sizes, json::Object& out);
+
+// The sums over the drives of the controller's drive list, into `sums`:
+// 200; the drive list's status when it is not 200; 500 with the status of
+// the first drive record that cannot be read in `driveStatus`.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ sumListedDrives(bk::BKControllerAccess& access,
+                                                             std::uint16_t controllerId,
+                                                             const std::string& serverId, StorageSums& sums,
+                                                             int& driveStatus);
 
 // "storage", "foreignPDCount" and "unconfiguredPhysicalDiskCount" into
 // `out` and 0; the drive list's status when it is not 200; on a drive

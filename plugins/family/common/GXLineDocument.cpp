@@ -1,10 +1,9 @@
 #include "plugins/family/common/GXLineDocument.h"
 
 #include "plugins/family/common/GX3CountsSection.h"
+#include "plugins/family/common/GX3DocumentValue.h"
 #include "plugins/family/common/GX3FirmwareSection.h"
 #include "plugins/family/common/GX3SettingsLinksSection.h"
-#include "plugins/support/DocumentValues.h"
-#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 
 #include "common/JsonConstants.h"
@@ -13,6 +12,8 @@
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
+
+#include <utility>
 
 namespace plugins {
 namespace gx2 {
@@ -46,62 +47,95 @@ std::string hostPortAddress(const ConstRecord& info)
 // alone; the ZQ document names a GX-line controller by its generation
 // (`generation`, empty when it is not known).
 void writeType(const ConstRecord& info, DocumentLine line, const std::string& generation,
-               json::Object& properties)
+               json::ObjectBuilder& properties)
 {
+    const char* type = TYPE_GX;
+    std::string subType;
     if (line == DocumentLine::GX2) {
-        properties[JC::TYPE] = json::String(TYPE_GX);
-        properties[JC::SUB_TYPE] = json::String(gx3::subTypeText(info));
-        return;
+        subType = gx3::subTypeText(info);
+    } else if (!isGxLine(info)) {
+        type = LINE_ZQ;
+        subType = LINE_ZQ;
+    } else {
+        subType = generation == GENERATION_GX3 ? GENERATION_GX3 : GENERATION_GX2;
     }
-    if (!isGxLine(info)) {
-        properties[JC::TYPE] = json::String(LINE_ZQ);
-        properties[JC::SUB_TYPE] = json::String(LINE_ZQ);
-        return;
-    }
-    properties[JC::TYPE] = json::String(TYPE_GX);
-    properties[JC::SUB_TYPE] = json::String(generation == GENERATION_GX3 ? GENERATION_GX3 : GENERATION_GX2);
+    properties.Add(JC::TYPE, json::String(type));
+    properties.Add(JC::SUB_TYPE, json::String(std::move(subType)));
 }
 
 // "productName" to "health". The GX2 document takes the SAS address from
 // the manufacturing defaults when they can be read; the ZQ document from
 // host port 0 only.
 void writeIdentity(gx3::DocumentContext& context, const std::string& generation,
-                   const ConstRecord& mfcDefaults, bool mfcDefaultsRead, json::Object& properties)
+                   const ConstRecord& mfcDefaults, bool mfcDefaultsRead, json::ObjectBuilder& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
-    properties[JC::PRODUCT_NAME] = json::String(info.text(ctrlinfo::kProductName));
+    properties.Add(JC::PRODUCT_NAME, json::String(info.text(ctrlinfo::kProductName)));
     writeType(info, context.line, generation, properties);
     std::string sasAddress = hostPortAddress(info);
     if (context.line == DocumentLine::GX2 && mfcDefaultsRead) {
         sasAddress = utils::Conversion::U64ToHexString(mfcDefaults.get(mfcdefaults::kSasAddress));
     }
-    properties[JC::SAS_ADDRESS] = json::String(sasAddress);
-    properties[JC::SERIAL_NUMBER] = json::String(info.text(ctrlinfo::kSerialNo));
-    properties[JC::REVISION] =
-        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
-    properties[JC::HEALTH] = gx3::healthDocument(context);
+    properties.Add(JC::SAS_ADDRESS, json::String(std::move(sasAddress)));
+    properties.Add(JC::SERIAL_NUMBER, json::String(info.text(ctrlinfo::kSerialNo)));
+    properties.Add(JC::REVISION, json::String(utils::Conversion::U8ArrayToString(
+                                     info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2)));
+    properties.Add(JC::HEALTH, gx3::healthDocument(context));
 }
 
 // From "imageComponents" to "metaDataSize".
 void writeFirmwareAndLimits(gx3::DocumentContext& context, const ConstRecord& mfcDefaults,
-                            const DocumentRequest& request, json::Object& properties)
+                            json::ObjectBuilder& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
-    properties["imageComponents"] = imageComponents(info, context.line);
-    properties["driverVersion"] = json::String(gx3::driverVersion(context));
+    {
+        json::ArrayBuilder components = properties.AddArray("imageComponents");
+        writeImageComponents(info, context.line, components);
+    }
+    properties.Add("driverVersion", json::String(gx3::driverVersion(context)));
     // The ZQ document never names the virtual drives per drive group.
     const double perGroup =
         context.line == DocumentLine::GX2 ? static_cast<double>(info.get(ctrlinfo::kMaxLdsPerArray)) : 0;
-    properties["maxLimit"] = gx3::limits(info, mfcDefaults, perGroup);
-    properties["hwPresent"] =
-        gx3::hardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)), true);
-    json::Object summary;
-    getStorageSummary(context.access, context.line, summary, request.requestUri);
-    gx3::writeSizes(info, support::copyAt(summary, "storage"), properties);
+    {
+        json::ObjectBuilder limit = properties.AddObject("maxLimit");
+        gx3::writeLimits(info, mfcDefaults, perGroup, limit);
+    }
+    {
+        json::ArrayBuilder names = properties.AddArray("hwPresent");
+        gx3::writeHardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)), true, names);
+    }
+    gx3::StorageSizes storage;
+    const bool read = readStorageSizes(context.access, context.line, storage) == 0;
+    gx3::writeSizes(info, read ? &storage : nullptr, properties);
+}
+
+// From "productName" to the settings; false once a failure is answered
+// through `reply`.
+bool writeProperties(gx3::DocumentContext& context, const GenerationLookup& generation, support::Reply& reply,
+                     const std::string& requestUri, json::ObjectBuilder& properties)
+{
+    // The ZQ document asks the generation of a GX-line controller only.
+    std::string generationName;
+    if (context.line == DocumentLine::ZQ && isGxLine(context.ctrlInfo) && generation &&
+        !generation(generationName)) {
+        generationName.clear();
+    }
+    bk::Bytes mfcDefaults;
+    const bool mfcDefaultsRead = gx3::readMfcDefaults(context.access, mfcDefaults);
+    const ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
+
+    writeIdentity(context, generationName, defaults, mfcDefaultsRead, properties);
+    gx3::writeInterfaces(context, properties);
+    if (!gx3::writeCounts(context, defaults, reply, requestUri, properties)) {
+        return false;
+    }
+    writeFirmwareAndLimits(context, defaults, properties);
+    gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties, context.line);
+    return true;
 }
 
 // The ZQ document's links: seven for a ZQ-line controller, thirteen for one of the GX line.
-void writeZQLinks(const gx3::DocumentContext& context, bool gxLine, json::Object& value)
+void writeZQLinks(const gx3::DocumentContext& context, json::ObjectBuilder& value)
 {
     struct Link {
         const char* name;
@@ -121,14 +155,15 @@ void writeZQLinks(const gx3::DocumentContext& context, bool gxLine, json::Object
         {"configurationService", "configurationService", true},
         {"operations", "operations", false},
     };
-    json::Object& uris = value[JC::URIS];
+    const bool gxLine = isGxLine(context.ctrlInfo);
+    json::ObjectBuilder uris = value.AddObject(JC::URIS);
     for (const Link& link : LINKS) {
         if (gxLine || !link.gxLineOnly) {
-            uris[link.name] = json::String(context.selfUri + "/" + link.segment);
+            uris.Add(link.name, json::String(context.selfUri + "/" + link.segment));
         }
     }
-    uris["systemdetail"] = json::String(context.uriPrefix + "/servers/" + context.serverId);
-    uris["lanes"] = json::String(context.selfUri + "/lanes");
+    uris.Add("systemdetail", json::String(context.uriPrefix + "/servers/" + context.serverId));
+    uris.Add("lanes", json::String(context.selfUri + "/lanes"));
 }
 
 } // namespace
@@ -140,44 +175,12 @@ http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, Doc
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success(); // "status" leads the document
-    family::writeDocumentFrame(request, response);
-
-    // The controller's record.
-    bk::Bytes ctrlInfo(ctrlinfo::kSize, 0);
-    int status = access.getControllerInfo(ctrlInfo);
-    if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), request.requestUri);
-    }
-    gx3::DocumentContext context(access, ctrlInfo, request, line);
-
-    // The ZQ document asks the generation of a GX-line controller only.
-    std::string generationName;
-    if (line == DocumentLine::ZQ && isGxLine(context.ctrlInfo) && generation && !generation(generationName)) {
-        generationName.clear();
-    }
-
-    // The manufacturing defaults; zeros when they cannot be read.
-    bk::Bytes mfcDefaults(mfcdefaults::kSize, 0);
-    status = access.getMfcDefaults(mfcDefaults);
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "getMfcDefaults failed: %1%") % access.errorText(status);
-        mfcDefaults.assign(mfcDefaults.size(), 0);
-    }
-    const ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
-
-    json::Object& properties = response[JC::VALUE][JC::PROPERTIES];
-    writeIdentity(context, generationName, defaults, status == 0, properties);
-    gx3::writeInterfaces(context, properties);
-    if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
-        return reply.status();
-    }
-    writeFirmwareAndLimits(context, defaults, request, properties);
-    gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties, line);
-    if (line == DocumentLine::GX2) {
-        gx3::writeLinks(context, response[JC::VALUE]);
-    } else {
-        writeZQLinks(context, isGxLine(context.ctrlInfo), response[JC::VALUE]);
-    }
+    gx3::buildDocumentValue(
+        access, request, line, reply, response,
+        [&](gx3::DocumentContext& context, json::ObjectBuilder& properties) {
+            return writeProperties(context, generation, reply, request.requestUri, properties);
+        },
+        line == DocumentLine::GX2 ? &gx3::writeLinks : &writeZQLinks);
     return reply.success();
 }
 

@@ -9,9 +9,10 @@
 
 #include "plugins/family/common/ControllerDocumentRequest.h"
 #include "plugins/family/common/GX3IdentitySection.h"
+#include "plugins/family/common/GX3StorageCounts.h"
 
 #include "http/HTTPCommand.h"
-#include "json/Array.h"
+#include "json/Builder.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -48,18 +49,23 @@ HUBREX_EXPORT BiosBuilds splitBiosVersion(const std::string& version);
 // The ZQ document's NVDATA build: each dotted decimal piece as two or more
 // upper-case hexadecimal digits ("2.10.255.16" gives "02.0A.FF.10").
 HUBREX_EXPORT std::string nvdataBuild(const std::string& version);
-// "imageComponents" of the GX2 or the ZQ document.
-HUBREX_EXPORT json::Array imageComponents(const drovex::ConstRecord& ctrlInfo, gx3::DocumentLine line);
+// The elements of "imageComponents" of the GX2 or the ZQ document.
+HUBREX_EXPORT void writeImageComponents(const drovex::ConstRecord& ctrlInfo, gx3::DocumentLine line,
+                                        json::ArrayBuilder& components);
 
-// The storage summary of the GX2 or ZQ document from the controller's drive
-// list and drive records: "storage", "foreignPDCount" and
-// "unconfiguredPhysicalDiskCount" into `out` and 0. GX2: a size of 0 keeps
-// the conversion's unit, the fourth size is "cache" (the total), a drive
-// whose record cannot be read is skipped, and a drive list that cannot be
-// read leaves `out` as it is (its status returned). ZQ: a size of 0 reads
-// "KB", the fourth size is "torvane" (the record's current SSD-cache size),
-// and a failed command writes only "status" (its description names
-// `requestUri`) and returns 500.
+// The storage sizes of the GX2 or ZQ document from the controller's drive
+// list and drive records, into `sizes`, and 0; else the status of the
+// command that failed. GX2: a size of 0 keeps the conversion's unit, the
+// fourth size is "cache" (the total), a drive whose record cannot be read
+// is skipped, and only a drive list that cannot be read fails. ZQ: a size
+// of 0 reads "KB", the fourth size is "torvane" (the record's current
+// SSD-cache size, read again), and every failed command fails.
+HUBREX_EXPORT int readStorageSizes(bk::BKControllerAccess& access, gx3::DocumentLine line,
+                                   gx3::StorageSizes& sizes);
+// The same as a storage summary: "storage", "foreignPDCount" and
+// "unconfiguredPhysicalDiskCount" into `out` and 0. A failure leaves `out`
+// as it is and returns the command's status (GX2), or writes only "status"
+// (its description names `requestUri`) and returns 500 (ZQ).
 HUBREX_EXPORT int getStorageSummary(bk::BKControllerAccess& access, gx3::DocumentLine line, json::Object& out,
                                     const std::string& requestUri);
 

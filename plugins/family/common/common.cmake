@@ -12,6 +12,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSelection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3CountsSection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GX3DocumentValue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3IdentitySection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3SettingsLinksSection.cpp

@@ -23,16 +23,6 @@ namespace {
 const char* const ID_BIOS = "BIOS";
 const char* const ID_NVDATA = "NVDATA";
 
-json::Object component(const std::string& id, const std::string& build, const std::string& date)
-{
-    json::Object object;
-    object["id"] = json::String(id);
-    object["description"] = json::String("");
-    object["build"] = json::String(build);
-    object["date"] = json::String(date);
-    return object;
-}
-
 } // namespace
 
 BiosBuilds splitBiosVersion(const std::string& version)
@@ -75,9 +65,11 @@ std::string nvdataBuild(const std::string& version)
     return build;
 }
 
-json::Array imageComponents(const drovex::ConstRecord& info, DocumentLine line)
+void writeImageComponents(const drovex::ConstRecord& info, DocumentLine line, json::ArrayBuilder& components)
 {
-    json::Array components;
+    auto add = [&](const std::string& id, const std::string& build, const std::string& date) {
+        gx3::addImageComponent(components, id, build, date, true);
+    };
     const std::size_t count = gx3::imageComponentCount(info);
     for (std::size_t i = 0; i < count; ++i) {
         const char* id = gx3::imageComponentId(gx3::imageComponentName(info, i));
@@ -88,17 +80,15 @@ json::Array imageComponents(const drovex::ConstRecord& info, DocumentLine line)
         const std::string date = gx3::imageComponentDate(info, i);
         if (line == DocumentLine::ZQ && std::string(id) == ID_BIOS) {
             const BiosBuilds builds = splitBiosVersion(version);
-            components.Insert(component(ID_BIOS, builds.bios, date));
-            components.Insert(component("EFI", builds.efi, date));
+            add(ID_BIOS, builds.bios, date);
+            add("EFI", builds.efi, date);
         } else if (line == DocumentLine::ZQ && std::string(id) == ID_NVDATA) {
-            components.Insert(component(ID_NVDATA, nvdataBuild(version), date));
+            add(ID_NVDATA, nvdataBuild(version), date);
         } else {
-            components.Insert(component(id, version, date));
+            add(id, version, date);
         }
     }
-    components.Insert(component("PACKAGE", gx3::packageVersion(info),
-                                gx3::imageComponentDate(info, gx3::PACKAGE_DATE_COMPONENT)));
-    return components;
+    add("PACKAGE", gx3::packageVersion(info), gx3::imageComponentDate(info, gx3::PACKAGE_DATE_COMPONENT));
 }
 
 } // namespace gx2

@@ -2,6 +2,7 @@
 
 #include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/family/common/GX3CountsSection.h"
+#include "plugins/family/common/GX3DocumentValue.h"
 #include "plugins/family/common/GX3FirmwareSection.h"
 #include "plugins/family/common/GX3IdentitySection.h"
 #include "plugins/family/common/GX3SettingsLinksSection.h"
@@ -11,21 +12,10 @@
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
-#include "common/JsonConstants.h"
-#include "controllerlib/records/ControllerSettings.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
 namespace plugins {
-
-using JC = constants::JsonConstants;
-
-namespace {
-
-// The self link of the document names the generic controller resource.
-
-} // namespace
 
 ControllerPluginGX::ControllerPluginGX(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
@@ -55,40 +45,44 @@ const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
     return table;
 }
 
+namespace {
+
+// From "productName" to the settings; false once a failure is answered
+// through `reply`.
+bool writeProperties(gx3::DocumentContext& context, support::Reply& reply,
+                     const family::ControllerDocumentRequest& request, json::ObjectBuilder& properties)
+{
+    gx3::writeIdentity(context, properties);
+    bk::Bytes mfcDefaults;
+    gx3::readMfcDefaults(context.access, mfcDefaults);
+    const drovex::ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
+    gx3::writeHealth(context, properties);
+    gx3::writeInterfaces(context, properties);
+    if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
+        return false;
+    }
+    gx3::writeFirmwareAndLimits(context, defaults, request.controllerId, properties);
+    gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties);
+    return true;
+}
+
+} // namespace
+
 http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::BKControllerAccess& access,
                                                                            const DocumentRequest& request,
                                                                            json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    family::writeDocumentFrame(request, response);
-
-    bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    int status = access.getControllerInfo(ctrlInfo);
-    if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), request.requestUri);
-    }
-    gx3::DocumentContext context(access, ctrlInfo, request, gx3::DocumentLine::GX3);
-
-    json::Object& properties = response[JC::VALUE][JC::PROPERTIES];
-    gx3::writeIdentity(context, properties);
-    bk::Bytes mfcDefaults(drovex::mfcdefaults::kSize, 0);
-    status = access.getMfcDefaults(mfcDefaults);
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "getMfcDefaults failed: %1%") % access.errorText(status);
-        mfcDefaults.assign(mfcDefaults.size(), 0);
-    }
-    gx3::writeHealth(context, properties);
-    gx3::writeInterfaces(context, properties);
-    const drovex::ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
-    if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
-        return reply.status();
-    }
-    gx3::writeFirmwareAndLimits(context, defaults, request.controllerId, properties);
-    gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties);
-    gx3::writeLinks(context, response[JC::VALUE]);
+    // The value leads; a failure's "status" follows it.
+    const bool complete = gx3::buildDocumentValue(
+        access, request, gx3::DocumentLine::GX3, reply, response,
+        [&](gx3::DocumentContext& context, json::ObjectBuilder& properties) {
+            return writeProperties(context, reply, request, properties);
+        },
+        &gx3::writeLinks);
     // The document answers without a "status" member.
-    return http::HTTPCommand::HTTP_SUCCESS_OK;
+    return complete ? http::HTTPCommand::HTTP_SUCCESS_OK : reply.status();
 }
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const RequestTarget& params,

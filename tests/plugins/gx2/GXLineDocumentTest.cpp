@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace {
 
 using gx3test::gx3Controller;
 using gx3test::parse;
+using gx3test::sameTextAsTree;
 using plugins::gx2::buildDocument;
 using plugins::gx2::DocumentRequest;
 using plugins::gx2::GenerationLookup;
@@ -366,6 +368,43 @@ TEST(GXLineControllerDocument, CommandFailuresEndWithANonZeroCode)
     access.errorTexts[12] = "0x11002";
     Built b = build(access, DocumentLine::GX2);
     EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+TEST(GXLineControllerDocument, ValueWrittenAsTextGivesTheBytesOfTheTree)
+{
+    struct Case {
+        const char* name;
+        DocumentLine line;
+        std::function<void(FakeBKAccess&)> setUp;
+        http::HTTPCommand::HTTPStatus_ status;
+    };
+    const auto none = [](FakeBKAccess&) {};
+    const std::vector<Case> cases = {
+        {"GX2", DocumentLine::GX2, none, http::HTTPCommand::HTTP_SUCCESS_OK},
+        {"ZQ of a GX-line controller", DocumentLine::ZQ, none, http::HTTPCommand::HTTP_SUCCESS_OK},
+        {"ZQ of a ZQ-line controller", DocumentLine::ZQ,
+         [](FakeBKAccess& access) { record(access, "getControllerInfo")[0x53F] = 64; },
+         http::HTTPCommand::HTTP_SUCCESS_OK},
+        // Ended after the ids.
+        {"GX2 without its record", DocumentLine::GX2,
+         [](FakeBKAccess& access) { access.answers["getControllerInfo"].status = 0x7FFF; },
+         http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL},
+        // Ended in the counts, after the interfaces.
+        {"ZQ with an unreadable drive", DocumentLine::ZQ,
+         [](FakeBKAccess& access) { access.drives[5].status = 12; },
+         http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(sameTextAsTree([&](int valueTextDepth) {
+            FakeBKAccess access = fixtureController();
+            c.setUp(access);
+            DocumentRequest r = request();
+            r.valueTextDepth = valueTextDepth;
+            json::Object response;
+            EXPECT_EQ(buildDocument(access, c.line, generation("GX3"), r, response), c.status) << c.name;
+            return response;
+        })) << c.name;
+    }
 }
 
 } // namespace

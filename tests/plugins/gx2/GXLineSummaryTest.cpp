@@ -149,6 +149,18 @@ TEST(GXLineStorageSummary, ZQFailuresWriteOnlyTheStatus)
     EXPECT_EQ(toText(untouched), "{}");
 }
 
+// {"c": the image components of `line`}.
+std::string imageComponents(const drovex::ConstRecord& info, DocumentLine line)
+{
+    json::Object wrapper;
+    {
+        json::ObjectBuilder builder(wrapper);
+        json::ArrayBuilder c = builder.AddArray("c");
+        plugins::gx2::writeImageComponents(info, line, c);
+    }
+    return toText(wrapper);
+}
+
 TEST(GXLineImageComponents, BiosAndNvdataTexts)
 {
     struct BiosCase {
@@ -198,16 +210,12 @@ TEST(GXLineImageComponents, ZQSplitsBiosAndWritesNvdataInHexadecimal)
     }
     drovex::MutableRecord(info.data(), info.size()).set(drovex::Field{0xB4, 4}, 3);
     const drovex::ConstRecord r(info.data(), info.size());
-    json::Object zq;
-    zq["c"] = plugins::gx2::imageComponents(r, DocumentLine::ZQ);
-    EXPECT_EQ(toText(zq), toText(parse(R"({"c": [
+    EXPECT_EQ(imageComponents(r, DocumentLine::ZQ), toText(parse(R"({"c": [
         {"id": "BIOS", "description": "", "build": "07.23.01.00", "date": "Jan 01 2015T10:20:30Z"},
         {"id": "EFI", "description": "", "build": "07.15.00.00", "date": "Jan 01 2015T10:20:30Z"},
         {"id": "NVDATA", "description": "", "build": "03.05.00.0C", "date": "TZ"},
         {"id": "PACKAGE", "description": "", "build": "52.23.0-4636", "date": "TZ"}]})")));
-    json::Object gx2;
-    gx2["c"] = plugins::gx2::imageComponents(r, DocumentLine::GX2);
-    EXPECT_EQ(toText(gx2), toText(parse(R"({"c": [
+    EXPECT_EQ(imageComponents(r, DocumentLine::GX2), toText(parse(R"({"c": [
         {"id": "BIOS", "description": "", "build": "07.23.01.00_07.15.00.00", "date": "Jan 01 2015T10:20:30Z"},
         {"id": "NVDATA", "description": "", "build": "3.5.0.12", "date": "TZ"},
         {"id": "PACKAGE", "description": "", "build": "52.23.0-4636", "date": "TZ"}]})")));

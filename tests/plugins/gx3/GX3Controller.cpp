@@ -1,13 +1,17 @@
 #include "GX3Controller.h"
 
+#include "DocumentFixture.h"
 #include "support/FakeDriveList.h"
 
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "json/Elements.h"
 #include "json/Reader.h"
+#include "json/Written.h"
 
 #include <sstream>
+#include <utility>
 
 namespace gx3test {
 
@@ -142,6 +146,36 @@ FakeBKAccess gx3Controller()
         {"properties": {"health": {"state": "CRITICAL"}}},
         {"properties": {}}]})");
     return access;
+}
+
+std::string sentText(const json::Object& response, int valueDepth)
+{
+    if (valueDepth == 1) {
+        return bktest::toText(response);
+    }
+    json::Array values;
+    values.Insert(response["value"]);
+    json::Object list;
+    list["values"] = std::move(values);
+    return bktest::toText(list);
+}
+
+::testing::AssertionResult sameTextAsTree(const std::function<json::Object(int valueTextDepth)>& build)
+{
+    const json::Object tree = build(0);
+    for (int depth : {1, 2}) {
+        json::Object text = build(depth);
+        if (!text["value"].Is<json::Written>()) {
+            return ::testing::AssertionFailure() << "the value was not written as text at depth " << depth;
+        }
+        const std::string expected = sentText(tree, depth);
+        const std::string actual = sentText(text, depth);
+        if (actual != expected) {
+            return ::testing::AssertionFailure()
+                   << "at depth " << depth << "\ntree: " << expected << "\ntext: " << actual;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace gx3test

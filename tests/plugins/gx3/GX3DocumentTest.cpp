@@ -13,13 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace bktest {
 namespace {
 
 using gx3test::gx3Controller;
 using gx3test::parse;
+using gx3test::sameTextAsTree;
 using plugins::ControllerPluginGX;
 
 const char* const HEALTH_PATH = "/servers/abc/controllers/7/health";
@@ -159,6 +163,41 @@ TEST(GX3ControllerDocument, ControllerInfoFailureEndsWithTheFrameAndANonZeroCode
         EXPECT_EQ(json::String(p["displayId"]).Value(), "7");
         EXPECT_EQ(p.Find("productName"), p.end());
         EXPECT_FALSE(access.called("getPCIInfo"));
+    }
+}
+
+TEST(GX3ControllerDocument, ValueWrittenAsTextGivesTheBytesOfTheTree)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeBKAccess&)> setUp;
+        http::HTTPCommand::HTTPStatus_ status;
+    };
+    const std::vector<Case> cases = {
+        {"whole, no storage size", [](FakeBKAccess&) {}, http::HTTPCommand::HTTP_SUCCESS_OK},
+        {"whole, with the storage of the drive list",
+         [](FakeBKAccess& access) {
+             access.children["/servers/abc/controllers/7/physicalDevices"] =
+                 parse(R"({"count": 1, "values": [{"properties": {"deviceId": 4}}]})");
+         },
+         http::HTTPCommand::HTTP_SUCCESS_OK},
+        // Ended after the ids, "status" after "value".
+        {"no record", [](FakeBKAccess& access) { access.answers["getControllerInfo"].status = 77; },
+         http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL},
+        // Ended in the counts, after the interfaces.
+        {"unreadable drive", [](FakeBKAccess& access) { access.drives[5].status = 12; },
+         http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(sameTextAsTree([&](int valueTextDepth) {
+            FakeBKAccess access = gx3Controller();
+            c.setUp(access);
+            ControllerPluginGX::DocumentRequest r = request();
+            r.valueTextDepth = valueTextDepth;
+            json::Object response;
+            EXPECT_EQ(ControllerPluginGX::buildControllerDocument(access, r, response), c.status) << c.name;
+            return response;
+        })) << c.name;
     }
 }
 

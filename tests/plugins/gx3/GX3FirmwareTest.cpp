@@ -48,7 +48,11 @@ Bytes withComponents(const std::vector<std::vector<std::string>>& entries, std::
 std::string components(const Bytes& info)
 {
     json::Object wrapper;
-    wrapper["c"] = plugins::gx3::imageComponents(drovex::ConstRecord(info.data(), info.size()));
+    {
+        json::ObjectBuilder builder(wrapper);
+        json::ArrayBuilder c = builder.AddArray("c");
+        plugins::gx3::writeImageComponents(drovex::ConstRecord(info.data(), info.size()), c);
+    }
     return toText(wrapper);
 }
 

@@ -59,7 +59,12 @@ TEST(GX3Settings, AdapterStatusFlags)
           "isInSafeModeBoot"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(trueMembers(plugins::gx3::adapterStatus(c.first)), c.second) << std::hex << c.first;
+        json::Object status;
+        {
+            json::ObjectBuilder builder(status);
+            plugins::gx3::writeAdapterStatus(c.first, plugins::gx3::DocumentLine::GX3, builder);
+        }
+        EXPECT_EQ(trueMembers(status), c.second) << std::hex << c.first;
     }
 }
 

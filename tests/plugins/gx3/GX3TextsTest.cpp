@@ -80,10 +80,14 @@ TEST(GX3Texts, SubTypeIsGX3OnlyForMaxLogicalDrivesTwo)
 
 namespace {
 
-using plugins::gx3::hardwarePresent;
-
-std::string joined(const json::Array& names)
+// The names of the hardware of `hwPresent`, joined by commas.
+std::string hardwarePresent(std::uint32_t hwPresent)
 {
+    json::Array names;
+    {
+        json::ArrayBuilder builder(names);
+        plugins::gx3::writeHardwarePresent(hwPresent, false, builder);
+    }
     std::string text;
     for (const json::UnknownElement& name : names) {
         text += (text.empty() ? "" : ",") + static_cast<const json::String&>(name).Value();
@@ -103,7 +107,7 @@ TEST(GX3Texts, HardwarePresentNamesInTheDocumentOrder)
         {1u << 13, "powerMonitor"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(joined(hardwarePresent(c.first)), c.second) << std::hex << c.first;
+        EXPECT_EQ(hardwarePresent(c.first), c.second) << std::hex << c.first;
     }
 }
 
