@@ -1,9 +1,7 @@
 #include "utils/StringHelper.h"
 
-#include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/replace.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/ip/address_v6.hpp>
 
@@ -16,19 +14,38 @@ StringHelper::StringHelper() = default;
 
 StringHelper::~StringHelper() = default;
 
+// The request core changes the case of every request's path and trims
+// every cookie: a locale's character tables, looked up byte by byte, cost
+// more than the rest of the parsing.
+
 void StringHelper::to_upper(std::string& text)
 {
-    boost::algorithm::to_upper(text);
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
 }
 
 void StringHelper::to_lower(std::string& text)
 {
-    boost::algorithm::to_lower(text);
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
 }
 
 void StringHelper::trim(std::string& text)
 {
-    boost::algorithm::trim(text);
+    static const char* const SPACES = " \t\n\v\f\r";
+    const std::size_t last = text.find_last_not_of(SPACES);
+    if (last == std::string::npos) {
+        text.clear();
+        return;
+    }
+    text.erase(last + 1);
+    text.erase(0, text.find_first_not_of(SPACES));
 }
 
 void StringHelper::split(std::vector<std::string>& parts, const std::string& text,

@@ -15,8 +15,12 @@ public:
     StringHelper();
     virtual ~StringHelper();
 
+    // The letters A to Z and a to z change case; every other byte (digits,
+    // signs, bytes of UTF-8 sequences) stays as it is.
     static void to_upper(std::string& text);
     static void to_lower(std::string& text);
+    // Takes the spaces, tabs, line feeds, vertical tabs, form feeds and
+    // carriage returns off both ends.
     static void trim(std::string& text);
     // Splits at every separator character; adjacent separators give empty
     // elements, and an empty text gives one empty element.

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,6 +23,33 @@ TEST(StringHelperTest, CaseAndTrim)
     EXPECT_EQ(" mixed 1-a\t", text);
     StringHelper::trim(text);
     EXPECT_EQ("mixed 1-a", text);
+
+    // Only ASCII letters change case; the bytes of other characters stay.
+    std::string accented = "\xC3\x84rger @Z[ `a{ \xE4";
+    StringHelper::to_lower(accented);
+    EXPECT_EQ("\xC3\x84rger @z[ `a{ \xE4", accented);
+    StringHelper::to_upper(accented);
+    EXPECT_EQ("\xC3\x84RGER @Z[ `A{ \xE4", accented);
+    // Every byte as the classic locale has it.
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        std::string lower(1, c), upper(1, c), spaced(1, c);
+        StringHelper::to_lower(lower);
+        StringHelper::to_upper(upper);
+        StringHelper::trim(spaced);
+        EXPECT_EQ(std::tolower(c, std::locale::classic()), lower[0]) << byte;
+        EXPECT_EQ(std::toupper(c, std::locale::classic()), upper[0]) << byte;
+        EXPECT_EQ(std::isspace(c, std::locale::classic()), spaced.empty()) << byte;
+    }
+    for (const auto& c : std::vector<std::pair<std::string, std::string>>{{"\t\n\v\f\r a b \r\n", "a b"},
+                                                                          {" \t ", ""},
+                                                                          {"", ""},
+                                                                          {"x", "x"},
+                                                                          {"\xA0x\xA0", "\xA0x\xA0"}}) {
+        std::string trimmed = c.first;
+        StringHelper::trim(trimmed);
+        EXPECT_EQ(c.second, trimmed);
+    }
 
     EXPECT_TRUE(StringHelper::compare_ignore_case("FullAccess", "FULLACCESS"));
     EXPECT_FALSE(StringHelper::compare_ignore_case("abc", "abcd"));
