@@ -22,7 +22,7 @@ namespace bk {
 
 using JC = constants::JsonConstants;
 using namespace drovex;
-using support::sizeObject;
+using support::addSize;
 
 namespace {
 
@@ -237,12 +237,13 @@ void writeDriveGroupCounts(BKDocumentContext& context, json::ObjectBuilder& prop
     groups.Add(JC::OFFLINE, json::Number(offline));
 }
 
-json::Object blocksObject(std::uint64_t blocks)
+// {"value", "unit"} of a count of blocks in the unit that suits it.
+void addBlocks(json::ObjectBuilder& storage, json::Name name, std::uint64_t blocks)
 {
     double value = 0;
     std::string unit;
     utils::Conversion::convertSizeInBlocksToSuitableUnits(blocks, value, unit);
-    return sizeObject(value, value == 0 ? KB : unit.c_str());
+    addSize(storage, name, value, value == 0 ? KB : unit);
 }
 
 // A zeroed controller record for a section's own read of it, one per thread:
@@ -352,11 +353,11 @@ int readConfigurationInfo(BKControllerAccess& access, ConfigurationInfo& configu
 void writeStorage(const ConfigurationInfo& configuration, json::ObjectBuilder& storage)
 {
     const std::uint64_t unused = configuration.totalBlocks - configuration.usedBlocks;
-    storage.Add(JC::TOTAL, blocksObject(configuration.totalBlocks));
-    storage.Add(JC::USABLE, blocksObject(unused));
-    storage.Add(JC::USED, blocksObject(configuration.usedBlocks));
-    storage.Add(JC::TORVANE, sizeObject(static_cast<double>(configuration.torvaneGB), GB));
-    storage.Add(JC::FREE, blocksObject(unused));
+    addBlocks(storage, JC::TOTAL, configuration.totalBlocks);
+    addBlocks(storage, JC::USABLE, unused);
+    addBlocks(storage, JC::USED, configuration.usedBlocks);
+    addSize(storage, JC::TORVANE, static_cast<double>(configuration.torvaneGB), GB);
+    addBlocks(storage, JC::FREE, unused);
 }
 
 int getConfigurationInfo(BKControllerAccess& access, json::Object& target)

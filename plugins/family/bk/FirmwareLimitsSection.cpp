@@ -16,7 +16,7 @@ namespace bk {
 
 using JC = constants::JsonConstants;
 using namespace drovex;
-using support::sizeObject;
+using support::addSize;
 
 namespace {
 
@@ -111,8 +111,8 @@ void populateMaxLimit(json::ObjectBuilder& maxLimit, std::uint8_t behaviourMode,
     maxLimit.Add(JC::DHSP_ASSIGN, json::Number(0));
     maxLimit.Add(JC::VD_PER_DG, number(ctrlinfo::kMaxLdsPerArray));
     maxLimit.Add(JC::CLUSTER_NODES, number(ctrlinfo::kClusterPermitted));
-    maxLimit.Add(JC::TORVANE_SIZE,
-                 sizeObject(static_cast<double>(info.get(ctrlinfo::kMaxConfigurableSSCSize)), "GB"));
+    addSize(maxLimit, JC::TORVANE_SIZE, static_cast<double>(info.get(ctrlinfo::kMaxConfigurableSSCSize)),
+            "GB");
     maxLimit.Add(JC::CONFIG_PD, number(ctrlinfo::kMaxConfigurablePds));
     json::Number maxLds = number(ctrlinfo::kMaxLDs);
     json::Number zero(0);

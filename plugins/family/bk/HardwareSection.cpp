@@ -15,7 +15,7 @@ namespace bk {
 
 using JC = constants::JsonConstants;
 using namespace drovex;
-using support::sizeObject;
+using support::addSize;
 
 namespace {
 
@@ -23,16 +23,18 @@ const char* const KB = "KB";
 const char* const MB = "MB";
 const std::uint8_t NO_READING = 0xFF;
 
-json::Object fieldSize(const ConstRecord& info, Field field, const char* unit)
+void addFieldSize(json::ObjectBuilder& properties, json::Name name, const ConstRecord& info, Field field,
+                  const char* unit)
 {
-    return sizeObject(static_cast<double>(info.get(field)), unit);
+    addSize(properties, name, static_cast<double>(info.get(field)), unit);
 }
 
-json::Object temperature(const ConstRecord& info, BitField sensor, Field reading)
+void addTemperature(json::ObjectBuilder& properties, json::Name name, const ConstRecord& info,
+                    BitField sensor, Field reading)
 {
     auto value = static_cast<std::uint8_t>(info.get(reading));
     bool valid = info.flag(sensor) && value != NO_READING;
-    return support::temperatureObject(valid ? value : 0);
+    addSize(properties, name, valid ? value : 0, JC::CELSIUS);
 }
 
 void writeAdapterStatus(const ConstRecord& info, json::ObjectBuilder& properties)
@@ -112,16 +114,16 @@ void writeHardware(BKDocumentContext& context, json::ObjectBuilder& properties)
             json::ArrayBuilder list = properties.AddArray(JC::HW_PRESENT);
             writeHardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)), list);
         }
-        properties.Add(JC::NVRAM_SIZE, fieldSize(info, ctrlinfo::kNvramSize, KB));
+        addFieldSize(properties, JC::NVRAM_SIZE, info, ctrlinfo::kNvramSize, KB);
     }
-    properties.Add(JC::MEMORY_SIZE, fieldSize(info, ctrlinfo::kMemorySize, MB));
+    addFieldSize(properties, JC::MEMORY_SIZE, info, ctrlinfo::kMemorySize, MB);
     if (full) {
-        properties.Add(JC::CACHE_MEM_SZ, fieldSize(info, ctrlinfo::kCacheMemorySize, MB));
-        properties.Add(JC::FLASH_SIZE, fieldSize(info, ctrlinfo::kFlashSize, MB));
+        addFieldSize(properties, JC::CACHE_MEM_SZ, info, ctrlinfo::kCacheMemorySize, MB);
+        addFieldSize(properties, JC::FLASH_SIZE, info, ctrlinfo::kFlashSize, MB);
     }
-    properties.Add(JC::DDF_SZ, fieldSize(info, ctrlinfo::kDdfSize, MB));
+    addFieldSize(properties, JC::DDF_SZ, info, ctrlinfo::kDdfSize, MB);
     writeStorageSize(context.access, properties);
-    properties.Add(JC::METADATA_SZ, fieldSize(info, ctrlinfo::kDdfSize, MB));
+    addFieldSize(properties, JC::METADATA_SZ, info, ctrlinfo::kDdfSize, MB);
     writeAdapterStatus(info, properties);
 
     Bytes time(ctrltime::kSize, 0);
@@ -130,10 +132,10 @@ void writeHardware(BKDocumentContext& context, json::ObjectBuilder& properties)
                        json::String(controllerTimeText(ConstRecord(time.data(), time.size()))));
     }
     if (full) {
-        properties.Add(JC::TEMPERATURE,
-                       temperature(info, ctrlinfo::kHwPresentTempSensorCtrl, ctrlinfo::kTemperatureCtrl));
-        properties.Add(JC::TEMPERATURE_ROC,
-                       temperature(info, ctrlinfo::kHwPresentTempSensorRoc, ctrlinfo::kTemperatureROC));
+        addTemperature(properties, JC::TEMPERATURE, info, ctrlinfo::kHwPresentTempSensorCtrl,
+                       ctrlinfo::kTemperatureCtrl);
+        addTemperature(properties, JC::TEMPERATURE_ROC, info, ctrlinfo::kHwPresentTempSensorRoc,
+                       ctrlinfo::kTemperatureROC);
     }
 }
 
