@@ -3,7 +3,6 @@
 #include <boost/algorithm/string/trim.hpp>
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -43,9 +42,14 @@ bool Conversion::to_bool(const std::string& text)
 
 std::string Conversion::U16ToHexString(std::uint16_t value)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned int>(value));
-    return text;
+    static const char digits[] = "0123456789abcdef";
+    const char text[] = {'0',
+                         'x',
+                         digits[(value >> 12) & 0xF],
+                         digits[(value >> 8) & 0xF],
+                         digits[(value >> 4) & 0xF],
+                         digits[value & 0xF]};
+    return std::string(text, sizeof text);
 }
 
 namespace {
