@@ -62,12 +62,5 @@ HUBREX_EXPORT void writeImageComponents(const drovex::ConstRecord& ctrlInfo, gx3
 // SSD-cache size, read again), and every failed command fails.
 HUBREX_EXPORT int readStorageSizes(bk::BKControllerAccess& access, gx3::DocumentLine line,
                                    gx3::StorageSizes& sizes);
-// The same as a storage summary: "storage", "foreignPDCount" and
-// "unconfiguredPhysicalDiskCount" into `out` and 0. A failure leaves `out`
-// as it is and returns the command's status (GX2), or writes only "status"
-// (its description names `requestUri`) and returns 500 (ZQ).
-HUBREX_EXPORT int getStorageSummary(bk::BKControllerAccess& access, gx3::DocumentLine line, json::Object& out,
-                                    const std::string& requestUri);
-
 } // namespace gx2
 } // namespace plugins

@@ -3,7 +3,6 @@
 #include "plugins/family/common/GXLineDocument.h"
 
 #include "plugins/family/common/GX3StorageCounts.h"
-#include "plugins/support/Reply.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -73,22 +72,6 @@ int readStorageSizes(bk::BKControllerAccess& access, DocumentLine line, gx3::Sto
         sizes.hasTorvane = true;
         sizes.torvaneGB = static_cast<double>(record.get(ctrlinfo::kCurrentSSCsize));
     }
-    return 0;
-}
-
-int getStorageSummary(bk::BKControllerAccess& access, DocumentLine line, json::Object& out,
-                      const std::string& requestUri)
-{
-    gx3::StorageSizes sizes;
-    const int status = readStorageSizes(access, line, sizes);
-    if (status != 0) {
-        if (line != DocumentLine::ZQ) {
-            return status;
-        }
-        support::Reply reply(out);
-        return reply.commandFailure(status, access.errorText(status), requestUri);
-    }
-    gx3::writeStorageSummary(sizes, out);
     return 0;
 }
 

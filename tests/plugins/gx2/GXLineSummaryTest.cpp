@@ -1,4 +1,4 @@
-// The storage summaries of the GX2 and ZQ documents from the drive list and
+// The storage sums of the GX2 and ZQ documents from the drive list and
 // drive records, and the image components of both documents.
 
 #include "DocumentFixture.h"
@@ -6,6 +6,7 @@
 #include "GX3Controller.h"
 #include "support/FakeDriveList.h"
 
+#include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/family/common/GXLineDocument.h"
 
 #include "controllerlib/records/CtrlInfo.h"
@@ -22,7 +23,7 @@ namespace {
 using gx3test::gx3Controller;
 using gx3test::parse;
 using gx3test::pdInfo;
-using plugins::gx2::getStorageSummary;
+using plugins::gx2::readStorageSizes;
 using plugins::gx3::DocumentLine;
 
 struct Drive {
@@ -49,10 +50,13 @@ FakeBKAccess withDrives(const std::vector<Drive>& drives)
     return access;
 }
 
-std::string summary(FakeBKAccess& access, DocumentLine line, int expectedResult = 0)
+// The sums as the storage summary writes them.
+std::string summary(FakeBKAccess& access, DocumentLine line)
 {
+    plugins::gx3::StorageSizes read;
+    EXPECT_EQ(readStorageSizes(access, line, read), 0);
     json::Object out;
-    EXPECT_EQ(getStorageSummary(access, line, out, "/req"), expectedResult);
+    plugins::gx3::writeStorageSummary(read, out);
     return toText(out);
 }
 
@@ -125,28 +129,23 @@ TEST(GXLineStorageSummary, GX2ReadsTheDrivesOfItsOwnControllerAndSkipsAnUnreadab
     EXPECT_TRUE(access.childPaths.empty());
 }
 
-TEST(GXLineStorageSummary, ZQFailuresWriteOnlyTheStatus)
+// ZQ: every failed command fails the sums; GX2: only the drive list, a drive
+// that cannot be read being skipped. The status is the command's.
+TEST(GXLineStorageSummary, FailuresAnswerTheCommandsStatus)
 {
+    plugins::gx3::StorageSizes read;
     for (const char* entry : {"getControllerInfo", "getPhysicalDevicesList"}) {
         FakeBKAccess access = withDrives({{1, 0, 24, 2048, false, 512}});
         access.answers[entry].status = 0x7FFF;
-        json::Object out;
-        EXPECT_EQ(getStorageSummary(access, DocumentLine::ZQ, out, "/req"), 500) << entry;
-        EXPECT_EQ(toText(out), toText(parse(R"({"status": [{"code": 1, "description": "failure"}]})")))
-            << entry;
+        EXPECT_EQ(readStorageSizes(access, DocumentLine::ZQ, read), 0x7FFF) << entry;
     }
     FakeBKAccess access = withDrives({{1, 0, 24, 2048, false, 512}});
     access.drives[1].status = 12;
-    access.errorTexts[12] = "0x11002";
-    json::Object out;
-    EXPECT_EQ(getStorageSummary(access, DocumentLine::ZQ, out, "/req"), 500);
-    EXPECT_EQ(static_cast<const json::UInt64&>(out["status"][std::size_t{0}]["code"]).Value(), 69634u);
-    // A GX2 drive list that cannot be read leaves the summary untouched.
+    EXPECT_EQ(readStorageSizes(access, DocumentLine::ZQ, read), 12);
+    EXPECT_EQ(readStorageSizes(access, DocumentLine::GX2, read), 0);
     FakeBKAccess gx2 = withDrives({});
     gx2.answers["getPhysicalDevicesList"].status = 12;
-    json::Object untouched;
-    EXPECT_EQ(getStorageSummary(gx2, DocumentLine::GX2, untouched, "/req"), 12);
-    EXPECT_EQ(toText(untouched), "{}");
+    EXPECT_EQ(readStorageSizes(gx2, DocumentLine::GX2, read), 12);
 }
 
 // {"c": the image components of `line`}.
