@@ -7,9 +7,8 @@
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "plugins/support/DocumentValues.h"
+#include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/support/EnclosureListWalk.h"
-#include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -22,12 +21,10 @@ namespace bk {
 
 using JC = constants::JsonConstants;
 using namespace drovex;
-using support::addSize;
 
 namespace {
 
 const char* const KB = "KB";
-const char* const GB = "GB";
 
 // Entries of `entrySize` bytes from `first` that the buffer holds, at most `count`.
 std::size_t entriesHeld(const Bytes& buffer, std::size_t first, std::size_t entrySize, std::uint64_t count)
@@ -237,15 +234,6 @@ void writeDriveGroupCounts(BKDocumentContext& context, json::ObjectBuilder& prop
     groups.Add(JC::OFFLINE, json::Number(offline));
 }
 
-// {"value", "unit"} of a count of blocks in the unit that suits it.
-void addBlocks(json::ObjectBuilder& storage, json::Name name, std::uint64_t blocks)
-{
-    double value = 0;
-    std::string unit;
-    utils::Conversion::convertSizeInBlocksToSuitableUnits(blocks, value, unit);
-    addSize(storage, name, value, value == 0 ? KB : unit);
-}
-
 // A zeroed controller record for a section's own read of it, one per thread:
 // a record this large would otherwise be allocated for every document.
 Bytes& controllerRecord()
@@ -352,12 +340,13 @@ int readConfigurationInfo(BKControllerAccess& access, ConfigurationInfo& configu
 
 void writeStorage(const ConfigurationInfo& configuration, json::ObjectBuilder& storage)
 {
-    const std::uint64_t unused = configuration.totalBlocks - configuration.usedBlocks;
-    addBlocks(storage, JC::TOTAL, configuration.totalBlocks);
-    addBlocks(storage, JC::USABLE, unused);
-    addBlocks(storage, JC::USED, configuration.usedBlocks);
-    addSize(storage, JC::TORVANE, static_cast<double>(configuration.torvaneGB), GB);
-    addBlocks(storage, JC::FREE, unused);
+    gx3::StorageSizes sizes;
+    sizes.sums.total = configuration.totalBlocks;
+    sizes.sums.used = configuration.usedBlocks;
+    sizes.zeroUnit = KB;
+    sizes.hasTorvane = true;
+    sizes.torvaneGB = static_cast<double>(configuration.torvaneGB);
+    gx3::writeStorage(sizes, storage);
 }
 
 int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
