@@ -160,10 +160,14 @@ int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const cha
     return comm != nullptr ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
 }
 
+// The broker's table is copied, nothing is changed: the lock is held shared,
+// as for a cache hit. The table changes only while the lock is held alone (at
+// the start and in the clean-up); a gateway server's table has its broker's own
+// lock.
 int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token)
 {
     LOG_FUNCTION_ENTRY();
-    RepositoryLock guard(m_lock, __func__);
+    RepositoryReadLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
     }
