@@ -7,6 +7,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "plugins/controller/ControllerPlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/HealthSpecCache.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/ListEntries.h"
@@ -100,6 +101,8 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     target.serverId = serverId;
     target.session = session;
     target.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
+    // Every document states its health from the same reading of the file.
+    target.healthSpec = health::currentLocaleHealthSpec();
     support::ListEntries values(*getHTTPCommand(), response, JsonConstants::VALUE_S,
                                 support::ListEntries::Added::WhenFinished);
     // A list that writes its entries ahead takes each document's value as

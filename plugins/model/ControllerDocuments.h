@@ -20,6 +20,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace plugins {
@@ -45,6 +46,10 @@ struct DocumentTarget {
     // it; else it is written as text for that depth (1 for the answer's own
     // member, 2 for an entry of a list that writes its entries ahead).
     int valueTextDepth = 0;
+    // The health-spec file as the request read it for the documents of a
+    // list, which then state their health from one reading; null: each
+    // document reads it.
+    std::shared_ptr<const json::Object> healthSpec;
 };
 
 // Builds the document of `target` into `response` (empty at first) and

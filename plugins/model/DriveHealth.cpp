@@ -142,8 +142,12 @@ json::Object driveQuestionAnswer(const BasePlugin& plugin, const _COMMAND_HELPER
                                  const std::string& serverId, const std::string& controllerText,
                                  const std::string& session, const json::Object& driveQuestion)
 {
-    const HealthQuestion question{serverId, controllerText, support::textAt(driveQuestion, JC::URI),
-                                  utils::Preferences::get_instance()->get_uri_prefix(), session};
+    const HealthQuestion question{serverId,
+                                  controllerText,
+                                  support::textAt(driveQuestion, JC::URI),
+                                  utils::Preferences::get_instance()->get_uri_prefix(),
+                                  session,
+                                  {}};
     // "deviceId": a decimal text, its leading digits (none: 0), kept to 16 bits.
     const auto deviceId = static_cast<std::uint16_t>(
         std::strtoul(support::textAt(driveQuestion, JC::DEVICE_ID).c_str(), nullptr, 10));

@@ -66,7 +66,7 @@ bool questionRequest(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table
         return false;
     }
     r.controllerId = static_cast<std::uint16_t>(controllerId);
-    spec = currentLocaleHealthSpec();
+    spec = question.spec != nullptr ? question.spec : currentLocaleHealthSpec();
     if (spec == nullptr) {
         reply.internalFailure();
         return false;

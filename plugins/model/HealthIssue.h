@@ -69,12 +69,15 @@ struct HealthQuestion {
     std::string uri;
     std::string uriPrefix;
     std::string session;
+    // The health-spec file as the request has already read it for several
+    // questions; null: questionRequest reads it.
+    std::shared_ptr<const json::Object> spec;
 };
 
 // The request of `question` about an element of `type` with details, after
 // the checks the health resource makes of its path and of the element's
 // URI, in their order; false once `reply` answered a failed check. `spec`
-// holds the health-spec file the request reads.
+// holds the health-spec file the request reads (the question's, else read now).
 HUBREX_EXPORT bool questionRequest(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
                                    const HealthQuestion& question, const char* type,
                                    std::shared_ptr<const json::Object>& spec, support::Reply& reply,

@@ -189,6 +189,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::answerDocument(const BasePlug
         return support::Reply(response).repositoryNotInitialized();
     }
     bk::CommandTableAccess access(*table, plugin, request.controllerId, request.serverId, session);
+    access.useHealthSpec(request.healthSpec);
     return buildControllerDocument(access, request, response, kind);
 }
 

@@ -432,6 +432,7 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::s
     question.uri = uri;
     question.uriPrefix = uriPrefix;
     question.session = m_sessionId;
+    question.spec = m_healthSpec;
     return health::controllerHealthAnswer(m_plugin, m_table, question, drives, response);
 }
 

@@ -14,7 +14,9 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _COMMAND_HELPER_INFO;
@@ -29,6 +31,10 @@ class HUBREX_EXPORT CommandTableAccess : public BKControllerAccess {
 public:
     CommandTableAccess(const _COMMAND_HELPER_INFO& table, const BasePlugin& plugin, std::uint32_t controller,
                        std::string serverId, std::string sessionId);
+
+    // The health-spec file that controllerHealth states the health by,
+    // already read by the request (null: read by each health answer).
+    void useHealthSpec(std::shared_ptr<const json::Object> spec) { m_healthSpec = std::move(spec); }
 
     int getControllerInfo(Bytes& record) override;
     int getControllerProp(Bytes& record) override;
@@ -93,6 +99,7 @@ private:
     KeptRecords<std::uint16_t> m_drives;
     Bytes m_driveRecord; // a drive record read on its own (another size than the kept one)
     RequestSharedRecords m_shared;
+    std::shared_ptr<const json::Object> m_healthSpec;
 };
 
 } // namespace bk

@@ -36,6 +36,7 @@ ControllerDocumentRequest documentRequestOf(const controllerdoc::DocumentTarget&
     request.controllerId = target.controllerId;
     request.uriPrefix = target.uriPrefix;
     request.valueTextDepth = target.valueTextDepth;
+    request.healthSpec = target.healthSpec;
     request.requestUri = target.requestUri.empty() ? controllerSelfUri(request) : target.requestUri;
     return request;
 }

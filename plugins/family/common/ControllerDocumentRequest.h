@@ -15,6 +15,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace plugins {
@@ -30,6 +31,8 @@ struct ControllerDocumentRequest {
     // 0: the document's "value" is built as a tree; else it is written as
     // text for that depth (support::BuiltMember).
     int valueTextDepth = 0;
+    // As controllerdoc::DocumentTarget::healthSpec.
+    std::shared_ptr<const json::Object> healthSpec;
 };
 
 // The path values (a bad server id answers 400; a controller id that is

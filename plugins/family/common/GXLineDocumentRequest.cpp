@@ -31,6 +31,7 @@ http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const Do
         return support::Reply(response).repositoryNotInitialized();
     }
     bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
+    access.useHealthSpec(document.healthSpec);
     GenerationLookup lookup;
     if (generation) {
         lookup = [&](std::string& name) {

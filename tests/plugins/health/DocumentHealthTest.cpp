@@ -9,15 +9,18 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/model/DriveHealth.h"
+#include "plugins/model/HealthSpecCache.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
 #include "support/InProcessRequest.h"
+#include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace healthtest {
 namespace {
@@ -26,6 +29,9 @@ using http::HTTPCommand;
 using http::RestApi;
 
 const std::string CONTROLLER_URI = "/api/servers/0/controllers/0";
+
+// The health-spec reading the document probe hands its access (null: none).
+std::shared_ptr<const json::Object> g_givenSpec;
 
 // The part of controller 0's document that reads drives: its health
 // section, then the drive list and every drive record, as its counts read
@@ -52,6 +58,7 @@ private:
     {
         plugins::bk::CommandTableAccess access(*plugins::support::commandTable(), *this, 0, "0",
                                                plugins::support::sessionIdText(*getHTTPCommand()));
+        access.useHealthSpec(g_givenSpec);
         plugins::bk::Bytes info(drovex::ctrlinfo::kSize, 0);
         access.getControllerInfo(info);
         plugins::family::ControllerDocumentRequest request;
@@ -110,6 +117,16 @@ protected:
     }
 
     static long count(int slot) { return std::count(g_state.calls.begin(), g_state.calls.end(), slot); }
+
+    // The "health" that the document probe states, as text.
+    std::string documentHealth()
+    {
+        const testsupport::Answer document =
+            testsupport::runInProcess(m_session, RestApi::GET, "/servers/0/controllers/0/documenthealth");
+        EXPECT_EQ(200, document.status) << toText(document.body);
+        const auto health = document.body.Find("health");
+        return health == document.body.end() ? "(no health)" : textOf(health->element);
+    }
 };
 
 TEST_F(DocumentHealth, IsTheResourcesAnswerFromOneReadOfEachDriveRecord)
@@ -125,14 +142,33 @@ TEST_F(DocumentHealth, IsTheResourcesAnswerFromOneReadOfEachDriveRecord)
     ASSERT_NE(std::string::npos, toText(resource).find("REPLACE")) << toText(resource);
 
     g_state.calls.clear();
-    const testsupport::Answer document =
-        testsupport::runInProcess(m_session, RestApi::GET, "/servers/0/controllers/0/documenthealth");
-    ASSERT_EQ(200, document.status) << toText(document.body);
-    const auto health = document.body.Find("health");
-    ASSERT_NE(document.body.end(), health);
-    EXPECT_EQ(toText(resource), textOf(health->element));
+    EXPECT_EQ(toText(resource), documentHealth());
     EXPECT_EQ(1, count(63)) << "the drive list is read once";
     EXPECT_EQ(3, count(65)) << "each drive record is read once";
+}
+
+// The documents of a list state their health from the reading of the
+// health-spec file the list hands them: a file broken since then is not read.
+TEST_F(DocumentHealth, StatesTheHealthFromTheReadingItIsGiven)
+{
+    g_state.drives = {{9, pdInfo(9, drovex::kPdFailed)}};
+    int status = 0;
+    const json::Object resource = post(body("CONTROLLER", true, CONTROLLER_URI), status);
+    ASSERT_EQ(200, status) << toText(resource);
+    // The reading of the good file, then the file broken until the end.
+    g_givenSpec = plugins::health::currentLocaleHealthSpec();
+    ASSERT_NE(nullptr, g_givenSpec);
+    const std::string specFile = "conf/languages/en-US/healthspec.json";
+    const std::shared_ptr<void> restore(nullptr, [&](void*) {
+        g_givenSpec = nullptr;
+        testsupport::processHome().write(specFile, TEST_SPEC);
+    });
+    testsupport::processHome().write(specFile, "{ broken");
+    EXPECT_EQ(toText(resource), documentHealth());
+
+    // Without a reading the document reads the broken file.
+    g_givenSpec = nullptr;
+    EXPECT_NE(toText(resource), documentHealth());
 }
 
 // The drive document asks about the drive by its own URI with details; the
