@@ -3,6 +3,7 @@
 #include "http/Text.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace http {
 namespace parsing {
@@ -18,13 +19,15 @@ void addCgiParameters(char** entries, TextMap& parameters)
     if (entries == nullptr) {
         return;
     }
+    // Name and value are made once, straight from the entry, and moved in.
     for (char** entry = entries; *entry != nullptr; ++entry) {
-        std::string text(*entry);
-        std::string::size_type equals = text.find('=');
-        if (equals == std::string::npos) {
-            parameters[text] = std::string();
+        const char* text = *entry;
+        const char* equals = std::strchr(text, '=');
+        if (equals == nullptr) {
+            parameters.insert_or_assign(std::string(text), std::string());
         } else {
-            parameters[text.substr(0, equals)] = text.substr(equals + 1);
+            parameters.insert_or_assign(std::string(text, static_cast<std::size_t>(equals - text)),
+                                        std::string(equals + 1));
         }
     }
 }
