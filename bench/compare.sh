@@ -4,6 +4,8 @@
 #   a  GET /servers/0/controllers/0 with a session (cached controller document)
 #   b  GET /servers/0/login without a session
 #   c  GET /servers/0/controllers with a session (controllers list)
+#   d  GET /servers/0/controllers/0/physicalDevices with a session (the
+#      drive list of the first controller)
 # each served by
 #   server   the installed Orvik server (Release build, no sanitizers, the
 #            simulator's default hardware)
@@ -22,7 +24,7 @@
 # Environment: as bench/common.sh, and ORVIK_BENCH_PERF=<file> (perf records
 # the server's profile over the runs; ORVIK_BENCH_PERF_CALLS=dwarf for call
 # stacks through code without frame pointers), ORVIK_BENCH_ONLY=<resources>
-# (default "a b c"), ORVIK_BENCH_CEILING_THREADS.
+# (default "a b c d"), ORVIK_BENCH_CEILING_THREADS.
 # Everything it starts is stopped on exit; the whole run is bounded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,13 +32,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-4}
 rounds=${2:-3}
 connection_counts="16 64"
-resources=${ORVIK_BENCH_ONLY:-a b c}
+resources=${ORVIK_BENCH_ONLY:-a b c d}
 targets="server ceiling static"
 ceiling_threads=${ORVIK_BENCH_CEILING_THREADS:-16}
 
 bench_require wrk curl nginx cc
 [ -f /usr/include/fcgiapp.h ] || { echo "libfcgi's headers are missing (libfcgi-dev)" >&2; exit 1; }
-bench_bound $((rounds * 2 * 3 * 3 * (seconds + 3) + 900)) "$0" "$@"
+bench_bound $((rounds * 2 * $(echo $resources | wc -w) * 3 * (seconds + 3) + 900)) "$0" "$@"
 bench_prepare compare
 
 cc -O2 -pthread -o "$work/ceiling" bench/ceiling-fcgi.c -lfcgi
@@ -63,20 +65,22 @@ api=$(bench_api server)
 bench_login server
 cookie=${stack_cookie[server]}
 
-declare -A path=([a]=/servers/0/controllers/0 [b]=/servers/0/login [c]=/servers/0/controllers)
-declare -A with_session=([a]=1 [b]=0 [c]=1)
+declare -A path=([a]=/servers/0/controllers/0 [b]=/servers/0/login [c]=/servers/0/controllers
+  [d]=/servers/0/controllers/0/physicalDevices)
+declare -A with_session=([a]=1 [b]=0 [c]=1 [d]=1)
 curl_headers() { [ "${with_session[$1]}" = 1 ] && echo "$cookie" || echo "X-None: 1"; }
-for r in a b c; do
+for r in a b c d; do
   status=$(curl -s -o "$static_dir/$r" -w '%{http_code}' -H "$(curl_headers "$r")" "$api${path[$r]}")
   echo "== $r: GET ${path[$r]} answers $status with $(stat -c %s "$static_dir/$r") bytes"
 done
-"$work/ceiling" "127.0.0.1:$ceiling_port" "$ceiling_threads" "$static_dir/a" "$static_dir/b" "$static_dir/c" &
+"$work/ceiling" "127.0.0.1:$ceiling_port" "$ceiling_threads" "$static_dir/a" "$static_dir/b" "$static_dir/c" \
+  "$static_dir/d" &
 bench_track term $!
 for _ in $(seq 1 50); do
   [ "$(curl -s -o /dev/null -w '%{http_code}' "$base/ceiling/a" || true)" = 200 ] && break
   sleep 0.1
 done
-for r in a b c; do
+for r in a b c d; do
   cmp -s <(curl -s "$base/static/$r") "$static_dir/$r" || { echo "static $r differs" >&2; exit 1; }
   cmp -s <(curl -s "$base/ceiling/$r") "$static_dir/$r" || { echo "ceiling $r differs" >&2; exit 1; }
 done
