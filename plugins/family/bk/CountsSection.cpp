@@ -292,7 +292,7 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
     return 0;
 }
 
-int readConfigurationInfo(BKControllerAccess& access, ConfigurationInfo& configuration)
+int readConfigurationInfo(BKControllerAccess& access, gx3::StorageSizes& sizes)
 {
     LOG_FUNCTION_ENTRY();
     Bytes& info = controllerRecord();
@@ -306,7 +306,8 @@ int readConfigurationInfo(BKControllerAccess& access, ConfigurationInfo& configu
     }
     ConstRecord header(list.data(), list.size());
     std::size_t entries = entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
-    ConfigurationInfo read;
+    gx3::StorageSizes read;
+    gx3::StorageSums& sums = read.sums;
     // A drive that cannot be read counts as a record of zeros.
     const Bytes unread(pdinfo::kSize, 0);
     for (std::size_t i = 0; i < entries; ++i) {
@@ -323,46 +324,32 @@ int readConfigurationInfo(BKControllerAccess& access, ConfigurationInfo& configu
         if (r.get(pdinfo::kUserDataBlockSize) == 4096) {
             size *= 8;
         }
-        read.totalBlocks += size;
+        sums.total += size;
         if (r.get(pdinfo::kFwState) == kPdOnline && !r.flag(pdinfo::kIsEpd)) {
-            read.usedBlocks += size;
+            sums.used += size;
         }
         if (r.flag(pdinfo::kIsForeign)) {
-            ++read.foreign;
+            ++sums.foreign;
         } else if (r.get(pdinfo::kFwState) == kPdUnconfiguredGood) {
-            ++read.unconfigured;
+            ++sums.unconfigured;
         }
     }
-    read.torvaneGB = ConstRecord(info.data(), info.size()).get(ctrlinfo::kCurrentSSCsize);
-    configuration = read;
+    read.zeroUnit = KB;
+    read.hasTorvane = true;
+    read.torvaneGB =
+        static_cast<double>(ConstRecord(info.data(), info.size()).get(ctrlinfo::kCurrentSSCsize));
+    sizes = read;
     return 0;
-}
-
-void writeStorage(const ConfigurationInfo& configuration, json::ObjectBuilder& storage)
-{
-    gx3::StorageSizes sizes;
-    sizes.sums.total = configuration.totalBlocks;
-    sizes.sums.used = configuration.usedBlocks;
-    sizes.zeroUnit = KB;
-    sizes.hasTorvane = true;
-    sizes.torvaneGB = static_cast<double>(configuration.torvaneGB);
-    gx3::writeStorage(sizes, storage);
 }
 
 int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
 {
-    ConfigurationInfo configuration;
-    int status = readConfigurationInfo(access, configuration);
+    gx3::StorageSizes sizes;
+    int status = readConfigurationInfo(access, sizes);
     if (status != 0) {
         return status;
     }
-    json::ObjectBuilder builder(target);
-    {
-        json::ObjectBuilder storage = builder.AddObject(JC::STORAGE);
-        writeStorage(configuration, storage);
-    }
-    builder.Add(JC::FOREIGN_PD_COUNT, json::Number(configuration.foreign));
-    builder.Add(JC::UNCONFIG_PHYSICAL_DISK_COUNT, json::Number(configuration.unconfigured));
+    gx3::writeStorageSummary(sizes, target);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // the hardware section shows.
 
 #include "plugins/family/common/BKDocumentContext.h"
+#include "plugins/family/common/GX3StorageCounts.h"
 
 #include "json/Builder.h"
 
@@ -20,19 +21,12 @@ namespace bk {
 HUBREX_EXPORT int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enclosures,
                                                 std::uint16_t& backplanes);
 
-// The sizes and drive counts of the configuration, from the drive list.
-struct ConfigurationInfo {
-    std::uint64_t totalBlocks = 0; // of all disks
-    std::uint64_t usedBlocks = 0;  // of the online disks that are not EPD
-    std::uint64_t torvaneGB = 0;   // the current SSC size
-    std::int32_t foreign = 0;
-    std::int32_t unconfigured = 0; // unconfigured good, not foreign
-};
-
-// 0, or the status of the drive list (then `configuration` is left as it is).
-HUBREX_EXPORT int readConfigurationInfo(BKControllerAccess& access, ConfigurationInfo& configuration);
-// The members of "storage": "total", "usable", "used", "torvane", "free".
-HUBREX_EXPORT void writeStorage(const ConfigurationInfo& configuration, json::ObjectBuilder& storage);
+// The sizes and drive counts of the configuration, from the drive list, as
+// gx3::writeStorage writes them: the sums of all disks (the used size only
+// of the online disks that are not EPD), "torvane" the current SSC size and
+// a size of 0 in KB. 0, or the status of the drive list (then `sizes` is
+// left as it is).
+HUBREX_EXPORT int readConfigurationInfo(BKControllerAccess& access, gx3::StorageSizes& sizes);
 // Writes "storage", "foreignPDCount" and "unconfiguredPhysicalDiskCount";
 // 0, or the status of the drive list (then nothing is written).
 HUBREX_EXPORT int getConfigurationInfo(BKControllerAccess& access, json::Object& target);

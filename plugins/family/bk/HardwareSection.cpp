@@ -55,13 +55,13 @@ void writeAdapterStatus(const ConstRecord& info, json::ObjectBuilder& properties
 // cannot be read.
 void writeStorageSize(BKControllerAccess& access, json::ObjectBuilder& properties)
 {
-    ConfigurationInfo configuration;
-    if (readConfigurationInfo(access, configuration) != 0) {
+    gx3::StorageSizes sizes;
+    if (readConfigurationInfo(access, sizes) != 0) {
         properties.Add(JC::STORAGE_SIZE, json::UnknownElement());
         return;
     }
     json::ObjectBuilder storage = properties.AddObject(JC::STORAGE_SIZE);
-    writeStorage(configuration, storage);
+    gx3::writeStorage(sizes, storage);
 }
 
 } // namespace
