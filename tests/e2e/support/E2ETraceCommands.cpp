@@ -1,9 +1,12 @@
 #include "e2e/support/E2ETraceCommands.h"
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 namespace e2e {
@@ -158,12 +161,35 @@ bool fromHourlyRefresh(const std::string& lines)
     return std::regex_search(lines, early);
 }
 
+namespace {
+
+// Until the local clock, which stamps the trace lines, is past the minutes
+// that fromHourlyRefresh takes for the refresh's: at most five minutes.
+void waitPastHourlyRefresh()
+{
+    for (;;) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        if (local.tm_min > 4) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+} // namespace
+
 std::string commandsOf(TraceCursor& trace, const std::function<void()>& request)
 {
     trace.next();
     request();
     std::string lines = trace.next();
     if (fromHourlyRefresh(lines)) {
+        // Sent again once the refresh is over: on a busy machine it can
+        // still be reading when the request comes back at once.
+        waitPastHourlyRefresh();
+        trace.next();
         request();
         lines = trace.next();
     }

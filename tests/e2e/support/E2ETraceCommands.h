@@ -70,8 +70,9 @@ private:
 bool fromHourlyRefresh(const std::string& lines);
 
 // The trace lines that `request` adds. When they hold lines from the first
-// minutes of an hour, the request is sent once more and its second lines
-// count: a request's own commands come again, the refresh's do not.
+// minutes of an hour, the request is sent once more after those minutes
+// (waiting up to five minutes for them to pass) and its second lines count:
+// a request's own commands come again, the refresh's do not.
 std::string commandsOf(TraceCursor& trace, const std::function<void()>& request);
 
 // The setting that keeps the monitor's periodic refresh out of a test's run: a day.
