@@ -201,7 +201,11 @@ void RemotePelorin::runDiscoveryPass()
     }
     discoverSLPServers();
     m_discoveryRunning = false;
-    DiscoveryMap::updateServerList(isGateway() ? scanMap() : ServerMap());
+    if (isGateway()) {
+        DiscoveryMap::replaceAfterPass(scanMap());
+    } else {
+        DiscoveryMap::updateServerList(ServerMap());
+    }
 }
 
 int RemotePelorin::discoverSLPServers()

@@ -219,12 +219,19 @@ Status GatewayManager::renewLocally(http::HTTPCommand* command, const Server& se
             http::HTTPCommand::HTTP_SUCCESS_OK) {
         return gone;
     }
-    json::Object login;
+    gateway::StoredLogin login;
     if (!gateway::readStoredLogin(gateway::listOwnerOf(cookie->getSessionId()), server.id, login)) {
         return gone;
     }
-    std::unique_ptr<http::HTTPCommand> loginCommand(
-        command->clone(http::RestApi(http::RestApi::POST, "/servers/" + server.id + "/login", true), login));
+    // The host's CIM server checks the login: only the one it was stored for.
+    if (login.address != server.address) {
+        utils::formatted_log_t(utils::ERROR, "The stored login for %1% is not for %2%: not used") %
+            server.id % server.address;
+        command->setResponseBody(json::Object());
+        return plugins::support::Reply(command->getResponseBody()).storedLoginForAnotherAddress();
+    }
+    std::unique_ptr<http::HTTPCommand> loginCommand(command->clone(
+        http::RestApi(http::RestApi::POST, "/servers/" + server.id + "/login", true), login.request));
     executeHubrex(loginCommand.get());
     const http::SessionCookie* renewed = loginCommand->getResponseSessionCookie();
     auto* fcgi = dynamic_cast<http::FCGIHTTPCommand*>(command);

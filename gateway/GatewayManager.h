@@ -43,6 +43,12 @@ public:
     };
     Destination route(http::HTTPCommand& command, Server& server) const;
 
+    // The server of that "displayId" in discovery's list (the in-process
+    // GET "/discoveredservers_" in a clone of the command); false when none
+    // is listed, when servers at several addresses claim it (unless one is
+    // the local server), or when its port is none.
+    bool serverInfo(http::HTTPCommand& command, const std::string& serverId, Server& server) const;
+
     // A client for one forward, interrupted with the others at shut-down.
     std::shared_ptr<gateway::HttpClient> makeClient();
     void releaseClient(const std::shared_ptr<gateway::HttpClient>& client);
@@ -52,14 +58,10 @@ private:
 
     // The template the command matched; null when no plugin serves it.
     const http::RestApi* registeredApi(const http::HTTPCommand& command) const;
-    // The server of that "displayId" in discovery's list (the in-process
-    // GET "/discoveredservers_"); false when none is listed, when servers
-    // at several addresses claim it (unless one is the local server), or
-    // when its port is none.
-    bool serverInfo(http::HTTPCommand& command, const std::string& serverId, Server& server) const;
     http::HTTPCommand::HTTPStatus_ executeHubrex(http::HTTPCommand* command) const;
-    // A local 410 renewed with the stored login: only for a VMware host and
-    // a client session that is live.
+    // A local 410 renewed with the stored login: only for a VMware host, a
+    // client session that is live and a login stored for the host's address
+    // (else 410 saying so).
     http::HTTPCommand::HTTPStatus_ renewLocally(http::HTTPCommand* command, const Server& server);
 
     std::mutex m_clientsMutex;

@@ -38,6 +38,23 @@ bool entryMatches(const json::Object& entry, const std::string& id)
     return own.size() == id.size() && ::strcasecmp(own.c_str(), id.c_str()) == 0;
 }
 
+namespace {
+const char* const LOGIN_ADDRESS = "loginAddress";
+} // namespace
+
+std::string loginAddressOf(const json::Object& entry)
+{
+    const json::Object::const_iterator address = entry.Find(LOGIN_ADDRESS);
+    return address != entry.end() && address->element.Is<json::String>()
+               ? address->element.CastTo<json::String>().Value()
+               : std::string();
+}
+
+void setLoginAddress(json::Object& entry, const std::string& address)
+{
+    entry[LOGIN_ADDRESS] = json::String(address);
+}
+
 json::Object answerValue(const json::Object& entry)
 {
     const json::Object::const_iterator value = entry.Find("value");

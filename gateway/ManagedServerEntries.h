@@ -14,6 +14,11 @@ namespace gateway {
 std::string idOfEntry(const json::Object& entry);
 // Whether the entry's id is `id`, ignoring letter case.
 bool entryMatches(const json::Object& entry, const std::string& id);
+// The address the entry's stored login was stored for: its member
+// "loginAddress", beside "value" and so never answered; "" for an entry
+// without one (a list written before logins were tied to an address).
+std::string loginAddressOf(const json::Object& entry);
+void setLoginAddress(json::Object& entry, const std::string& address);
 // A copy of the entry's "value" (an empty object when it has none) without
 // "properties"."login"."password".
 json::Object answerValue(const json::Object& entry);

@@ -1,5 +1,6 @@
 #include "gateway/ManagedServerPlugin.h"
 
+#include "gateway/GatewayManager.h"
 #include "gateway/ListOwner.h"
 #include "gateway/ManagedServerEntries.h"
 #include "gateway/ManagedServerList.h"
@@ -8,6 +9,7 @@
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/StringHelper.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
 
@@ -189,6 +191,14 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
         self["uri"] = json::String(prefix + "/managedServers/" + id);
         self["type"] = json::String("MANAGED-SYSTEM");
         entry["value"]["self"] = self;
+        // Its login goes only to the address discovery hears the server at
+        // now (paths, and so the ids the gateway routes by, are lower case).
+        std::string routed = id;
+        utils::StringHelper::to_lower(routed);
+        launcher::GatewayManager::Server listed;
+        const bool heard =
+            launcher::GatewayManager::get_instance().serverInfo(*getHTTPCommand(), routed, listed);
+        gateway::setLoginAddress(entry, heard ? listed.address : std::string());
         // 3. 7. 8.
         std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
         std::string path;

@@ -2,6 +2,7 @@
 
 #include "gateway/GatewayHelper.h"
 #include "gateway/ListOwner.h"
+#include "gateway/PassedOnAnswer.h"
 #include "gateway/ReportLocation.h"
 #include "gateway/StoredLogin.h"
 
@@ -122,21 +123,34 @@ bool RemoteForwarding::exchange(const std::string& cookie, RemoteAnswer& answer)
     return m_client->send(verb, url, m_command.getRequestBodyInString(), cookie, answer);
 }
 
-std::string RemoteForwarding::loginWithStoredLogin()
+RemoteForwarding::StoredLoginUse RemoteForwarding::loginWithStoredLogin(std::string& cookie)
 {
-    json::Object login;
+    StoredLogin login;
     if (!readStoredLogin(m_owner, m_server.id, login)) {
-        return std::string();
+        return StoredLoginUse::None;
+    }
+    if (login.address != m_server.address) {
+        return StoredLoginUse::ForAnotherAddress;
     }
     const std::string path =
         utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + m_server.id + "/login";
     RemoteAnswer answer;
-    if (!m_client->send(HttpClient::POST, urlOf(path), bodyText(login), std::string(), answer) ||
+    if (!m_client->send(HttpClient::POST, urlOf(path), bodyText(login.request), std::string(), answer) ||
         answer.status != http::HTTPCommand::HTTP_SUCCESS_OK || answer.sessionCookie.empty()) {
-        return std::string();
+        return StoredLoginUse::None;
     }
     RemoteSessions::instance().keep(m_key, m_owner, answer.sessionCookie);
-    return answer.sessionCookie;
+    cookie = answer.sessionCookie;
+    return StoredLoginUse::Opened;
+}
+
+void RemoteForwarding::answerStoredLoginElsewhere()
+{
+    utils::formatted_log_t(utils::ERROR,
+                           "The stored login for %1% is not for %2%, where it is now: not sent") %
+        m_server.id % m_server.address;
+    m_command.setResponseStatus(
+        plugins::support::Reply(m_command.getResponseBody()).storedLoginForAnotherAddress());
 }
 
 void RemoteForwarding::forwardLogin()
@@ -145,6 +159,14 @@ void RemoteForwarding::forwardLogin()
     exchange(std::string(), answer);
     if (answer.status == http::HTTPCommand::HTTP_SUCCESS_OK && !answer.sessionCookie.empty()) {
         RemoteSessions::instance().keep(m_key, m_owner, answer.sessionCookie);
+        // The user logged in to this address with a typed password: the
+        // stored login may follow.
+        StoredLogin stored;
+        if (plugins::support::hasFullAccess(m_command) && readStoredLogin(m_owner, m_server.id, stored) &&
+            stored.address != m_server.address && bindStoredLogin(m_owner, m_server.id, m_server.address)) {
+            utils::formatted_log_t(utils::INFO, "The stored login for %1% now goes to %2%") % m_server.id %
+                m_server.address;
+        }
     }
     answerClient(answer);
 }
@@ -163,7 +185,6 @@ void RemoteForwarding::fetchReport(const std::string& cookie, RemoteAnswer& answ
         answer.location;
     RemoteAnswer file;
     const bool fetched = m_client->send(HttpClient::GET, urlOf(answer.location), std::string(), cookie, file);
-    answer.location.clear();
     if (!fetched || file.status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         answer.status = fetched ? file.status : 0;
         return;
@@ -176,20 +197,27 @@ void RemoteForwarding::fetchReport(const std::string& cookie, RemoteAnswer& answ
         answer.status = 0;
         return;
     }
-    answer.location = report.folder + written.fileName;
+    m_reportCopy = report.folder + written.fileName;
 }
 
 void RemoteForwarding::answerClient(const RemoteAnswer& answer)
 {
     utils::formatted_log_t(utils::DEBUG, "processRemoteHost: strLocation=:'%1%':") % answer.location;
-    m_command.setResponseHeader("Location", answer.location);
-    m_command.setResponseHeader("Link", answer.link);
+    m_command.setResponseHeader("Location", m_reportCopy);
+    plugins::support::Reply reply(m_command.getResponseBody());
     // No HTTP answer at all: a failure of this server.
     if (answer.status == 0) {
-        m_command.setResponseStatus(plugins::support::Reply(m_command.getResponseBody()).internalFailure());
+        m_command.setResponseStatus(reply.internalFailure());
         return;
     }
-    m_command.setResponseBody(documentOf(answer.body));
+    if (!isOwnStatus(answer.status)) {
+        utils::formatted_log_t(utils::ERROR, "%1% answered with status %2%: not passed on") % m_server.id %
+            answer.status;
+        m_command.setResponseStatus(reply.gatewayError());
+        return;
+    }
+    m_command.setResponseHeader("Link", withoutControlBytes(answer.link));
+    m_command.setResponseBody(withoutControlBytes(documentOf(answer.body)));
     m_command.setResponseStatus(static_cast<Status>(answer.status));
 }
 
@@ -214,16 +242,23 @@ void RemoteForwarding::processRemoteHost()
     RemoteSessions& sessions = RemoteSessions::instance();
     std::string cookie = sessions.find(m_key, m_owner);
     const bool opened = cookie.empty();
-    if (opened && !m_route.logout) {
-        cookie = loginWithStoredLogin();
+    if (opened && !m_route.logout && loginWithStoredLogin(cookie) == StoredLoginUse::ForAnotherAddress) {
+        answerStoredLoginElsewhere();
+        return;
     }
     RemoteAnswer answer;
     exchange(cookie, answer);
     // 4. (Not for a session just opened, nor to log out.)
     if (answer.status == http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
         sessions.forget(m_key);
-        const std::string renewed = opened || m_route.logout ? std::string() : loginWithStoredLogin();
-        if (!renewed.empty()) {
+        std::string renewed;
+        const StoredLoginUse use =
+            opened || m_route.logout ? StoredLoginUse::None : loginWithStoredLogin(renewed);
+        if (use == StoredLoginUse::ForAnotherAddress) {
+            answerStoredLoginElsewhere();
+            return;
+        }
+        if (use == StoredLoginUse::Opened) {
             cookie = renewed;
             answer = RemoteAnswer();
             exchange(cookie, answer);

@@ -10,17 +10,24 @@
 //   2. A login there (POST /servers/{server_id}/login) goes with the body the
 //      user posted and no cookie; the session it opens is kept here
 //      (RemoteSessions), and the client gets the answer without it.
+//      A typed login that opens a session there, by a session with full
+//      access, ties the user's stored login for that server to the address
+//      it went to (StoredLogin).
 //   3. Any other request goes with the session kept for this local session
 //      and that server, or else with one opened there with the user's stored
-//      login; the same verb, URI and body. An upload (recognised by its
-//      route) goes on as a multipart form with the file the upload step
-//      stored, and that copy is removed afterwards.
+//      login; the same verb, URI and body. A stored login goes only to the
+//      address it was stored for: for a server now heard at another address
+//      the request is not sent, and the answer (410) asks for a login. An
+//      upload (recognised by its route) goes on as a multipart form with the
+//      file the upload step stored, and that copy is removed afterwards.
 //   4. A remote 410: a new session with the stored login and one more try.
 //   5. A report operation whose "Location" is one file of the report
 //      folders: the file is fetched and written as a report of this server,
 //      under a name of this server's making, and "Location" names that copy.
-//   6. The client gets the status, the JSON body and the "Location" and
-//      "Link" headers; never a cookie of the managed server.
+//   6. The client gets the status when it is one this server answers with
+//      (any other, a redirect among them, answers 500 with 5069 "Gateway
+//      error"), the JSON body and the "Link" header without control bytes;
+//      never the managed server's "Location" nor a cookie of it.
 
 #include "gateway/ForwardedRoute.h"
 #include "gateway/GatewayManager.h"
@@ -53,9 +60,13 @@ private:
     std::string urlOf(const std::string& path) const;
     // The client's request with the cookie; false without an answer.
     bool exchange(const std::string& cookie, RemoteAnswer& answer);
-    // A session there opened with the stored login and kept; "" when the
-    // user stored none or the login failed.
-    std::string loginWithStoredLogin();
+    enum class StoredLoginUse {
+        None,             // the user stored none, or the login there failed
+        Opened,           // a session opened and kept, its cookie given back
+        ForAnotherAddress // stored for another address: not sent
+    };
+    StoredLoginUse loginWithStoredLogin(std::string& cookie);
+    void answerStoredLoginElsewhere();
     void forwardLogin();
     void fetchReport(const std::string& cookie, RemoteAnswer& answer);
     void answerClient(const RemoteAnswer& answer);
@@ -69,6 +80,9 @@ private:
     std::string m_owner;
     // The file of an upload: the upload step's stored copy, or none.
     UploadFile m_upload;
+    // The web path of a fetched report's copy here, the only "Location" the
+    // client gets; "" when none was made.
+    std::string m_reportCopy;
 };
 
 } // namespace gateway

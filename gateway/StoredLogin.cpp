@@ -22,19 +22,30 @@ template <class T> bool copyMember(const json::Object& from, const char* name, j
     return true;
 }
 
-} // namespace
-
-bool readStoredLogin(const std::string& owner, const std::string& serverId, json::Object& login)
-{
-    std::lock_guard<std::mutex> lock(ManagedServerList::lock());
+// The owner's list, read under the list lock, which it holds while it lives;
+// `read` false when there is none, or it is empty or unreadable.
+struct HeldList {
+    explicit HeldList(const std::string& owner) : lock(ManagedServerList::lock())
+    {
+        read = ManagedServerList::exists(owner, path) && ManagedServerList::decrypt(path, text) > 0;
+    }
+    std::lock_guard<std::mutex> lock;
     std::string path;
     std::string text;
-    if (!ManagedServerList::exists(owner, path) || ManagedServerList::decrypt(path, text) <= 0) {
+    bool read = false;
+};
+
+} // namespace
+
+bool readStoredLogin(const std::string& owner, const std::string& serverId, StoredLogin& login)
+{
+    const HeldList list(owner);
+    if (!list.read) {
         return false;
     }
     try {
         bool found = false;
-        for (const json::UnknownElement& entry : entriesOf(text)) {
+        for (const json::UnknownElement& entry : entriesOf(list.text)) {
             if (!entry.Is<json::Object>() || !entryMatches(entry.CastTo<json::Object>(), serverId)) {
                 continue;
             }
@@ -44,12 +55,36 @@ bool readStoredLogin(const std::string& owner, const std::string& serverId, json
             copyMember<json::String>(stored, "password", request);
             copyMember<json::Object>(stored, "authentication", request);
             copyMember<json::Boolean>(stored, "isEventMonitoringEnabled", request);
-            login = request;
+            login.request = request;
+            login.address = loginAddressOf(entry.CastTo<json::Object>());
             found = true;
         }
         return found;
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in formLoginRequest");
+        return false;
+    }
+}
+
+bool bindStoredLogin(const std::string& owner, const std::string& serverId, const std::string& address)
+{
+    const HeldList list(owner);
+    if (!list.read) {
+        return false;
+    }
+    try {
+        json::Array entries = entriesOf(list.text);
+        bool bound = false;
+        for (json::UnknownElement& entry : entries) {
+            if (entry.Is<json::Object>() && entryMatches(entry.CastTo<json::Object>(), serverId)) {
+                json::Object& fields = entry;
+                setLoginAddress(fields, address);
+                bound = true;
+            }
+        }
+        return bound && ManagedServerList::encrypt(listText(entries), list.path) >= 0;
+    } catch (const json::Exception&) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in bindStoredLogin");
         return false;
     }
 }

@@ -2,6 +2,9 @@
 
 // The login a user stored for a managed server, read straight from the
 // user's list file: the only way the password of an entry is ever read.
+// A stored login goes only to the address it was stored for: the one
+// discovery heard the server at when the entry was added, or the one the
+// user last logged in to with a typed password (bindStoredLogin).
 
 #include "json/Object.h"
 
@@ -9,10 +12,21 @@
 
 namespace gateway {
 
-// The login request for the server of `serverId` from the list of `owner`
-// (ManagedServerList::ownerOf; "username", "password", "authentication",
-// "isEventMonitoringEnabled"; the last matching entry counts); false when the
-// list holds no such entry.
-bool readStoredLogin(const std::string& owner, const std::string& serverId, json::Object& login);
+struct StoredLogin {
+    // The login request: "username", "password", "authentication",
+    // "isEventMonitoringEnabled".
+    json::Object request;
+    // Where it may be sent; "" for an entry of an older list, sent nowhere.
+    std::string address;
+};
+
+// The stored login for the server of `serverId` from the list of `owner`
+// (ManagedServerList::ownerOf; the last matching entry counts); false when
+// the list holds no such entry.
+bool readStoredLogin(const std::string& owner, const std::string& serverId, StoredLogin& login);
+
+// Ties every entry of the server in the owner's list to `address`; false
+// when the list holds none or could not be written.
+bool bindStoredLogin(const std::string& owner, const std::string& serverId, const std::string& address);
 
 } // namespace gateway

@@ -19,7 +19,6 @@ namespace launcher {
 
 namespace {
 const std::uint16_t GATEWAY_INSTALLATION = 0;
-const unsigned int GATEWAY_ERROR_CODE = 5069;
 } // namespace
 
 RESTHTTPCommandHandler::RESTHTTPCommandHandler()
@@ -83,7 +82,8 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
         } else {
             IGatewayManager* gateway = Hubrex::get_instance()->getGatewayManagerInstance();
             if (gateway == nullptr) {
-                throw utils::PluginException(__FILE__, __LINE__, "Gateway error", GATEWAY_ERROR_CODE);
+                throw utils::PluginException(__FILE__, __LINE__, plugins::support::Reply::GATEWAY_ERROR_TEXT,
+                                             plugins::support::Reply::GATEWAY_ERROR_CODE);
             }
             status = gateway->execute(command);
         }

@@ -23,6 +23,7 @@ const char* const Reply::ACCESS_DENIED_TEXT =
 const char* const Reply::BAD_CREDENTIALS_TEXT = "Logon failure: unknown user name or bad password";
 const char* const Reply::RESOURCE_RESERVATION_TEXT =
     "Operation failed because of a resource reservation error";
+const char* const Reply::GATEWAY_ERROR_TEXT = "Gateway error";
 
 namespace {
 const char* const INVALID_INPUT_TEXT = "Invalid Input";
@@ -30,6 +31,8 @@ const char* const BODY_TOO_LARGE_TEXT = "Request body too large";
 const char* const UNSUPPORTED_MEDIA_TYPE_TEXT = "Unsupported media type";
 const char* const CROSS_SITE_TEXT = "Request from another site";
 const std::uint64_t INVALID_SESSION_CODE = 401;
+const char* const STORED_LOGIN_ELSEWHERE_TEXT =
+    "The stored login is for another address of this server: log in to it again";
 const std::uint64_t INVALID_URI_PARAMETER_CODE = 5002;
 const char* const INVALID_URI_PARAMETER_TEXT = "Invalid URI Parameter";
 const char* const FILE_TOO_LARGE_TEXT = "File Size Exceeds supported size of 16 MB";
@@ -883,6 +886,16 @@ Reply::Status Reply::invalidSession()
 Reply::Status Reply::loginNotSupported()
 {
     return fail(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE, JsonConstants::LOGIN_NOT_SUPPORTED);
+}
+
+Reply::Status Reply::gatewayError()
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, GATEWAY_ERROR_CODE, GATEWAY_ERROR_TEXT);
+}
+
+Reply::Status Reply::storedLoginForAnotherAddress()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE, INVALID_SESSION_CODE, STORED_LOGIN_ELSEWHERE_TEXT);
 }
 
 } // namespace support

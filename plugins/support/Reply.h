@@ -51,11 +51,13 @@ public:
     static constexpr std::uint64_t ELEMENT_NOT_FOUND_CODE = 69634;
     static constexpr std::uint64_t RESOURCE_RESERVATION_CODE = 86017;
     static constexpr std::uint64_t BAD_CREDENTIALS_CODE = 65537;
+    static constexpr std::uint64_t GATEWAY_ERROR_CODE = 5069;
     static const char* const SCHEMA_VALIDATION_TEXT;    // "Schema validation error"
     static const char* const REPOSITORY_MISSING_TEXT;   // "Repository Not Initialized"
     static const char* const ACCESS_DENIED_TEXT;        // "User does not posses sufficient ..."
     static const char* const RESOURCE_RESERVATION_TEXT; // "Operation failed because of a ..."
     static const char* const BAD_CREDENTIALS_TEXT;      // "Logon failure: unknown user name or bad password"
+    static const char* const GATEWAY_ERROR_TEXT;        // "Gateway error"
 
     explicit Reply(json::Object& response);
 
@@ -297,6 +299,15 @@ public:
     Status invalidSession();
     // 200 {1, "Login not supported"}: no kind of login is offered.
     Status loginNotSupported();
+
+    // --- The gateway ---
+    // 500 {5069, "Gateway error"}: a managed server answered with a status
+    // this server never answers with (a redirect among them).
+    Status gatewayError();
+    // 410 {401, "The stored login is for another address of this server: log
+    // in to it again"}: the server's name is now heard at another address
+    // than the one its stored login was stored for.
+    Status storedLoginForAnotherAddress();
 
     // 500 {1, "get physical devices collection api call failed"}: the drive
     // list a configuration service needs did not answer.

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using discovery::Announcement;
@@ -126,6 +129,55 @@ TEST_F(DiscoveryMapTest, ACopyStaysAsItWasAndAnUpdateReplacesEverything)
     EXPECT_EQ(copy.size(), 1u);
     DiscoveryMap::updateServerList({});
     EXPECT_TRUE(DiscoveryMap::getDiscoveredHost().empty());
+}
+
+TEST_F(DiscoveryMapTest, ANameStaysWithTheAddressItWasFirstHeardFromAlone)
+{
+    using discovery::DiscoveryMap;
+    using discovery::ServerMap;
+    const auto server = [](const std::string& name, const std::string& ip) {
+        return ServerMap::value_type(ip, discoverytest::parse(discoverytest::description(name, ip)));
+    };
+    const auto listed = [](const std::vector<std::string>& addresses) {
+        std::vector<std::string> listedAddresses;
+        for (const auto& entry : DiscoveryMap::getDiscoveredHost()) {
+            listedAddresses.push_back(entry.first);
+        }
+        return listedAddresses == addresses;
+    };
+    DiscoveryMap::replaceAfterPass({server("remote1", "192.0.2.2")});
+
+    // Another address claims the name too, by SLP or by heartbeat: left out,
+    // its other servers aside.
+    DiscoveryMap::replaceAfterPass(
+        {server("remote1", "192.0.2.2"), server("remote1", "192.0.2.4"), server("other", "192.0.2.5")});
+    EXPECT_TRUE(listed({"192.0.2.2", "192.0.2.5"}));
+    DiscoveryMap::addDiscoveredHost("192.0.2.6", discoverytest::description("remote1", "192.0.2.6"), false);
+    EXPECT_TRUE(listed({"192.0.2.2", "192.0.2.5"}));
+
+    // The holder unheard: the name stays its own for a few passes, then goes
+    // to the one that claims it.
+    for (unsigned int pass = 0; pass < DiscoveryMap::HELD_PASSES; ++pass) {
+        DiscoveryMap::replaceAfterPass({server("remote1", "192.0.2.4")});
+        EXPECT_TRUE(listed({})) << pass;
+    }
+    DiscoveryMap::replaceAfterPass({server("remote1", "192.0.2.4")});
+    EXPECT_TRUE(listed({"192.0.2.4"}));
+    DiscoveryMap::replaceAfterPass({server("remote1", "192.0.2.2"), server("remote1", "192.0.2.4")});
+    EXPECT_TRUE(listed({"192.0.2.4"})) << "now the earlier holder is the newcomer";
+
+    // Heard first from two addresses at once: both listed, neither holds it
+    // until it is heard from one alone.
+    DiscoveryMap::replaceAfterPass({server("fresh", "192.0.2.7"), server("fresh", "192.0.2.8")});
+    EXPECT_TRUE(listed({"192.0.2.7", "192.0.2.8"}));
+    DiscoveryMap::replaceAfterPass({server("fresh", "192.0.2.8")});
+    DiscoveryMap::replaceAfterPass({server("fresh", "192.0.2.7"), server("fresh", "192.0.2.8")});
+    EXPECT_TRUE(listed({"192.0.2.8"}));
+
+    // A server taken out (its heartbeat said goodbye) lets go of its name.
+    DiscoveryMap::updateServerList({});
+    DiscoveryMap::addDiscoveredHost("192.0.2.7", discoverytest::description("fresh", "192.0.2.7"), false);
+    EXPECT_TRUE(listed({"192.0.2.7"}));
 }
 
 TEST(OwnHost, LoopbackAndTheHostsOwnAddresses)

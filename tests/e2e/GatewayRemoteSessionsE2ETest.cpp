@@ -125,6 +125,53 @@ TEST_F(GatewayRemotes, AManagedServerGetsOnlyASessionOfItsOwn)
     expectNoLocalSessionSent();
 }
 
+TEST_F(GatewayRemotes, AStoredLoginGoesOnlyToTheAddressItWasStoredFor)
+{
+    const std::string entry = R"({"loginAddress":"192.0.2.4","value":{"uris":{"system":")" + PREFIX +
+                              R"(/servers/remote1"},"properties":{"login":{"username":"remote-user",)"
+                              R"("password":"stored-pass","authentication":{"type":"HOST"},)"
+                              R"("isEventMonitoringEnabled":false}}}})";
+    ASSERT_EQ(full("POST", "/managedservers", entry).status, 200);
+    ASSERT_EQ(full("GET", "/servers/remote1/users").status, 200);
+    ASSERT_EQ(full("DELETE", "/servers/remote1/login").status, 200) << "no session kept there";
+
+    // remote1 goes quiet, and 192.0.2.4 takes its name (until the test ends).
+    struct Restored {
+        ~Restored()
+        {
+            announceFromHostilePeer("fake1");
+            announceFromGenuinePeer();
+        }
+    } restored;
+    silenceGenuinePeer();
+    announceFromHostilePeer("remote1");
+    clearLogs();
+    HttpResponse answer = full("GET", "/servers/remote1/controllers");
+    EXPECT_EQ(answer.status, 410) << answer.body;
+    EXPECT_EQ(code(answer), 401);
+    EXPECT_NE(textOf(parse(answer)["status"][0]["description"]).find("another address"), std::string::npos)
+        << answer.body;
+    EXPECT_TRUE(hostileRequests().empty()) << "nothing is sent there, the stored login least of all";
+
+    // The user logs in there with a typed password: that session serves, and
+    // from then on the stored login goes there too.
+    answer = full("POST", "/servers/remote1/login",
+                  R"({"username":"typed","password":"typed-pass","authentication":{"type":"HOST"}})");
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(full("GET", "/servers/remote1/users").status, 200);
+    ASSERT_EQ(full("DELETE", "/servers/remote1/login").status, 200);
+    EXPECT_EQ(full("GET", "/servers/remote1/users").status, 200);
+    std::vector<json::Object> requests = hostileRequests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_NE(textOf(requests[0]["body"]).find("typed-pass"), std::string::npos);
+    EXPECT_EQ(textOf(requests[3]["path"]), PREFIX + "/servers/remote1/login");
+    EXPECT_NE(textOf(requests[3]["body"]).find("stored-pass"), std::string::npos);
+    EXPECT_TRUE(genuineRequests().empty());
+
+    EXPECT_EQ(full("DELETE", "/managedservers/remote1").status, 200);
+    expectNoLocalSessionSent();
+}
+
 TEST_F(GatewayRemotes, AnUploadIsKnownByItsRouteAndSendsTheUploadStepsCopyAlone)
 {
     // A local report the client names in its body.
@@ -197,6 +244,7 @@ TEST_F(GatewayRemotes, AReportIsKeptUnderANameOfThisServer)
         answer =
             full("POST", std::string("/servers/remote1/server/operations/REPORT?location=") + refused, "{}");
         EXPECT_EQ(answer.status, 200) << refused;
+        EXPECT_EQ(answer.header("Location"), "") << refused << ": nor named to the client";
         EXPECT_EQ(genuineRequests().size(), 1u) << refused << ": nothing fetched";
     }
     EXPECT_FALSE(fs::exists(s_server->home() + "/escaped.txt"));

@@ -58,7 +58,39 @@ std::string description(const std::string& displayId, const std::string& address
            std::to_string(port) + "}]}]}}";
 }
 
+// Whether GET "/servers" lists `displayId` with that operating system.
+bool listedAs(const std::string& displayId, const std::string& osName)
+{
+    json::Object servers = parse(GatewayRemotes::server().get("/servers"));
+    const json::Array& values = servers["values"];
+    for (std::size_t i = 0; i < values.Size(); ++i) {
+        json::Object properties = values[i]["properties"];
+        if (textOf(properties["displayId"]) == displayId && textOf(properties["os"]["name"]) == osName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
+
+slptest::SlpPeer* GatewayRemotes::genuinePeer()
+{
+    // An older server's list: the attributes joined by a doubled ")", the description raw.
+    return new slptest::SlpPeer(
+        slptest::PEER_IP,
+        {{OUR_TYPE + "192.0.2.2:" + std::to_string(s_genuine->port),
+          "(ip=192.0.2.2))(server=" + description("remote1", "192.0.2.2", s_genuine->port, "Debian") + ")"}});
+}
 
 void GatewayRemotes::SetUpTestSuite()
 {
@@ -70,12 +102,7 @@ void GatewayRemotes::SetUpTestSuite()
     fs::create_directories(s_folder);
     s_genuine = startInstance(s_folder, slptest::PEER_IP, "genuine");
     s_hostile = startInstance(s_folder, slptest::FOURTH_IP, "hostile");
-    // An older server's list: the attributes joined by a doubled ")", the description raw.
-    const std::string port = std::to_string(s_genuine->port);
-    s_peer = new slptest::SlpPeer(
-        slptest::PEER_IP,
-        {{OUR_TYPE + "192.0.2.2:" + port,
-          "(ip=192.0.2.2))(server=" + description("remote1", "192.0.2.2", s_genuine->port, "Debian") + ")"}});
+    s_peer = genuinePeer();
     s_vmware = new slptest::SlpPeer(slptest::OTHER_IP, {VMWARE});
     ServerOptions options = sessionOptions({{"installation_type", "0"},
                                             {"slp_interface", slptest::HOST_IP},
@@ -149,10 +176,12 @@ void GatewayRemotes::expectNoLocalSessionSent()
     }
 }
 
-void GatewayRemotes::announceFromHostilePeer(const std::string& displayId)
+void GatewayRemotes::announceFromHostilePeer(const std::string& displayId, bool listed)
 {
     delete s_hostilePeer;
     s_hostilePeer = nullptr;
+    const std::string refusal = "Server " + displayId + " claimed from 192.0.2.4 refused";
+    const std::size_t refusedBefore = occurrences(s_server->logText(), refusal);
     // The current attribute list, the description escaped; it names another
     // host's address, and an operating system with parentheses in its name.
     const std::string named = description(displayId, "192.0.2.2", s_hostile->port, "Debian12(bookworm)");
@@ -160,20 +189,35 @@ void GatewayRemotes::announceFromHostilePeer(const std::string& displayId)
         discovery::addSlpAttributes(discovery::addSlpAttributes("", "ip=", "192.0.2.4"), "server=", named);
     s_hostilePeer = new slptest::SlpPeer(
         slptest::FOURTH_IP, {{OUR_TYPE + "192.0.2.4:" + std::to_string(s_hostile->port), attributes}});
-    // Until a pass lists the new announcement (for a minute at most).
+    // Until a pass lists the new announcement, or refuses it (for a minute at most).
     for (int wait = 0; wait < 600; ++wait) {
-        json::Object servers = parse(s_server->get("/servers"));
-        const json::Array& values = servers["values"];
-        for (std::size_t i = 0; i < values.Size(); ++i) {
-            json::Object properties = values[i]["properties"];
-            if (textOf(properties["displayId"]) == displayId &&
-                textOf(properties["os"]["name"]) == "Debian12(bookworm)") {
-                return;
-            }
+        if (listed ? listedAs(displayId, "Debian12(bookworm)")
+                   : occurrences(s_server->logText(), refusal) > refusedBefore) {
+            return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ADD_FAILURE() << "discovery did not list " << displayId << " from 192.0.2.4";
+    ADD_FAILURE() << "discovery did not " << (listed ? "list " : "refuse ") << displayId << " from 192.0.2.4";
+}
+
+void GatewayRemotes::silenceGenuinePeer()
+{
+    delete s_peer;
+    s_peer = nullptr;
+    for (int wait = 0; wait < 600 && listedAs("remote1", "Debian"); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(listedAs("remote1", "Debian")) << "remote1 is still listed";
+}
+
+void GatewayRemotes::announceFromGenuinePeer()
+{
+    delete s_peer;
+    s_peer = genuinePeer();
+    for (int wait = 0; wait < 600 && !listedAs("remote1", "Debian"); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(listedAs("remote1", "Debian")) << "remote1 is not listed again";
 }
 
 bool GatewayRemotes::waitForServers(const std::vector<std::string>& texts)

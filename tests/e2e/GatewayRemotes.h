@@ -36,8 +36,10 @@ struct RemoteInstance {
 class GatewayRemotes : public SimulatedSessionsTest {
 public:
     static std::string serverHome() { return s_server->home(); }
+    static E2EServer& server() { return *s_server; }
 
 protected:
+    static slptest::SlpPeer* genuinePeer();
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
@@ -52,8 +54,13 @@ protected:
     static void expectNoLocalSessionSent();
 
     // The hostile peer, announcing itself as a server of this system called
-    // `displayId`; returns once discovery lists it.
-    static void announceFromHostilePeer(const std::string& displayId);
+    // `displayId`; returns once discovery lists it, or (`listed` false) once
+    // discovery has refused the claim because another address holds the name.
+    static void announceFromHostilePeer(const std::string& displayId, bool listed = true);
+    // The SLP peer of remote1 stops announcing it, or starts again; returns
+    // once discovery no longer lists it, or lists it at 192.0.2.2 again.
+    static void silenceGenuinePeer();
+    static void announceFromGenuinePeer();
     // Until GET "/servers" holds every text (for a minute at most).
     static bool waitForServers(const std::vector<std::string>& texts);
 

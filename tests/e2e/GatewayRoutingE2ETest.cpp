@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ TEST_F(GatewayRemotes, TheRemoteAnswerReachesTheClientWithoutItsCookie)
         s_server->request("GET", "/servers/remote1/users?page=2", "", {"Cookie: other=1; " + adminPair()});
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_TRUE(parse(answer)["remote"].CastTo<json::Boolean>().Value());
-    EXPECT_EQ(answer.header("Location"), "/api/servers/remote1/elsewhere");
+    EXPECT_EQ(answer.header("Location"), "") << "never a Location of the managed server";
     EXPECT_EQ(answer.header("Link"), "</api/next>; rel=next");
     EXPECT_EQ(answer.header("Set-Cookie"), "") << "the managed server's cookie stays on the gateway";
     const std::vector<json::Object> requests = genuineRequests();
@@ -100,6 +101,41 @@ TEST_F(GatewayRemotes, TheRemoteAnswerReachesTheClientWithoutItsCookie)
     EXPECT_EQ(textOf(requests[0]["path"]), PREFIX + "/servers/remote1/users?page=2") << "the URI as received";
     EXPECT_EQ(textOf(requests[0]["method"]), "GET");
     EXPECT_EQ(textOf(requests[0]["cookie"]).find("other"), std::string::npos) << "no cookie of the client";
+    expectNoLocalSessionSent();
+}
+
+TEST_F(GatewayRemotes, AManagedServerNeitherRedirectsTheClientNorChoosesItsStatus)
+{
+    struct Case {
+        const char* what;
+        std::string query;
+        long status; // the client's
+    };
+    const Case cases[] = {
+        {"a redirect elsewhere", "status=302&location=http://evil.example/phish", 500},
+        {"a status this server never answers", "status=299", 500},
+        {"a Location holding control bytes", "location=/api/x%01%0b%1b%5b31m", 200},
+        {"a status of this server's own", "status=404", 404},
+        {"created", "status=201", 201},
+    };
+    for (const Case& c : cases) {
+        // A read-only session's read, as any other.
+        const HttpResponse answer = readOnly("GET", "/servers/remote1/users?behaviour=hostile&" + c.query);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body;
+        EXPECT_EQ(answer.header("Location"), "") << c.what;
+        json::Object document = parse(answer);
+        if (c.status == 500) {
+            EXPECT_EQ(code(answer), 5069) << c.what;
+            EXPECT_EQ(textOf(document["status"][0]["description"]), "Gateway error") << c.what;
+            EXPECT_TRUE(document.Find("remote") == document.end()) << c.what << ": " << answer.body;
+            continue;
+        }
+        // What it says reaches the client without its control bytes.
+        EXPECT_EQ(answer.header("Link"), "</api/next>; rel=next") << c.what;
+        EXPECT_EQ(textOf(document["text"]), "ab[31m") << c.what;
+        EXPECT_EQ(textOf(document["name"]), "v") << c.what;
+    }
+    EXPECT_EQ(genuineRequests().size(), std::size(cases));
     expectNoLocalSessionSent();
 }
 
@@ -176,24 +212,24 @@ TEST_F(GatewayRemotes, ALocal410IsNotRevivedForAnUnknownSession)
     EXPECT_EQ(e2e::send(request).status, 410) << "a VMware host too";
 }
 
-TEST_F(GatewayRemotes, AServerClaimedFromTwoAddressesIsNotForwarded)
+TEST_F(GatewayRemotes, AServerClaimedFromASecondAddressStaysWithTheFirst)
 {
-    // 192.0.2.4 now also claims to be remote1.
-    announceFromHostilePeer("remote1");
-    ASSERT_EQ(full("GET", "/servers/remote1/users").status, 404);
-    EXPECT_TRUE(genuineRequests().empty());
-    EXPECT_TRUE(hostileRequests().empty());
-    // And to be this server: its identifier still means this server.
-    const std::string pivot = pivotId();
-    announceFromHostilePeer(pivot);
-    clearLogs();
-    EXPECT_EQ(full("GET", "/systems_/" + pivot).status, 200);
-    EXPECT_TRUE(hostileRequests().empty());
-    announceFromHostilePeer("fake1");
-    ASSERT_TRUE(waitForServers({"\"remote1\""}));
+    // 192.0.2.4 now also claims to be remote1: discovery keeps the name
+    // with the address it knew, and requests go on there.
+    announceFromHostilePeer("remote1", false);
+    EXPECT_EQ(s_server->get("/servers").body.find("Debian12(bookworm)"), std::string::npos);
     clearLogs();
     EXPECT_EQ(full("GET", "/servers/remote1/users").status, 200);
     EXPECT_EQ(genuineRequests().size(), 1u);
+    EXPECT_TRUE(hostileRequests().empty());
+    // And to be this server: its identifier still means this server.
+    const std::string pivot = pivotId();
+    announceFromHostilePeer(pivot, false);
+    clearLogs();
+    EXPECT_EQ(full("GET", "/systems_/" + pivot).status, 200);
+    EXPECT_TRUE(hostileRequests().empty());
+    EXPECT_TRUE(genuineRequests().empty());
+    announceFromHostilePeer("fake1");
 }
 
 TEST_F(GatewayRemotes, TheAddressesDiscoveryHeardAreForThisServerAlone)

@@ -300,6 +300,15 @@ TEST(ManagedServerEntries, IdsAndAnswers)
     EXPECT_TRUE(entry["value"]["properties"]["login"].CastTo<json::Object>().Find("password") !=
                 entry["value"]["properties"]["login"].CastTo<json::Object>().end())
         << "the stored entry keeps it";
+
+    // The address a login was stored for is kept beside "value", never
+    // answered; an entry of an older list has none.
+    EXPECT_EQ(gateway::loginAddressOf(entry), "");
+    gateway::setLoginAddress(entry, "192.0.2.2");
+    EXPECT_EQ(gateway::loginAddressOf(entry), "192.0.2.2");
+    EXPECT_TRUE(gateway::answerValue(entry) == answer);
+    entry["loginAddress"] = json::Number(1);
+    EXPECT_EQ(gateway::loginAddressOf(entry), "") << "no text, no address";
 }
 
 TEST(ReportLocation, OnlyOneFileNameInTheReportFolders)

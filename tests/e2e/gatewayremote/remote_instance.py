@@ -8,6 +8,9 @@ keeps whatever it is sent.
   .../login                  200, Set-Cookie SESSIONID=<a new session>, one
                              more each time ("SESSIONID=00000000-0000-0000-0000-00000000000<n>")
   ?behaviour=gone            410 unless the Cookie holds the newest session
+  ?behaviour=hostile         the query's "status" (200 without one), a Location header of the query's
+                             "location" (a page elsewhere without one), control bytes in its Link header
+                             and in a text and a member name of its body
   .../operations/upload-file 200 {"received": <bytes of the body>, "file": <whether FILE-CONTENT is in it>,
                              "fileName": <the file part's file name>}
   .../REPORT                 200, Location: the query's "location" or "/report/r1.txt"
@@ -69,6 +72,12 @@ class Handler(BaseHTTPRequestHandler):
                 self.answer(200, {"renewed": True})
             else:
                 self.answer(410, {"status": [{"code": 401, "description": "InvalidSession"}]})
+        elif "behaviour=hostile" in url.query:
+            query = parse_qs(url.query)
+            self.answer(int(query.get("status", ["200"])[0]),
+                        {"remote": True, "text": "a\x01b\x1b[31m", "na\x07me": "v\x7f"},
+                        [("Location", query.get("location", ["http://evil.example/phish"])[0]),
+                         ("Link", "</api/next>;\x01 rel=next\x1b")])
         elif path.endswith("/operations/upload-file"):
             name = re.search(rb'filename="([^"]*)"', body)
             self.answer(200, {"received": len(body), "file": b"FILE-CONTENT" in body,
