@@ -24,16 +24,13 @@
 namespace launcher {
 
 namespace {
-const unsigned int STAND_ALONE_INSTALLATION = 1;
 const char* const MONITOR_USER = "monitor";
 const char* const BYPASS_USER = "bypass";
 } // namespace
 
 bool Hubrex::bypassesAuthentication() const
 {
-    const Preferences* preferences = Preferences::get_instance();
-    return static_cast<std::uint16_t>(preferences->getInstallationType()) == STAND_ALONE_INSTALLATION &&
-           preferences->get_bypass_authentication();
+    return Preferences::get_instance()->authenticationBypassed();
 }
 
 http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const

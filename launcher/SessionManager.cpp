@@ -18,7 +18,6 @@ namespace launcher {
 
 namespace {
 const char* const AUTHENTICATION_TYPE_NOTSPECIFIED = "Malformed json - authentication type not specified";
-const unsigned int STAND_ALONE_INSTALLATION = 1;
 const char* const USER_RESOURCE = "/user_";
 } // namespace
 
@@ -259,9 +258,7 @@ std::string SessionManager::getUserNameByServerID(const http::SessionID& session
 utils::System::AccessLevel_ SessionManager::getAccessLevel(const http::SessionID& sessionId)
 {
     LOG_FUNCTION_ENTRY();
-    const Preferences* preferences = Preferences::get_instance();
-    if (static_cast<std::uint16_t>(preferences->getInstallationType()) == STAND_ALONE_INSTALLATION &&
-        preferences->get_bypass_authentication()) {
+    if (Preferences::get_instance()->authenticationBypassed()) {
         return utils::System::FULLACCESS;
     }
     return readSession(sessionId, utils::System::UnKnown, [&](const SessionDetails& session) {
@@ -323,9 +320,12 @@ unsigned int SessionManager::getSessionCount(const http::SessionID& sessionId)
 unsigned int SessionManager::getExternalSessionCount()
 {
     utils::Lock lock(&m_mutex, false);
+    // A session past its time-out holds no place, though the clean-up has
+    // not removed it yet.
     return static_cast<unsigned int>(
-        std::count_if(m_Sessions.begin(), m_Sessions.end(),
-                      [](const auto& entry) { return entry.second->sessionType == EXTERNAL_SESSION; }));
+        std::count_if(m_Sessions.begin(), m_Sessions.end(), [](const auto& entry) {
+            return entry.second->sessionType == EXTERNAL_SESSION && !hasExpired(*entry.second);
+        }));
 }
 
 unsigned int SessionManager::getInDirectSessionCount()

@@ -50,8 +50,20 @@ void stopStep()
     http::WebServer::get_instance()->stop();
 }
 
+// Said at every start while it holds: a server that checks no session must
+// not pass unnoticed.
+void warnOfBypassedAuthentication()
+{
+    if (utils::Preferences::get_instance()->authenticationBypassed()) {
+        utils::formatted_log_t(utils::ERROR,
+                               "bypassAuthentication is on: every request is served with full access and no "
+                               "session check; set bypassAuthentication = false in conf/Orvik.conf");
+    }
+}
+
 int serve()
 {
+    warnOfBypassedAuthentication();
     const MemoryTrimmer trimmer;
     // The stop signals go to the service runner's wait, never to another thread.
     utils::ServiceRunner::blockStopSignals();

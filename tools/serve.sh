@@ -110,6 +110,22 @@ account_tool() {
     sleep 0.2
   done
 }
+# Demo accounts that a killed run left behind (its trap never ran): any
+# account of ours whose stack no longer answers on its port is removed with
+# its group, whether this run makes one or not.
+remove_stale_demo_accounts() {
+  local user port
+  while IFS=: read -r user _ _ _ comment _; do
+    [[ "$user" == orvik-demo-* ]] && [ "$comment" = "$demo_mark" ] || continue
+    port=${user#orvik-demo-}
+    if [[ "$port" =~ ^[0-9]+$ ]] && (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      continue
+    fi
+    account_tool userdel "$user" || true
+    ! getent group "$user" >/dev/null || account_tool groupdel "$user" || true
+  done < <(getent passwd)
+}
+[ "$(id -u)" -ne 0 ] || remove_stale_demo_accounts
 demo_user=orvik-demo-$http_port
 demo_made=
 # The administrators group the stop puts back. A demo group there was left by a

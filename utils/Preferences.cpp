@@ -19,6 +19,7 @@ using Id = PreferenceId;
 
 const char* const DEFAULT_LOCALE = "en-US";
 const char* const LANGUAGES_FOLDER = "/conf/languages/";
+const unsigned int STAND_ALONE_INSTALLATION = 1;
 
 std::string lowerCase(std::string text)
 {
@@ -210,6 +211,10 @@ bool Preferences::get_statistics_mode() const { return flag(Id::StatisticsMode);
 unsigned int Preferences::get_max_user_count() const { return number(Id::MaxUserCount); }
 bool Preferences::get_bypass_authentication() const { return flag(Id::BypassAuthentication); }
 unsigned int Preferences::getInstallationType() const { return number(Id::InstallationType); }
+bool Preferences::authenticationBypassed() const
+{
+    return getInstallationType() == STAND_ALONE_INSTALLATION && get_bypass_authentication();
+}
 unsigned int Preferences::getRepositoryCacheMode() const { return number(Id::RepositoryCacheMode); }
 
 // Events and monitor.

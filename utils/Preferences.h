@@ -57,6 +57,9 @@ public:
     bool get_bypass_authentication() const;                // bypassAuthentication, false
     unsigned int getInstallationType() const;              // installation_type, 0
     unsigned int getRepositoryCacheMode() const;           // repository_cache_mode, 0
+    // bypassAuthentication on a stand-alone installation (installation_type
+    // 1): every request is then served without a session check.
+    bool authenticationBypassed() const;
 
     // Events and monitor.
     unsigned int get_event_max_response_time() const;      // max_event_response_time, 55

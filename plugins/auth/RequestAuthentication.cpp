@@ -15,7 +15,6 @@ namespace auth {
 
 namespace {
 const char* const SERVER_ID_VARIABLE = "{server_id}";
-const unsigned int STAND_ALONE_INSTALLATION = 1;
 
 std::string lowerCase(std::string text)
 {
@@ -43,9 +42,7 @@ bool registeredValues(const http::HTTPCommand& command, http::RestApi::Parameter
 
 bool authenticationBypassed()
 {
-    const utils::Preferences* preferences = utils::Preferences::get_instance();
-    return preferences->getInstallationType() == STAND_ALONE_INSTALLATION &&
-           preferences->get_bypass_authentication();
+    return utils::Preferences::get_instance()->authenticationBypassed();
 }
 
 http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command)

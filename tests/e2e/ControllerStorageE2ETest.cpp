@@ -114,11 +114,16 @@ TEST(ControllerStorageE2E, ReportFilesAreServedToSessionsOnly)
     EXPECT_EQ(200, served.status) << served.body;
     EXPECT_FALSE(parse(served)["controller"].operator const json::Object&().Empty());
 
-    for (const std::vector<std::string>& other :
-         {std::vector<std::string>{}, {"Cookie: SESSIONID=00000000-0000-0000-0000-000000000000"}}) {
-        download.headers = other;
+    // No session is 401; one the server no longer knows is 410, as on the
+    // API itself.
+    const struct {
+        std::vector<std::string> headers;
+        int http;
+    } refusals[] = {{{}, 401}, {{"Cookie: SESSIONID=00000000-0000-0000-0000-000000000000"}, 410}};
+    for (const auto& other : refusals) {
+        download.headers = other.headers;
         const HttpResponse refused = e2e::send(download);
-        EXPECT_NE(200, refused.status) << refused.body;
+        EXPECT_EQ(other.http, refused.status) << refused.body;
         EXPECT_EQ(std::string::npos, refused.body.find("\"controller\""));
     }
     download.headers = cookie;

@@ -31,6 +31,9 @@ e2e::ServerOptions withAlphaPlugin(const std::string& eventsFile)
     return options;
 }
 
+// The line every start writes while no session is checked.
+const char* const BYPASS_WARNING = "bypassAuthentication is on: every request is served with full access";
+
 // The statistics row of a REST API in the last table of the log.
 std::string lastRowOf(const std::string& log, const std::string& uri)
 {
@@ -51,6 +54,7 @@ TEST(RequestCoreE2E, UnknownPathsAnswer405AndTheServerStopsInOrder)
 
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
     EXPECT_NE(std::string::npos, server.logText().find("**COUNT = Number of times the API is being invoked"));
+    EXPECT_EQ(std::string::npos, server.logText().find(BYPASS_WARNING));
 }
 
 TEST(RequestCoreE2E, PluginLibraryIsLoadedStartedDispatchedAndStopped)
@@ -108,6 +112,7 @@ TEST(RequestCoreE2E, StandAloneBypassRunsProtectedApisWithoutASession)
     server.start();
     EXPECT_EQ(200, server.get("/servers/0/testplugin/alpha/protected").status);
     EXPECT_EQ(0, server.stopServer());
+    EXPECT_NE(std::string::npos, server.logText().find(std::string("Error: ") + BYPASS_WARNING));
 }
 
 TEST(RequestCoreE2E, BodiesThatCannotBeReadAreRefusedBeforeAnyPlugin)

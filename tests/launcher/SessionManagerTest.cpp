@@ -71,6 +71,21 @@ TEST(SessionManager, IdleSessionsExpireAndAreCleanedUp)
     EXPECT_EQ("", sessions->getUserId(id));
 }
 
+TEST(SessionManager, AnExpiredSessionHoldsNoLoginPlace)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    std::string auth = "HOST";
+    const unsigned int before = sessions->getExternalSessionCount();
+    const http::SessionID id =
+        sessions->createExternalSession("u", "frank", utils::System::FULLACCESS, auth, "0");
+    EXPECT_EQ(before + 1, sessions->getExternalSessionCount());
+    testsupport::waitFor([&] { return sessions->verifySession(id, "") == GONE; }, testsupport::WAIT_LIMIT,
+                         std::chrono::milliseconds(20));
+    // The clean-up may not have run yet; the place is free all the same.
+    EXPECT_EQ(before, sessions->getExternalSessionCount());
+    sessions->deleteSession(id);
+}
+
 TEST(SessionManager, ACallOnAnExpiredSessionDoesNotBringItBack)
 {
     SessionManager* sessions = SessionManager::get_instance();

@@ -60,6 +60,14 @@ free_port() {
   /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# The leftover of a killed run: a marked demo account and its group on a port
+# no stack answers on. The next start removes both.
+stale_user=orvik-demo-$(free_port)
+groupadd "$stale_user"
+useradd -M -N -g "$stale_user" -s /usr/sbin/nologin -c "Orvik demo account, removed when its server stops" \
+  "$stale_user"
+trap 'stop_stack; userdel "$stale_user" 2>/dev/null; groupdel "$stale_user" 2>/dev/null; rm -rf "$tmp"' EXIT
+
 # A port that was free when it was chosen may be taken by a test beside this
 # one by the time nginx or the server listens on it: then new ports.
 for attempt in 1 2 3; do
@@ -77,6 +85,8 @@ for attempt in 1 2 3; do
   fi
 done
 user=orvik-demo-$http_port
+! getent passwd "$stale_user" >/dev/null || fail "the stale demo account $stale_user is still there"
+! getent group "$stale_user" >/dev/null || fail "the stale demo group $stale_user is still there"
 
 # What the stack printed is what runs: its settings, then the commands.
 login_line=$(grep '^login=' "$settings")
