@@ -65,11 +65,6 @@ std::string RestApi::get_verb_str() const
     return RestVerbStrings[UNKNOWN].text;
 }
 
-bool RestApi::isVariable(const std::string& segment)
-{
-    return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
-}
-
 namespace {
 
 // White space and upper case as the program's ("C") locale has them.
@@ -88,13 +83,17 @@ char folded(char c)
 RestApi::Segments RestApi::splitSegments(const std::string& uri)
 {
     // Every piece between slashes, empty ones too (the empty URI is one
-    // empty piece), trimmed of white space.
+    // empty piece). A literal is compared trimmed of white space; a value
+    // bound to a variable is the piece as it came, so that a value with white
+    // space around it reaches its reader, which refuses it.
     Segments segments;
     segments.reserve(static_cast<std::size_t>(std::count(uri.begin(), uri.end(), '/')) + 1);
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = uri.find('/', start);
         std::size_t last = slash == std::string::npos ? uri.size() : slash;
+        Segment segment;
+        segment.text.assign(uri, start, last - start);
         std::size_t first = start;
         while (first < last && isSpace(uri[first])) {
             ++first;
@@ -102,11 +101,10 @@ RestApi::Segments RestApi::splitSegments(const std::string& uri)
         while (last > first && isSpace(uri[last - 1])) {
             --last;
         }
-        Segment segment;
-        segment.text.assign(uri, first, last - first);
-        segment.folded.resize(segment.text.size());
-        std::transform(segment.text.begin(), segment.text.end(), segment.folded.begin(), folded);
-        segment.variable = isVariable(segment.text);
+        segment.folded.resize(last - first);
+        std::transform(uri.begin() + static_cast<std::ptrdiff_t>(first),
+                       uri.begin() + static_cast<std::ptrdiff_t>(last), segment.folded.begin(), folded);
+        segment.variable = last - first > 2 && uri[first] == '{' && uri[last - 1] == '}';
         segments.push_back(std::move(segment));
         if (slash == std::string::npos) {
             return segments;

@@ -10,8 +10,9 @@
 //     std::map<std::string, std::string> values;
 //     templ.get_parameter_values(requestKey, values);   // values["{server_id}"]
 //
-// Literal segments match without regard to letter case; a variable segment
-// (longer than 2 characters, "{" ... "}") matches any one segment. To find the
+// Literal segments match without regard to letter case or white space around
+// them; a variable segment (longer than 2 characters, "{" ... "}") matches any
+// one segment and binds it as it came, white space and all. To find the
 // template of a request in a collection, use http::RestApiMap, which matches
 // every stored template (operator< is the historic ordering, which is not a
 // strict weak ordering and must not key a std::map).
@@ -86,7 +87,9 @@ public:
     // Verb first, then compareURI; a throwing comparison is logged and false.
     bool operator<(const RestApi& other) const;
 
-    // One "/"-separated piece of a URI, trimmed, with its lower-case form.
+    // One "/"-separated piece of a URI: as it came (the value a variable
+    // binds), and trimmed of white space in lower case (what a literal is
+    // compared by).
     struct Segment {
         std::string text;
         std::string folded;
@@ -104,7 +107,6 @@ public:
 
 private:
     RestApi();
-    static bool isVariable(const std::string& segment);
     // compareURI against another key, whose URI is already split.
     int compareURI(const RestApi& other, ParameterMap* params) const;
     // -1, 0 or 1; throws for Match::CONFLICT.

@@ -90,7 +90,8 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
 
     // 9-10.
     DriveGroupCreationRequest creation;
-    if (!readCreationRequest(request, creation) || (creation.spanCount == 0 && creation.driveCount == 0)) {
+    if (!readCreationRequest(request, creation) || (creation.spanCount == 0 && creation.driveCount == 0) ||
+        !readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.invalidInput();
     }
     const std::string shape = checkDriveGroupShape(creation);

@@ -12,6 +12,7 @@
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/ElementUri.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
@@ -103,9 +104,9 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     if (entry.targetIds.empty()) {
         return reply.elementNotFoundAt(t.requestUri);
     }
-    std::vector<std::string> present;
+    std::vector<std::uint16_t> present;
     for (const dgops::MemberDrive& member : entry.members) {
-        present.push_back(member.uri);
+        present.push_back(member.deviceId);
     }
     // 10.
     std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
@@ -122,9 +123,20 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     }
     // 12-14.
     std::uint8_t level = 0;
-    std::vector<std::string> requested;
-    if (!readBody(request, level, requested)) {
+    std::vector<std::string> uris;
+    if (!readBody(request, level, uris)) {
         return reply.operationNotAllowed();
+    }
+    // Each drive URI names one drive of this controller, or nothing is sent.
+    std::vector<std::uint16_t> requested;
+    for (const std::string& uri : uris) {
+        std::uint32_t deviceId = 0;
+        if (!support::readOwnElementUri(uri, support::UriKind::Drive, t.serverId,
+                                        static_cast<std::uint32_t>(t.controllerId), deviceId)) {
+            utils::formatted_log_t(utils::ERROR, "not a drive of this controller: %1%") % uri;
+            return reply.operationNotAllowed();
+        }
+        requested.push_back(static_cast<std::uint16_t>(deviceId));
     }
     // 15-17. A drive named twice, or more drives than the record holds, are refused.
     const dgops::ReconstructionPlan plan = dgops::planReconstruction(present, requested);

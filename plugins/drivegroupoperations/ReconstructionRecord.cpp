@@ -2,9 +2,6 @@
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/WholeRecords.h"
-#include "utils/Conversion.h"
-
-#include <cctype>
 #include <map>
 
 namespace plugins {
@@ -12,53 +9,28 @@ namespace dgops {
 
 namespace recon = drovex::reconstruction;
 
-std::uint16_t deviceIdOfUri(const std::string& uri)
-{
-    const std::string path = utils::Conversion::trimPrefixURI(uri);
-    std::uint16_t deviceId = 0;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string segment = path.substr(start, end - start);
-        std::size_t i = 0;
-        while (i < segment.size() && std::isspace(static_cast<unsigned char>(segment[i]))) {
-            ++i;
-        }
-        if (i < segment.size() && std::isdigit(static_cast<unsigned char>(segment[i]))) {
-            std::uint32_t value = 0;
-            for (; i < segment.size() && std::isdigit(static_cast<unsigned char>(segment[i])); ++i) {
-                value =
-                    std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(segment[i] - '0'), 65535);
-            }
-            deviceId = static_cast<std::uint16_t>(value);
-        }
-        start = end + 1;
-    }
-    return deviceId;
-}
-
-ReconstructionPlan planReconstruction(const std::vector<std::string>& presentUris,
-                                      const std::vector<std::string>& requestedUris)
+ReconstructionPlan planReconstruction(const std::vector<std::uint16_t>& presentIds,
+                                      const std::vector<std::uint16_t>& requestedIds)
 {
     ReconstructionPlan plan;
     std::map<std::uint16_t, bool> present;
-    for (const std::string& uri : presentUris) {
-        present[deviceIdOfUri(uri)] = true;
+    for (std::uint16_t id : presentIds) {
+        present[id] = true;
     }
     std::map<std::uint16_t, bool> requested;
-    for (const std::string& uri : requestedUris) {
-        if (!requested.emplace(deviceIdOfUri(uri), true).second) {
+    for (std::uint16_t id : requestedIds) {
+        if (!requested.emplace(id, true).second) {
             plan.refusal = ReconstructionPlan::Refusal::DRIVE_TWICE;
             return plan;
         }
     }
-    if (requestedUris.size() == presentUris.size()) {
+    if (requestedIds.size() == presentIds.size()) {
         plan.kind = 0;
     } else {
-        plan.kind = requestedUris.size() > presentUris.size() ? 1 : 2;
+        plan.kind = requestedIds.size() > presentIds.size() ? 1 : 2;
     }
     if (plan.kind == 2) {
-        plan.count = static_cast<std::uint8_t>(presentUris.size() - requestedUris.size());
+        plan.count = static_cast<std::uint8_t>(presentIds.size() - requestedIds.size());
         for (const auto& drive : present) {
             if (requested.count(drive.first) == 0) {
                 plan.entries.push_back(drive.first);

@@ -13,10 +13,6 @@
 namespace plugins {
 namespace dgops {
 
-// The device id a drive URI ends in: the last path segment (after the URI
-// prefix) that reads as a 16-bit number.
-HUBREX_EXPORT std::uint16_t deviceIdOfUri(const std::string& uri);
-
 struct ReconstructionPlan {
     enum class Refusal { NONE, DRIVE_TWICE, TOO_MANY_DRIVES };
     Refusal refusal = Refusal::NONE;
@@ -25,10 +21,10 @@ struct ReconstructionPlan {
     std::vector<std::uint16_t> entries; // in ascending device id
 };
 
-// The plan for the present drives' URIs and the requested ones. A request
-// naming a drive twice, or needing more than 32 entries, is refused.
-HUBREX_EXPORT ReconstructionPlan planReconstruction(const std::vector<std::string>& presentUris,
-                                                    const std::vector<std::string>& requestedUris);
+// The plan for the present drives' device ids and the requested ones. A
+// request naming a drive twice, or needing more than 32 entries, is refused.
+HUBREX_EXPORT ReconstructionPlan planReconstruction(const std::vector<std::uint16_t>& presentIds,
+                                                    const std::vector<std::uint16_t>& requestedIds);
 
 // The 136-byte record: the logical drive's target id and sequence number,
 // the plan and the target level, and per entry its drive's sequence number

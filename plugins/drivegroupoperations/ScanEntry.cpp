@@ -1,8 +1,9 @@
 #include "plugins/drivegroupoperations/ScanEntry.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/drivegroupoperations/ReconstructionRecord.h"
+#include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <set>
@@ -56,13 +57,15 @@ ScanEntry readScanEntry(const json::Object& object)
 
 std::vector<std::uint16_t> firstSpanDeviceIds(const ScanEntry& entry)
 {
-    constexpr std::uint16_t kEmptyMember = 0xFFFF;
+    constexpr std::uint32_t kEmptyMember = 0xFFFF;
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     std::set<std::uint16_t> ids;
     if (entry.firstSpanWellFormed) {
         for (const std::string& uri : entry.firstSpanUris) {
-            const std::uint16_t deviceId = deviceIdOfUri(uri);
-            if (deviceId != kEmptyMember) {
-                ids.insert(deviceId);
+            support::ElementUri drive;
+            if (support::parseElementUri(uri, prefix, support::UriKind::Drive, drive) &&
+                drive.id != kEmptyMember) {
+                ids.insert(static_cast<std::uint16_t>(drive.id));
             }
         }
     }

@@ -38,7 +38,8 @@ struct ScanEntry {
 HUBREX_EXPORT ScanEntry readScanEntry(const json::Object& entry);
 
 // The distinct device ids of the first span's drives, ascending; empty
-// members (65535) have no drive to read, and a malformed first span gives none.
+// members (65535) and URIs that name no drive have no drive to read, and a
+// malformed first span gives none.
 HUBREX_EXPORT std::vector<std::uint16_t> firstSpanDeviceIds(const ScanEntry& entry);
 
 } // namespace dgops

@@ -2,6 +2,7 @@
 #include "plugins/model/DriveGroupCreationRequest.h"
 
 #include "plugins/model/ControllerReads.h"
+#include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -9,13 +10,11 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Raid.h"
 
 #include <algorithm>
 #include <limits>
-#include <sstream>
 
 namespace plugins {
 namespace drivegroup {
@@ -104,25 +103,30 @@ void readCreationElement(const json::UnknownElement& root, DriveGroupCreationReq
     }
 }
 
-std::uint16_t deviceIdOfUri(const std::string& uri)
+namespace {
+
+bool readDriveIds(const std::vector<std::string>& uris, const std::string& serverId,
+                  std::uint32_t controllerId, std::vector<std::uint16_t>& ids)
 {
-    std::istringstream segments(utils::Conversion::trimPrefixURI(uri));
-    std::string segment;
-    std::uint16_t device = 0;
-    while (std::getline(segments, segment, '/')) {
-        if (segment.empty() || segment[0] < '0' || segment[0] > '9') {
-            continue;
+    ids.clear();
+    for (const std::string& uri : uris) {
+        std::uint32_t id = 0;
+        if (!support::readOwnElementUri(uri, support::UriKind::Drive, serverId, controllerId, id)) {
+            utils::formatted_log_t(utils::ERROR, "not a drive of this controller: %1%") % uri;
+            return false;
         }
-        std::uint16_t value = 0;
-        for (char c : segment) {
-            if (c < '0' || c > '9') {
-                break;
-            }
-            value = static_cast<std::uint16_t>(value * 10 + (c - '0'));
-        }
-        device = value;
+        ids.push_back(static_cast<std::uint16_t>(id));
     }
-    return device;
+    return true;
+}
+
+} // namespace
+
+bool readCreationDrives(DriveGroupCreationRequest& request, const std::string& serverId,
+                        std::uint32_t controllerId)
+{
+    return readDriveIds(request.driveUris, serverId, controllerId, request.driveIds) &&
+           readDriveIds(request.spareUris, serverId, controllerId, request.spareIds);
 }
 
 std::vector<std::uint16_t> getFreeArrayRefs(const support::ConfigDataView& config)
@@ -216,10 +220,10 @@ std::string checkDriveGroupShape(const DriveGroupCreationRequest& request)
     return std::string();
 }
 
-int readMemberDrive(const ControllerReads& reads, const std::string& uri, MemberDrive& drive)
+int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, MemberDrive& drive)
 {
     std::vector<std::uint8_t> record;
-    const int status = reads.physicalDrive(deviceIdOfUri(uri), record);
+    const int status = reads.physicalDrive(deviceId, record);
     if (status != 0) {
         return status;
     }

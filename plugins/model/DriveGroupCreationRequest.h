@@ -29,12 +29,14 @@ namespace drivegroup {
 struct DriveGroupCreationRequest {
     json::Object element; // "newDrivedriveGroup" and its neighbours
     std::uint8_t raidLevel = 0;
-    std::size_t driveCount = 0;         // elements of "physicalDevices"
-    std::vector<std::string> driveUris; // those the spans take
+    std::size_t driveCount = 0;          // elements of "physicalDevices"
+    std::vector<std::string> driveUris;  // those the spans take
+    std::vector<std::uint16_t> driveIds; // their device ids (readCreationDrives)
     std::uint16_t spanCount = 0;
     std::uint16_t drivesPerSpan = 0;
     std::vector<VirtualDriveSpec> virtualDrives;
     std::vector<std::string> spareUris;
+    std::vector<std::uint16_t> spareIds;
 };
 
 // The member names of a creation element: the drive-group creation's by
@@ -58,9 +60,10 @@ HUBREX_EXPORT bool readCreationRequest(const json::Object& request, DriveGroupCr
 HUBREX_EXPORT void readCreationElement(const json::UnknownElement& element, DriveGroupCreationRequest& out,
                                        const CreationKeys& keys = CreationKeys());
 
-// The device id a drive URI names: the last segment after the URI prefix
-// that reads as a decimal number (leading digits, 16 bits); 0 when none.
-HUBREX_EXPORT std::uint16_t deviceIdOfUri(const std::string& uri);
+// The device ids of the drive and spare URIs (support/ElementUri.h): false
+// unless every one names a drive of the request's own server and controller.
+HUBREX_EXPORT bool readCreationDrives(DriveGroupCreationRequest& request, const std::string& serverId,
+                                      std::uint32_t controllerId);
 
 // Every value 0..255 that no array record (resp. logical-drive record)
 // of the configuration uses, ascending.
@@ -90,8 +93,8 @@ struct MemberDrive {
     std::uint64_t coercedSize = 0;
     std::uint16_t blockSize = 0;
 };
-// Reads the drive a URI names; the command's status.
-HUBREX_EXPORT int readMemberDrive(const ControllerReads& reads, const std::string& uri, MemberDrive& drive);
+// Reads a drive; the command's status.
+HUBREX_EXPORT int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, MemberDrive& drive);
 
 // The target ids the controller has in use (slot 107, kind 2); the
 // command's status (the list stays empty on a failure).

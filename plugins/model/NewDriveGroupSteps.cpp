@@ -32,9 +32,9 @@ int addDriveGroupArrays(const DriveGroupCreationRequest& request, const Controll
 {
     std::vector<std::vector<DriveReference>> spans(request.spanCount);
     std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
-    for (std::size_t i = 0; i < request.driveUris.size(); ++i) {
+    for (std::size_t i = 0; i < request.driveIds.size(); ++i) {
         MemberDrive drive;
-        const int status = readMemberDrive(reads, request.driveUris[i], drive);
+        const int status = readMemberDrive(reads, request.driveIds[i], drive);
         if (status != 0) {
             return status;
         }
@@ -55,10 +55,10 @@ int addDriveGroupArrays(const DriveGroupCreationRequest& request, const Controll
 int addRequestSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
                      const ControllerReads& reads, NewConfiguration& config)
 {
-    for (const std::string& uri : request.spareUris) {
+    for (std::uint16_t deviceId : request.spareIds) {
         MemberDrive drive;
-        if (const int status = readMemberDrive(reads, uri, drive)) {
-            utils::formatted_log_t(utils::DEBUG, "Error Processing URI %1%") % uri;
+        if (const int status = readMemberDrive(reads, deviceId, drive)) {
+            utils::formatted_log_t(utils::DEBUG, "Error Processing spare %1%") % deviceId;
             return status;
         }
         config.addSpare(drive.reference, refs);

@@ -41,7 +41,7 @@ HUBREX_EXPORT int addDriveGroupArrays(const DriveGroupCreationRequest& request, 
                                       std::vector<std::uint16_t>& freeRefs, NewConfiguration& config,
                                       NewArrays& arrays);
 
-// One dedicated spare of the arrays `refs` per URI of `request.spareUris`;
+// One dedicated spare of the arrays `refs` per drive of `request.spareIds`;
 // the status of the first drive read that fails.
 HUBREX_EXPORT int addRequestSpares(const DriveGroupCreationRequest& request,
                                    const std::vector<std::uint16_t>& refs, const ControllerReads& reads,

@@ -6,7 +6,7 @@
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/PathValues.h"
+#include "plugins/support/ElementUri.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -15,58 +15,18 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
-#include <algorithm>
-#include <cctype>
-#include <limits>
-
 namespace plugins {
 
 using constants::JsonConstants;
 using namespace physicaldisk;
-
-namespace {
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::vector<std::string> segments(const std::string& path)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = path.find('/', start);
-        pieces.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos) {
-            return pieces;
-        }
-        start = slash + 1;
-    }
-}
-
-} // namespace
 
 namespace physicaldisk {
 
 bool copybackDestination(const std::string& uri, const std::string& prefix, const std::string& serverId,
                          std::uint32_t controllerId, std::uint16_t& destination)
 {
-    const std::string lower = lowerCase(uri);
-    const std::string lowerPrefix = lowerCase(prefix);
-    if (lower.compare(0, lowerPrefix.size(), lowerPrefix) != 0) {
-        return false;
-    }
-    const std::vector<std::string> pieces = segments(lower.substr(lowerPrefix.size()));
-    std::uint32_t controller = 0;
     std::uint32_t device = 0;
-    if (pieces.size() != 7 || !pieces[0].empty() || pieces[1] != JsonConstants::SERVERS ||
-        pieces[2] != lowerCase(serverId) || pieces[3] != JsonConstants::CONTROLLERS ||
-        !plugins::parseDecimalId(pieces[4], std::numeric_limits<std::uint32_t>::max(), controller) ||
-        controller != controllerId || pieces[5] != lowerCase(JsonConstants::PHYSICAL_DEVICES) ||
-        !plugins::parseDecimalId(pieces[6], std::numeric_limits<std::uint16_t>::max(), device)) {
+    if (!support::readOwnElementUri(uri, prefix, support::UriKind::Drive, serverId, controllerId, device)) {
         return false;
     }
     destination = static_cast<std::uint16_t>(device);

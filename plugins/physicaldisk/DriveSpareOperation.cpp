@@ -8,18 +8,17 @@
 #include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
 #include <algorithm>
 #include <limits>
-#include <sstream>
 #include <utility>
 
 namespace plugins {
@@ -31,23 +30,23 @@ namespace {
 
 const char* const BK_GENERATION = "BK";
 const char* const FOREIGN = "FOREIGN";
-constexpr std::uint16_t kNoDriveGroup = 255;
 
-// The drive-group number of a link: the last path segment (after the
-// configured prefix) that begins with a 16-bit number; 255 when none does.
-std::uint16_t driveGroupNumberOf(const std::string& link)
+// The drive-group numbers of the links: false unless every link is the URI
+// of a drive group of the drive's own server and controller.
+bool driveGroupNumbersOf(const json::Array& links, const DriveRequest& drive,
+                         std::vector<std::uint32_t>& numbers)
 {
-    std::uint16_t number = kNoDriveGroup;
-    std::istringstream pieces(utils::Conversion::trimPrefixURI(link));
-    std::string piece;
-    while (std::getline(pieces, piece, '/')) {
-        std::istringstream in(piece);
-        std::uint16_t value = 0;
-        if (in >> value) {
-            number = value;
+    for (const json::UnknownElement& link : links) {
+        const std::string text = link.Is<json::String>() ? link.CastTo<json::String>().Value() : "";
+        std::uint32_t number = 0;
+        if (!support::readOwnElementUri(text, support::UriKind::DriveGroup, drive.serverId,
+                                        drive.controllerId, number)) {
+            utils::formatted_log_t(utils::ERROR, "not a drive group of this controller: %1%") % text;
+            return false;
         }
+        numbers.push_back(number);
     }
-    return number;
+    return true;
 }
 
 // The target id of a drive group of the array-helper document; false for a
@@ -227,6 +226,13 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         if (global) {
             return sendDriveCommand(drive, reply, pd, drive.table->makeGlobalHotSpare);
         }
+        // Each link names one drive group of this controller, or nothing
+        // more is read and no command is sent.
+        const json::Array& links = parameters[JsonConstants::DRIVE_GROUPS];
+        std::vector<std::uint32_t> numbers;
+        if (!driveGroupNumbersOf(links, drive, numbers)) {
+            return reply.operationNotAllowed();
+        }
         // The dedicated steps: 1. the records.
         Bytes ctrl;
         Bytes candidate;
@@ -234,14 +240,12 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
             return reply.status();
         }
         // 2, 3. The named drive groups.
-        const json::Array& links = parameters[JsonConstants::DRIVE_GROUPS];
         if (links.Empty()) {
             return reply.emptyDriveGroupList();
         }
         json::Array answers;
-        for (const json::UnknownElement& link : links) {
-            const std::string text = link.Is<json::String>() ? link.CastTo<json::String>().Value() : "";
-            const std::string number = std::to_string(driveGroupNumberOf(text));
+        for (std::uint32_t named : numbers) {
+            const std::string number = std::to_string(named);
             utils::formatted_log_t(utils::DEBUG, "Make Dedicated spare requested for DGID = %1%") % number;
             json::Object answer;
             if (support::getChild(*this,

@@ -147,8 +147,8 @@ void addGroupSpares(const DriveGroupCreationRequest& creation, const std::vector
         }
         return;
     }
-    for (const std::string& uri : creation.spareUris) {
-        std::vector<std::uint16_t>& arrays = groups.spareArrays[deviceIdOfUri(uri)];
+    for (std::uint16_t deviceId : creation.spareIds) {
+        std::vector<std::uint16_t>& arrays = groups.spareArrays[deviceId];
         arrays.insert(arrays.begin(), refs.begin(), refs.end());
     }
 }
@@ -169,6 +169,9 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
     }
     DriveGroupCreationRequest creation;
     readCreationElement(element, creation, creationKeys());
+    if (!readCreationDrives(creation, target.serverId, groups.reads.controllerId())) {
+        return invalidInput(reply, "Error. A drive that is none of this controller's");
+    }
 
     // N2.
     if (!anyFree(groups.targetIds)) {

@@ -150,7 +150,8 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
 
     // 4-5, and what the records cannot hold, before anything is built.
     DriveGroupCreationRequest creation;
-    if (!readCreationRequest(request, creation, creationKeys())) {
+    if (!readCreationRequest(request, creation, creationKeys()) ||
+        !readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.ssdCacheInvalidInput();
     }
     const std::string refused = checkSsdCacheRequest(creation);

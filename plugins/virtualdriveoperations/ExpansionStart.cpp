@@ -4,6 +4,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -15,14 +16,12 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"
-#include "utils/Conversion.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <cctype>
 #include <cmath>
 #include <set>
-#include <sstream>
 #include <vector>
 
 namespace plugins {
@@ -112,6 +111,7 @@ std::set<std::uint16_t> memberDrives(const json::Object& driveGroup)
         return ids;
     }
     const json::Object& span = spans[spans.Size() - 1];
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     std::uint16_t current = 255;
     for (const auto& drive : support::arrayAt(span, JC::PARTICIPATING_DRIVES)) {
         if (!drive.Is<json::Object>()) {
@@ -119,14 +119,11 @@ std::set<std::uint16_t> memberDrives(const json::Object& driveGroup)
         }
         const json::Object& entry = drive;
         const auto uri = entry.Find(JC::URI);
-        if (uri != entry.end() && uri->element.Is<json::String>()) {
-            std::istringstream pieces(
-                utils::Conversion::trimPrefixURI(static_cast<const json::String&>(uri->element).Value()));
-            for (std::string piece; std::getline(pieces, piece, '/');) {
-                if (!piece.empty() && std::isdigit(static_cast<unsigned char>(piece[0]))) {
-                    current = static_cast<std::uint16_t>(std::strtoul(piece.c_str(), nullptr, 10));
-                }
-            }
+        support::ElementUri named;
+        if (uri != entry.end() && uri->element.Is<json::String>() &&
+            support::parseElementUri(static_cast<const json::String&>(uri->element).Value(), prefix,
+                                     support::UriKind::Drive, named)) {
+            current = static_cast<std::uint16_t>(named.id);
         }
         ids.insert(current);
     }

@@ -3,7 +3,7 @@
 // libraries over the controller simulator), walked through nginx with a
 // full-access session. Each numeric value of a path is sent, one at a time,
 // as a missing id (254) and as each boundary id (255, 256, 65535, 65536,
-// 4294967296, -1, "1a", empty) while the path's other values name real
+// 4294967296, -1, "1a", empty, " 1", "1 ", tab-1) while the path's other values name real
 // elements; a write gets a body that would pass for a real element, so that
 // nothing is refused for its body alone.
 //
@@ -23,9 +23,11 @@
 //     document; and where a read of the missing id succeeds, it does not
 //     answer what the element the path's fill names answers.
 //
-// The router trims white space around every path segment, so " 1" names
-// element 1: for a GET it answers as "1" does. (A write is not sent with it:
-// element 1 exists, and the walk changes nothing.)
+// The ids inside request bodies are walked the same way: every write that
+// names drives or drive groups by URI gets, in one URI at a time, an id past
+// 16 bits that would wrap onto a real drive, digits and more, another
+// controller's element, a trailing segment and a drive group out of range;
+// each is refused, and nothing changes.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ERoutes.h"
 #include "e2e/support/E2EServer.h"
@@ -127,9 +129,9 @@ const std::map<std::string, std::string> NOT_AN_ELEMENT = {
 const std::string MISSING = "254";
 
 // The boundary ids, as the path carries them.
-const std::vector<std::string> BOUNDARY = {"255", "256", "65535", "65536", "4294967296", "-1", "1a", ""};
-// " 1", which the router reads as "1".
-const std::string BLANK_ONE = "%201";
+// White space around an id is no part of it: " 1", "1 " and tab-1 name no element.
+const std::vector<std::string> BOUNDARY = {"255", "256", "65535", "65536", "4294967296", "-1",
+                                           "1a",  "",    "%201",  "1%20",  "%091"};
 
 // The controller of a family's own routes, and the controller id its
 // commands carry (the hardware file's ids with the family's type byte).
@@ -239,11 +241,10 @@ std::string bodyFor(const Route& route)
     return "{}";
 }
 
-// The number a path value names as the handler reads it (the router trims
-// it), when it fits `bits`.
+// The number a path value names, when it fits `bits`.
 bool namedNumber(const std::string& inPath, unsigned bits, unsigned& number)
 {
-    const std::string text = inPath == BLANK_ONE ? "1" : inPath;
+    const std::string& text = inPath;
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
@@ -302,8 +303,7 @@ std::vector<std::string> traceFaults(const Probe& probe, const std::string& inPa
             if (!namedNumber(inPath, 16, named) || c.addresseeId() != named) {
                 faults.push_back("reads a device the path does not name: " + c.line);
             }
-        } else if (kind == Kind::DriveGroup && inPath != BLANK_ONE &&
-                   (to == Addressee::VirtualDrive || to == Addressee::Drive)) {
+        } else if (kind == Kind::DriveGroup && (to == Addressee::VirtualDrive || to == Addressee::Drive)) {
             faults.push_back("reads a member of a drive group the path does not name: " + c.line);
         }
     }
@@ -547,22 +547,82 @@ TEST_F(IdMatrix, NoIdReachesAnElementThePathDoesNotName)
                         << probe.where(inPath) << " answers unlike the missing " << MISSING;
                 }
             }
-            if (read) {
-                HttpResponse blank;
-                const std::string blankSent = e2e::commandsOf(trace, [&] { blank = send(probe, BLANK_ONE); });
-                Probe one = probe;
-                if (probe.value.kind == Kind::Controller) {
-                    // " 1" names controller 1.
-                    one.controller = "1";
-                    one.libraryId = s_libraryIds["1"];
-                }
-                for (const std::string& fault : traceFaults(one, BLANK_ONE, blankSent)) {
-                    ADD_FAILURE() << probe.where(BLANK_ONE) << " " << fault;
-                }
-                const HttpResponse plain = send(probe, "1");
-                EXPECT_EQ(plain.status, blank.status) << probe.where(BLANK_ONE) << " answers unlike \"1\"";
-                EXPECT_EQ(statusCode(plain), statusCode(blank))
-                    << probe.where(BLANK_ONE) << " answers unlike \"1\"";
+        }
+    }
+}
+
+TEST_F(IdMatrix, NoUriInABodyReachesAnElementItDoesNotName)
+{
+    // The writes below, with "@" where the walked URI goes, each of which a
+    // real element in that place would carry out (spareDriveUri: controller 0).
+    const std::string controller = s_controllers["BK"];
+    ASSERT_EQ("0", controller);
+    std::string other;
+    for (const auto& listed : s_controllers) {
+        if (listed.second != controller) {
+            other = listed.second;
+        }
+    }
+    ASSERT_FALSE(other.empty());
+    const std::string base = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/";
+    const std::string drive20 = "\"" + base + controller + "/physicalDevices/20\"";
+    // Drives 20 and 21 are unconfigured, 22 too; drive group 3 is the RAID 0 of drive 18.
+    const std::string creation =
+        R"({"parameters": [{"newDrivedriveGroup": {"raidLevel": "1", "spanDrives": [{}], )"
+        R"("physicalDevices": [)";
+    const std::string vdCreation = R"({"parameters": [{"driveGroup": {"raidLevel": "1", "spanDrives": [2], )"
+                                   R"("physicalDevices": [)";
+    const std::string vds =
+        R"("virtualDrives": [{"name": "x", "size": {"storage": {"value": 1, "unit": "GB"}}}])";
+    const std::vector<std::pair<std::string, std::string>> writes = {
+        {"/drivegroups", creation + "@, " + spareDriveUri(21) +
+                             R"(]}, "newVirtualDrives": [{"name": "x", "size": {"storage": {"value": 1, )"
+                             R"("unit": "GB"}}}], "newSpares": []}]})"},
+        {"/drivegroups", creation + drive20 + ", " + spareDriveUri(21) +
+                             R"(]}, "newVirtualDrives": [{"name": "x", "size": {"storage": {"value": 1, )"
+                             R"("unit": "GB"}}}], "newSpares": [{"physicalDevice": @}]}]})"},
+        {"/virtualdrives", vdCreation + "@, " + spareDriveUri(21) + "]}, " + vds + R"(, "spares": []}]})"},
+        {"/virtualdrives", vdCreation + drive20 + ", " + spareDriveUri(21) + "]}, " + vds +
+                               R"(, "spares": [{"physicalDevice": @}]}]})"},
+        {"/drivegroups/3/operations/MIGRATION",
+         R"({"action": "START", "parameters": {"raidLevel": "0", "physicalDevices": [)" + spareDriveUri(18) +
+             ", @]}}"},
+        {"/physicalDevices/8/operations/COPYBACK",
+         R"({"action": "START", "parameters": {"element": {"uri": @}}})"},
+        {"/physicalDevices/22/operations/SPARE",
+         R"({"action": "CREATE", "parameters": {"spareType": "DEDICATED-HOT-SPARE", "driveGroups": [@]}})"},
+    };
+    // URIs that would have named drive 20 or drive group 0 when read loosely.
+    const std::vector<std::string> badDrives = {
+        base + controller + "/physicalDevices/65556",
+        base + controller + "/physicalDevices/20abc",
+        base + other + "/physicalDevices/20",
+        base + controller + "/physicalDevices/20/x",
+        base + controller + "/physicalDevices/ 20",
+        base + controller + "/physicalDevices/4294967316",
+        "/servers/0/controllers/" + controller + "/physicalDevices/20",
+    };
+    const std::vector<std::string> badGroups = {
+        base + controller + "/driveGroups/65536",
+        base + controller + "/driveGroups/0abc",
+        base + other + "/driveGroups/0",
+        base + controller + "/driveGroups/0/x",
+        base + controller + "/driveGroups/4294967296",
+        base + controller + "/driveGroups/ 0",
+    };
+    e2e::TraceCursor trace(s_trace);
+    for (const auto& write : writes) {
+        const bool groups = write.first.find("SPARE") != std::string::npos;
+        for (const std::string& uri : groups ? badGroups : badDrives) {
+            std::string body = write.second;
+            body.replace(body.find('@'), 1, "\"" + uri + "\"");
+            const std::string path = "/servers/0/controllers/" + controller + write.first;
+            HttpResponse answer;
+            const std::string sent = e2e::commandsOf(trace, [&] { answer = full("POST", path, body); });
+            ASSERT_NE(0, answer.status) << path << ": " << answer.error;
+            EXPECT_GE(answer.status, 400) << path << " with " << uri << ": " << answer.body;
+            for (const TracedCommand& c : e2e::tracedCommands(sent)) {
+                EXPECT_TRUE(c.reads()) << path << " with " << uri << " changes state: " << c.line;
             }
         }
     }

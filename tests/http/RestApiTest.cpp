@@ -46,8 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         // "{}" is a literal.
         CompareCase{"/a/{}", "/a/b", 1, {}}, CompareCase{"/a/{}", "/a/{}", 0, {}},
         CompareCase{"/A/B", "/a/b", 0, {}}, CompareCase{"/a/ b ", "/a/b", 0, {}},
-        // Every kind of white space is trimmed, inner white space and case stay in a value.
-        CompareCase{"/a/{x}/c", "/a/\tMixed Case\r\n/\v\fc ", 0, {{"{x}", "Mixed Case"}}},
+        // Every kind of white space around a literal is trimmed; a value keeps
+        // it, and its case.
+        CompareCase{"/a/{x}/c", "/a/\tMixed Case\r\n/\v\fc ", 0, {{"{x}", "\tMixed Case\r\n"}}},
+        CompareCase{"/a/{x}", "/a/ 1", 0, {{"{x}", " 1"}}},
+        CompareCase{"/a/{x}", "/a/1 ", 0, {{"{x}", "1 "}}},
         CompareCase{"/a//{x}", "/a//b", 0, {{"{x}", "b"}}}, CompareCase{"/a//b", "/a/b", -1, {}},
         CompareCase{"/a/b", "/a/c", -1, {}}, CompareCase{"/a/{x}/z", "/a/1/b", 1, {{"{x}", "1"}}},
         // A trailing slash is one more (empty) segment.

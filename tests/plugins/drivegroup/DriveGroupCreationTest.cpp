@@ -10,6 +10,7 @@
 #include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/support/ConfigDataView.h"
 
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
@@ -133,11 +134,27 @@ TEST(DriveGroupBlockFormulas, EachLevelWithOddAndEvenDriveCounts)
 
 TEST(DriveGroupCreationValues, DeviceIdsFreeReferencesAndTargetIds)
 {
-    EXPECT_EQ(12, deviceIdOfUri("/api/servers/0/controllers/0/physicaldevices/12"));
-    EXPECT_EQ(300, deviceIdOfUri("/api/servers/0/controllers/0/physicaldevices/300"));
-    EXPECT_EQ(3, deviceIdOfUri("/api/servers/0/controllers/3/physicaldevices/x"))
-        << "the last segment that reads as a number";
-    EXPECT_EQ(7, deviceIdOfUri("/api/servers/0/controllers/0/physicaldevices/7abc"));
+    // The drives and spares are read as drives of the request's own
+    // controller, each in range, or not at all.
+    const std::string drives =
+        launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/0/controllers/";
+    DriveGroupCreationRequest request;
+    request.driveUris = {drives + "0/physicaldevices/12", drives + "0/physicalDevices/300"};
+    request.spareUris = {drives + "0/physicaldevices/65535"};
+    ASSERT_TRUE(readCreationDrives(request, "0", 0));
+    EXPECT_EQ((std::vector<std::uint16_t>{12, 300}), request.driveIds);
+    EXPECT_EQ((std::vector<std::uint16_t>{65535}), request.spareIds);
+    for (const std::string& bad :
+         {drives + "0/physicaldevices/65556", drives + "0/physicaldevices/7abc",
+          drives + "3/physicaldevices/12", drives + "0/physicaldevices/12/x",
+          drives + "0/physicaldevices/ 12", drives + "0/drivegroups/1", std::string("12"), std::string()}) {
+        DriveGroupCreationRequest refused = request;
+        refused.spareUris.push_back(bad);
+        EXPECT_FALSE(readCreationDrives(refused, "0", 0)) << bad;
+        refused = request;
+        refused.driveUris.push_back(bad);
+        EXPECT_FALSE(readCreationDrives(refused, "0", 0)) << bad;
+    }
 
     const Bytes config = ConfigBuilder()
                              .array(0, 1000, {8, 9})
@@ -265,7 +282,8 @@ protected:
 
     static std::string drive(int d)
     {
-        return "\"/api/servers/0/controllers/0/physicaldevices/" + std::to_string(d) + "\"";
+        return "\"" + launcher::Preferences::get_instance()->get_uri_prefix() +
+               "/servers/0/controllers/0/physicaldevices/" + std::to_string(d) + "\"";
     }
 
     // A creation element around the drive group's members.
@@ -276,6 +294,28 @@ protected:
 
     Answer post(const std::string& text) { return request(GROUPS, http::RestApi::POST, parseText(text)); }
 };
+
+// A member or spare URI that names no drive of this controller (an id past
+// 16 bits that wrapped to drive 8, digits and more, another controller's
+// drive) is refused before anything is written.
+TEST_F(DriveGroupCreation, UrisNamingNoDriveOfThisControllerAreRefused)
+{
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    for (const char* bad :
+         {"/servers/0/controllers/0/physicaldevices/65544", "/servers/0/controllers/0/physicaldevices/8abc",
+          "/servers/0/controllers/3/physicaldevices/8", "/servers/0/controllers/0/physicaldevices/8/x"}) {
+        const std::string uri = "\"" + prefix + bad + "\"";
+        const std::string members = "{\"raidLevel\": \"1\", \"spanDrives\": [{}], \"physicalDevices\": [";
+        for (const std::string& text : {body(members + uri + "," + drive(9) + "]}"),
+                                        body(members + drive(10) + "," + drive(9) + "]}",
+                                             ", \"newSpares\": [{\"physicalDevice\": " + uri + "}]")}) {
+            const Answer answer = post(text);
+            EXPECT_EQ(400, answer.status) << bad;
+            EXPECT_EQ(2u, code(answer.body)) << bad;
+        }
+    }
+    EXPECT_TRUE(state().added.empty());
+}
 
 TEST_F(DriveGroupCreation, TwoSpansOfThreeDrivesWithThreeVirtualDrivesAndASpare)
 {

@@ -1,8 +1,6 @@
 // The reconstruction record built for present and requested drive lists.
 #include "plugins/drivegroupoperations/ReconstructionRecord.h"
 
-#include "utils/Preferences.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,26 +12,9 @@ using plugins::dgops::planReconstruction;
 using plugins::dgops::ReconstructionPlan;
 using Refusal = ReconstructionPlan::Refusal;
 
-// A drive URI as the scan and the descriptor write it, the URI prefix first.
-std::string driveUri(const std::string& path)
+std::vector<std::uint16_t> ids(const std::vector<int>& list)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + path;
-}
-
-std::vector<std::string> uris(const std::vector<int>& ids)
-{
-    std::vector<std::string> out;
-    for (int id : ids) {
-        out.push_back(driveUri("/servers/0/controllers/0/physicalDevices/" + std::to_string(id)));
-    }
-    return out;
-}
-
-TEST(ReconstructionRecord, DeviceIdIsTheLastNumber)
-{
-    EXPECT_EQ(22, plugins::dgops::deviceIdOfUri(driveUri("/servers/0/controllers/1/physicaldevices/22")));
-    EXPECT_EQ(7, plugins::dgops::deviceIdOfUri(driveUri("/servers/3/controllers/1/physicalDevices/7/")));
-    EXPECT_EQ(1, plugins::dgops::deviceIdOfUri(driveUri("/servers/0/controllers/1/physicalDevices/x")));
+    return std::vector<std::uint16_t>(list.begin(), list.end());
 }
 
 TEST(ReconstructionRecord, PlansForPresentAndRequestedDrives)
@@ -66,7 +47,7 @@ TEST(ReconstructionRecord, PlansForPresentAndRequestedDrives)
         {"33 added", tooMany, Refusal::TOO_MANY_DRIVES, 1, 33, {}},
     };
     for (const Case& c : cases) {
-        const ReconstructionPlan plan = planReconstruction(uris(present), uris(c.requested));
+        const ReconstructionPlan plan = planReconstruction(ids(present), ids(c.requested));
         EXPECT_EQ(c.refusal, plan.refusal) << c.name;
         if (plan.refusal != Refusal::NONE) {
             continue;
@@ -83,7 +64,7 @@ TEST(ReconstructionRecord, PlansForPresentAndRequestedDrives)
 
 TEST(ReconstructionRecord, RecordBytes)
 {
-    const ReconstructionPlan plan = planReconstruction(uris({10, 11, 12}), uris({10, 11, 12, 23, 22}));
+    const ReconstructionPlan plan = planReconstruction(ids({10, 11, 12}), ids({10, 11, 12, 23, 22}));
     const std::vector<std::uint8_t> record =
         plugins::dgops::reconstructionRecord(1, 0x0203, 6, plan, {7, 0x0908});
     std::vector<std::uint8_t> expected(136, 0);

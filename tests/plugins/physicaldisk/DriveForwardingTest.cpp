@@ -204,15 +204,34 @@ TEST_F(DedicatedCreate, TheSpansOfTheNamedGroupsInOrder)
 
 TEST_F(DedicatedCreate, NothingEligibleSendsNothing)
 {
-    // A group whose resource fails, and a link that names no group ("9" is
-    // shorter than the prefix: nothing is left of it).
-    const Answer a = post(kOps + "SPARE", create({"/api/servers/0/controllers/0/driveGroups/7", "9"}));
+    // A group whose resource fails.
+    const Answer a = post(kOps + "SPARE", create({"/api/servers/0/controllers/0/driveGroups/7"}));
     EXPECT_EQ(500, a.status);
     EXPECT_EQ(1u, a.code());
     EXPECT_TRUE(commandsSent().empty());
     // A member with other blocks keeps the drive out of the group.
     record(state().drives[5]).set(drovex::pdinfo::kUserDataBlockSize, 4096);
     EXPECT_EQ(500, post(kOps + "SPARE", create({"/api/servers/0/controllers/0/driveGroups/0"})).status);
+    EXPECT_TRUE(commandsSent().empty());
+}
+
+// A link that names no drive group of this controller is refused before any
+// drive group is looked at, never read as the group its digits would make
+// ("0abc" as 0, controller 3's group 0 as this one's, ...); drive group 65536
+// is well formed and missing, never group 0.
+TEST_F(DedicatedCreate, ALinkNamingNoGroupOfThisControllerIsRefused)
+{
+    const std::string g = "/api/servers/0/controllers/";
+    for (const std::string& link :
+         {g + "0/driveGroups/0abc", g + "3/driveGroups/0", g + "0/driveGroups/0/x",
+          g + "0/driveGroups/4294967296", g + "0/driveGroups/ 0", std::string("9")}) {
+        const Answer a = post(kOps + "SPARE", create({g + "0/driveGroups/1", link}));
+        EXPECT_EQ(400, a.status) << link;
+        EXPECT_EQ(69637u, a.code()) << link;
+    }
+    const Answer missing = post(kOps + "SPARE", create({g + "0/driveGroups/65536"}));
+    EXPECT_EQ(500, missing.status);
+    EXPECT_EQ(1u, missing.code());
     EXPECT_TRUE(commandsSent().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
@@ -56,7 +57,8 @@ std::uint64_t get(const Bytes& b, std::size_t offset, std::size_t width)
 
 std::string drive(int d)
 {
-    return "\"/api/servers/0/controllers/0/physicaldevices/" + std::to_string(d) + "\"";
+    return "\"" + launcher::Preferences::get_instance()->get_uri_prefix() +
+           "/servers/0/controllers/0/physicaldevices/" + std::to_string(d) + "\"";
 }
 
 std::string list(const std::vector<int>& values, const std::function<std::string(int)>& item)

@@ -15,6 +15,7 @@
 #include "tests/support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "utils/Exceptions.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
 #include "json/Reader.h"
@@ -55,7 +56,8 @@ std::string text(const json::Object& object)
 
 std::string uri(int device)
 {
-    return "/api/servers/0/controllers/3/physicaldevices/" + std::to_string(device);
+    return launcher::Preferences::get_instance()->get_uri_prefix() +
+           "/servers/0/controllers/3/physicaldevices/" + std::to_string(device);
 }
 
 // Drives 1..n of the given coerced sizes, as the configuration service lists them.

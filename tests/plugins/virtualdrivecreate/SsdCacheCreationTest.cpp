@@ -6,6 +6,7 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
@@ -52,7 +53,8 @@ std::uint64_t get(const Bytes& b, std::size_t offset, std::size_t width)
 
 std::string driveUri(int d)
 {
-    return "\"/api/servers/0/controllers/0/physicaldevices/" + std::to_string(d) + "\"";
+    return "\"" + launcher::Preferences::get_instance()->get_uri_prefix() +
+           "/servers/0/controllers/0/physicaldevices/" + std::to_string(d) + "\"";
 }
 
 std::string uriList(const std::vector<int>& drives)
