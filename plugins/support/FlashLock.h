@@ -1,8 +1,17 @@
 #pragma once
 
-// Keeps two firmware flashes of one controller apart: a flash holds the lock
-// of its controller (server id lower-cased and controller index) from the
-// controller read to its answer; a second flash meanwhile is refused.
+// One firmware flash of a controller at a time, whatever its family: a flash
+// holds the lock of its controller from before its first controller command
+// to its answer, and a second flash of that controller meanwhile is refused
+// at once (69638, "Operation already in progress") instead of waiting:
+//
+//     support::FlashLock lock(serverId, controllerId);
+//     if (!lock.held()) {
+//         return reply.operationInProgress();
+//     }
+//
+// The key is that of ControllerConfigLock: "0" and this server's identifier
+// (any letter case) name one server.
 
 #include "hubrex_export.h"
 
@@ -10,11 +19,11 @@
 #include <string>
 
 namespace plugins {
-namespace bk {
+namespace support {
 
 class HUBREX_EXPORT FlashLock {
 public:
-    FlashLock(const std::string& serverId, std::uint32_t controllerIndex);
+    FlashLock(const std::string& serverId, std::uint32_t controllerId);
     // Released on every way out of the flash, exceptions included.
     ~FlashLock();
     FlashLock(const FlashLock&) = delete;
@@ -28,5 +37,5 @@ private:
     bool m_held;
 };
 
-} // namespace bk
+} // namespace support
 } // namespace plugins
