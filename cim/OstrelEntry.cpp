@@ -106,17 +106,22 @@ ostrel::ConnectionSettings settingsOf(const repository::CimConnectParams& params
     return settings;
 }
 
+// Operation 1. The handle receives the connection only once it has
+// authenticated and found its command services: a caller drops the handle
+// of a failed connect, so a connection left in it would never be ended.
 int connect(void* arg, void** handle)
 {
-    auto* operation =
-        new ostrel::OstrelOperation(settingsOf(*static_cast<const repository::CimConnectParams*>(arg)));
-    *handle = operation;
+    *handle = nullptr;
+    auto operation = std::make_unique<ostrel::OstrelOperation>(
+        settingsOf(*static_cast<const repository::CimConnectParams*>(arg)));
     if (operation->authenticate() != ostrel::kSuccess) {
-        delete operation;
-        *handle = nullptr;
         return ostrel::kConnectFailed;
     }
-    return operation->lookupCommandServices();
+    const int lookedUp = operation->lookupCommandServices();
+    if (lookedUp == ostrel::kSuccess) {
+        *handle = operation.release();
+    }
+    return lookedUp;
 }
 
 int disconnect(void** handle, ostrel::OstrelOperation* operation)

@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <cerrno>
@@ -89,10 +90,25 @@ template <class F> void eachChild(const xmlNode* parent, const char* name, F vis
     }
 }
 
+// The XML library stays loaded from the first parse to the process's end.
+// Each thread that parses keeps a state of the library's, which the library
+// frees when the thread ends; unloaded with the last plugin library that uses
+// it, the library would first forget those states, and a thread that
+// outlives the plugins (the one that stops them, and parses the replies of
+// the CIM sessions it ends) would leave its own behind.
+void keepParserLoaded()
+{
+    Dl_info library{};
+    if (::dladdr(reinterpret_cast<const void*>(&xmlReadMemory), &library) != 0 &&
+        library.dli_fname != nullptr) {
+        ::dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 Document parse(const std::string& reply)
 {
     // Once, before any thread parses.
-    static const bool initialised = (xmlInitParser(), true);
+    static const bool initialised = (keepParserLoaded(), xmlInitParser(), true);
     (void)initialised;
     if (reply.size() > MAX_REPLY_BYTES) {
         bad("larger than " + std::to_string(MAX_REPLY_BYTES) + " bytes");

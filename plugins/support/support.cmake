@@ -13,6 +13,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EscapedAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FlashLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JoinedText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListEntries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp

@@ -109,6 +109,8 @@ int Simulator::process(Edition edition, LibCommandParam* param)
     }
     bool wasRunning = false;
     bool stopEdition = false;
+    bool held = false;
+    std::uint64_t holdTicket = 0;
     std::uint16_t status;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -122,7 +124,11 @@ int Simulator::process(Edition edition, LibCommandParam* param)
             status = dispatch(req);
         }
         m_trace.record(req, status);
+        held = m_holds.take(req, holdTicket);
         stopEdition = req.form == Form::Legacy && req.type == 0 && req.cmd == legacy::kUninitialise.cmd;
+    }
+    if (held) {
+        m_holds.wait(holdTicket);
     }
     if (stopEdition) {
         // Outside the lock: a running callback may be waiting to send a command.
@@ -272,6 +278,7 @@ void Simulator::startThreads()
 
 void Simulator::stopThreads()
 {
+    m_holds.release();
     if (ControlEndpoint* endpoint = m_controlEndpoint.load()) {
         endpoint->stop();
     }

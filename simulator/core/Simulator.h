@@ -10,6 +10,7 @@
 #include "simulator/core/CommandTable.h"
 #include "simulator/core/ControlEndpoint.h"
 #include "simulator/core/EventDelivery.h"
+#include "simulator/core/Holds.h"
 #include "simulator/core/Model.h"
 #include "simulator/core/Ticker.h"
 #include "simulator/core/Trace.h"
@@ -93,6 +94,7 @@ private:
     bool m_loaded = false;
     std::array<bool, kEditionCount> m_initialised{};
     FaultList m_faults;
+    HoldList m_holds;
     Trace m_trace;
     EventDelivery m_delivery;
     Ticker m_ticker;

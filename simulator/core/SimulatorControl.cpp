@@ -14,6 +14,10 @@
 //   fail <ctrl|*> <0xOPCODE|t/c|record> <status> [count] [mbox=P] [device=N] [count=N | nth=N | from=N]
 //   faults [clear | remove <index>]
 //   clearfaults
+//   hold <ctrl|*> <0xOPCODE|t/c|record> [mbox=P] [device=N] [count=N | nth=N | from=N]
+//                                 a matching command runs, its caller waits for the answer
+//   held                          the number of callers waiting for a held answer
+//   release                       removes the holds and answers every held caller
 //   clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]
 //   trace count <0xOPCODE|t/c> | trace clear | trace dump
 //   dump                          controllers, drives and virtual drives in short
@@ -170,6 +174,13 @@ bool SimulatorControl::run(const std::string& line, std::string& answer)
             answer = ctlFaults(words);
         } else if (verb == "clearfaults") {
             answer = ctlFaults({"faults", "clear"});
+        } else if (verb == "hold") {
+            answer = ctlHold(words);
+        } else if (verb == "held") {
+            answer = std::to_string(m_sim.m_holds.waiting());
+        } else if (verb == "release") {
+            m_sim.m_holds.release();
+            answer = "ok";
         } else if (verb == "override") {
             answer = ctlOverride(words);
         } else if (verb == "overrides") {

@@ -32,6 +32,7 @@ private:
     std::string ctlVirtualDrive(const std::vector<std::string>& args);
     std::string ctlFail(const std::vector<std::string>& args);
     std::string ctlFaults(const std::vector<std::string>& args);
+    std::string ctlHold(const std::vector<std::string>& args);
     std::string ctlOverride(const std::vector<std::string>& args);
     std::string ctlOverrides(const std::vector<std::string>& args);
     std::string ctlClock(const std::vector<std::string>& args);
@@ -39,6 +40,7 @@ private:
     std::string ctlDump();
     std::string ctlLastConfig(const std::vector<std::string>& args);
     Controller& controllerArg(const std::string& text);
+    Fault commandsArg(const std::string& controller, const Options& options);
     // The events the controller raises when a record's field changes.
     void raiseChange(Controller& c, const Override& o, std::uint32_t code);
 

@@ -119,6 +119,20 @@ std::string SimulatorControl::ctlOverrides(const std::vector<std::string>& args)
     throw OptionError("overrides <ctrl> [clear | remove <index>]");
 }
 
+// The commands of a controller (or of all: "*") that `options` name, as
+// `fail` and `hold` read them.
+Fault SimulatorControl::commandsArg(const std::string& controller, const Options& options)
+{
+    Fault f = faultOf(options);
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
+    if (controller != "*") {
+        f.anyController = false;
+        f.ctrlId = controllerArg(controller).editionId;
+    }
+    return f;
+}
+
 // fail <ctrl|*> <0xOPCODE|t/c|record> <status> [count] [mbox=P] [device=N] [count=N | nth=N | from=N]
 std::string SimulatorControl::ctlFail(const std::vector<std::string>& args)
 {
@@ -136,14 +150,22 @@ std::string SimulatorControl::ctlFail(const std::vector<std::string>& args)
     }
     options["command"] = args[2];
     options["status"] = args[3];
-    Fault f = faultOf(options);
+    const Fault f = commandsArg(args[1], options);
     std::lock_guard<std::mutex> lock(m_sim.m_mutex);
-    m_sim.ensureLoaded();
-    if (args[1] != "*") {
-        f.anyController = false;
-        f.ctrlId = controllerArg(args[1]).editionId;
-    }
     m_sim.m_faults.add(f);
+    return "ok";
+}
+
+// hold <ctrl|*> <0xOPCODE|t/c|record> [mbox=P] [device=N] [count=N | nth=N | from=N]
+std::string SimulatorControl::ctlHold(const std::vector<std::string>& args)
+{
+    if (args.size() < 3) {
+        throw OptionError("hold <ctrl|*> <0xOPCODE|t/c|record> [mbox= device= count= nth= from=]");
+    }
+    Options options = optionsOf(args, 3);
+    options["command"] = args[2];
+    options["status"] = "0";
+    m_sim.m_holds.add(commandsArg(args[1], options));
     return "ok";
 }
 

@@ -196,6 +196,25 @@ TEST_F(OstrelEntry, LoginNeedsWritePermissionAndFindsTheCommandServices)
     }
 }
 
+// A host that lets the user in but has no command services in the
+// namespace asked for: the connect fails, and the handle stays empty, so
+// nothing of the connection outlives the caller's failure.
+TEST_F(OstrelEntry, ALoginWithoutCommandServicesLeavesAnEmptyHandle)
+{
+    CimConnectParams params = connection("", "writer", "writer-pw");
+    std::strcpy(params.cimNamespace, "veltrax/veltraxbk13");
+    void* failed = reinterpret_cast<void*>(0x1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(2308, s_process(&params, &failed, repository::CIM_CONNECT));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, failed);
+    EXPECT_EQ((std::vector<std::string>{"GetClass CIM_ManagedElement",
+                                        "EnumerateInstances VMware_UserAuthorizationService",
+                                        "CheckPermissions VMware_UserAuthorizationService",
+                                        "GetClass Quorin_DrovexCommandService"}),
+              seen(""));
+}
+
 TEST_F(OstrelEntry, ControllerListRunsOnTheSimulatorEditionOfEachOperation)
 {
     void* handle = connected();

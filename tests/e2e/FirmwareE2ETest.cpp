@@ -1,13 +1,16 @@
 // Firmware images end to end: a browser's multipart upload through nginx
 // and the server's upload step, the UPLOAD-FILE operation, and the flash of
 // the uploaded image by the id the upload answered, over the controller
-// simulator, with a full-access and a read-only session.
+// simulator, with a full-access and a read-only session; one flash of a
+// controller at a time on every family.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETracedSessions.h"
 
 #include "controllerlib/records/FirmwareImage.h"
 #include "json/Elements.h"
+
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +19,10 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -369,6 +374,89 @@ TEST_F(FirmwareE2E, AnUploadThatIsNoRegularFileIsRefusedAtOnce)
     EXPECT_TRUE(listed);
     ::rmdir(folder.c_str());
     ::unlink(fifo.c_str());
+}
+
+// While a flash of a controller is held inside its flash command (a held
+// answer of the simulator), five more flashes of that controller answer at
+// once that a flash is in progress and send nothing; once the first answers,
+// the controller was sent one flash and, but for a controller that resets
+// itself, one reset after it. The first goes through the public resource,
+// the others straight to the family's, as the issue's parallel requests.
+TEST_F(FirmwareE2E, OneFlashOfAControllerAtATimeOnEveryFamily)
+{
+    const struct {
+        const char* family;
+        std::string controller;
+        std::string familyPath;
+        std::vector<std::string> sequence; // the flash commands of the controller, in order
+    } families[] = {
+        {"Brimlok", "0", "/servers/0/bk/controllers/0/operations/fw-flash", {"cmd=1/3"}},
+        {"ZQ", "1", "/servers/0/gx3/controllers/1/operations/fw-flash", {"cmd=1/3", "cmd=1/26"}},
+        {"GX3", "2", "/servers/0/gx3/controllers/2/operations/fw-flash", {"cmd=1/3", "cmd=1/26"}},
+        {"GX2", "3", "/servers/0/gx3/controllers/3/operations/fw-flash", {"cmd=1/3", "cmd=1/26"}},
+    };
+    const std::size_t contenders = 5;
+    const auto flash = [](const std::string& path, const std::string& id) {
+        return full("POST", path, R"({"parameters": {"id": ")" + id + R"(", "imageType": 0}})");
+    };
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.family);
+        m_traceBefore = e2e::readFile(s_trace);
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i <= contenders; ++i) {
+            const HttpResponse uploaded = upload(
+                UPLOAD, multipart("fw.rom", firmwareImage("70.0." + f.controller + "-" + std::to_string(i))));
+            ASSERT_EQ(200, uploaded.status) << uploaded.body;
+            json::Object body = parse(uploaded);
+            ids.push_back(textOf(body["fileID"]));
+        }
+        ASSERT_EQ(0, control("hold " + f.controller + " 1/3 count=1"));
+        std::future<HttpResponse> first = std::async(std::launch::async, [&] {
+            return flash("/servers/0/controllers/" + f.controller + "/operations/fw-flash", ids[0]);
+        });
+        const bool held = testsupport::waitFor([] {
+            std::string answer;
+            return control("held", answer) == 0 && answer.find('1') == 0;
+        });
+        std::vector<std::future<HttpResponse>> others;
+        if (held) {
+            for (std::size_t i = 1; i <= contenders; ++i) {
+                others.push_back(
+                    std::async(std::launch::async, [&, i] { return flash(f.familyPath, ids[i]); }));
+            }
+        }
+        // The refusals come while the first flash is still held; a flash
+        // that waited for it instead is seen only after the release.
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::WAIT_LIMIT;
+        bool answeredWhileHeld = true;
+        for (std::future<HttpResponse>& other : others) {
+            answeredWhileHeld = answeredWhileHeld && other.wait_until(deadline) == std::future_status::ready;
+        }
+        ASSERT_EQ(0, control("release"));
+        ASSERT_TRUE(held) << "the first flash reached its flash command";
+        EXPECT_TRUE(answeredWhileHeld) << "every other flash answered while the first one ran";
+        expectStatus(first.get(), 200, 0);
+        for (std::future<HttpResponse>& other : others) {
+            const HttpResponse refused = other.get();
+            expectStatus(refused, 500, 69638);
+            EXPECT_EQ("Operation already in progress", textOf(parse(refused)["status"][0]["description"]));
+        }
+        std::vector<std::string> sequence;
+        for (const std::string& line : sentSince()) {
+            for (const char* command : {"cmd=1/3 ", "cmd=1/26 "}) {
+                if (line.find(command) != std::string::npos) {
+                    sequence.push_back(std::string(command, std::strlen(command) - 1));
+                }
+            }
+        }
+        EXPECT_EQ(f.sequence, sequence);
+        // The controller flashes again once the first flash has answered,
+        // with an upload a refused flash kept.
+        expectStatus(flash(f.familyPath, ids[1]), 200, 0);
+        for (std::size_t i = 2; i <= contenders; ++i) {
+            ::unlink((firmwareFolder() + "/" + ids[i].substr(9) + "/" + ids[i]).c_str());
+        }
+    }
 }
 
 } // namespace

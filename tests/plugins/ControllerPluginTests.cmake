@@ -13,6 +13,7 @@ orvik_test(ControllerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/support/ElementAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ElementUriTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/EnclosureListWalkTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/FlashLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ListEntriesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/MemberReadsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/PathValuesTest.cpp

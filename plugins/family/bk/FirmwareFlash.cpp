@@ -3,9 +3,9 @@
 #include "plugins/family/bk/ControllerPluginBK.h"
 
 #include "plugins/family/bk/FirmwareImageScan.h"
-#include "plugins/family/bk/FlashLock.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/FlashLock.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -182,7 +182,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
             return reply.repositoryNotInitialized();
         }
         // 11. One flash of a controller at a time, until the answer.
-        bk::FlashLock lock(serverId, controllerId);
+        support::FlashLock lock(serverId, controllerId);
         if (!lock.held()) {
             return reply.operationInProgress();
         }

@@ -26,7 +26,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareImageScan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareLimitsSection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FlashLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HardwareSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdentitySection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertiesSection.cpp

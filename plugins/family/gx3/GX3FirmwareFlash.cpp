@@ -5,6 +5,7 @@
 #include "plugins/family/gx3/ControllerPluginGX.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/FlashLock.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -124,6 +125,11 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
     if (!access.repositoryReady()) {
         return reply.repositoryNotInitialized();
     }
+    // One flash of a controller at a time, until the answer.
+    support::FlashLock lock(request.serverId, controllerId);
+    if (!lock.held()) {
+        return reply.operationInProgress();
+    }
     // 13-14. Flash, then reset.
     const std::uint16_t controller = static_cast<std::uint16_t>(controllerId);
     const int flashStatus = access.flashFirmware(controller, image, type);
@@ -154,6 +160,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Reque
         return reply.status();
     }
     gx3::FlashRequest flash;
+    flash.serverId = serverId;
     flash.controller = params.controller();
     flash.requestUri = getHTTPCommand()->getRequestURI();
     flash.folder = support::firmwareFolder();

@@ -4,7 +4,8 @@
 // image is read whole from the firmware folder, written into the controller
 // (flash mode 1, the request's image type), the controller is reset and the
 // upload deleted. Every failure before the flash keeps the file and sends
-// nothing; a failed flash sends no reset.
+// nothing; a failed flash sends no reset. While a flash of a controller runs,
+// another flash of it is refused (support/FlashLock.h).
 
 #include "http/HTTPCommand.h"
 #include "plugins/framework/RequestTarget.h"
@@ -39,7 +40,8 @@ public:
 };
 
 struct FlashRequest {
-    PathId controller; // "{controller_id}" as read from the path
+    std::string serverId; // "{server_id}"
+    PathId controller;    // "{controller_id}" as read from the path
     std::string requestUri;
     std::string folder;         // the firmware folder
     bool remoteServer = false;  // the server id names another server

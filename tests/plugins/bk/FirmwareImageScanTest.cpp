@@ -2,7 +2,6 @@
 // signature scan and the walk over the component headers.
 #include "plugins/family/bk/FirmwareImageScan.h"
 #include "plugins/family/bk/ControllerPluginBK.h"
-#include "plugins/family/bk/FlashLock.h"
 #include "plugins/support/FirmwareFiles.h"
 
 #include <gtest/gtest.h>
@@ -149,22 +148,6 @@ TEST(ComponentWalk, VersionsStayInsideTheImageAndTheirBuffer)
     Image longText(0x100, 0);
     putComponent(longText, 0, "APP", 0x100, 0x40, 0, longVersion);
     EXPECT_EQ(std::string(49, '7'), versionOf(longText, false));
-}
-
-TEST(FlashLock, OneFlashOfAControllerAtATime)
-{
-    {
-        plugins::bk::FlashLock first("AA:BB:CC:00:11:22", 3);
-        ASSERT_TRUE(first.held());
-        plugins::bk::FlashLock sameController("aa:bb:cc:00:11:22", 3);
-        EXPECT_FALSE(sameController.held());
-        plugins::bk::FlashLock otherController("aa:bb:cc:00:11:22", 4);
-        EXPECT_TRUE(otherController.held());
-        plugins::bk::FlashLock otherServer("0", 3);
-        EXPECT_TRUE(otherServer.held());
-    }
-    plugins::bk::FlashLock afterwards("aa:bb:cc:00:11:22", 3);
-    EXPECT_TRUE(afterwards.held());
 }
 
 TEST(FirmwareFiles, TheUploadLiesInTheSubFolderOfItsLastDigit)

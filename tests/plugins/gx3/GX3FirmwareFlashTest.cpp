@@ -5,6 +5,7 @@
 
 #include "plugins/family/gx3/GX3FirmwareFlash.h"
 
+#include "utils/System.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -36,6 +38,9 @@ public:
     {
         sent += "flash " + std::to_string(controllerId) + " " + std::to_string(image.size()) + " type " +
                 std::to_string(imageType) + ";";
+        if (whileFlashing) {
+            whileFlashing();
+        }
         return flashStatus;
     }
     int resetController(std::uint16_t controllerId) override
@@ -46,6 +51,8 @@ public:
     std::string errorText(int status) override { return status == 1 ? "0x11001" : "Error"; }
 
     bool shortRead = false;
+    // Runs inside the flash command, as another request would meanwhile.
+    std::function<void()> whileFlashing;
     int flashStatus = 0;
     int resetStatus = 0;
     std::string sent;
@@ -73,9 +80,27 @@ protected:
     std::string m_folder;
 };
 
+double numberOf(const json::UnknownElement& code)
+{
+    return code.Is<json::Number>() ? code.CastTo<json::Number>().Value()
+                                   : static_cast<double>(code.CastTo<json::UInt64>().Value());
+}
+
 bool exists(const std::string& path)
 {
     return ::access(path.c_str(), F_OK) == 0;
+}
+
+plugins::gx3::FlashRequest flashOf(const std::string& serverId, const std::string& controller,
+                                   const std::string& folder)
+{
+    plugins::gx3::FlashRequest request;
+    request.serverId = serverId;
+    request.controller =
+        plugins::RequestTarget(plugins::ParameterMap{{"{controller_id}", controller}}).controller();
+    request.requestUri = "/servers/" + serverId + "/gx3/controllers/" + controller + "/operations/fw-flash";
+    request.folder = folder;
+    return request;
 }
 
 TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
@@ -158,6 +183,64 @@ TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
         EXPECT_EQ(c.kept, exists(path)) << c.name;
         std::remove(path.c_str());
     }
+}
+
+TEST_F(GX3FirmwareFlash, ASecondFlashOfTheControllerIsRefusedWhileTheFirstRuns)
+{
+    const std::string first = upload("0000000581", "IMAGE");
+    const std::string second = upload("0000000592", "OTHER");
+    const std::string body = R"({"parameters": {"id": "0000000581", "imageType": 2}})";
+    const std::string secondBody = R"({"parameters": {"id": "0000000592", "imageType": 2}})";
+    struct Case {
+        const char* name;
+        std::string serverId;
+        std::string controller;
+        HTTP::HTTPStatus_ http;
+        double code;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"the same controller", "0", "3", HTTP::HTTP_SERVER_ERROR_INTERNAL, 69638, ""},
+        {"the same controller by this server's other name", utils::System::get_instance()->getMACAddress(),
+         "3", HTTP::HTTP_SERVER_ERROR_INTERNAL, 69638, ""},
+        {"another controller", "0", "4", HTTP::HTTP_SUCCESS_OK, 0, "flash 4 5 type 2;reset 4;"},
+        {"a controller of another server", "aa:bb:cc:dd:ee:01", "3", HTTP::HTTP_SUCCESS_OK, 0,
+         "flash 3 5 type 2;reset 3;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        upload("0000000581", "IMAGE");
+        upload("0000000592", "OTHER");
+        FakeFlash outer;
+        FakeFlash inner;
+        json::Object innerResponse;
+        HTTP::HTTPStatus_ innerStatus = HTTP::HTTP_SUCCESS_OK;
+        outer.whileFlashing = [&] {
+            innerStatus = plugins::gx3::runFirmwareFlash(inner, flashOf(c.serverId, c.controller, m_folder),
+                                                         gx3test::parse(secondBody), innerResponse);
+        };
+        json::Object response;
+        EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, plugins::gx3::runFirmwareFlash(outer, flashOf("0", "3", m_folder),
+                                                                        gx3test::parse(body), response));
+        EXPECT_EQ("flash 3 5 type 2;reset 3;", outer.sent);
+        EXPECT_EQ(c.http, innerStatus);
+        const json::Object& status = static_cast<const json::Array&>(innerResponse["status"])[0];
+        EXPECT_EQ(c.code, numberOf(status["code"]));
+        if (c.code != 0) {
+            EXPECT_EQ("Operation already in progress",
+                      static_cast<const json::String&>(status["description"]).Value());
+        }
+        EXPECT_EQ(c.sent, inner.sent);
+        EXPECT_EQ(c.code != 0, exists(second)) << "a refused flash keeps its upload";
+    }
+    // Once the first flash has answered, the controller flashes again.
+    upload("0000000592", "OTHER");
+    FakeFlash after;
+    json::Object response;
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, plugins::gx3::runFirmwareFlash(after, flashOf("0", "3", m_folder),
+                                                                    gx3test::parse(secondBody), response));
+    EXPECT_EQ("flash 3 5 type 2;reset 3;", after.sent);
+    std::remove(first.c_str());
 }
 
 } // namespace

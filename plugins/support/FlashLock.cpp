@@ -1,12 +1,13 @@
-#include "plugins/family/bk/FlashLock.h"
+// The controllers being flashed: one set of keys for the process.
+#include "plugins/support/FlashLock.h"
 
-#include <algorithm>
-#include <cctype>
+#include "plugins/support/ControllerConfigLock.h"
+
 #include <mutex>
 #include <set>
 
 namespace plugins {
-namespace bk {
+namespace support {
 
 namespace {
 
@@ -24,12 +25,9 @@ std::set<std::string>& flashesRunning()
 
 } // namespace
 
-FlashLock::FlashLock(const std::string& serverId, std::uint32_t controllerIndex) : m_held(false)
+FlashLock::FlashLock(const std::string& serverId, std::uint32_t controllerId)
+    : m_key(ControllerConfigLock::keyOf(serverId, controllerId)), m_held(false)
 {
-    std::string server = serverId;
-    std::transform(server.begin(), server.end(), server.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    m_key = server + "/" + std::to_string(controllerIndex);
     std::lock_guard<std::mutex> lock(flashesMutex());
     m_held = flashesRunning().insert(m_key).second;
 }
@@ -42,5 +40,5 @@ FlashLock::~FlashLock()
     }
 }
 
-} // namespace bk
+} // namespace support
 } // namespace plugins
