@@ -9,7 +9,7 @@
 #                    in with, in a group of its own set as the administrators
 #                    group; it and the group are removed when the server stops
 #   ORVIK_HTTP_PORT  nginx's port (default 8080)
-#   ORVIK_FCGI_PORT  the server's FastCGI port (default 9000)
+# The server and nginx speak FastCGI over the Unix socket build/home/run/fastcgi.sock.
 #   ORVIK_JOBS       parallel build jobs (default: all processors)
 set -euo pipefail
 cd "$(dirname "$0")"

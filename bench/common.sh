@@ -50,6 +50,13 @@ bench_bound()
 }
 
 free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
+# The configuration lines of a FastCGI Unix socket at <path>, of nginx's
+# workers' group (www-data when nginx starts as root, else this user's).
+fcgi_socket_settings() {
+  local group
+  group=$([ "$(id -u)" -eq 0 ] && echo www-data || id -gn)
+  printf 'listening_socket = %s\nlistening_socket_group = %s\n' "$1" "$group"
+}
 
 # The Release build, installed once into $work/install; the work folder
 # /tmp/orvik-<name>-XXXXXX holds everything of the run and goes at the end.
@@ -107,10 +114,10 @@ bench_stack()
   mkdir -p "$home/conf/languages" "$home/Logs" "$home/plugins"
   stack_home[$name]=$home
   stack_http[$name]=$(free_port)
-  stack_fcgi[$name]=$(free_port)
+  stack_fcgi[$name]=$dir/run/fastcgi.sock
   stack_socket[$name]=$dir/sim.sock
-  printf 'installation_type = 1\nslp_interface = lo\nlistening_port = %s\nuri_prefix = %s\n' \
-    "${stack_fcgi[$name]}" "$uri_prefix" >"$home/conf/Orvik.conf"
+  printf 'installation_type = 1\nslp_interface = lo\nuri_prefix = %s\n' "$uri_prefix" >"$home/conf/Orvik.conf"
+  fcgi_socket_settings "${stack_fcgi[$name]}" >>"$home/conf/Orvik.conf"
   [ -z "$hardware" ] || cp "$hardware" "$home/conf/drovexsim.json"
 
   local conf=$dir/run/nginx.conf

@@ -28,7 +28,6 @@ plugin=$build/tests/plugins/libEventInjectorPlugin.so
 ulimit -n "$((polls * 4 + 1024))" 2>/dev/null || true
 
 http_port=$(free_port)
-fcgi_port=$(free_port)
 
 work=$(mktemp -d /tmp/orvik-polls-XXXXXX)
 chmod 755 "$work"
@@ -38,11 +37,12 @@ mkdir -p "$home"/{bin,lib,plugins,conf/languages/en-US,Logs} "$run_dir" "$work/a
 cp "$plugin" "$home/plugins/"
 cp packaging/conf/languages/en-US/alertspec.json packaging/conf/languages/en-US/alertparam.ini \
   "$home/conf/languages/en-US/"
-printf 'installation_type = 1\nslp_interface = lo\nbypassAuthentication = true\nlistening_port = %s\nlog_level = 1\n' "$fcgi_port" \
+printf 'installation_type = 1\nslp_interface = lo\nbypassAuthentication = true\nlog_level = 1\n' \
   >"$home/conf/Orvik.conf"
+fcgi_socket_settings "$run_dir/fastcgi.sock" >>"$home/conf/Orvik.conf"
 printf 'request_max_thread_count = %s\nmax_event_response_time = %s\nevent_grouping_time_gap = 1\n' \
   "$((polls + 16))" "$wait_seconds" >>"$home/conf/Orvik.conf"
-packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$run_dir/report" >"$run_dir/nginx.conf"
+packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$run_dir/fastcgi.sock" "$uri_prefix" "$run_dir/report" >"$run_dir/nginx.conf"
 
 server_pid=
 nginx_pid=

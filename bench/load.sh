@@ -20,7 +20,6 @@ plugin=$build/tests/plugins/libTestPluginAlpha.so
 [ -f "$plugin" ] || { echo "no test plugin at $plugin" >&2; exit 1; }
 
 http_port=$(free_port)
-fcgi_port=$(free_port)
 
 work=$(mktemp -d /tmp/orvik-bench-XXXXXX)
 chmod 755 "$work"
@@ -28,8 +27,9 @@ home=$work/home
 run_dir=$work/run
 mkdir -p "$home"/{bin,lib,plugins,conf,Logs} "$run_dir"
 cp "$plugin" "$home/plugins/"
-printf 'installation_type = 1\nslp_interface = lo\nlistening_port = %s\nlog_level = 1\n' "$fcgi_port" >"$home/conf/Orvik.conf"
-packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$run_dir/report" >"$run_dir/nginx.conf"
+printf 'installation_type = 1\nslp_interface = lo\nlog_level = 1\n' >"$home/conf/Orvik.conf"
+fcgi_socket_settings "$run_dir/fastcgi.sock" >>"$home/conf/Orvik.conf"
+packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$run_dir/fastcgi.sock" "$uri_prefix" "$run_dir/report" >"$run_dir/nginx.conf"
 
 server_pid=
 nginx_pid=

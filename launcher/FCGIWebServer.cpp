@@ -7,11 +7,13 @@
 #include "launcher/RESTHTTPCommandHandler.h"
 #include "launcher/SessionManager.h"
 #include "utils/Exceptions.h"
+#include "utils/InstallHome.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/ThreadPool.h"
 
 #include <fcgiapp.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace http {
 
@@ -44,7 +47,50 @@ const char* const LOOPBACK_ONLY = "127.0.0.1";
 // Pause before accepting again after a transient failure (no descriptors left).
 const std::chrono::milliseconds ACCEPT_RETRY_PAUSE(200);
 
-std::atomic<FCGIWebServer::AcceptFunction> g_accept(&FCGX_Accept_r);
+// The TCP peers that may connect (FCGI_WEB_SERVER_ADDRS), read once at the bind.
+std::vector<in_addr> g_webServerAddresses;
+
+// Accepts the next connection into the record, its request unread; a peer
+// that may not connect is closed. 0, or the negated errno.
+int acceptConnection(FCGX_Request* request)
+{
+    for (;;) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof(peer);
+        const int connection =
+            ::accept4(request->listen_sock, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+        if (connection < 0) {
+            if (errno == ECONNABORTED || errno == EPROTO) {
+                continue;
+            }
+            return -errno;
+        }
+        if (!peerAllowed(reinterpret_cast<const sockaddr*>(&peer), g_webServerAddresses)) {
+            utils::formatted_log_t(utils::DEBUG, "closing a FastCGI connection of a peer not in %1%") %
+                WEB_SERVER_ADDRESSES_VARIABLE;
+            ::close(connection);
+            continue;
+        }
+        request->ipcFd = connection;
+        // The first read leaves the connection open: whether it stays so
+        // after the answer is the request's to say.
+        request->keepConnection = 1;
+        return 0;
+    }
+}
+
+std::atomic<FCGIWebServer::AcceptFunction> g_accept(&acceptConnection);
+
+// The configured Unix socket path, a relative one under the install home;
+// empty for a TCP socket.
+std::string unixSocketPath(const std::string& configured)
+{
+    std::string home;
+    if (configured.empty() || configured[0] == '/' || utils::InstallHome::getHomePath(home) != 0) {
+        return configured;
+    }
+    return home + "/" + configured;
+}
 
 // How often the stop looks again whether the jobs have finished.
 const std::chrono::milliseconds JOB_CHECK_PAUSE(20);
@@ -88,7 +134,7 @@ FCGIWebServer::~FCGIWebServer()
 
 void FCGIWebServer::setAcceptFunction(AcceptFunction accept)
 {
-    g_accept.store(accept != nullptr ? accept : &FCGX_Accept_r);
+    g_accept.store(accept != nullptr ? accept : &acceptConnection);
 }
 
 int FCGIWebServer::poolSize(unsigned int maxThreadCount, unsigned int maxUserCount)
@@ -115,21 +161,41 @@ void FCGIWebServer::bind_to_port()
         throw utils::AppException(__FILE__, __LINE__,
                                   "FCGX_Init fails with error ret_val " + std::to_string(initialised));
     }
+    const char* addresses = ::getenv(WEB_SERVER_ADDRESSES_VARIABLE);
+    g_webServerAddresses = webServerAddresses(addresses != nullptr ? addresses : "");
     const Preferences* preferences = Preferences::get_instance();
-    const std::string port = ":" + preferences->get_listening_port();
-    const std::string address = preferences->get_listening_address();
-    utils::formatted_log_t(utils::DEBUG, "opening FCGI socket at port %1% of %2%") % port % address;
+    const int backlog = static_cast<int>(preferences->get_listening_port_backlog());
+    const std::string path = unixSocketPath(preferences->get_listening_socket());
     std::string reason;
-    const int socket =
-        openListeningSocket(address, preferences->get_listening_port(),
-                            static_cast<int>(preferences->get_listening_port_backlog()), reason);
+    int socket = -1;
+    if (!path.empty()) {
+        const std::string group = preferences->get_listening_socket_group();
+        utils::formatted_log_t(utils::DEBUG, "opening FCGI socket at %1% of group '%2%'") % path % group;
+        socket = openUnixListeningSocket(path, group, backlog, reason);
+        if (socket < 0) {
+            utils::formatted_log_t(utils::CRITICAL, "cannot listen at %1%: %2%") % path % reason;
+        }
+    } else {
+        const std::string port = ":" + preferences->get_listening_port();
+        const std::string address = preferences->get_listening_address();
+        utils::formatted_log_t(utils::DEBUG, "opening FCGI socket at port %1% of %2%") % port % address;
+        socket = openListeningSocket(address, preferences->get_listening_port(), backlog, reason);
+        if (socket < 0) {
+            utils::formatted_log_t(utils::CRITICAL, "cannot listen at port %1% of %2%: %3%") % port %
+                address % reason;
+        } else {
+            utils::formatted_log_t(utils::WARNING,
+                                   "the FastCGI socket listens at port %1% of %2%: every local account can "
+                                   "connect and speak as the front web server") %
+                port % address;
+        }
+    }
     if (socket < 0) {
-        utils::formatted_log_t(utils::CRITICAL, "cannot listen at port %1% of %2%: %3%") % port % address %
-            reason;
         throw utils::AppException(__FILE__, __LINE__, "FCGX_OpenSocket fails");
     }
     std::lock_guard<std::mutex> guard(m_socketMutex);
     m_listeningSocket = socket;
+    m_socketPath = path;
 }
 
 void FCGIWebServer::closeSocket()
@@ -138,6 +204,9 @@ void FCGIWebServer::closeSocket()
     if (m_listeningSocket >= 0) {
         ::close(m_listeningSocket);
         m_listeningSocket = -1;
+        if (!m_socketPath.empty()) {
+            ::unlink(m_socketPath.c_str());
+        }
     }
 }
 
@@ -161,16 +230,18 @@ void FCGIWebServer::start()
     std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(poolSize(maxThreads, maxUsers)));
     const std::string uriPrefix = preferences->get_uri_prefix();
 
-    // Connections that the front web server keeps open go back to the pool
-    // with their next request; after the loop they are closed.
+    // New connections, and those that the front web server keeps open, go
+    // to the pool once they have a request to read; after the loop they are
+    // closed.
     KeptConnections kept([this, &pool, &uriPrefix, &kept](FCGX_Request* request) {
         if (m_ExitType.load() != RUNNING) {
+            kept.readDone(request);
             KeptConnections::free(request);
             return;
         }
-        dispatch(*pool, request, uriPrefix, &kept, FCGIWebServerJob::Arrival::OnKeptConnection);
+        dispatch(*pool, request, uriPrefix, &kept, FCGIWebServerJob::Arrival::Unread);
     });
-    const bool acceptFailed = acceptLoop(*pool, uriPrefix, kept);
+    const bool acceptFailed = acceptLoop(kept);
     closeSocket();
     kept.stop();
 
@@ -192,7 +263,7 @@ void FCGIWebServer::start()
 }
 
 // True when accepting failed for good.
-bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix, KeptConnections& kept)
+bool FCGIWebServer::acceptLoop(KeptConnections& kept)
 {
     while (m_ExitType.load() == RUNNING) {
         auto* request = new FCGX_Request;
@@ -228,7 +299,8 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
             return true;
         }
 
-        dispatch(pool, request, uriPrefix, &kept, FCGIWebServerJob::Arrival::Accepted);
+        // Read on a job's thread once it has something to read.
+        kept.takeNew(request);
     }
     return false;
 }
@@ -252,6 +324,9 @@ void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, con
         // The job and with it the request are freed here.
         utils::formatted_log_t(utils::ERROR, "rejecting FCGI request: %1%") % error.what();
         if (request != nullptr) {
+            if (kept != nullptr) {
+                kept->readDone(request);
+            }
             FCGX_Finish_r(request);
             KeptConnections::free(request);
         }

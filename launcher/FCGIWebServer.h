@@ -6,8 +6,13 @@
 // the loop it waits for running jobs, shuts the sessions down, deletes the
 // handler (which stops and unloads the plugins) and the pool.
 //
-// The socket takes connections only from the front web server's addresses
-// (FCGI_WEB_SERVER_ADDRS; 127.0.0.1 unless the environment says otherwise).
+// The socket is a Unix socket (listening_socket), mode 0660, of the front web
+// server workers' group (listening_socket_group), or, when no path is set, a
+// TCP socket at listening_address and listening_port that takes connections
+// only from the front web server's addresses (FCGI_WEB_SERVER_ADDRS;
+// 127.0.0.1 unless the environment says otherwise). The accept loop only
+// accepts: a new connection waits in KeptConnections until it has a request
+// to read, which a job then reads within the read limit.
 
 #include "launcher/FCGIWebServerJob.h"
 #include "launcher/HTTPCommandHandler.h"
@@ -51,8 +56,9 @@ public:
     // The pool size the configuration asks for (at least 5 per user).
     static int poolSize(unsigned int maxThreadCount, unsigned int maxUserCount);
 
-    // The accept call of the loop: FCGX_Accept_r unless a test puts a
-    // failing one in its place (null restores FCGX_Accept_r).
+    // The accept call of the loop, which accepts a connection into the
+    // record without reading its request (0, or the negated errno), unless
+    // a test puts a failing one in its place (null restores it).
     using AcceptFunction = int (*)(FCGX_Request*);
     static void setAcceptFunction(AcceptFunction accept);
 
@@ -63,15 +69,16 @@ private:
     void bind_to_port();
     void requestExit(ExitType_ exitType);
     void closeSocket();
-    bool acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix, KeptConnections& kept);
-    // Runs a request as a job of the pool: an accepted one, or a kept
-    // connection's next one, which the job reads first.
+    bool acceptLoop(KeptConnections& kept);
+    // Runs a connection's next request, unread, as a job of the pool.
     void dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
                   KeptConnections* kept, FCGIWebServerJob::Arrival arrival);
 
     http::HTTPCommandHandler* m_handler;
     std::mutex m_socketMutex;
     int m_listeningSocket;
+    // The Unix socket's file, removed with the socket; empty for TCP.
+    std::string m_socketPath;
     std::atomic<int> m_ExitType;
 };
 

@@ -46,6 +46,9 @@ FCGIWebServerJob::~FCGIWebServerJob()
 {
     utils::logQuietly(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::~FCGIWebServerJob");
     utils::logQuietly(utils::DEBUG, "deleting the job");
+    if (m_arrival == Arrival::Unread && m_request != nullptr && m_kept != nullptr) {
+        m_kept->readDone(m_request);
+    }
     // Finishes the FastCGI request (without an answer if none was sent) and frees it.
     FCGX_Request* finished = m_ownCommand != nullptr ? m_ownCommand->releaseRequest() : nullptr;
     delete m_command;
@@ -65,30 +68,50 @@ void FCGIWebServerJob::releaseRecord(FCGX_Request* request)
     }
 }
 
+bool FCGIWebServerJob::readCommand()
+{
+    // The read of an unread request ends (in time or not) before the record
+    // can be freed.
+    KeptConnections* reading = nullptr;
+    if (m_arrival == Arrival::Unread && m_kept != nullptr) {
+        m_arrival = Arrival::Accepted;
+        if (!m_kept->readNext(m_request)) {
+            // The connection has ended; its record is freed.
+            m_request = nullptr;
+            return false;
+        }
+        reading = m_kept;
+    }
+    try {
+        m_ownCommand = http::FCGIHTTPCommand::create(m_request, m_uriPrefix);
+        m_command = m_ownCommand;
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "rejecting FCGI request: %1%") % error.what();
+    }
+    if (reading != nullptr) {
+        reading->readDone(m_request);
+    }
+    FCGX_Request* request = m_request;
+    m_request = nullptr;
+    if (m_command != nullptr && FCGX_GetError(request->in) != 0) {
+        // The body ended early (the connection was shut down at the read
+        // limit): the request is not run on a part of its body.
+        utils::formatted_log_t(utils::WARNING, "a FastCGI request's body did not arrive whole; not run");
+        return false;
+    }
+    if (m_command == nullptr) {
+        answerRejected(request);
+        releaseRecord(request);
+        return false;
+    }
+    return true;
+}
+
 void FCGIWebServerJob::execute()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::execute");
-    if (m_arrival == Arrival::OnKeptConnection && m_request != nullptr) {
-        m_arrival = Arrival::Accepted;
-        if (!KeptConnections::readNext(m_request)) {
-            // The connection has ended; its record is freed.
-            m_request = nullptr;
-            return;
-        }
-    }
-    if (m_command == nullptr) {
-        try {
-            m_ownCommand = http::FCGIHTTPCommand::create(m_request, m_uriPrefix);
-            m_command = m_ownCommand;
-            m_request = nullptr;
-        } catch (const std::exception& error) {
-            utils::formatted_log_t(utils::ERROR, "rejecting FCGI request: %1%") % error.what();
-            answerRejected(m_request);
-            FCGX_Request* request = m_request;
-            m_request = nullptr;
-            releaseRecord(request);
-            return;
-        }
+    if (m_command == nullptr && !readCommand()) {
+        return;
     }
     // A request from the front web server that a page of another site could
     // have sent is answered before any work (FrontRequestCheck.h). The

@@ -5,8 +5,9 @@
 //
 // A job made from the FastCGI request itself turns the request into its
 // command on the job's own thread (reading the parameters, cookies and body
-// and parsing the JSON; a kept connection's next request is read there
-// first), so that the accepting thread only accepts. A request
+// and parsing the JSON; the request of a connection handed over by the
+// waiting connections is read there first, within their read limit), so
+// that the accepting thread only accepts. A request
 // that cannot become a command is answered 400 with "{}". Such a command then
 // passes the front's check (FrontRequestCheck.h) and the upload step
 // (FirmwareUploadStep.h) before the handler sees it.
@@ -31,13 +32,15 @@ class KeptConnections;
 
 class HUBREX_EXPORT FCGIWebServerJob : public utils::ThreadPoolJob {
 public:
-    // How the request record reached the job: accepted (its request read),
-    // or handed over by the kept connections with the request still to read.
-    enum class Arrival { Accepted, OnKeptConnection };
+    // How the request record reached the job: its request read, or handed
+    // over by the waiting connections (KeptConnections) with the request
+    // still to read.
+    enum class Arrival { Accepted, Unread };
 
     FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command);
     // Owns the request (allocated with new). When its connection stays open
-    // after the answer, the finished record goes back to `kept` (if given).
+    // after the answer, the finished record goes back to `kept` (if given;
+    // always for an unread request).
     FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request, std::string uriPrefix,
                      KeptConnections* kept = nullptr, Arrival arrival = Arrival::Accepted);
     ~FCGIWebServerJob() override;
@@ -49,6 +52,9 @@ public:
 private:
     // The finished record goes back to the kept connections or is freed.
     void releaseRecord(FCGX_Request* request);
+    // Reads the request of an unread record and makes the command; false
+    // when the job is over (the record gone, or answered 400).
+    bool readCommand();
 
     http::HTTPCommandHandler* m_handler;
     http::HTTPCommand* m_command;

@@ -14,11 +14,14 @@ namespace front {
 const char* const HOST_PARAMETER = "HTTP_HOST";
 const char* const ORIGIN_PARAMETER = "HTTP_ORIGIN";
 const char* const REFERER_PARAMETER = "HTTP_REFERER";
+const char* const FETCH_SITE_PARAMETER = "HTTP_SEC_FETCH_SITE";
+const char* const SERVER_PORT_PARAMETER = "SERVER_PORT";
 
 namespace {
 
 const char* const JSON_TYPE = "application/json";
 const char* const MULTIPART_TYPE = "multipart/form-data";
+const char* const SCHEME_CHARACTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
 
 std::string lowered(std::string text)
 {
@@ -26,31 +29,72 @@ std::string lowered(std::string text)
     return text;
 }
 
-// The host of "[userinfo@]host[:port]", lower-cased; an IPv6 literal keeps
-// its brackets.
-std::string hostOfAuthority(const std::string& authority)
+// The scheme, host and port of an origin; an empty host when there is none.
+struct Origin {
+    std::string scheme;
+    std::string host;
+    unsigned long port = 0;
+};
+
+unsigned long schemePort(const std::string& scheme)
+{
+    return scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
+}
+
+// A port's number into `port`; false when the text is no port.
+bool readPort(const std::string& text, unsigned long& port)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    port = std::stoul(text);
+    return port <= 65535;
+}
+
+// The host and port of "[userinfo@]host[:port]" into `origin`, the host
+// lower-cased (an IPv6 literal keeps its brackets), a port left out
+// `defaultPort`; false when the port is no number of a port.
+bool readAuthority(const std::string& authority, unsigned long defaultPort, Origin& origin)
 {
     const std::string::size_type at = authority.rfind('@');
     const std::string hostPort = at == std::string::npos ? authority : authority.substr(at + 1);
+    std::string::size_type hostEnd = hostPort.find(':');
     if (!hostPort.empty() && hostPort[0] == '[') {
         const std::string::size_type close = hostPort.find(']');
-        return close == std::string::npos ? std::string() : lowered(hostPort.substr(0, close + 1));
+        if (close == std::string::npos) {
+            return false;
+        }
+        hostEnd = close + 1 < hostPort.size() ? close + 1 : std::string::npos;
+        if (hostEnd != std::string::npos && hostPort[hostEnd] != ':') {
+            return false;
+        }
     }
-    return lowered(hostPort.substr(0, hostPort.find(':')));
+    origin.host = lowered(hostPort.substr(0, hostEnd));
+    const std::string port = hostEnd == std::string::npos ? std::string() : hostPort.substr(hostEnd + 1);
+    if (port.empty()) {
+        origin.port = defaultPort;
+        return true;
+    }
+    return readPort(port, origin.port);
 }
 
-// The host that "scheme://authority/..." names; "" for anything else.
-std::string hostOfUrl(const std::string& url)
+// The origin that "scheme://authority/..." names; an empty host for anything else.
+Origin originOfUrl(const std::string& url)
 {
+    Origin origin;
     const std::string::size_type separator = url.find("://");
     if (separator == std::string::npos || separator == 0 ||
-        url.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") <
-            separator) {
-        return std::string();
+        url.find_first_not_of(SCHEME_CHARACTERS) < separator) {
+        return origin;
     }
+    origin.scheme = lowered(url.substr(0, separator));
     const std::string::size_type begin = separator + 3;
     const std::string::size_type end = url.find_first_of("/?#\\", begin);
-    return hostOfAuthority(url.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    if (!readAuthority(url.substr(begin, end == std::string::npos ? std::string::npos : end - begin),
+                       schemePort(origin.scheme), origin)) {
+        origin.host.clear();
+    }
+    return origin;
 }
 
 // The media type of a Content-Type, without parameters, lower-cased.
@@ -66,6 +110,11 @@ bool changesState(const std::string& method)
     return method == "POST" || method == "PUT" || method == "DELETE";
 }
 
+bool overHttps(const http::HTTPCommand& command)
+{
+    return lowered(command.getRequestHeader(http::FCGIHTTPCommand::HTTPS)) == "on";
+}
+
 // A body came with the request: read (or too large to be read), or, on an
 // upload path, written by the front web server to a file.
 bool hasBody(const http::HTTPCommand& command)
@@ -75,27 +124,86 @@ bool hasBody(const http::HTTPCommand& command)
            !command.getRequestHeader(FirmwareUploadStep::BODY_FILE_PARAMETER).empty();
 }
 
-// The first of Origin and Referer that is present and names another host;
-// null when there is none.
+// A browser sent the request: it names where the request came from.
+bool fromBrowser(const http::HTTPCommand& command)
+{
+    for (const char* parameter : {ORIGIN_PARAMETER, REFERER_PARAMETER, FETCH_SITE_PARAMETER}) {
+        if (!command.getRequestHeader(parameter).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first of Origin and Referer that is present and names another
+// origin; null when there is none.
 const char* foreignSource(const http::HTTPCommand& command)
 {
     std::string host = command.getRequestHeader(HOST_PARAMETER);
     utils::StringHelper::trim(host);
+    const bool https = overHttps(command);
+    const std::string& port = command.getRequestHeader(SERVER_PORT_PARAMETER);
     for (const char* parameter : {ORIGIN_PARAMETER, REFERER_PARAMETER}) {
         const std::string& value = command.getRequestHeader(parameter);
-        if (!value.empty() && !namesHost(value, host)) {
+        if (!value.empty() && !sameOrigin(value, host, port, https)) {
             return parameter;
         }
     }
     return nullptr;
 }
 
+// A request that acts or writes a file whose browser says it came from
+// another origin (Sec-Fetch-Site other than "same-origin" and "none").
+bool fetchedFromElsewhere(const http::HTTPCommand& command, const std::string& method)
+{
+    std::string site = command.getRequestHeader(FETCH_SITE_PARAMETER);
+    if (site.empty()) {
+        return false;
+    }
+    const http::RestApi* api = command.getRestApi();
+    if (!changesState(method) && !(method == "GET" && api != nullptr && writesFile(api->get_uri()))) {
+        return false;
+    }
+    utils::StringHelper::trim(site);
+    site = lowered(site);
+    return site != "same-origin" && site != "none";
+}
+
+bool refuseAsCrossSite(http::HTTPCommand& command, const char* parameter)
+{
+    utils::formatted_log_t(utils::WARNING, "refusing a request from another site: %1% '%2%', host '%3%'") %
+        parameter % http::maskSessionIds(command.getRequestHeader(parameter)) %
+        command.getRequestHeader(HOST_PARAMETER);
+    command.setResponseStatus(plugins::support::Reply(command.getResponseBody()).crossSiteRequest());
+    return true;
+}
+
 } // namespace
 
-bool namesHost(const std::string& url, const std::string& host)
+bool sameOrigin(const std::string& url, const std::string& host, const std::string& serverPort, bool https)
 {
-    const std::string named = hostOfUrl(url);
-    return !named.empty() && named == hostOfAuthority(host);
+    const Origin named = originOfUrl(url);
+    Origin own;
+    own.scheme = https ? "https" : "http";
+    unsigned long port = schemePort(own.scheme);
+    if (!serverPort.empty() && !readPort(serverPort, port)) {
+        return false;
+    }
+    return !named.host.empty() && readAuthority(host, port, own) && named.scheme == own.scheme &&
+           named.host == own.host && named.port == own.port;
+}
+
+bool writesFile(const std::string& path)
+{
+    std::string trimmed = lowered(path);
+    while (!trimmed.empty() && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    const auto endsWith = [&trimmed](const std::string& tail) {
+        return trimmed.size() >= tail.size() &&
+               trimmed.compare(trimmed.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith("/diagnostic") || endsWith("/diagnostic/server") || endsWith("/downloadevtlogs");
 }
 
 bool acceptedBodyType(const std::string& contentType, bool uploadPath)
@@ -110,20 +218,21 @@ bool refuseRequest(http::HTTPCommand& command)
         return false;
     }
     if (const char* parameter = foreignSource(command)) {
-        utils::formatted_log_t(utils::WARNING,
-                               "refusing a request from another site: %1% '%2%', host '%3%'") %
-            parameter % http::maskSessionIds(command.getRequestHeader(parameter)) %
-            command.getRequestHeader(HOST_PARAMETER);
-        command.setResponseStatus(plugins::support::Reply(command.getResponseBody()).crossSiteRequest());
-        return true;
+        return refuseAsCrossSite(command, parameter);
     }
     const std::string& method = command.getRequestHeader(http::FCGIHTTPCommand::REQUEST_METHOD);
-    if (!changesState(method) || !hasBody(command)) {
+    if (fetchedFromElsewhere(command, method)) {
+        return refuseAsCrossSite(command, FETCH_SITE_PARAMETER);
+    }
+    if (!changesState(method)) {
+        return false;
+    }
+    const std::string& contentType = command.getRequestHeader(http::FCGIHTTPCommand::CONTENT_TYPE);
+    if (!hasBody(command) && (contentType.empty() || !fromBrowser(command))) {
         return false;
     }
     const http::RestApi* api = command.getRestApi();
     const bool uploadPath = api != nullptr && FirmwareUploadStep::isUpload(method, api->get_uri());
-    const std::string& contentType = command.getRequestHeader(http::FCGIHTTPCommand::CONTENT_TYPE);
     if (acceptedBodyType(contentType, uploadPath)) {
         return false;
     }

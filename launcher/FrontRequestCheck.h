@@ -2,16 +2,29 @@
 
 // The web front's check of a request from the front web server, made before
 // the upload step and before dispatch, so that a request that a page of
-// another site can make a browser send does no work here:
-//   - an Origin or Referer that is present and names another host than the
-//     request's Host answers 403 {2, "Request from another site"};
+// another origin can make a browser send does no work here:
+//   - an Origin or Referer that is present and names another origin than the
+//     request's own answers 403 {2, "Request from another site"}: a page on
+//     another port or scheme of the same host is another origin. The own
+//     origin is what nginx passes: the scheme from HTTPS, the host from
+//     HTTP_HOST, the port from HTTP_HOST when it holds one (a front that
+//     passes the Host header as the client sent it), else SERVER_PORT (nginx's
+//     fastcgi_params passes the host alone);
+//   - a request that acts (POST, PUT, DELETE) or writes a file (the GETs of
+//     writesFile) answers the same 403 when the browser says with
+//     Sec-Fetch-Site that it comes from anywhere but this origin
+//     ("same-origin") or the user ("none"); a request without the header
+//     (curl, scripts, older browsers) is not refused for it;
 //   - a POST, PUT or DELETE with a body answers 415 {2, "Unsupported media
 //     type"} unless its Content-Type is application/json (parameters such as
 //     "; charset=utf-8" allowed), or multipart/form-data on the two upload
-//     paths (FirmwareUploadStep::isUpload). So the types a form of another
-//     site posts without asking (text/plain, form-urlencoded) never reach a
-//     handler.
-// Both are answered through the status catalogue, like the front's answers
+//     paths (FirmwareUploadStep::isUpload). So the types a form posts without
+//     asking (text/plain, form-urlencoded) never reach a handler. Without a
+//     body the same holds for a request that a browser sent (it carries
+//     Origin, Referer or Sec-Fetch-Site) with a Content-Type: an empty form
+//     acts no more than a full one. Other clients' requests without a body
+//     are taken whatever type they name.
+// All are answered through the status catalogue, like the front's answers
 // to a body it cannot take (400, 413). In-process commands (the clones
 // through which plugins call each other, a batch's sub-requests) never come
 // here: they carry no browser's headers.
@@ -26,15 +39,26 @@ namespace launcher {
 namespace front {
 
 // The CGI parameters the check reads besides the method and the content type.
-extern HUBREX_EXPORT const char* const HOST_PARAMETER;    // "HTTP_HOST"
-extern HUBREX_EXPORT const char* const ORIGIN_PARAMETER;  // "HTTP_ORIGIN"
-extern HUBREX_EXPORT const char* const REFERER_PARAMETER; // "HTTP_REFERER"
+extern HUBREX_EXPORT const char* const HOST_PARAMETER;        // "HTTP_HOST"
+extern HUBREX_EXPORT const char* const ORIGIN_PARAMETER;      // "HTTP_ORIGIN"
+extern HUBREX_EXPORT const char* const REFERER_PARAMETER;     // "HTTP_REFERER"
+extern HUBREX_EXPORT const char* const FETCH_SITE_PARAMETER;  // "HTTP_SEC_FETCH_SITE"
+extern HUBREX_EXPORT const char* const SERVER_PORT_PARAMETER; // "SERVER_PORT"
 
-// True when `url` (an Origin or a Referer) names the host of `host` (a Host
-// header, with or without its port). Host names are compared without letter
-// case and without ports; a value without "scheme://host" ("null", a bare
-// path) names no host.
-HUBREX_EXPORT bool namesHost(const std::string& url, const std::string& host);
+// True when `url` (an Origin or a Referer) names the origin of a request
+// that came to `host` (a Host header, with or without its port) at
+// `serverPort` (the port the front web server took it on; "" when unknown)
+// over HTTPS (`https`) or plain HTTP. Schemes and host names are compared
+// without letter case, ports as numbers; the request's port is the one in
+// `host`, else `serverPort`, else the scheme's own (80, 443), as is a port
+// `url` leaves out. A value without "scheme://host" ("null", a bare path)
+// names none.
+HUBREX_EXPORT bool sameOrigin(const std::string& url, const std::string& host, const std::string& serverPort,
+                              bool https);
+
+// True when a GET of `path` (below the URI prefix) writes a file: the
+// diagnostic bundles, the server report and the event-log downloads.
+HUBREX_EXPORT bool writesFile(const std::string& path);
 
 // True when a request body of `contentType` is taken: application/json
 // anywhere, multipart/form-data on an upload path only.

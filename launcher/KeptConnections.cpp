@@ -4,10 +4,13 @@
 #include "utils/Thread.h"
 
 #include <fcgiapp.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -20,8 +23,12 @@ namespace {
 const int IDLE_MILLISECONDS = 5000;
 } // namespace
 
-KeptConnections::KeptConnections(Dispatch dispatch)
-    : m_dispatch(std::move(dispatch)), m_stopped(false), m_threadEnded(false),
+// Far below the front web server's own time-outs: nginx sends a request
+// whole as soon as it has connected.
+const std::chrono::milliseconds KeptConnections::READ_LIMIT(20000);
+
+KeptConnections::KeptConnections(Dispatch dispatch, std::chrono::milliseconds readLimit)
+    : m_dispatch(std::move(dispatch)), m_readLimit(readLimit), m_stopped(false), m_threadEnded(false),
       m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
@@ -49,7 +56,17 @@ void KeptConnections::free(FCGX_Request* request)
     delete request;
 }
 
+void KeptConnections::takeNew(FCGX_Request* request)
+{
+    keep(request, Clock::now() + m_readLimit);
+}
+
 void KeptConnections::giveBack(FCGX_Request* request)
+{
+    keep(request, Clock::time_point::max());
+}
+
+void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline)
 {
     if (request == nullptr) {
         return;
@@ -58,7 +75,7 @@ void KeptConnections::giveBack(FCGX_Request* request)
         std::lock_guard<std::mutex> guard(m_mutex);
         if (!m_stopped && m_wake >= 0 && request->ipcFd >= 0) {
             try {
-                // The thread starts with the first kept connection, and again
+                // The thread starts with the first connection, and again
                 // after it has ended for want of connections.
                 if (m_thread && m_threadEnded) {
                     m_thread->join();
@@ -68,7 +85,7 @@ void KeptConnections::giveBack(FCGX_Request* request)
                 if (!m_thread) {
                     m_thread = std::make_unique<utils::Thread>("kept connection thread", [this] { run(); });
                 }
-                m_returned.push_back(request);
+                m_returned.push_back(Waiting{request, deadline});
                 request = nullptr;
             } catch (const std::exception& error) {
                 utils::formatted_log_t(utils::ERROR, "cannot keep a FastCGI connection: %1%") % error.what();
@@ -97,14 +114,20 @@ void KeptConnections::stop()
         std::lock_guard<std::mutex> guard(m_mutex);
         m_stopped = true;
         thread = std::move(m_thread);
+        // Reads still waiting for their request end now.
+        for (const Reading& reading : m_reading) {
+            ::shutdown(reading.connection, SHUT_RDWR);
+            ::close(reading.connection);
+        }
+        m_reading.clear();
     }
     if (thread) {
         wake();
         thread->join();
     }
     std::lock_guard<std::mutex> guard(m_mutex);
-    for (FCGX_Request* request : m_returned) {
-        free(request);
+    for (const Waiting& waiting : m_returned) {
+        free(waiting.request);
     }
     m_returned.clear();
 }
@@ -119,7 +142,10 @@ bool KeptConnections::readNext(FCGX_Request* request)
     utils::formatted_log_t(utils::DEBUG, "waiting for FCGI request...");
     const int rc = FCGX_Accept_r(request);
     request->listen_sock = listening;
-    if (rc < 0) {
+    // A connection that ends amid the parameters (shut down at the read
+    // limit) leaves the request's stream in error: no request came whole.
+    if (rc < 0 || FCGX_GetError(request->in) != 0) {
+        readDone(request);
         free(request);
         return false;
     }
@@ -127,9 +153,78 @@ bool KeptConnections::readNext(FCGX_Request* request)
     return true;
 }
 
+void KeptConnections::startReading(const FCGX_Request* request, int descriptor)
+{
+    // The thread shuts the connection down through a descriptor of its own:
+    // the record's may be closed by libfcgi (and its number taken by another
+    // connection) before the job says the read is over.
+    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        utils::formatted_log_t(utils::ERROR, "a FastCGI request is read without a deadline (%1%)") % errno;
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_stopped) {
+        ::shutdown(own, SHUT_RDWR);
+        ::close(own);
+        return;
+    }
+    m_reading.push_back(Reading{request, own, Clock::now() + m_readLimit});
+}
+
+void KeptConnections::readDone(const FCGX_Request* request)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const auto found = std::find_if(m_reading.begin(), m_reading.end(),
+                                    [request](const Reading& reading) { return reading.request == request; });
+    if (found != m_reading.end()) {
+        ::close(found->connection);
+        m_reading.erase(found);
+    }
+}
+
+int KeptConnections::expire(std::vector<Waiting>& waiting)
+{
+    const Clock::time_point now = Clock::now();
+    Clock::time_point next = Clock::time_point::max();
+    std::size_t kept = 0;
+    for (const Waiting& entry : waiting) {
+        if (entry.deadline <= now) {
+            utils::formatted_log_t(utils::WARNING, "closing a FastCGI connection that sent no request");
+            free(entry.request);
+            continue;
+        }
+        next = std::min(next, entry.deadline);
+        waiting[kept++] = entry;
+    }
+    waiting.resize(kept);
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        std::size_t reading = 0;
+        for (const Reading& entry : m_reading) {
+            if (entry.deadline <= now) {
+                utils::formatted_log_t(
+                    utils::WARNING,
+                    "shutting down a FastCGI connection whose request did not arrive in time");
+                ::shutdown(entry.connection, SHUT_RDWR);
+                ::close(entry.connection);
+                continue;
+            }
+            next = std::min(next, entry.deadline);
+            m_reading[reading++] = entry;
+        }
+        m_reading.resize(reading);
+    }
+    if (next == Clock::time_point::max()) {
+        return -1;
+    }
+    // Rounded up: the wake-up comes after the deadline, not just before it.
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+}
+
 void KeptConnections::run()
 {
-    std::vector<FCGX_Request*> waiting;
+    std::vector<Waiting> waiting;
     bool escaped = false;
     try {
         watch(waiting);
@@ -142,12 +237,12 @@ void KeptConnections::run()
         std::lock_guard<std::mutex> guard(m_mutex);
         m_threadEnded = true;
     }
-    for (FCGX_Request* request : waiting) {
-        free(request);
+    for (const Waiting& entry : waiting) {
+        free(entry.request);
     }
 }
 
-void KeptConnections::watch(std::vector<FCGX_Request*>& waiting)
+void KeptConnections::watch(std::vector<Waiting>& waiting)
 {
     std::vector<pollfd> descriptors;
     for (;;) {
@@ -159,14 +254,16 @@ void KeptConnections::watch(std::vector<FCGX_Request*>& waiting)
             waiting.insert(waiting.end(), m_returned.begin(), m_returned.end());
             m_returned.clear();
         }
+        const int untilDeadline = expire(waiting);
         descriptors.assign(1, pollfd{m_wake, POLLIN, 0});
-        for (FCGX_Request* request : waiting) {
-            descriptors.push_back(pollfd{request->ipcFd, POLLIN, 0});
+        for (const Waiting& entry : waiting) {
+            descriptors.push_back(pollfd{entry.request->ipcFd, POLLIN, 0});
         }
-        // Without a connection to watch the thread ends after a while; the
-        // next connection given back starts another.
+        // Without a connection to watch or a deadline to keep the thread
+        // ends after a while; the next connection starts another.
+        const bool idle = waiting.empty() && untilDeadline < 0;
         const int events =
-            ::poll(descriptors.data(), descriptors.size(), waiting.empty() ? IDLE_MILLISECONDS : -1);
+            ::poll(descriptors.data(), descriptors.size(), idle ? IDLE_MILLISECONDS : untilDeadline);
         if (events < 0) {
             if (errno == EINTR) {
                 continue;
@@ -175,8 +272,11 @@ void KeptConnections::watch(std::vector<FCGX_Request*>& waiting)
             break;
         }
         if (events == 0) {
+            if (!idle) {
+                continue;
+            }
             std::lock_guard<std::mutex> guard(m_mutex);
-            if (m_returned.empty()) {
+            if (m_returned.empty() && m_reading.empty()) {
                 m_threadEnded = true;
                 break;
             }
@@ -192,13 +292,14 @@ void KeptConnections::watch(std::vector<FCGX_Request*>& waiting)
         std::size_t kept = 0;
         for (std::size_t i = 0; i < waiting.size(); ++i) {
             if (descriptors[i + 1].revents != 0) {
-                ready.push_back(waiting[i]);
+                ready.push_back(waiting[i].request);
             } else {
                 waiting[kept++] = waiting[i];
             }
         }
         waiting.resize(kept);
         for (FCGX_Request* request : ready) {
+            startReading(request, request->ipcFd);
             m_dispatch(request);
         }
     }

@@ -11,7 +11,9 @@
 #                    this run, in a group of its own that the configuration names
 #                    as the administrators group; removed with its group at the stop
 #   ORVIK_HTTP_PORT  nginx's port (default 8080)
-#   ORVIK_FCGI_PORT  the server's FastCGI port (default 9000)
+#
+# The server's FastCGI socket is the Unix socket <install home>/run/fastcgi.sock,
+# of nginx's workers' group (www-data when run as root, else this user's group).
 set -euo pipefail
 tools=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$tools")
@@ -33,17 +35,14 @@ for option in "$@"; do
 done
 [ "$demo" = 0 ] || demo=1
 http_port=${ORVIK_HTTP_PORT:-8080}
-fcgi_port=${ORVIK_FCGI_PORT:-9000}
 uri_prefix=/veltrax/storage/bk/api/1.0
 url=http://127.0.0.1:$http_port$uri_prefix
 
 # A server of another run answering on the port would pass for this one.
-for port in "$http_port" "$fcgi_port"; do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-    echo "error: port $port on 127.0.0.1 is in use (ORVIK_HTTP_PORT and ORVIK_FCGI_PORT choose others)" >&2
-    exit 1
-  fi
-done
+if (exec 3<>"/dev/tcp/127.0.0.1/$http_port") 2>/dev/null; then
+  echo "error: port $http_port on 127.0.0.1 is in use (ORVIK_HTTP_PORT chooses another)" >&2
+  exit 1
+fi
 if [ "$demo" = 1 ] && [ "$(id -u)" -ne 0 ]; then
   echo "error: --demo makes a host account and needs root" >&2
   exit 1
@@ -82,7 +81,15 @@ drop_key() {
   sed -i "/^[[:space:]]*$1[[:space:]]*=/d" "$conf"
 }
 set_key installation_type 1
-set_key listening_port "$fcgi_port"
+# FastCGI over a Unix socket that only nginx's workers (and the server's
+# account) can connect to.
+fcgi_socket=$home/run/fastcgi.sock
+set_key listening_socket "$fcgi_socket"
+if [ "$(id -u)" -eq 0 ]; then
+  set_key listening_socket_group www-data
+else
+  set_key listening_socket_group "$(id -gn)"
+fi
 # Discovery listens and announces on the loopback interface only.
 set_key slp_interface lo
 set_key uri_prefix "$uri_prefix"
@@ -187,7 +194,7 @@ chgrp www-data "$report_dir" 2>/dev/null || true
 mkdir -p "$home/server/html/logs"
 chmod 2750 "$home/server/html/logs"
 chgrp www-data "$home/server/html/logs" 2>/dev/null || true
-"$root"/packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$report_dir" \
+"$root"/packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_socket" "$uri_prefix" "$report_dir" \
   "$home/server/upload_tmp" >"$home/conf/nginx.conf"
 chmod 755 "$home" "$home/run" "$run_dir"
 

@@ -17,6 +17,8 @@ constexpr PreferenceSpec TABLE[] = {
     {I::ListeningPort, "listening_port", K::Text, "9000", ENTRY("get_listening_port"), nullptr, nullptr, nullptr, nullptr},
     {I::ListeningPortBacklog, "listening_port_backlog", K::Number, "256", ENTRY("get_listening_port_backlog"), nullptr, nullptr, nullptr, nullptr},
     {I::ListeningAddress, "listening_address", K::Text, "127.0.0.1", ENTRY("get_listening_address"), nullptr, nullptr, nullptr, nullptr},
+    {I::ListeningSocket, "listening_socket", K::Text, "run/fastcgi.sock", ENTRY("get_listening_socket"), nullptr, nullptr, nullptr, nullptr},
+    {I::ListeningSocketGroup, "listening_socket_group", K::Text, "www-data", ENTRY("get_listening_socket_group"), nullptr, nullptr, nullptr, nullptr},
     {I::ServerPort, "server_port", K::Text, "81", ENTRY("get_server_port"), nullptr, nullptr, nullptr, nullptr},
     {I::ClientPort, "client_listening_port", K::Text, "2463", ENTRY("get_client_port"), nullptr, nullptr, nullptr, nullptr},
     {I::RequestMaxThreadCount, "request_max_thread_count", K::Number, "15", ENTRY("get_max_processing_threads_count"), nullptr, nullptr, nullptr, nullptr},

@@ -11,6 +11,8 @@ enum class PreferenceId : int {
     ListeningPort,
     ListeningPortBacklog,
     ListeningAddress,
+    ListeningSocket,
+    ListeningSocketGroup,
     ServerPort,
     ClientPort,
     RequestMaxThreadCount,

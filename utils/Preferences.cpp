@@ -199,6 +199,8 @@ std::string Preferences::localePath(PreferenceId id, const std::string& locale) 
 std::string Preferences::get_listening_port() const { return text(Id::ListeningPort); }
 unsigned int Preferences::get_listening_port_backlog() const { return number(Id::ListeningPortBacklog); }
 std::string Preferences::get_listening_address() const { return text(Id::ListeningAddress); }
+std::string Preferences::get_listening_socket() const { return text(Id::ListeningSocket); }
+std::string Preferences::get_listening_socket_group() const { return text(Id::ListeningSocketGroup); }
 std::string Preferences::get_server_port() const { return text(Id::ServerPort); }
 std::string Preferences::get_client_port() const { return text(Id::ClientPort); }
 unsigned int Preferences::get_max_processing_threads_count() const { return number(Id::RequestMaxThreadCount); }

@@ -44,6 +44,13 @@ public:
     // listening_address, "127.0.0.1": the IPv4 address the FastCGI socket
     // listens on, where the front web server connects.
     std::string get_listening_address() const;
+    // listening_socket, "run/fastcgi.sock": the path of the FastCGI socket
+    // as a Unix socket (a relative path lies under the install home); empty:
+    // a TCP socket at listening_address and listening_port instead.
+    std::string get_listening_socket() const;
+    // listening_socket_group, "www-data": the group the Unix socket is given
+    // (mode 0660), the front web server's workers'; empty: the server's own.
+    std::string get_listening_socket_group() const;
     std::string get_server_port() const;                   // server_port, "81"
     std::string get_client_port() const;                   // client_listening_port, "2463"
     unsigned int get_max_processing_threads_count() const; // request_max_thread_count, 15

@@ -48,6 +48,10 @@ const std::vector<Block>& blocks()
         {{"#Client Listening Port"}, {{Id::ClientPort, Style::AsGetter}}},
         {{"# Address of the FastCGI socket (IPv4; the front web server connects there)"},
          {{Id::ListeningAddress, Style::AsGetter}}},
+        {{"# The FastCGI socket as a Unix socket (a relative path lies under the install home), mode 0660,",
+          "# of the front web server workers' group; an empty path listens at listening_address instead,",
+          "# where every local account can connect"},
+         {{Id::ListeningSocket, Style::AsGetter}, {Id::ListeningSocketGroup, Style::AsGetter}}},
         {{"# Thread Pool Configuration"}, {}},
         {{"# Maximum Thread Count for Request Pool. Should be greater than Maximum concurrent user count. "
           "Default value 15"},

@@ -7,7 +7,10 @@
 //   - A foreign Origin or Referer answers 403, a body that is no JSON 415,
 //     before any controller command.
 //   - nginx writes no upload body of a request without a session.
-//   - The FastCGI port listens on the loopback address alone.
+//   - A page of this host on another port is another site; the browser's
+//     Sec-Fetch-Site keeps a same-site page from acting or writing reports.
+//   - The FastCGI socket is a Unix socket of nginx's group alone, and a
+//     connection to it that sends nothing holds up no request.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
@@ -18,11 +21,16 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <regex>
 #include <string>
@@ -44,6 +52,7 @@ const std::string TEXT_TYPE = "Content-Type: text/plain";
 const std::string FORM_TYPE = "Content-Type: application/x-www-form-urlencoded";
 const std::string EVIL_ORIGIN = "Origin: http://evil.example";
 const std::string BOUNDARY = "----front7MA4YWxkTrZu0gW";
+const std::string FOREIGN_CONFIGURATION = "/servers/0/controllers/0/foreignconfiguration";
 
 std::string multipart(const std::string& fileName, const std::string& content)
 {
@@ -148,6 +157,13 @@ protected:
         return "Origin: " + url.substr(0, url.find('/', url.find("://") + 3));
     }
 
+    // The origin of a page on another port of this host.
+    static std::string otherPortOrigin()
+    {
+        const std::string origin = ownOrigin();
+        return origin.substr(0, origin.rfind(':') + 1) + std::to_string(e2e::freeLoopbackPort());
+    }
+
     static void expectRefusal(const HttpResponse& answer, int http, const std::string& description)
     {
         EXPECT_EQ(http, answer.status) << answer.body;
@@ -203,6 +219,19 @@ TEST_F(FrontE2E, WhatAnotherSitesPageSendsChangesNothing)
          403},
         {"a form setting the log level", "/loglevel", level, {FORM_TYPE}, 415},
         {"the log level from another site", "/loglevel", level, {JSON_TYPE, "Origin: null"}, 403},
+        // A page of this host on another port.
+        {"an empty text from this host's other port",
+         FOREIGN_CONFIGURATION,
+         "",
+         {TEXT_TYPE, "Origin: http://127.0.0.1:8081"},
+         403},
+        {"JSON from this host's other port", DELETE_DRIVE, DELETE_BODY, {JSON_TYPE, otherPortOrigin()}, 403},
+        {"JSON fetched from the same site",
+         DELETE_DRIVE,
+         DELETE_BODY,
+         {JSON_TYPE, "Sec-Fetch-Site: same-site"},
+         403},
+        {"an empty form of a page of this site", FOREIGN_CONFIGURATION, "", {FORM_TYPE, ownOrigin()}, 415},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,10 +282,35 @@ TEST_F(FrontE2E, NginxStoresNoUploadBodyWithoutASession)
     EXPECT_GE(bodies.madeFiles(60 * 1000), 1);
 }
 
-TEST_F(FrontE2E, TheFastCgiPortListensOnLoopbackOnly)
+TEST_F(FrontE2E, TheFastCgiSocketIsNginxsGroupsAloneAndAnIdleConnectionHoldsUpNothing)
 {
-    EXPECT_TRUE(connects("127.0.0.1", s_server->fastcgiPort()));
-    EXPECT_FALSE(connects("127.0.0.2", s_server->fastcgiPort()));
+    const std::string path = s_server->fastcgiSocket();
+    struct stat socket {};
+    ASSERT_EQ(0, ::lstat(path.c_str(), &socket)) << path;
+    EXPECT_TRUE(S_ISSOCK(socket.st_mode));
+    EXPECT_EQ(0660u, socket.st_mode & 07777);
+    const struct group* web = ::getgrnam(e2e::E2EServer::fastcgiSocketGroup().c_str());
+    ASSERT_NE(nullptr, web);
+    EXPECT_EQ(web->gr_gid, socket.st_gid);
+    // No TCP port beside it.
+    EXPECT_FALSE(connects("127.0.0.1", s_server->fastcgiPort()));
+
+    // Connections that send nothing wait beside the accept loop.
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        EXPECT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        idle.push_back(client);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(200, full("GET", "/loglevel").status) << i;
+    }
+    for (const int client : idle) {
+        ::close(client);
+    }
 }
 
 } // namespace

@@ -219,20 +219,52 @@ bool fastcgiPeerKept(int port, const char* from, long waitSeconds)
     return kept;
 }
 
+// An installation that sets no Unix socket path: a TCP socket on loopback.
+e2e::ServerOptions overTcp()
+{
+    e2e::ServerOptions options;
+    options.settings["listening_socket"] = "";
+    return options;
+}
+
+// A connection to the FastCGI port from 127.0.0.1 that sends nothing.
+int idleFastcgiConnection(int port)
+{
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    EXPECT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&server), sizeof(server)));
+    return client;
+}
+
 TEST(RequestCoreE2E, FastcgiSocketTakesOnlyTheFrontWebServer)
 {
-    E2EServer server;
+    E2EServer server(overTcp());
     server.start();
     // The refused peer: however late the server gets to it on a loaded machine.
     EXPECT_FALSE(fastcgiPeerKept(server.fastcgiPort(), "127.0.0.2", testsupport::WAIT_LIMIT.count()));
     // The front: still open after two seconds (a server running late keeps it open all the more).
     EXPECT_TRUE(fastcgiPeerKept(server.fastcgiPort(), "127.0.0.1", 2));
+    // Connections that send nothing wait beside the accept loop: requests
+    // through nginx go on (a held accept loop made nginx answer 504).
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(idleFastcgiConnection(server.fastcgiPort()));
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(405, server.get("/e2e/readiness").status) << i;
+    }
+    for (const int client : idle) {
+        ::close(client);
+    }
     EXPECT_EQ(0, server.stopServer());
 }
 
 TEST(RequestCoreE2E, ServerThatCannotStartExitsWithFailure)
 {
-    E2EServer server;
+    E2EServer server(overTcp());
     // Another listener holds the FastCGI port.
     const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -16,35 +16,75 @@
 namespace {
 
 using launcher::front::acceptedBodyType;
-using launcher::front::namesHost;
 
-TEST(FrontRequestCheck, OriginAndRefererNameTheRequestsHost)
+// A page of the same host on another port or scheme is another origin: its
+// requests carry the user's cookie all the same (cookies know no ports).
+// nginx's fastcgi_params passes the host without its port, and SERVER_PORT.
+TEST(FrontRequestCheck, OriginAndRefererNameTheRequestsOwnOrigin)
 {
     const struct {
         const char* url;
         const char* host;
+        const char* serverPort;
+        bool https;
         bool same;
     } cases[] = {
-        {"http://127.0.0.1:8080", "127.0.0.1:8080", true},
-        // nginx may pass the host without its port ($host).
-        {"http://127.0.0.1:8080", "127.0.0.1", true},
-        {"https://Storage.Example", "storage.example:443", true},
-        {"http://storage.example/gui/index.html?x=1", "storage.example", true},
-        {"http://[::1]:8080", "[::1]:8080", true},
-        {"http://evil.example", "127.0.0.1:8080", false},
-        {"http://127.0.0.1.evil.example", "127.0.0.1", false},
-        {"http://127.0.0.1@evil.example/", "127.0.0.1", false},
-        {"http://evil.example#@127.0.0.1", "127.0.0.1", false},
-        {"http://evil.example\\@127.0.0.1", "127.0.0.1", false},
-        {"http://[::2]:8080", "[::1]:8080", false},
-        {"null", "127.0.0.1", false},
-        {"/servers/0", "127.0.0.1", false},
-        {"://127.0.0.1", "127.0.0.1", false},
-        {"http://", "", false},
-        {"http://127.0.0.1", "", false},
+        {"http://127.0.0.1:8080", "127.0.0.1", "8080", false, true},
+        {"http://127.0.0.1:8080", "127.0.0.1:8080", "8080", false, true},
+        // A Host with its port names the port the browser went to.
+        {"http://127.0.0.1:80", "127.0.0.1:80", "8080", false, true},
+        {"http://127.0.0.1:8080", "127.0.0.1:8080", "", false, true},
+        {"https://Storage.Example", "storage.example", "443", true, true},
+        {"https://storage.example:443", "Storage.Example", "", true, true},
+        {"http://storage.example:80", "storage.example", "80", false, true},
+        {"HTTP://storage.example/gui/index.html?x=1", "storage.example", "80", false, true},
+        {"http://[::1]:8080", "[::1]", "8080", false, true},
+        {"http://[::1]", "[::1]", "80", false, true},
+        {"http://127.0.0.1:08080", "127.0.0.1", "8080", false, true},
+        // The same host on another port, or over the other scheme.
+        {"http://127.0.0.1:8081", "127.0.0.1", "8080", false, false},
+        {"http://127.0.0.1:8081", "127.0.0.1:8080", "8081", false, false},
+        {"http://127.0.0.1", "127.0.0.1", "8080", false, false},
+        {"http://127.0.0.1:8080", "127.0.0.1", "", false, false},
+        {"http://127.0.0.1:8080", "127.0.0.1", "8080", true, false},
+        {"https://127.0.0.1:8080", "127.0.0.1", "8080", false, false},
+        {"https://storage.example", "storage.example", "443", false, false},
+        {"http://storage.example", "storage.example", "443", true, false},
+        {"ws://127.0.0.1:8080", "127.0.0.1", "8080", false, false},
+        {"http://[::1]:8081", "[::1]", "8080", false, false},
+        {"http://127.0.0.1:8080", "127.0.0.1", "8080x", false, false},
+        // Other hosts, and what names none.
+        {"http://evil.example", "127.0.0.1", "80", false, false},
+        {"http://127.0.0.1.evil.example", "127.0.0.1", "80", false, false},
+        {"http://127.0.0.1@evil.example/", "127.0.0.1", "80", false, false},
+        {"http://evil.example#@127.0.0.1", "127.0.0.1", "80", false, false},
+        {"http://evil.example\\@127.0.0.1", "127.0.0.1", "80", false, false},
+        {"http://[::2]:8080", "[::1]", "8080", false, false},
+        {"http://127.0.0.1:80x", "127.0.0.1", "80", false, false},
+        {"http://127.0.0.1:65616", "127.0.0.1", "80", false, false},
+        {"http://[::1", "[::1", "80", false, false},
+        {"null", "127.0.0.1", "80", false, false},
+        {"/servers/0", "127.0.0.1", "80", false, false},
+        {"://127.0.0.1", "127.0.0.1", "80", false, false},
+        {"http://", "", "80", false, false},
+        {"http://127.0.0.1", "", "80", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.same, namesHost(c.url, c.host)) << c.url << " at " << c.host;
+        EXPECT_EQ(c.same, launcher::front::sameOrigin(c.url, c.host, c.serverPort, c.https))
+            << c.url << " at " << c.host << " port " << c.serverPort << (c.https ? " over HTTPS" : "");
+    }
+}
+
+TEST(FrontRequestCheck, TheGetsThatWriteAFile)
+{
+    for (const char* path :
+         {"/servers/0/controllers/0/diagnostic", "/servers/0/controllers/0/diagnostic/", "/diagnostic/server",
+          "/servers/0/controllers/1/downloadevtlogs", "/servers/remote1/controllers/0/DIAGNOSTIC"}) {
+        EXPECT_TRUE(launcher::front::writesFile(path)) << path;
+    }
+    for (const char* path :
+         {"/servers/0/controllers/0", "/servers/0/controllers/0/diagnostics", "/servers/0/session", ""}) {
+        EXPECT_FALSE(launcher::front::writesFile(path)) << path;
     }
 }
 
@@ -117,6 +157,15 @@ const std::string TEXT = "text/plain";
 const std::string FORM = "application/x-www-form-urlencoded";
 const std::string MULTIPART = "multipart/form-data; boundary=b";
 
+const std::string FOREIGN_CONFIGURATION = "/servers/0/controllers/0/foreignconfiguration";
+const std::string DIAGNOSTIC = "/servers/0/controllers/0/diagnostic";
+const testhttp::CgiParameters NONE;
+const testhttp::CgiParameters HTTPS = {{"HTTPS", "on"}};
+const testhttp::CgiParameters SAME_SITE = {{"HTTP_SEC_FETCH_SITE", "same-site"}};
+const testhttp::CgiParameters CROSS_SITE = {{"HTTP_SEC_FETCH_SITE", "cross-site"}};
+const testhttp::CgiParameters SAME_ORIGIN = {{"HTTP_SEC_FETCH_SITE", "same-origin"}};
+const testhttp::CgiParameters TYPED = {{"HTTP_SEC_FETCH_SITE", "none"}};
+
 TEST_F(FrontRequestJob, RequestsAnotherSitesPageCanSendAreRefusedBeforeAnyWork)
 {
     const struct {
@@ -128,37 +177,76 @@ TEST_F(FrontRequestJob, RequestsAnotherSitesPageCanSendAreRefusedBeforeAnyWork)
         std::string origin;
         std::string referer;
         const char* status; // nullptr: handled
+        testhttp::CgiParameters more;
     } cases[] = {
         // A form on another site's page, with the administrator's cookie.
-        {"cross-site text body", "POST", DELETE_DRIVE, "{}", TEXT, "http://evil.example", "", "403"},
-        {"text body", "POST", DELETE_DRIVE, R"({"action":"START"})", TEXT, "", "", "415"},
-        {"form body", "POST", "/loglevel", "level=32", FORM, "", "", "415"},
-        {"body without a type", "PUT", "/loglevel", "{}", "", "", "", "415"},
-        {"form on DELETE", "DELETE", "/servers/0/login", "a=b", FORM, "", "", "415"},
-        {"multipart outside the upload paths", "POST", "/loglevel", "--b--", MULTIPART, "", "", "415"},
-        {"JSON from another site", "POST", "/loglevel", "{}", JSON, "http://evil.example", "", "403"},
-        {"Origin null", "POST", "/loglevel", "{}", JSON, "null", "", "403"},
-        {"Referer of another site", "POST", "/loglevel", "{}", JSON, "", "http://evil.example/x", "403"},
+        {"cross-site text body", "POST", DELETE_DRIVE, "{}", TEXT, "http://evil.example", "", "403", NONE},
+        {"text body", "POST", DELETE_DRIVE, R"({"action":"START"})", TEXT, "", "", "415", NONE},
+        {"form body", "POST", "/loglevel", "level=32", FORM, "", "", "415", NONE},
+        {"body without a type", "PUT", "/loglevel", "{}", "", "", "", "415", NONE},
+        {"form on DELETE", "DELETE", "/servers/0/login", "a=b", FORM, "", "", "415", NONE},
+        {"multipart outside the upload paths", "POST", "/loglevel", "--b--", MULTIPART, "", "", "415", NONE},
+        {"JSON from another site", "POST", "/loglevel", "{}", JSON, "http://evil.example", "", "403", NONE},
+        {"Origin null", "POST", "/loglevel", "{}", JSON, "null", "", "403", NONE},
+        {"Referer of another site", "POST", "/loglevel", "{}", JSON, "", "http://evil.example/x", "403",
+         NONE},
         {"Referer of another site, Origin of this one", "POST", "/loglevel", "{}", JSON, "http://" + HOST,
-         "http://evil.example/x", "403"},
-        {"a read from another site", "GET", "/loglevel", "", "", "http://evil.example", "", "403"},
-        // What this site's pages and the other clients send.
-        {"JSON", "POST", "/loglevel", "{}", JSON, "", "", nullptr},
-        {"JSON with a charset", "PUT", "/loglevel", "{}", "application/json; charset=utf-8", "", "", nullptr},
-        {"JSON from this site", "POST", "/loglevel", "{}", JSON, "http://" + HOST, "http://" + HOST + "/gui",
-         nullptr},
+         "http://evil.example/x", "403", NONE},
+        {"a read from another site", "GET", "/loglevel", "", "", "http://evil.example", "", "403", NONE},
+        // A page of this host on another port or scheme.
         {"JSON from this host, another port", "POST", "/loglevel", "{}", JSON, "http://127.0.0.1:9", "",
-         nullptr},
-        {"no body, any type", "POST", "/servers/0/session", "", FORM, "", "", nullptr},
-        {"a read with a body", "GET", "/loglevel", "x", TEXT, "", "", nullptr},
-        {"multipart upload", "POST", "/controllers/firmwares", "--b--", MULTIPART, "", "", nullptr},
+         "403", NONE},
+        {"an empty text from this host, another port", "POST", FOREIGN_CONFIGURATION, "", TEXT,
+         "http://127.0.0.1:8081", "", "403", NONE},
+        {"Referer of this host, another port", "POST", "/loglevel", "{}", JSON, "",
+         "http://127.0.0.1:8081/page.html", "403", NONE},
+        {"Origin over HTTP, request over HTTPS", "POST", "/loglevel", "{}", JSON, "http://" + HOST, "", "403",
+         HTTPS},
+        {"Origin over HTTPS, request over HTTP", "POST", "/loglevel", "{}", JSON, "https://" + HOST, "",
+         "403", NONE},
+        {"a read from this host, another port", "GET", "/loglevel", "", "", "http://127.0.0.1:8081", "",
+         "403", NONE},
+        // The browser says where the request came from.
+        {"an action fetched from the same site", "POST", FOREIGN_CONFIGURATION, "{}", JSON, "", "", "403",
+         SAME_SITE},
+        {"an action fetched from another site", "DELETE", "/servers/0/login", "", "", "", "", "403",
+         CROSS_SITE},
+        {"a diagnostic report fetched from the same site", "GET", DIAGNOSTIC, "", "", "", "", "403",
+         SAME_SITE},
+        {"an event log download from another site", "GET", "/servers/0/controllers/0/downloadevtlogs", "", "",
+         "", "", "403", CROSS_SITE},
+        {"an empty form of this site", "POST", FOREIGN_CONFIGURATION, "", FORM, "http://" + HOST, "", "415",
+         NONE},
+        {"an empty text fetched on this site", "PUT", "/loglevel", "", TEXT, "", "", "415", SAME_ORIGIN},
+        // What this site's pages and the other clients send.
+        {"JSON", "POST", "/loglevel", "{}", JSON, "", "", nullptr, NONE},
+        {"JSON with a charset", "PUT", "/loglevel", "{}", "application/json; charset=utf-8", "", "", nullptr,
+         NONE},
+        {"JSON from this site", "POST", "/loglevel", "{}", JSON, "http://" + HOST, "http://" + HOST + "/gui",
+         nullptr, NONE},
+        {"JSON from this site over HTTPS", "POST", "/loglevel", "{}", JSON, "https://" + HOST, "", nullptr,
+         HTTPS},
+        {"an action fetched on this site", "POST", FOREIGN_CONFIGURATION, "{}", JSON, "http://" + HOST, "",
+         nullptr, SAME_ORIGIN},
+        {"an action the user typed", "POST", "/loglevel", "{}", JSON, "", "", nullptr, TYPED},
+        {"a diagnostic report fetched on this site", "GET", DIAGNOSTIC, "", "", "", "", nullptr, SAME_ORIGIN},
+        {"a read fetched from the same site", "GET", "/loglevel", "", "", "", "", nullptr, SAME_SITE},
+        {"no body, any type", "POST", "/servers/0/session", "", FORM, "", "", nullptr, NONE},
+        {"no body, no type, from this site", "POST", FOREIGN_CONFIGURATION, "", "", "http://" + HOST, "",
+         nullptr, SAME_ORIGIN},
+        {"no body, JSON, from this site", "POST", FOREIGN_CONFIGURATION, "", JSON, "http://" + HOST, "",
+         nullptr, NONE},
+        {"a read with a body", "GET", "/loglevel", "x", TEXT, "", "", nullptr, NONE},
+        {"multipart upload", "POST", "/controllers/firmwares", "--b--", MULTIPART, "", "", nullptr, NONE},
         {"multipart upload-file", "POST", "/servers/0/operations/upload-file/", "--b--", MULTIPART, "", "",
-         nullptr},
-        {"text upload", "POST", "/controllers/firmwares", "x", TEXT, "", "", "415"},
+         nullptr, NONE},
+        {"text upload", "POST", "/controllers/firmwares", "x", TEXT, "", "", "415", NONE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testhttp::CgiParameters headers = {{"HTTP_HOST", HOST},
+        // As nginx's fastcgi_params passes them: the host without its port.
+        testhttp::CgiParameters headers = {{"HTTP_HOST", "127.0.0.1"},
+                                           {"SERVER_PORT", "8080"},
                                            {"HTTP_COOKIE", "SESSIONID=1b4e28ba-2fa1-41d2-883f-0016d3cca427"}};
         if (!c.type.empty()) {
             headers.push_back({"CONTENT_TYPE", c.type});
@@ -169,6 +257,7 @@ TEST_F(FrontRequestJob, RequestsAnotherSitesPageCanSendAreRefusedBeforeAnyWork)
         if (!c.referer.empty()) {
             headers.push_back({"HTTP_REFERER", c.referer});
         }
+        headers.insert(headers.end(), c.more.begin(), c.more.end());
         const Outcome outcome = send(c.method, c.path, c.body, headers);
         if (c.status == nullptr) {
             EXPECT_TRUE(outcome.handled) << outcome.out;

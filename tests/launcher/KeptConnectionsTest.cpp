@@ -6,6 +6,7 @@
 
 #include <fcgiapp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -90,12 +91,13 @@ protected:
     // is freed by the read.
     void dispatched(FCGX_Request* request)
     {
-        if (!launcher::KeptConnections::readNext(request)) {
+        if (!m_kept->readNext(request)) {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_ended;
             m_changed.notify_all();
             return;
         }
+        m_kept->readDone(request);
         std::lock_guard<std::mutex> lock(m_mutex);
         const char* method = FCGX_GetParam("REQUEST_METHOD", request->envp);
         m_methods.push_back(method != nullptr ? method : "");
@@ -111,6 +113,16 @@ protected:
         return m_requests[count - 1];
     }
 
+    // Whether the test's end of the connection sees it end within the wait limit.
+    static bool seesEnd(int end)
+    {
+        pollfd ready{end, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&ready, 1, static_cast<int>(testsupport::WAIT_LIMIT_MS)) == 1 &&
+               ::read(end, &byte, 1) == 0;
+    }
+
+    launcher::KeptConnections* m_kept = nullptr;
     int m_ends[2] = {-1, -1};
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -122,6 +134,7 @@ protected:
 TEST_F(KeptConnectionsTest, EachNextRequestOfAKeptConnectionIsDispatched)
 {
     launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    m_kept = &kept;
     kept.giveBack(openRecord());
     std::size_t sent = 0;
     for (const std::string method : {"GET", "PUT", "DELETE"}) {
@@ -157,6 +170,7 @@ TEST_F(KeptConnectionsTest, WithoutConnectionsTheThreadEndsAndTheNextConnectionS
     };
     const auto before = threads();
     launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    m_kept = &kept;
     kept.giveBack(openRecord());
     EXPECT_EQ(before + 1, threads());
     // The front web server closes its only connection.
@@ -178,6 +192,7 @@ TEST_F(KeptConnectionsTest, WithoutConnectionsTheThreadEndsAndTheNextConnectionS
 TEST_F(KeptConnectionsTest, AfterTheStopConnectionsAreClosed)
 {
     launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    m_kept = &kept;
     kept.giveBack(openRecord());
     kept.stop();
     char byte;
@@ -189,6 +204,38 @@ TEST_F(KeptConnectionsTest, AfterTheStopConnectionsAreClosed)
     ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_ends));
     kept.giveBack(openRecord());
     EXPECT_EQ(0, ::read(m_ends[0], &byte, 1));
+    EXPECT_TRUE(m_methods.empty());
+}
+
+// A new connection that brings no request, and one whose request stops
+// halfway (read on a thread of its own, as a job reads it), are ended at the
+// read limit.
+TEST_F(KeptConnectionsTest, ConnectionsThatBringNoRequestInTimeAreEnded)
+{
+    std::vector<std::thread> readers;
+    launcher::KeptConnections kept(
+        [this, &readers](FCGX_Request* request) {
+            readers.emplace_back([this, request] { dispatched(request); });
+        },
+        std::chrono::milliseconds(200));
+    m_kept = &kept;
+    kept.takeNew(openRecord());
+    EXPECT_TRUE(seesEnd(m_ends[0]));
+
+    ::close(m_ends[0]);
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_ends));
+    const std::string half = keptRequest("GET").substr(0, 20);
+    ASSERT_EQ(static_cast<ssize_t>(half.size()), ::write(m_ends[0], half.data(), half.size()));
+    kept.takeNew(openRecord());
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        EXPECT_TRUE(m_changed.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return m_ended == 1; }));
+    }
+    EXPECT_TRUE(seesEnd(m_ends[0]));
+    kept.stop();
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
     EXPECT_TRUE(m_methods.empty());
 }
 

@@ -36,7 +36,8 @@ public:
     {
         g_port = freeLoopbackPort();
         testsupport::processHome().write(
-            "conf/Orvik.conf", "installation_type = 1\nlistening_port = " + std::to_string(g_port) + "\n");
+            "conf/Orvik.conf",
+            "installation_type = 1\nlistening_socket =\nlistening_port = " + std::to_string(g_port) + "\n");
     }
 };
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new WebServerConfiguration);

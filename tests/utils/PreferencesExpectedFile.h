@@ -20,6 +20,12 @@ client_listening_port = 2463
 # Address of the FastCGI socket (IPv4; the front web server connects there)
 listening_address = 127.0.0.1
 
+# The FastCGI socket as a Unix socket (a relative path lies under the install home), mode 0660,
+# of the front web server workers' group; an empty path listens at listening_address instead,
+# where every local account can connect
+listening_socket = run/fastcgi.sock
+listening_socket_group = www-data
+
 # Thread Pool Configuration
 
 # Maximum Thread Count for Request Pool. Should be greater than Maximum concurrent user count. Default value 15

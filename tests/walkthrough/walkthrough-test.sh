@@ -71,8 +71,8 @@ trap 'stop_stack; userdel "$stale_user" 2>/dev/null; groupdel "$stale_user" 2>/d
 # A port that was free when it was chosen may be taken by a test beside this
 # one by the time nginx or the server listens on it: then new ports.
 for attempt in 1 2 3; do
-  http_port=$(free_port) fcgi_port=$(free_port)
-  ORVIK_HTTP_PORT=$http_port ORVIK_FCGI_PORT=$fcgi_port \
+  http_port=$(free_port)
+  ORVIK_HTTP_PORT=$http_port \
     "$src/tools/serve.sh" "$build" "$home" --demo >"$output" 2>&1 &
   serve_pid=$!
   # serve.sh gives up after 300 seconds itself.

@@ -205,10 +205,26 @@ void E2EServer::layOutHome()
     }
 }
 
+std::string E2EServer::fastcgiSocket() const
+{
+    const auto set = m_options.settings.find("listening_socket");
+    return set != m_options.settings.end() ? set->second : m_runDir + "/fastcgi.sock";
+}
+
+std::string E2EServer::fastcgiSocketGroup()
+{
+    // nginx started as root runs its workers as www-data (its configuration
+    // says so); started as another user, as that user.
+    const struct group* web = ::geteuid() == 0 ? ::getgrnam("www-data") : ::getgrgid(::getegid());
+    return web != nullptr ? web->gr_name : "";
+}
+
 void E2EServer::writeConfiguration()
 {
     std::map<std::string, std::string> settings = {
         {"installation_type", "1"},
+        {"listening_socket", fastcgiSocket()},
+        {"listening_socket_group", fastcgiSocketGroup()},
         {"listening_port", std::to_string(m_fcgiPort)},
         {"log_level", "8"},
         {"bypassAuthentication", "0"},
@@ -280,7 +296,9 @@ void E2EServer::writeNginxConfiguration()
     }
     replaceAll(text, "@RUN_DIR@", m_runDir);
     replaceAll(text, "@HTTP_PORT@", std::to_string(m_httpPort));
-    replaceAll(text, "@FCGI_PORT@", std::to_string(m_fcgiPort));
+    const std::string socket = fastcgiSocket();
+    replaceAll(text, "@FCGI_SERVER@",
+               socket.empty() ? "127.0.0.1:" + std::to_string(m_fcgiPort) : "unix:" + socket);
     replaceAll(text, "@URI_PREFIX@", URI_PREFIX);
     replaceAll(text, "@REPORT_DIR@", m_home + "/server/html/report");
     replaceAll(text, "@DOWNLOAD_DIR@", m_home + "/server/html/logs");

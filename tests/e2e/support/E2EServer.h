@@ -26,8 +26,11 @@ namespace e2e {
 
 struct ServerOptions {
     // Configuration settings written over the harness defaults
-    // (installation_type 1, the FastCGI port, log_level 8, FW_DIR
+    // (installation_type 1, the FastCGI socket <run dir>/fastcgi.sock of
+    // nginx's workers' group, the FastCGI port, log_level 8, FW_DIR
     // "/server/upload_files", slp_interface "lo", session_timeout a day).
+    // "listening_socket" set empty makes the server and nginx use the TCP
+    // port instead.
     std::map<std::string, std::string> settings;
     // Plugin libraries copied into <home>/plugins, under the names given
     // (file name -> source path); they load in name order.
@@ -78,6 +81,11 @@ public:
     std::string logText() const;
     std::string serverOutput() const;
     int fastcgiPort() const { return m_fcgiPort; }
+    // The FastCGI Unix socket's path; "" when the server listens on TCP.
+    std::string fastcgiSocket() const;
+    // The group the harness gives the Unix socket: nginx's workers' group
+    // (www-data when the tests run as root), else the test's own.
+    static std::string fastcgiSocketGroup();
     // The server program's process id (-1 when it is not running).
     int serverPid() const { return m_server.pid(); }
 
