@@ -11,6 +11,7 @@
 #include "plugins/drivegroupoperations/ReconstructionRecord.h"
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/support/BodyRules.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -27,6 +28,20 @@ using HTTP = http::HTTPCommand;
 namespace {
 
 const char* const MIGRATION = "MIGRATION";
+
+// A member of another kind, a level beyond the record's byte or a drive that
+// is no text refuses the body: none of them becomes level 0 or "no drives".
+const std::vector<support::MemberRule>& bodyRules()
+{
+    static const std::vector<support::MemberRule> rules = {
+        support::text("action"),
+        support::object("parameters"),
+        support::decimalText("parameters.raidLevel", 0, 255),
+        support::array("parameters.physicalDevices"),
+        support::text("parameters.physicalDevices[]"),
+    };
+    return rules;
+}
 
 bool has(const json::Object& object, const char* name)
 {
@@ -123,7 +138,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     // 12-14.
     std::uint8_t level = 0;
     std::vector<std::string> requested;
-    if (!readBody(request, level, requested)) {
+    if (!support::followsRules(request, bodyRules()) || !readBody(request, level, requested)) {
         return reply.operationNotAllowed();
     }
     // 15-17. A drive named twice, or more drives than the record holds, are refused.
