@@ -1,0 +1,272 @@
+// The body-type table end to end: every write route the plugin manager
+// registers (docs/ROUTES.md's POST, PUT and DELETE rows that take a body),
+// walked through nginx with a full-access session over the default simulated
+// hardware. Each route has a body that names real elements; for each member
+// of it (objects walked through, an array through its first element) the
+// walk sends the body with that one member replaced:
+//
+//   - by a value of another JSON kind (a text for a number, a truth value or
+//     a container, a truth value for a text), and
+//   - by a value outside every range (1e20 for a number, a text no member
+//     takes for a closed set of texts).
+//
+// Neither may become a default. For every variant the answer refuses (an
+// HTTP error, or the failure code in the "status" object of the older
+// resources that answer failures with 200) and the simulator's trace shows
+// no command that changes anything.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ERoutes.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ETraceCommands.h"
+#include "e2e/support/E2ETracedSessions.h"
+
+#include "json/Reader.h"
+#include "json/Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::Route;
+
+// The path values that name real elements of the default hardware: the
+// Brimlok controller 0, its RAID 0 virtual drive 3, its unconfigured SSD 20,
+// drive group 0 (the RAID 1 of drives 8 and 9), lane 4 and PHY 2.
+const std::map<std::string, std::string> FILL = {
+    {"{server_id}", "0"},
+    {"{controller_id}", "0"},
+    {"{virtualdrive_id}", "3"},
+    {"{logicaldrive_id}", "3"},
+    {"{physical_device_id}", "20"},
+    {"{drivegroup_id}", "0"},
+    {"{lane_id}", "4"},
+    {"{phy_id}", "2"},
+    {"{managedservers_id}", "peer-0"},
+    {"{file_id}", "0000000001"},
+};
+
+// The controller of a family's own routes.
+const std::map<std::string, std::string> FAMILY_CONTROLLER = {{"/gx3/", "2"}};
+
+std::string drive(int device)
+{
+    return "\"" + std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0/physicalDevices/" +
+           std::to_string(device) + "\"";
+}
+
+// The bodies, by verb and template; each names real elements and holds
+// every member its route reads.
+std::map<std::string, std::string> bodies()
+{
+    const std::string c = "/servers/{server_id}/controllers/{controller_id}";
+    const std::string vd = c + "/virtualdrives/{virtualdrive_id}/operations/";
+    const std::string pd = c + "/physicalDevices/{physical_device_id}/operations/";
+    const std::string dg = c + "/drivegroups/{drivegroup_id}/operations/";
+    const std::string newDrives = drive(20) + ", " + drive(21);
+    return {
+        {"POST " + dg + "MIGRATION",
+         R"({"action": "START", "parameters": {"raidLevel": "5", "physicalDevices": [)" + drive(8) + ", " +
+             drive(9) + ", " + drive(20) + "]}}"},
+        {"POST " + dg + "PROTECTION", R"({"action": "DISABLE"})"},
+        {"POST " + dg + "HIDE", R"({"action": "ENABLE"})"},
+        {"POST " + dg + "SECURITY", R"({"action": "ENABLE"})"},
+        {"POST " + dg + "TRANSPORT-READY", R"({"action": "CLEAR"})"},
+        {"POST " + c + "/drivegroups",
+         R"({"parameters": [{"newDrivedriveGroup": {"raidLevel": "1", "physicalDevices": [)" + newDrives +
+             R"(], "spanDrives": [2]}, "newVirtualDrives": [{"name": "x", "size": {"storage": )"
+             R"({"value": 10, "unit": "GB"}}, "stripeSize": {"value": 64, "unit": "KB"}}], "newSpares": []}]})"},
+        {"POST " + c + "/virtualdrives",
+         R"({"parameters": [{"driveGroup": {"raidLevel": "1", "physicalDevices": [)" + newDrives +
+             R"(], "spanDrives": [2]}, "virtualDrives": [{"name": "x", "size": {"storage": )"
+             R"({"value": 1, "unit": "GB"}}}], "spares": []}]})"},
+        {"POST " + pd + "LOCATE", R"({"action": "START", "parameters": {"locateTimeInSec": 30}})"},
+        {"POST " + vd + "LOCATE", R"({"action": "START", "parameters": {"locateTimeInSec": 30}})"},
+        {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
+         R"({"parameters": {"id": "0000000001", "imageType": 1}})"},
+        {"PUT " + c,
+         R"({"operationRate": {"rebuildPercentage": 30, "patrolReadPercentage": 30, "bgiPercentage": 30, )"
+         R"("ccPercentage": 30, "reconPercentage": 30}, "abortConsistencyCheckOnError": true, )"
+         R"("enableSSDAutoCopyBackOnSMARTError": true, "powerSaving": {"enableSpinDownUnconfigured": true, )"
+         R"("enableSpinDownHS": true, "spinDownTimeInMin": 30}, "SESAssociationTypeInMultiPathConfig": "PORT"})"},
+    };
+}
+
+// Members whose texts are free (names, drive URIs: another table checks
+// what a URI names), so no text is out of their range.
+const std::set<std::string> FREE_TEXT = {
+    "parameters.physicalDevices[0]",
+    "parameters[0].newDrivedriveGroup.physicalDevices[0]",
+    "parameters[0].driveGroup.physicalDevices[0]",
+    "parameters[0].newVirtualDrives[0].name",
+    "parameters[0].virtualDrives[0].name",
+    "parameters.id",
+};
+
+// A variant: the body with one member replaced.
+struct Variant {
+    std::string member; // its path, "a.b[0].c"
+    std::string what;   // "another kind" or "out of range"
+    std::string body;
+};
+
+std::string written(const json::Object& object)
+{
+    std::string text;
+    json::Writer::Write(object, text);
+    return text;
+}
+
+json::Object read(const std::string& text)
+{
+    json::Object object;
+    std::istringstream in(text);
+    json::Reader::Read(object, in);
+    return object;
+}
+
+// The replacements of one value: of another kind, and out of range ("" when
+// its kind has no range).
+std::pair<json::UnknownElement, json::UnknownElement> replacements(const json::UnknownElement& value,
+                                                                   bool freeText, bool& hasRange)
+{
+    hasRange = false;
+    if (value.Is<json::Number>()) {
+        hasRange = true;
+        return {json::String("abc"), json::Number(1e20)};
+    }
+    if (value.Is<json::String>()) {
+        hasRange = !freeText;
+        return {json::Boolean(true), json::String("NOT-A-VALUE")};
+    }
+    return {json::String("x"), json::Null()};
+}
+
+// Every member below `at` (whose path is `path`), replaced in turn in
+// `rootElement`, the whole body, which each variant writes out.
+void collect(json::UnknownElement& at, const std::string& path, json::UnknownElement& rootElement,
+             std::vector<Variant>& out)
+{
+    auto replaceWith = [&](json::UnknownElement& slot, const std::string& member) {
+        const json::UnknownElement kept = slot;
+        bool hasRange = false;
+        const auto both = replacements(kept, FREE_TEXT.count(member) != 0, hasRange);
+        slot = both.first;
+        out.push_back({member, "another kind", written(rootElement.CastTo<json::Object>())});
+        if (hasRange) {
+            slot = both.second;
+            out.push_back({member, "out of range", written(rootElement.CastTo<json::Object>())});
+        }
+        slot = kept;
+    };
+    if (at.Is<json::Object>()) {
+        json::Object& object = at.CastTo<json::Object>();
+        for (json::Object::iterator it = object.begin(); it != object.end(); ++it) {
+            const std::string member = path.empty() ? it->name : path + "." + it->name;
+            replaceWith(it->element, member);
+            collect(it->element, member, rootElement, out);
+        }
+    } else if (at.Is<json::Array>()) {
+        json::Array& array = at.CastTo<json::Array>();
+        if (!array.Empty()) {
+            const std::string member = path + "[0]";
+            replaceWith(array[0], member);
+            collect(array[0], member, rootElement, out);
+        }
+    }
+}
+
+std::vector<Variant> variantsOf(const std::string& body)
+{
+    json::UnknownElement copy(read(body));
+    std::vector<Variant> out;
+    collect(copy, "", copy, out);
+    return out;
+}
+
+bool refuses(const HttpResponse& answer)
+{
+    if (answer.status >= 300) {
+        return true;
+    }
+    const std::string code = e2e::statusCode(answer);
+    return !code.empty() && code != "0";
+}
+
+class BodyTypes : public e2e::TracedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        e2e::ServerOptions options =
+            sessionOptions({{e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
+        ASSERT_TRUE(traceSimulator("bodytypes", options));
+        startServer(options);
+        s_routes = e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins");
+    }
+    static void TearDownTestSuite()
+    {
+        s_routes.clear();
+        TracedSessionsTest::TearDownTestSuite();
+    }
+
+    static std::string pathOf(const Route& route)
+    {
+        std::string path = route.uriTemplate;
+        for (const auto& family : FAMILY_CONTROLLER) {
+            if (path.find(family.first) != std::string::npos) {
+                path.replace(path.find("{controller_id}"), 15, family.second);
+            }
+        }
+        for (const auto& fill : FILL) {
+            for (std::size_t at = path.find(fill.first); at != std::string::npos;
+                 at = path.find(fill.first)) {
+                path.replace(at, fill.first.size(), fill.second);
+            }
+        }
+        return path;
+    }
+
+    static std::vector<Route> s_routes;
+};
+
+std::vector<Route> BodyTypes::s_routes;
+
+TEST_F(BodyTypes, NoWronglyTypedOrOutOfRangeMemberIsActedOn)
+{
+    const std::map<std::string, std::string> table = bodies();
+    std::set<std::string> walked;
+    e2e::TraceCursor trace(s_trace);
+    for (const Route& route : s_routes) {
+        const auto body = table.find(route.key());
+        if (body == table.end()) {
+            continue;
+        }
+        walked.insert(route.key());
+        const std::vector<Variant> variants = variantsOf(body->second);
+        EXPECT_FALSE(variants.empty()) << route.key();
+        for (const Variant& v : variants) {
+            HttpResponse answer;
+            const std::string sent =
+                e2e::commandsOf(trace, [&] { answer = full(route.verb, pathOf(route), v.body); });
+            const std::string where = route.key() + " with " + v.member + " of " + v.what + ": " + v.body;
+            ASSERT_NE(0, answer.status) << where << ": " << answer.error;
+            EXPECT_TRUE(refuses(answer)) << where << " answers " << answer.status << " " << answer.body;
+            for (const e2e::TracedCommand& c : e2e::tracedCommands(sent)) {
+                EXPECT_TRUE(c.reads()) << where << " changes state: " << c.line;
+            }
+        }
+    }
+    // Every body of the table belongs to a registered route.
+    EXPECT_EQ(table.size(), walked.size());
+}
+
+} // namespace
