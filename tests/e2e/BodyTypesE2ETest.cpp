@@ -269,4 +269,24 @@ TEST_F(BodyTypes, NoWronglyTypedOrOutOfRangeMemberIsActedOn)
     EXPECT_EQ(table.size(), walked.size());
 }
 
+// The ZQ controller 1 and the GX3 controller 2 keep no properties record:
+// a rate change names nothing they would change, and says so as the
+// Brimlok controller does.
+TEST_F(BodyTypes, APropertiesChangeOfAFamilyWithoutThemIsRefused)
+{
+    e2e::TraceCursor trace(s_trace);
+    for (const char* controller : {"1", "2"}) {
+        HttpResponse answer;
+        const std::string sent = e2e::commandsOf(trace, [&] {
+            answer = full("PUT", std::string("/servers/0/controllers/") + controller,
+                          R"({"operationRate": {"ccPercentage": 33}})");
+        });
+        EXPECT_EQ(400, answer.status) << controller << ": " << answer.body;
+        EXPECT_EQ("5002", e2e::statusCode(answer)) << controller << ": " << answer.body;
+        for (const e2e::TracedCommand& c : e2e::tracedCommands(sent)) {
+            EXPECT_TRUE(c.reads()) << controller << " changes state: " << c.line;
+        }
+    }
+}
+
 } // namespace
