@@ -166,14 +166,14 @@ void collect(json::UnknownElement& at, const std::string& path, json::UnknownEle
         slot = kept;
     };
     if (at.Is<json::Object>()) {
-        json::Object& object = at.CastTo<json::Object>();
+        json::Object& object = at.ConvertTo<json::Object>();
         for (json::Object::iterator it = object.begin(); it != object.end(); ++it) {
             const std::string member = path.empty() ? it->name : path + "." + it->name;
             replaceWith(it->element, member);
             collect(it->element, member, rootElement, out);
         }
     } else if (at.Is<json::Array>()) {
-        json::Array& array = at.CastTo<json::Array>();
+        json::Array& array = at.ConvertTo<json::Array>();
         if (!array.Empty()) {
             const std::string member = path + "[0]";
             replaceWith(array[0], member);
