@@ -32,7 +32,8 @@ bool creationElementKinds(const json::UnknownElement& element, const CreationKey
         support::text(drives + ".name"),
         support::object(drives + ".size"),
         support::object(drives + ".size.storage"),
-        support::number(drives + ".size.storage.value", 0, most),
+        // The size value has its own refusal (checkVirtualDrives: no number,
+        // negative or past 64-bit blocks is no size).
         support::text(drives + ".size.storage.unit"),
         support::object(drives + ".stripeSize"),
         support::number(drives + ".stripeSize.value", 0, most),

@@ -80,7 +80,7 @@ std::map<std::string, std::string> bodies()
         {"POST " + dg + "TRANSPORT-READY", R"({"action": "CLEAR"})"},
         {"POST " + c + "/drivegroups",
          R"({"parameters": [{"newDrivedriveGroup": {"raidLevel": "1", "physicalDevices": [)" + newDrives +
-             R"(], "spanDrives": [2]}, "newVirtualDrives": [{"name": "x", "size": {"storage": )"
+             R"(], "spanDrives": [{}]}, "newVirtualDrives": [{"name": "x", "size": {"storage": )"
              R"({"value": 10, "unit": "GB"}}, "stripeSize": {"value": 64, "unit": "KB"}}], "newSpares": []}]})"},
         {"POST " + c + "/virtualdrives",
          R"({"parameters": [{"driveGroup": {"raidLevel": "1", "physicalDevices": [)" + newDrives +
@@ -107,6 +107,12 @@ const std::set<std::string> FREE_TEXT = {
     "parameters[0].newVirtualDrives[0].name",
     "parameters[0].virtualDrives[0].name",
     "parameters.id",
+};
+
+// Members whose value no route reads: a drive group's spans are counted,
+// each entry stands for one span whatever it holds.
+const std::set<std::string> UNREAD = {
+    "parameters[0].newDrivedriveGroup.spanDrives[0]",
 };
 
 // A variant: the body with one member replaced.
@@ -154,6 +160,9 @@ void collect(json::UnknownElement& at, const std::string& path, json::UnknownEle
              std::vector<Variant>& out)
 {
     auto replaceWith = [&](json::UnknownElement& slot, const std::string& member) {
+        if (UNREAD.count(member) != 0) {
+            return;
+        }
         const json::UnknownElement kept = slot;
         bool hasRange = false;
         const auto both = replacements(kept, FREE_TEXT.count(member) != 0, hasRange);

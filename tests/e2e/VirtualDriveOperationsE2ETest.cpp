@@ -485,17 +485,23 @@ TEST_F(VirtualDriveOperationsE2E, LocateOffersAndSendsTheLocateTime)
 
     const std::size_t starts = traced("dcmd=0x030A0100");
     expectStatus(readOnly("POST", path, R"({"action":"START"})"), 403, 5062);
-    expectStatus(full("POST", path, R"({"action":"BLINK"})"), 200, 0);
+    // An unknown action, or a time that is no number from 0 to the
+    // descriptor's maximum, is refused with nothing sent.
+    for (const char* refused :
+         {R"({"action":"BLINK"})", R"({"action":"START","parameters":{"locateTimeInSec":-5}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":301}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":"abc"}})"}) {
+        expectStatus(full("POST", path, refused), 400, 2);
+    }
     EXPECT_EQ(starts, traced("dcmd=0x030A0100"));
-    // Seconds: cut to whole ones, a time above 255 limited to 255, a
-    // negative one 0.
+    // Seconds: cut to whole ones, a time above 255 limited to 255.
     struct Case {
         const char* body;
         const char* mailbox;
     } cases[] = {
         {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", "mbox=01000C00"},
         {R"({"action":"START","parameters":{"locateTimeInSec":300}})", "mbox=0100FF00"},
-        {R"({"action":"START","parameters":{"locateTimeInSec":-5}})", "mbox=01000000"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":0}})", "mbox=01000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

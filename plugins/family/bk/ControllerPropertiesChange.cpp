@@ -2,7 +2,6 @@
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "plugins/support/BodyRules.h"
-#include "plugins/support/MemberReads.h"
 #include "json/Elements.h"
 
 #include <cmath>
@@ -58,7 +57,7 @@ bool flagOf(const json::UnknownElement& element)
 
 double numberOf(const json::UnknownElement& element)
 {
-    return support::numberOr(&element, 0.0);
+    return element.CastTo<json::Number>().Value();
 }
 
 } // namespace
@@ -95,7 +94,7 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
         for (const Rate& rate : RATES) {
             if (const json::UnknownElement* value = json::find<json::UnknownElement>(object, rate.member)) {
                 std::uint32_t percent = 0;
-                if (!wholeNumberIn(support::numberOr(value, 0.0), 100.0, percent)) {
+                if (!wholeNumberIn(static_cast<const json::Number&>(*value).Value(), 100.0, percent)) {
                     return PropertiesChange::OutOfRange;
                 }
                 record.set(rate.field, percent);

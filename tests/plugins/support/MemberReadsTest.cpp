@@ -137,7 +137,8 @@ TEST(MemberReads, StrictReadsRefuseOtherKindsAndRanges)
     EXPECT_TRUE(strictText(memberOf(body, "b")).refused());
     EXPECT_TRUE(strictBoolean(memberOf(body, "t")).refused());
     EXPECT_TRUE(strictObject(memberOf(body, "a")).refused());
-    EXPECT_TRUE(strictArray(memberOf(body, "o")).valid());
+    EXPECT_TRUE(strictArray(memberOf(body, "a")).valid());
+    EXPECT_TRUE(strictArray(memberOf(body, "o")).refused());
     EXPECT_EQ(strictNumber(memberOf(body, "none"), 0, 1).orIfAbsent(7), 7);
 }
 
