@@ -90,6 +90,29 @@ std::map<std::string, std::string> bodies()
         {"POST " + vd + "LOCATE", R"({"action": "START", "parameters": {"locateTimeInSec": 30}})"},
         {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
          R"({"parameters": {"id": "0000000001", "imageType": 1}})"},
+        // Virtual drive 3 (RAID 0) and drive 20 (unconfigured SSD).
+        {"POST " + vd + "CONSISTENCY-CHECK", R"({"action": "START"})"},
+        {"POST " + vd + "BACKGROUND-CONSISTENCY-CHECK", R"({"action": "DISABLE"})"},
+        {"POST " + vd + "ERASE", R"({"action": "START", "parameters": {"eraseType": "THOROUGH"}})"},
+        {"POST " + vd + "EXPANSION",
+         R"({"action": "START", "parameters": {"newSize": {"storage": {"value": 10, "unit": "GB"}}}})"},
+        {"POST " + vd + "HIDE", R"({"action": "ENABLE"})"},
+        {"POST " + vd + "INITIALIZATION", R"({"action": "FAST"})"},
+        {"POST " + vd + "TORVANE", R"({"action": "ASSIGN"})"},
+        {"POST " + vd + "DELETE", R"({"action": "START", "parameters": {"purgeCache": true}})"},
+        {"POST " + pd + "SPARE", R"({"action": "CREATE", "parameters": {"spareType": "GLOBAL-HOT-SPARE"}})"},
+        {"POST " + pd + "STATE-CHANGE", R"({"action": "START", "parameters": {"state": "OFFLINE"}})"},
+        {"POST " + pd + "ERASE", R"({"action": "START", "parameters": {"eraseType": "NORMAL"}})"},
+        {"POST " + pd + "INITIALIZATION", R"({"action": "START", "parameters": {"isDestructive": true}})"},
+        {"POST " + pd + "CLEAR", R"({"action": "START", "parameters": {"isDestructive": true}})"},
+        {"POST " + pd + "REBUILD", R"({"action": "START"})"},
+        {"POST " + pd + "COPYBACK", R"({"action": "START"})"},
+        {"POST " + pd + "REMOVAL", R"({"action": "PREPARE"})"},
+        {"POST " + pd + "SECURITY", R"({"action": "START"})"},
+        {"POST " + c + "/operations/PATROL-READ", R"({"action": "START"})"},
+        {"POST " + c + "/operations/CONSISTENCY-CHECK",
+         R"({"action": "SCHEDULE", "parameters": {"mode": "SEQUENTIAL"}})"},
+        {"POST " + c + "/operations/PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})"},
         {"PUT " + c,
          R"({"operationRate": {"rebuildPercentage": 30, "patrolReadPercentage": 30, "bgiPercentage": 30, )"
          R"("ccPercentage": 30, "reconPercentage": 30}, "abortConsistencyCheckOnError": true, )"
@@ -97,6 +120,71 @@ std::map<std::string, std::string> bodies()
          R"("enableSpinDownHS": true, "spinDownTimeInMin": 30}, "SESAssociationTypeInMultiPathConfig": "PORT"})"},
     };
 }
+
+// The write routes the table does not walk, each for its reason; every
+// other POST, PUT and DELETE the server registers must have a body above.
+const std::set<std::string> NOT_WALKED = {
+    // Sessions and batches: credentials have their own tests, and a batch's
+    // sub-requests are each its route's.
+    "POST /servers/{server_id}/login",
+    "DELETE /servers/{server_id}/login",
+    "POST /servers/{server_id}/batch",
+    // Reached in process only, never with a client's body.
+    "POST /user_",
+    "DELETE /user_",
+    "PUT /event_",
+    "POST /servers/{server_id}/controllers/{controller_id}/setTime",
+    // Uploads: a file, not members of a JSON body.
+    "POST /servers/{server_id}/operations/upload-file",
+    "PUT /controller/{controller_id}/firmware/{file_id}",
+    // Deletions that read no body.
+    "DELETE /controller/{controller_id}/logicaldrive/{logicaldrive_id}",
+    "DELETE /managedservers/{managedservers_id}",
+    "DELETE /servers/{server_id}/controllers/{controller_id}/configuration",
+    "DELETE /servers/{server_id}/controllers/{controller_id}/eventhistory",
+    "DELETE /servers/{server_id}/controllers/{controller_id}/foreignconfiguration",
+    "DELETE /servers/{server_id}/controllers/{controller_id}/ttylog",
+};
+
+// Write routes with a body that have no row yet. Not a reason: a list that
+// only shrinks, each entry waiting for its body above and its refusals.
+const std::set<std::string> NO_ROW_YET = {
+    "POST /bk/controller/{controller_id}/cacheableLogicalDrives",
+    "POST /controller/{controller_id}/logicaldrive/{logicaldrive_id}",
+    "POST /controller/{controller_id}/selectivecache",
+    "POST /controller/{controller_id}/virtualdrives",
+    "POST /controllers/firmwares",
+    "POST /forcecache",
+    "POST /loadIndirectAgent",
+    "POST /loglevel",
+    "POST /managedservers",
+    "POST /pzk/controller/{controller_id}",
+    "POST /rollback",
+    "POST /servers/{server_id}/alertConfiguration/operations/test",
+    "POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
+    "POST /servers/{server_id}/controllers/{controller_id}/alarm/operations/STATE-CHANGE",
+    "POST /servers/{server_id}/controllers/{controller_id}/energypack/Operations",
+    "POST /servers/{server_id}/controllers/{controller_id}/energypack/operations/LEARN",
+    "POST /servers/{server_id}/controllers/{controller_id}/event/operations/REPORT",
+    "POST /servers/{server_id}/controllers/{controller_id}/foreignconfiguration",
+    "POST /servers/{server_id}/controllers/{controller_id}/health",
+    "POST /servers/{server_id}/controllers/{controller_id}/lanes/{lane_id}/operations/LANE-SPEED",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/BEHAVIOR",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/CONFIGURATION",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/PERSONALITY",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/PINNED-CACHE",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/REPORT",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/SECURITY",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/TORVANE",
+    "POST /servers/{server_id}/controllers/{controller_id}/phys/{phy_id}/operations/LINK-SPEED",
+    "POST /servers/{server_id}/controllers/{controller_id}/ttylog/operations/REPORT",
+    "POST /servers/{server_id}/server/operations/REPORT",
+    "PUT /controller/{controller_id}/physicaldevice/{physical_device_id}",
+    "PUT /managedservers/{managedservers_id}",
+    "PUT /servers/{server_id}/alertConfiguration",
+    "PUT /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}",
+};
 
 // Members whose texts are free (names, drive URIs: another table checks
 // what a URI names), so no text is out of their range.
@@ -109,11 +197,26 @@ const std::set<std::string> FREE_TEXT = {
     "parameters.id",
 };
 
-// Members whose value no route reads: a drive group's spans are counted,
-// each entry stands for one span whatever it holds.
-const std::set<std::string> UNREAD = {
-    "parameters[0].newDrivedriveGroup.spanDrives[0]",
+// Members whose value their route never reads, by the end of the route's
+// template: a drive group's spans are counted, each entry stands for one
+// span whatever it holds; a drive's clear takes no parameter, its START
+// clears whatever "parameters" holds.
+const std::set<std::pair<std::string, std::string>> UNREAD = {
+    {"/drivegroups", "parameters[0].newDrivedriveGroup.spanDrives[0]"},
+    {"/operations/CLEAR", "parameters.isDestructive"},
 };
+
+bool unread(const std::string& routeKey, const std::string& member)
+{
+    for (const auto& entry : UNREAD) {
+        const std::string& end = entry.first;
+        if (member == entry.second && routeKey.size() >= end.size() &&
+            routeKey.compare(routeKey.size() - end.size(), end.size(), end) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // A variant: the body with one member replaced.
 struct Variant {
@@ -156,11 +259,11 @@ std::pair<json::UnknownElement, json::UnknownElement> replacements(const json::U
 
 // Every member below `at` (whose path is `path`), replaced in turn in
 // `rootElement`, the whole body, which each variant writes out.
-void collect(json::UnknownElement& at, const std::string& path, json::UnknownElement& rootElement,
-             std::vector<Variant>& out)
+void collect(const std::string& routeKey, json::UnknownElement& at, const std::string& path,
+             json::UnknownElement& rootElement, std::vector<Variant>& out)
 {
     auto replaceWith = [&](json::UnknownElement& slot, const std::string& member) {
-        if (UNREAD.count(member) != 0) {
+        if (unread(routeKey, member)) {
             return;
         }
         const json::UnknownElement kept = slot;
@@ -179,23 +282,23 @@ void collect(json::UnknownElement& at, const std::string& path, json::UnknownEle
         for (json::Object::iterator it = object.begin(); it != object.end(); ++it) {
             const std::string member = path.empty() ? it->name : path + "." + it->name;
             replaceWith(it->element, member);
-            collect(it->element, member, rootElement, out);
+            collect(routeKey, it->element, member, rootElement, out);
         }
     } else if (at.Is<json::Array>()) {
         json::Array& array = at.ConvertTo<json::Array>();
         if (!array.Empty()) {
             const std::string member = path + "[0]";
             replaceWith(array[0], member);
-            collect(array[0], member, rootElement, out);
+            collect(routeKey, array[0], member, rootElement, out);
         }
     }
 }
 
-std::vector<Variant> variantsOf(const std::string& body)
+std::vector<Variant> variantsOf(const std::string& routeKey, const std::string& body)
 {
     json::UnknownElement copy(read(body));
     std::vector<Variant> out;
-    collect(copy, "", copy, out);
+    collect(routeKey, copy, "", copy, out);
     return out;
 }
 
@@ -260,7 +363,7 @@ TEST_F(BodyTypes, NoWronglyTypedOrOutOfRangeMemberIsActedOn)
             continue;
         }
         walked.insert(route.key());
-        const std::vector<Variant> variants = variantsOf(body->second);
+        const std::vector<Variant> variants = variantsOf(route.key(), body->second);
         EXPECT_FALSE(variants.empty()) << route.key();
         for (const Variant& v : variants) {
             HttpResponse answer;
@@ -276,6 +379,20 @@ TEST_F(BodyTypes, NoWronglyTypedOrOutOfRangeMemberIsActedOn)
     }
     // Every body of the table belongs to a registered route.
     EXPECT_EQ(table.size(), walked.size());
+}
+
+// Every write route has a body in the table, or its reason not to.
+TEST_F(BodyTypes, EveryWriteRouteIsWalkedOrSaysWhyNot)
+{
+    const std::map<std::string, std::string> table = bodies();
+    for (const Route& route : s_routes) {
+        if (!route.changesState()) {
+            continue;
+        }
+        const std::string key = route.key();
+        const int places = static_cast<int>(table.count(key) + NOT_WALKED.count(key) + NO_ROW_YET.count(key));
+        EXPECT_EQ(1, places) << key << ": in the table, NOT_WALKED or NO_ROW_YET, and in one only";
+    }
 }
 
 // The ZQ controller 1 and the GX3 controller 2 keep no properties record:

@@ -372,8 +372,8 @@ TEST_F(VirtualDriveOperationsE2E, ConsistencyCheckRunsPausesResumesAndStops)
     // Actions the drive's state does not support.
     expectStatus(full("POST", path, R"({"action":"RESUME"})"), 500, 69636);
     expectStatus(full("POST", path, R"({"action":"STOP"})"), 500, 69636);
-    // An unknown action sends nothing and succeeds.
-    expectStatus(full("POST", path, R"({"action":"start"})"), 200, 0);
+    // An unknown action sends nothing and is refused.
+    expectStatus(full("POST", path, R"({"action":"start"})"), 400, 2);
     EXPECT_EQ(starts, traced("dcmd=0x03050100"));
 
     expectStatus(full("POST", path, R"({"action":"START"})"), 200, 0);
@@ -456,7 +456,8 @@ TEST_F(VirtualDriveOperationsE2E, BackgroundInitializationFromTheDrivesRecord)
     const std::size_t stops = traced("dcmd=0x03050200");
     expectStatus(readOnly("POST", path, R"({"action":"STOP"})"), 403, 5062);
     expectStatus(full("POST", path, R"({})"), 400, 2);
-    expectStatus(full("POST", path, R"({"action":"START"})"), 200, 0);
+    // START is no action of a background initialization: refused, nothing sent.
+    expectStatus(full("POST", path, R"({"action":"START"})"), 400, 2);
     EXPECT_EQ(stops, traced("dcmd=0x03050200"));
     // STOP of a running background initialization is the check's stop
     // command (the simulator refuses it: no such operation runs there).
@@ -727,8 +728,8 @@ TEST_F(VirtualDriveOperationsE2E, ExpansionGrowsIntoTheFreeSpace)
     const std::size_t sent = traced("dcmd=0x03070100");
     expectStatus(readOnly("POST", path, R"({"action":"START","parameters":{}})"), 403, 5062);
     expectStatus(full("POST", path, R"({"action":"START"})"), 400, 5002);
-    // Another action sends nothing and succeeds.
-    expectStatus(full("POST", path, R"({"action":"GROW","parameters":{}})"), 200, 0);
+    // Another action sends nothing and is refused.
+    expectStatus(full("POST", path, R"({"action":"GROW","parameters":{}})"), 400, 2);
     // Sizes that would send a percentage of 0 or one cut to a byte.
     for (const char* size : {R"({"value":10,"unit":"gb"})", R"({"value":10,"unit":"XB"})",
                              R"({"512blocks":0})", R"({"value":100,"unit":"PB"})"}) {
