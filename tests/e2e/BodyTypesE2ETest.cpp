@@ -113,6 +113,14 @@ std::map<std::string, std::string> bodies()
         {"POST " + c + "/operations/CONSISTENCY-CHECK",
          R"({"action": "SCHEDULE", "parameters": {"mode": "SEQUENTIAL"}})"},
         {"POST " + c + "/operations/PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})"},
+        {"POST " + c + "/alarm/operations/STATE-CHANGE", R"({"action": "SILENCE"})"},
+        {"POST " + c + "/energypack/operations/LEARN", R"({"action": "START"})"},
+        {"POST " + c + "/lanes/{lane_id}/operations/LANE-SPEED",
+         R"({"action": "SET", "parameters": {"maxLaneSpeed": "2.5GT"}})"},
+        {"POST " + c + "/phys/{phy_id}/operations/LINK-SPEED",
+         R"({"action": "SET", "parameters": {"maxLinkSpeed": "6G"}})"},
+        {"POST " + c + "/operations/PINNED-CACHE", R"({"action": "DISCARD"})"},
+        {"PUT " + c + "/virtualdrives/{virtualdrive_id}", R"({"name": "x3"})"},
         {"PUT " + c,
          R"({"operationRate": {"rebuildPercentage": 30, "patrolReadPercentage": 30, "bgiPercentage": 30, )"
          R"("ccPercentage": 30, "reconPercentage": 30}, "abortConsistencyCheckOnError": true, )"
@@ -162,28 +170,22 @@ const std::set<std::string> NO_ROW_YET = {
     "POST /rollback",
     "POST /servers/{server_id}/alertConfiguration/operations/test",
     "POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
-    "POST /servers/{server_id}/controllers/{controller_id}/alarm/operations/STATE-CHANGE",
     "POST /servers/{server_id}/controllers/{controller_id}/energypack/Operations",
-    "POST /servers/{server_id}/controllers/{controller_id}/energypack/operations/LEARN",
     "POST /servers/{server_id}/controllers/{controller_id}/event/operations/REPORT",
     "POST /servers/{server_id}/controllers/{controller_id}/foreignconfiguration",
     "POST /servers/{server_id}/controllers/{controller_id}/health",
-    "POST /servers/{server_id}/controllers/{controller_id}/lanes/{lane_id}/operations/LANE-SPEED",
     "POST /servers/{server_id}/controllers/{controller_id}/operations/BEHAVIOR",
     "POST /servers/{server_id}/controllers/{controller_id}/operations/CONFIGURATION",
     "POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
     "POST /servers/{server_id}/controllers/{controller_id}/operations/PERSONALITY",
-    "POST /servers/{server_id}/controllers/{controller_id}/operations/PINNED-CACHE",
     "POST /servers/{server_id}/controllers/{controller_id}/operations/REPORT",
     "POST /servers/{server_id}/controllers/{controller_id}/operations/SECURITY",
     "POST /servers/{server_id}/controllers/{controller_id}/operations/TORVANE",
-    "POST /servers/{server_id}/controllers/{controller_id}/phys/{phy_id}/operations/LINK-SPEED",
     "POST /servers/{server_id}/controllers/{controller_id}/ttylog/operations/REPORT",
     "POST /servers/{server_id}/server/operations/REPORT",
     "PUT /controller/{controller_id}/physicaldevice/{physical_device_id}",
     "PUT /managedservers/{managedservers_id}",
     "PUT /servers/{server_id}/alertConfiguration",
-    "PUT /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}",
 };
 
 // Members whose texts are free (names, drive URIs: another table checks
@@ -195,6 +197,7 @@ const std::set<std::string> FREE_TEXT = {
     "parameters[0].newVirtualDrives[0].name",
     "parameters[0].virtualDrives[0].name",
     "parameters.id",
+    "name",
 };
 
 // Members whose value their route never reads, by the end of the route's
