@@ -36,6 +36,15 @@ Raid::Raid(const std::string& levelText) : m_level(0)
     }
 }
 
+std::vector<std::string> Raid::acceptedTexts()
+{
+    std::vector<std::string> texts;
+    for (const LevelText& entry : kAccepted) {
+        texts.push_back(entry.text);
+    }
+    return texts;
+}
+
 std::uint8_t Raid::getRaidLevel() const
 {
     return m_level;

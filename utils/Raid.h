@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace utils {
 
@@ -15,6 +16,8 @@ public:
     // The code of a level text ("0", "00", "1", "1E", "5", ...); 0 for a text
     // outside the table.
     explicit Raid(const std::string& levelText);
+    // The level texts the constructor reads (every other text reads as level 0).
+    static std::vector<std::string> acceptedTexts();
 
     std::uint8_t getRaidLevel() const;
     // The REST text of the code; "UNKNOWN" outside the table.

@@ -6,6 +6,7 @@
 
 #include "plugins/drivegroup/DriveGroupCreationSteps.h"
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/CreationElementKinds.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/NewConfiguration.h"
@@ -90,7 +91,9 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
 
     // 9-10.
     DriveGroupCreationRequest creation;
-    if (!readCreationRequest(request, creation) || (creation.spanCount == 0 && creation.driveCount == 0) ||
+    if (!readCreationRequest(request, creation) ||
+        !creationElementKinds(creation.element, CreationKeys(), false) ||
+        (creation.spanCount == 0 && creation.driveCount == 0) ||
         !readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.invalidInput();
     }

@@ -139,7 +139,8 @@ DriveGroupOperationPlugin::postDriveGroupHideOperation(const RequestTarget& para
     const std::string action = member->element.CastTo<json::String>().Value();
     const bool hide = action == JC::ACTION_HIDE;
     if (!hide && action != JC::ACTION_UN_HIDE) {
-        return HTTP::HTTP_SUCCESS_OK;
+        // An action that names neither is refused, not taken as nothing to do.
+        return reply.invalidInput();
     }
     // 4-5.
     std::vector<std::uint8_t> ldInfo;

@@ -11,6 +11,7 @@
 #include "plugins/drivegroupoperations/ReconstructionRecord.h"
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/support/BodyRules.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ElementUri.h"
 #include "plugins/support/Reply.h"
@@ -28,6 +29,20 @@ using HTTP = http::HTTPCommand;
 namespace {
 
 const char* const MIGRATION = "MIGRATION";
+
+// A member of another kind, a level beyond the record's byte or a drive that
+// is no text refuses the body: none of them becomes level 0 or "no drives".
+const std::vector<support::MemberRule>& bodyRules()
+{
+    static const std::vector<support::MemberRule> rules = {
+        support::text("action"),
+        support::object("parameters"),
+        support::decimalText("parameters.raidLevel", 0, 255),
+        support::array("parameters.physicalDevices"),
+        support::text("parameters.physicalDevices[]"),
+    };
+    return rules;
+}
 
 bool has(const json::Object& object, const char* name)
 {
@@ -124,7 +139,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     // 12-14.
     std::uint8_t level = 0;
     std::vector<std::string> uris;
-    if (!readBody(request, level, uris)) {
+    if (!support::followsRules(request, bodyRules()) || !readBody(request, level, uris)) {
         return reply.operationNotAllowed();
     }
     // Each drive URI names one drive of this controller, or nothing is sent.

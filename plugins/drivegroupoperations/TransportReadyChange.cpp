@@ -15,7 +15,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using HTTP = http::HTTPCommand;
 
 namespace {
 
@@ -23,7 +22,8 @@ constexpr std::uint8_t kModeAll = 0;
 constexpr std::uint8_t kModeNone = 1;
 constexpr std::uint8_t kModeExclusiveOnly = 2;
 
-// "parameters"."dedicatedHotSpareTransportMode" as the command's mode; false when missing.
+// "parameters"."dedicatedHotSpareTransportMode" as the command's mode; false
+// when missing or no mode the descriptor offers (never read as "ALL").
 bool transportMode(const json::Object& request, std::uint8_t& mode)
 {
     const json::String* found = json::find<json::String>(request, JC::PARAMETERS, JC::DHSP_TRANSPORT_MODE);
@@ -31,7 +31,15 @@ bool transportMode(const json::Object& request, std::uint8_t& mode)
         return false;
     }
     const std::string& text = found->Value();
-    mode = text == JC::NONE ? kModeNone : text == JC::ACTION_INCLUDE_EDHSP ? kModeExclusiveOnly : kModeAll;
+    if (text == JC::NONE) {
+        mode = kModeNone;
+    } else if (text == JC::ACTION_INCLUDE_EDHSP) {
+        mode = kModeExclusiveOnly;
+    } else if (text == JC::ACTION_INCLUDE_ALL) {
+        mode = kModeAll;
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -90,8 +98,8 @@ DriveGroupOperationPlugin::postTransportRedyOperation(const RequestTarget& param
         }
         return reply.success();
     }
-    // 13. Any other action: 200 and nothing written.
-    return HTTP::HTTP_SUCCESS_OK;
+    // Any other action is refused, not taken as nothing to do.
+    return reply.invalidInput();
 }
 
 } // namespace plugins

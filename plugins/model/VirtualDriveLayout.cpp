@@ -235,7 +235,10 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
         if (!sizeInBlocks(drive, p.blockSize, blocks)) {
             return "Error. Invalid virtual drive size";
         }
-        if (!drive.stripeUnit.empty() && (drive.stripeValue == 0 || upperTrimmed(drive.stripeUnit) == "B")) {
+        // A unit given names a stripe: a value and unit that come to no
+        // stripe code (an unknown unit, no power of two) never read as code 0.
+        if (!drive.stripeUnit.empty() && (drive.stripeValue == 0 || upperTrimmed(drive.stripeUnit) == "B" ||
+                                          stripeCodeOf(drive, p.policies) == 0)) {
             return "Error. Invalid stripe size";
         }
         if (stripeBlocks(stripeCodeOf(drive, p.policies), p) == 0) {

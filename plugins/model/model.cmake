@@ -21,6 +21,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CreationElementKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp

@@ -8,10 +8,14 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "plugins/support/BodyRules.h"
+#include "plugins/support/MemberReads.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace plugins {
 
@@ -23,8 +27,10 @@ namespace {
 const char* const BK_GENERATION = "BK";
 constexpr double kMaxLocateSeconds = 255;
 
-// The locate time of a START: "parameters"."locateTimeInSec", 0 when absent
-// or no number; a negative time is not valid.
+// The locate time of a START: "parameters"."locateTimeInSec", 0 when absent;
+// a time that is no number, negative or above the descriptor's
+// "maxLocateTimeInSec" (drives_locate_interval) is not valid. A valid time
+// travels as one byte: above 255 seconds is 255.
 struct LocateTime {
     bool valid;
     std::uint8_t seconds;
@@ -32,25 +38,18 @@ struct LocateTime {
 
 LocateTime locateTimeOf(const json::Object& request)
 {
-    const json::Object::const_iterator parameters = request.Find(JsonConstants::PARAMETERS);
-    if (parameters == request.end()) {
-        return {true, 0};
-    }
-    const json::Object& values = parameters->element;
-    const json::Object::const_iterator time = values.Find(JsonConstants::LOCATE_TIME_IN_SEC);
-    if (time == values.end()) {
-        return {true, 0};
-    }
-    double seconds = 0;
-    if (time->element.Is<json::Number>()) {
-        seconds = time->element.CastTo<json::Number>().Value();
-    } else if (time->element.Is<json::UInt64>()) {
-        seconds = static_cast<double>(time->element.CastTo<json::UInt64>().Value());
-    }
-    // Compared as a number first: a value such as 1e300 fits no integer.
-    if (seconds < 0) {
+    const double most = utils::Preferences::get_instance()->getDriveLocateTimeInterval();
+    const std::vector<support::MemberRule> rules = {
+        support::object(JsonConstants::PARAMETERS),
+        support::number(std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::LOCATE_TIME_IN_SEC, 0,
+                        most),
+    };
+    if (!support::followsRules(request, rules)) {
         return {false, 0};
     }
+    const json::UnknownElement* time = json::find<json::UnknownElement>(request, JsonConstants::PARAMETERS,
+                                                                        JsonConstants::LOCATE_TIME_IN_SEC);
+    const double seconds = support::numberOr(time, 0);
     if (!(seconds < kMaxLocateSeconds)) {
         return {true, static_cast<std::uint8_t>(kMaxLocateSeconds)};
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace plugins {
 namespace support {
@@ -117,6 +118,137 @@ template <typename Root, typename... Path> json::UnknownElement copyAt(const Roo
 {
     const json::UnknownElement* element = json::find<json::UnknownElement>(root, path...);
     return element == nullptr ? json::UnknownElement(json::Null()) : *element;
+}
+
+// A member read strictly, for values a write acts on: absent, present with
+// its kind and inside its range (`value` set), or present otherwise, which
+// the write refuses before it sends anything. An absent member keeps the
+// reading the write gives it; one present with another kind or out of range
+// never becomes that default.
+enum class Presence { ABSENT, VALID, REFUSED };
+
+template <typename T> struct StrictMember {
+    Presence presence = Presence::ABSENT;
+    T value{};
+
+    bool absent() const { return presence == Presence::ABSENT; }
+    bool valid() const { return presence == Presence::VALID; }
+    bool refused() const { return presence == Presence::REFUSED; }
+    // The value read, or `fallback` for an absent member (and a refused one,
+    // which the caller has answered before).
+    T orIfAbsent(T fallback) const { return valid() ? value : fallback; }
+
+    static StrictMember absentMember() { return StrictMember(); }
+    static StrictMember refusedMember() { return StrictMember{Presence::REFUSED, T{}}; }
+    static StrictMember validMember(T read) { return StrictMember{Presence::VALID, std::move(read)}; }
+};
+
+// The member `name` of `object`; null when it has none.
+inline const json::UnknownElement* memberOf(const json::Object& object, const char* name)
+{
+    return json::find<json::UnknownElement>(object, name);
+}
+
+// A text.
+inline StrictMember<std::string> strictText(const json::UnknownElement* element)
+{
+    if (element == nullptr) {
+        return StrictMember<std::string>::absentMember();
+    }
+    const json::String* text = json::find<json::String>(*element);
+    return text == nullptr ? StrictMember<std::string>::refusedMember()
+                           : StrictMember<std::string>::validMember(text->Value());
+}
+
+// A number, floating or whole, from `minimum` to `maximum` (both included);
+// not-a-number is out of every range.
+inline StrictMember<double> strictNumber(const json::UnknownElement* element, double minimum, double maximum)
+{
+    if (element == nullptr) {
+        return StrictMember<double>::absentMember();
+    }
+    const bool number =
+        json::find<json::Number>(*element) != nullptr || json::find<json::UInt64>(*element) != nullptr;
+    const double value = numberOr(element, 0);
+    if (!number || !(value >= minimum && value <= maximum)) {
+        return StrictMember<double>::refusedMember();
+    }
+    return StrictMember<double>::validMember(value);
+}
+
+// A whole number (no fraction) from `minimum` to `maximum`.
+inline StrictMember<std::uint64_t> strictWhole(const json::UnknownElement* element, std::uint64_t minimum,
+                                               std::uint64_t maximum)
+{
+    if (element == nullptr) {
+        return StrictMember<std::uint64_t>::absentMember();
+    }
+    if (const json::UInt64* whole = json::find<json::UInt64>(*element)) {
+        return whole->Value() >= minimum && whole->Value() <= maximum
+                   ? StrictMember<std::uint64_t>::validMember(whole->Value())
+                   : StrictMember<std::uint64_t>::refusedMember();
+    }
+    const json::Number* number = json::find<json::Number>(*element);
+    if (number == nullptr ||
+        !(number->Value() >= static_cast<double>(minimum) &&
+          number->Value() <= static_cast<double>(maximum)) ||
+        std::trunc(number->Value()) != number->Value()) {
+        return StrictMember<std::uint64_t>::refusedMember();
+    }
+    const std::uint64_t value = static_cast<std::uint64_t>(number->Value());
+    return value >= minimum && value <= maximum ? StrictMember<std::uint64_t>::validMember(value)
+                                                : StrictMember<std::uint64_t>::refusedMember();
+}
+
+// A text of decimal digits alone ("5"; no sign, blank or fraction) whose
+// value lies from `minimum` to `maximum`.
+inline StrictMember<std::uint64_t> strictDecimalText(const json::UnknownElement* element,
+                                                     std::uint64_t minimum, std::uint64_t maximum)
+{
+    const StrictMember<std::string> text = strictText(element);
+    if (!text.valid()) {
+        return text.absent() ? StrictMember<std::uint64_t>::absentMember()
+                             : StrictMember<std::uint64_t>::refusedMember();
+    }
+    if (text.value.empty() || text.value.size() > 19 ||
+        text.value.find_first_not_of("0123456789") != std::string::npos) {
+        return StrictMember<std::uint64_t>::refusedMember();
+    }
+    const std::uint64_t value = std::stoull(text.value);
+    return value >= minimum && value <= maximum ? StrictMember<std::uint64_t>::validMember(value)
+                                                : StrictMember<std::uint64_t>::refusedMember();
+}
+
+// A truth value.
+inline StrictMember<bool> strictBoolean(const json::UnknownElement* element)
+{
+    if (element == nullptr) {
+        return StrictMember<bool>::absentMember();
+    }
+    const json::Boolean* flag = json::find<json::Boolean>(*element);
+    return flag == nullptr ? StrictMember<bool>::refusedMember()
+                           : StrictMember<bool>::validMember(flag->Value());
+}
+
+// An object or an array, without a copy.
+inline StrictMember<const json::Object*> strictObject(const json::UnknownElement* element)
+{
+    if (element == nullptr) {
+        return StrictMember<const json::Object*>::absentMember();
+    }
+    const json::Object* object = json::find<json::Object>(*element);
+    return object == nullptr ? StrictMember<const json::Object*>::refusedMember()
+                             : StrictMember<const json::Object*>::validMember(object);
+}
+
+inline StrictMember<const json::Array*> strictArray(const json::UnknownElement* element)
+{
+    if (element == nullptr) {
+        return StrictMember<const json::Array*>::absentMember();
+    }
+    const json::Array* array = json::find<json::Array>(*element);
+    return array == nullptr ? StrictMember<const json::Array*>::refusedMember()
+                            : StrictMember<const json::Array*>::validMember(array);
 }
 
 } // namespace support

@@ -3,6 +3,7 @@
 #include "plugins/virtualdrivecreate/NewDriveGroups.h"
 
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/CreationElementKinds.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/NewConfiguration.h"
 #include "plugins/model/NewDriveGroupSteps.h"
@@ -158,7 +159,10 @@ void addGroupSpares(const DriveGroupCreationRequest& creation, const std::vector
 bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfiguration& config,
               const steps::HandlerTarget& target, support::Reply& reply)
 {
-    // N1.
+    // N1. A member of another kind or out of range never reads as a default.
+    if (!creationElementKinds(element, creationKeys(), true)) {
+        return invalidInput(reply, "Error. A member of the drive group is of another kind or out of range");
+    }
     if (support::arrayAt(element, "driveGroup", "spanDrives").Empty() ||
         support::arrayAt(element, "driveGroup", "physicalDevices").Empty()) {
         return invalidInput(reply, "Error. No drives or no spans given");

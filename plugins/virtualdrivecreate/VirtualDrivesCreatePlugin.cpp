@@ -84,6 +84,10 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return reply.schemaValidationErrorNotFound();
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);
+        // A member of another kind or out of range never reads as a default.
+        if (!virtualdrivecreate::creationRequestKinds(request)) {
+            return reply.invalidInput();
+        }
         // 6-8: one creation path per kind of request.
         using virtualdrivecreate::CreationKind;
         switch (virtualdrivecreate::classifyCreation(request)) {

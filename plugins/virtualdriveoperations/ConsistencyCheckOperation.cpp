@@ -126,6 +126,9 @@ Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const RequestTarget& p
             }
             status = r.table().resumeLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
                                                                   r.server(), r.session());
+        } else {
+            // An action the operation does not offer changes nothing and says so.
+            return reply.invalidInput();
         }
         return status != 0 ? r.commandFailure(reply, status) : reply.success();
     });

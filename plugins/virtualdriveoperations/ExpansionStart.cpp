@@ -152,7 +152,8 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         }
         const json::String& action = request[JC::ACTION];
         if (action.Value() != JC::ACTION_START) {
-            return reply.success();
+            // An action the operation does not offer changes nothing and says so.
+            return reply.invalidInput();
         }
         const json::Object& parameters = request[JC::PARAMETERS];
         const json::Object newSize = support::objectAt(parameters, JC::NEW_SIZE);

@@ -61,6 +61,12 @@ void logInitializationBits(const drovex::ConstRecord& record)
 
 // STOP (of the background initialization when one runs or is paused, else
 // of the initialization), PAUSE and RESUME; any other action sends nothing.
+// The actions stopPauseOrResume sends a command for.
+bool stopsPausesOrResumes(const std::string& action)
+{
+    return action == JC::ACTION_STOP || action == JC::ACTION_PAUSE || action == JC::ACTION_RESUME;
+}
+
 int stopPauseOrResume(const VirtualDriveRequest& r, const std::string& action,
                       const std::vector<std::uint8_t>& ldInfo)
 {
@@ -159,8 +165,11 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const RequestTarget& 
             status = r.table().startLogicalDriveInitialization(
                 r.controllerId, r.targetId, vdops::sequenceOf(ldInfo),
                 action == FAST ? FAST_INITIALIZATION : FULL_INITIALIZATION, r.server(), r.session());
-        } else {
+        } else if (stopsPausesOrResumes(action)) {
             status = stopPauseOrResume(r, action, ldInfo);
+        } else {
+            // An action the operation does not offer changes nothing and says so.
+            return reply.invalidInput();
         }
         return status != 0 ? r.commandFailure(reply, status) : reply.success();
     });
@@ -212,7 +221,12 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveBGInitOp(const RequestTarget
         if (!readRecords(r, reply, pointInTime, ldInfo)) {
             return reply.status();
         }
-        const int status = stopPauseOrResume(r, vdops::requiredAction(request), ldInfo);
+        const std::string action = vdops::requiredAction(request);
+        if (!stopsPausesOrResumes(action)) {
+            // An action the operation does not offer changes nothing and says so.
+            return reply.invalidInput();
+        }
+        const int status = stopPauseOrResume(r, action, ldInfo);
         return status != 0 ? r.commandFailure(reply, status) : reply.success();
     });
 }

@@ -7,7 +7,9 @@
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveResource.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyRules.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/KeptReads.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
@@ -22,6 +24,7 @@
 #include "json/Elements.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -37,20 +40,25 @@ constexpr std::uint32_t LOCATE_ALLOWED = 0x800; // PDInfo allowedOps bit 11
 constexpr double MAX_LOCATE_SECONDS = 255;
 const char* const GENERATION_BK = "BK";
 
-// "parameters"."locateTimeInSec" as the command's 8 bits: missing or no
-// number 0, negative 0, above 255 limited to 255 (logged); fractions cut.
+// The body: "START" or "STOP", and a locate time that is a number from 0 to
+// the descriptor's "maxLocateTimeInSec" (drives_locate_interval) when given.
+bool bodyKeepsRules(const json::Object& request)
+{
+    const std::vector<support::MemberRule> rules = {
+        support::oneOf(JC::ACTION, {JC::ACTION_START, JC::ACTION_STOP}),
+        support::object(JC::PARAMETERS),
+        support::number(std::string(JC::PARAMETERS) + "." + JC::LOCATE_TIME_IN_SEC, 0,
+                        utils::Preferences::get_instance()->getDriveLocateTimeInterval()),
+    };
+    return support::followsRules(request, rules);
+}
+
+// "parameters"."locateTimeInSec" as the command's 8 bits: missing 0, above
+// 255 limited to 255 (logged); fractions cut.
 std::uint8_t locateSeconds(const json::Object& request)
 {
-    if (!vdops::hasMember(request, JC::PARAMETERS)) {
-        return 0;
-    }
-    const json::Object& parameters = request[JC::PARAMETERS];
-    const auto member = parameters.Find(JC::LOCATE_TIME_IN_SEC);
-    if (member == parameters.end() || !member->element.Is<json::Number>()) {
-        return 0;
-    }
-    const json::Number& number = member->element;
-    const double seconds = number.Value();
+    const double seconds = support::numberOr(
+        json::find<json::UnknownElement>(request, JC::PARAMETERS, JC::LOCATE_TIME_IN_SEC), 0);
     if (!(seconds > 0)) {
         return 0;
     }
@@ -185,6 +193,9 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveLocateOp(const RequestTarget
         }
         if (status != 0) {
             return r.commandFailure(reply, status);
+        }
+        if (!bodyKeepsRules(request)) {
+            return reply.invalidInput();
         }
         const json::String& action = request[JC::ACTION];
         if (action.Value() == JC::ACTION_START) {

@@ -353,7 +353,14 @@ TEST_F(ControllerGX3E2E, FirmwareFlashWritesResetsAndDeletesTheUpload)
     EXPECT_TRUE(exists(path));
     EXPECT_TRUE(sentWith("cmd=1/3").empty());
 
-    const HttpResponse answer = post(flashPath, flashBody("0000000301", 258), s_adminCookie);
+    // An image type above a byte is refused, never flashed as its low 8 bits.
+    const HttpResponse wide = post(flashPath, flashBody("0000000301", 258), s_adminCookie);
+    EXPECT_EQ(400, wide.status) << wide.body;
+    EXPECT_EQ(2, numberOf(parse(wide)["status"][0]["code"]));
+    EXPECT_TRUE(exists(path));
+    EXPECT_TRUE(sentWith("cmd=1/3").empty());
+
+    const HttpResponse answer = post(flashPath, flashBody("0000000301", 2), s_adminCookie);
     ASSERT_EQ(200, answer.status) << answer.body;
     json::Object document = parse(answer);
     EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(document));

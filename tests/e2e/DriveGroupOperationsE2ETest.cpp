@@ -532,11 +532,16 @@ TEST_F(DriveGroupOperationsE2E, TransportReadySetAndClear)
     expectStatus(parse(readOnly("POST", transport, set)), 5062,
                  "User does not posses sufficient permission to perform this Operation.");
     EXPECT_EQ(0, sent("0x03040070"));
-    // An unknown action is answered 200 with nothing written.
+    // An unknown action, or a mode the descriptor never offers, is refused
+    // with nothing written.
     HttpResponse answer = full("POST", transport, R"({"action": "set"})");
-    EXPECT_EQ(200, answer.status);
-    EXPECT_TRUE(parse(answer).Empty()) << answer.body;
+    expectStatus(parse(answer), 2, "Invalid Input");
+    EXPECT_EQ(400, answer.status);
     EXPECT_EQ(400, full("POST", transport, R"({"action": "SET"})").status);
+    answer = full("POST", transport,
+                  R"({"action": "SET", "parameters": {"dedicatedHotSpareTransportMode": "all"}})");
+    expectStatus(parse(answer), 2, "Invalid Input");
+    EXPECT_EQ(400, answer.status);
     EXPECT_EQ(0, sent("0x03040070"));
 
     answer = full("POST", transport, set);
@@ -582,9 +587,10 @@ TEST_F(DriveGroupOperationsE2E, HideAndShow)
     control("trace clear");
     expectStatus(parse(readOnly("POST", hide, R"({"action": "ENABLE"})")), 5062,
                  "User does not posses sufficient permission to perform this Operation.");
+    // An action that names neither is refused with nothing written.
     HttpResponse answer = full("POST", hide, R"({"action": "HIDE"})");
-    EXPECT_EQ(200, answer.status);
-    EXPECT_TRUE(parse(answer).Empty()) << answer.body;
+    EXPECT_EQ(400, answer.status);
+    expectStatus(parse(answer), 2, "Invalid Input");
     EXPECT_EQ(0, sent("0x03040020"));
 
     answer = full("POST", hide, R"({"action": "ENABLE"})");

@@ -310,17 +310,6 @@ std::vector<std::string> traceFaults(const Probe& probe, const std::string& inPa
     return faults;
 }
 
-// The code of the answer's first "status" entry; "" when it has none.
-std::string statusCode(const HttpResponse& answer)
-{
-    json::Object document = e2e::parse(answer);
-    try {
-        return std::to_string(static_cast<long long>(e2e::numberOf(document["status"][0]["code"])));
-    } catch (const std::exception&) {
-        return "";
-    }
-}
-
 // An answer that refuses the request: an HTTP error, a failure code in its
 // "status" object or the empty document of the older resources.
 bool refuses(const HttpResponse& answer)
@@ -328,7 +317,7 @@ bool refuses(const HttpResponse& answer)
     if (answer.status >= 400 || answer.body.find_first_not_of(" \t\r\n{}") == std::string::npos) {
         return true;
     }
-    const std::string code = statusCode(answer);
+    const std::string code = e2e::statusCode(answer);
     return !code.empty() && code != "0";
 }
 

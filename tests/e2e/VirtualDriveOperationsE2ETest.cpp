@@ -372,8 +372,8 @@ TEST_F(VirtualDriveOperationsE2E, ConsistencyCheckRunsPausesResumesAndStops)
     // Actions the drive's state does not support.
     expectStatus(full("POST", path, R"({"action":"RESUME"})"), 500, 69636);
     expectStatus(full("POST", path, R"({"action":"STOP"})"), 500, 69636);
-    // An unknown action sends nothing and succeeds.
-    expectStatus(full("POST", path, R"({"action":"start"})"), 200, 0);
+    // An unknown action sends nothing and is refused.
+    expectStatus(full("POST", path, R"({"action":"start"})"), 400, 2);
     EXPECT_EQ(starts, traced("dcmd=0x03050100"));
 
     expectStatus(full("POST", path, R"({"action":"START"})"), 200, 0);
@@ -456,7 +456,8 @@ TEST_F(VirtualDriveOperationsE2E, BackgroundInitializationFromTheDrivesRecord)
     const std::size_t stops = traced("dcmd=0x03050200");
     expectStatus(readOnly("POST", path, R"({"action":"STOP"})"), 403, 5062);
     expectStatus(full("POST", path, R"({})"), 400, 2);
-    expectStatus(full("POST", path, R"({"action":"START"})"), 200, 0);
+    // START is no action of a background initialization: refused, nothing sent.
+    expectStatus(full("POST", path, R"({"action":"START"})"), 400, 2);
     EXPECT_EQ(stops, traced("dcmd=0x03050200"));
     // STOP of a running background initialization is the check's stop
     // command (the simulator refuses it: no such operation runs there).
@@ -485,17 +486,23 @@ TEST_F(VirtualDriveOperationsE2E, LocateOffersAndSendsTheLocateTime)
 
     const std::size_t starts = traced("dcmd=0x030A0100");
     expectStatus(readOnly("POST", path, R"({"action":"START"})"), 403, 5062);
-    expectStatus(full("POST", path, R"({"action":"BLINK"})"), 200, 0);
+    // An unknown action, or a time that is no number from 0 to the
+    // descriptor's maximum, is refused with nothing sent.
+    for (const char* refused :
+         {R"({"action":"BLINK"})", R"({"action":"START","parameters":{"locateTimeInSec":-5}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":301}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":"abc"}})"}) {
+        expectStatus(full("POST", path, refused), 400, 2);
+    }
     EXPECT_EQ(starts, traced("dcmd=0x030A0100"));
-    // Seconds: cut to whole ones, a time above 255 limited to 255, a
-    // negative one 0.
+    // Seconds: cut to whole ones, a time above 255 limited to 255.
     struct Case {
         const char* body;
         const char* mailbox;
     } cases[] = {
         {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", "mbox=01000C00"},
         {R"({"action":"START","parameters":{"locateTimeInSec":300}})", "mbox=0100FF00"},
-        {R"({"action":"START","parameters":{"locateTimeInSec":-5}})", "mbox=01000000"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":0}})", "mbox=01000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -721,8 +728,8 @@ TEST_F(VirtualDriveOperationsE2E, ExpansionGrowsIntoTheFreeSpace)
     const std::size_t sent = traced("dcmd=0x03070100");
     expectStatus(readOnly("POST", path, R"({"action":"START","parameters":{}})"), 403, 5062);
     expectStatus(full("POST", path, R"({"action":"START"})"), 400, 5002);
-    // Another action sends nothing and succeeds.
-    expectStatus(full("POST", path, R"({"action":"GROW","parameters":{}})"), 200, 0);
+    // Another action sends nothing and is refused.
+    expectStatus(full("POST", path, R"({"action":"GROW","parameters":{}})"), 400, 2);
     // Sizes that would send a percentage of 0 or one cut to a byte.
     for (const char* size : {R"({"value":10,"unit":"gb"})", R"({"value":10,"unit":"XB"})",
                              R"({"512blocks":0})", R"({"value":100,"unit":"PB"})"}) {

@@ -1,9 +1,12 @@
 #include "plugins/family/bk/ControllerPropertiesChange.h"
 
 #include "controllerlib/records/CtrlInfo.h"
+#include "plugins/support/BodyRules.h"
 #include "json/Elements.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace plugins {
 namespace bk {
@@ -46,18 +49,39 @@ bool wholeNumberIn(double value, double maximum, std::uint32_t& whole)
     return true;
 }
 
-// Inside "powerSaving" a member of another kind reads as false or 0.
+// The members of "powerSaving" are of their kinds (the body's rules).
 bool flagOf(const json::UnknownElement& element)
 {
-    return element.Is<json::Boolean>() && element.CastTo<json::Boolean>().Value();
+    return element.CastTo<json::Boolean>().Value();
 }
 
 double numberOf(const json::UnknownElement& element)
 {
-    return element.Is<json::Number>() ? element.CastTo<json::Number>().Value() : 0.0;
+    return element.CastTo<json::Number>().Value();
 }
 
 } // namespace
+
+bool propertiesRequestKinds(const json::Object& request)
+{
+    const double any = HUGE_VAL;
+    static const std::vector<support::MemberRule> rules = {
+        support::object(OPERATION_RATE),
+        support::number(std::string(OPERATION_RATE) + ".rebuildPercentage", -any, any),
+        support::number(std::string(OPERATION_RATE) + ".patrolReadPercentage", -any, any),
+        support::number(std::string(OPERATION_RATE) + ".bgiPercentage", -any, any),
+        support::number(std::string(OPERATION_RATE) + ".ccPercentage", -any, any),
+        support::number(std::string(OPERATION_RATE) + ".reconPercentage", -any, any),
+        support::boolean(ABORT_CC),
+        support::boolean(SSD_COPYBACK),
+        support::object(POWER_SAVING),
+        support::boolean(std::string(POWER_SAVING) + "." + SPIN_DOWN_UNCONFIGURED),
+        support::boolean(std::string(POWER_SAVING) + "." + SPIN_DOWN_HOT_SPARES),
+        support::number(std::string(POWER_SAVING) + "." + SPIN_DOWN_TIME, -any, any),
+        support::text(SES_ASSOCIATION),
+    };
+    return support::followsRules(request, rules);
+}
 
 PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSelectable, Bytes& properties)
 {
@@ -110,6 +134,10 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
     }
     if (const json::UnknownElement* ses = json::find<json::UnknownElement>(request, SES_ASSOCIATION)) {
         const std::string& type = static_cast<const json::String&>(*ses).Value();
+        if (type != SES_BY_PORT && type != SES_BY_LUN && changed) {
+            // Beside other members an unknown type is no choice: the whole body is refused.
+            return PropertiesChange::OutOfRange;
+        }
         if (sesSelectable && (type == SES_BY_PORT || type == SES_BY_LUN)) {
             record.setFlag(drovex::ctrlprop::kSesAssociationByPort, type == SES_BY_PORT);
             changed = true;

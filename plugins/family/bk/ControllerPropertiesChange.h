@@ -16,12 +16,18 @@ namespace bk {
 enum class PropertiesChange {
     Changed,      // at least one member was taken
     NothingNamed, // no member the change knows, or none that applies
-    OutOfRange,   // a rate outside 0-100 or a spin-down time outside 0-65535
+    OutOfRange,   // a rate outside 0-100, a spin-down time outside 0-65535, or an
+                  // unknown SES association type beside other members
 };
+
+// Whether every member the change knows is of its kind (the rates and the
+// spin-down time numbers, the flags truth values, the SES type a text, the
+// two groups objects); absent members pass.
+HUBREX_EXPORT bool propertiesRequestKinds(const json::Object& request);
 
 // Applies `request` to `properties` (the record as read). `sesSelectable`:
 // the controller lets the SES association type be chosen. A member of the
-// wrong kind outside "powerSaving" raises the JSON model's exception. On
+// wrong kind (which propertiesRequestKinds refuses) raises the JSON model's exception. On
 // OutOfRange the record may be partly changed and must not be written.
 HUBREX_EXPORT PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSelectable,
                                                       Bytes& properties);

@@ -41,6 +41,12 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
+    // The families of the GX line and ZQ keep no such properties record:
+    // nothing a request names would change.
+    const std::string generation = support::generationName(*table, controllerId, serverId, session);
+    if (generation == "GX2" || generation == "GX3" || generation == "ZQ") {
+        return reply.invalidUriParameter();
+    }
     // 5. The properties record.
     bk::Bytes properties(drovex::ctrlprop::kSize, 0);
     int status = table->getControllerProp(controllerId, properties.data(), serverId.c_str(), session.c_str());
@@ -59,6 +65,9 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
     const std::uint16_t sequence = static_cast<std::uint16_t>(
         drovex::ConstRecord(properties.data(), properties.size()).get(drovex::ctrlprop::kSequenceNumber));
     bk::PropertiesChange change = bk::PropertiesChange::NothingNamed;
+    if (!bk::propertiesRequestKinds(request)) {
+        return reply.invalidInput();
+    }
     try {
         change = bk::applyPropertiesRequest(request, sesSelectable, properties);
     } catch (const json::Exception& error) {

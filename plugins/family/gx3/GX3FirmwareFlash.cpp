@@ -6,6 +6,7 @@
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/FirmwareFiles.h"
 #include "plugins/support/FlashLock.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -30,14 +31,8 @@ const char* const ID = "id";
 const char* const IMAGE_TYPE = "imageType";
 constexpr std::uint8_t FLASH_MODE = 1;
 
-// The image-type byte: the low 8 bits of the number cut toward zero.
-std::uint8_t imageTypeOf(double number)
-{
-    if (!(number > -2147483648.0 && number < 2147483648.0)) {
-        return 0;
-    }
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(number)));
-}
+// The image type travels as one byte: a number from 0 to 255, cut toward zero.
+constexpr double MAX_IMAGE_TYPE = 255;
 
 // The command table over the repository, for one server and session.
 class CommandTableFlashAccess : public FlashAccess {
@@ -88,7 +83,14 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
     try {
         const json::Object& parameters = body[PARAMETERS];
         fileId = static_cast<const json::String&>(parameters[ID]).Value();
-        imageType = static_cast<const json::Number&>(parameters[IMAGE_TYPE]).Value();
+        const support::StrictMember<double> type =
+            support::strictNumber(support::memberOf(parameters, IMAGE_TYPE), 0, MAX_IMAGE_TYPE);
+        if (!type.valid()) {
+            // Absent, of another kind or beyond the byte: never flashed as some other type.
+            utils::formatted_log_t(utils::ERROR, "firmware flash request: no image type from 0 to 255");
+            return reply.invalidInput();
+        }
+        imageType = type.value;
     } catch (const json::Exception& error) {
         // No "parameters", "id" or "imageType", or one of another type: nothing is opened.
         utils::formatted_log_t(utils::ERROR, "firmware flash request: %1%") % error.what();
@@ -119,7 +121,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
         utils::formatted_log_t(utils::DEBUG, " POST nImageType %1% strQueryVal %2%") %
             request.queryImageType % request.queryImageType;
     }
-    const std::uint8_t type = imageTypeOf(imageType);
+    const std::uint8_t type = static_cast<std::uint8_t>(imageType);
     utils::formatted_log_t(utils::DEBUG, " POST nImageType %1%") % static_cast<unsigned>(type);
     // 12. The command table.
     if (!access.repositoryReady()) {

@@ -51,4 +51,14 @@ std::vector<ListedController> listedControllers(const HttpResponse& sasAddresses
     return listed;
 }
 
+std::string statusCode(const HttpResponse& response)
+{
+    json::Object document = parse(response);
+    try {
+        return std::to_string(static_cast<long long>(numberOf(document["status"][0]["code"])));
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
 } // namespace e2e

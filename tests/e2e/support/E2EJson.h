@@ -18,6 +18,9 @@ json::Object parse(const HttpResponse& response);
 std::string textOf(const json::UnknownElement& element);
 double numberOf(const json::UnknownElement& element);
 
+// The "code" of the answer's first "status" entry as text; "" when it has none.
+std::string statusCode(const HttpResponse& response);
+
 // The object's member names in document order.
 std::vector<std::string> memberNames(const json::Object& object);
 

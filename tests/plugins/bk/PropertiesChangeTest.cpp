@@ -78,7 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // inverted: spin-down of hot spares enabled clears the disable bit (bit 12)
                       MemberCase{R"({"powerSaving": {"enableSpinDownHS": true}})", 33, 0x10, 0},
                       MemberCase{R"({"powerSaving": {"enableSpinDownHS": false}})", 33, 0x10, 0x10},
-                      MemberCase{R"({"powerSaving": {"enableSpinDownHS": "yes"}})", 33, 0x10, 0x10},
                       MemberCase{R"({"SESAssociationTypeInMultiPathConfig": "PORT"})", 36, 0x04, 0x04},
                       MemberCase{R"({"SESAssociationTypeInMultiPathConfig": "LUN"})", 36, 0x04, 0}));
 
@@ -141,11 +140,13 @@ TEST(PropertiesChange, RequestsThatNameNothingChangeNothing)
     }
 }
 
-TEST(PropertiesChange, MembersOfTheWrongKindOutsidePowerSavingRaise)
+TEST(PropertiesChange, MembersOfTheWrongKindRaise)
 {
     for (const char* body :
          {R"({"operationRate": 5})", R"({"operationRate": {"ccPercentage": "5"}})",
-          R"({"abortConsistencyCheckOnError": 1})", R"({"SESAssociationTypeInMultiPathConfig": 1})"}) {
+          R"({"abortConsistencyCheckOnError": 1})", R"({"SESAssociationTypeInMultiPathConfig": 1})",
+          R"({"powerSaving": {"enableSpinDownHS": "yes"}})",
+          R"({"powerSaving": {"spinDownTimeInMin": "5"}})"}) {
         Bytes record = patternRecord();
         EXPECT_THROW(applyPropertiesRequest(parsed(body), true, record), json::Exception) << body;
     }

@@ -2,10 +2,14 @@
 // value it gives when the element is missing or of another kind.
 #include "plugins/support/MemberReads.h"
 
+#include "plugins/support/BodyRules.h"
+#include "json/Reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -102,6 +106,71 @@ TEST(MemberReads, TextsTruthValuesAndContainersAtAPath)
     EXPECT_EQ(copyAt(doc, "a", "inner"), json::UnknownElement(inner));
     EXPECT_TRUE(copyAt(doc, "a", "missing").Is<json::Null>());
     EXPECT_TRUE(copyAt(doc, "a", "text", "x").Is<json::Null>());
+}
+
+json::Object parsed(const std::string& text)
+{
+    json::Object object;
+    std::istringstream in(text);
+    json::Reader::Read(object, in);
+    return object;
+}
+
+// A strict read tells an absent member from one of another kind or out of
+// range: only the absent one may take the write's default.
+TEST(MemberReads, StrictReadsRefuseOtherKindsAndRanges)
+{
+    const json::Object body = parsed(R"({"n": 301, "f": 12.5, "big": 1e300, "neg": -1, "t": "5", )"
+                                     R"("x": "5x", "b": true, "o": {}, "a": []})");
+    EXPECT_TRUE(strictNumber(memberOf(body, "none"), 0, 300).absent());
+    EXPECT_TRUE(strictNumber(memberOf(body, "n"), 0, 300).refused());
+    EXPECT_EQ(strictNumber(memberOf(body, "n"), 0, 301).value, 301);
+    EXPECT_TRUE(strictNumber(memberOf(body, "big"), 0, 255).refused());
+    EXPECT_TRUE(strictNumber(memberOf(body, "neg"), 0, 255).refused());
+    EXPECT_TRUE(strictNumber(memberOf(body, "t"), 0, 255).refused());
+    EXPECT_EQ(strictNumber(memberOf(body, "f"), 0, 255).value, 12.5);
+    EXPECT_TRUE(strictWhole(memberOf(body, "f"), 0, 255).refused());
+    EXPECT_EQ(strictWhole(memberOf(body, "n"), 0, 1000).value, 301u);
+    EXPECT_EQ(strictDecimalText(memberOf(body, "t"), 0, 255).value, 5u);
+    EXPECT_TRUE(strictDecimalText(memberOf(body, "x"), 0, 255).refused());
+    EXPECT_TRUE(strictDecimalText(memberOf(body, "n"), 0, 1000).refused());
+    EXPECT_TRUE(strictText(memberOf(body, "b")).refused());
+    EXPECT_TRUE(strictBoolean(memberOf(body, "t")).refused());
+    EXPECT_TRUE(strictObject(memberOf(body, "a")).refused());
+    EXPECT_TRUE(strictArray(memberOf(body, "a")).valid());
+    EXPECT_TRUE(strictArray(memberOf(body, "o")).refused());
+    EXPECT_EQ(strictNumber(memberOf(body, "none"), 0, 1).orIfAbsent(7), 7);
+}
+
+TEST(MemberReads, BodyRulesWalkPathsAndArrays)
+{
+    const std::vector<MemberRule> rules = {
+        oneOf("action", {"START", "STOP"}),          object("parameters"),
+        decimalText("parameters.raidLevel", 0, 255), array("parameters.physicalDevices"),
+        text("parameters.physicalDevices[]"),        number("parameters.time", 0, 300),
+    };
+    struct Case {
+        const char* body;
+        bool follows;
+    };
+    const Case cases[] = {
+        {R"({})", true},
+        {R"({"action": "START"})", true},
+        {R"({"action": "start"})", false},
+        {R"({"action": 1})", false},
+        {R"({"parameters": "x"})", false},
+        {R"({"parameters": {"raidLevel": "5", "physicalDevices": ["a", "b"], "time": 300}})", true},
+        {R"({"parameters": {"raidLevel": 5}})", false},
+        {R"({"parameters": {"raidLevel": "256"}})", false},
+        {R"({"parameters": {"physicalDevices": "x"}})", false},
+        {R"({"parameters": {"physicalDevices": ["a", 7]}})", false},
+        {R"({"parameters": {"time": 301}})", false},
+        {R"({"parameters": {"time": "abc"}})", false},
+        {R"({"other": 1})", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(followsRules(parsed(c.body), rules), c.follows) << c.body;
+    }
 }
 
 } // namespace

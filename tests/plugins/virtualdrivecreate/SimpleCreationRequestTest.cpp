@@ -482,9 +482,9 @@ protected:
 
 TEST_F(SimpleCreationInProcess, TwoGroupsWithASharedSparePostedToTheSameControllerAndSession)
 {
-    // Group 258 is group 2 (drives 3, 4, 5); drive 5 is the largest.
+    // Group 2 holds drives 3, 4 and 5; drive 5 is the largest.
     const testsupport::Answer answer =
-        post(simpleRequest("\"groupId\": 258, \"raidId\": 1, \"physicalDevicePerDriveGroup\": 1, "
+        post(simpleRequest("\"groupId\": 2, \"raidId\": 1, \"physicalDevicePerDriveGroup\": 1, "
                            "\"virtualDriveCount\": 2, \"createSpare\": true, "
                            "\"size\": {\"value\": 10, \"unit\": \"GB\"}"));
     ASSERT_EQ(201, answer.status) << text(answer.body);
@@ -532,6 +532,16 @@ TEST_F(SimpleCreationInProcess, AFailedSimpleRequestNeverSaysSuccess)
          0},
         {"no parameters element", "{\"type\": \"SIMPLE\", \"parameters\": []}", 200, 201, false, 408, 1,
          "failure", 0},
+        // A value out of a byte never reads as its low 8 bits (258 as group
+        // 2), one of another kind never as 0.
+        {"a group id above a byte",
+         simpleRequest("\"groupId\": 258, \"raidId\": 1, \"physicalDevicePerDriveGroup\": 1, "
+                       "\"virtualDriveCount\": 1"),
+         200, 201, false, 400, 2, "Invalid Input", 0},
+        {"a count of another kind",
+         simpleRequest("\"groupId\": 2, \"raidId\": 1, \"physicalDevicePerDriveGroup\": \"2\", "
+                       "\"virtualDriveCount\": 1"),
+         200, 201, false, 400, 2, "Invalid Input", 0},
         {"no virtual drive: the empty request is refused",
          simpleRequest("\"groupId\": 2, \"physicalDevicePerDriveGroup\": 2, \"virtualDriveCount\": 0"), 200,
          408, false, 408, 1, "failure", 1},

@@ -1,0 +1,52 @@
+#include "plugins/model/CreationElementKinds.h"
+
+#include "plugins/model/NewConfiguration.h"
+#include "plugins/support/BodyRules.h"
+#include "utils/Raid.h"
+
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace drivegroup {
+
+bool creationElementKinds(const json::UnknownElement& element, const CreationKeys& keys, bool spanCounts)
+{
+    const json::Object* object = json::find<json::Object>(element);
+    if (object == nullptr) {
+        return false;
+    }
+    const std::string group = keys.group;
+    const std::string drives = std::string(keys.virtualDrives) + "[]";
+    const std::string spares = std::string(keys.spares) + "[]";
+    const double most = 1e18;
+    std::vector<support::MemberRule> rules = {
+        support::object(group),
+        support::oneOf(group + ".raidLevel", utils::Raid::acceptedTexts()),
+        support::array(group + ".physicalDevices"),
+        support::text(group + ".physicalDevices[]"),
+        support::array(group + ".spanDrives"),
+        support::text(group + ".diskCachePolicy"),
+        support::array(keys.virtualDrives),
+        support::object(drives),
+        support::text(drives + ".name"),
+        support::object(drives + ".size"),
+        support::object(drives + ".size.storage"),
+        // The size value has its own refusal (checkVirtualDrives: no number,
+        // negative or past 64-bit blocks is no size).
+        support::text(drives + ".size.storage.unit"),
+        support::object(drives + ".stripeSize"),
+        support::number(drives + ".stripeSize.value", 0, most),
+        support::text(drives + ".stripeSize.unit"),
+        support::array(keys.spares),
+        support::object(spares),
+        support::text(spares + ".physicalDevice"),
+    };
+    if (spanCounts) {
+        rules.push_back(support::whole(group + ".spanDrives[]", 1, NewConfiguration::kMaxDrivesPerArray));
+    }
+    return support::followsRules(*object, rules);
+}
+
+} // namespace drivegroup
+} // namespace plugins
