@@ -15,6 +15,7 @@ namespace auth {
 
 namespace {
 const char* const SERVER_ID_VARIABLE = "{server_id}";
+const char* const LOCAL_SERVER = "0";
 
 std::string lowerCase(std::string text)
 {
@@ -36,6 +37,19 @@ bool registeredValues(const http::HTTPCommand& command, http::RestApi::Parameter
     }
     registered->first.get_parameter_values(*key, values);
     return true;
+}
+
+// "0" and this server's own identifier name the same server: the other of
+// the two names, "" for a server id that is neither.
+std::string otherNameOfThisServer(const std::string& serverId, const std::string& machineId)
+{
+    if (machineId.empty() || machineId == LOCAL_SERVER) {
+        return std::string();
+    }
+    if (serverId == LOCAL_SERVER) {
+        return machineId;
+    }
+    return lowerCase(serverId) == machineId ? LOCAL_SERVER : std::string();
 }
 
 } // namespace
@@ -73,6 +87,11 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
     }
     const std::string& serverId = server->second;
     status = sessions.verifySession(session, serverId);
+    // A session of this server holds under either of its names.
+    const std::string otherName = otherNameOfThisServer(serverId, machineId);
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK && !otherName.empty()) {
+        status = sessions.verifySession(session, otherName);
+    }
     const std::string vendorDomain = configuredVendorDomain();
     const bool agent = sessions.isIndirectAgentSession(session);
     // The kept identifier may be out of date: it is worked out again once

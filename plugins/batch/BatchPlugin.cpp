@@ -5,6 +5,8 @@
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/framework/RestApiStatistics.h"
+#include "plugins/framework/RouteAccess.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/TemplateValues.h"
@@ -127,6 +129,17 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
                 registered->first.to_string() % verdict;
             return false;
         }
+    }
+    // The row's access decides as for the same request from outside: the
+    // child is a clone, which every in-process row would admit.
+    const RestApiStatistics& record = *registered->second;
+    http::RestApi::ParameterMap values;
+    registered->first.get_parameter_values(key, values);
+    support::Reply reply(answer);
+    if (!admitsFromOutside(record.proxy->routeFacts(record.index), RequestTarget(values), reply)) {
+        utils::formatted_log_t(utils::WARNING, "batch refuses the sub-request '%1%' as from outside") %
+            registered->first.to_string();
+        return false;
     }
     host->execute(child.get());
     answer = child->getResponseBody();

@@ -12,6 +12,7 @@
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -119,10 +120,13 @@ EnclosurePlugin::Status EnclosurePlugin::answerEnclosure(enclosure::EnclosureDoc
     enclosure::writeStatus(context, properties);
     enclosure::writeDisksAndHealth(context, properties);
     properties["hostExposure"]["isExposed"] = json::Boolean(false);
+    // No resource lists the controllers of one enclosure, and an enclosure
+    // has no operations: "controllers" names the server's controllers, as a
+    // drive's link does, and there is no "operations" link.
     json::Object uris;
-    uris["controllers"] = json::String(uri + "/controllers");
+    uris["controllers"] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/" +
+                                       JC::SERVERS + "/" + context.server + "/" + JC::CONTROLLERS);
     uris["physicalDevices"] = json::String(uri + "/physicalDevices");
-    uris[JC::OPERATIONS] = json::String(uri + "/" + JC::OPERATIONS);
     root[JC::PROPERTIES] = std::move(properties);
     root[JC::URIS] = std::move(uris);
     response[JC::VALUE] = std::move(root);

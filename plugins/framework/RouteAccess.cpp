@@ -7,6 +7,12 @@ namespace plugins {
 
 namespace {
 
+bool inProcessOnly(Access access)
+{
+    return access == Access::InProcess || access == Access::InProcessWithoutSession ||
+           access == Access::InProcessFullOrMonitor;
+}
+
 // A request from outside reaching an API for in-process requests.
 bool fromInside(const http::HTTPCommand& command, support::Reply& reply)
 {
@@ -50,6 +56,18 @@ bool admitsRoute(const RouteFacts& facts, const http::HTTPCommand& command, cons
         return false;
     }
     return hasAccess(facts.access, command, reply);
+}
+
+bool admitsFromOutside(const RouteFacts& facts, const RequestTarget& params, support::Reply& reply)
+{
+    if (facts.before != nullptr && !facts.before(params, reply)) {
+        return false;
+    }
+    if (inProcessOnly(facts.access)) {
+        reply.refusedWithoutBody();
+        return false;
+    }
+    return true;
 }
 
 const char* accessName(Access access)

@@ -20,6 +20,15 @@ class Reply;
 HUBREX_EXPORT bool admitsRoute(const RouteFacts& facts, const http::HTTPCommand& command,
                                const RequestTarget& params, support::Reply& reply);
 
+// A request from outside that reaches a row of `facts`, as the row's check
+// sees it before the session's level: the row's prior check, then the
+// refusal of an in-process row (400 without a body); false once one of them
+// answered on `reply`. For a request that runs in process on behalf of one
+// from outside (a batch's sub-request), which must get what the same request
+// sent from outside gets.
+HUBREX_EXPORT bool admitsFromOutside(const RouteFacts& facts, const RequestTarget& params,
+                                     support::Reply& reply);
+
 // The enumerator's name: "None", "Session", "Full", ...
 HUBREX_EXPORT const char* accessName(Access access);
 

@@ -367,7 +367,10 @@ bool buildVirtualDriveDocument(json::ObjectBuilder& document, const VirtualDrive
 void buildVirtualDriveLinks(json::ObjectBuilder& links, const VirtualDriveReads& reads,
                             const DriveRecords& drive, const DocumentPlace& place, bool associated)
 {
-    links.Add(JC::CONTROLLERS, json::String(support::joinedText({place.selfUri, "/controllers"})));
+    // No resource lists the controllers of one virtual drive: the link names
+    // the server's controllers, as a drive's does.
+    links.Add(JC::CONTROLLERS, json::String(support::joinedText(
+                                   {place.uriPrefix, "/servers/", reads.serverId(), "/controllers"})));
     links.Add(JC::PHYSICAL_DEVICES, json::String(support::joinedText({place.selfUri, "/physicalDevices"})));
     const drivegroup::DriveGroupNumbering::Group* group =
         place.driveGroups.holding(drive.record.span(0).arrayRef);

@@ -434,14 +434,19 @@ void buildDriveLinks(json::ObjectBuilder& links, const std::string& uriPrefix, c
     const std::string base = support::joinedText(
         {uriPrefix, "/servers/", context.serverId, "/controllers/", std::to_string(context.controllerId)});
     const std::string driveBase = support::joinedText({base, "/physicalDevices/", deviceText});
+    // No resource lists the connectors or the virtual drives of one drive:
+    // the links name the controller's lists, as "driveGroup" does. Only a
+    // spare has a spare document.
     links.Add("controllers",
               json::String(support::joinedText({uriPrefix, "/servers/", context.serverId, "/controllers"})));
-    links.Add("connectors", json::String(support::joinedText({driveBase, "/connectors"})));
-    links.Add("virtualDrives", json::String(support::joinedText({driveBase, "/virtualDrives"})));
+    links.Add("connectors", json::String(support::joinedText({base, "/connectors"})));
+    links.Add("virtualDrives", json::String(support::joinedText({base, "/virtualDrives"})));
     links.Add("enclosure", json::String(support::joinedText(
                                {base, "/enclosures/", std::to_string(drive.get(pdinfo::kEnclDeviceId))})));
     links.Add("driveGroup", json::String(support::joinedText({base, "/driveGroups"})));
-    links.Add("spare", json::String(support::joinedText({base, "/spares/", deviceText})));
+    if (isHotSpare(drive)) {
+        links.Add("spare", json::String(support::joinedText({base, "/spares/", deviceText})));
+    }
     links.Add("operations", json::String(support::joinedText({driveBase, "/operations"})));
 }
 

@@ -124,8 +124,17 @@ std::string encryptionOf(const json::UnknownElement& entry, bool securitySupport
 
 void addDriveGroupUris(json::ObjectBuilder& uris, const std::string& base, bool configurationService)
 {
+    // No resource lists the controllers of one drive group: "controllers"
+    // names the server's controllers (the group's URI up to them), as a
+    // drive's link does.
+    const std::string controllers = "/controllers";
+    const std::size_t controller = base.rfind(controllers + "/");
     for (const char* name :
          {"freeSpaces", "controllers", "physicalDevices", "spares", "virtualDrives", "operations"}) {
+        if (name == controllers.substr(1) && controller != std::string::npos) {
+            uris.Add(name, json::String(base.substr(0, controller + controllers.size())));
+            continue;
+        }
         uris.Add(name, json::String(support::joinedText({base, "/", name})));
     }
     if (configurationService) {

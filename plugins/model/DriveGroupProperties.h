@@ -46,9 +46,9 @@ HUBREX_EXPORT DriveGroupMembers membersOf(const json::UnknownElement& entry, boo
 HUBREX_EXPORT std::string encryptionOf(const json::UnknownElement& entry, bool securitySupported);
 
 // Adds the links of a drive group under `base` (its URI without a query) to
-// `uris`: base + "/freeSpaces", "/controllers", "/physicalDevices",
-// "/spares", "/virtualDrives", "/operations" and, when asked,
-// "/configurationService".
+// `uris`: base + "/freeSpaces", "/physicalDevices", "/spares",
+// "/virtualDrives", "/operations" and, when asked, "/configurationService";
+// "controllers" is base up to its "/controllers" segment.
 HUBREX_EXPORT void addDriveGroupUris(json::ObjectBuilder& uris, const std::string& base,
                                      bool configurationService);
 

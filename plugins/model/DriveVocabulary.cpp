@@ -105,6 +105,12 @@ bool isShielded(const drovex::ConstRecord& drive)
            state == kStateShieldConfigured;
 }
 
+bool isHotSpare(const drovex::ConstRecord& drive)
+{
+    const std::uint64_t state = drive.get(pdinfo::kFwState);
+    return state == drovex::kPdHotSpare || state == kStateShieldHotSpare;
+}
+
 std::string interfaceText(const drovex::ConstRecord& drive)
 {
     LOG_FUNCTION_ENTRY();

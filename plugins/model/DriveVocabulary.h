@@ -32,6 +32,9 @@ HUBREX_EXPORT std::string driveStateText(const drovex::ConstRecord& drive);
 HUBREX_EXPORT std::string mediaTypeText(const drovex::ConstRecord& drive);
 // fwState is one of the three shield states (128, 130, 144).
 HUBREX_EXPORT bool isShielded(const drovex::ConstRecord& drive);
+// fwState is a hot spare's, shielded or not (2, 130): the configuration
+// lists the drive among its spares.
+HUBREX_EXPORT bool isHotSpare(const drovex::ConstRecord& drive);
 // The interface code of pdType: "UNKNOWN", "SCSI", "SAS", "SATA", "FC",
 // "PCIe", "AHCI"; "" for 7 to 15.
 HUBREX_EXPORT std::string interfaceText(const drovex::ConstRecord& drive);

@@ -102,9 +102,14 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
         properties[JsonConstants::DRIVE_GROUPS] = std::move(groups);
     }
     properties[JsonConstants::PHYSICAL_DEVICE] = std::move(driveValue);
-    value["uris"]["controllers"] = json::String(selfUri + "/controllers");
-    value["uris"]["driveGroups"] = json::String(selfUri + "/driveGroups");
-    value["uris"]["virtualDrives"] = json::String(selfUri + "/virtualDrives");
+    // No resource lists the controllers, drive groups or virtual drives of
+    // one spare: the links name the server's controllers and the
+    // controller's drive groups and virtual drives.
+    value["uris"]["controllers"] = json::String(prefix + "/" + JsonConstants::SERVERS + "/" + m_serverId +
+                                                "/" + JsonConstants::CONTROLLERS);
+    value["uris"]["driveGroups"] = json::String(prefix + controllerPath + "/" + JsonConstants::DRIVE_GROUPS);
+    value["uris"]["virtualDrives"] =
+        json::String(prefix + controllerPath + "/" + JsonConstants::VIRTUAL_DRIVE_S);
     return value;
 }
 

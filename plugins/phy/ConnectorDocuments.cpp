@@ -107,7 +107,9 @@ json::Object PhyConnectorsPlugin::connectorDocument(const Target& target, const 
     json::Object& uris = value[JsonConstants::URIS];
     uris[JsonConstants::CONTROLLER] = json::String(controller);
     uris[JsonConstants::PHYS] = json::String(connector + "/" + JsonConstants::PHYS);
-    uris[JsonConstants::PHYSICAL_DEVICES] = json::String(connector + "/" + JsonConstants::PHYSICAL_DEVICES);
+    // No resource lists the drives of one connector: the link names the
+    // controller's drives, as a PHY's and a lane's do.
+    uris[JsonConstants::PHYSICAL_DEVICES] = json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
     return value;
 }
 

@@ -80,7 +80,7 @@ const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()
          &PhysicalDisksPlugin::getPhysicalDisksInEnclosure},
         {RestApi::GET, controller + "/physicaldevices1", Access::Session,
          &PhysicalDisksPlugin::getPhysicalDeviceList},
-        {RestApi::GET, controller + "/enclosures/{enclosure_id}/{physicaldevices}", Access::Session,
+        {RestApi::GET, controller + "/enclosures/{enclosure_id}/physicalDevices", Access::Session,
          &PhysicalDisksPlugin::getPhysicalDeviceinEnclosure},
     };
     return table;

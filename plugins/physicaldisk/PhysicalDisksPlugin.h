@@ -37,7 +37,7 @@ private:
     // GET /servers/{server_id}/controllers/{controller_id}/physicaldevices1
     Status getPhysicalDeviceList(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
-    // GET /servers/{server_id}/controllers/{controller_id}/enclosures/{enclosure_id}/{physicaldevices}
+    // GET /servers/{server_id}/controllers/{controller_id}/enclosures/{enclosure_id}/physicalDevices
     Status getPhysicalDeviceinEnclosure(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);
 

@@ -8,6 +8,7 @@
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/support/Reply.h"
 #include "support/PluginTestSetUp.h"
 #include "json/Reader.h"
 
@@ -35,11 +36,25 @@ public:
              &BatchProbe::echo},
             {RestApi::GET, "/event_/{server_id}/batchprobe", plugins::Access::None, &BatchProbe::internal},
             {RestApi::GET, "/batchprobe/open", plugins::Access::None, &BatchProbe::open},
+            {RestApi::POST, "/servers/{server_id}/batchprobe/inside", plugins::Access::InProcess,
+             &BatchProbe::open},
+            {RestApi::POST, "/batchprobe/inside/{controller_id}", plugins::Access::InProcessWithoutSession,
+             &BatchProbe::open, &BatchProbe::controllerInRange},
+            {RestApi::POST, "/servers/{server_id}/batchprobe/clock", plugins::Access::InProcessFullOrMonitor,
+             &BatchProbe::open},
         };
         return table;
     }
 
 private:
+    static bool controllerInRange(const plugins::RequestTarget& params, plugins::support::Reply& reply)
+    {
+        if (params.controller().inRange()) {
+            return true;
+        }
+        reply.schemaValidationErrorNotFound();
+        return false;
+    }
     HTTPCommand::HTTPStatus_ echo(const plugins::RequestTarget& params, const json::Object& request,
                                   json::Object& response)
     {
@@ -223,6 +238,35 @@ TEST_F(Batch, InternalResourcesLoginAndBatchAreOutOfReach)
     EXPECT_EQ("SESSION",
               static_cast<const json::String&>(answerOf(outcome, 5)["value"]["self"]["type"]).Value());
     EXPECT_EQ(SessionManager::get_instance()->getSessionCount(m_session), 1u);
+}
+
+// A sub-request's answer is the body the same request gets from outside: a
+// route for in-process requests only refuses it (its path check first), and
+// its handler never runs, whatever the session's access.
+TEST_F(Batch, InProcessRoutesAnswerAsFromOutside)
+{
+    std::string type = "HOST";
+    const http::SessionID fullSession = SessionManager::get_instance()->createExternalSession(
+        "", "bob", utils::System::FULLACCESS, type, "0");
+    for (const http::SessionID& session : {m_session, fullSession}) {
+        const std::string cookie = authtest::sessionCookie(session);
+        for (const char* path : {"/servers/0/batchprobe/inside", "/batchprobe/inside/0",
+                                 "/batchprobe/inside/65536", "/servers/0/batchprobe/clock"}) {
+            const authtest::Outcome outside =
+                authtest::dispatchFrom("127.0.0.1", "POST", path, json::Object(), cookie);
+            EXPECT_EQ(outside.body().Find("open"), outside.body().end()) << path;
+            authtest::Outcome outcome = batch(element("POST", path), cookie);
+            ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.status()) << path;
+            EXPECT_TRUE(answerOf(outcome, 0) == outside.body()) << path;
+            EXPECT_TRUE(echoOf(outcome, 0).Empty()) << path;
+        }
+        // The path check's own answer comes through.
+        const authtest::Outcome outside =
+            authtest::dispatchFrom("127.0.0.1", "POST", "/batchprobe/inside/65536", json::Object(), cookie);
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, outside.status());
+        EXPECT_FALSE(outside.body().Empty());
+    }
+    SessionManager::get_instance()->deleteSession(fullSession);
 }
 
 TEST_F(Batch, EmptyAndMalformedBatches)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 using http::HTTPCommand;
@@ -61,6 +63,37 @@ TEST_F(SessionRules, ServerIdsCompareWithTheirCase)
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE,
               verdict("/servers/abc/session", authtest::sessionCookie(mixed)));
     SessionManager::get_instance()->deleteSession(mixed);
+}
+
+// "0" and this server's own identifier are one server: a session of either
+// holds for both, and for no other server.
+TEST_F(SessionRules, ThisServersOwnIdentifierAndZeroAreOneServer)
+{
+    std::string own = utils::System::get_instance()->getMACAddress();
+    for (char& c : own) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (own.empty() || own == "0") {
+        GTEST_SKIP() << "this machine has no identifier of its own";
+    }
+    std::string type = "HOST";
+    const http::SessionID byOwnId = SessionManager::get_instance()->createExternalSession(
+        "", "dave", utils::System::READACCESS, type, own);
+    for (const http::SessionID& session : {m_session, byOwnId}) {
+        const std::string cookie = authtest::sessionCookie(session);
+        EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, verdict("/servers/0/session", cookie));
+        EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, verdict("/servers/" + own + "/session", cookie));
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE, verdict("/servers/7/session", cookie));
+    }
+    // Another server's session does not hold for this one under either name.
+    const http::SessionID other = SessionManager::get_instance()->createExternalSession(
+        "", "erin", utils::System::READACCESS, type, "7");
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE,
+              verdict("/servers/0/session", authtest::sessionCookie(other)));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE,
+              verdict("/servers/" + own + "/session", authtest::sessionCookie(other)));
+    SessionManager::get_instance()->deleteSession(byOwnId);
+    SessionManager::get_instance()->deleteSession(other);
 }
 
 TEST_F(SessionRules, VendorDomainServerNamesAreRefusedToDirectSessions)

@@ -304,19 +304,25 @@ TEST_F(BKSettingsE2E, ControllerDocumentShowsTheClockWithItsCalendarYear)
     EXPECT_GE(std::stoi(match[1].str()), 2020) << clock;
 }
 
-// A read-only session sets no clock through a batch either.
-TEST_F(BKSettingsE2E, ABatchOfAReadOnlySessionSetsNoClock)
+// The clock is set in process only: a batch, whose sub-requests get what the
+// same request from outside gets, sets no clock, whatever the session.
+TEST_F(BKSettingsE2E, ABatchSetsNoClock)
 {
     const std::string batch = std::string(R"({"requests": [{"uri": ")") + E2EServer::URI_PREFIX +
                               R"(/servers/0/controllers/0/setTime", "verb": "POST",
                                   "header": {"contentType": "application/json"}, "body": {}}]})";
-    const HttpResponse answer = readOnly("POST", "/servers/0/batch", batch);
-    ASSERT_EQ(200, answer.status) << answer.body;
-    json::Object body = parse(answer);
-    const json::Array& responses = body["responses"];
-    ASSERT_EQ(1u, responses.Size());
-    // The batch runs each sub-request in process: the clock refuses the session itself.
-    EXPECT_EQ(5062, numberOf(responses[0]["response"]["body"]["status"][0]["code"])) << answer.body;
+    const HttpResponse direct = full("POST", "/servers/0/controllers/0/setTime", "{}");
+    EXPECT_EQ(400, direct.status) << direct.body;
+    for (bool fullAccess : {true, false}) {
+        const HttpResponse answer = fullAccess ? full("POST", "/servers/0/batch", batch)
+                                               : readOnly("POST", "/servers/0/batch", batch);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        const json::Array& responses = body["responses"];
+        ASSERT_EQ(1u, responses.Size());
+        // The empty body of the direct request's refusal.
+        EXPECT_EQ(parse(direct), responses[0]["response"]["body"].CastTo<json::Object>()) << answer.body;
+    }
     EXPECT_TRUE(sentWith("dcmd=0x01080102").empty());
 }
 

@@ -206,7 +206,9 @@ TEST_F(DriveGroupMemberListsE2E, DrivesOfADriveGroup)
     EXPECT_EQ(0u, textOf(arrayOf(p["sasAddresses"])[0]).rfind("0x500605B0", 0));
     const std::string c = uriOf(controllerPath(0));
     EXPECT_EQ(c + "/drivegroup", textOf(drive["uri"]["driveGroup"]));
-    EXPECT_EQ(c + "/spare/14", textOf(drive["uri"]["spare"]));
+    // Drive 14 is no spare: no spare document to link.
+    const json::Object& links = drive["uri"];
+    EXPECT_EQ(links.end(), links.Find("spare"));
     EXPECT_EQ(c + "/physicalDevices/14/operations", textOf(drive["uri"]["operations"]));
 
     // The encrypted mirror's drives carry their security.

@@ -88,7 +88,12 @@ TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
         EXPECT_EQ(textOf(properties["type"]), "SGPIO");
         EXPECT_EQ(numberOf(properties["deviceId"]), 252);
         EXPECT_EQ(textOf(properties["powerSupplys"][0]["status"]), "UNKNOWN");
-        EXPECT_EQ(textOf(value["uris"]["operations"]), textOf(value["self"]["uri"]) + "/operations");
+        // The links name resources: the enclosure's drives and the server's controllers.
+        EXPECT_EQ(memberNames(value["uris"]), (std::vector<std::string>{"controllers", "physicalDevices"}));
+        EXPECT_EQ(textOf(value["uris"]["physicalDevices"]),
+                  textOf(value["self"]["uri"]) + "/physicalDevices");
+        EXPECT_EQ(textOf(value["uris"]["controllers"]),
+                  std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers");
 
         const HttpResponse ses = get(E + "/0253", full);
         ASSERT_EQ(200, ses.status) << ses.body;

@@ -60,9 +60,8 @@ struct PathValue {
     bool element;     // names an element of the controller or of the server: refused when missing
 };
 
-// The numeric path values. The others ("{action_name}", the enclosure's
-// "{physicaldevices}", managed-server identifiers and user names) are text
-// and keep their fill.
+// The numeric path values. The others ("{action_name}", managed-server
+// identifiers and user names) are text and keep their fill.
 const std::map<std::string, PathValue> NUMERIC = {
     // Every server id but "0" and this host's reaches the gateway, which
     // answers for a server it does not manage; the resources describing this
@@ -93,7 +92,6 @@ const std::map<std::string, PathValue> NUMERIC = {
 
 const std::map<std::string, std::string> TEXT_FILL = {
     {"{action_name}", "email"},
-    {"{physicaldevices}", "physicaldevices"},
     {"{managedservers_id}", "peer-0"},
     {"{user_id}", "admin"},
 };

@@ -23,8 +23,9 @@ const char* const HOURLY = "HOURLY";
 const std::uint32_t SECONDS_PER_DAY = 86400;
 const std::uint32_t SECONDS_PER_WEEK = 604800;
 // Links under the configured URI prefix itself, beside the controller's own.
-const char* const CLUSTER_DETAIL = "/clusterdetail/";
 const char* const SERVERS = "/servers/";
+// The server's cluster document: no resource answers a cluster "detail".
+const char* const CLUSTERS = "/clusters";
 
 struct Timing {
     std::uint32_t startTime = 0;
@@ -183,7 +184,7 @@ void writeLinks(const BKDocumentContext& context, json::ObjectBuilder& value)
     link(JC::CONFIGURATION_SERVICE, JC::CONFIGURATION_SERVICE);
     link(JC::OPERATIONS, JC::OPERATIONS);
     if (full) {
-        uris.Add(JC::CLUSTER_OPT, json::String(context.uriPrefix + CLUSTER_DETAIL + context.serverId));
+        uris.Add(JC::CLUSTER_OPT, json::String(context.uriPrefix + SERVERS + context.serverId + CLUSTERS));
     }
     uris.Add(JC::SYSTEM_DETAIL, json::String(context.uriPrefix + SERVERS + context.serverId));
     if (full) {

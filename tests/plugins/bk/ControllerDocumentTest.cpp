@@ -280,7 +280,7 @@ TEST(BKControllerDocument, LinksFollowTheConfiguredPrefix)
     const json::Object& uris = b.response["value"]["uris"];
     EXPECT_EQ(static_cast<const json::String&>(uris["physicalDevices"]).Value(),
               "/x/servers/abc/controllers/0/physicalDevices");
-    EXPECT_EQ(static_cast<const json::String&>(uris["cluster"]).Value(), "/x/clusterdetail/abc");
+    EXPECT_EQ(static_cast<const json::String&>(uris["cluster"]).Value(), "/x/servers/abc/clusters");
     EXPECT_EQ(static_cast<const json::String&>(uris["systemdetail"]).Value(), "/x/servers/abc");
 }
 

@@ -156,7 +156,7 @@ TEST_F(DriveGroupResources, DriveGroupDocument)
         },
         "uris": {
           "freeSpaces": ")" + u + R"(/freeSpaces", "controllers": ")" +
-                                                    u + R"(/controllers",
+                                                    std::string(PREFIX) + "/servers/0/controllers" + R"(",
           "physicalDevices": ")" + u + R"(/physicalDevices", "spares": ")" +
                                                     u + R"(/spares",
           "virtualDrives": ")" + u + R"(/virtualDrives", "operations": ")" +

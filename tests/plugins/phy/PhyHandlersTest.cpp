@@ -303,8 +303,7 @@ TEST_F(PhyHandlers, ConnectorDocumentAndItsPhys)
     EXPECT_EQ("INTERNAL", text(properties["location"]));
     EXPECT_EQ("AUTO", text(properties["muxMode"]));
     EXPECT_EQ("/api/servers/0/controllers/3/connectors/000/phys", text(value["uris"]["phys"]));
-    EXPECT_EQ("/api/servers/0/controllers/3/connectors/000/physicalDevices",
-              text(value["uris"]["physicalDevices"]));
+    EXPECT_EQ("/api/servers/0/controllers/3/physicalDevices", text(value["uris"]["physicalDevices"]));
     const Answer secondAnswer = get(std::string(C) + "/connectors/1");
     const json::Object& second = secondAnswer.body["value"]["properties"];
     EXPECT_EQ("RESERVED", text(second["location"]));

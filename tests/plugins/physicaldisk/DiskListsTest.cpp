@@ -73,13 +73,12 @@ TEST_F(DiskLists, ListsOfWholeDocuments)
     EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), Answer::names(second));
     EXPECT_TRUE(second == static_cast<const json::Object&>(single.body["value"]));
 
-    // Any last segment reaches the enclosure's list.
-    for (const char* last : {"physicaldevices", "drives"}) {
-        a = get(std::string("/servers/0/controllers/0/enclosures/20/") + last);
-        ASSERT_EQ(200, a.status) << last;
-        EXPECT_EQ((std::vector<std::string>{"values", "status", "count"}), Answer::names(a.body));
-        EXPECT_EQ(2u, a.number("count"));
-    }
+    // Only the drives' segment reaches the enclosure's list: another names no resource.
+    a = get("/servers/0/controllers/0/enclosures/20/physicaldevices");
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ((std::vector<std::string>{"values", "status", "count"}), Answer::names(a.body));
+    EXPECT_EQ(2u, a.number("count"));
+    EXPECT_NE(200, get("/servers/0/controllers/0/enclosures/20/drives").status);
     a = get("/servers/0/controllers/0/enclosures/55/physicaldevices");
     EXPECT_EQ(0u, a.number("count"));
 
