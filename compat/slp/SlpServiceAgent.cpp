@@ -2,6 +2,7 @@
 
 #include "compat/slp/SlpSenderCheck.h"
 #include "compat/slp/SlpStreamConnections.h"
+#include "compat/slp/SlpWire.h"
 #include "compat/slp/slp.h"
 
 #include "utils/Logger.h"
@@ -187,7 +188,14 @@ void ServiceAgent::answerDatagram(int fd, SenderCheck& senders)
     std::uint8_t buffer[65536];
     Arrival arrival;
     const ssize_t size = receiveDatagram(fd, buffer, sizeof buffer, arrival);
-    if (size <= 0 || !senders.answers(arrival)) {
+    wire::Header header;
+    if (size <= 0 || !wire::peekHeader(buffer, static_cast<std::size_t>(size), header) ||
+        !senders.answers(arrival)) {
+        return;
+    }
+    // A request sent to the group says so: one that does not would get the
+    // larger reply of a unicast request.
+    if (IN_MULTICAST(ntohl(arrival.destination.s_addr)) && (header.flags & wire::REQUEST_MULTICAST) == 0) {
         return;
     }
     const std::string reply = m_table.answer(buffer, static_cast<std::size_t>(size), false);
