@@ -110,7 +110,7 @@ bool ServiceAgent::startListener()
     // Another agent listening here (or no privilege for the port) stops us here.
     m_stream = net::tcpSocket();
     if (!m_stream.valid() || !net::bindTo(m_stream.get(), interface.address, m_settings.port, true) ||
-        ::listen(m_stream.get(), 16) != 0 ||
+        ::listen(m_stream.get(), StreamConnections::BACKLOG) != 0 ||
         ::fcntl(m_stream.get(), F_SETFL, ::fcntl(m_stream.get(), F_GETFL, 0) | O_NONBLOCK) != 0) {
         return fail("binding the TCP listener");
     }
@@ -156,7 +156,7 @@ void ServiceAgent::run()
         entries = {{m_wakeRead.get(), POLLIN, 0},
                    {m_group.get(), POLLIN, 0},
                    {m_unicast.get(), POLLIN, 0},
-                   {connections.full() ? -1 : m_stream.get(), POLLIN, 0}};
+                   {connections.canAccept() ? m_stream.get() : -1, POLLIN, 0}};
         const std::size_t firstConnection = entries.size();
         connections.addPollEntries(entries);
         if (::poll(entries.data(), entries.size(), connections.pollTimeoutMs()) < 0) {
