@@ -74,8 +74,7 @@ bool SenderCheck::answers(const Arrival& arrival)
     if (m_configured.named && arrival.interfaceIndex != m_configuredIndex) {
         return false;
     }
-    return IN_MULTICAST(ntohl(arrival.destination.s_addr)) ||
-           isNeighbour(arrival.interfaceIndex, arrival.sender.sin_addr);
+    return isNeighbour(arrival.interfaceIndex, arrival.sender.sin_addr);
 }
 
 void SenderCheck::read()

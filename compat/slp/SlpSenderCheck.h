@@ -8,11 +8,12 @@
 //     the reply stays in this host anyway;
 //   - with an interface configured, a request that came in on any other
 //     interface is not (multicast ones neither);
-//   - a request sent to one of the host's own addresses (or a broadcast) is
-//     answered only when its sender is a neighbour: a host on a network of
-//     the interface it came in on (not that network's broadcast address).
-// A multicast request is answered from any sender, as a search that crossed
-// a multicast router must be.
+//   - any other request, sent to one of the host's own addresses, a
+//     broadcast or the multicast group, is answered only when its sender is
+//     a neighbour: a host on a network of the interface it came in on (not
+//     that network's broadcast address).
+// So a search from beyond a multicast router goes unanswered: one from a
+// stranger cannot be told from a forged one.
 //
 // The host's networks are read from its interfaces, again when the last
 // reading is more than a second old, so that an address the host gains or

@@ -2,6 +2,7 @@
 
 #include "compat/slp/SlpSenderCheck.h"
 #include "compat/slp/SlpStreamConnections.h"
+#include "compat/slp/SlpWire.h"
 #include "compat/slp/slp.h"
 
 #include "utils/Logger.h"
@@ -109,7 +110,7 @@ bool ServiceAgent::startListener()
     // Another agent listening here (or no privilege for the port) stops us here.
     m_stream = net::tcpSocket();
     if (!m_stream.valid() || !net::bindTo(m_stream.get(), interface.address, m_settings.port, true) ||
-        ::listen(m_stream.get(), 16) != 0 ||
+        ::listen(m_stream.get(), StreamConnections::BACKLOG) != 0 ||
         ::fcntl(m_stream.get(), F_SETFL, ::fcntl(m_stream.get(), F_GETFL, 0) | O_NONBLOCK) != 0) {
         return fail("binding the TCP listener");
     }
@@ -155,7 +156,7 @@ void ServiceAgent::run()
         entries = {{m_wakeRead.get(), POLLIN, 0},
                    {m_group.get(), POLLIN, 0},
                    {m_unicast.get(), POLLIN, 0},
-                   {connections.full() ? -1 : m_stream.get(), POLLIN, 0}};
+                   {connections.canAccept() ? m_stream.get() : -1, POLLIN, 0}};
         const std::size_t firstConnection = entries.size();
         connections.addPollEntries(entries);
         if (::poll(entries.data(), entries.size(), connections.pollTimeoutMs()) < 0) {
@@ -187,7 +188,14 @@ void ServiceAgent::answerDatagram(int fd, SenderCheck& senders)
     std::uint8_t buffer[65536];
     Arrival arrival;
     const ssize_t size = receiveDatagram(fd, buffer, sizeof buffer, arrival);
-    if (size <= 0 || !senders.answers(arrival)) {
+    wire::Header header;
+    if (size <= 0 || !wire::peekHeader(buffer, static_cast<std::size_t>(size), header) ||
+        !senders.answers(arrival)) {
+        return;
+    }
+    // A request sent to the group says so: one that does not would get the
+    // larger reply of a unicast request.
+    if (IN_MULTICAST(ntohl(arrival.destination.s_addr)) && (header.flags & wire::REQUEST_MULTICAST) == 0) {
         return;
     }
     const std::string reply = m_table.answer(buffer, static_cast<std::size_t>(size), false);

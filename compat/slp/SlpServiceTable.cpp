@@ -25,9 +25,11 @@ bool scopeServed(const std::string& scopes)
 
 template <class Reply> std::string replyOf(wire::Header header, const Reply& reply, bool viaStream)
 {
+    const std::size_t limit =
+        (header.flags & wire::REQUEST_MULTICAST) != 0 ? wire::MAX_MULTICAST_REPLY : wire::MAX_DATAGRAM;
     header.flags = 0;
     std::string bytes = wire::encode(header, reply);
-    if (!viaStream && bytes.size() > wire::MAX_DATAGRAM) {
+    if (!viaStream && bytes.size() > limit) {
         header.flags = wire::OVERFLOW;
         bytes = wire::encode(header, Reply());
     }

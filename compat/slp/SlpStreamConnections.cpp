@@ -36,12 +36,27 @@ bool wouldBlock()
 
 } // namespace
 
+bool StreamConnections::canAccept() const
+{
+    return !full() || oldestWaiting(m_connections.size()) < m_connections.size();
+}
+
 void StreamConnections::accept(int listener)
 {
-    while (!full()) {
+    // Those accepted before this call come first, newcomers are appended.
+    std::size_t earlier = m_connections.size();
+    for (;;) {
+        const std::size_t waiting = oldestWaiting(earlier);
+        if (full() && waiting == earlier) {
+            return;
+        }
         net::Descriptor socket(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!socket.valid()) {
             return;
+        }
+        if (full()) {
+            m_connections.erase(m_connections.begin() + static_cast<std::ptrdiff_t>(waiting));
+            --earlier;
         }
         Connection connection;
         connection.socket = std::move(socket);
@@ -91,6 +106,14 @@ int StreamConnections::pollTimeoutMs() const
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - Clock::now()).count();
     return static_cast<int>(
         std::min<decltype(left)>(std::max<decltype(left)>(left, 0), std::numeric_limits<int>::max()));
+}
+
+std::size_t StreamConnections::oldestWaiting(std::size_t count) const
+{
+    const auto end = m_connections.begin() + static_cast<std::ptrdiff_t>(count);
+    return static_cast<std::size_t>(
+        std::find_if(m_connections.begin(), end, [](const Connection& c) { return !c.replying; }) -
+        m_connections.begin());
 }
 
 void StreamConnections::read(Connection& connection, const ServiceTable& table)

@@ -4,10 +4,12 @@
 // ever waiting on one: every accepted connection is non-blocking, reads one
 // request and writes its reply as fast as the client takes them, and is
 // closed when the reply is out or at its deadline, whichever comes first. At
-// most LIMIT are open at once; while that many are, further clients wait in
-// the listen backlog. So a client that connects and says nothing keeps one
-// place for one deadline and delays neither the datagram answers nor other
-// clients.
+// most LIMIT are open at once. When every place is taken and another client
+// waits in the listen backlog, the oldest connection whose request is not yet
+// whole makes way for it, one accepted before the newcomers, so that each has
+// had a turn of the poll loop to send its request. So clients that connect
+// and say nothing, however many, delay neither the datagram answers nor a
+// client that asks.
 
 #include "compat/slp/SlpNetwork.h"
 
@@ -25,11 +27,18 @@ class ServiceTable;
 class StreamConnections {
 public:
     static const std::size_t LIMIT = 16;
+    // The listen backlog for the agent's TCP socket: room for a burst of
+    // clients, which accept() then goes through.
+    static const int BACKLOG = 128;
 
     explicit StreamConnections(std::chrono::milliseconds deadline) : m_deadline(deadline) {}
 
     bool full() const { return m_connections.size() >= LIMIT; }
-    // Takes the clients waiting at the (non-blocking) listener, as many as there is place for.
+    // Whether accept() can take a client now: a place is free or can be freed.
+    bool canAccept() const;
+    // Takes the clients waiting at the (non-blocking) listener, as many as
+    // there is place for, closing for each one beyond LIMIT the oldest
+    // connection accepted before this call that has not sent its whole request.
     void accept(int listener);
     // One entry per open connection, appended in their order.
     void addPollEntries(std::vector<pollfd>& entries) const;
@@ -53,6 +62,9 @@ private:
         bool done = false;
     };
 
+    // The index of the oldest connection among the first `count` still
+    // waiting for its request; `count` when there is none.
+    std::size_t oldestWaiting(std::size_t count) const;
     static void read(Connection& connection, const ServiceTable& table);
     static void write(Connection& connection);
 

@@ -25,6 +25,10 @@ enum ReplyError : std::uint16_t { NO_ERROR = 0, LANGUAGE_NOT_SUPPORTED = 1, PARS
 
 // Replies that do not fit one datagram set OVERFLOW; the requester then asks over TCP.
 const std::size_t MAX_DATAGRAM = 1400;
+// The most a reply to a multicast request may take: whoever sent it may have
+// written a source address not its own, so it draws no more than a few times
+// its own size. A larger reply goes out empty with OVERFLOW.
+const std::size_t MAX_MULTICAST_REPLY = 256;
 // Longest message accepted over TCP (the length field allows 16 MiB).
 const std::size_t MAX_STREAM_MESSAGE = 1u << 20;
 // The header up to and including the length field.

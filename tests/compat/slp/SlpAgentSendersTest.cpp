@@ -1,10 +1,11 @@
 // Which senders the service agent answers. A datagram request carries a
 // source address anybody can write, and a small attribute request draws a
-// much larger reply, so the agent answers a unicast request only from a
-// neighbour: a sender on a network of the interface the request came in on,
-// which must be the configured one when one is configured. Requests come in
-// here over TUN interfaces of the private network, from addresses that no
-// local socket can take.
+// much larger reply, so the agent answers a request, unicast or multicast,
+// only from a neighbour: a sender on a network of the interface the request
+// came in on, which must be the configured one when one is configured; and a
+// multicast request draws no more than a small reply. Requests come in here
+// over TUN interfaces of the private network, from addresses that no local
+// socket can take.
 #include "compat/slp/PrivateNetwork.h"
 #include "compat/slp/SlpNetwork.h"
 #include "compat/slp/SlpServiceAgent.h"
@@ -26,6 +27,8 @@ namespace {
 
 const int BOUND_MS = 60000;
 const std::string ATTRIBUTES = "(ip=203.0.113.1))(server={\"a\":\"b\"})";
+// A list whose reply to an attribute request is 1,260 bytes.
+const std::string LARGE_ATTRIBUTES = "(ip=203.0.113.1))(server={\"a\":\"" + std::string(1205, 'b') + "\"})";
 
 in_addr addressOf(const std::string& text)
 {
@@ -34,10 +37,11 @@ in_addr addressOf(const std::string& text)
     return address;
 }
 
-std::string attributeRequest(const std::string& url, std::uint16_t xid)
+std::string attributeRequest(const std::string& url, std::uint16_t xid, std::uint16_t flags = 0)
 {
     slp::wire::Header header;
     header.xid = xid;
+    header.flags = flags;
     slp::wire::AttributeRequest request;
     request.url = url;
     return slp::wire::encode(header, request);
@@ -160,6 +164,51 @@ TEST_F(SlpAgentSendersTest, AnswersUnicastRequestsOnlyFromNeighboursOnTheConfigu
             EXPECT_FALSE(replySent(c.sender, xid, 0, reply)) << "answered " << c.sender;
         }
         slp::ServiceAgent::instance().stop();
+    }
+}
+
+TEST_F(SlpAgentSendersTest, AnswersMulticastRequestsOnlyFromNeighboursAndWithinASmallReply)
+{
+    slp::Settings settings;
+    settings.interfaceName = "slptun0";
+    slp::configure(settings);
+    const std::string url = "service:x-test:a://203.0.113.1:9000";
+    ASSERT_EQ(slp::ServiceAgent::instance().registerService(url, 65535, LARGE_ATTRIBUTES), SLP_OK);
+    struct Case {
+        const char* sender;
+        std::uint16_t flags;
+        bool answered;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"203.0.113.7", slp::wire::REQUEST_MULTICAST, true, "a neighbour"},
+        {"198.18.0.9", slp::wire::REQUEST_MULTICAST, false, "a stranger behind the interface"},
+        {"198.51.100.7", slp::wire::REQUEST_MULTICAST, false, "a neighbour of another interface"},
+        {"203.0.113.7", 0, false, "a neighbour's request to the group that does not say it is multicast"},
+    };
+    std::uint16_t xid = 0x5200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++xid;
+        const std::string request = attributeRequest(url, xid, c.flags);
+        ASSERT_TRUE(
+            s_near->inject({addressOf(c.sender), 40000, addressOf(slp::MULTICAST_GROUP), 427, request}))
+            << s_near->problem();
+        slptest::UdpDatagram reply;
+        if (c.answered) {
+            ASSERT_TRUE(replySent(c.sender, xid, BOUND_MS, reply));
+            EXPECT_LE(reply.payload.size(), slp::wire::MAX_MULTICAST_REPLY)
+                << "the request took " << request.size() << " bytes";
+            slp::wire::Header header;
+            slp::wire::AttributeReply attributes;
+            ASSERT_TRUE(
+                slp::wire::decode(slp::wire::bytes(reply.payload), reply.payload.size(), header, attributes));
+            EXPECT_EQ(header.flags, slp::wire::OVERFLOW) << "cut: the whole list comes over TCP";
+            EXPECT_TRUE(attributes.attributes.empty());
+        } else {
+            expectLocalAnswer("203.0.113.1", url, static_cast<std::uint16_t>(xid + 0x100));
+            EXPECT_FALSE(replySent(c.sender, xid, 0, reply)) << "answered " << c.sender;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The service agent's TCP side against clients that connect and then send
 // nothing, or half a request: none of them holds up the datagram answers or
-// another client's exchange, and each is closed at the agent's deadline,
-// however many there are.
+// another client's exchange: each is closed at the agent's deadline, or
+// sooner to make way for a client that asks when every place is taken.
 #include "compat/slp/PrivateNetwork.h"
 #include "compat/slp/SlpNetwork.h"
 #include "compat/slp/SlpServiceAgent.h"
@@ -9,11 +9,13 @@
 #include "compat/slp/SlpWire.h"
 #include "compat/slp/slp.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,17 @@ slp::net::Descriptor stalledClient(std::size_t sent)
     if (sent > 0) {
         EXPECT_TRUE(slp::net::sendAll(socket.get(), attributeRequest().substr(0, sent), BOUND_MS));
     }
+    return socket;
+}
+
+// A client that starts connecting and then does nothing at all.
+slp::net::Descriptor idleClient()
+{
+    slp::net::Descriptor socket = slp::net::tcpSocket();
+    const sockaddr_in agent = slp::net::endpoint(addressOf(slptest::HOST_IP), 427);
+    EXPECT_EQ(::fcntl(socket.get(), F_SETFL, O_NONBLOCK), 0);
+    const int result = ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&agent), sizeof agent);
+    EXPECT_TRUE(result == 0 || errno == EINPROGRESS) << std::strerror(errno);
     return socket;
 }
 
@@ -150,6 +163,22 @@ TEST_F(SlpAgentStreamTest, ClientsThatDoNotFinishAreClosedAtTheDeadline)
         ASSERT_TRUE(closedByTheAgent(client.get()));
     }
     EXPECT_EQ(attributesOverTcp(), ATTRIBUTES);
+}
+
+TEST_F(SlpAgentStreamTest, IdleClientsMakeWayForAClientThatAsks)
+{
+    // No idle client reaches its deadline during the test: the one that asks
+    // is answered only if idle ones are closed to make room for it.
+    startAgent(LONGER_THAN_THE_TEST_MS);
+    std::vector<slp::net::Descriptor> clients;
+    for (std::size_t client = 0; client < slp::StreamConnections::LIMIT; ++client) {
+        clients.push_back(stalledClient(3));
+    }
+    while (clients.size() < 64) {
+        clients.push_back(idleClient());
+    }
+    EXPECT_EQ(attributesOverTcp(), ATTRIBUTES);
+    EXPECT_TRUE(closedByTheAgent(clients.front().get())) << "the oldest idle client made way";
 }
 
 } // namespace

@@ -167,6 +167,20 @@ TEST_F(SlpAgentsTest, AnAttributeListLargerThanADatagramComesOverTcp)
     EXPECT_EQ(findAll("service:x-test").attributes, attributes);
 }
 
+TEST_F(SlpAgentsTest, ServicesTooManyForAMulticastReplyAreFoundOverTcp)
+{
+    std::vector<std::string> urls;
+    for (int port = 9001; port <= 9008; ++port) {
+        urls.push_back("service:x-test:a://192.0.2.1:" + std::to_string(port));
+        ASSERT_EQ(
+            SLPReg(handle, urls.back().c_str(), 65535, "service", "(a=1)", SLP_TRUE, ignoreReport, nullptr),
+            SLP_OK);
+    }
+    const Found found = findAll("service:x-test");
+    EXPECT_EQ(found.urls, urls);
+    EXPECT_EQ(found.attributes, "(a=1)(a=1)(a=1)(a=1)(a=1)(a=1)(a=1)(a=1)");
+}
+
 TEST_F(SlpAgentsTest, OurUserAgentConvergesOnThePeer)
 {
     const std::string url = "service:x-mgmt.orlune:orvik://192.0.2.2:9000";

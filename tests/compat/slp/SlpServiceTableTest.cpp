@@ -141,6 +141,30 @@ TEST_F(SlpServiceTableTest, AReplyTooLargeForADatagramOverflowsAndComesWholeOver
     EXPECT_EQ(reply.attributes, large);
 }
 
+TEST_F(SlpServiceTableTest, AMulticastRequestDrawsASmallReplyAndTheRestOverflows)
+{
+    for (int port = 9001; port <= 9008; ++port) {
+        ASSERT_TRUE(table.add("service:x-test:a://192.0.2.1:" + std::to_string(port), 65535, ""));
+    }
+    Header h;
+    ServiceReply reply;
+    const std::string multicast = answer(serviceRequest("service:x-test"));
+    EXPECT_LE(multicast.size(), MAX_MULTICAST_REPLY);
+    ASSERT_TRUE(decode(bytes(multicast), multicast.size(), h, reply));
+    EXPECT_EQ(h.flags, OVERFLOW);
+    EXPECT_TRUE(reply.urls.empty());
+    for (const bool viaStream : {false, true}) {
+        const std::string whole = answer(serviceRequest("service:x-test", 0), viaStream);
+        ASSERT_TRUE(decode(bytes(whole), whole.size(), h, reply));
+        EXPECT_EQ(h.flags, 0);
+        EXPECT_EQ(reply.urls.size(), 8u) << "unicast, and over a stream, the reply is whole";
+    }
+    const std::string small = answer(serviceRequest("service:x-mgmt.orlune:orvik"));
+    ASSERT_TRUE(decode(bytes(small), small.size(), h, reply));
+    EXPECT_EQ(h.flags, 0);
+    EXPECT_EQ(reply.urls.size(), 1u) << "one URL fits";
+}
+
 TEST_F(SlpServiceTableTest, RemovedServicesAreNoLongerAnswered)
 {
     EXPECT_TRUE(table.remove(OURS));
