@@ -700,18 +700,24 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
         people.request("POST", "/servers/0/login", ldapLogin("dave", "dave-pw", "People"));
     EXPECT_EQ(200, inside.status) << inside.body;
     EXPECT_EQ("READACCESS", textOf(parse(inside)["value"]["properties"]["accessLevel"]));
-    // The directory binds "ｄave" (fullwidth d) as dave: the failures of
-    // dave make that spelling wait too.
+    // The directory binds "\uFF44ave" (a fullwidth d) as dave: five failures
+    // of dave make that spelling wait the account's wait, from another client
+    // too (counted here from the moment the fifth was sent).
     auto lastFailure = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) {
         lastFailure = std::chrono::steady_clock::now();
         EXPECT_EQ(401,
                   people.request("POST", "/servers/0/login", ldapLogin("dave", "guess", "People")).status);
     }
-    const HttpResponse fullwidth =
-        people.request("POST", "/servers/0/login", ldapLogin("\uFF44ave", "dave-pw", "People"));
-    EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, std::chrono::seconds(1));
-    EXPECT_EQ(200, fullwidth.status) << fullwidth.body;
+    e2e::HttpRequest fullwidth;
+    fullwidth.method = "POST";
+    fullwidth.url = people.url("/servers/0/login");
+    fullwidth.body = ldapLogin("\uFF44ave", "dave-pw", "People");
+    fullwidth.headers = {"Content-Type: application/json"};
+    fullwidth.localAddress = "127.0.0.5";
+    const HttpResponse asDave = e2e::send(fullwidth);
+    EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, std::chrono::seconds(2));
+    EXPECT_EQ(200, asDave.status) << asDave.body;
     EXPECT_EQ(0, people.stopServer()) << people.serverOutput();
     EXPECT_NE(std::string::npos, people.logText().find("is not under 'ou=People,DC=corp,DC=local'"));
 }
