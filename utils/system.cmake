@@ -1,5 +1,5 @@
 # The Linux system layer: system facts, addresses, system log, service
-# control, logons (PAM) and LDAP, disks, sockets, library loading.
+# control, logons (PAM) and LDAP, name folding, disks, sockets, library loading.
 target_sources(Utility PRIVATE
   CacheHelper.cpp
   DiskProperty.cpp
@@ -10,6 +10,7 @@ target_sources(Utility PRIVATE
   LibraryHandler.cpp
   LogonCheckProcess.cpp
   LogonPam.cpp
+  NameFold.cpp
   ServerIdentity.cpp
   Socket.cpp
   SystemCommandRunner.cpp
@@ -23,4 +24,6 @@ target_sources(Utility PRIVATE
   SystemServiceRunner.cpp
   SystemServiceUnit.cpp
 )
-target_link_libraries(Utility PRIVATE ldap lber)
+# Names fold as a directory compares them (ICU's normalizer).
+find_package(ICU REQUIRED COMPONENTS uc)
+target_link_libraries(Utility PRIVATE ldap lber ICU::uc)

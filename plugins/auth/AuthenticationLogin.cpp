@@ -19,6 +19,7 @@
 #include "json/Elements.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -36,6 +37,10 @@ const char* const AUTHENTICATE_ONLY = "authenticateonly";
 const char* const REMOTE_ADDR = "REMOTE_ADDR";
 // Login attempts are logged whatever the configured level.
 const utils::log_level_t ALWAYS = utils::NOLOG;
+// The longest user name or password a local login checks: no logon service
+// takes more (PAM answers at most 512 bytes, the logon check's request holds
+// 16 KiB in all), and a longer text is refused at once, before any logon.
+constexpr std::size_t MOST_CREDENTIAL_BYTES = 4096;
 
 std::mutex& localAdmissionMutex()
 {
@@ -62,6 +67,8 @@ const char* outcomeOf(const auth::LoginThrottle::Attempt& attempt)
         return "credentials accepted";
     case auth::LoginThrottle::Verdict::Refused:
         return "credentials refused";
+    case auth::LoginThrottle::Verdict::RefusedBeforeCheck:
+        return "credentials refused before any check";
     case auth::LoginThrottle::Verdict::None:
         break;
     }
@@ -69,14 +76,27 @@ const char* outcomeOf(const auth::LoginThrottle::Attempt& attempt)
 }
 
 // A verdict of the credential check: an accepted check clears the account's
-// failures, a refused one counts against the account and the client.
-void recordCheck(auth::LoginThrottle::Attempt& attempt, http::HTTPCommand::HTTPStatus_ checked)
+// failures, a refused one counts against the account and the client, a
+// refusal that no logon service made against the client alone.
+void recordCheck(auth::LoginThrottle::Attempt& attempt, http::HTTPCommand::HTTPStatus_ checked,
+                 bool serviceChecked)
 {
     if (checked == http::HTTPCommand::HTTP_SUCCESS_OK) {
         attempt.accepted();
-    } else if (checked == http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED) {
+    } else if (checked == http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED && serviceChecked) {
         attempt.refused();
+    } else if (checked == http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED) {
+        attempt.refusedBeforeCheck();
     }
+}
+
+// The local authenticators refuse without a code of their own, or with the
+// code of credentials that no logon service saw, only before they ask one (an
+// empty password, a directory name outside the base, no directory reached);
+// a logon service's refusal carries its own code.
+bool localServiceChecked(int errorCode)
+{
+    return errorCode != 0 && errorCode != static_cast<int>(support::Reply::BAD_CREDENTIALS_CODE);
 }
 
 // A read-only login never takes the last place: it is kept for an account
@@ -148,7 +168,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::checkedLogin(const std::str
         utils::StringHelper::hasControlCharacter(credentials.password)) {
         utils::formatted_log_t(utils::WARNING,
                                "login refused: the user name or the password holds a control character");
-        attempt.refused();
+        attempt.refusedBeforeCheck();
         return reply.badCredentials();
     }
 
@@ -225,13 +245,19 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     if (!authenticator) {
         return reply.authenticationTypeUnsupported();
     }
+    if (credentials.user.size() > MOST_CREDENTIAL_BYTES ||
+        credentials.password.size() > MOST_CREDENTIAL_BYTES) {
+        utils::formatted_log_t(utils::WARNING, "login refused: the user name or the password is too long");
+        attempt.refusedBeforeCheck();
+        return reply.badCredentials();
+    }
     std::string userId;
     int errorCode = 0;
     std::string errorText;
     const http::HTTPCommand::HTTPStatus_ checked =
         authenticator->authenticate(request, userId, level, errorCode, errorText);
     authenticator.reset();
-    recordCheck(attempt, checked);
+    recordCheck(attempt, checked, localServiceChecked(errorCode));
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.logonRefused(checked, errorCode, errorText);
     }
@@ -286,6 +312,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::remoteLogin(
     drovex::RemoteServerRecord record;
     if (!auth::fillLoginRecord(record, session.to_string(), serverId, agentAddress, credentials.user,
                                credentials.password)) {
+        attempt.refusedBeforeCheck();
         return reply.unusableRequestValue();
     }
     std::string userId;
@@ -294,7 +321,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::remoteLogin(
     const http::HTTPCommand::HTTPStatus_ checked =
         authenticator->authenticate(request, userId, level, errorCode, errorText, agentAddress);
     authenticator.reset();
-    recordCheck(attempt, checked);
+    recordCheck(attempt, checked, true);
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.logonRefused(checked, errorCode, errorText);
     }

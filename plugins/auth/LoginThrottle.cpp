@@ -1,5 +1,7 @@
 #include "plugins/auth/LoginThrottle.h"
 
+#include "utils/NameFold.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -15,17 +17,25 @@ namespace {
 // whose failures are forgotten before the others.
 constexpr std::size_t MOST_KEYS = 65536;
 
+// The pair's key: the client's key, then the account's, without ambiguity.
+std::string pairName(const std::string& account, const std::string& client)
+{
+    return std::to_string(client.size()) + ':' + client + account;
+}
+
 } // namespace
 
-LoginThrottle::Attempt::Attempt(LoginThrottle* throttle, Key* account, Key* address, Clock::duration waited)
-    : m_throttle(throttle), m_account(account), m_address(address), m_waited(waited),
+LoginThrottle::Attempt::Attempt(LoginThrottle* throttle, Key* pair, Key* client, Key* account,
+                                Clock::duration waited)
+    : m_throttle(throttle), m_pair(pair), m_client(client), m_account(account), m_waited(waited),
       m_admitted(throttle != nullptr)
 {
 }
 
 LoginThrottle::Attempt::Attempt(Attempt&& other) noexcept
-    : m_throttle(other.m_throttle), m_account(other.m_account), m_address(other.m_address),
-      m_waited(other.m_waited), m_admitted(other.m_admitted), m_verdict(other.m_verdict)
+    : m_throttle(other.m_throttle), m_pair(other.m_pair), m_client(other.m_client),
+      m_account(other.m_account), m_waited(other.m_waited), m_admitted(other.m_admitted),
+      m_verdict(other.m_verdict)
 {
     other.m_throttle = nullptr;
 }
@@ -45,6 +55,11 @@ void LoginThrottle::Attempt::refused()
     end(Verdict::Refused);
 }
 
+void LoginThrottle::Attempt::refusedBeforeCheck()
+{
+    end(Verdict::RefusedBeforeCheck);
+}
+
 void LoginThrottle::Attempt::end(Verdict verdict)
 {
     if (m_throttle == nullptr) {
@@ -53,12 +68,12 @@ void LoginThrottle::Attempt::end(Verdict verdict)
     LoginThrottle* throttle = m_throttle;
     m_throttle = nullptr;
     m_verdict = verdict;
-    throttle->end(*m_account, *m_address, verdict);
+    throttle->end(*m_pair, *m_client, *m_account, verdict);
 }
 
-LoginThrottle::LoginThrottle() = default;
+LoginThrottle::LoginThrottle() : LoginThrottle(Policy()) {}
 
-LoginThrottle::LoginThrottle(const Policy& policy) : m_policy(policy) {}
+LoginThrottle::LoginThrottle(const Policy& policy, Now now) : m_policy(policy), m_now(std::move(now)) {}
 
 LoginThrottle::~LoginThrottle() = default;
 
@@ -70,56 +85,91 @@ LoginThrottle& LoginThrottle::process()
 
 LoginThrottle::Attempt LoginThrottle::admit(const std::string& user, const std::string& address)
 {
+    const std::string accountName = accountKey(user);
+    const std::string clientName = addressKey(address);
     std::unique_lock<std::mutex> lock(m_mutex);
-    const Clock::time_point arrived = Clock::now();
+    const Clock::time_point arrived = m_now();
     const Clock::time_point deadline = arrived + m_policy.longestWait;
-    Key& account = keyOf(m_accounts, accountKey(user), arrived);
-    Key& from = keyOf(m_addresses, addressKey(address), arrived);
-    if (account.waiting >= m_policy.waitingPerKey || from.waiting >= m_policy.waitingPerKey) {
-        return Attempt(nullptr, nullptr, nullptr, Clock::duration::zero());
+    Key& pair = keyOf(m_pairs, pairName(accountName, clientName), arrived);
+    Key& client = keyOf(m_clients, clientName, arrived);
+    Key& account = keyOf(m_accounts, accountName, arrived);
+    if (pair.waiting >= m_policy.waitingPerKey || client.waiting >= m_policy.waitingPerKey) {
+        return Attempt(nullptr, nullptr, nullptr, nullptr, Clock::duration::zero());
     }
-    ++account.waiting;
-    ++from.waiting;
+    // The account's wait is fixed as the attempt comes: no later failure
+    // pushes it further.
+    forgetOldFailures(account, arrived);
+    const Clock::time_point accountFrom = accountStart(account);
+    Key* const keys[] = {&pair, &client, &account};
+    for (Key* key : keys) {
+        ++key->waiting;
+    }
     for (bool first = true;; first = false) {
         // An attempt that need not wait waited nothing.
-        const Clock::time_point now = first ? arrived : Clock::now();
-        forgetOldFailures(account, now);
-        forgetOldFailures(from, now);
-        const Clock::time_point start = std::max(earliestStart(account), earliestStart(from));
-        const bool room = hasRoom(account) && hasRoom(from);
+        const Clock::time_point now = first ? arrived : m_now();
+        forgetOldFailures(pair, now);
+        forgetOldFailures(client, now);
+        const Clock::time_point start = startOf(pair, client, accountFrom);
+        const bool room =
+            hasRoom(pair, m_policy.failuresBeforeWait) && hasRoom(client, m_policy.clientFailuresBeforeWait);
         if ((room && start <= now) || m_released || now >= deadline || start > deadline) {
-            --account.waiting;
-            --from.waiting;
-            if (!room || start > now) {
-                return Attempt(nullptr, nullptr, nullptr, now - arrived);
+            for (Key* key : keys) {
+                --key->waiting;
             }
-            ++account.running;
-            ++from.running;
-            return Attempt(this, &account, &from, now - arrived);
+            if (!room || start > now) {
+                return Attempt(nullptr, nullptr, nullptr, nullptr, now - arrived);
+            }
+            for (Key* key : keys) {
+                ++key->running;
+            }
+            return Attempt(this, &pair, &client, &account, now - arrived);
         }
-        m_changed.wait_until(lock, start > now ? std::min(start, deadline) : deadline);
+        m_changed.wait_for(lock, (start > now ? std::min(start, deadline) : deadline) - now);
     }
 }
 
-void LoginThrottle::end(Key& account, Key& address, Verdict verdict)
+LoginThrottle::Clock::duration LoginThrottle::waitBefore(const std::string& user, const std::string& address)
+{
+    const std::string account = accountKey(user);
+    const std::string client = addressKey(address);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const Clock::time_point now = m_now();
+    const Key none;
+    Key* keys[] = {found(m_pairs, pairName(account, client)), found(m_clients, client),
+                   found(m_accounts, account)};
+    for (Key* key : keys) {
+        if (key != nullptr) {
+            forgetOldFailures(*key, now);
+        }
+    }
+    const Clock::time_point start = startOf(keys[0] ? *keys[0] : none, keys[1] ? *keys[1] : none,
+                                            keys[2] ? accountStart(*keys[2]) : Clock::time_point());
+    return std::max<Clock::duration>(start - now, Clock::duration::zero());
+}
+
+void LoginThrottle::end(Key& pair, Key& client, Key& account, Verdict verdict)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        const Clock::time_point now = Clock::now();
-        --account.running;
-        --address.running;
-        if (verdict == Verdict::Refused) {
-            for (Key* key : {&account, &address}) {
-                forgetOldFailures(*key, now);
-                ++key->failures;
-                key->lastFailure = now;
-                if (throttled(*key)) {
-                    key->notBefore = now + waitAfter(key->failures);
-                }
+        const Clock::time_point now = m_now();
+        for (Key* key : {&pair, &client, &account}) {
+            --key->running;
+        }
+        if (verdict == Verdict::Refused || verdict == Verdict::RefusedBeforeCheck) {
+            forgetOldFailures(pair, now);
+            // The client counts what its pairs let through without a wait.
+            if (pair.failures < m_policy.failuresBeforeWait) {
+                countFailure(client, m_policy.clientFailuresBeforeWait, now);
+            }
+            countFailure(pair, m_policy.failuresBeforeWait, now);
+            if (verdict == Verdict::Refused) {
+                countFailure(account, m_policy.accountFailuresBeforeWait, now);
             }
         } else if (verdict == Verdict::Accepted) {
-            account.failures = 0;
-            account.notBefore = Clock::time_point();
+            for (Key* key : {&pair, &account}) {
+                key->failures = 0;
+                key->notBefore = Clock::time_point();
+            }
         }
     }
     m_changed.notify_all();
@@ -140,7 +190,7 @@ void LoginThrottle::restart(const Policy& policy)
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_policy = policy;
         m_released = false;
-        for (Keys* keys : {&m_accounts, &m_addresses}) {
+        for (Keys* keys : {&m_pairs, &m_clients, &m_accounts}) {
             for (auto key = keys->begin(); key != keys->end();) {
                 key =
                     key->second.running == 0 && key->second.waiting == 0 ? keys->erase(key) : std::next(key);
@@ -170,6 +220,12 @@ LoginThrottle::Key& LoginThrottle::keyOf(Keys& keys, const std::string& name, Cl
         prune(keys, now);
     }
     return keys[name];
+}
+
+LoginThrottle::Key* LoginThrottle::found(Keys& keys, const std::string& name)
+{
+    auto key = keys.find(name);
+    return key == keys.end() ? nullptr : &key->second;
 }
 
 void LoginThrottle::prune(Keys& keys, Clock::time_point now)
@@ -202,26 +258,45 @@ void LoginThrottle::forgetOldFailures(Key& key, Clock::time_point now) const
     }
 }
 
-bool LoginThrottle::throttled(const Key& key) const
+void LoginThrottle::countFailure(Key& key, unsigned int failuresBeforeWait, Clock::time_point now) const
 {
-    return key.failures >= m_policy.failuresBeforeWait;
+    forgetOldFailures(key, now);
+    ++key.failures;
+    key.lastFailure = now;
+    if (key.failures >= failuresBeforeWait) {
+        key.notBefore = now + waitAfter(key.failures, failuresBeforeWait);
+    }
 }
 
-bool LoginThrottle::hasRoom(const Key& key) const
+bool LoginThrottle::hasRoom(const Key& key, unsigned int failuresBeforeWait) const
 {
-    return key.running < (throttled(key) ? 1u : m_policy.attemptsAtOnce);
+    return key.running < (key.failures >= failuresBeforeWait ? 1u : m_policy.attemptsAtOnce);
 }
 
-LoginThrottle::Clock::time_point LoginThrottle::earliestStart(const Key& key) const
+LoginThrottle::Clock::time_point LoginThrottle::earliestStart(const Key& key,
+                                                              unsigned int failuresBeforeWait) const
 {
-    return throttled(key) ? key.notBefore : Clock::time_point();
+    return key.failures >= failuresBeforeWait ? key.notBefore : Clock::time_point();
 }
 
-LoginThrottle::Clock::duration LoginThrottle::waitAfter(unsigned int failures) const
+LoginThrottle::Clock::time_point LoginThrottle::accountStart(const Key& account) const
+{
+    return account.failures >= m_policy.accountFailuresBeforeWait ? account.lastFailure + m_policy.accountWait
+                                                                  : Clock::time_point();
+}
+
+LoginThrottle::Clock::time_point LoginThrottle::startOf(const Key& pair, const Key& client,
+                                                        Clock::time_point account) const
+{
+    return std::max({account, earliestStart(pair, m_policy.failuresBeforeWait),
+                     earliestStart(client, m_policy.clientFailuresBeforeWait)});
+}
+
+LoginThrottle::Clock::duration LoginThrottle::waitAfter(unsigned int failures,
+                                                        unsigned int failuresBeforeWait) const
 {
     Clock::duration wait = m_policy.firstWait;
-    for (unsigned int more = failures - m_policy.failuresBeforeWait; more > 0 && wait < m_policy.longestWait;
-         --more) {
+    for (unsigned int more = failures - failuresBeforeWait; more > 0 && wait < m_policy.longestWait; --more) {
         wait *= 2;
     }
     return std::min<Clock::duration>(wait, m_policy.longestWait);
@@ -231,7 +306,7 @@ std::string LoginThrottle::accountKey(const std::string& user)
 {
     std::string key;
     bool blank = false;
-    for (const char c : user) {
+    for (const char c : utils::foldName(user)) {
         if (std::isspace(static_cast<unsigned char>(c))) {
             blank = true;
             continue;
@@ -240,7 +315,7 @@ std::string LoginThrottle::accountKey(const std::string& user)
             key += ' ';
         }
         blank = false;
-        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        key += c;
     }
     return key;
 }

@@ -1,21 +1,38 @@
 #pragma once
 
-// Slows password guessing down: every login attempt is admitted by the
-// process's throttle before its credentials are checked, under two keys, the
-// account (the user name as typed, letter case and blanks folded) and the
-// client's address (REMOTE_ADDR; an IPv6 address by its /64 network).
+// Slows password guessing down on the client that guesses, never on a client
+// that has not failed. Every login attempt is admitted by the process's
+// throttle before its credentials are checked. Failures are counted under
+// three keys, the account being the user name folded as a directory compares
+// names (compatibility forms, letter case, blanks) and the client the
+// address (REMOTE_ADDR; an IPv6 address by its /64 network):
 //
-// - A refused credential check counts one failure against both keys; a key
-//   forgets its failures once none came for `window`. An accepted check
-//   clears the account's failures (not the address's).
-// - From `failuresBeforeWait` failures on, a key is throttled: its next
-//   attempt starts no sooner than `firstWait` after the last failure, the
-//   wait doubling with every further failure up to `longestWait`, and its
-//   attempts run one at a time. Other keys run up to `attemptsAtOnce` at once.
+// - the account from the client (the pair): every failure of the client for
+//   the account;
+// - the client: the failures its pairs let through before they waited, so
+//   that a client spreading its guesses over many accounts waits too, while
+//   one guessing at one account holds up no other user of its address (a NAT,
+//   a proxy);
+// - the account, from every client: a refused credential check only.
+//
+// - A refused credential check counts against all three; a refusal before
+//   any check (a name or password that no logon service takes) against the
+//   pair and the client only. A key forgets its failures once none came for
+//   `window`. An accepted check clears the pair's and the account's failures
+//   (not the client's).
+// - From `failuresBeforeWait` failures of a pair (`clientFailuresBeforeWait`
+//   of a client) on, its next attempt starts no sooner than `firstWait` after
+//   its last failure, the wait doubling with every further failure up to
+//   `longestWait`, and its attempts run one at a time; other pairs and
+//   clients run up to `attemptsAtOnce` at once. An attempt that cannot start
+//   within `longestWait`, or finds `waitingPerKey` attempts already waiting on
+//   its pair or its client, is refused without a check.
+// - From `accountFailuresBeforeWait` failures of an account on, its attempts,
+//   from every client, start no sooner than `accountWait` after the
+//   account's last failure as it was when the attempt came: later failures
+//   never push that start, and the account alone never refuses an attempt.
 // - An attempt waits here, before any credential check, so it holds no logon
-//   transaction; attempts under other keys do not wait for it. An attempt
-//   that cannot start within `longestWait`, or finds `waitingPerKey` attempts
-//   already waiting on one of its keys, is refused without a check.
+//   transaction; attempts under other keys do not wait for it.
 //
 //     auth::LoginThrottle::Attempt attempt = auth::LoginThrottle::process().admit(user, address);
 //     if (!attempt.admitted()) { ...refuse... }
@@ -27,6 +44,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -39,21 +57,25 @@ class HUBREX_EXPORT LoginThrottle {
 
 public:
     using Clock = std::chrono::steady_clock;
+    // The time the throttle goes by (the steady clock; a clock of their own in tests).
+    using Now = std::function<Clock::time_point()>;
 
     struct Policy {
         unsigned int failuresBeforeWait = 5;
+        unsigned int clientFailuresBeforeWait = 20;
         std::chrono::milliseconds window = std::chrono::minutes(5);
         std::chrono::milliseconds firstWait = std::chrono::seconds(1);
         std::chrono::milliseconds longestWait = std::chrono::minutes(1);
         unsigned int attemptsAtOnce = 4;
         unsigned int waitingPerKey = 8;
+        unsigned int accountFailuresBeforeWait = 5;
+        std::chrono::milliseconds accountWait = std::chrono::seconds(2);
     };
 
-    enum class Verdict { None, Accepted, Refused };
+    enum class Verdict { None, Accepted, Refused, RefusedBeforeCheck };
 
     // One admitted or refused attempt. An admitted attempt that ends without
-    // `accepted` or `refused` (the request failed before a verdict) counts
-    // neither way.
+    // a verdict (the request failed before one) counts neither way.
     class HUBREX_EXPORT Attempt {
     public:
         Attempt(Attempt&& other) noexcept;
@@ -68,22 +90,26 @@ public:
         Verdict verdict() const { return m_verdict; }
         void accepted();
         void refused();
+        // Refused without a check: the name or the password is no text a
+        // logon service takes.
+        void refusedBeforeCheck();
 
     private:
         friend class LoginThrottle;
-        Attempt(LoginThrottle* throttle, Key* account, Key* address, Clock::duration waited);
+        Attempt(LoginThrottle* throttle, Key* pair, Key* client, Key* account, Clock::duration waited);
         void end(Verdict verdict);
 
         LoginThrottle* m_throttle;
+        Key* m_pair;
+        Key* m_client;
         Key* m_account;
-        Key* m_address;
         Clock::duration m_waited;
         bool m_admitted;
         Verdict m_verdict = Verdict::None;
     };
 
     LoginThrottle();
-    explicit LoginThrottle(const Policy& policy);
+    explicit LoginThrottle(const Policy& policy, Now now = Clock::now);
     ~LoginThrottle();
     LoginThrottle(const LoginThrottle&) = delete;
     LoginThrottle& operator=(const LoginThrottle&) = delete;
@@ -93,6 +119,9 @@ public:
 
     // Waits as the keys ask, then admits the attempt or refuses it.
     Attempt admit(const std::string& user, const std::string& address);
+    // How long an attempt of the user from the address that came now would
+    // wait for the failures counted, attempts running aside (tests).
+    Clock::duration waitBefore(const std::string& user, const std::string& address);
 
     // Refuses the attempts waiting now and, from now on, every attempt that
     // would have to wait: the server is stopping.
@@ -107,7 +136,7 @@ public:
     static std::string addressKey(const std::string& address);
 
 private:
-    // What the throttle knows of one account or address.
+    // What the throttle knows of one pair, client or account.
     struct Key {
         unsigned int failures = 0;
         Clock::time_point lastFailure;
@@ -118,19 +147,24 @@ private:
     using Keys = std::unordered_map<std::string, Key>;
 
     Key& keyOf(Keys& keys, const std::string& name, Clock::time_point now);
+    static Key* found(Keys& keys, const std::string& name);
     void prune(Keys& keys, Clock::time_point now);
     void forgetOldFailures(Key& key, Clock::time_point now) const;
-    bool throttled(const Key& key) const;
-    bool hasRoom(const Key& key) const;
-    Clock::time_point earliestStart(const Key& key) const;
-    Clock::duration waitAfter(unsigned int failures) const;
-    void end(Key& account, Key& address, Verdict verdict);
+    void countFailure(Key& key, unsigned int failuresBeforeWait, Clock::time_point now) const;
+    bool hasRoom(const Key& key, unsigned int failuresBeforeWait) const;
+    Clock::time_point earliestStart(const Key& key, unsigned int failuresBeforeWait) const;
+    Clock::time_point accountStart(const Key& account) const;
+    Clock::time_point startOf(const Key& pair, const Key& client, Clock::time_point account) const;
+    Clock::duration waitAfter(unsigned int failures, unsigned int failuresBeforeWait) const;
+    void end(Key& pair, Key& client, Key& account, Verdict verdict);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     Policy m_policy;
+    Now m_now;
+    Keys m_pairs;
+    Keys m_clients;
     Keys m_accounts;
-    Keys m_addresses;
     bool m_released = false;
 };
 

@@ -47,6 +47,8 @@ class FreshThrottle : public ::testing::EmptyTestEventListener {
     {
         plugins::auth::LoginThrottle::Policy lenient;
         lenient.failuresBeforeWait = 1000000;
+        lenient.clientFailuresBeforeWait = 1000000;
+        lenient.accountFailuresBeforeWait = 1000000;
         lenient.attemptsAtOnce = 1000;
         plugins::auth::LoginThrottle::process().restart(lenient);
     }

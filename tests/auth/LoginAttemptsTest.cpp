@@ -1,6 +1,7 @@
 // Logins through the plugin manager with the test kind of account (checked at
 // once, FakeAuthenticator.h): the place kept for full access, a session of
-// its own for every login, and the waits after failed attempts and their log.
+// its own for every login, the waits after failed attempts and their log, and
+// that no stranger's failures keep the right password out.
 #include "AuthTestSupport.h"
 #include "FakeAuthenticator.h"
 #include "LocalAccount.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <regex>
@@ -150,11 +152,12 @@ TEST_F(LoginAttempts, EveryLoginMakesASessionOfItsOwnAndLogoutEndsTheOneItNames)
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE, sessions->verifySession(readerSession, ""));
 }
 
-TEST_F(LoginAttempts, FailuresOfAnAccountOrAClientMakeLaterAttemptsWaitAndEveryAttemptIsLogged)
+TEST_F(LoginAttempts, FailuresMakeTheirClientWaitAndEveryAttemptIsLogged)
 {
     LoginThrottle::Policy strict;
     strict.firstWait = std::chrono::seconds(1);
     strict.longestWait = std::chrono::seconds(4);
+    strict.clientFailuresBeforeWait = 5;
     LoginThrottle::process().restart(strict);
     const std::size_t logStart = processLog().size();
     const auto wrong = [this](const std::string& client, const std::string& user, int guess) {
@@ -165,19 +168,20 @@ TEST_F(LoginAttempts, FailuresOfAnAccountOrAClientMakeLaterAttemptsWaitAndEveryA
     };
 
     // Five wrong passwords for one account from one client, then the right
-    // one from another client: it waits the first wait, then logs in.
+    // one from that client: it waits the first wait, then logs in.
     for (int guess = 0; guess < 4; ++guess) {
         wrong("192.0.2.1", "victim", guess);
     }
     auto lastFailure = std::chrono::steady_clock::now();
     wrong("192.0.2.1", "victim", 4);
     authtest::Outcome right =
-        kept(authtest::dispatchFrom("192.0.2.2", "POST", LOGIN, authtest::fakeLogin("Victim")));
+        kept(authtest::dispatchFrom("192.0.2.1", "POST", LOGIN, authtest::fakeLogin("Victim")));
     EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, strict.firstWait);
     ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, right.status()) << right.description();
 
-    // Five wrong passwords from one client for five accounts: a sixth account
-    // waits there, while another client's login does not.
+    // Five wrong passwords from one client for five accounts (the client's
+    // measure set to five here): a sixth account waits there, while another
+    // client's login does not.
     for (int guess = 0; guess < 4; ++guess) {
         wrong("192.0.2.3", "sprayed-" + std::to_string(guess), guess);
     }
@@ -201,7 +205,7 @@ TEST_F(LoginAttempts, FailuresOfAnAccountOrAClientMakeLaterAttemptsWaitAndEveryA
     }
     const std::vector<std::string> rightLines = attemptLines(log, logStart, "Victim");
     ASSERT_EQ(1u, rightLines.size());
-    EXPECT_NE(std::string::npos, rightLines[0].find("from '192.0.2.2'")) << rightLines[0];
+    EXPECT_NE(std::string::npos, rightLines[0].find("from '192.0.2.1'")) << rightLines[0];
     EXPECT_NE(std::string::npos, rightLines[0].find("credentials accepted, answered 200")) << rightLines[0];
     EXPECT_GT(waitOf(rightLines[0]), 0) << rightLines[0];
     const std::vector<std::string> bystanderLines = attemptLines(log, logStart, "bystander");
@@ -210,6 +214,103 @@ TEST_F(LoginAttempts, FailuresOfAnAccountOrAClientMakeLaterAttemptsWaitAndEveryA
     EXPECT_GE(waitOf(bystanderLines[0]), 0) << bystanderLines[0];
     EXPECT_EQ(std::string::npos, log.find("guess-", logStart));
     EXPECT_EQ(std::string::npos, log.find(authtest::FAKE_PASSWORD, logStart));
+}
+
+// Forty wrong passwords for one account from eight clients, as fast as they
+// are answered: the right password from a ninth client logs in every time,
+// after the account's short wait at most, counted by the server.
+TEST_F(LoginAttempts, WrongPasswordsFromManyClientsNeverKeepTheRightOneOut)
+{
+    LoginThrottle::process().restart(LoginThrottle::Policy());
+    const std::size_t logStart = processLog().size();
+    std::atomic<int> refusedAfterCheck{0};
+    std::atomic<bool> attackOver{false};
+    std::vector<std::thread> attackers;
+    for (int client = 1; client <= 8; ++client) {
+        attackers.emplace_back([client, &refusedAfterCheck] {
+            for (int guess = 0; guess < 5; ++guess) {
+                authtest::Outcome refused =
+                    authtest::dispatchFrom("192.0.2." + std::to_string(client), "POST", LOGIN,
+                                           authtest::fakeLogin("victim", "guess-" + std::to_string(guess)));
+                if (refused.status() == HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED && refused.code() == 7u) {
+                    ++refusedAfterCheck;
+                }
+            }
+        });
+    }
+    std::thread ending([&attackers, &attackOver] {
+        for (std::thread& attacker : attackers) {
+            attacker.join();
+        }
+        attackOver = true;
+    });
+    // Each session ends at once: the places stay free.
+    int rightLogins = 0;
+    int accepted = 0;
+    do {
+        ++rightLogins;
+        authtest::Outcome right =
+            authtest::dispatchFrom("198.51.100.9", "POST", LOGIN, authtest::fakeLogin("victim"));
+        if (right.status() == HTTPCommand::HTTP_SUCCESS_OK) {
+            ++accepted;
+            SessionManager::get_instance()->deleteSession(http::SessionID(right.cookieSession()));
+        }
+    } while (!attackOver || rightLogins < 3);
+    ending.join();
+    EXPECT_EQ(40, refusedAfterCheck.load());
+    EXPECT_EQ(rightLogins, accepted);
+
+    const std::string log = processLog();
+    std::vector<std::string> rightLines;
+    for (const std::string& line : attemptLines(log, logStart, "victim")) {
+        if (line.find("from '198.51.100.9'") != std::string::npos) {
+            rightLines.push_back(line);
+        }
+    }
+    ASSERT_EQ(static_cast<std::size_t>(rightLogins), rightLines.size());
+    for (const std::string& line : rightLines) {
+        EXPECT_NE(std::string::npos, line.find("credentials accepted, answered 200")) << line;
+        EXPECT_LE(waitOf(line), 5000) << line;
+        EXPECT_GE(waitOf(line), 0) << line;
+    }
+}
+
+// A name or a password that no logon service takes is refused before any
+// check: that counts against the client that sent it, not the account.
+TEST_F(LoginAttempts, RefusalsBeforeAnyCheckCostTheClientNotTheAccount)
+{
+    LoginThrottle::process().restart(LoginThrottle::Policy());
+    const std::string nul(1, '\0');
+    // Five for the account from one client, and two for other names.
+    const json::Object unusable[] = {
+        authtest::fakeLogin("victim", std::string(40 * 1024, 'x')),
+        authtest::fakeLogin("victim", std::string(4097, 'x')),
+        authtest::fakeLogin("victim", "guess" + nul),
+        authtest::fakeLogin("victim", "\x1Bguess"),
+        authtest::fakeLogin(std::string(4097, 'v'), "guess"),
+        authtest::fakeLogin("victim\t", "guess"),
+        authtest::fakeLogin("victim", "guess\x7F"),
+    };
+    auto lastRefusal = std::chrono::steady_clock::now();
+    for (const json::Object& body : unusable) {
+        lastRefusal = std::chrono::steady_clock::now();
+        authtest::Outcome refused = kept(authtest::dispatchFrom("192.0.2.1", "POST", LOGIN, body));
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, refused.status());
+        EXPECT_EQ(65537u, refused.code());
+        EXPECT_EQ("Logon failure: unknown user name or bad password", refused.description());
+    }
+    const std::size_t logStart = processLog().size();
+    authtest::Outcome clean =
+        kept(authtest::dispatchFrom("198.51.100.1", "POST", LOGIN, authtest::fakeLogin("victim")));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, clean.status());
+    const std::vector<std::string> cleanLines = attemptLines(processLog(), logStart, "victim");
+    ASSERT_EQ(1u, cleanLines.size());
+    EXPECT_EQ(0, waitOf(cleanLines[0])) << cleanLines[0];
+    // The client that sent them waits, though its password is right now.
+    authtest::Outcome sender =
+        kept(authtest::dispatchFrom("192.0.2.1", "POST", LOGIN, authtest::fakeLogin("victim")));
+    EXPECT_GE(std::chrono::steady_clock::now() - lastRefusal, LoginThrottle::Policy().firstWait);
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, sender.status());
 }
 
 // Attempts waiting for a throttled account hold none of the logon

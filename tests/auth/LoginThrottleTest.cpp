@@ -1,13 +1,17 @@
-// The login throttle on its own: its keys, the growing waits after failures,
-// one attempt at a time for a throttled key, and the bounds on waiting.
+// The login throttle on its own: its keys, who waits how long after which
+// failures (on a clock of the tests' own), one attempt at a time for a
+// throttled key, and the bounds on waiting.
 #include "plugins/auth/LoginThrottle.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -15,14 +19,62 @@ using plugins::auth::LoginThrottle;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
+// A policy for the pairs' waits alone: clients and accounts never wait.
 LoginThrottle::Policy policy(unsigned int failures, milliseconds first, milliseconds longest)
 {
     LoginThrottle::Policy made;
     made.failuresBeforeWait = failures;
     made.firstWait = first;
     made.longestWait = longest;
+    made.clientFailuresBeforeWait = 1000;
+    made.accountFailuresBeforeWait = 1000;
     return made;
 }
+
+// The time of a throttle that goes by only when the test moves it.
+class TestClock {
+public:
+    LoginThrottle::Now now()
+    {
+        return [this] { return LoginThrottle::Clock::time_point(m_elapsed.load()); };
+    }
+    void advance(LoginThrottle::Clock::duration by) { m_elapsed = m_elapsed.load() + by; }
+
+private:
+    // Far from the clock's epoch, as the steady clock is.
+    std::atomic<LoginThrottle::Clock::duration> m_elapsed{std::chrono::hours(1000)};
+};
+
+// A throttle with the default policy on a clock of the test's own.
+struct ClockedThrottle {
+    explicit ClockedThrottle(const LoginThrottle::Policy& policy = LoginThrottle::Policy())
+        : throttle(policy, clock.now())
+    {
+    }
+    // An attempt that finds no wait: the clock first moves past what the
+    // failures ask. Its verdict is the caller's.
+    LoginThrottle::Attempt admitNow(const std::string& user, const std::string& address)
+    {
+        clock.advance(throttle.waitBefore(user, address));
+        LoginThrottle::Attempt attempt = throttle.admit(user, address);
+        EXPECT_TRUE(attempt.admitted()) << user << " from " << address;
+        EXPECT_EQ(LoginThrottle::Clock::duration::zero(), attempt.waited()) << user << " from " << address;
+        return attempt;
+    }
+    void fail(const std::string& user, const std::string& address, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            admitNow(user, address).refused();
+        }
+    }
+    milliseconds waitBefore(const std::string& user, const std::string& address)
+    {
+        return std::chrono::duration_cast<milliseconds>(throttle.waitBefore(user, address));
+    }
+
+    TestClock clock;
+    LoginThrottle throttle;
+};
 
 // Waits (a minute at most) until the throttle holds `count` waiting attempts.
 bool waitForWaiting(LoginThrottle& throttle, unsigned int count)
@@ -40,8 +92,24 @@ TEST(LoginThrottleKeys, AccountsFoldCaseAndBlanksAddressesTheirNetwork)
         const char* user;
         const char* key;
     } accounts[] = {
-        {"Alice", "alice"}, {"  ALICE  ", "alice"}, {"Doe,  John", "doe, john"}, {"doe,\tjohn", "doe, john"},
-        {"", ""},           {"bob", "bob"},
+        {"Alice", "alice"},
+        {"  ALICE  ", "alice"},
+        {"Doe,  John", "doe, john"},
+        {"doe,\tjohn", "doe, john"},
+        {"", ""},
+        {"bob", "bob"},
+        // What a directory takes for "dave": fullwidth letters, other
+        // compatibility forms, a soft hyphen, a wide space.
+        {"\uFF44ave", "dave"},
+        {"d\uFF41ve", "dave"},
+        {"\uFF24AVE", "dave"},
+        {"\U0001D41D\U0001D41A\U0001D42F\U0001D41E", "dave"},
+        {"da\u00ADve", "dave"},
+        {"dave\u3000", "dave"},
+        {"Doe,\u00A0\u2003John", "doe, john"},
+        {"\u00C9LODIE", "\u00E9lodie"},
+        {"Stra\u00DFe", "strasse"},
+        {"\uFB01nn", "finn"},
     };
     for (const auto& c : accounts) {
         EXPECT_EQ(c.key, LoginThrottle::accountKey(c.user)) << c.user;
@@ -98,30 +166,120 @@ TEST(LoginThrottleWaits, DoubleWithEachFailureUpToTheLongest)
     }
 }
 
-TEST(LoginThrottleWaits, CountForTheAccountAndTheAddressAndAnAcceptedCheckClearsTheAccount)
+TEST(LoginThrottlePolicy, FailuresSlowTheClientThatMadeThemAndTheAccountOnlyBriefly)
 {
-    const milliseconds first(150);
-    LoginThrottle throttle(policy(1, first, seconds(10)));
-    // A failure of mallory from A: mallory waits, from any address.
-    LoginThrottle::Attempt a = throttle.admit("mallory", "192.0.2.1");
-    Next b = refuseThenAdmit(throttle, a, "mallory", "192.0.2.1");
-    EXPECT_GE(b.after, first);
-    // Accepted: mallory starts afresh, A keeps its failure.
-    b.attempt.accepted();
-    EXPECT_EQ(LoginThrottle::Clock::duration::zero(), throttle.admit("mallory", "192.0.2.2").waited());
-    // A second failure from A, for another account: the address waits twice
-    // the first wait, for any account.
-    LoginThrottle::Attempt d = throttle.admit("trent", "192.0.2.1");
-    Next e = refuseThenAdmit(throttle, d, "victor", "192.0.2.1");
-    EXPECT_GE(e.after, 2 * first);
-    // The account of a failure waits from another address too.
-    Next f = refuseThenAdmit(throttle, e.attempt, "victor", "192.0.2.3");
-    EXPECT_GE(f.after, first);
-    // An attempt that ends without a verdict counts neither way.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(throttle.admit("walter", "192.0.2.5").admitted());
+    ClockedThrottle t;
+    const LoginThrottle::Policy defaults;
+    // Four failures of alice from one client: nobody waits yet.
+    t.fail("alice", "192.0.2.1", 4);
+    EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "192.0.2.1"));
+    // The fifth: that client waits for alice, and every client waits the
+    // account's short wait, counted from the last failure.
+    t.fail("alice", "192.0.2.1");
+    EXPECT_EQ(defaults.accountWait, t.waitBefore("alice", "192.0.2.1"));
+    EXPECT_EQ(defaults.accountWait, t.waitBefore("ALICE", "192.0.2.99"));
+    EXPECT_EQ(milliseconds(0), t.waitBefore("bob", "192.0.2.1"));
+    EXPECT_EQ(milliseconds(0), t.waitBefore("bob", "192.0.2.99"));
+    // Each further failure of the pair doubles its wait up to the longest;
+    // a client that never failed waits the account's wait at most.
+    for (const milliseconds wait :
+         {seconds(2), seconds(4), seconds(8), seconds(16), seconds(32), seconds(60), seconds(60)}) {
+        t.fail("alice", "192.0.2.1");
+        EXPECT_EQ(wait, t.waitBefore("alice", "192.0.2.1"));
+        EXPECT_EQ(defaults.accountWait, t.waitBefore("alice", "192.0.2.99"));
+        t.clock.advance(defaults.accountWait);
+        EXPECT_EQ(wait - defaults.accountWait, t.waitBefore("alice", "192.0.2.1"));
+        EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "192.0.2.99"));
     }
-    EXPECT_EQ(LoginThrottle::Clock::duration::zero(), throttle.admit("walter", "192.0.2.6").waited());
+    // The right password from another client clears the account, not the
+    // pair that failed.
+    t.admitNow("alice", "192.0.2.99").accepted();
+    t.fail("alice", "192.0.2.98", 4);
+    EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "192.0.2.97"));
+    EXPECT_EQ(seconds(58), t.waitBefore("alice", "192.0.2.1"));
+    // The right password from the failed client clears its pair too.
+    t.admitNow("alice", "192.0.2.1").accepted();
+    EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "192.0.2.1"));
+}
+
+TEST(LoginThrottlePolicy, AClientWaitsForGuessesSpreadOverAccountsNotForGuessesAtOne)
+{
+    ClockedThrottle t;
+    const LoginThrottle::Policy defaults;
+    // One user of a shared address (a NAT) guessing at one account holds up
+    // no other user of that address.
+    t.fail("carol", "198.51.100.7", 10);
+    EXPECT_GT(t.waitBefore("carol", "198.51.100.7"), seconds(30));
+    t.clock.advance(defaults.accountWait);
+    EXPECT_EQ(milliseconds(0), t.waitBefore("dan", "198.51.100.7"));
+    // Guesses spread over accounts: from the client's twentieth failure that
+    // its pairs let through (carol's first five among them), the client
+    // waits for any account.
+    for (int account = 0; account < 3; ++account) {
+        t.fail("user-" + std::to_string(account), "198.51.100.7", 4);
+    }
+    EXPECT_EQ(milliseconds(0), t.waitBefore("dan", "198.51.100.7"));
+    t.fail("user-3", "198.51.100.7", 3);
+    EXPECT_EQ(defaults.firstWait, t.waitBefore("dan", "198.51.100.7"));
+    EXPECT_EQ(milliseconds(0), t.waitBefore("dan", "198.51.100.8"));
+    // An accepted login from the address does not clear the client.
+    t.admitNow("erin", "198.51.100.7").accepted();
+    t.fail("user-4", "198.51.100.7");
+    EXPECT_EQ(2 * defaults.firstWait, t.waitBefore("dan", "198.51.100.7"));
+}
+
+TEST(LoginThrottlePolicy, RefusalsBeforeTheCheckCostTheClientNotTheAccount)
+{
+    ClockedThrottle t;
+    for (int i = 0; i < 10; ++i) {
+        t.admitNow("alice", "192.0.2.1").refusedBeforeCheck();
+    }
+    EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "192.0.2.2"));
+    EXPECT_EQ(seconds(32), t.waitBefore("alice", "192.0.2.1"));
+    for (int account = 0; account < 3; ++account) {
+        for (int i = 0; i < 5; ++i) {
+            t.admitNow("user-" + std::to_string(account), "192.0.2.1").refusedBeforeCheck();
+        }
+    }
+    EXPECT_EQ(LoginThrottle::Policy().firstWait, t.waitBefore("bob", "192.0.2.1"));
+    EXPECT_EQ(milliseconds(0), t.waitBefore("bob", "192.0.2.2"));
+}
+
+// Forty wrong passwords for one account, each from a client of its own: an
+// attempt of the account from another client starts once the account's
+// wait, fixed as it came, is over, whatever failures come while it waits,
+// and it is never refused.
+TEST(LoginThrottlePolicy, FailuresWhileAnAttemptWaitsDoNotPushItsStart)
+{
+    ClockedThrottle t;
+    const LoginThrottle::Policy defaults;
+    std::vector<LoginThrottle::Attempt> guesses;
+    for (int i = 0; i < 40; ++i) {
+        guesses.push_back(t.admitNow("alice", "192.0.2." + std::to_string(1 + i)));
+    }
+    for (int i = 0; i < 5; ++i) {
+        guesses[i].refused();
+    }
+    auto right = std::async(std::launch::async, [&t] {
+        LoginThrottle::Attempt attempt = t.throttle.admit("alice", "203.0.113.9");
+        const bool admitted = attempt.admitted();
+        attempt.accepted();
+        return std::make_pair(admitted, attempt.waited());
+    });
+    ASSERT_TRUE(waitForWaiting(t.throttle, 1));
+    for (std::size_t i = 5; i < guesses.size(); ++i) {
+        t.clock.advance(milliseconds(100));
+        guesses[i].refused();
+    }
+    if (right.wait_for(seconds(60)) != std::future_status::ready) {
+        t.throttle.release();
+    }
+    const auto outcome = right.get();
+    EXPECT_TRUE(outcome.first);
+    EXPECT_GE(outcome.second, defaults.accountWait);
+    EXPECT_LE(outcome.second, milliseconds(3500));
+    // Its right password cleared the account.
+    EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "203.0.113.10"));
 }
 
 TEST(LoginThrottleWaits, FailuresAreForgottenAfterTheWindow)
@@ -143,19 +301,21 @@ TEST(LoginThrottleAttempts, AThrottledKeyRunsOneAtATimeOthersAreNotHeldUp)
 {
     LoginThrottle throttle(policy(1, milliseconds(0), seconds(60)));
     throttle.admit("mallory", "192.0.2.1").refused();
-    LoginThrottle::Attempt running = throttle.admit("mallory", "192.0.2.9");
+    LoginThrottle::Attempt running = throttle.admit("mallory", "192.0.2.1");
     ASSERT_TRUE(running.admitted());
-    // A second attempt of the throttled account waits for the first...
+    // A second attempt of the throttled pair waits for the first...
     auto second = std::async(std::launch::async, [&throttle] {
-        LoginThrottle::Attempt attempt = throttle.admit("MALLORY", "192.0.2.10");
+        LoginThrottle::Attempt attempt = throttle.admit("MALLORY", "192.0.2.1");
         return attempt.admitted();
     });
     ASSERT_TRUE(waitForWaiting(throttle, 1));
-    // ...while other accounts from other addresses run up to four at once.
+    // ...while the account from other clients, and other accounts, run up
+    // to four at once.
     {
         LoginThrottle::Attempt others[] = {
-            throttle.admit("a", "198.51.100.1"), throttle.admit("a", "198.51.100.1"),
-            throttle.admit("a", "198.51.100.1"), throttle.admit("a", "198.51.100.1")};
+            throttle.admit("mallory", "192.0.2.9"), throttle.admit("mallory", "192.0.2.9"),
+            throttle.admit("a", "198.51.100.1"),    throttle.admit("a", "198.51.100.1"),
+            throttle.admit("a", "198.51.100.1"),    throttle.admit("a", "198.51.100.1")};
         for (const LoginThrottle::Attempt& other : others) {
             EXPECT_TRUE(other.admitted());
             EXPECT_LT(other.waited(), seconds(30));
@@ -198,7 +358,7 @@ TEST(LoginThrottleAttempts, AnAttemptThatCannotStartWithinTheLongestWaitIsRefuse
     LoginThrottle throttle(single);
     LoginThrottle::Attempt running = throttle.admit("mallory", "192.0.2.1");
     ASSERT_TRUE(running.admitted());
-    LoginThrottle::Attempt late = throttle.admit("mallory", "192.0.2.2");
+    LoginThrottle::Attempt late = throttle.admit("mallory", "192.0.2.1");
     EXPECT_FALSE(late.admitted());
     EXPECT_GE(late.waited(), milliseconds(300));
 }

@@ -100,6 +100,39 @@ protected:
         return server.request("POST", "/servers/0/login", hostLogin(account.name(), account.password()),
                               headers);
     }
+    // A host login of the account sent from a loopback address of its own.
+    static HttpResponse loginFrom(E2EServer& server, const std::string& from,
+                                  const authtest::LocalAccount& account, const std::string& password,
+                                  const std::string& query = "")
+    {
+        e2e::HttpRequest request;
+        request.method = "POST";
+        request.url = server.url("/servers/0/login" + query);
+        request.body = hostLogin(account.name(), password);
+        request.headers = {"Content-Type: application/json"};
+        request.timeoutSeconds = 120;
+        request.localAddress = from;
+        return e2e::send(request);
+    }
+    // The log lines of the account's login attempts from the client.
+    static std::vector<std::string>
+    attemptLines(const std::string& log, const authtest::LocalAccount& account, const std::string& client)
+    {
+        std::vector<std::string> lines;
+        const std::string mark =
+            "login attempt of '" + account.name() + "' (HOST) on server '0' from '" + client + "' ";
+        for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+            lines.push_back(log.substr(at, log.find('\n', at) - at));
+        }
+        return lines;
+    }
+    // The wait a log line of an attempt names, in milliseconds; -1 without one.
+    static long waitOf(const std::string& line)
+    {
+        static const std::regex wait("after a wait of ([0-9]+) ms");
+        std::smatch match;
+        return std::regex_search(line, match, wait) ? std::stol(match[1].str()) : -1;
+    }
 
     static authtest::LocalAccount* s_reader;
     static authtest::LocalAccount* s_admin;
@@ -270,32 +303,22 @@ TEST_F(HostAccounts, BatchRunsSeveralRequestsWithTheCallersSession)
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
-// Failed logins make their account and their client wait, as nginx names the
-// client (REMOTE_ADDR), but no other client; every attempt is logged without
-// its password. That the waits hold no PAM transaction, and that PAM's
-// failure delays are slept outside them, is shown in process (AuthTests,
-// LoginAttempts; PamTransactions).
-TEST_F(HostAccounts, FailedLoginsMakeTheirAccountAndClientWaitButNoOtherClient)
+// Failed logins make their client wait, as nginx names the client
+// (REMOTE_ADDR), for the account they failed at; that account waits only
+// briefly from any other client, and other accounts not at all. Every attempt
+// is logged without its password. That the waits hold no PAM transaction, and
+// that PAM's failure delays are slept outside them, is shown in process
+// (AuthTests, LoginAttempts; PamTransactions).
+TEST_F(HostAccounts, FailedLoginsMakeTheirClientWaitButNoOtherClient)
 {
     E2EServer server(withProbe(settings()));
     server.start();
-    const auto loginFrom = [&server](const std::string& from, const authtest::LocalAccount& account,
-                                     const std::string& password) {
-        e2e::HttpRequest request;
-        request.method = "POST";
-        request.url = server.url("/servers/0/login");
-        request.body = hostLogin(account.name(), password);
-        request.headers = {"Content-Type: application/json"};
-        request.timeoutSeconds = 120;
-        request.localAddress = from;
-        return e2e::send(request);
-    };
     const std::string wrong = s_reader->password() + "-wrong";
     std::vector<std::thread> first;
     std::atomic<int> refused{0};
     for (int i = 0; i < 4; ++i) {
         first.emplace_back([&] {
-            if (loginFrom("127.0.0.2", *s_reader, wrong).status == 401) {
+            if (loginFrom(server, "127.0.0.2", *s_reader, wrong).status == 401) {
                 ++refused;
             }
         });
@@ -303,52 +326,104 @@ TEST_F(HostAccounts, FailedLoginsMakeTheirAccountAndClientWaitButNoOtherClient)
     for (std::thread& thread : first) {
         thread.join();
     }
-    // From the fifth failure on the account waits before each attempt, twice
-    // as long each time: after the seventh, 4 s (counted here from the moment
-    // the seventh was sent, which is before the server counted it).
+    // From the fifth failure on the client waits before each attempt at the
+    // account, twice as long each time: after the seventh, 4 s (counted here
+    // from the moment the seventh was sent, which is before the server
+    // counted it).
     auto lastFailure = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) {
         lastFailure = std::chrono::steady_clock::now();
-        EXPECT_EQ(401, loginFrom("127.0.0.2", *s_reader, wrong).status);
+        EXPECT_EQ(401, loginFrom(server, "127.0.0.2", *s_reader, wrong).status);
     }
     EXPECT_EQ(4, refused.load());
 
-    // The right password of the account from a third client waits; meanwhile
-    // another account from another client goes through without a wait.
-    HttpResponse right;
-    std::thread rightLogin([&] { right = loginFrom("127.0.0.1", *s_reader, s_reader->password()); });
-    const HttpResponse other = loginFrom("127.0.0.3", *s_admin, s_admin->password());
-    rightLogin.join();
-    EXPECT_EQ(200, other.status) << other.body;
+    // The right password from that client waits; meanwhile the right password
+    // from a third client and another account from a fourth go through.
+    HttpResponse failedClient;
+    std::thread failedLogin(
+        [&] { failedClient = loginFrom(server, "127.0.0.2", *s_reader, s_reader->password()); });
+    const HttpResponse right = loginFrom(server, "127.0.0.1", *s_reader, s_reader->password());
+    const HttpResponse other = loginFrom(server, "127.0.0.3", *s_admin, s_admin->password());
+    failedLogin.join();
     EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, std::chrono::seconds(4));
+    EXPECT_EQ(200, failedClient.status) << failedClient.body;
     EXPECT_EQ(200, right.status) << right.body;
+    EXPECT_EQ(200, other.status) << other.body;
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 
     // One log line for every attempt, naming the client nginx saw.
     const std::string log = server.logText();
-    const auto linesOf = [&log](const authtest::LocalAccount& account, const std::string& client) {
-        std::vector<std::string> lines;
-        const std::string mark =
-            "login attempt of '" + account.name() + "' (HOST) on server '0' from '" + client + "' ";
-        for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
-            lines.push_back(log.substr(at, log.find('\n', at) - at));
-        }
-        return lines;
-    };
-    const std::vector<std::string> refusals = linesOf(*s_reader, "127.0.0.2");
-    EXPECT_EQ(7u, refusals.size()) << log;
-    for (const std::string& line : refusals) {
-        EXPECT_NE(std::string::npos, line.find("credentials refused, answered 401")) << line;
+    const std::vector<std::string> fromFailed = attemptLines(log, *s_reader, "127.0.0.2");
+    ASSERT_EQ(8u, fromFailed.size()) << log;
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_NE(std::string::npos, fromFailed[i].find("credentials refused, answered 401"))
+            << fromFailed[i];
     }
-    const std::vector<std::string> accepted = linesOf(*s_reader, "127.0.0.1");
+    EXPECT_NE(std::string::npos, fromFailed[7].find("credentials accepted, answered 200")) << fromFailed[7];
+    EXPECT_GT(waitOf(fromFailed[7]), 0) << fromFailed[7];
+    // The account's own wait is a short one: the client that never failed
+    // did not wait the failed client's 4 s.
+    const std::vector<std::string> accepted = attemptLines(log, *s_reader, "127.0.0.1");
     ASSERT_EQ(1u, accepted.size()) << log;
     EXPECT_NE(std::string::npos, accepted[0].find("credentials accepted, answered 200")) << accepted[0];
-    EXPECT_EQ(std::string::npos, accepted[0].find("after a wait of 0 ms")) << accepted[0];
-    const std::vector<std::string> others = linesOf(*s_admin, "127.0.0.3");
+    EXPECT_LT(waitOf(accepted[0]), 4000) << accepted[0];
+    const std::vector<std::string> others = attemptLines(log, *s_admin, "127.0.0.3");
     ASSERT_EQ(1u, others.size()) << log;
     EXPECT_NE(std::string::npos, others[0].find("after a wait of 0 ms: credentials accepted")) << others[0];
     EXPECT_EQ(std::string::npos, log.find(wrong));
     EXPECT_EQ(std::string::npos, log.find(s_reader->password()));
+}
+
+// Forty wrong passwords for one account from eight clients while its user
+// checks the right one from a ninth, again and again until the guessing is
+// over: every check of the user goes through, after the account's short wait
+// at most, as the server counts it.
+TEST_F(HostAccounts, WrongPasswordsFromEightClientsNeverKeepTheUserOut)
+{
+    E2EServer server(withProbe(settings()));
+    server.start();
+    const std::string wrong = s_reader->password() + "-wrong";
+    std::atomic<int> refused{0};
+    std::vector<std::thread> guessers;
+    for (int client = 11; client <= 18; ++client) {
+        guessers.emplace_back([&, client] {
+            for (int guess = 0; guess < 5; ++guess) {
+                const HttpResponse answer =
+                    loginFrom(server, "127.0.0." + std::to_string(client), *s_reader, wrong);
+                if (answer.status == 401 && codeOf(answer) == 7u) {
+                    ++refused;
+                }
+            }
+        });
+    }
+    std::atomic<bool> over{false};
+    std::thread ending([&] {
+        for (std::thread& guesser : guessers) {
+            guesser.join();
+        }
+        over = true;
+    });
+    int tries = 0;
+    int accepted = 0;
+    do {
+        ++tries;
+        if (loginFrom(server, "127.0.0.20", *s_reader, s_reader->password(), "?authenticateonly=1").status ==
+            200) {
+            ++accepted;
+        }
+    } while (!over || tries < 3);
+    ending.join();
+    EXPECT_EQ(40, refused.load());
+    EXPECT_EQ(tries, accepted);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+    const std::vector<std::string> lines = attemptLines(server.logText(), *s_reader, "127.0.0.20");
+    ASSERT_EQ(static_cast<std::size_t>(tries), lines.size());
+    for (const std::string& line : lines) {
+        EXPECT_NE(std::string::npos, line.find("credentials accepted, answered 200")) << line;
+        EXPECT_LE(waitOf(line), 5000) << line;
+        EXPECT_GE(waitOf(line), 0) << line;
+    }
 }
 
 TEST_F(HostAccounts, LocalUserLimitHolds)
@@ -625,6 +700,24 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
         people.request("POST", "/servers/0/login", ldapLogin("dave", "dave-pw", "People"));
     EXPECT_EQ(200, inside.status) << inside.body;
     EXPECT_EQ("READACCESS", textOf(parse(inside)["value"]["properties"]["accessLevel"]));
+    // The directory binds "\uFF44ave" (a fullwidth d) as dave: five failures
+    // of dave make that spelling wait the account's wait, from another client
+    // too (counted here from the moment the fifth was sent).
+    auto lastFailure = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        lastFailure = std::chrono::steady_clock::now();
+        EXPECT_EQ(401,
+                  people.request("POST", "/servers/0/login", ldapLogin("dave", "guess", "People")).status);
+    }
+    e2e::HttpRequest fullwidth;
+    fullwidth.method = "POST";
+    fullwidth.url = people.url("/servers/0/login");
+    fullwidth.body = ldapLogin("\uFF44ave", "dave-pw", "People");
+    fullwidth.headers = {"Content-Type: application/json"};
+    fullwidth.localAddress = "127.0.0.5";
+    const HttpResponse asDave = e2e::send(fullwidth);
+    EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, std::chrono::seconds(2));
+    EXPECT_EQ(200, asDave.status) << asDave.body;
     EXPECT_EQ(0, people.stopServer()) << people.serverOutput();
     EXPECT_NE(std::string::npos, people.logText().find("is not under 'ou=People,DC=corp,DC=local'"));
 }
