@@ -195,7 +195,7 @@ TEST_F(PreferencesTest, EveryKeyHasItsDefault)
         {GETTER(get_log_file_cache_mode), "1"},
         {GETTER(get_log_file_count), "4"},
         {GETTER(get_log_file_size_in_mb), "25"},
-        {GETTER(get_firmware_file_loc), "/temp"},
+        {GETTER(get_firmware_file_loc), "/server/upload_files"},
         // Paths under the known install home keep their case.
         {GETTER(get_log_file_loc), h + "/Logs/orvik.txt"},
         {GETTER(getPluginPath), h + "/plugins/"},
@@ -280,7 +280,7 @@ TEST_F(PreferencesTest, FirmwareFolderChangesOnlyWhenTheFileNamesIt)
         EXPECT_NE(std::string::npos,
                   std::string(e.what()).find(" Exception : Cann't find value for key FW_DIR"));
     }
-    EXPECT_EQ("/temp", without->get_firmware_file_loc());
+    EXPECT_EQ("/server/upload_files", without->get_firmware_file_loc());
 
     auto with = read("FW_DIR = /tmp\n", "with");
     with->set_firmware_file_loc(folder);
@@ -332,7 +332,7 @@ TEST_F(PreferencesTest, RewriteKeepsValuesAndUnknownKeys)
     boost::replace_all(expected, "max_user_count = 9\n", "max_user_count = 3\n");
     boost::replace_all(expected, "ldap_mode = 0\n", "ldap_mode = 1\n");
     boost::replace_all(expected, "readOnly = 1\n", "readOnly = 0\n");
-    boost::replace_all(expected, "FW_DIR = /temp\n", "FW_DIR = /Firmware\n");
+    boost::replace_all(expected, "FW_DIR = /server/upload_files\n", "FW_DIR = /Firmware\n");
     expected += "zeta_setting = last letter first\n"
                 "long_setting = " +
                 longValue +
