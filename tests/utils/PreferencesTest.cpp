@@ -11,6 +11,7 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/filesystem.hpp>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -415,6 +416,19 @@ TEST_F(PreferencesTest, FileProblemsNameTheCauseOrTheLackingKeys)
     EXPECT_EQ("", problemOf(home().file(folder + "-missing.conf")));
     EXPECT_EQ("cannot be read (it is a folder)", problemOf(home().file(folder + "-folder.conf")));
     EXPECT_EQ("cannot be read (it is a link to nothing)", problemOf(home().file(folder + "-dangling.conf")));
+    // Nothing waits on the file or reads past the bound: the defaults stand in at once.
+    ASSERT_EQ(0, ::mkfifo(home().file(folder + "-fifo.conf").c_str(), 0600));
+    ::symlink("/dev/zero", home().file(folder + "-zero.conf").c_str());
+    {
+        std::ofstream(home().file(folder + "-sparse.conf"));
+        ASSERT_EQ(0, ::truncate(home().file(folder + "-sparse.conf").c_str(), 2LL * 1024 * 1024 * 1024));
+    }
+    for (const char* kind : {"-fifo.conf", "-zero.conf", "-sparse.conf"}) {
+        SCOPED_TRACE(kind);
+        const std::string problem = problemOf(home().file(folder + kind));
+        EXPECT_EQ(0u, problem.find("cannot be read (it is ")) << problem;
+        EXPECT_EQ(2u, TestPreferences(home().file(folder + kind)).get_log_level()) << "the built-in default";
+    }
 
     // Cut after the line of log_level: every key from log_file on is lacking.
     const std::string cut = complete.substr(0, complete.find("\nlog_level = ") + 1);
