@@ -5,7 +5,7 @@
 #include "utils/RegularFile.h"
 
 #include <atomic>
-
+#include <cstdio>
 #include <utility>
 
 namespace utils {
