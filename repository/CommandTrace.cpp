@@ -11,7 +11,7 @@ namespace repository {
 void traceCommand(unsigned char logLevel, std::uint16_t ctrlIndex, const drovex::LibCommandParam& param,
                   int status, const CommandTiming& timing)
 {
-    if (logLevel < utils::WARNING) {
+    if (!tracesCommands(logLevel)) {
         return;
     }
     const long ticks = static_cast<long>(timing.elapsedTicks);

@@ -313,9 +313,10 @@ int LocalBroker::runCommand(drovex::LibCommandParam* param)
         return STATUS_NO_ENTRY_POINT;
     }
     param->ctrlId = controller->ctrlId;
-    // The timing lines are written while the configured level takes warnings.
+    // The timing lines are written while the configured level holds the
+    // warning bit (read as bits: 8 and 16 do not).
     const unsigned char level = getLogLevel();
-    const bool timed = level >= utils::WARNING;
+    const bool timed = tracesCommands(level);
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t startTicks = timed ? std::clock() : 0;
     const int status = lowStatus(edition(param));

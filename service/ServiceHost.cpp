@@ -1,5 +1,6 @@
 #include "service/ServiceHost.h"
 
+#include "launcher/StaleTemporaries.h"
 #include "launcher/WebServer.h"
 #include "service/MemoryTrimmer.h"
 #include "utils/Exceptions.h"
@@ -110,6 +111,10 @@ bool run()
 int runHost(int argc, char** argv)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "main");
+    if (argc < 2) {
+        // Before this run's first replacing write, the configuration's.
+        launcher::clearStaleTemporaries();
+    }
     regenerateConfiguration();
 
     int result = EXIT_OK;

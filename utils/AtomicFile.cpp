@@ -1,16 +1,21 @@
 #include "utils/AtomicFile.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace utils {
 
 namespace {
+
+const char* const TEMPORARY_MARK = ".tmp.";
 
 std::string folderOf(const std::string& path)
 {
@@ -43,13 +48,47 @@ int createTemporary(const std::string& path, mode_t mode, std::string& temporary
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        temporary = path + TEMPORARY_MARK + std::to_string(::getpid()) + "." + std::to_string(counter++);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
     }
     return -1;
+}
+
+bool allDigits(const std::string& text)
+{
+    if (text.empty() || text.size() > 18) {
+        return false;
+    }
+    for (char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The process id of a name made by createTemporary; 0 for any other name.
+long temporaryOwner(const std::string& name)
+{
+    const std::string::size_type mark = name.rfind(TEMPORARY_MARK);
+    if (mark == std::string::npos || mark == 0) {
+        return 0;
+    }
+    const std::string rest = name.substr(mark + std::strlen(TEMPORARY_MARK));
+    const std::string::size_type dot = rest.find('.');
+    if (dot == std::string::npos || !allDigits(rest.substr(0, dot)) || !allDigits(rest.substr(dot + 1))) {
+        return 0;
+    }
+    return std::stol(rest.substr(0, dot));
+}
+
+bool processGone(long pid)
+{
+    return pid == static_cast<long>(::getpid()) ||
+           (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
 }
 
 std::string describe(const char* step)
@@ -63,7 +102,7 @@ bool replace(const std::string& path, const std::string& contents, const mode_t*
              std::string& error)
 {
     std::string temporary;
-    int fd = createTemporary(path, fixedMode != nullptr ? *fixedMode : 0666, temporary);
+    const int fd = createTemporary(path, fixedMode != nullptr ? *fixedMode : 0666, temporary);
     if (fd < 0) {
         error = describe("create");
         return false;
@@ -121,6 +160,29 @@ bool replaceFileContents(const std::string& path, const std::string& contents, m
                          std::string& error)
 {
     return replace(path, contents, &mode, error);
+}
+
+std::size_t removeStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const long owner = temporaryOwner(name);
+        if (owner <= 0 || !processGone(owner)) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 } // namespace utils

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 namespace utils {
@@ -21,5 +22,11 @@ UTILITY_EXPORT bool replaceFileContents(const std::string& path, const std::stri
 // created: a private file is never readable by others, not even while written.
 UTILITY_EXPORT bool replaceFileContents(const std::string& path, const std::string& contents, mode_t mode,
                                         std::string& error);
+
+// Removes the new files that replacements in `folder` left behind when their
+// process was killed before the rename ("<name>.tmp.<pid>.<n>" whose process
+// is gone, or is this one: call it before this process replaces anything
+// there). Only regular files go; the number removed.
+UTILITY_EXPORT std::size_t removeStaleTemporaries(const std::string& folder);
 
 } // namespace utils

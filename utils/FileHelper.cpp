@@ -4,10 +4,6 @@
 
 #include <boost/filesystem.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <limits>
 
 namespace fs = boost::filesystem;
@@ -26,28 +22,6 @@ std::int32_t FileHelper::getFileSize(const std::string& path)
         return -1;
     }
     return static_cast<std::int32_t>(size);
-}
-
-bool FileHelper::readText(const std::string& path, std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    text.clear();
-    char buffer[8192];
-    bool read = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            text.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            read = got == 0;
-            break;
-        }
-    }
-    ::close(fd);
-    return read;
 }
 
 bool FileHelper::isFileEmpty(std::ifstream& stream)

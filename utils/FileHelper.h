@@ -19,9 +19,6 @@ public:
     // Size in bytes; -1 when the file cannot be opened for reading, and for
     // files of 2 GiB or more, which the 32-bit result cannot carry.
     static std::int32_t getFileSize(const std::string& path);
-    // The whole file's text, through links; false when it cannot be opened
-    // (missing, refused) or read (a folder).
-    static bool readText(const std::string& path, std::string& text);
     // True when the next read is at the end, or the stream is not open.
     static bool isFileEmpty(std::ifstream& stream);
     // The last-write time in seconds since 1970-01-01 UTC.

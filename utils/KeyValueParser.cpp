@@ -1,9 +1,10 @@
 #include "utils/KeyValueParser.h"
 
 #include "utils/Exceptions.h"
+#include "utils/FileBounds.h"
 #include "utils/Logger.h"
+#include "utils/RegularFile.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace utils {
@@ -57,11 +58,13 @@ KeyValueParser::KeyValueParser(std::string fileName, std::string separator, cons
 
 void KeyValueParser::read_file()
 {
-    std::ifstream in(m_fileName);
-    if (!in) {
-        formatted_log_t(WARNING, "Cann't open config file %1%; using the server default") % m_fileName;
+    std::string text;
+    std::string error;
+    if (readRegularFile(m_fileName, filebounds::KEY_VALUE_FILE_BYTES, text, error) != RegularFileStatus::Ok) {
+        formatted_log_t(WARNING, "Cann't open config file %1%; using the server default") % error;
         return;
     }
+    std::istringstream in(text);
     read_lines(in);
 }
 

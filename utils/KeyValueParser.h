@@ -20,8 +20,9 @@ public:
     static std::string getDefaultKeyValueSeperator();      // "="
 
     // Reads the whole file. A separator equal to "#" selects "="; the line is
-    // split at every character of the separator. A missing file logs a
-    // warning and leaves the parser empty.
+    // split at every character of the separator. A missing file, and one
+    // that is no regular file or larger than filebounds::KEY_VALUE_FILE_BYTES
+    // (utils/RegularFile.h), logs a warning and leaves the parser empty.
     KeyValueParser(std::string fileName, std::string separator);
     // The same over the file's text, read already.
     KeyValueParser(std::string fileName, std::string separator, const std::string& text);

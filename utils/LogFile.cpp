@@ -2,7 +2,10 @@
 
 #include "utils/LogLevel.h"
 #include "utils/LogText.h"
+#include "utils/RegularFile.h"
 
+#include <atomic>
+#include <cstdio>
 #include <utility>
 
 namespace utils {
@@ -30,7 +33,20 @@ LogFile::~LogFile()
 bool LogFile::open()
 {
     m_rotation.trimAtStart(m_settings.fileCount);
-    m_file = std::fopen(m_settings.path.c_str(), "ab");
+    return reopen();
+}
+
+bool LogFile::reopen()
+{
+    std::string error;
+    m_file = openRegularFileForAppend(m_settings.path, error);
+    if (m_file == nullptr) {
+        // Said once: the log retries its start with every message.
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true)) {
+            std::fprintf(stderr, "the log file cannot be written: %s\n", error.c_str());
+        }
+    }
     return m_file != nullptr;
 }
 
@@ -77,8 +93,7 @@ bool LogFile::rotate()
     if (m_rotation.rotate(logtext::localTime(m_clock()))) {
         m_rotation.trimAfterRotation(m_settings.fileCount);
     }
-    m_file = std::fopen(m_settings.path.c_str(), "ab");
-    return m_file != nullptr;
+    return reopen();
 }
 
 void LogFile::flushBuffered()

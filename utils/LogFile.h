@@ -35,7 +35,7 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     // Trims old files and opens the file for appending; false when it cannot
-    // be opened.
+    // be opened, or is no regular file (a FIFO or device is never opened).
     bool open();
     bool isOpen() const { return m_file != nullptr; }
 
@@ -55,6 +55,9 @@ public:
     const LogRotation& rotation() const { return m_rotation; }
 
 private:
+    // Opens the path for appending (utils/RegularFile.h); says once on
+    // standard error why it cannot.
+    bool reopen();
     const std::string& header(int level);
     bool rotate();
 

@@ -1,5 +1,6 @@
 #include "utils/LogText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -46,11 +47,12 @@ const std::string& threadId()
 
 std::string prepareMessage(const std::string& text)
 {
-    std::string cut = text.size() > MAX_MESSAGE_BYTES ? text.substr(0, MAX_MESSAGE_BYTES) : text;
-    bool endsLine = !cut.empty() && cut.back() == '\n';
-    if (endsLine) {
-        cut.pop_back();
-    }
+    // The line end is set aside before the cut, so that a long message still
+    // closes its line and the next entry starts a line of its own.
+    const bool endsLine = !text.empty() && text.back() == '\n';
+    const std::size_t textBytes = endsLine ? text.size() - 1 : text.size();
+    const std::size_t room = endsLine ? MAX_MESSAGE_BYTES - 1 : MAX_MESSAGE_BYTES;
+    const std::string cut = text.substr(0, std::min(textBytes, room));
     std::string safe;
     safe.reserve(cut.size() + 1);
     for (char c : cut) {

@@ -23,9 +23,10 @@ UTILITY_EXPORT std::string datePart(const std::tm& local);
 // The calling thread's Linux thread id in lower-case hexadecimal.
 UTILITY_EXPORT const std::string& threadId();
 
-// Cuts the text after MAX_MESSAGE_BYTES and replaces control characters by
+// Cuts the text to MAX_MESSAGE_BYTES and replaces control characters by
 // visible escapes ("\n", "\r", "\xNN"), so that a message cannot start a line
-// of its own. A line end that closes the (cut) text is kept.
+// of its own. A line end that closes the text is kept, after a cut too (it
+// counts among the MAX_MESSAGE_BYTES).
 UTILITY_EXPORT std::string prepareMessage(const std::string& text);
 
 // The local time of a moment, thread-safe.

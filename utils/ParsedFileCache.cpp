@@ -1,6 +1,6 @@
 #include "utils/ParsedFileCache.h"
 
-#include "utils/FileHelper.h"
+#include "utils/RegularFile.h"
 
 #include <sys/stat.h>
 
@@ -68,9 +68,10 @@ struct LastParse {
 } // namespace
 
 struct ParsedFiles::State {
-    explicit State(Parse parse) : parse(std::move(parse)) {}
+    State(Parse parse, std::uint64_t maxBytes) : parse(std::move(parse)), maxBytes(maxBytes) {}
 
     const Parse parse;
+    const std::uint64_t maxBytes;
     std::mutex mutex;
     // The last parse of each file asked for (a handful: the configured ones).
     std::map<std::string, LastParse> byPath;
@@ -78,7 +79,9 @@ struct ParsedFiles::State {
     std::atomic<std::uint64_t> parses{0};
 };
 
-ParsedFiles::ParsedFiles(Parse parse) : m_state(new State(std::move(parse))) {}
+ParsedFiles::ParsedFiles(Parse parse, std::uint64_t maxBytes) : m_state(new State(std::move(parse), maxBytes))
+{
+}
 
 ParsedFiles::~ParsedFiles() = default;
 
@@ -103,7 +106,7 @@ std::shared_ptr<const void> ParsedFiles::current(const std::string& path)
     // Read after the stat: an edit in between makes the next stat differ.
     std::string text;
     state.reads.fetch_add(1, std::memory_order_relaxed);
-    if (!FileHelper::readText(path, text)) {
+    if (!readRegularText(path, state.maxBytes, text, "parsed file")) {
         return nullptr;
     }
     {

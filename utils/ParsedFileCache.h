@@ -15,7 +15,9 @@
 //     std::shared_ptr<const Table> table = tables.current(path); // nullptr: see current()
 //
 // A cache is shared by every thread that asks it; the parses it hands out are
-// never changed.
+// never changed. Files are read as regular files only, up to the cache's
+// bound (utils/RegularFile.h): a FIFO, device, link or larger file reads as
+// unreadable at once.
 
 #include "utility_export.h"
 
@@ -38,7 +40,7 @@ public:
     using Parse =
         std::function<std::shared_ptr<const void>(const std::string& path, const std::string& text)>;
 
-    explicit ParsedFiles(Parse parse);
+    ParsedFiles(Parse parse, std::uint64_t maxBytes);
     ~ParsedFiles();
     ParsedFiles(const ParsedFiles&) = delete;
     ParsedFiles& operator=(const ParsedFiles&) = delete;
@@ -56,15 +58,18 @@ public:
     // The parse of a file's text; nullptr keeps nothing.
     using Parse = std::function<std::shared_ptr<const T>(const std::string& path, const std::string& text)>;
 
-    explicit ParsedFileCache(Parse parse)
-        : m_files([parse](const std::string& path, const std::string& text) -> std::shared_ptr<const void> {
-              return parse(path, text);
-          })
+    // `maxBytes`: the largest file of this kind (utils/FileBounds.h).
+    ParsedFileCache(Parse parse, std::uint64_t maxBytes)
+        : m_files(
+              [parse](const std::string& path, const std::string& text) -> std::shared_ptr<const void> {
+                  return parse(path, text);
+              },
+              maxBytes)
     {
     }
 
     // The parse of the file as it is now; nullptr when the file cannot be
-    // read (missing, unreadable, a folder) or the parse answers nullptr for
+    // read (missing, unreadable, no regular file, too large) or the parse answers nullptr for
     // its text, which is then parsed again on the next call.
     std::shared_ptr<const T> current(const std::string& path)
     {

@@ -106,7 +106,7 @@ constexpr PreferenceSpec TABLE[] = {
     {I::AlertSpec, "alert_spec", K::Path, "../conf/languages/en-US/alertspec.json", ENTRY("get_alert_spec_file"),
      "/conf/languages/en-US/alertspec.json", "/alertspec.json", HOME_UNKNOWN,
      "Exception @ get_alert_spec_file returning default file "},
-    {I::FirmwareDir, "FW_DIR", K::Text, "/temp", ENTRY("get_firmware_file_loc"), nullptr, nullptr, nullptr, nullptr},
+    {I::FirmwareDir, "FW_DIR", K::Text, "/server/upload_files", ENTRY("get_firmware_file_loc"), nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on
 

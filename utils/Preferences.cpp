@@ -55,7 +55,7 @@ const char* const Preferences::SERVER_CONFIG_FILE_NAME = "../conf/Orvik.conf";
 const char* const Preferences::LISTENING_PORT_KEY = "listening_port";
 const char* const Preferences::DEFAULT_LISTENING_PORT = "9000";
 const char* const Preferences::FW_FLASH_DIR_KEY = "FW_DIR";
-const char* const Preferences::DEFAULT_FW_FLASH_DIR = "/temp";
+const char* const Preferences::DEFAULT_FW_FLASH_DIR = "/server/upload_files";
 
 Preferences* Preferences::get_instance()
 {

@@ -30,7 +30,7 @@ public:
     static const char* const LISTENING_PORT_KEY;      // "listening_port"
     static const char* const DEFAULT_LISTENING_PORT;  // "9000"
     static const char* const FW_FLASH_DIR_KEY;        // "FW_DIR"
-    static const char* const DEFAULT_FW_FLASH_DIR;    // "/temp"
+    static const char* const DEFAULT_FW_FLASH_DIR;    // "/server/upload_files"
 
     // The singleton, built on the first call (reads the file).
     static Preferences* get_instance();
@@ -149,7 +149,10 @@ public:
     std::string get_alert_spec_file() const; // <home>/conf/languages/en-US/alertspec.json
     std::string get_alert_spec_file(const std::string& locale) const;
 
-    // FW_DIR as stored (default "/temp"); the install home is not used.
+    // FW_DIR as stored; the install home is not used here. The default
+    // "/server/upload_files" is the folder that the firmware files resolve
+    // below the install home (plugins/support/FirmwareFiles.h), so an
+    // installation without the key never stores uploads outside its home.
     std::string get_firmware_file_loc() const;
     // Replaces FW_DIR in memory (not in the file). Throws utils::AppException
     // "Cann't find value for key FW_DIR" when the file has no FW_DIR.

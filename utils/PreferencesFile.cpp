@@ -3,16 +3,17 @@
 
 #include "utils/AtomicFile.h"
 #include "utils/Exceptions.h"
+#include "utils/FileBounds.h"
 #include "utils/InstallHome.h"
 #include "utils/KeyValueParser.h"
 #include "utils/Logger.h"
 #include "utils/PreferenceTable.h"
+#include "utils/RegularFile.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,7 +138,8 @@ const std::vector<Block>& blocks()
 // The keys a lacking file is reported with; the rest are counted.
 constexpr std::size_t KEYS_NAMED = 6;
 
-// Why the file cannot be read; "" when it can or does not exist.
+// Why the file cannot be read; "" when it can or does not exist. Nothing
+// here waits on the file: it is opened only as a regular file.
 std::string unreadableReason(const std::string& file)
 {
     struct stat entry {};
@@ -151,11 +153,22 @@ std::string unreadableReason(const std::string& file)
     if (S_ISDIR(target.st_mode)) {
         return "it is a folder";
     }
-    std::ifstream in(file);
-    if (!in) {
-        return std::strerror(errno);
+    RegularFile opened;
+    std::string error;
+    switch (opened.open(file, filebounds::KEY_VALUE_FILE_BYTES, error)) {
+    case RegularFileStatus::Ok:
+    case RegularFileStatus::Missing:
+        return std::string();
+    case RegularFileStatus::NotRegular:
+        return "it is no regular file";
+    case RegularFileStatus::TooLarge:
+        return "it is larger than " + std::to_string(filebounds::KEY_VALUE_FILE_BYTES) + " bytes";
+    case RegularFileStatus::Failed:
+        break;
     }
-    return std::string();
+    // The reason without the path the error starts with.
+    const std::string prefix = file + ": ";
+    return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
 }
 
 // Keys the rewrite drops on purpose although the file may hold them.

@@ -1,5 +1,7 @@
 #include "utils/RegularFile.h"
 
+#include "utils/Logger.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -133,6 +135,44 @@ RegularFileStatus readRegularFile(const std::string& path, std::uint64_t maxByte
                                   std::vector<std::uint8_t>& bytes, std::string& error)
 {
     return readWhole(path, maxBytes, bytes, error);
+}
+
+std::FILE* openRegularFileForAppend(const std::string& path, std::string& error)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        refused(RegularFileStatus::NotRegular, path, "not a regular file", error);
+        return nullptr;
+    }
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        failedCall(path, error);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        refused(RegularFileStatus::NotRegular, path, "not a regular file", error);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (file == nullptr) {
+        failedCall(path, error);
+        ::close(fd);
+    }
+    return file;
+}
+
+bool readRegularText(const std::string& path, std::uint64_t maxBytes, std::string& text, const char* what)
+{
+    std::string error;
+    const RegularFileStatus status = readWhole(path, maxBytes, text, error);
+    if (status != RegularFileStatus::Ok && status != RegularFileStatus::Missing) {
+        formatted_log_t(ERROR, "%1% unreadable: %2%") % what % error;
+    }
+    return status == RegularFileStatus::Ok;
 }
 
 } // namespace utils

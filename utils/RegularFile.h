@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,17 @@ UTILITY_EXPORT RegularFileStatus readRegularFile(const std::string& path, std::u
                                                  std::string& bytes, std::string& error);
 UTILITY_EXPORT RegularFileStatus readRegularFile(const std::string& path, std::uint64_t maxBytes,
                                                  std::vector<std::uint8_t>& bytes, std::string& error);
+
+// Opens `path` for appending as a regular file, created (mode 0666 less the
+// umask) when missing; like open() above it never waits on the file nor
+// opens a FIFO, device or link in its last component. Null, with the reason
+// in `error`, when it cannot.
+UTILITY_EXPORT std::FILE* openRegularFileForAppend(const std::string& path, std::string& error);
+
+// readRegularFile of a text for a caller that only needs to know whether it
+// is there: true when it was read; a refusal other than a missing file is
+// logged at the error level, after `what` (the kind of file).
+UTILITY_EXPORT bool readRegularText(const std::string& path, std::uint64_t maxBytes, std::string& text,
+                                    const char* what);
 
 } // namespace utils

@@ -1,10 +1,11 @@
 #include "utils/SystemEventLog.h"
 
 #include "utils/Logger.h"
+#include "utils/RegularFile.h"
 
 #include <syslog.h>
 
-#include <fstream>
+#include <cstdio>
 #include <mutex>
 
 namespace utils {
@@ -21,9 +22,14 @@ bool FileSystemLogSink::write(int priority, const std::string& text)
 {
     static std::mutex writing;
     std::lock_guard<std::mutex> lock(writing);
-    std::ofstream out(m_path, std::ios::app);
-    out << priority << " ORVIK_MONITOR: " << text << '\n';
-    return static_cast<bool>(out.flush());
+    std::string error;
+    std::FILE* out = openRegularFileForAppend(m_path, error);
+    if (out == nullptr) {
+        return false;
+    }
+    const std::string line = std::to_string(priority) + " ORVIK_MONITOR: " + text + '\n';
+    const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    return std::fclose(out) == 0 && written;
 }
 
 bool SystemEventLog::report(const std::string& message, int eventId, int severity, int localeMask)

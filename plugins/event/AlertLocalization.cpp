@@ -1,16 +1,17 @@
 #include "plugins/event/AlertLocalization.h"
 
 #include "common/JsonConstants.h"
+#include "utils/FileBounds.h"
 #include "utils/KeyValueParser.h"
 #include "utils/Logger.h"
 #include "utils/ParsedFileCache.h"
 #include "utils/Preferences.h"
+#include "utils/RegularFile.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <utility>
@@ -71,7 +72,8 @@ std::shared_ptr<const json::Object> parsedAlertSpec(const std::string&, const st
 
 utils::ParsedFileCache<json::Object>& alertSpecs()
 {
-    static utils::ParsedFileCache<json::Object> specs(parsedAlertSpec);
+    static utils::ParsedFileCache<json::Object> specs(parsedAlertSpec,
+                                                      utils::filebounds::SPECIFICATION_FILE_BYTES);
     return specs;
 }
 
@@ -81,7 +83,8 @@ utils::ParsedFileCache<utils::KeyValueParser>& parameterTables()
         [](const std::string& path, const std::string& text) {
             return std::make_shared<const utils::KeyValueParser>(
                 path, utils::KeyValueParser::getDefaultKeyValueSeperator(), text);
-        });
+        },
+        utils::filebounds::KEY_VALUE_FILE_BYTES);
     return tables;
 }
 
@@ -137,10 +140,12 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
     }
     // Missing, empty or no JSON: a missing or empty alert-spec file leaves the
     // alert texts as they were, a broken one gives what was read before the fault.
-    std::ifstream input(file);
-    if (!input || input.peek() == std::ifstream::traits_type::eof()) {
+    std::string text;
+    if (!utils::readRegularText(file, utils::filebounds::SPECIFICATION_FILE_BYTES, text, "alert spec file") ||
+        text.empty()) {
         return;
     }
+    std::istringstream input(text);
     json::Object document;
     try {
         json::Reader::Read(document, input);

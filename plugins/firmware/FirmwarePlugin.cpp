@@ -19,6 +19,8 @@
 #include "utils/System.h"
 #include "json/Elements.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace plugins {
@@ -64,6 +66,29 @@ std::string uriPrefix()
     return utils::Preferences::get_instance()->get_uri_prefix();
 }
 
+// The stored image of an upload whose answer is not yet known: removed
+// unless the upload is answered as accepted, so that no failed upload
+// leaves an image that a later flash could take.
+class PendingUpload {
+public:
+    PendingUpload() = default;
+    ~PendingUpload()
+    {
+        if (!m_path.empty() && ::unlink(m_path.c_str()) != 0) {
+            utils::formatted_log_t(utils::ERROR, "the image %1% of a failed upload stays") % m_path;
+        }
+    }
+    PendingUpload(const PendingUpload&) = delete;
+    PendingUpload& operator=(const PendingUpload&) = delete;
+
+    // `path` was found inside the firmware folder.
+    void hold(const std::string& path) { m_path = path; }
+    void keep() { m_path.clear(); }
+
+private:
+    std::string m_path;
+};
+
 } // namespace
 
 FirmwarePlugin::FirmwarePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
@@ -99,6 +124,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
+    PendingUpload stored;
     // 1. Full access, before the body is looked at (the row's access).
     try {
         // 2. The body the front web server passed.
@@ -121,6 +147,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         if (!firmware::confineUpload(path, support::firmwareFolder(), webServerHome(), newFolder)) {
             return reply.invalidInput();
         }
+        stored.hold(path);
         // 7. The firmware folder follows the upload: the absolute folder above
         // the one the file lies in.
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE SET DIR  = %1%") % newFolder;
@@ -139,12 +166,14 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         uri[JC::ROOT] = json::String(uriPrefix() + "/" + JC::SUMMARY);
         response[JC::URI] = uri;
         // 11.
+        stored.keep();
         return reply.status();
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return reply.failureWithText(error.what());
     } catch (const std::exception& error) {
-        // Without a FW_DIR key the folder cannot be replaced; nothing changed.
+        // Without a FW_DIR key the folder cannot be replaced; nothing changed
+        // and the image goes.
         utils::formatted_log_t(utils::ERROR, "the upload was not registered: %1%") % error.what();
         return reply.internalFailure();
     }
@@ -199,6 +228,7 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
+    PendingUpload stored;
     // 1. Full access, before the body is looked at (the row's access).
     try {
         // 2. and 3. Nothing in the body is read or kept.

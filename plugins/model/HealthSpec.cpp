@@ -1,8 +1,9 @@
 #include "plugins/model/HealthSpec.h"
 
 #include "common/JsonConstants.h"
-#include "utils/FileHelper.h"
+#include "utils/FileBounds.h"
 #include "utils/Logger.h"
+#include "utils/RegularFile.h"
 #include "json/Reader.h"
 
 #include <sstream>
@@ -38,7 +39,9 @@ bool readHealthSpec(const std::string& path, json::Object& spec)
 {
     utils::formatted_log_t(utils::DEBUG, "health spec file name:  %1%") % path;
     std::string text;
-    return utils::FileHelper::readText(path, text) && parseHealthSpec(path, text, spec);
+    return utils::readRegularText(path, utils::filebounds::SPECIFICATION_FILE_BYTES, text,
+                                  "health-spec file") &&
+           parseHealthSpec(path, text, spec);
 }
 
 std::size_t placeholderCount(const json::Object& spec, const std::string& key)

@@ -2,6 +2,7 @@
 
 #include "plugins/model/HealthSpec.h"
 
+#include "utils/FileBounds.h"
 #include "utils/ParsedFileCache.h"
 #include "utils/Preferences.h"
 
@@ -21,7 +22,8 @@ utils::ParsedFileCache<json::Object>& healthSpecs()
                 return nullptr;
             }
             return std::make_shared<const json::Object>(std::move(spec));
-        });
+        },
+        utils::filebounds::SPECIFICATION_FILE_BYTES);
     return specs;
 }
 

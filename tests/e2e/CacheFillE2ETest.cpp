@@ -25,7 +25,9 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        e2e::ServerOptions options = sessionOptions();
+        // Information and warnings (8 + 4): the level holds the warning bit,
+        // so each controller command's timing line is printed too.
+        e2e::ServerOptions options = sessionOptions({{"log_level", "12"}});
         ASSERT_TRUE(traceSimulator("cachefill", options));
         options.plugins["libKindlex.so"] = ORVIK_E2E_KINDLEX_PLUGIN;
         startServer(options);
@@ -63,7 +65,7 @@ TEST_F(CacheFillE2E, EveryControllerCrawledBeforeTheFirstRequest)
     EXPECT_NE(std::string::npos, output.find("In KindlexPlugin Startup")) << output;
     EXPECT_NE(std::string::npos, output.find("cache init started")) << output;
     EXPECT_NE(std::string::npos, output.find("cache init Completed in: ")) << output;
-    // At the warning threshold and above each controller command's timing line
+    // With the warning bit in the level each controller command's timing line
     // goes to standard output as well.
     EXPECT_NE(std::string::npos, output.find("QDB>>: DCMD_FW_call_Info ctrl[0]: DCMD[")) << output;
     // Each controller's lists asked in process: those its document links

@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read.set_firmware_file_loc(folder);
         check(read.get_firmware_file_loc() == folder);
     } catch (const utils::AppException&) {
-        check(read.get_firmware_file_loc() == "/temp");
+        check(read.get_firmware_file_loc() == "/server/upload_files");
     }
 
     checkLocalePaths(read, "en-US");

@@ -1,5 +1,5 @@
-// The timing lines of a controller command: on standard output from the
-// warning threshold up, in both command forms, and nothing below it.
+// The timing lines of a controller command: on standard output when the level
+// holds the warning bit, in both command forms, and nothing otherwise.
 #include "repository/CommandTrace.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ std::string traced(unsigned char level, const drovex::LibCommandParam& param)
     return testing::internal::GetCapturedStdout();
 }
 
-TEST(CommandTrace, StandardOutputLineFromTheWarningThresholdUp)
+TEST(CommandTrace, StandardOutputLineOnlyWhenTheLevelHoldsTheWarningBit)
 {
     drovex::DcmdFrame frame{};
     frame.opcode = 0x01080101;
@@ -30,13 +30,13 @@ TEST(CommandTrace, StandardOutputLineFromTheWarningThresholdUp)
     legacy.cmdType = 1;
     legacy.cmd = 19;
 
-    for (unsigned char level : {4, 6, 32}) {
+    for (unsigned char level : {4, 6, 7, 12, 63, 255}) {
         SCOPED_TRACE(static_cast<int>(level));
         EXPECT_EQ("QDB>>: DCMD_FW_call_Info ctrl[2]: DCMD[1080101] by FW=42\n", traced(level, dcmd));
         EXPECT_EQ("QDB>>: QD_FW_call_Info: ctrl[2]: [QD_CMD_TYPE 1 QD_CMD = 19] by FW = 42\n",
                   traced(level, legacy));
     }
-    for (unsigned char level : {0, 2, 3}) {
+    for (unsigned char level : {0, 2, 3, 8, 16, 24, 32}) {
         SCOPED_TRACE(static_cast<int>(level));
         EXPECT_EQ("", traced(level, dcmd));
         EXPECT_EQ("", traced(level, legacy));

@@ -6,8 +6,11 @@
 
 #include <boost/filesystem.hpp>
 
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = boost::filesystem;
 
@@ -75,6 +78,32 @@ TEST(AtomicFile, FailureLeavesTheOldFile)
         ++entries;
     }
     EXPECT_EQ(1, entries);
+}
+
+TEST(AtomicFile, StaleNewFilesOfGoneProcessesAreRemoved)
+{
+    testsupport::TempHome& home = testsupport::processHome();
+    const std::string folder = home.file("atomic-stale");
+    fs::remove_all(folder);
+    // A process id no process has, this process's own, and a live one (1).
+    const std::string gone = "2147483646";
+    const std::string own = std::to_string(::getpid());
+    for (const std::string& name :
+         std::vector<std::string>{"a.json.tmp." + gone + ".0", "b.conf.tmp." + own + ".12", "c.json.tmp.1.0",
+                                  "c.json", "d.tmp.x.0", "e.tmp." + gone, "f.json.tmp." + gone + ".1a"}) {
+        home.write("atomic-stale/" + name, "x");
+    }
+    fs::create_directories(folder + "/g.tmp." + gone + ".0");
+
+    EXPECT_EQ(2u, utils::removeStaleTemporaries(folder));
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ((std::set<std::string>{"c.json.tmp.1.0", "c.json", "d.tmp.x.0", "e.tmp." + gone,
+                                     "f.json.tmp." + gone + ".1a", "g.tmp." + gone + ".0"}),
+              left);
+    EXPECT_EQ(0u, utils::removeStaleTemporaries(folder + "/missing"));
 }
 
 } // namespace

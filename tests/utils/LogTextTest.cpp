@@ -72,16 +72,20 @@ TEST(LogText, MessagesCannotForgeLines)
     }
 }
 
-TEST(LogText, LongMessagesAreCutAndLoseTheirLineEnd)
+TEST(LogText, LongMessagesAreCutAndKeepTheirLineEnd)
 {
-    std::string text(600, 'x');
-    text += '\n';
-    std::string cut = utils::logtext::prepareMessage(text);
-    EXPECT_EQ(std::string(511, 'x'), cut);
-
-    std::string exact(510, 'y');
-    exact += '\n';
-    EXPECT_EQ(exact, utils::logtext::prepareMessage(exact));
+    // A cut line that lost its end would run on into the next entry.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {std::string(600, 'x') + "\n", std::string(510, 'x') + "\n"},
+        {std::string(511, 'x') + "\n", std::string(510, 'x') + "\n"},
+        {std::string(510, 'y') + "\n", std::string(510, 'y') + "\n"},
+        {std::string(600, 'z'), std::string(511, 'z')},
+        {std::string(511, 'z'), std::string(511, 'z')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.size());
+        EXPECT_EQ(c.second, utils::logtext::prepareMessage(c.first));
+    }
 }
 
 } // namespace

@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,7 +39,7 @@ void replace(const std::string& path, const std::string& text)
 
 TEST(ParsedFileCache, AParseThatKeepsNothingIsTriedAgain)
 {
-    utils::ParsedFileCache<std::string> cache(textOrNothing);
+    utils::ParsedFileCache<std::string> cache(textOrNothing, 64);
     const std::string path = testsupport::processHome().file("parsed/kept.txt");
     EXPECT_EQ(nullptr, cache.current(path));
     EXPECT_EQ(0u, cache.work().reads);
@@ -55,9 +60,38 @@ TEST(ParsedFileCache, AParseThatKeepsNothingIsTriedAgain)
     EXPECT_EQ(nullptr, cache.current(testsupport::processHome().file("parsed")));
 }
 
+TEST(ParsedFileCache, OnlyRegularFilesWithinTheBoundAreRead)
+{
+    // The bound is the cache's: 64 bytes here.
+    utils::ParsedFileCache<std::string> cache(textOrNothing, 64);
+    testsupport::TempHome& home = testsupport::processHome();
+    home.write("parsed/bound/within", std::string(64, 'w'));
+    home.write("parsed/bound/beyond", std::string(65, 'b'));
+    ASSERT_EQ(0, ::mkfifo(home.file("parsed/bound/fifo").c_str(), 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", home.file("parsed/bound/zero").c_str()));
+    ASSERT_EQ(0, ::symlink(home.file("parsed/bound/within").c_str(), home.file("parsed/bound/link").c_str()));
+
+    ASSERT_NE(nullptr, cache.current(home.file("parsed/bound/within")));
+    // A FIFO without a writer would hold the caller for ever; each of these answers at once.
+    auto refused = std::async(std::launch::async, [&] {
+        int kept = 0;
+        for (const char* name : {"beyond", "fifo", "zero", "link"}) {
+            kept += cache.current(home.file(std::string("parsed/bound/") + name)) != nullptr ? 1 : 0;
+        }
+        return kept;
+    });
+    if (refused.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        const int writer = ::open(home.file("parsed/bound/fifo").c_str(), O_WRONLY | O_NONBLOCK);
+        refused.wait();
+        ::close(writer);
+        FAIL() << "the read waited on the FIFO";
+    }
+    EXPECT_EQ(0, refused.get());
+}
+
 TEST(ParsedFileCache, ThreadsAskingWhileTheFileIsReplacedGetWholeTexts)
 {
-    utils::ParsedFileCache<std::string> cache(textOrNothing);
+    utils::ParsedFileCache<std::string> cache(textOrNothing, 64);
     const std::string path = testsupport::processHome().file("parsed/shared.txt");
     const std::vector<std::string> texts = {"first text", "other text", "third text"};
     testsupport::processHome().write("parsed/shared.txt", texts[0]);

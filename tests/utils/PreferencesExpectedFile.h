@@ -104,7 +104,7 @@ monitor_log_level = 1
 perf_duration = 15
 
 # Location to store fw flash image files
-FW_DIR = /temp
+FW_DIR = /server/upload_files
 
 # Log cache (1=enable, 0=disable); enable to get performance benefit or disable to get updated file always
 log_cache_mode = 1

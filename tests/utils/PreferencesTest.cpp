@@ -11,6 +11,7 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/filesystem.hpp>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -198,7 +199,7 @@ TEST_F(PreferencesTest, EveryKeyHasItsDefault)
         {GETTER(get_log_file_cache_mode), "1"},
         {GETTER(get_log_file_count), "4"},
         {GETTER(get_log_file_size_in_mb), "25"},
-        {GETTER(get_firmware_file_loc), "/temp"},
+        {GETTER(get_firmware_file_loc), "/server/upload_files"},
         // Paths under the known install home keep their case.
         {GETTER(get_log_file_loc), h + "/Logs/orvik.txt"},
         {GETTER(getPluginPath), h + "/plugins/"},
@@ -283,7 +284,7 @@ TEST_F(PreferencesTest, FirmwareFolderChangesOnlyWhenTheFileNamesIt)
         EXPECT_NE(std::string::npos,
                   std::string(e.what()).find(" Exception : Cann't find value for key FW_DIR"));
     }
-    EXPECT_EQ("/temp", without->get_firmware_file_loc());
+    EXPECT_EQ("/server/upload_files", without->get_firmware_file_loc());
 
     auto with = read("FW_DIR = /tmp\n", "with");
     with->set_firmware_file_loc(folder);
@@ -335,7 +336,7 @@ TEST_F(PreferencesTest, RewriteKeepsValuesAndUnknownKeys)
     boost::replace_all(expected, "max_user_count = 9\n", "max_user_count = 3\n");
     boost::replace_all(expected, "ldap_mode = 0\n", "ldap_mode = 1\n");
     boost::replace_all(expected, "readOnly = 1\n", "readOnly = 0\n");
-    boost::replace_all(expected, "FW_DIR = /temp\n", "FW_DIR = /Firmware\n");
+    boost::replace_all(expected, "FW_DIR = /server/upload_files\n", "FW_DIR = /Firmware\n");
     expected += "zeta_setting = last letter first\n"
                 "long_setting = " +
                 longValue +
@@ -418,6 +419,19 @@ TEST_F(PreferencesTest, FileProblemsNameTheCauseOrTheLackingKeys)
     EXPECT_EQ("", problemOf(home().file(folder + "-missing.conf")));
     EXPECT_EQ("cannot be read (it is a folder)", problemOf(home().file(folder + "-folder.conf")));
     EXPECT_EQ("cannot be read (it is a link to nothing)", problemOf(home().file(folder + "-dangling.conf")));
+    // Nothing waits on the file or reads past the bound: the defaults stand in at once.
+    ASSERT_EQ(0, ::mkfifo(home().file(folder + "-fifo.conf").c_str(), 0600));
+    ::symlink("/dev/zero", home().file(folder + "-zero.conf").c_str());
+    {
+        std::ofstream(home().file(folder + "-sparse.conf"));
+        ASSERT_EQ(0, ::truncate(home().file(folder + "-sparse.conf").c_str(), 2LL * 1024 * 1024 * 1024));
+    }
+    for (const char* kind : {"-fifo.conf", "-zero.conf", "-sparse.conf"}) {
+        SCOPED_TRACE(kind);
+        const std::string problem = problemOf(home().file(folder + kind));
+        EXPECT_EQ(0u, problem.find("cannot be read (it is ")) << problem;
+        EXPECT_EQ(2u, TestPreferences(home().file(folder + kind)).get_log_level()) << "the built-in default";
+    }
 
     // Cut after the line of log_level: every key from log_file on is lacking.
     const std::string cut = complete.substr(0, complete.find("\nlog_level = ") + 1);

@@ -205,15 +205,15 @@ TEST(ProcessLog, OutsideInputCannotForgeLines)
     EXPECT_EQ(2, count);
 }
 
-TEST(ProcessLog, LongMessagesAreCutWithoutALineEnd)
+TEST(ProcessLog, LongMessagesAreCutAndTheNextEntryStartsItsOwnLine)
 {
     logMsg(utils::DEBUG, "warm-up\n");
     const std::size_t from = logSize();
     utils::formatted_log_t(utils::ERROR, "%1%") % std::string(600, 'x');
     logMsg(utils::ERROR, "next\n");
     const std::string written = logSince(from);
-    const std::string expected =
-        DATE + "[0-9a-f]+ \\| Error: " + std::string(511, 'x') + DATE + "[0-9a-f]+ \\| Error: next\\n";
+    const std::string expected = DATE + "[0-9a-f]+ \\| Error: " + std::string(510, 'x') + "\\n" + DATE +
+                                 "[0-9a-f]+ \\| Error: next\\n";
     EXPECT_TRUE(std::regex_match(written, std::regex(expected))) << written;
 }
 

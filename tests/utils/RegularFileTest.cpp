@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <future>
 #include <string>
@@ -129,6 +130,45 @@ TEST_F(RegularFileTest, AFifoWithoutAWriterIsRefusedWithoutWaiting)
         FAIL() << "the read waited for a writer";
     }
     EXPECT_STREQ("NotRegular", nameOf(reading.get()));
+}
+
+TEST_F(RegularFileTest, AppendsOnlyToRegularFilesAndNeverWaits)
+{
+    // A FIFO is the case that waited: for a reader, with the open itself.
+    const struct {
+        std::string name;
+        bool opens;
+    } cases[] = {
+        {"file", true},          {"new-file", true},      {"folder", false},
+        {"fifo", false},         {"socket", false},       {"/dev/null", false},
+        {"link", false},         {"link-to-fifo", false}, {"folder-link/empty", true},
+        {"missing/file", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opening = std::async(std::launch::async, [this, &c] {
+            std::string error;
+            std::FILE* file = utils::openRegularFileForAppend(path(c.name), error);
+            const bool opened = file != nullptr;
+            if (file != nullptr) {
+                std::fputs("+", file);
+                std::fclose(file);
+            }
+            EXPECT_EQ(opened, error.empty()) << error;
+            return opened;
+        });
+        if (opening.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+            const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+            opening.wait();
+            ::close(reader);
+            FAIL() << "the open waited";
+        }
+        EXPECT_EQ(c.opens, opening.get());
+    }
+    std::string text;
+    std::string error;
+    ASSERT_EQ(RegularFileStatus::Ok, utils::readRegularFile(path("file"), 64, text, error));
+    EXPECT_EQ("0123456789+", text) << "appended, not replaced";
 }
 
 TEST_F(RegularFileTest, AnOpenFileReadsPiecesAtOffsets)

@@ -5,8 +5,10 @@
 #include "plugins/support/MemberReads.h"
 
 #include "utils/AtomicFile.h"
+#include "utils/FileBounds.h"
 #include "utils/Logger.h"
 #include "utils/ParsedFileCache.h"
+#include "utils/RegularFile.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -14,7 +16,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 
 namespace plugins {
@@ -153,10 +154,12 @@ const json::Object& propertiesOf(const json::Object& document)
 
 bool readDocument(const std::string& path, json::Object& document)
 {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!utils::readRegularText(path, utils::filebounds::ALERT_CONFIGURATION_BYTES, text,
+                                "alert configuration")) {
         return false;
     }
+    std::istringstream in(text);
     try {
         json::Reader::Read(document, in);
         return true;
@@ -201,7 +204,8 @@ int loadAlertConfiguration(const std::string& path, json::Object& document, Even
 
 std::shared_ptr<const LoadedConfiguration> currentAlertConfiguration(const std::string& path)
 {
-    static utils::ParsedFileCache<LoadedConfiguration> loads(parsedConfiguration);
+    static utils::ParsedFileCache<LoadedConfiguration> loads(parsedConfiguration,
+                                                             utils::filebounds::ALERT_CONFIGURATION_BYTES);
     {
         utils::UniqueLock_SMutex hold(&lock(), false);
         if (std::shared_ptr<const LoadedConfiguration> loaded = loads.current(path)) {

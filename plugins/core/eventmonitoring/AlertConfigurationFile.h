@@ -37,8 +37,10 @@ using EventTable = std::map<std::int32_t, std::vector<std::string>>;
 // The lock of the current file, always taken exclusively.
 utils::SharedMutex& lock();
 
-// Parses the file; false when it cannot be opened or is no JSON (the
-// document then holds what was parsed).
+// Parses the file; false when it cannot be read (missing, no regular file,
+// larger than filebounds::ALERT_CONFIGURATION_BYTES: utils/RegularFile.h
+// never waits on it, so holding the lock over it is safe) or is no JSON
+// (the document then holds what was parsed).
 bool readDocument(const std::string& path, json::Object& document);
 // Replaces the file through a file beside it, readable by its owner only
 // (0600); false (the old file kept) when that fails.

@@ -69,6 +69,8 @@ HTTP::HTTPStatus_ answer(support::Reply& reply, const ac::Outcome& outcome)
         return reply.success();
     case ac::Outcome::InvalidUriParameter:
         return reply.invalidUriParameter();
+    case ac::Outcome::NotWritten:
+        return reply.internalFailure();
     case ac::Outcome::InvalidConfiguration:
         break;
     }

@@ -27,6 +27,8 @@ const char* const UNCONFIGURED_HOST = "127.0.0.1";
 
 const Outcome SUCCESS{Outcome::Success, 200};
 const Outcome MISSING_MEMBER{Outcome::InvalidUriParameter, 400};
+// The server's own failure, never the client's: the body was usable.
+const Outcome NOT_WRITTEN{Outcome::NotWritten, 500};
 
 Outcome invalid(int httpStatus)
 {
@@ -36,6 +38,11 @@ Outcome invalid(int httpStatus)
 // A failure of the write phase (file unreadable or unwritable, password not protected).
 struct WriteFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// The new document could not be stored (a full disk, for one).
+struct NotStored : WriteFailure {
+    using WriteFailure::WriteFailure;
 };
 
 // The body's top-level "global" or "actions" with the throwing cast.
@@ -169,7 +176,7 @@ void writeStep(const std::string& path, json::Object& document)
         throw WriteFailure("a stored password cannot be protected");
     }
     if (!writeDocument(path, document)) {
-        throw WriteFailure("current alert configuration not written");
+        throw NotStored("current alert configuration not written");
     }
 }
 
@@ -198,6 +205,9 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
         }
         writeStep(path, document);
         return SUCCESS;
+    } catch (const NotStored& error) {
+        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
+        return NOT_WRITTEN;
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Exception during updateAlertConfiguration - Update Global: %1%") %
@@ -226,6 +236,9 @@ Outcome updateActions(const json::Object& body, const std::string& path)
         mergeActions(storedArray(document, ACTIONS), bodyArray(body, ACTIONS));
         writeStep(path, document);
         return SUCCESS;
+    } catch (const NotStored& error) {
+        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
+        return NOT_WRITTEN;
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Exception during updateAlertConfiguration - updateActions: %1%") %
@@ -261,6 +274,9 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
         mergeActions(storedArray(document, ACTIONS), bodyArray(body, ACTIONS));
         writeStep(path, document);
         return SUCCESS;
+    } catch (const NotStored& error) {
+        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
+        return NOT_WRITTEN;
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Exception during updateAlertConfiguration - updateProperties: %1%") %
@@ -361,7 +377,7 @@ Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::st
         return invalid(500);
     }
     // The old file stays when the new one cannot be written.
-    return writeDocument(currentPath, document) ? SUCCESS : invalid(500);
+    return writeDocument(currentPath, document) ? SUCCESS : NOT_WRITTEN;
 }
 
 } // namespace alertconfig

@@ -17,9 +17,10 @@ namespace alertconfig {
 
 struct Outcome {
     enum Kind {
-        Success,             // 200 {0, "success"}
-        InvalidUriParameter, // 400 {5002, "Invalid URI Parameter"}
-        InvalidConfiguration // {9099, "Invalid Alert Configuration received from Client"}
+        Success,              // 200 {0, "success"}
+        InvalidUriParameter,  // 400 {5002, "Invalid URI Parameter"}
+        InvalidConfiguration, // {9099, "Invalid Alert Configuration received from Client"}
+        NotWritten            // 500 {1, "failure"}: the file could not be written (a full disk)
     };
     Kind kind;
     int httpStatus;

@@ -2,8 +2,10 @@
 #include "plugins/core/eventmonitoring/AlertPassword.h"
 
 #include "utils/Conversion.h"
+#include "utils/FileBounds.h"
 #include "utils/InstallHome.h"
 #include "utils/Logger.h"
+#include "utils/RegularFile.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -30,16 +32,21 @@ std::mutex s_keyMutex;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// Its first KEY_SIZE bytes, read as a regular file only (never waiting on a
+// FIFO or reading a device while the key's lock is held).
 bool readKey(const std::string& path, std::vector<unsigned char>& key)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    utils::RegularFile file;
+    std::string error;
+    const utils::RegularFileStatus status = file.open(path, utils::filebounds::CREDENTIAL_KEY_BYTES, error);
+    if (status != utils::RegularFileStatus::Ok) {
+        if (status != utils::RegularFileStatus::Missing) {
+            utils::formatted_log_t(utils::ERROR, "alert credential key unreadable: %1%") % error;
+        }
         return false;
     }
     key.assign(KEY_SIZE, 0);
-    const ssize_t got = ::read(fd, key.data(), KEY_SIZE);
-    ::close(fd);
-    return got == static_cast<ssize_t>(KEY_SIZE);
+    return file.readAt(0, key.data(), KEY_SIZE) == KEY_SIZE;
 }
 
 // The key, made with mode 0600 when the file does not exist yet.

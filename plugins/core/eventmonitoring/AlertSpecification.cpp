@@ -1,14 +1,15 @@
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 
 #include "common/JsonConstants.h"
-#include "utils/FileHelper.h"
+#include "utils/FileBounds.h"
 #include "utils/KeyValueParser.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/RegularFile.h"
 #include "json/Reader.h"
 
 #include <exception>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace plugins {
@@ -56,10 +57,13 @@ void AlertSpecification::loadAlertSpecification()
     const std::string path = utils::Preferences::get_instance()->get_alert_spec_file();
     utils::formatted_log_t(utils::DEBUG, "alert spec file name:  %1%") % path;
     try {
-        std::ifstream stream(path);
-        if (utils::FileHelper::isFileEmpty(stream)) {
+        std::string text;
+        if (!utils::readRegularText(path, utils::filebounds::SPECIFICATION_FILE_BYTES, text,
+                                    "alert specification") ||
+            text.empty()) {
             return;
         }
+        std::istringstream stream(text);
         json::Object document;
         json::Reader::Read(document, stream);
         m_document = std::move(document);

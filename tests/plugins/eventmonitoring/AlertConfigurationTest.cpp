@@ -343,7 +343,7 @@ TEST_F(AlertConfigurationTest, RefusedUpdatesLeaveTheFileUnchanged)
     }
 }
 
-TEST_F(AlertConfigurationTest, UnwritableCurrentFileIsAFailureAndKeepsTheOldFile)
+TEST_F(AlertConfigurationTest, UnwritableCurrentFileIsTheServersFailureAndKeepsTheOldFile)
 {
     const std::string original = configuration("[]", GLOBAL, ACTIONS);
     const std::string path = write(original);
@@ -360,9 +360,10 @@ TEST_F(AlertConfigurationTest, UnwritableCurrentFileIsAFailureAndKeepsTheOldFile
     const ac::Outcome rollback = ac::rollbackAlertConfiguration(home.file("conf/default.json"), path);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(Kind::InvalidConfiguration, update.kind);
+    // The body was usable: the server's own failure, never the client's.
+    EXPECT_EQ(Kind::NotWritten, update.kind);
     EXPECT_EQ(500, update.httpStatus);
-    EXPECT_EQ(Kind::InvalidConfiguration, rollback.kind);
+    EXPECT_EQ(Kind::NotWritten, rollback.kind);
     EXPECT_EQ(500, rollback.httpStatus);
     EXPECT_EQ(original, current());
 }

@@ -3,7 +3,6 @@
 #include "launcher/FirmwareUploadStep.h"
 #include "launcher/Hubrex.h"
 #include "plugins/enclosure/CompactJson.h"
-#include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
 #include "utils/Preferences.h"
 
@@ -14,18 +13,8 @@
 
 namespace firmwaretest {
 
-namespace {
-
-class FirmwareConfiguration : public ::testing::Environment {
-public:
-    void SetUp() override { testsupport::configurePluginTests("FW_DIR = /server/upload_files\n"); }
-};
-
-::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new FirmwareConfiguration);
-
-} // namespace
-
 const std::string PREFIX = "/api";
+const std::string BOUNDARY = "----browser7MA4YWxkTrZu0gW";
 
 std::string home()
 {
@@ -103,10 +92,20 @@ std::string textOf(const json::UnknownElement& element)
     return element.CastTo<json::String>().Value();
 }
 
+std::string multipart(const std::string& fileName, const std::string& content, const std::string& extraField)
+{
+    std::string body =
+        "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\n" + extraField + "\r\n";
+    if (!fileName.empty()) {
+        body += "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+                fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
+    }
+    return body + "--" + BOUNDARY + "--\r\n";
+}
+
 void FirmwareRequestTest::SetUp()
 {
-    std::string folder = "/server/upload_files";
-    launcher::Preferences::get_instance()->set_firmware_file_loc(folder);
+    pinFolder();
     makeFolders(firmwareFolder());
     makeFolders(launcher::FirmwareUploadStep::bodyFolder());
     std::string authType = "host";
@@ -120,6 +119,12 @@ void FirmwareRequestTest::TearDown()
 {
     launcher::SessionManager::get_instance()->deleteSession(m_full);
     launcher::SessionManager::get_instance()->deleteSession(m_reader);
+}
+
+void FirmwareRequestTest::pinFolder()
+{
+    std::string folder = "/server/upload_files";
+    launcher::Preferences::get_instance()->set_firmware_file_loc(folder);
 }
 
 std::string FirmwareRequestTest::configuredFolder()
@@ -136,6 +141,23 @@ Answer FirmwareRequestTest::run(const std::string& method, const std::string& ur
 std::pair<std::string, std::string> FirmwareRequestTest::cookie(bool full) const
 {
     return {"HTTP_COOKIE", "SESSIONID=" + static_cast<std::string>(full ? m_full : m_reader)};
+}
+
+Answer FirmwareRequestTest::upload(const std::string& uri, const std::string& bodyFile, bool full)
+{
+    return exchange(
+        testhttp::requestParameters("POST", uri, "",
+                                    {cookie(full),
+                                     {"CONTENT_TYPE", "multipart/form-data; boundary=" + BOUNDARY},
+                                     {launcher::FirmwareUploadStep::BODY_FILE_PARAMETER, bodyFile}}),
+        "", true);
+}
+
+std::string FirmwareRequestTest::bodyFile(const std::string& body, const std::string& name)
+{
+    const std::string path = launcher::FirmwareUploadStep::bodyFolder() + "/" + name;
+    writeFile(path, body);
+    return path;
 }
 
 Answer FirmwareRequestTest::exchange(const testhttp::CgiParameters& parameters, const std::string& body,

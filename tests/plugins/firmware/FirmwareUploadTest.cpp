@@ -9,6 +9,7 @@
 #include "launcher/UploadMultipart.h"
 #include "plugins/firmware/FileExtension.h"
 #include "plugins/support/UploadForm.h"
+#include "support/PluginTestSetUp.h"
 #include "utils/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -25,43 +26,16 @@ using namespace firmwaretest;
 
 const std::string UPLOAD = PREFIX + "/controllers/firmwares";
 const std::string UPLOAD_FILE = PREFIX + "/servers/0/operations/upload-file";
-const std::string BOUNDARY = "----browser7MA4YWxkTrZu0gW";
 
-// The body a browser posts: a text field and the file part.
-std::string multipart(const std::string& fileName, const std::string& content,
-                      const std::string& extraField = "")
-{
-    std::string body =
-        "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\n" + extraField + "\r\n";
-    if (!fileName.empty()) {
-        body += "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
-                fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
-    }
-    return body + "--" + BOUNDARY + "--\r\n";
-}
-
-class FirmwareUploadTest : public FirmwareRequestTest {
-protected:
-    // An upload as nginx passes it: the body in a file of the upload body
-    // folder, named by the FastCGI parameter; the step runs first.
-    Answer upload(const std::string& uri, const std::string& bodyFile, bool full = true)
-    {
-        return exchange(
-            testhttp::requestParameters("POST", uri, "",
-                                        {cookie(full),
-                                         {"CONTENT_TYPE", "multipart/form-data; boundary=" + BOUNDARY},
-                                         {launcher::FirmwareUploadStep::BODY_FILE_PARAMETER, bodyFile}}),
-            "", true);
-    }
-
-    // Writes a body file into the upload body folder.
-    static std::string bodyFile(const std::string& body, const std::string& name = "0000000001")
-    {
-        const std::string path = launcher::FirmwareUploadStep::bodyFolder() + "/" + name;
-        writeFile(path, body);
-        return path;
-    }
+// The firmware folder of this program: FW_DIR "/server/upload_files".
+class FirmwareConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override { testsupport::configurePluginTests("FW_DIR = /server/upload_files\n"); }
 };
+
+::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new FirmwareConfiguration);
+
+using FirmwareUploadTest = FirmwareRequestTest;
 
 // --- The upload body and its extension ------------------------------------------
 

@@ -6,3 +6,11 @@ orvik_test(FirmwareTests
     ${CMAKE_CURRENT_LIST_DIR}/FirmwareUploadTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlashInfoTest.cpp
   LIBS Hubrex HttpTestSupport)
+
+# The same upload in an installation whose configuration has no FW_DIR line
+# (a program of its own: the configuration is read once per process).
+orvik_test(FirmwareDefaultFolderTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/FirmwareRequests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FirmwareDefaultFolderTest.cpp
+  LIBS Hubrex HttpTestSupport)
