@@ -45,6 +45,28 @@ const std::string& threadId()
     return id;
 }
 
+namespace {
+
+// The escape of the UTF-8 line end that starts at `at`; null for any other byte.
+const char* unicodeLineEnd(const std::string& text, std::size_t at)
+{
+    const auto byteAt = [&text](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    };
+    if (byteAt(at) == 0xc2 && byteAt(at + 1) == 0x85) {
+        return "\\u0085";
+    }
+    if (byteAt(at) == 0xe2 && byteAt(at + 1) == 0x80 && byteAt(at + 2) == 0xa8) {
+        return "\\u2028";
+    }
+    if (byteAt(at) == 0xe2 && byteAt(at + 1) == 0x80 && byteAt(at + 2) == 0xa9) {
+        return "\\u2029";
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::string prepareMessage(const std::string& text)
 {
     // The line end is set aside before the cut, so that a long message still
@@ -55,9 +77,15 @@ std::string prepareMessage(const std::string& text)
     const std::string cut = text.substr(0, std::min(textBytes, room));
     std::string safe;
     safe.reserve(cut.size() + 1);
-    for (char c : cut) {
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        const char c = cut[i];
         auto byte = static_cast<unsigned char>(c);
-        if (byte == '\n') {
+        // Readers that take Unicode's own line ends (next line, line and
+        // paragraph separator) would see a new entry start there.
+        if (const char* ends = unicodeLineEnd(cut, i)) {
+            safe += ends;
+            i += byte == 0xc2 ? 1 : 2;
+        } else if (byte == '\n') {
             safe += "\\n";
         } else if (byte == '\r') {
             safe += "\\r";

@@ -66,6 +66,11 @@ TEST(LogText, MessagesCannotForgeLines)
         {"\n\n", "\\n\n"},
         {"100% %% %1%\n", "100% %% %1%\n"},
         {"utf-8 \xc3\xa9 stays\n", "utf-8 \xc3\xa9 stays\n"},
+        {"next\xc2\x85line ls\xe2\x80\xa8ps\xe2\x80\xa9"
+         "end\n",
+         "next\\u0085line ls\\u2028ps\\u2029end\n"},
+        {"cut \xe2\x80", "cut \xe2\x80"},
+        {"dash \xe2\x80\x94 stays", "dash \xe2\x80\x94 stays"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.second, utils::logtext::prepareMessage(c.first));
