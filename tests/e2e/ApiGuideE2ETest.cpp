@@ -47,7 +47,6 @@ const std::map<std::string, std::string> NOT_SHOWN = {
     {"DELETE /user_", "in-process only: the event consumers' registration"},
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime",
      "in-process only: the monitor sets the controllers' clocks"},
-    {"POST /loglevel", "in-process only in effect: the server's own log level"},
     {"POST /loadIndirectAgent", "loads a CIM agent for a remote host: needs a CIM server"},
     {"POST /servers/{server_id}/operations/upload-file",
      "a multipart upload of a firmware image, not a JSON body (see the firmware section)"},
