@@ -19,7 +19,7 @@ for option in "$@"; do
   case "$option" in
   --demo) demo=1 ;;
   *)
-    echo "usage: $0 [--demo]" >&2
+    echo "usage: [ORVIK_HTTP_PORT=8080] [ORVIK_FCGI_PORT=9000] [ORVIK_JOBS=<n>] [ORVIK_DEMO=1] $0 [--demo]" >&2
     exit 2
     ;;
   esac

@@ -8,8 +8,10 @@
 //         one line per API, tab-separated:
 //         <verb> <template> <access> <session needed 0|1> <handler written 0|1> <plugin>
 //     ListRoutes --markdown <source root> <plugin library>...
-//         the route list docs/ROUTES.md: verb, template, access and the
-//         row's declaration (file:line from the source root)
+//         the route list docs/ROUTES.md: verb, template, what the route does
+//         (tools/routes/descriptions.tsv), access and the row's declaration
+//         (file:line from the source root); exit status 1 when a route has
+//         no description or a description names no route
 //
 // Run with an install home of its own (ORVIKHOME): it logs like the server.
 
@@ -17,6 +19,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/framework/RouteAccess.h"
+#include "routes/RouteDescriptions.h"
 #include "routes/RowLine.h"
 
 #include <dirent.h>
@@ -30,6 +33,8 @@
 #include <vector>
 
 namespace {
+
+using routes::RouteDescriptions;
 
 std::vector<std::string> librariesIn(const std::string& folder)
 {
@@ -102,22 +107,53 @@ std::string declaration(const plugins::RouteFacts& facts, std::size_t index, con
     return file + ":" + std::to_string(routes::rowLine(text.str(), facts.line, index));
 }
 
-void listMarkdown(const std::string& root)
+// False, with the faults on standard error, when a route has no description
+// or a description no route.
+bool listMarkdown(const std::string& root)
 {
+    const std::string table = root + "/tools/routes/descriptions.tsv";
+    std::ifstream input(table);
+    if (!input) {
+        std::cerr << "cannot read " << table << "\n";
+        return false;
+    }
+    RouteDescriptions descriptions = routes::readDescriptions(input);
+    bool complete = descriptions.faults.empty();
+    for (const std::string& fault : descriptions.faults) {
+        std::cerr << table << ": " << fault << "\n";
+    }
     std::cout << "# REST routes\n\n"
                  "Every REST API the server registers (its built-in plugins and the plugin libraries it\n"
-                 "installs), one per line: verb, URI template, the access its route row declares\n"
-                 "(`plugins/framework/RouteTable.h`) and where the row is declared.\n\n"
-                 "Written by `tools/routes/ListRoutes`; a test fails while this file and the rows\n"
-                 "disagree. Regenerate it with `cmake --build <build folder> --target routes-doc`.\n\n"
-                 "| Verb | Template | Access | Row |\n"
-                 "|---|---|---|---|\n";
+                 "installs), one per line: verb, URI template, what it does, the access its route row\n"
+                 "declares (`plugins/framework/RouteTable.h`) and where the row is declared.\n"
+                 "docs/API.md shows the requests with their bodies.\n\n"
+                 "Written by `tools/routes/ListRoutes` from the route rows and the descriptions in\n"
+                 "`tools/routes/descriptions.tsv`; a test fails while this file and the rows disagree\n"
+                 "or a route has no description. Regenerate it with\n"
+                 "`cmake --build <build folder> --target routes-doc`.\n\n"
+                 "| Verb | Template | What it does | Access | Row |\n"
+                 "|---|---|---|---|---|\n";
     for (const auto& entry : launcher::Hubrex::get_instance()->getApiList()) {
         const plugins::RouteFacts* facts = factsOf(*entry.second);
+        const std::string route = entry.first.get_verb_str() + " " + entry.first.get_uri();
+        const auto description = descriptions.byRoute.find(route);
+        if (description == descriptions.byRoute.end()) {
+            std::cerr << table << ": no description of " << route << "\n";
+            complete = false;
+        }
         std::cout << "| " << entry.first.get_verb_str() << " | `" << entry.first.get_uri() << "` | "
+                  << (description == descriptions.byRoute.end() ? "" : description->second) << " | "
                   << (facts ? plugins::accessName(facts->access) : "") << " | "
                   << (facts ? declaration(*facts, entry.second->index, root) : "") << " |\n";
+        if (description != descriptions.byRoute.end()) {
+            descriptions.byRoute.erase(description);
+        }
     }
+    for (const auto& stale : descriptions.byRoute) {
+        std::cerr << table << ": " << stale.first << " is no registered route\n";
+        complete = false;
+    }
+    return complete;
 }
 
 } // namespace
@@ -138,8 +174,7 @@ int main(int argc, char** argv)
         if (!load(std::vector<std::string>(args.begin() + 2, args.end()))) {
             return 1;
         }
-        listMarkdown(args[1]);
-        return 0;
+        return listMarkdown(args[1]) ? 0 : 1;
     }
     std::cerr << "usage: ListRoutes <plugin folder>\n"
                  "       ListRoutes --markdown <source root> <plugin library>...\n";
