@@ -9,8 +9,8 @@
 #                    in with, in a group of its own set as the administrators
 #                    group; it and the group are removed when the server stops
 #   ORVIK_HTTP_PORT  nginx's port (default 8080)
-# The server and nginx speak FastCGI over the Unix socket build/home/run/fastcgi.sock.
 #   ORVIK_JOBS       parallel build jobs (default: all processors)
+# The server and nginx speak FastCGI over the Unix socket build/home/run/fastcgi.sock.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,7 +19,7 @@ for option in "$@"; do
   case "$option" in
   --demo) demo=1 ;;
   *)
-    echo "usage: [ORVIK_HTTP_PORT=8080] [ORVIK_FCGI_PORT=9000] [ORVIK_JOBS=<n>] [ORVIK_DEMO=1] $0 [--demo]" >&2
+    echo "usage: [ORVIK_HTTP_PORT=8080] [ORVIK_JOBS=<n>] [ORVIK_DEMO=1] $0 [--demo]" >&2
     exit 2
     ;;
   esac
