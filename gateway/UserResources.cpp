@@ -6,6 +6,7 @@
 #include "launcher/SessionManager.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
+#include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "utils/System.h"
 #include "json/Array.h"
@@ -30,7 +31,9 @@ std::string accessLevelName(utils::System::AccessLevel_ level)
     return "InValidUser";
 }
 
-json::Object userDocument(const std::string& selfUri, const std::string& requestUri, const std::string& user,
+// "managedsystems" names the caller's list of managed servers, which the
+// gateway itself keeps under the URI prefix (ManagedServerPlugin.cpp).
+json::Object userDocument(const std::string& selfUri, const std::string& user,
                           utils::System::AccessLevel_ level)
 {
     json::Object document;
@@ -39,7 +42,8 @@ json::Object userDocument(const std::string& selfUri, const std::string& request
     document["properties"]["username"] = json::String(user);
     document["properties"]["fullname"] = json::String(user);
     document["properties"]["accessLevel"] = json::String(accessLevelName(level));
-    document["uris"]["managedsystems"] = json::String(requestUri + "/managedServers");
+    document["uris"]["managedsystems"] =
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/managedServers");
     return document;
 }
 
@@ -88,7 +92,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
     }
     const std::string uri = getHTTPCommand()->getRequestURI();
     reply.success();
-    response["value"] = userDocument(uri, uri, user, sessions->getAccessLevel(session));
+    response["value"] = userDocument(uri, user, sessions->getAccessLevel(session));
     return reply.success();
 }
 
@@ -106,7 +110,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const RequestTarge
     const std::string user = sessions->getUserName(session);
     const std::string uri = getHTTPCommand()->getRequestURI();
     json::Array values;
-    values.Insert(userDocument(uri + "/" + user, uri, user, sessions->getAccessLevel(session)));
+    values.Insert(userDocument(uri + "/" + user, user, sessions->getAccessLevel(session)));
     reply.success();
     response["values"] = values;
     response["count"] = json::Number(1);

@@ -104,10 +104,15 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
     }
 
     // 11, 13-14. The links are built on the request URI without its query;
-    // the configuration service is linked for Brimlok controllers only.
+    // the configuration service is linked for Brimlok controllers only, and
+    // for a foreign group neither it nor free spaces and operations.
     const Status answer = reply.success();
-    const bool brimlok =
-        support::generationName(*target.table, controllerId, target.serverId, target.session) == "BK";
+    drivegroup::DriveGroupLinks links = drivegroup::DriveGroupLinks::Foreign;
+    if (!foreign) {
+        links = support::generationName(*target.table, controllerId, target.serverId, target.session) == "BK"
+                    ? drivegroup::DriveGroupLinks::NativeWithConfigurationService
+                    : drivegroup::DriveGroupLinks::Native;
+    }
     json::ObjectBuilder answered(response);
     json::ObjectBuilder value = answered.AddObject("value");
     addEntrySelf(value, target.uri, "DRIVE-GROUP");
@@ -116,7 +121,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
         drivegroup::addDriveGroupProperties(properties, entry, facts, drivegroup::DriveGroupStyle());
     }
     json::ObjectBuilder uris = value.AddObject("uris");
-    drivegroup::addDriveGroupUris(uris, steps::withoutQuery(target.uri), brimlok);
+    drivegroup::addDriveGroupUris(uris, steps::withoutQuery(target.uri), links);
     return answer;
 }
 

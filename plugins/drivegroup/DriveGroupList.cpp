@@ -113,7 +113,10 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
                 addEntrySelf(group, uri, "DRIVE-GROUP");
                 {
                     json::ObjectBuilder uris = group.AddObject("uris");
-                    drivegroup::addDriveGroupUris(uris, uri, true);
+                    drivegroup::addDriveGroupUris(
+                        uris, uri,
+                        foreign ? drivegroup::DriveGroupLinks::Foreign
+                                : drivegroup::DriveGroupLinks::NativeWithConfigurationService);
                 }
                 json::ObjectBuilder properties = group.AddObject("properties");
                 drivegroup::addDriveGroupProperties(properties, entry, facts, style);

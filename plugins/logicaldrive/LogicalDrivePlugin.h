@@ -89,7 +89,8 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // One virtual drive of the controller's configuration, or of the
-    // configuration after import when the controller holds foreign drives
+    // configuration after import when the controller holds foreign drives;
+    // "f" + a target id names a drive of a foreign drive group
     // (VirtualDriveResource.cpp).
     Status getLogicalDriveInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
@@ -101,6 +102,18 @@ private:
                                      std::uint32_t driveId, const vdrive::VirtualDriveReads& reads,
                                      vdrive::SharedConfiguration& shared, support::Reply& reply,
                                      json::Object& response);
+    // The "value" of one virtual drive's GET: its self link `uri` (the
+    // request URI), its document and its links (VirtualDriveResource.cpp).
+    static json::Object virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
+                                          const vdrive::VirtualDriveReads& reads,
+                                          const vdrive::DriveRecords& drive, const std::string& generation,
+                                          const drivegroup::DriveGroupNumbering& groups);
+    // The GET of the foreign virtual drive with target id `driveId`, named
+    // "f" + the id, from the configuration after import (ForeignVirtualDrive.cpp).
+    static Status answerForeignVirtualDrive(const BasePlugin& plugin, const steps::HandlerTarget& target,
+                                            const std::string& controllerText, std::uint32_t controllerId,
+                                            std::uint32_t driveId, support::Reply& reply,
+                                            json::Object& response);
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
     Status getLogicalDrives_optimized(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);

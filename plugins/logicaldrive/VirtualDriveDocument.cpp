@@ -382,7 +382,12 @@ void buildVirtualDriveLinks(json::ObjectBuilder& links, const VirtualDriveReads&
     if (associated) {
         links.Add(JC::ASSOCIATED_VDS, json::String(support::joinedText({place.selfUri, "/virtualDrives"})));
     }
-    links.Add(JC::OPERATIONS, json::String(support::joinedText({place.selfUri, "/operations"})));
+    // A drive of a foreign configuration takes no operation before it is
+    // imported: the operations resource knows only the controller's own
+    // drives, so no link points there.
+    if (group == nullptr || !group->foreign) {
+        links.Add(JC::OPERATIONS, json::String(support::joinedText({place.selfUri, "/operations"})));
+    }
 }
 
 void fillVirtualDriveInfo(json::Object& document, json::Object& links, const VirtualDriveReads& reads,

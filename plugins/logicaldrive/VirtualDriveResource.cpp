@@ -5,6 +5,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "plugins/logicaldrive/ForeignIdentifier.h"
 #include "plugins/logicaldrive/SharedConfiguration.h"
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/DriveGroupReads.h"
@@ -41,6 +42,23 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     // 3-6.
     const std::string controllerText = params.controller().text();
     target.serverId = params.serverId();
+    const std::string driveText = params.text("{virtualdrive_id}");
+    if (!driveText.empty() && driveText[0] == 'f') {
+        vdrive::ElementId foreign;
+        if (!steps::checkServerId(target.serverId, reply) ||
+            !steps::checkIdentifiers(params.controller(), {}, reply)) {
+            return reply.status();
+        }
+        if (!vdrive::parseElementId(driveText, foreign)) {
+            return reply.schemaValidationErrorNotFound();
+        }
+        target.table = steps::commandTable(reply);
+        if (target.table == nullptr) {
+            return reply.status();
+        }
+        return answerForeignVirtualDrive(*this, target, controllerText, params.controller().value(),
+                                         foreign.value, reply, response);
+    }
     if (!steps::checkServerId(target.serverId, reply) ||
         !steps::checkIdentifiers(params.controller(), {params.id("{virtualdrive_id}")}, reply)) {
         return reply.status();
@@ -106,24 +124,35 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     const drivegroup::DriveGroupNumbering& groups = shared.groups([&] {
         return drivegroup::currentArrayHelper(plugin, target.serverId, controllerText, target.session);
     });
-    json::Object value;
-    json::Object self;
-    self[JC::URI] = json::String(target.uri);
-    self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-    value[JC::SELF] = self;
-    json::Object properties;
-    json::Object uris;
     const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
-    fillVirtualDriveInfo(plugin, properties, uris, reads, drive,
-                         {steps::withoutQuery(target.uri),
-                          utils::Preferences::get_instance()->get_uri_prefix(), shared.generation(), groups});
-    value[JC::PROPERTIES] = properties;
-    value[JC::URIS] = uris;
+    const json::Object value =
+        virtualDriveValue(plugin, target.uri, reads, drive, shared.generation(), groups);
 
     // 16-17.
     const Status answer = reply.success();
     response[JC::VALUE] = value;
     return answer;
+}
+
+json::Object LogicalDrivePlugin::virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
+                                                   const vdrive::VirtualDriveReads& reads,
+                                                   const vdrive::DriveRecords& drive,
+                                                   const std::string& generation,
+                                                   const drivegroup::DriveGroupNumbering& groups)
+{
+    json::Object value;
+    json::Object self;
+    self[JC::URI] = json::String(uri);
+    self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
+    value[JC::SELF] = self;
+    json::Object properties;
+    json::Object uris;
+    fillVirtualDriveInfo(
+        plugin, properties, uris, reads, drive,
+        {steps::withoutQuery(uri), utils::Preferences::get_instance()->get_uri_prefix(), generation, groups});
+    value[JC::PROPERTIES] = properties;
+    value[JC::URIS] = uris;
+    return value;
 }
 
 } // namespace plugins

@@ -122,8 +122,9 @@ std::string encryptionOf(const json::UnknownElement& entry, bool securitySupport
     return (type & 0xFF) == 1 ? "FDE" : "CTRL";
 }
 
-void addDriveGroupUris(json::ObjectBuilder& uris, const std::string& base, bool configurationService)
+void addDriveGroupUris(json::ObjectBuilder& uris, const std::string& base, DriveGroupLinks links)
 {
+    const bool native = links != DriveGroupLinks::Foreign;
     // No resource lists the controllers of one drive group: "controllers"
     // names the server's controllers (the group's URI up to them), as a
     // drive's link does.
@@ -131,13 +132,17 @@ void addDriveGroupUris(json::ObjectBuilder& uris, const std::string& base, bool 
     const std::size_t controller = base.rfind(controllers + "/");
     for (const char* name :
          {"freeSpaces", "controllers", "physicalDevices", "spares", "virtualDrives", "operations"}) {
+        const std::string link = name;
+        if (!native && (link == "freeSpaces" || link == "operations")) {
+            continue;
+        }
         if (name == controllers.substr(1) && controller != std::string::npos) {
             uris.Add(name, json::String(base.substr(0, controller + controllers.size())));
             continue;
         }
         uris.Add(name, json::String(support::joinedText({base, "/", name})));
     }
-    if (configurationService) {
+    if (links == DriveGroupLinks::NativeWithConfigurationService) {
         uris.Add("configurationService", json::String(support::joinedText({base, "/configurationService"})));
     }
 }

@@ -45,12 +45,19 @@ HUBREX_EXPORT DriveGroupMembers membersOf(const json::UnknownElement& entry, boo
 // drive security "FDE" (type 1 in its low 8 bits) or "CTRL".
 HUBREX_EXPORT std::string encryptionOf(const json::UnknownElement& entry, bool securitySupported);
 
+// Which links a drive group has: every group its members and drives; a
+// group of the controller's own configuration also its free spaces and
+// operations, and on a Brimlok controller its configuration service. A
+// foreign group has none of those until it is imported: their resources
+// know only the controller's own groups.
+enum class DriveGroupLinks { Foreign, Native, NativeWithConfigurationService };
+
 // Adds the links of a drive group under `base` (its URI without a query) to
 // `uris`: base + "/freeSpaces", "/physicalDevices", "/spares",
-// "/virtualDrives", "/operations" and, when asked, "/configurationService";
-// "controllers" is base up to its "/controllers" segment.
+// "/virtualDrives", "/operations" and "/configurationService", as `links`
+// has them; "controllers" is base up to its "/controllers" segment.
 HUBREX_EXPORT void addDriveGroupUris(json::ObjectBuilder& uris, const std::string& base,
-                                     bool configurationService);
+                                     DriveGroupLinks links);
 
 // Where the drive-group document and the drive-group list differ.
 struct DriveGroupStyle {

@@ -172,8 +172,12 @@ TEST_F(DriveGroupE2E, OwnAndForeignDriveGroupLists)
     EXPECT_EQ((Names{"f1"}), displayIds(foreign));
     const json::Object imported = foreign["values"][0];
     EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/f1"), textOf(imported["self"]["uri"]));
-    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/f1/freeSpaces"),
-              textOf(imported["uris"]["freeSpaces"]));
+    // Free spaces, operations and the configuration service know only the
+    // controller's own groups: a foreign group links none of them.
+    EXPECT_EQ((Names{"controllers", "physicalDevices", "spares", "virtualDrives"}),
+              memberNames(imported["uris"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/f1/physicalDevices"),
+              textOf(imported["uris"]["physicalDevices"]));
     EXPECT_EQ("FOREIGN", textOf(imported["properties"]["locality"]));
     EXPECT_EQ("OPTIMAL", textOf(imported["properties"]["health"]["state"]));
     EXPECT_FALSE(static_cast<const json::Boolean&>(imported["properties"]["isTransportReady"]).Value());
@@ -216,6 +220,8 @@ TEST_F(DriveGroupE2E, OneDriveGroup)
 
     const json::Object foreign = document(controllerPath(0) + "/drivegroups/f1");
     EXPECT_EQ("FOREIGN", textOf(foreign["value"]["properties"]["locality"]));
+    EXPECT_EQ((Names{"controllers", "physicalDevices", "spares", "virtualDrives"}),
+              memberNames(foreign["value"]["uris"]));
     EXPECT_EQ("OPTIMAL", textOf(foreign["value"]["properties"]["health"]["state"]));
 
     // Other families link no configuration service.

@@ -81,13 +81,14 @@ TEST_F(GatewayE2E, UsersResourcesDescribeTheCaller)
     EXPECT_EQ(textOf(user["properties"]["accessLevel"]), "FULLACCESS");
     EXPECT_EQ(textOf(user["self"]["uri"]), PREFIX + "/servers/0/users/" + s_admin->name());
     EXPECT_EQ(textOf(user["self"]["type"]), "USER");
-    EXPECT_EQ(textOf(user["uris"]["managedsystems"]), PREFIX + "/servers/0/users/managedServers");
+    EXPECT_EQ(textOf(user["uris"]["managedsystems"]), PREFIX + "/managedServers");
 
     const HttpResponse one = readOnly("GET", "/servers/0/users/" + s_reader->name());
     ASSERT_EQ(one.status, 200) << one.body;
     json::Object reader = parse(one);
     EXPECT_EQ(textOf(reader["value"]["properties"]["accessLevel"]), "READACCESS");
     EXPECT_EQ(textOf(reader["value"]["self"]["uri"]), PREFIX + "/servers/0/users/" + s_reader->name());
+    EXPECT_EQ(textOf(reader["value"]["uris"]["managedsystems"]), PREFIX + "/managedServers");
 
     const HttpResponse other = readOnly("GET", "/servers/0/users/" + s_admin->name());
     EXPECT_EQ(other.status, 400);

@@ -56,20 +56,6 @@ struct Expected {
 const Expected NOT_200[] = {
     // The server detail links the batch resource, which takes POST only.
     {"^/servers/[^/]+/batch$", 405, "no GET route"},
-    // The managed-server library's user documents (gateway/): "managedsystems"
-    // is the request URI + "/managedServers", which no resource serves; the
-    // list's own URI makes "managedServers" a user id.
-    {"^/servers/[^/]+/users/managedservers$", 400, "a user id that is not the caller's: 400 {5002}"},
-    {"^/servers/[^/]+/users/[^/]+/managedservers$", 405, "no route"},
-    // The foreign configuration's drive groups and virtual drives are named
-    // "f<n>" and have no documents of their own below the controller; the
-    // foreign virtual drive 4 is no virtual drive of the controller.
-    {"^/servers/[^/]+/controllers/0/drivegroups/f[0-9]+/(freespaces|operations|configurationservice)$", 404,
-     "a drive-group id that is not decimal: 404 {69633}"},
-    {"^/servers/[^/]+/controllers/0/virtualdrives/f[0-9]+(/operations)?$", 404,
-     "a virtual-drive id that is not decimal: 404 {69633}"},
-    {"^/servers/[^/]+/controllers/0/virtualdrives/4/operations$", 500,
-     "the controller has no virtual drive 4: 500 {69634}"},
 };
 
 // Paths are matched without regard to case.
@@ -217,6 +203,26 @@ TEST_F(LinkCrawl, OnlyTheDrivesFollowAnEnclosure)
         const HttpResponse answer = full("GET", enclosure + segment);
         EXPECT_EQ(405, answer.status) << segment << ": " << answer.body;
     }
+}
+
+// A foreign drive group's virtual drive answers under the name its list
+// hands out ("f" + target id) with the document that list holds for it.
+TEST_F(LinkCrawl, AForeignVirtualDriveAnswersItsOwnName)
+{
+    const std::string controller = "/servers/0/controllers/0";
+    const HttpResponse list = full("GET", controller + "/drivegroups/f4/virtualDrives");
+    ASSERT_EQ(200, list.status) << list.body;
+    json::Object listed = e2e::parse(list);
+    const json::Object& entry = listed["values"][0];
+    const HttpResponse one = full("GET", controller + "/virtualDrives/f4");
+    ASSERT_EQ(200, one.status) << one.body;
+    json::Object answered = e2e::parse(one);
+    const json::Object& value = answered["value"];
+    EXPECT_TRUE(entry == value) << list.body << "\n" << one.body;
+    // A native number with the letter names no foreign drive.
+    const HttpResponse native = full("GET", controller + "/virtualDrives/f0");
+    EXPECT_EQ(200, native.status);
+    EXPECT_EQ(std::string::npos, native.body.find("\"value\"")) << native.body;
 }
 
 } // namespace

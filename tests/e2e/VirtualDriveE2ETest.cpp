@@ -269,7 +269,8 @@ TEST_F(VirtualDriveE2E, RefusalsOfOneDrive)
         bool value;
     };
     const std::string vds = controllerPath(0) + "/virtualdrives/";
-    for (const Case& c : {Case{vds + "3", 400, 69634, false}, Case{vds + "f0", 404, 69633, false},
+    for (const Case& c : {Case{vds + "3", 400, 69634, false}, Case{vds + "f", 404, 69633, false},
+                          Case{vds + "f1a", 404, 69633, false}, Case{vds + "f0", 200, 69634, false},
                           Case{vds + "300", 200, 69634, false},
                           Case{"/servers/0/controllers/abc/virtualdrives/0", 404, 69633, false}}) {
         for (bool fullAccess : {true, false}) {

@@ -25,11 +25,11 @@ json::Object driveGroupProperties(const json::UnknownElement& entry, const Drive
     return properties;
 }
 
-json::Object driveGroupUris(const std::string& base, bool configurationService)
+json::Object driveGroupUris(const std::string& base, DriveGroupLinks links)
 {
     json::Object uris;
     json::ObjectBuilder builder(uris);
-    addDriveGroupUris(builder, base, configurationService);
+    addDriveGroupUris(builder, base, links);
     return uris;
 }
 
@@ -165,14 +165,28 @@ TEST(DriveGroupProperties, Encryption)
 
 TEST(DriveGroupProperties, UrisOfAGroup)
 {
-    const json::Object withService = driveGroupUris("/p/dg/2", true);
-    EXPECT_EQ(7u, withService.Size());
-    EXPECT_EQ("/p/dg/2/configurationService",
-              withService["configurationService"].CastTo<json::String>().Value());
-    const json::Object without = driveGroupUris("/p/dg/2", false);
+    const json::Object withService = driveGroupUris("/p/servers/0/controllers/0/drivegroups/2",
+                                                    DriveGroupLinks::NativeWithConfigurationService);
+    EXPECT_EQ(textOf(parseText(R"({
+      "freeSpaces": "/p/servers/0/controllers/0/drivegroups/2/freeSpaces",
+      "controllers": "/p/servers/0/controllers",
+      "physicalDevices": "/p/servers/0/controllers/0/drivegroups/2/physicalDevices",
+      "spares": "/p/servers/0/controllers/0/drivegroups/2/spares",
+      "virtualDrives": "/p/servers/0/controllers/0/drivegroups/2/virtualDrives",
+      "operations": "/p/servers/0/controllers/0/drivegroups/2/operations",
+      "configurationService": "/p/servers/0/controllers/0/drivegroups/2/configurationService"})")),
+              textOf(withService));
+    const json::Object without = driveGroupUris("/p/dg/2", DriveGroupLinks::Native);
     EXPECT_EQ(6u, without.Size());
     EXPECT_EQ("/p/dg/2/freeSpaces", without["freeSpaces"].CastTo<json::String>().Value());
     EXPECT_EQ("/p/dg/2/operations", without["operations"].CastTo<json::String>().Value());
+    // A foreign group links only what answers for it before an import.
+    EXPECT_EQ(textOf(parseText(R"({
+      "controllers": "/p/servers/0/controllers",
+      "physicalDevices": "/p/servers/0/controllers/0/drivegroups/f4/physicalDevices",
+      "spares": "/p/servers/0/controllers/0/drivegroups/f4/spares",
+      "virtualDrives": "/p/servers/0/controllers/0/drivegroups/f4/virtualDrives"})")),
+              textOf(driveGroupUris("/p/servers/0/controllers/0/drivegroups/f4", DriveGroupLinks::Foreign)));
 }
 
 } // namespace

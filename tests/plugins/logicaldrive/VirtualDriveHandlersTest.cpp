@@ -111,7 +111,11 @@ TEST_F(VirtualDriveHandlers, OneDriveRefusals)
         std::uint64_t code;
     };
     const std::vector<Case> cases = {
-        {"/servers/0/controllers/0/virtualdrives/f0", 404, 69633},
+        // "f" + a target id names a foreign drive; the letter alone or with
+        // anything but digits names nothing.
+        {"/servers/0/controllers/0/virtualdrives/f", 404, 69633},
+        {"/servers/0/controllers/0/virtualdrives/f1a", 404, 69633},
+        {"/servers/0/controllers/0/virtualdrives/f+1", 404, 69633},
         {"/servers/0/controllers/x/virtualdrives/1", 404, 69633},
         {"/servers/0/controllers/0/virtualdrives/+1", 404, 69633},
     };

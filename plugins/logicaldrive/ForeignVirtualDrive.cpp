@@ -1,0 +1,80 @@
+// One virtual drive of a foreign configuration, named "f" + its target id:
+// GET /servers/{server_id}/controllers/{controller_id}/virtualdrives/f{n}, the
+// URI the virtual drives of a foreign drive group hand out for it.
+#include "plugins/logicaldrive/LogicalDrivePlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "plugins/logicaldrive/ForeignConfiguration.h"
+#include "plugins/logicaldrive/VirtualDriveArithmetic.h"
+#include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/support/RepositoryBlock.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+using JC = constants::JsonConstants;
+
+const char* const LOGICAL_DRIVE = "Logical Drive";
+
+} // namespace
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
+    const BasePlugin& plugin, const steps::HandlerTarget& target, const std::string& controllerText,
+    std::uint32_t controllerId, std::uint32_t driveId, support::Reply& reply, json::Object& response)
+{
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    std::uint8_t targetId = 0;
+    if (!steps::targetIdOf(driveId, targetId)) {
+        return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
+    }
+
+    // The configuration as it would be after the import, read as the
+    // foreign drive group's list of virtual drives reads it.
+    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const std::string generation = reads.generationName();
+    support::RepositoryBlock config(table.freeConfigurationData);
+    const int status = vdrive::readForeignConfiguration(table, controllerId, generation, target.serverId,
+                                                        target.session, config);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
+        return steps::commandFailureBadRequest(reply, target, status);
+    }
+
+    // The drive must stand in a foreign drive group: with nothing foreign the
+    // read gives the controller's own configuration, whose drives are no
+    // foreign ones.
+    const support::ConfigDataView view = config.configuration();
+    std::size_t index = 0;
+    if (!vdrive::findLogicalDriveRecord(view, driveId, index)) {
+        return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
+    }
+    const std::shared_ptr<const json::Object> scan =
+        drivegroup::currentArrayHelper(plugin, target.serverId, controllerText, target.session);
+    const drivegroup::DriveGroupNumbering groups(*scan);
+    const drivegroup::DriveGroupNumbering::Group* group =
+        groups.holding(view.logicalDrive(index).span(0).arrayRef);
+    if (group == nullptr || !group->foreign) {
+        return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
+    }
+
+    // Drawn as the foreign drive group's list draws it: no information
+    // record of its own, the foreign flag for its health.
+    const std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+    const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
+                                     view.logicalDrive(index), view, true, targetId};
+    const json::Object value = virtualDriveValue(plugin, target.uri, reads, drive, generation, groups);
+    config.reset();
+    const Status answer = reply.success();
+    response[JC::VALUE] = value;
+    return answer;
+}
+
+} // namespace plugins
