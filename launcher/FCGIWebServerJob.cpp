@@ -1,9 +1,11 @@
 #include "launcher/FCGIWebServerJob.h"
 
 #include "http/FCGIHTTPCommand.h"
+#include "http/LogMask.h"
 #include "launcher/FirmwareUploadStep.h"
 #include "launcher/FrontRequestCheck.h"
 #include "launcher/KeptConnections.h"
+#include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 
 #include <fcgiapp.h>
@@ -65,15 +67,14 @@ void FCGIWebServerJob::releaseRecord(FCGX_Request* request)
     }
 }
 
-void FCGIWebServerJob::execute()
+bool FCGIWebServerJob::takeCommand()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::execute");
     if (m_arrival == Arrival::OnKeptConnection && m_request != nullptr) {
         m_arrival = Arrival::Accepted;
         if (!KeptConnections::readNext(m_request)) {
             // The connection has ended; its record is freed.
             m_request = nullptr;
-            return;
+            return false;
         }
     }
     if (m_command == nullptr) {
@@ -87,8 +88,28 @@ void FCGIWebServerJob::execute()
             FCGX_Request* request = m_request;
             m_request = nullptr;
             releaseRecord(request);
-            return;
+            return false;
         }
+    }
+    return true;
+}
+
+void FCGIWebServerJob::refuse()
+{
+    if (!takeCommand()) {
+        return;
+    }
+    utils::formatted_log_t(utils::WARNING, "every request thread is busy: %1% answered busy") %
+        http::maskSessionIds(m_command->getRequestURI());
+    m_command->setResponseStatus(plugins::support::Reply(m_command->getResponseBody()).serverBusy());
+    m_command->sendResponse();
+}
+
+void FCGIWebServerJob::execute()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::execute");
+    if (!takeCommand()) {
+        return;
     }
     // A request from the front web server that a page of another site could
     // have sent is answered before any work (FrontRequestCheck.h). The

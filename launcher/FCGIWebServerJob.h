@@ -45,8 +45,15 @@ public:
     FCGIWebServerJob& operator=(const FCGIWebServerJob&) = delete;
 
     void execute() override;
+    // For a job the pool does not run: the request is read as for execute
+    // and answered 503 (Reply::serverBusy) at once.
+    void refuse() override;
 
 private:
+    // Reads the request into the command unless the job has one; false
+    // when there is none (the connection ended, or the request was answered
+    // 400 as no command).
+    bool takeCommand();
     // The finished record goes back to the kept connections or is freed.
     void releaseRecord(FCGX_Request* request);
 
