@@ -12,11 +12,11 @@
 namespace gateway {
 
 const std::size_t HttpClient::MAX_ANSWER_BYTES = std::size_t{64} * 1024 * 1024;
+const long HttpClient::CONNECT_SECONDS = 5;
+const long HttpClient::TRANSFER_SECONDS = 30;
 
 namespace {
 
-const long CONNECT_TIMEOUT_SECONDS = 50;
-const long TRANSFER_TIMEOUT_SECONDS = 60;
 const char* const SESSION_COOKIE = "SESSIONID";
 const std::size_t MAX_SESSION_ID = 128;
 
@@ -125,9 +125,9 @@ const char* methodOf(int verb)
 }
 
 // The options every exchange shares: the URL and its one scheme, the
-// answer into the transfer, the time limits and the interruption check.
+// answer into the transfer, the time limits (0: none) and the interruption check.
 void commonOptions(CURL* easy, const std::string& url, const char* scheme, Transfer& transfer,
-                   const HttpClient* client)
+                   const HttpClient* client, long connectMs, long transferMs)
 {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     // Only the scheme the gateway speaks, also after a redirect (none is followed).
@@ -139,8 +139,8 @@ void commonOptions(CURL* easy, const std::string& url, const char* scheme, Trans
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, client);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkInterruption);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, TRANSFER_TIMEOUT_SECONDS);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transferMs);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
 }
 
@@ -183,6 +183,30 @@ bool HttpClient::isInterrupted() const
     return m_interrupted;
 }
 
+void HttpClient::setDeadline(std::chrono::steady_clock::time_point deadline)
+{
+    m_deadline = deadline;
+}
+
+bool HttpClient::limits(long ownLimitMs, long& connectMs, long& transferMs) const
+{
+    connectMs = CONNECT_SECONDS * 1000;
+    transferMs = ownLimitMs;
+    if (m_deadline == std::chrono::steady_clock::time_point::max()) {
+        return true;
+    }
+    const long left = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now())
+            .count());
+    if (left <= 0) {
+        utils::formatted_log_t(utils::ERROR, "Not able to send Http request: the forward's time is over");
+        return false;
+    }
+    connectMs = std::min(connectMs, left);
+    transferMs = transferMs == 0 ? left : std::min(transferMs, left);
+    return true;
+}
+
 bool HttpClient::send(int verb, const std::string& url, const std::string& body, const std::string& cookie,
                       RemoteAnswer& answer)
 {
@@ -201,8 +225,13 @@ bool HttpClient::send(int verb, const std::string& url, const std::string& body,
     }
     const std::string fullUrl = (m_secure ? "https://" : "http://") + url;
     utils::formatted_log_t(utils::DEBUG, "HttpClient URL : %1%") % fullUrl;
+    long connectMs = 0;
+    long transferMs = 0;
+    if (!limits(TRANSFER_SECONDS * 1000, connectMs, transferMs)) {
+        return false;
+    }
     Transfer transfer;
-    commonOptions(easy, fullUrl, m_secure ? "https" : "http", transfer, this);
+    commonOptions(easy, fullUrl, m_secure ? "https" : "http", transfer, this, connectMs, transferMs);
     curl_slist* rawHeaders = curl_slist_append(nullptr, "Content-Type:application/json");
     rawHeaders = curl_slist_append(rawHeaders, ("Cookie:" + cookie + ";").c_str());
     std::unique_ptr<curl_slist, ListFree> headerList(rawHeaders);
@@ -247,10 +276,15 @@ bool HttpClient::upload(const std::string& url, const UploadFile& upload, const 
     curl_mime_data(submit, "send", CURL_ZERO_TERMINATED);
     std::unique_ptr<curl_slist, ListFree> headerList(
         curl_slist_append(nullptr, ("Cookie:" + cookie).c_str()));
+    // An image of several MB may take longer than a request: only connecting
+    // and the client's deadline bound it.
+    long connectMs = 0;
+    long transferMs = 0;
+    if (!limits(0, connectMs, transferMs)) {
+        return false;
+    }
     Transfer transfer;
-    commonOptions(easy, "http://" + url, "http", transfer, this);
-    // An image of several MB may take longer than a request: only connecting is bounded.
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, 0L);
+    commonOptions(easy, "http://" + url, "http", transfer, this, connectMs, transferMs);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(easy, CURLOPT_MIMEPOST, form.get());
     if (isInterrupted()) {

@@ -4,13 +4,17 @@
 // libcurl: one request (verb, JSON body, the managed server's own session
 // cookie) bringing back the status, the answer and the session cookie,
 // "Location" and "Link" it set; and a multipart upload of one file.
-// Connecting may take 50 seconds and a transfer 60 in all. Setting the
-// interrupted flag (the gateway's shut-down) aborts a transfer at its next
-// progress call. An answer larger than MAX_ANSWER_BYTES is no answer.
+// Connecting may take CONNECT_SECONDS and a request's exchange
+// TRANSFER_SECONDS in all (an upload's has no limit of its own); a client
+// with a deadline ends every exchange by then, and sends nothing once it has
+// passed. Setting the interrupted flag (the gateway's shut-down) aborts a
+// transfer at its next progress call. An answer larger than MAX_ANSWER_BYTES
+// is no answer.
 //
 // Nothing an answer says is written to a file here: what the caller keeps
 // of it is its own choice.
 
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -38,8 +42,13 @@ class HttpClient {
 public:
     enum Verb { GET = 1, POST = 2, PUT = 3, DELETE = 4 };
     static const std::size_t MAX_ANSWER_BYTES;
+    static const long CONNECT_SECONDS;
+    static const long TRANSFER_SECONDS;
 
     explicit HttpClient(bool secure);
+
+    // Every exchange of this client ends by then.
+    void setDeadline(std::chrono::steady_clock::time_point deadline);
 
     // One exchange with "http://" (or "https://") + url, with the header
     // "Cookie:" + cookie + ";" and, for POST and PUT, the body. False when no
@@ -55,7 +64,11 @@ public:
     bool isInterrupted() const;
 
 private:
+    // The time limits of an exchange (0: none); false when the deadline has passed.
+    bool limits(long ownLimitMs, long& connectMs, long& transferMs) const;
+
     bool m_secure;
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
     mutable std::mutex m_mutex;
     bool m_interrupted = false;
 };

@@ -1,5 +1,6 @@
 #include "gateway/RemoteForwarding.h"
 
+#include "gateway/ForwardPlaces.h"
 #include "gateway/GatewayHelper.h"
 #include "gateway/ListOwner.h"
 #include "gateway/PassedOnAnswer.h"
@@ -20,11 +21,18 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <sstream>
 
 namespace gateway {
 
 namespace {
+
+// How long a forward may take in all, every exchange of it (a login with the
+// stored login, the request, its resend, a report's fetch) included: well
+// below the front web server's answer time-out (fastcgi_read_timeout 90s),
+// so that the client gets this server's answer, not nginx's.
+constexpr std::chrono::seconds FORWARD_TIME(45);
 
 using Status = http::HTTPCommand::HTTPStatus_;
 
@@ -227,6 +235,14 @@ void RemoteForwarding::processRemoteHost()
     if (!localAccess()) {
         return;
     }
+    const ForwardPlaces::Place place = ForwardPlaces::process().take(urlOf(std::string()));
+    if (!place) {
+        utils::formatted_log_t(utils::WARNING, "%1% has too many requests already: answered busy") %
+            m_server.id;
+        m_command.setResponseStatus(plugins::support::Reply(m_command.getResponseBody()).serverBusy());
+        return;
+    }
+    m_client->setDeadline(std::chrono::steady_clock::now() + FORWARD_TIME);
     const launcher::SessionUpdate busy(&m_command);
     if (m_route.upload &&
         !GatewayHelper::get_instance().storedUploadFile(m_command.getRequestBodyInString(), m_upload)) {

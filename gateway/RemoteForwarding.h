@@ -4,9 +4,11 @@
 // processRemoteHost:
 //   1. Only for a live session of this server with the access the route
 //      needs (401 without a session cookie, 410 for a session that is gone,
-//      403 with 5062 for a change without full access); the session stays
-//      busy while the request is away. This server's session cookie never
-//      leaves it.
+//      403 with 5062 for a change without full access), and only while fewer
+//      than ForwardPlaces::MOST_PER_SERVER forwards go to that server (503,
+//      busy, otherwise); the session stays busy while the request is away,
+//      and every exchange of the forward ends within 45 seconds in all. This
+//      server's session cookie never leaves it.
 //   2. A login there (POST /servers/{server_id}/login) goes with the body the
 //      user posted and no cookie; the session it opens is kept here
 //      (RemoteSessions), and the client gets the answer without it.

@@ -34,6 +34,7 @@ const char LOCATION_LINE[] = "Location:";
 const char LOCATION_HEADER[] = "Location";
 const char LINK_LINE[] = "Link:";
 const char LINK_HEADER[] = "Link";
+const char RETRY_AFTER_LINE[] = "Retry-After:";
 const char LINE_END[] = "\r\n";
 const char HEADER_END[] = "\r\n\r\n";
 
@@ -149,6 +150,9 @@ void FCGIHTTPCommand::sendResponse()
     }
     answer += LOCATION_LINE + getResponseHeader(LOCATION_HEADER) + LINE_END;
     answer += LINK_LINE + getResponseHeader(LINK_HEADER) + LINE_END;
+    if (m_responseStatus == HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE) {
+        answer += RETRY_AFTER_LINE + std::to_string(RETRY_AFTER_SECONDS) + LINE_END;
+    }
     answer += HEADER_END;
     json::Writer::Write(m_responseBody, answer);
 

@@ -42,8 +42,12 @@ public:
         HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE = 413,
         HTTP_CLIENT_ERROR_UNSUPPORTED_MEDIA_TYPE = 415,
         HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY = 422,
-        HTTP_SERVER_ERROR_INTERNAL = 500
+        HTTP_SERVER_ERROR_INTERNAL = 500,
+        // Too busy to take the request now; the answer says when to try again.
+        HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE = 503
     };
+    // The "Retry-After" of every 503 answer, in seconds.
+    static constexpr int RETRY_AFTER_SECONDS = 5;
 
     // What became of the request body when the command was made.
     enum RequestBodyState_ {

@@ -227,7 +227,10 @@ void FCGIWebServer::start()
     const unsigned int maxUsers = preferences->get_max_user_count();
     utils::formatted_log_t(utils::DEBUG, "Preferences max thread count %1%") % maxThreads;
     utils::formatted_log_t(utils::DEBUG, "Preferences max User count %1%") % maxUsers;
-    std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(poolSize(maxThreads, maxUsers)));
+    // As many requests run at once as the pool is planned for; one beyond
+    // them is answered busy at once (FCGIWebServerJob::refuse).
+    const int size = poolSize(maxThreads, maxUsers);
+    std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(size, size));
     const std::string uriPrefix = preferences->get_uri_prefix();
 
     // New connections, and those that the front web server keeps open, go

@@ -53,7 +53,8 @@ public:
     // As stop, without waiting for queued jobs.
     void abort();
 
-    // The pool size the configuration asks for (at least 5 per user).
+    // The pool size the configuration asks for (at least 5 per user): the
+    // requests that run at once.
     static int poolSize(unsigned int maxThreadCount, unsigned int maxUserCount);
 
     // The accept call of the loop, which accepts a connection into the

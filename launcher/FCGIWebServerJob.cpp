@@ -1,9 +1,11 @@
 #include "launcher/FCGIWebServerJob.h"
 
 #include "http/FCGIHTTPCommand.h"
+#include "http/LogMask.h"
 #include "launcher/FirmwareUploadStep.h"
 #include "launcher/FrontRequestCheck.h"
 #include "launcher/KeptConnections.h"
+#include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 
 #include <fcgiapp.h>
@@ -105,6 +107,17 @@ bool FCGIWebServerJob::readCommand()
         return false;
     }
     return true;
+}
+
+void FCGIWebServerJob::refuse()
+{
+    if (m_command == nullptr && !readCommand()) {
+        return;
+    }
+    utils::formatted_log_t(utils::WARNING, "every request thread is busy: %1% answered busy") %
+        http::maskSessionIds(m_command->getRequestURI());
+    m_command->setResponseStatus(plugins::support::Reply(m_command->getResponseBody()).serverBusy());
+    m_command->sendResponse();
 }
 
 void FCGIWebServerJob::execute()

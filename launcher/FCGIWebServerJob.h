@@ -48,6 +48,9 @@ public:
     FCGIWebServerJob& operator=(const FCGIWebServerJob&) = delete;
 
     void execute() override;
+    // For a job the pool does not run: the request is read as for execute
+    // and answered 503 (Reply::serverBusy) at once.
+    void refuse() override;
 
 private:
     // The finished record goes back to the kept connections or is freed.

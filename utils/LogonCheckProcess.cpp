@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace utils {
@@ -84,8 +85,10 @@ std::vector<std::string> programEnvironment()
     return environment;
 }
 
-// Reads until the program closes its output or the deadline passes.
-bool readReply(int fd, std::chrono::steady_clock::time_point deadline, std::string& bytes, std::string& error)
+// Reads until the program closes its output or the deadline passes (then
+// `late` is set).
+bool readReply(int fd, std::chrono::steady_clock::time_point deadline, std::string& bytes, std::string& error,
+               bool& late)
 {
     char buffer[1024];
     for (;;) {
@@ -93,6 +96,7 @@ bool readReply(int fd, std::chrono::steady_clock::time_point deadline, std::stri
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             error = "no answer in time";
+            late = true;
             return false;
         }
         pollfd watched{fd, POLLIN, 0};
@@ -126,19 +130,34 @@ bool readReply(int fd, std::chrono::steady_clock::time_point deadline, std::stri
     }
 }
 
-// Waits for the program to end, killing it first when it must stop; true
-// when it ended by itself with status 0.
-bool reap(pid_t child, bool kill)
+// Waits for the program to end: until the deadline when it may still end by
+// itself, then (or at once, when `kill`) after killing its whole process
+// group. True when it ended by itself with status 0; `late` when the
+// deadline ended it.
+bool reap(pid_t child, bool kill, std::chrono::steady_clock::time_point deadline, bool& late)
 {
-    if (kill) {
-        ::kill(child, SIGKILL);
-    }
     int status = 0;
-    pid_t waited;
+    pid_t waited = 0;
+    while (!kill) {
+        waited = ::waitpid(child, &status, WNOHANG);
+        if (waited == child) {
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        if (waited < 0 && errno != EINTR) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            late = true;
+            kill = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ::kill(-child, SIGKILL);
     do {
         waited = ::waitpid(child, &status, 0);
     } while (waited < 0 && errno == EINTR);
-    return !kill && waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return false;
 }
 
 } // namespace
@@ -153,22 +172,49 @@ std::string defaultLogonCheckProgram()
     return program + "OrvikLogonCheck";
 }
 
-bool runLogonCheck(const std::string& program, const logoncheck::Request& request, std::chrono::seconds limit,
-                   logoncheck::Reply& reply, std::string& error)
+// A fresh start for the program: no signal blocked, every signal at its
+// default action, a process group of its own.
+class SpawnAttributes {
+public:
+    SpawnAttributes()
+    {
+        ::posix_spawnattr_init(&m_attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t all;
+        sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&m_attributes, &none);
+        ::posix_spawnattr_setsigdefault(&m_attributes, &all);
+        ::posix_spawnattr_setpgroup(&m_attributes, 0);
+        ::posix_spawnattr_setflags(&m_attributes,
+                                   POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    }
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&m_attributes); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return &m_attributes; }
+
+private:
+    posix_spawnattr_t m_attributes;
+};
+
+LogonCheckRun runLogonCheck(const std::string& program, const logoncheck::Request& request,
+                            std::chrono::steady_clock::time_point deadline, logoncheck::Reply& reply,
+                            std::string& error)
 {
     std::string bytes = logoncheck::encode(request);
     Descriptor inputRead, inputWrite, outputRead, outputWrite;
     if (bytes.size() > logoncheck::MAX_REQUEST) {
         ::explicit_bzero(&bytes[0], bytes.size());
         error = "request too long";
-        return false;
+        return LogonCheckRun::Failed;
     }
     const bool written = makePipe(inputRead, inputWrite) && writeRequest(inputWrite.get(), bytes);
     ::explicit_bzero(&bytes[0], bytes.size());
     inputWrite.reset();
     if (!written || !makePipe(outputRead, outputWrite)) {
         error = systemfacts::errorText(errno);
-        return false;
+        return LogonCheckRun::Failed;
     }
 
     posix_spawn_file_actions_t actions;
@@ -185,29 +231,31 @@ bool runLogonCheck(const std::string& program, const logoncheck::Request& reques
     std::string name = program;
     char* argv[] = {&name[0], nullptr};
     pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    const SpawnAttributes attributes;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, attributes.get(), argv, envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     inputRead.reset();
     outputWrite.reset();
     if (spawned != 0) {
         error = "cannot run " + program + ": " + systemfacts::errorText(spawned);
-        return false;
+        return LogonCheckRun::Failed;
     }
 
     std::string answer;
-    const bool read = readReply(outputRead.get(), std::chrono::steady_clock::now() + limit, answer, error);
-    const bool ended = reap(child, !read);
+    bool late = false;
+    const bool read = readReply(outputRead.get(), deadline, answer, error, late);
+    const bool ended = reap(child, !read, deadline, late);
     if (read && !ended) {
         error = program + " did not end normally";
     }
     if (!read || !ended) {
-        return false;
+        return late ? LogonCheckRun::Late : LogonCheckRun::Failed;
     }
     if (!logoncheck::decode(answer, reply)) {
         error = "unreadable answer from " + program;
-        return false;
+        return LogonCheckRun::Failed;
     }
-    return true;
+    return LogonCheckRun::Answered;
 }
 
 } // namespace utils

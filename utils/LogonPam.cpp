@@ -2,6 +2,7 @@
 
 #include "utils/Logger.h"
 #include "utils/LogonCheckProcess.h"
+#include "utils/LogonDeadline.h"
 
 #include <security/_pam_types.h>
 
@@ -25,17 +26,42 @@ namespace {
 // Transactions running at once: enough that a burst of wrong passwords leaves
 // room for others, few enough that a flood cannot take every processor.
 constexpr int TRANSACTIONS_AT_ONCE = 4;
-// How long one transaction may take: PAM modules may ask a directory server.
-constexpr std::chrono::seconds TRANSACTION_LIMIT(120);
+// Logons that wait for a place at most; one more is not checked (busy).
+constexpr int WAITING_AT_MOST = 2 * TRANSACTIONS_AT_ONCE;
+// How long one transaction may take, the wait for its place not counted:
+// PAM modules may ask a directory server. A login's own deadline
+// (LogonDeadline) may end it sooner.
+constexpr std::chrono::seconds TRANSACTION_LIMIT(30);
 
-// Lets at most TRANSACTIONS_AT_ONCE transactions run at a time.
+// Lets at most TRANSACTIONS_AT_ONCE transactions run at a time, and at most
+// WAITING_AT_MOST logons wait for a place.
 class TransactionSlots {
 public:
-    void take()
+    // False when no place came before the deadline, or too many wait already.
+    bool take(std::chrono::steady_clock::time_point deadline)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_freed.wait(lock, [this] { return m_running < TRANSACTIONS_AT_ONCE; });
-        ++m_running;
+        if (m_running >= TRANSACTIONS_AT_ONCE && m_waiting >= WAITING_AT_MOST) {
+            return false;
+        }
+        ++m_waiting;
+        const auto placeFree = [this] { return m_running < TRANSACTIONS_AT_ONCE; };
+        bool free = true;
+        if (deadline == std::chrono::steady_clock::time_point::max()) {
+            m_freed.wait(lock, placeFree);
+        } else {
+            free = m_freed.wait_until(lock, deadline, placeFree);
+        }
+        --m_waiting;
+        if (free) {
+            ++m_running;
+        }
+        return free;
+    }
+    int waiting()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waiting;
     }
     void give()
     {
@@ -50,6 +76,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_freed;
     int m_running = 0;
+    int m_waiting = 0;
 };
 
 TransactionSlots& transactionSlots()
@@ -57,14 +84,6 @@ TransactionSlots& transactionSlots()
     static TransactionSlots slots;
     return slots;
 }
-
-class SlotHeld {
-public:
-    SlotHeld() { transactionSlots().take(); }
-    ~SlotHeld() { transactionSlots().give(); }
-    SlotHeld(const SlotHeld&) = delete;
-    SlotHeld& operator=(const SlotHeld&) = delete;
-};
 
 } // namespace
 
@@ -80,17 +99,27 @@ PamResult PamLogon::check(const std::string& user, const std::string& password) 
     logoncheck::Request request{m_service, m_configFolder, user, password};
     logoncheck::Reply reply;
     std::string error;
-    bool answered = false;
+    LogonCheckRun run = LogonCheckRun::Failed;
     std::chrono::steady_clock::time_point started;
-    {
-        SlotHeld slot;
+    const std::chrono::steady_clock::time_point loginDeadline = LogonDeadline::current();
+    if (transactionSlots().take(loginDeadline)) {
+        struct PlaceGiven {
+            ~PlaceGiven() { transactionSlots().give(); }
+        } place;
         started = std::chrono::steady_clock::now();
-        answered = runLogonCheck(m_program, request, TRANSACTION_LIMIT, reply, error);
+        run = runLogonCheck(m_program, request, std::min(loginDeadline, started + TRANSACTION_LIMIT), reply,
+                            error);
+    } else {
+        run = LogonCheckRun::Late;
+        error = "no logon place free in time";
     }
     ::explicit_bzero(&request.password[0], request.password.size());
     PamResult result;
-    if (!answered) {
+    if (run != LogonCheckRun::Answered) {
         formatted_log_t(ERROR, "logon of '%1%' not checked: %2%") % user % error;
+        if (run == LogonCheckRun::Late) {
+            LogonDeadline::noteUndecided();
+        }
         result.code = PAM_SYSTEM_ERR;
         result.text = "System error";
         return result;
@@ -108,6 +137,11 @@ PamResult PamLogon::check(const std::string& user, const std::string& password) 
         }
     }
     return result;
+}
+
+int PamLogon::waitingForPlace()
+{
+    return transactionSlots().waiting();
 }
 
 bool isAdministratorAccount(const std::string& user, const std::string& adminGroup)

@@ -13,6 +13,12 @@
 // transaction (so a transaction that checked a password hash takes no longer
 // than one that found no account), and an unknown user is answered as a
 // wrong password (PAM_AUTH_ERR).
+//
+// A logon waits for a place only while fewer than eight others do, and only
+// until the calling thread's LogonDeadline; a transaction ends at that
+// deadline or after 30 seconds, its program killed with all it started.
+// A logon that got no place or no answer so is refused with PAM_SYSTEM_ERR
+// and noted as undecided on the deadline (LogonDeadline::noteUndecided).
 
 #include "utility_export.h"
 
@@ -38,6 +44,9 @@ public:
                       std::string program = std::string());
 
     PamResult check(const std::string& user, const std::string& password) const;
+
+    // Logons of the process that wait for a place now.
+    static int waitingForPlace();
 
 private:
     std::string m_service;

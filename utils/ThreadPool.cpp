@@ -49,8 +49,11 @@ struct ThreadPool::Worker {
 
 ThreadPoolJob::~ThreadPoolJob() = default;
 
-ThreadPool::ThreadPool(int /*size*/)
-    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_live_workers(0)
+void ThreadPoolJob::refuse() {}
+
+ThreadPool::ThreadPool(int /*size*/, int jobLimit)
+    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_live_workers(0),
+      m_job_limit(jobLimit > 0 ? jobLimit : NO_LIMIT), m_refusing_threads(0), m_refused_count(0)
 {
 }
 
@@ -65,8 +68,9 @@ ThreadPool::~ThreadPool()
         for (Worker* worker : m_idle) {
             worker->wake.notify_one();
         }
-        // Every job finishes, and every thread leaves the pool before it goes.
-        m_changed.wait(lock, [this] { return m_running_count == 0 && m_live_workers == 0; });
+        // Every job finishes or is refused, and every thread leaves the pool before it goes.
+        m_changed.wait(
+            lock, [this] { return m_running_count == 0 && m_live_workers == 0 && m_refusing_threads == 0; });
     }
     formatted_log_t(DEBUG, "thread pool join complete for all threads");
     formatted_log_t(DEBUG, "thread pool high tide was %1%") % m_pending_high_tide;
@@ -87,6 +91,14 @@ void ThreadPool::addJob(ThreadPoolJob* job)
     std::string name;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_job_limit != NO_LIMIT && m_running_count >= m_job_limit) {
+            ++m_refused_count;
+            if (!queueRefusal(job)) {
+                formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
+                delete job;
+            }
+            return;
+        }
         // Counted before its thread takes it, so that the destructor waits for it too.
         name = std::to_string(m_running_count) + " of ThreadPool";
         ++m_running_count;
@@ -115,6 +127,44 @@ void ThreadPool::addJob(ThreadPoolJob* job)
     idle->wake.notify_one();
     idle->wakers.fetch_sub(1);
     formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
+}
+
+bool ThreadPool::queueRefusal(ThreadPoolJob* job)
+{
+    if (static_cast<int>(m_refusals.size()) >= REFUSALS_WAITING) {
+        return false;
+    }
+    if (m_refusing_threads < REFUSING_THREADS && static_cast<int>(m_refusals.size()) >= m_refusing_threads) {
+        try {
+            Thread thread("refusing job of ThreadPool", [this] { refuseWaiting(); });
+            ++m_refusing_threads;
+        } catch (...) {
+            if (m_refusing_threads == 0) {
+                return false;
+            }
+        }
+    }
+    m_refusals.push_back(job);
+    return true;
+}
+
+void ThreadPool::refuseWaiting()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_refusals.empty()) {
+        ThreadPoolJob* job = m_refusals.front();
+        m_refusals.pop_front();
+        lock.unlock();
+        try {
+            job->refuse();
+        } catch (...) {
+            logQuietly(ERROR, "a refused job of the thread pool ended with an exception");
+        }
+        delete job;
+        lock.lock();
+    }
+    --m_refusing_threads;
+    m_changed.notify_all();
 }
 
 ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& threadId)
@@ -231,6 +281,12 @@ int ThreadPool::getThreadCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_live_workers;
+}
+
+int ThreadPool::getRefusedJobCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_refused_count;
 }
 
 int ThreadPool::getPendingJobHighTide()

@@ -4,9 +4,17 @@
 // that has finished its job waits a few seconds for the next one and ends when
 // none comes, so a busy pool reuses its threads and an idle pool keeps none.
 // A job goes to a waiting thread when there is one, to a new thread otherwise.
-// The pool owns a job from addJob on and deletes it after execute(). The
-// destructor waits until every accepted job has finished and every thread of
-// the pool has ended.
+//
+// A pool with a job limit runs at most that many jobs at once. A job beyond
+// it is refused instead of run: its refuse() (a quick answer that the job was
+// not run) runs on one of at most REFUSING_THREADS threads of the pool, the
+// refused jobs waiting for them at most REFUSALS_WAITING deep; a job beyond
+// that too is deleted unrun. So the pool's threads stay within the limit and
+// REFUSING_THREADS, and nothing waits in it without end.
+//
+// The pool owns a job from addJob on and deletes it after execute() or
+// refuse(). The destructor waits until every accepted job has finished, every
+// refused one has been answered and every thread of the pool has ended.
 
 #include "utility_export.h"
 
@@ -23,25 +31,30 @@ class UTILITY_EXPORT ThreadPoolJob {
 public:
     virtual ~ThreadPoolJob();
     virtual void execute() = 0;
+    // Instead of execute(), for a job beyond the pool's limit; nothing by default.
+    virtual void refuse();
 };
 
 class UTILITY_EXPORT ThreadPool {
 public:
-    // The size sets no limit; one thread runs per job.
-    explicit ThreadPool(int size);
+    // No job limit: the size sets none; one thread runs per job.
+    static constexpr int NO_LIMIT = 0;
+    explicit ThreadPool(int size, int jobLimit = NO_LIMIT);
     virtual ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // Runs the job on a waiting thread of the pool or on a new one; a null job
-    // is ignored. When no thread can be made the exception reaches the caller,
-    // who keeps the job.
+    // Runs the job on a waiting thread of the pool or on a new one, or refuses
+    // it beyond the job limit; a null job is ignored. When no thread can be
+    // made for a job to run, the exception reaches the caller, who keeps the job.
     void addJob(ThreadPoolJob* job);
     int getRunningJobCount();
     int getPendingJobCount();
     int getPendingJobHighTide();
     // Threads of the pool that have not ended yet, running a job or waiting for one.
     int getThreadCount();
+    // Jobs refused since the pool began.
+    int getRefusedJobCount();
 
     // Body of every job thread; the argument is the thread's worker record.
     static void detatchedThreadRoutine(void* worker);
@@ -52,6 +65,9 @@ public:
     static constexpr int IDLE_THREAD_SECONDS = 5;
     // A queue worker loop for a thread started on the pool (the pool starts none).
     static void threadRoutine(void* pool);
+    // Threads that answer refused jobs, and refused jobs that wait for them.
+    static constexpr int REFUSING_THREADS = 4;
+    static constexpr int REFUSALS_WAITING = 256;
 
 private:
     struct Worker;
@@ -60,6 +76,11 @@ private:
     // waits for its next job: the job, or null when the worker is to end
     // (then it is freed).
     ThreadPoolJob* finishAndAwait(Worker* worker, const std::string& threadId);
+    // Under the mutex: hands the job to the refusing threads; false when
+    // they have no room left.
+    bool queueRefusal(ThreadPoolJob* job);
+    // Body of a refusing thread: refuses the waiting jobs until none is left.
+    void refuseWaiting();
 
     int m_running_count;
     int m_pending_high_tide;
@@ -72,6 +93,13 @@ private:
     std::vector<Worker*> m_idle;
     // Threads of the pool that have not ended yet (running or waiting).
     int m_live_workers;
+    // Jobs that run at once at most; NO_LIMIT for none.
+    int m_job_limit;
+    // Refused jobs waiting for a refusing thread, the threads that refuse
+    // them, and the jobs refused so far.
+    std::deque<ThreadPoolJob*> m_refusals;
+    int m_refusing_threads;
+    int m_refused_count;
 };
 
 } // namespace utils

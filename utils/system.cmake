@@ -9,6 +9,7 @@ target_sources(Utility PRIVATE
   LdapServer.cpp
   LibraryHandler.cpp
   LogonCheckProcess.cpp
+  LogonDeadline.cpp
   LogonPam.cpp
   NameFold.cpp
   ServerIdentity.cpp

@@ -1,7 +1,9 @@
 // POST /servers/{server_id}/login: check the credentials with a local or a
 // remote authenticator, make a new session, answer the session cookie and the
 // session document. Every attempt passes the login throttle before its
-// credentials are checked and is logged with its client and outcome.
+// credentials are checked and is logged with its client and outcome. A login
+// runs within its login time (LoginTime.h): one whose check could not be
+// decided by then is answered busy and makes no session.
 #include "plugins/auth/AuthenticationPlugin.h"
 
 #include "common/JsonConstants.h"
@@ -9,11 +11,13 @@
 #include "plugins/auth/AccessLevelText.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/auth/LoginThrottle.h"
+#include "plugins/auth/LoginTime.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/auth/RemoteServerRecords.h"
 #include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
+#include "utils/LogonDeadline.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
@@ -99,6 +103,14 @@ bool localServiceChecked(int errorCode)
     return errorCode != 0 && errorCode != static_cast<int>(support::Reply::BAD_CREDENTIALS_CODE);
 }
 
+// The logon service could not decide in time, or the check ended past the
+// login's deadline: the login counts neither way and makes no session.
+bool outOfTime()
+{
+    const utils::LogonDeadline* deadline = utils::LogonDeadline::innermost();
+    return deadline != nullptr && (deadline->undecided() || deadline->passed());
+}
+
 // A read-only login never takes the last place: it is kept for an account
 // with full access, so that read-only logins cannot lock the administrators
 // out.
@@ -130,6 +142,7 @@ AuthenticationPlugin::login(const RequestTarget& params, const json::Object& req
         return reply.authenticationTypeNotSpecified();
     }
 
+    const utils::LogonDeadline deadline(std::chrono::steady_clock::now() + auth::loginTime());
     // The wait, if any, comes before any logon is tried.
     const std::string client = getHTTPCommand()->getRequestHeader(REMOTE_ADDR);
     auth::LoginThrottle::Attempt attempt = auth::LoginThrottle::process().admit(credentials.user, client);
@@ -257,6 +270,9 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     const http::HTTPCommand::HTTPStatus_ checked =
         authenticator->authenticate(request, userId, level, errorCode, errorText);
     authenticator.reset();
+    if (outOfTime()) {
+        return reply.serverBusy();
+    }
     recordCheck(attempt, checked, localServiceChecked(errorCode));
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.logonRefused(checked, errorCode, errorText);
@@ -321,6 +337,9 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::remoteLogin(
     const http::HTTPCommand::HTTPStatus_ checked =
         authenticator->authenticate(request, userId, level, errorCode, errorText, agentAddress);
     authenticator.reset();
+    if (outOfTime()) {
+        return reply.serverBusy();
+    }
     recordCheck(attempt, checked, true);
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.logonRefused(checked, errorCode, errorText);

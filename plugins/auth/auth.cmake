@@ -14,6 +14,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LDAPAuthenticator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoginInfoDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoginThrottle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoginTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteAuthenticator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteServerRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestAuthentication.cpp

@@ -30,6 +30,7 @@ const char* const INVALID_INPUT_TEXT = "Invalid Input";
 const char* const BODY_TOO_LARGE_TEXT = "Request body too large";
 const char* const UNSUPPORTED_MEDIA_TYPE_TEXT = "Unsupported media type";
 const char* const CROSS_SITE_TEXT = "Request from another site";
+const char* const SERVER_BUSY_TEXT = "Server busy, try again later";
 const std::uint64_t INVALID_SESSION_CODE = 401;
 const char* const STORED_LOGIN_ELSEWHERE_TEXT =
     "The stored login is for another address of this server: log in to it again";
@@ -251,6 +252,11 @@ Reply::Status Reply::unsupportedMediaType()
 Reply::Status Reply::crossSiteRequest()
 {
     return fail(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN, INVALID_INPUT_CODE, CROSS_SITE_TEXT);
+}
+
+Reply::Status Reply::serverBusy()
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE, FAILURE_CODE, SERVER_BUSY_TEXT);
 }
 
 Reply::Status Reply::missingServerId()

@@ -105,6 +105,11 @@ public:
     // 403 {2, "Request from another site"}: an Origin or Referer that names
     // another host than the request's.
     Status crossSiteRequest();
+    // 503 {1, "Server busy, try again later"}, with "Retry-After": the server
+    // takes no more requests of this kind now (every request thread busy,
+    // logins waiting for a logon service, requests to one managed server), or
+    // a login's logon did not end in time.
+    Status serverBusy();
     // 400 {69637, "failure"}: a request that names no server.
     Status missingServerId();
     // 500 {5057, "Repository Not Initialized"}: no repository library, no

@@ -2,7 +2,10 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/auth/Authenticator.h"
+#include "utils/LogonDeadline.h"
 #include "json/Elements.h"
+
+#include <thread>
 
 namespace authtest {
 
@@ -23,6 +26,13 @@ public:
         readCredentials(request, user, password);
         userId.clear();
         level = utils::System::UnKnown;
+        if (user.compare(0, 4, "late") == 0) {
+            std::this_thread::sleep_until(utils::LogonDeadline::current());
+        }
+        if (user.compare(0, 9, "undecided") == 0) {
+            utils::LogonDeadline::noteUndecided();
+            password.clear();
+        }
         if (password != FAKE_PASSWORD) {
             errorCode = 7;
             errorText = "Authentication failure";

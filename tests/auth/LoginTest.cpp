@@ -3,9 +3,11 @@
 #include "AuthTestSupport.h"
 #include "LocalAccount.h"
 
+#include "FakeAuthenticator.h"
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
+#include "plugins/auth/LoginTime.h"
 #include "support/TempHome.h"
 #include "utils/Logger.h"
 
@@ -28,6 +30,32 @@ std::string text(const json::Object& object, const std::string& a, const std::st
         element = &(*element)[c];
     }
     return static_cast<const json::String&>(*element).Value();
+}
+
+// A login whose check ends past its login time, or whose logon service could
+// not decide in time, is answered busy and makes no session; in time, the
+// same login makes one.
+TEST(LoginTime, ALoginOutOfTimeIsAnsweredBusyAndMakesNoSession)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    const unsigned int before = sessions->getSessionCount();
+    plugins::auth::setLoginTime(std::chrono::milliseconds(200));
+    for (const char* user : {"late-reader", "undecided-reader"}) {
+        authtest::Outcome outcome = authtest::dispatch("POST", "/servers/0/login", authtest::fakeLogin(user));
+        EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE, outcome.status()) << user;
+        EXPECT_EQ(1u, outcome.code()) << user;
+        EXPECT_EQ("Server busy, try again later", outcome.description()) << user;
+        EXPECT_EQ("", outcome.cookieSession()) << user;
+    }
+    EXPECT_EQ(before, sessions->getSessionCount());
+    plugins::auth::setLoginTime(std::chrono::milliseconds(0));
+
+    authtest::Outcome inTime = authtest::dispatch("POST", "/servers/0/login", authtest::fakeLogin("reader"));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, inTime.status());
+    const std::string session = inTime.cookieSession();
+    ASSERT_NE("", session);
+    EXPECT_EQ(before + 1, sessions->getSessionCount());
+    sessions->deleteSession(http::SessionID(session));
 }
 
 TEST(LoginInput, MalformedRequestsAreRefusedWithTheirStatus)

@@ -5,6 +5,7 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/OpenRequests.h"
 
 #include "LocalAccount.h"
 #include "SlapdServer.h"
@@ -14,8 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iostream>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -59,6 +65,34 @@ std::string sessionOf(const HttpResponse& response)
 std::vector<std::string> cookie(const std::string& session)
 {
     return {"Cookie: SESSIONID=" + session};
+}
+
+// The threads of a process, as the kernel lists them.
+int threadsOf(int pid)
+{
+    int count = 0;
+    if (DIR* tasks = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+// The resident memory of a process in kB (VmRSS), 0 when unknown.
+long residentKilobytesOf(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string name;
+    while (status >> name) {
+        long value = 0;
+        if (name == "VmRSS:" && status >> value) {
+            return value;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
 }
 
 e2e::ServerOptions withProbe(std::map<std::string, std::string> settings = {})
@@ -424,6 +458,79 @@ TEST_F(HostAccounts, WrongPasswordsFromEightClientsNeverKeepTheUserOut)
         EXPECT_LE(waitOf(line), 5000) << line;
         EXPECT_GE(waitOf(line), 0) << line;
     }
+}
+
+// Wrong logins sent at once from as many clients hold no more request threads
+// than the pool is planned for (here 10: max_user_count 2, thread count 10)
+// and few logon places: the others are answered busy at once, with
+// Retry-After, and a right login goes through once the flood is answered.
+TEST_F(HostAccounts, ALoginFloodHoldsBoundedThreadsAndIsAnsweredBusyBeyondThem)
+{
+    constexpr int FLOOD = 200;
+    constexpr int POOL = 10;
+    if (!e2e::raiseOpenFileLimit(4096, 4 * FLOOD)) {
+        GTEST_SKIP() << "the open-file limit is too low for " << FLOOD << " logins";
+    }
+    E2EServer server(withProbe(settings({{"max_user_count", "2"}, {"request_max_thread_count", "10"}})));
+    server.start();
+    const int pid = server.serverPid();
+    const int before = threadsOf(pid);
+    const long memoryBefore = residentKilobytesOf(pid);
+    std::atomic<bool> flooding{true};
+    std::atomic<int> peak{before};
+    std::thread sampler([&] {
+        while (flooding.load()) {
+            peak.store(std::max(peak.load(), threadsOf(pid)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+
+    const int port = e2e::portOf(server.url("/"));
+    const std::string path = std::string(E2EServer::URI_PREFIX) + "/servers/0/login";
+    std::vector<e2e::OpenRequest> logins(FLOOD);
+    for (int i = 0; i < FLOOD; ++i) {
+        // Unknown accounts, each from a client of its own: no wait of the
+        // login throttle, every one for a logon.
+        const std::string body = hostLogin("orvik-flood-" + std::to_string(i), "wrong");
+        const std::string request = "POST " + path +
+                                    " HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                    "Content-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string from = "127.20." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1);
+        ASSERT_TRUE(e2e::sendRequest(logins[static_cast<std::size_t>(i)], port, request, from));
+    }
+    e2e::readAnswers(logins, std::chrono::steady_clock::now() + std::chrono::minutes(3));
+    flooding.store(false);
+    sampler.join();
+    const long memoryAfter = residentKilobytesOf(pid);
+
+    std::map<std::string, int> statuses;
+    for (const e2e::OpenRequest& open : logins) {
+        const std::string status = e2e::statusOf(open.answer);
+        ++statuses[status];
+        if (status == "503") {
+            EXPECT_EQ("5", e2e::headerOf(open.answer, "Retry-After")) << open.answer;
+            EXPECT_NE(std::string::npos, open.answer.find("Server busy, try again later")) << open.answer;
+        }
+    }
+    e2e::closeAll(logins);
+    EXPECT_EQ(FLOOD, statuses["401"] + statuses["503"]) << "first answer: " << logins.front().answer;
+    EXPECT_GT(statuses["503"], 0);
+    // The pool's threads, its refusing threads, and a few that end meanwhile or keep connections.
+    EXPECT_LE(peak.load() - before, POOL + 4 + 10);
+    std::cout << FLOOD << " logins at once: threads " << before << " -> " << peak.load()
+              << ", resident memory " << memoryBefore / 1024 << " -> " << memoryAfter / 1024
+              << " MB; answered 401: " << statuses["401"] << ", 503: " << statuses["503"] << std::endl;
+
+    e2e::HttpRequest right;
+    right.method = "POST";
+    right.url = server.url("/servers/0/login");
+    right.body = hostLogin(s_reader->name(), s_reader->password());
+    right.headers = {"Content-Type: application/json"};
+    right.localAddress = "127.0.0.9";
+    const HttpResponse answer = e2e::send(right);
+    EXPECT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
 TEST_F(HostAccounts, LocalUserLimitHolds)

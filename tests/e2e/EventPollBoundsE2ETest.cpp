@@ -88,7 +88,8 @@ TEST(EventPollBounds, ASessionsPollsBeyondFourAreAnsweredAtOnceAndOthersAreServe
     }
     e2e::readAnswers(polls, std::chrono::steady_clock::now() + GENEROUS, POLLS - WAITING);
 
-    // Every poll answered: the empty answer, naming the poll's own index.
+    // Every poll answered: the empty answer, naming the poll's own index, or
+    // (those that came while every request thread was busy) the busy answer.
     std::vector<e2e::OpenRequest*> waiting;
     std::size_t answered = 0;
     for (e2e::OpenRequest& open : polls) {
@@ -97,6 +98,10 @@ TEST(EventPollBounds, ASessionsPollsBeyondFourAreAnsweredAtOnceAndOthersAreServe
             continue;
         }
         ++answered;
+        if (e2e::statusOf(open.answer) == "503") {
+            EXPECT_EQ("5", e2e::headerOf(open.answer, "Retry-After")) << open.answer;
+            continue;
+        }
         ASSERT_EQ("200", e2e::statusOf(open.answer)) << open.answer;
         EXPECT_EQ(poll, e2e::headerOf(open.answer, "Location"));
         json::Object body = parseBody(open.answer);

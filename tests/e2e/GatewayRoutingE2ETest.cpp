@@ -8,10 +8,16 @@
 #include "json/Array.h"
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -240,6 +246,53 @@ TEST_F(GatewayRemotes, TheAddressesDiscoveryHeardAreForThisServerAlone)
                               R"(/discoveredservers_", "verb": "GET", "header": {}, "body": {}}]})";
     const HttpResponse answer = full("POST", "/servers/0/batch", batch);
     EXPECT_EQ(answer.body.find("192.0.2.2"), std::string::npos) << answer.body;
+}
+
+// A managed server that takes requests and never answers holds at most six
+// request threads here: the requests for it beyond those are answered busy
+// at once, without reaching it.
+TEST_F(GatewayRemotes, AManagedServerThatNeverAnswersHoldsFewRequestThreads)
+{
+    constexpr int REQUESTS = 30;
+    constexpr int PER_SERVER = 6;
+    clearLogs();
+    const std::string release = s_genuine->log + ".release";
+    std::remove(release.c_str());
+    std::mutex mutex;
+    std::vector<HttpResponse> answers;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < REQUESTS; ++i) {
+        clients.emplace_back([&] {
+            HttpResponse answer = readOnly("GET", "/servers/remote1/users?behaviour=hang");
+            std::lock_guard<std::mutex> lock(mutex);
+            answers.push_back(answer);
+        });
+    }
+    const auto answered = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return answers.size();
+    };
+    const bool atOnce = testsupport::waitFor(
+        [&] { return answered() >= REQUESTS - PER_SERVER && genuineRequests().size() >= PER_SERVER; });
+    const std::size_t held = genuineRequests().size();
+    std::ofstream(release).put('\n');
+    for (std::thread& client : clients) {
+        client.join();
+    }
+    std::remove(release.c_str());
+    EXPECT_TRUE(atOnce) << "answered before the server answered: " << answered();
+    EXPECT_EQ(held, static_cast<std::size_t>(PER_SERVER));
+    int busy = 0;
+    for (const HttpResponse& answer : answers) {
+        if (answer.status == 503) {
+            ++busy;
+            EXPECT_EQ(answer.header("Retry-After"), "5");
+            EXPECT_EQ(textOf(parse(answer)["status"][0]["description"]), "Server busy, try again later");
+        } else {
+            EXPECT_EQ(answer.status, 200) << answer.body;
+        }
+    }
+    EXPECT_EQ(busy, REQUESTS - PER_SERVER);
 }
 
 } // namespace

@@ -65,6 +65,16 @@ TEST_F(FCGIHTTPCommandResponseTest, FullAnswerBytes)
                              "{\n\t\"status\" : \"ok\"\n}");
 }
 
+// A busy answer tells the client when to try again; no other answer does.
+TEST_F(FCGIHTTPCommandResponseTest, BusyAnswerCarriesRetryAfter)
+{
+    CommandExchange exchange(endpoint, requestParameters("GET", "/rest/servers"), "", "/rest");
+    exchange.command->setResponseStatus(HTTPCommand::HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE);
+    EXPECT_EQ(exchange.answer().out, "Status:503\r\n"
+                                     "Content-Type:application/json\r\n" +
+                                         HEAD_TAIL + "Location:\r\nLink:\r\nRetry-After:5\r\n\r\n\r\n{}");
+}
+
 // The session cookie goes back only with this site's own requests, and only
 // over TLS when the front web server took the request over TLS (HTTPS=on).
 TEST_F(FCGIHTTPCommandResponseTest, SessionCookieLinesFollowTheFront)

@@ -54,10 +54,13 @@ public:
     struct Trace {
         std::atomic<int> executed{0};
         std::atomic<int> deleted{0};
+        std::atomic<int> refused{0};
     };
 
     ProbeJob(Trace& trace, Gate* gate, bool throws) : m_trace(trace), m_gate(gate), m_throws(throws) {}
     ~ProbeJob() override { ++m_trace.deleted; }
+
+    void refuse() override { ++m_trace.refused; }
 
     void execute() override
     {
@@ -277,6 +280,39 @@ TEST(ThreadPoolTest, IdleThreadsEndAfterAWhile)
     EXPECT_TRUE(
         eventually([&] { return pool.getThreadCount() == 0 && processThreadCount() <= before; },
                    std::chrono::seconds(+utils::ThreadPool::IDLE_THREAD_SECONDS) + testsupport::WAIT_LIMIT));
+}
+
+// With a job limit, the jobs beyond it are refused at once, on a few threads,
+// while the jobs within it run; once a place is free, a job runs again.
+TEST(ThreadPoolTest, JobsBeyondTheLimitAreRefusedAtOnceOnFewThreads)
+{
+    constexpr int LIMIT = 3;
+    constexpr int BEYOND = 100;
+    ProbeJob::Trace trace;
+    Gate gate;
+    utils::ThreadPool pool(LIMIT, LIMIT);
+    for (int i = 0; i < LIMIT; ++i) {
+        pool.addJob(new ProbeJob(trace, &gate, false));
+    }
+    gate.waitForEntered(LIMIT);
+    // Threads of earlier tests only end meanwhile; a refusing thread that has
+    // left the pool may still be ending while a new one starts.
+    const int before = processThreadCount();
+    for (int i = 0; i < BEYOND; ++i) {
+        pool.addJob(new ProbeJob(trace, &gate, false));
+        ASSERT_LE(pool.getThreadCount(), LIMIT);
+        ASSERT_LE(processThreadCount(), before + 2 * utils::ThreadPool::REFUSING_THREADS);
+    }
+    EXPECT_TRUE(eventually([&] { return trace.refused.load() == BEYOND && trace.deleted.load() == BEYOND; }));
+    EXPECT_EQ(BEYOND, pool.getRefusedJobCount());
+    EXPECT_EQ(LIMIT, pool.getRunningJobCount());
+    EXPECT_EQ(0, trace.executed.load());
+
+    gate.release();
+    ASSERT_TRUE(eventually([&] { return pool.getRunningJobCount() == 0; }));
+    pool.addJob(new ProbeJob(trace, nullptr, false));
+    EXPECT_TRUE(eventually([&] { return trace.executed.load() == LIMIT + 1; }));
+    EXPECT_EQ(BEYOND, trace.refused.load());
 }
 
 } // namespace

@@ -8,6 +8,8 @@ keeps whatever it is sent.
   .../login                  200, Set-Cookie SESSIONID=<a new session>, one
                              more each time ("SESSIONID=00000000-0000-0000-0000-00000000000<n>")
   ?behaviour=gone            410 unless the Cookie holds the newest session
+  ?behaviour=hang            no answer until the file <log>.release exists (two minutes at most),
+                             then 200 {"remote": true, "held": true}
   ?behaviour=hostile         the query's "status" (200 without one), a Location header of the query's
                              "location" (a page elsewhere without one), control bytes in its Link header
                              and in a text and a member name of its body
@@ -19,9 +21,11 @@ keeps whatever it is sent.
 """
 import argparse
 import json
+import os
 import re
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlparse
 
@@ -65,6 +69,12 @@ class Handler(BaseHTTPRequestHandler):
                 issued = session(Handler.sessions)
             self.answer(200, {"status": [{"code": 0, "description": "success"}]},
                         [("Set-Cookie", issued + "; Path=/; HttpOnly")])
+        elif "behaviour=hang" in url.query:
+            waited = 0.0
+            while not os.path.exists(self.server.log_file + ".release") and waited < 120:
+                time.sleep(0.05)
+                waited += 0.05
+            self.answer(200, {"remote": True, "held": True})
         elif "behaviour=gone" in url.query:
             with Handler.lock:
                 newest = session(Handler.sessions)

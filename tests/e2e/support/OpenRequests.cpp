@@ -15,14 +15,27 @@ namespace e2e {
 
 namespace {
 
-int connectTo(int port)
+// A connection to the loopback port, from the local address when one is given.
+int connectTo(int port, const std::string& from)
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0) {
+        return -1;
+    }
+    if (!from.empty()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+            ::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+            ::close(socket);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (socket >= 0 && ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         ::close(socket);
         return -1;
     }
@@ -54,9 +67,9 @@ bool raiseOpenFileLimit(std::size_t wanted, std::size_t needed)
     return ::setrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur >= static_cast<rlim_t>(needed);
 }
 
-bool sendRequest(OpenRequest& open, int port, const std::string& request)
+bool sendRequest(OpenRequest& open, int port, const std::string& request, const std::string& from)
 {
-    open.socket = connectTo(port);
+    open.socket = connectTo(port, from);
     if (open.socket < 0) {
         return false;
     }
@@ -147,7 +160,9 @@ std::string headerOf(const std::string& answer, const std::string& name)
     while (start < head.size() && head[start] == ' ') {
         ++start;
     }
-    return answer.substr(start, head.find("\r\n", start) - start);
+    // The last header ends where the head does.
+    const std::size_t valueEnd = std::min(head.find("\r\n", start), head.size());
+    return answer.substr(start, valueEnd - start);
 }
 
 std::string bodyOf(const std::string& answer)

@@ -30,9 +30,9 @@ int portOf(const std::string& url);
 // it); false when the hard limit stays below `needed`.
 bool raiseOpenFileLimit(std::size_t wanted, std::size_t needed);
 
-// Connects to the loopback port and sends the whole request; false when
-// either fails.
-bool sendRequest(OpenRequest& open, int port, const std::string& request);
+// Connects to the loopback port (from the local address `from`, when one is
+// given) and sends the whole request; false when either fails.
+bool sendRequest(OpenRequest& open, int port, const std::string& request, const std::string& from = "");
 
 // Reads every open request until nginx closes it, `enough` of them have
 // ended, or the deadline passes.

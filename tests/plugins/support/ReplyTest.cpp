@@ -65,6 +65,8 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
          HTTPCommand::HTTP_CLIENT_ERROR_UNSUPPORTED_MEDIA_TYPE, 2, "Unsupported media type"},
         {"another site", [](Reply& r) { return r.crossSiteRequest(); },
          HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN, 2, "Request from another site"},
+        {"busy", [](Reply& r) { return r.serverBusy(); }, HTTPCommand::HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE,
+         1, "Server busy, try again later"},
         {"no server", [](Reply& r) { return r.missingServerId(); },
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69637, "failure"},
         {"type missing", [](Reply& r) { return r.authenticationTypeNotSpecified(); },

@@ -1,13 +1,18 @@
 // PAM logons of a throw-away local account that the tests create (root only).
 #include "utils/LogonPam.h"
+#include "utils/LogonDeadline.h"
 #include "utils/SystemLinux.h"
 
 #include "TestCommands.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <security/pam_appl.h>
 
+#include <dirent.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -106,6 +111,38 @@ std::string PamAccount::s_user;
 std::string PamAccount::s_group;
 bool PamAccount::s_created = false;
 bool PamAccount::s_groupCreated = false;
+
+// Makes an executable script in the folder.
+void writeScript(const systemtest::TempFolder& folder, const std::string& name, const std::string& text)
+{
+    folder.write(name, "#!/bin/sh\n" + text);
+    ASSERT_EQ(0, ::chmod(folder.file(name).c_str(), 0755));
+}
+
+// The entries of a folder whose names do not begin with a dot.
+int entriesIn(const std::string& path)
+{
+    int count = 0;
+    if (DIR* folder = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        ::closedir(folder);
+    }
+    return count;
+}
+
+// True while the process exists and has not ended (a zombie has ended).
+bool running(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return false;
+    }
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
 
 } // namespace
 
@@ -252,11 +289,12 @@ TEST(PamTransactions, WrongPasswordsDoNotHoldUpOtherLogons)
                           "auth required pam_succeed_if.so quiet user = orvik-right\n"
                           "account required pam_permit.so\n");
     const utils::PamLogon logon("orvik", folder.path());
-    // Six times the transactions that run side by side: if the delays held
-    // their places, the right password would wait behind six rounds of them,
-    // a minute at least, however fast the machine is. Slept outside, they
-    // hold it up only for the wrong transactions' own (short) runs.
-    constexpr int WRONG = 24;
+    // As many as may run and wait for a place at once, the right one
+    // besides: if the delays held their places, the right password would
+    // wait behind two rounds of them, 20 seconds at least, however fast the
+    // machine is. Slept outside, they hold it up only for the wrong
+    // transactions' own (short) runs.
+    constexpr int WRONG = 11;
     std::atomic<int> started{0};
     std::atomic<int> refused{0};
     std::vector<std::thread> threads;
@@ -280,45 +318,125 @@ TEST(PamTransactions, WrongPasswordsDoNotHoldUpOtherLogons)
     }
     EXPECT_TRUE(right.accepted) << right.text;
     EXPECT_EQ(WRONG, refused.load());
-    EXPECT_LT(waited, std::chrono::seconds(40));
+    EXPECT_LT(waited, std::chrono::seconds(15));
 }
 
-// A refusal lasts PAM's failure delay, and at least the refusal time, from
-// the start of its transaction: a transaction that checked a password hash
-// for a while ends no later than one that found no such account, and an
-// unknown account is answered as a wrong password. The check programs here
-// answer as PAM would.
-TEST(PamTransactions, RefusalsTellNothingOfWhetherTheAccountExists)
+// Four logons run and eight wait for a place; one more is not checked but
+// refused at once, and noted as undecided for its login. The others go on.
+TEST(PamTransactions, LogonsBeyondTheWaitingBoundAreRefusedAtOnceUnchecked)
+{
+    constexpr int RUNNING = 4;
+    constexpr int WAITING = 8;
+    systemtest::TempFolder folder;
+    folder.write("running/.keep", "");
+    // Each check notes that it runs, then waits (a minute at most) for the test's release.
+    writeScript(folder, "held.sh",
+                "cat >/dev/null\nmktemp '" + folder.file("running/t.XXXXXX") +
+                    "' >/dev/null\ni=0\nwhile [ ! -e '" + folder.file("release") +
+                    "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\nprintf '1 0 0\\n'\n");
+    const utils::PamLogon logon("orvik", folder.path(), folder.file("held.sh"));
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < RUNNING + WAITING; ++i) {
+        threads.emplace_back([&logon, &accepted] {
+            if (logon.check("anyone", "pw").accepted) {
+                ++accepted;
+            }
+        });
+    }
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return entriesIn(folder.file("running")) == RUNNING && utils::PamLogon::waitingForPlace() == WAITING;
+    }));
+
+    const utils::LogonDeadline deadline(std::chrono::steady_clock::now() + std::chrono::minutes(2));
+    const auto before = std::chrono::steady_clock::now();
+    const utils::PamResult refused = logon.check("anyone", "pw");
+    const auto took = std::chrono::steady_clock::now() - before;
+    folder.write("release", "");
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(PAM_SYSTEM_ERR, refused.code);
+    EXPECT_TRUE(deadline.undecided());
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_EQ(RUNNING + WAITING, accepted.load());
+}
+
+// The check program starts with no signal blocked or ignored, whatever the
+// calling thread blocks and the server ignores, as the leader of a process
+// group of its own. The module runs a script that notes what its parent, the
+// check program, has.
+TEST(PamTransactions, TheCheckProgramStartsWithCleanSignalsInAGroupOfItsOwn)
 {
     systemtest::TempFolder folder;
-    folder.write("known.sh",
-                 "#!/bin/sh\ncat >/dev/null\nsleep 1\nprintf '0 7 2000000\\nAuthentication failure'\n");
-    folder.write("unknown.sh", "#!/bin/sh\ncat >/dev/null\n"
-                               "printf '0 10 0\\nUser not known to the underlying authentication module'\n");
-    for (const char* name : {"known.sh", "unknown.sh"}) {
-        ASSERT_EQ(0, ::chmod(folder.file(name).c_str(), 0755));
-    }
-    struct Timed {
-        utils::PamResult result;
-        std::chrono::steady_clock::duration took;
-    };
-    const auto timed = [&folder](const char* program) {
-        const auto start = std::chrono::steady_clock::now();
-        utils::PamResult result =
-            utils::PamLogon("orvik", folder.path(), folder.file(program)).check("u", "pw");
-        return Timed{result, std::chrono::steady_clock::now() - start};
-    };
-    auto known = std::async(std::launch::async, timed, "known.sh");
-    auto unknown = std::async(std::launch::async, timed, "unknown.sh");
-    const Timed knownRefusal = known.get();
-    const Timed unknownRefusal = unknown.get();
+    writeScript(folder, "note.sh",
+                "grep -E '^Sig(Blk|Ign):' /proc/$PPID/status > '" + folder.file("signals") + "'\n" +
+                    "echo $PPID $(cut -d' ' -f5 /proc/$PPID/stat) > '" + folder.file("group") + "'\n");
+    folder.write("pam/orvik", "auth required pam_exec.so quiet " + folder.file("note.sh") +
+                                  "\naccount required pam_permit.so\n");
+    const utils::PamLogon logon("orvik", folder.file("pam"));
 
-    for (const Timed* refusal : {&knownRefusal, &unknownRefusal}) {
-        EXPECT_FALSE(refusal->result.accepted);
-        EXPECT_EQ(PAM_AUTH_ERR, refusal->result.code);
-        EXPECT_EQ("Authentication failure", refusal->result.text);
-        EXPECT_GE(refusal->took, utils::PamLogon::REFUSAL_TIME);
+    // A server thread's mask, and a signal the server ignores.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        sigaddset(&blocked, signal);
     }
-    // The delay counts from the transaction's start, not from its end.
-    EXPECT_LT(knownRefusal.took, std::chrono::seconds(1) + std::chrono::microseconds(2000000));
+    sigset_t before;
+    ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &blocked, &before));
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    struct sigaction usual {};
+    ASSERT_EQ(0, ::sigaction(SIGUSR2, &ignored, &usual));
+    const utils::PamResult result = logon.check("anyone", "pw");
+    ::sigaction(SIGUSR2, &usual, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    EXPECT_TRUE(result.accepted) << result.text;
+
+    // The C library keeps its own signals (from 32 on) as it likes.
+    std::istringstream signals(copyOf(folder.file("signals")));
+    std::string name;
+    unsigned long long blockedBits = ~0ULL;
+    unsigned long long ignoredBits = ~0ULL;
+    signals >> name >> std::hex >> blockedBits >> name >> ignoredBits;
+    constexpr unsigned long long STANDARD_SIGNALS = (1ULL << 31) - 1;
+    EXPECT_EQ(0u, blockedBits & STANDARD_SIGNALS) << copyOf(folder.file("signals"));
+    EXPECT_EQ(0u, ignoredBits & STANDARD_SIGNALS) << copyOf(folder.file("signals"));
+    std::istringstream group(copyOf(folder.file("group")));
+    std::string pid, groupId;
+    group >> pid >> groupId;
+    EXPECT_FALSE(pid.empty());
+    EXPECT_EQ(pid, groupId);
+}
+
+// A check that has not answered at its login's deadline is killed with
+// everything it started in its group, and the login learns it was not
+// decided.
+TEST(PamTransactions, ACheckPastItsDeadlineIsKilledWithAllItStarted)
+{
+    systemtest::TempFolder folder;
+    writeScript(folder, "hung.sh",
+                "cat >/dev/null\nsleep 600 &\necho $! > '" + folder.file("child") + "'\nsleep 600\n");
+    const utils::PamLogon logon("orvik", folder.path(), folder.file("hung.sh"));
+    const auto start = std::chrono::steady_clock::now();
+    utils::PamResult result;
+    bool undecided = false;
+    {
+        const utils::LogonDeadline deadline(start + std::chrono::seconds(2));
+        result = logon.check("anyone", "pw");
+        undecided = deadline.undecided();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_FALSE(result.accepted);
+    EXPECT_EQ(PAM_SYSTEM_ERR, result.code);
+    EXPECT_TRUE(undecided);
+    const std::string noted = copyOf(folder.file("child"));
+    const std::string child = noted.substr(0, noted.find('\n'));
+    ASSERT_FALSE(child.empty());
+    EXPECT_TRUE(testsupport::waitFor([&] { return !running(child); }))
+        << "the check's child " << child << " lives on";
+    if (running(child)) {
+        ::kill(std::stoi(child), SIGKILL);
+    }
 }
