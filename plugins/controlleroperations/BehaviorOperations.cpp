@@ -195,6 +195,12 @@ Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const RequestTar
         if (modeMember == parameters->end() || !modeMember->element.Is<json::String>()) {
             return reply.operationNotAllowed();
         }
+        // The switches, each of its kind: none becomes false or the default SMART mode.
+        const support::StrictMember<const json::Object*> values =
+            support::strictObject(support::memberOf(*parameters, JC::PARAMETERS));
+        if (values.refused() || (values.valid() && !switchesKeepTheirKinds(*values.value))) {
+            return reply.operationNotAllowed();
+        }
         const std::string mode = modeMember->element.CastTo<json::String>().Value();
         const drovex::ConstRecord now(current.data(), current.size());
         const std::string existing =
@@ -226,9 +232,8 @@ Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const RequestTar
         if (requested != UNKNOWN_BEHAVIOR_OPTION && mode != existing) {
             drovex::MutableRecord(record.data(), record.size()).set(ac::kAutoCfgOption, requested);
         }
-        const json::Object* values = json::find<json::Object>(*parameters, JC::PARAMETERS);
-        if (values != nullptr) {
-            applySwitches(*values, several, record);
+        if (values.valid()) {
+            applySwitches(*values.value, several, record);
         }
         // 12., 13.
         status = r.table->setControllerBehaviorMode(r.controllerId, record.data(), r.serverId.c_str(),

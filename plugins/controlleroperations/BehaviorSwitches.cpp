@@ -2,6 +2,7 @@
 
 #include "plugins/controlleroperations/ModeVocabulary.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyRules.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/RecordAccess.h"
@@ -120,6 +121,21 @@ json::Object basicSwitches(const std::vector<std::uint8_t>& record, bool changea
         }
     }
     return switches;
+}
+
+bool switchesKeepTheirKinds(const json::Object& members)
+{
+    static const std::vector<support::MemberRule> rules = [] {
+        std::vector<support::MemberRule> made;
+        for (const Switch& s : SWITCHES) {
+            made.push_back(s.kind == Kind::SMART ? support::oneOf(s.name, {JC::VALUE_DEFAULT, JC::DISABLED_U,
+                                                                           JC::SMART_MODE_UNIT_ATTENTION,
+                                                                           JC::SMART_MODE_RECOVERED_ERROR})
+                                                 : support::boolean(s.name));
+        }
+        return made;
+    }();
+    return support::followsRules(members, rules);
 }
 
 void applySwitches(const json::Object& members, bool severalModes, std::vector<std::uint8_t>& record)

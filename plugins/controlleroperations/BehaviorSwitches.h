@@ -34,9 +34,14 @@ HUBREX_EXPORT json::Object supportedSwitches(const std::vector<std::uint8_t>& su
 // values in `record` and [true, false]; else false and [false].
 HUBREX_EXPORT json::Object basicSwitches(const std::vector<std::uint8_t>& record, bool changeable);
 
-// The members of a change request in the order of the table; a boolean
-// member of another type counts as false, "smartMode" of another type as
-// "". Multipath and XCOPY only with several behaviour modes.
+// Whether every switch `members` holds keeps to its kind: a truth value, or
+// for "smartMode" one of the four SMART texts. A change with any other is
+// refused before anything is written.
+HUBREX_EXPORT bool switchesKeepTheirKinds(const json::Object& members);
+
+// The members of a change request in the order of the table (each of its
+// kind, see switchesKeepTheirKinds). Multipath and XCOPY only with several
+// behaviour modes.
 HUBREX_EXPORT void applySwitches(const json::Object& members, bool severalModes,
                                  std::vector<std::uint8_t>& record);
 

@@ -165,7 +165,8 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
             return r.commandFailure(reply, status);
         }
         const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
-        if (parameters == nullptr || !applyConsistencyCheckSchedule(*parameters, form, record)) {
+        if (parameters == nullptr ||
+            !applyConsistencyCheckSchedule(*parameters, {r.serverId, r.controllerId}, form, record)) {
             return reply.invalidUriParameter();
         }
         status = form.extended ? r.table->setCCSchedulePropertiesEXT(r.controllerId, record.data(),

@@ -230,8 +230,8 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
                 return r.commandFailure(reply, status);
             }
             const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
-            if (parameters == nullptr ||
-                !applyPatrolReadSchedule(*parameters, form, record, startAfterwards)) {
+            if (parameters == nullptr || !applyPatrolReadSchedule(*parameters, {r.serverId, r.controllerId},
+                                                                  form, record, startAfterwards)) {
                 return reply.invalidUriParameter();
             }
             status = writePatrolProperties(r, form, record);

@@ -1,10 +1,9 @@
 #include "plugins/controlleroperations/ScheduleRequest.h"
 
-#include "plugins/support/PathValues.h"
+#include "plugins/support/ElementUri.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/ControllerSettings.h"
-#include "utils/Conversion.h"
 #include "utils/DateTime.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
@@ -24,7 +23,6 @@ using JC = constants::JsonConstants;
 namespace {
 
 const char* const START_IMMEDIATELY = "startImmediately";
-const char* const VIRTUAL_DRIVES_SEGMENT = "virtualdrives";
 // The extended forms' count byte holds no more ids than this.
 constexpr std::size_t MAX_MAPPED_IDS = 255;
 
@@ -64,29 +62,6 @@ std::string upperText(const json::UnknownElement& member)
     return text;
 }
 
-std::vector<std::string> segments(const std::string& path)
-{
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char c : path) {
-        if (c == '/') {
-            pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    pieces.push_back(piece);
-    return pieces;
-}
-
-bool sameWithoutCase(std::string a, std::string b)
-{
-    utils::StringHelper::to_lower(a);
-    utils::StringHelper::to_lower(b);
-    return a == b;
-}
-
 // Both records keep their exclusions alike.
 static_assert(patrolreadprops::kExcludedCount.offset == ccscheduleprops::kExcludedCount.offset &&
                   patrolreadprops::kExcludedIds == ccscheduleprops::kExcludedIds &&
@@ -95,11 +70,11 @@ static_assert(patrolreadprops::kExcludedCount.offset == ccscheduleprops::kExclud
 
 // "excludeVirtualDrives": the count byte, then the 16-bit list (standard
 // form, later entries as read) or the whole map (extended form).
-bool writeExclusions(const json::UnknownElement& member, const ScheduleRecordForm& form,
-                     std::vector<std::uint8_t>& record)
+bool writeExclusions(const json::UnknownElement& member, const OwnController& own,
+                     const ScheduleRecordForm& form, std::vector<std::uint8_t>& record)
 {
     std::vector<std::uint8_t> ids;
-    if (member.Is<json::Array>() && !virtualDriveTargetIds(member.CastTo<json::Array>(), ids)) {
+    if (member.Is<json::Array>() && !virtualDriveTargetIds(member.CastTo<json::Array>(), own, ids)) {
         return false;
     }
     if (ids.size() > form.maxExcludedIds) {
@@ -216,7 +191,7 @@ bool controllerStartTime(const json::UnknownElement& member, std::uint32_t& seco
     return true;
 }
 
-bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& ids)
+bool virtualDriveTargetIds(const json::Array& uris, const OwnController& own, std::vector<std::uint8_t>& ids)
 {
     ids.clear();
     for (std::size_t i = 0; i < uris.Size(); ++i) {
@@ -224,14 +199,12 @@ bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& i
         if (!element.Is<json::String>()) {
             return false;
         }
-        const std::vector<std::string> pieces =
-            segments(utils::Conversion::trimPrefixURI(element.CastTo<json::String>().Value()));
+        const std::string& uri = element.CastTo<json::String>().Value();
         std::uint32_t id = 0;
-        const std::size_t n = pieces.size();
-        if (n < 2 || !sameWithoutCase(pieces[n - 2], VIRTUAL_DRIVES_SEGMENT) ||
-            !plugins::parseDecimalId(pieces[n - 1], MAX_TARGET_ID, id)) {
-            utils::formatted_log_t(utils::ERROR, "not a virtual drive of 0-255: %1%") %
-                element.CastTo<json::String>().Value();
+        if (!support::readOwnElementUri(uri, support::UriKind::VirtualDrive, own.serverId, own.controllerId,
+                                        id)) {
+            utils::formatted_log_t(utils::ERROR, "not a virtual drive of 0-255 of this controller: %1%") %
+                uri;
             return false;
         }
         utils::formatted_log_t(utils::DEBUG, "nLdid:%1%") % id;
@@ -240,8 +213,9 @@ bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& i
     return true;
 }
 
-bool applyPatrolReadSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
-                             std::vector<std::uint8_t>& record, bool& startImmediately)
+bool applyPatrolReadSchedule(const json::Object& parameters, const OwnController& own,
+                             const ScheduleRecordForm& form, std::vector<std::uint8_t>& record,
+                             bool& startImmediately)
 {
     const MutableRecord out(record.data(), record.size());
     if (!has(parameters, JC::MODE)) {
@@ -276,11 +250,11 @@ bool applyPatrolReadSchedule(const json::Object& parameters, const ScheduleRecor
         return false;
     }
     return !has(parameters, JC::EXCLUDE_VIRTUAL_DRIVES) ||
-           writeExclusions(parameters[JC::EXCLUDE_VIRTUAL_DRIVES], form, record);
+           writeExclusions(parameters[JC::EXCLUDE_VIRTUAL_DRIVES], own, form, record);
 }
 
-bool applyConsistencyCheckSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
-                                   std::vector<std::uint8_t>& record)
+bool applyConsistencyCheckSchedule(const json::Object& parameters, const OwnController& own,
+                                   const ScheduleRecordForm& form, std::vector<std::uint8_t>& record)
 {
     const MutableRecord out(record.data(), record.size());
     if (!has(parameters, JC::MODE)) {
@@ -320,7 +294,7 @@ bool applyConsistencyCheckSchedule(const json::Object& parameters, const Schedul
         return false;
     }
     if (has(parameters, JC::EXCLUDE_VIRTUAL_DRIVES) &&
-        !writeExclusions(parameters[JC::EXCLUDE_VIRTUAL_DRIVES], form, record)) {
+        !writeExclusions(parameters[JC::EXCLUDE_VIRTUAL_DRIVES], own, form, record)) {
         return false;
     }
     return !has(parameters, JC::START_TIME) || writeStartTime(parameters[JC::START_TIME], form, record);

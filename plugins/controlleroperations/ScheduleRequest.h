@@ -54,17 +54,27 @@ HUBREX_EXPORT bool concurrencyByte(const json::UnknownElement& member, std::uint
 // parser cannot read or a time the C library cannot represent.
 HUBREX_EXPORT bool controllerStartTime(const json::UnknownElement& member, std::uint32_t& seconds);
 
-// The target ids of virtual-drive URIs (<prefix>.../virtualdrives/<n>,
-// segments compared without case). False for an element that is no text, a
-// URI of another form, or an id above 255.
-HUBREX_EXPORT bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& ids);
+// The server and controller of the request, whose virtual drives alone its
+// URIs may name.
+struct OwnController {
+    std::string serverId; // as the request path names it
+    std::uint32_t controllerId = 0;
+};
+
+// The target ids of virtual-drive URIs, each the whole URI of a virtual
+// drive of `own` under the configured prefix (support::readOwnElementUri).
+// False for an element that is no text, a URI of another form, server or
+// controller, or an id above 255.
+HUBREX_EXPORT bool virtualDriveTargetIds(const json::Array& uris, const OwnController& own,
+                                         std::vector<std::uint8_t>& ids);
 
 // SCHEDULE of the patrol read; `startImmediately` receives that member.
-HUBREX_EXPORT bool applyPatrolReadSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
-                                           std::vector<std::uint8_t>& record, bool& startImmediately);
+HUBREX_EXPORT bool applyPatrolReadSchedule(const json::Object& parameters, const OwnController& own,
+                                           const ScheduleRecordForm& form, std::vector<std::uint8_t>& record,
+                                           bool& startImmediately);
 
 // SCHEDULE of the consistency check.
-HUBREX_EXPORT bool applyConsistencyCheckSchedule(const json::Object& parameters,
+HUBREX_EXPORT bool applyConsistencyCheckSchedule(const json::Object& parameters, const OwnController& own,
                                                  const ScheduleRecordForm& form,
                                                  std::vector<std::uint8_t>& record);
 

@@ -130,13 +130,13 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
         "plugins::ControllerOperationsPlugin::postControllerTorvaneCachingOperations",
         {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        // Every entry must name a virtual drive of 0-255 by a URI ending in
-        // ".../virtualdrives/<n>": a larger number or another form would
-        // assign a drive the client did not name.
+        // Every entry must be the whole URI of a virtual drive of this
+        // controller: any other would assign a drive the client did not name.
         auto drives = request.Find(JC::VIRTUAL_DRIVES);
         std::vector<std::uint8_t> targetIds;
         if (drives == request.end() || !drives->element.Is<json::Array>() ||
-            !virtualDriveTargetIds(drives->element.CastTo<json::Array>(), targetIds)) {
+            !virtualDriveTargetIds(drives->element.CastTo<json::Array>(), {r.serverId, r.controllerId},
+                                   targetIds)) {
             return reply.missingExpectedParameters();
         }
         if (support::textAt(request, JC::ACTION) != JC::ACTION_ASSIGN) {

@@ -52,13 +52,21 @@ const std::map<std::string, std::string> FILL = {
     {"{file_id}", "0000000001"},
 };
 
-// The controller of a family's own routes.
-const std::map<std::string, std::string> FAMILY_CONTROLLER = {{"/gx3/", "2"}};
+// The controller of a family's own routes, and of the routes only another
+// controller than 0 offers.
+const std::map<std::string, std::string> FAMILY_CONTROLLER = {
+    {"/gx3/", "2"}, {"/pzk/", "1"}, {"/operations/BEHAVIOR", "1"}};
 
 std::string drive(int device)
 {
     return "\"" + std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0/physicalDevices/" +
            std::to_string(device) + "\"";
+}
+
+std::string virtualDrive(int target)
+{
+    return "\"" + std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0/virtualDrives/" +
+           std::to_string(target) + "\"";
 }
 
 // The bodies, by verb and template; each names real elements and holds
@@ -121,6 +129,35 @@ std::map<std::string, std::string> bodies()
          R"({"action": "SET", "parameters": {"maxLinkSpeed": "6G"}})"},
         {"POST " + c + "/operations/PINNED-CACHE", R"({"action": "DISCARD"})"},
         {"PUT " + c + "/virtualdrives/{virtualdrive_id}", R"({"name": "x3"})"},
+        {"POST " + c + "/operations/CONFIGURATION", R"({"action": "PURGE"})"},
+        {"POST " + c + "/operations/PERSONALITY", R"({"action": "CHANGE", "parameters": {"mode": "HBA"}})"},
+        {"POST " + c + "/operations/SECURITY",
+         R"({"action": "CHANGE", "parameters": {"mode": "LKM", "verification": "v", "securityKeyId": "k", )"
+         R"("securityKey": "s", "passPhrase": "p"}})"},
+        {"POST " + c + "/operations/TORVANE",
+         R"({"action": "ASSIGN", "virtualDrives": [)" + virtualDrive(3) + "]}"},
+        {"POST " + c + "/energypack/Operations",
+         R"({"action": "SCHEDULE", "mode": "AUTO", "interval": {"value": 4, "unit": "WEEK"}, )"
+         R"("delay": {"year": 0, "month": 0, "day": 0, "hour": 1, "minute": 0, "second": 0}})"},
+        {"POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
+         R"({"parameters": {"id": "0000000001"}})"},
+        {"POST /bk/controller/{controller_id}/cacheableLogicalDrives", R"({"ldList": [3]})"},
+        {"POST /pzk/controller/{controller_id}", R"({"modifiableProperties": {"perfCollectionEnabled": 1}})"},
+        {"PUT /controller/{controller_id}/physicaldevice/{physical_device_id}", R"({"hotSpare": true})"},
+        {"POST /loglevel", R"({"loglevel": 16})"},
+        {"POST /loadIndirectAgent",
+         R"({"serverIP": "192.0.2.1", "nameSpace": "root/ns", "username": "u", "password": "p", "port": 5989, )"
+         R"("handleType": 1, "interoNameSpace": "root/interop", "systemId": "192.0.2.1", "sessionId": "s"})"},
+        {"POST " + c + "/ttylog/operations/REPORT", R"({"action": "DOWNLOAD"})"},
+        {"POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
+         R"({"parameters": {"id": "0000000001"}})"},
+        // Controller 1, which offers behaviour modes.
+        {"POST " + c + "/operations/BEHAVIOR",
+         R"({"action": "CHANGE", "parameters": {"mode": "EPD", "parameters": {"enableSESManagement": true, )"
+         R"("enableAutoSecure": true, "enableLowLatencyWithDRAM": true, "enableForceLowLatency": true, )"
+         R"("enableErrorRecovery": true, "enableFailOnError": true, "enablePinnedCache": true, )"
+         R"("enableMultipath": true, "enableXCopy": true, "enableMultiInit": true, )"
+         R"("smartMode": "UNIT-ATTENTION"}}})"},
         {"PUT " + c,
          R"({"operationRate": {"rebuildPercentage": 30, "patrolReadPercentage": 30, "bgiPercentage": 30, )"
          R"("ccPercentage": 30, "reconPercentage": 30}, "abortConsistencyCheckOnError": true, )"
@@ -145,7 +182,19 @@ const std::set<std::string> NOT_WALKED = {
     // Uploads: a file, not members of a JSON body.
     "POST /servers/{server_id}/operations/upload-file",
     "PUT /controller/{controller_id}/firmware/{file_id}",
-    // Deletions that read no body.
+    "POST /controllers/firmwares",
+    // The repository's cache resources: they read no member and change nothing.
+    "POST /forcecache",
+    "POST /controller/{controller_id}/selectivecache",
+    // Managed servers: a gateway's, with no simulated hardware behind them.
+    "POST /managedservers",
+    "PUT /managedservers/{managedservers_id}",
+    // Writes that read no body.
+    "POST /rollback",
+    "POST /servers/{server_id}/controllers/{controller_id}/event/operations/REPORT",
+    "POST /servers/{server_id}/controllers/{controller_id}/operations/REPORT",
+    "POST /servers/{server_id}/server/operations/REPORT",
+    "POST /servers/{server_id}/controllers/{controller_id}/foreignconfiguration",
     "DELETE /controller/{controller_id}/logicaldrive/{logicaldrive_id}",
     "DELETE /managedservers/{managedservers_id}",
     "DELETE /servers/{server_id}/controllers/{controller_id}/configuration",
@@ -157,34 +206,10 @@ const std::set<std::string> NOT_WALKED = {
 // Write routes with a body that have no row yet. Not a reason: a list that
 // only shrinks, each entry waiting for its body above and its refusals.
 const std::set<std::string> NO_ROW_YET = {
-    "POST /bk/controller/{controller_id}/cacheableLogicalDrives",
     "POST /controller/{controller_id}/logicaldrive/{logicaldrive_id}",
-    "POST /controller/{controller_id}/selectivecache",
     "POST /controller/{controller_id}/virtualdrives",
-    "POST /controllers/firmwares",
-    "POST /forcecache",
-    "POST /loadIndirectAgent",
-    "POST /loglevel",
-    "POST /managedservers",
-    "POST /pzk/controller/{controller_id}",
-    "POST /rollback",
     "POST /servers/{server_id}/alertConfiguration/operations/test",
-    "POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
-    "POST /servers/{server_id}/controllers/{controller_id}/energypack/Operations",
-    "POST /servers/{server_id}/controllers/{controller_id}/event/operations/REPORT",
-    "POST /servers/{server_id}/controllers/{controller_id}/foreignconfiguration",
     "POST /servers/{server_id}/controllers/{controller_id}/health",
-    "POST /servers/{server_id}/controllers/{controller_id}/operations/BEHAVIOR",
-    "POST /servers/{server_id}/controllers/{controller_id}/operations/CONFIGURATION",
-    "POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
-    "POST /servers/{server_id}/controllers/{controller_id}/operations/PERSONALITY",
-    "POST /servers/{server_id}/controllers/{controller_id}/operations/REPORT",
-    "POST /servers/{server_id}/controllers/{controller_id}/operations/SECURITY",
-    "POST /servers/{server_id}/controllers/{controller_id}/operations/TORVANE",
-    "POST /servers/{server_id}/controllers/{controller_id}/ttylog/operations/REPORT",
-    "POST /servers/{server_id}/server/operations/REPORT",
-    "PUT /controller/{controller_id}/physicaldevice/{physical_device_id}",
-    "PUT /managedservers/{managedservers_id}",
     "PUT /servers/{server_id}/alertConfiguration",
 };
 
@@ -198,6 +223,17 @@ const std::set<std::string> FREE_TEXT = {
     "parameters[0].virtualDrives[0].name",
     "parameters.id",
     "name",
+    "parameters.verification",
+    "parameters.securityKeyId",
+    "parameters.securityKey",
+    "parameters.passPhrase",
+    "virtualDrives[0]",
+    "nameSpace",
+    "username",
+    "password",
+    "interoNameSpace",
+    "systemId",
+    "sessionId",
 };
 
 // Members whose value their route never reads, by the end of the route's
@@ -323,6 +359,8 @@ protected:
         }
         e2e::ServerOptions options =
             sessionOptions({{e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
+        // The monitor's writes (the indirect agent, the alert configuration) too.
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
         ASSERT_TRUE(traceSimulator("bodytypes", options));
         startServer(options);
         s_routes = e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins");
@@ -381,7 +419,9 @@ TEST_F(BodyTypes, NoWronglyTypedOrOutOfRangeMemberIsActedOn)
         }
     }
     // Every body of the table belongs to a registered route.
-    EXPECT_EQ(table.size(), walked.size());
+    for (const auto& row : table) {
+        EXPECT_EQ(1u, walked.count(row.first)) << row.first << " is no registered route";
+    }
 }
 
 // Every write route has a body in the table, or its reason not to.

@@ -541,7 +541,8 @@ TEST_F(IdMatrix, NoIdReachesAnElementThePathDoesNotName)
 TEST_F(IdMatrix, NoUriInABodyReachesAnElementItDoesNotName)
 {
     // The writes below, with "@" where the walked URI goes, each of which a
-    // real element in that place would carry out (spareDriveUri: controller 0).
+    // real element in that place would carry out (spareDriveUri: controller 0;
+    // virtual drive 3 is controller 0's RAID 0).
     const std::string controller = s_controllers["BK"];
     ASSERT_EQ("0", controller);
     std::string other;
@@ -578,6 +579,11 @@ TEST_F(IdMatrix, NoUriInABodyReachesAnElementItDoesNotName)
          R"({"action": "START", "parameters": {"element": {"uri": @}}})"},
         {"/physicalDevices/22/operations/SPARE",
          R"({"action": "CREATE", "parameters": {"spareType": "DEDICATED-HOT-SPARE", "driveGroups": [@]}})"},
+        {"/operations/PATROL-READ",
+         R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "excludeVirtualDrives": [@]}})"},
+        {"/operations/CONSISTENCY-CHECK",
+         R"({"action": "SCHEDULE", "parameters": {"mode": "SEQUENTIAL", "excludeVirtualDrives": [@]}})"},
+        {"/operations/TORVANE", R"({"action": "ASSIGN", "virtualDrives": [@]})"},
     };
     // URIs that would have named drive 20 or drive group 0 when read loosely.
     const std::vector<std::string> badDrives = {
@@ -597,10 +603,24 @@ TEST_F(IdMatrix, NoUriInABodyReachesAnElementItDoesNotName)
         base + controller + "/driveGroups/4294967296",
         base + controller + "/driveGroups/ 0",
     };
+    // ... or virtual drive 3.
+    const std::vector<std::string> badVirtualDrives = {
+        base + other + "/virtualDrives/3",
+        base + controller + "/virtualDrives/3/x",
+        base + controller + "/virtualDrives/256",
+        base + controller + "/virtualDrives/3abc",
+        base + controller + "/physicalDevices/20/virtualDrives/3",
+        "/servers/0/controllers/" + controller + "/virtualDrives/3",
+    };
+    const auto badUris = [&](const std::string& write) -> const std::vector<std::string>& {
+        if (write.find("SPARE") != std::string::npos) {
+            return badGroups;
+        }
+        return write.find("/operations/") == 0 ? badVirtualDrives : badDrives;
+    };
     e2e::TraceCursor trace(s_trace);
     for (const auto& write : writes) {
-        const bool groups = write.first.find("SPARE") != std::string::npos;
-        for (const std::string& uri : groups ? badGroups : badDrives) {
+        for (const std::string& uri : badUris(write.first)) {
             std::string body = write.second;
             body.replace(body.find('@'), 1, "\"" + uri + "\"");
             const std::string path = "/servers/0/controllers/" + controller + write.first;

@@ -1,5 +1,7 @@
 #include "plugins/core/eventmonitoring/IndirectAgent.h"
 
+#include "plugins/support/MemberReads.h"
+
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -14,6 +16,11 @@ namespace plugins {
 namespace indirectagent {
 
 namespace {
+
+// The record's fields: a 32-bit integer and an unsigned 16-bit port.
+constexpr double HANDLE_TYPE_MINIMUM = -2147483648.0;
+constexpr double HANDLE_TYPE_MAXIMUM = 2147483647.0;
+constexpr double PORT_MAXIMUM = 65535.0;
 
 // Copies a string member into a field of `width` bytes with its NUL.
 bool text(const json::Object& body, const char* name, char* field, std::size_t width, std::string& value,
@@ -34,15 +41,17 @@ bool text(const json::Object& body, const char* name, char* field, std::size_t w
     return true;
 }
 
-bool number(const json::Object& body, const char* name, double& value, std::string& problem)
+// A number from `minimum` to `maximum`, truncated toward zero.
+bool number(const json::Object& body, const char* name, double minimum, double maximum, std::int64_t& value,
+            std::string& problem)
 {
-    const auto found = body.Find(name);
-    if (found == body.end() || !found->element.Is<json::Number>() ||
-        !std::isfinite(found->element.CastTo<json::Number>().Value())) {
+    const support::StrictMember<double> read =
+        support::strictNumber(support::memberOf(body, name), minimum, maximum);
+    if (!read.valid()) {
         problem = name;
         return false;
     }
-    value = found->element.CastTo<json::Number>().Value();
+    value = static_cast<std::int64_t>(std::trunc(read.value));
     return true;
 }
 
@@ -58,12 +67,13 @@ bool isIpAddress(const std::string& text)
 bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord& record, std::string& problem)
 {
     std::memset(&record, 0, sizeof(record));
-    double handleType = 0;
-    double port = 0;
+    std::int64_t handleType = 0;
+    std::int64_t port = 0;
     std::string serverIp;
     std::string ignored;
     const bool complete =
-        number(body, "handleType", handleType, problem) && number(body, "port", port, problem) &&
+        number(body, "handleType", HANDLE_TYPE_MINIMUM, HANDLE_TYPE_MAXIMUM, handleType, problem) &&
+        number(body, "port", 0, PORT_MAXIMUM, port, problem) &&
         text(body, "sessionId", record.sessionToken, sizeof(record.sessionToken), ignored, problem) &&
         text(body, "systemId", record.serverId, sizeof(record.serverId), ignored, problem) &&
         text(body, "serverIP", record.ipAddress, sizeof(record.ipAddress), serverIp, problem) &&
@@ -81,9 +91,9 @@ bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord&
         std::memset(&record, 0, sizeof(record));
         return false;
     }
-    // Numbers are truncated; the port keeps its low 16 bits.
-    record.brokerType = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(handleType)));
-    record.port = static_cast<std::uint16_t>(static_cast<std::int64_t>(std::trunc(port)) & 0xFFFF);
+    // Numbers are truncated, within the ranges of their fields.
+    record.brokerType = static_cast<std::uint32_t>(handleType);
+    record.port = static_cast<std::uint16_t>(port);
     return true;
 }
 

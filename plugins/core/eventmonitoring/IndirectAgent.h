@@ -3,10 +3,11 @@
 // POST "/loadIndirectAgent": the request body becomes the server-load
 // record with which the repository takes on a remote server reached through
 // a CIM server. Every member is required and of its type; a text longer
-// than its field and a "serverIP" that is no IPv4 or IPv6 address are
-// refused, nothing is cut. The producer's one event registration already
-// receives the events of every server the repository holds, so a load
-// registers nothing more. The password only goes into the record.
+// than its field, a "serverIP" that is no IPv4 or IPv6 address and a number
+// outside its field ("port" 0-65535, "handleType" a 32-bit integer) are
+// refused, nothing is cut or wrapped; numbers lose their fraction. The producer's one event registration
+// already receives the events of every server the repository holds, so a load registers nothing more. The
+// password only goes into the record.
 
 #include "plugins/support/Reply.h"
 

@@ -261,7 +261,7 @@ TEST_F(ModeOperationsTest, BehaviorChangeWritesTheRecordItRead)
                     R"({"action": "CHANGE", "parameters": {"mode": "", "parameters": {
                         "enableSESManagement": false, "enableErrorRecovery": true, "enableForceLowLatency": true,
                         "enableMultipath": false, "enableMultiInit": true, "smartMode": "UNIT-ATTENTION",
-                        "enableAutoSecure": 1}}})");
+                        "enableAutoSecure": false}}})");
     ASSERT_EQ(200, a.status);
     EXPECT_EQ(behavior(5, 1 | (1 << 8) | (1 << 10) | (2 << 5), 1 << 2, 0xABCD), opsState().behaviorWritten);
 
@@ -292,9 +292,15 @@ TEST_F(ModeOperationsTest, BehaviorChangeWritesTheRecordItRead)
                        .status);
     opsState().failures.clear();
 
-    for (const char* body : {R"({"action": "CHANGE", "parameters": {"mode": "RAID"}})",
-                             R"({"action": "change", "parameters": {"mode": "EPD"}})",
-                             R"({"action": "CHANGE", "parameters": {}})", R"({"action": "CHANGE"})", "{}"}) {
+    for (const char* body :
+         {R"({"action": "CHANGE", "parameters": {"mode": "RAID"}})",
+          R"({"action": "change", "parameters": {"mode": "EPD"}})",
+          R"({"action": "CHANGE", "parameters": {}})", R"({"action": "CHANGE"})", "{}",
+          // A switch of another kind is no "false", an unknown SMART mode no default.
+          R"({"action": "CHANGE", "parameters": {"mode": "", "parameters": {"enableAutoSecure": 1}}})",
+          R"({"action": "CHANGE", "parameters": {"mode": "", "parameters": {"smartMode": "OFF"}}})",
+          R"({"action": "CHANGE", "parameters": {"mode": "", "parameters": {"smartMode": 2}}})",
+          R"({"action": "CHANGE", "parameters": {"mode": "", "parameters": "x"}})"}) {
         a = call(RestApi::POST, path("0", "0", "BEHAVIOR"), body);
         EXPECT_EQ(400, a.status) << body;
         EXPECT_EQ(69637u, code(a.body)) << body;

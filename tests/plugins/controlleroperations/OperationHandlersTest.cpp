@@ -7,6 +7,7 @@
 #include "plugins/controlleroperations/OperationsFixture.h"
 
 #include "controllerlib/records/CtrlInfo.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
@@ -384,17 +385,28 @@ TEST_F(OperationHandlersTest, TorvaneListsServedAndCandidateDrivesOfABKControlle
 
 TEST_F(OperationHandlersTest, TorvaneAssignSendsTheNamedDrivesOnly)
 {
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     Answer a = call(RestApi::POST, path("0", "0", "TORVANE"),
-                    R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/12",
-                                         "/servers/0/controllers/0/VirtualDrives/7"], "action": "ASSIGN"})");
+                    R"({"virtualDrives": [")" + prefix + R"(/servers/0/controllers/0/virtualdrives/12", ")" +
+                        prefix + R"(/servers/0/controllers/0/VirtualDrives/7"], "action": "ASSIGN"})");
     ASSERT_EQ(200, a.status);
     EXPECT_EQ((std::vector<std::uint8_t>{13, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 12, 7}), opsState().sscdWritten);
     a = call(RestApi::POST, path("0", "0", "TORVANE"), R"({"virtualDrives": [], "action": "ASSIGN"})");
     ASSERT_EQ(200, a.status);
     EXPECT_EQ((std::vector<std::uint8_t>{11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), opsState().sscdWritten);
 
-    // 300 would be sent as 44, a URI without a drive as the controller's id.
-    for (const char* body : {
+    // 300 would be sent as 44, a URI without a drive as the controller's id;
+    // a drive of another controller, or below another element, is not this one's.
+    for (const std::string& body : std::vector<std::string>{
+             R"({"virtualDrives": [")" + prefix +
+                 R"(/servers/0/controllers/1/virtualdrives/12"], "action": "ASSIGN"})",
+             R"({"virtualDrives": [")" + prefix +
+                 R"(/servers/0/controllers/0/virtualdrives/12/x"], "action": "ASSIGN"})",
+             R"({"virtualDrives": [")" + prefix +
+                 R"(/servers/0/controllers/0/virtualdrives/256"], "action": "ASSIGN"})",
+             R"({"virtualDrives": [")" + prefix +
+                 R"(/servers/0/controllers/0/physicaldevices/1/virtualdrives/12"], "action": "ASSIGN"})",
+             R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/12"], "action": "ASSIGN"})",
              R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/300"], "action": "ASSIGN"})",
              R"({"virtualDrives": ["/servers/0/controllers/0"], "action": "ASSIGN"})",
              R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/x"], "action": "ASSIGN"})",

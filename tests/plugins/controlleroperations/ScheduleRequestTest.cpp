@@ -3,6 +3,7 @@
 // times in two time zones, and the excluded virtual drives in both forms.
 #include "plugins/controlleroperations/ScheduleRequest.h"
 
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
@@ -17,8 +18,17 @@ namespace {
 using namespace plugins::ctrlops;
 using Bytes = std::vector<std::uint8_t>;
 
-json::Object object(const std::string& text)
+// The request's server and controller.
+const OwnController OWN = {"0", 0};
+
+// "/api" at the start of a URI in `text` stands for the configured prefix.
+json::Object object(std::string text)
 {
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    for (std::size_t at = text.find("\"/api/"); at != std::string::npos;
+         at = text.find("\"/api/", at + 1 + prefix.size())) {
+        text.replace(at + 1, 4, prefix);
+    }
     json::Object result;
     std::istringstream in(text);
     json::Reader::Read(result, in);
@@ -123,20 +133,27 @@ TEST(ScheduleTexts, StartTimesCountFromTheLocalYear2000)
 TEST(ScheduleTexts, VirtualDriveUrisGiveTheirTargetIdsOrRefuse)
 {
     std::vector<std::uint8_t> ids;
-    json::Object good = object(R"({"u": ["/api/servers/5/controllers/0/virtualDrives/12",
-                                         "/api/servers/5/controllers/0/VIRTUALDRIVES/0",
-                                         "/api/servers/5/controllers/0/virtualdrives/255"]})");
-    ASSERT_TRUE(virtualDriveTargetIds(good["u"], ids));
+    json::Object good = object(R"({"u": ["/api/servers/0/controllers/0/virtualDrives/12",
+                                         "/api/servers/0/controllers/0/VIRTUALDRIVES/0",
+                                         "/api/servers/0/controllers/0/virtualdrives/255"]})");
+    ASSERT_TRUE(virtualDriveTargetIds(good["u"], OWN, ids));
     EXPECT_EQ((std::vector<std::uint8_t>{12, 0, 255}), ids);
 
     // An id above 255 (300 would have become 44), a URI naming no virtual
-    // drive, a number in place of a text.
-    for (const char* bad : {R"({"u": ["/api/servers/5/controllers/0/virtualdrives/300"]})",
-                            R"({"u": ["/api/servers/5/controllers/3"]})",
-                            R"({"u": ["/api/servers/5/controllers/0/physicaldevices/3"]})",
-                            R"({"u": ["/api/servers/5/controllers/0/virtualdrives/"]})", R"({"u": [3]})"}) {
+    // drive, a number in place of a text, a virtual drive of another
+    // controller or server, a trailing segment, no prefix.
+    for (const char* bad : {R"({"u": ["/api/servers/0/controllers/0/virtualdrives/300"]})",
+                            R"({"u": ["/api/servers/0/controllers/0/virtualdrives/256"]})",
+                            R"({"u": ["/api/servers/0/controllers/3"]})",
+                            R"({"u": ["/api/servers/0/controllers/0/physicaldevices/3"]})",
+                            R"({"u": ["/api/servers/0/controllers/0/virtualdrives/"]})", R"({"u": [3]})",
+                            R"({"u": ["/api/servers/0/controllers/1/virtualdrives/3"]})",
+                            R"({"u": ["/api/servers/peer/controllers/0/virtualdrives/3"]})",
+                            R"({"u": ["/api/servers/0/controllers/0/virtualdrives/3/x"]})",
+                            R"({"u": ["/api/servers/0/controllers/0/physicaldevices/0/virtualdrives/3"]})",
+                            R"({"u": ["/servers/0/controllers/0/virtualdrives/3"]})"}) {
         json::Object uris = object(bad);
-        EXPECT_FALSE(virtualDriveTargetIds(uris["u"], ids)) << bad;
+        EXPECT_FALSE(virtualDriveTargetIds(uris["u"], OWN, ids)) << bad;
     }
 }
 
@@ -159,7 +176,7 @@ TEST(PatrolReadSchedule, ExtendedRecordTakesTheMembersAndTheExclusionMap)
                                 "excludeVirtualDrives": ["/api/servers/0/controllers/0/virtualdrives/3",
                                                          "/api/servers/0/controllers/0/virtualdrives/10",
                                                          "/api/servers/0/controllers/0/virtualdrives/255"]})");
-    ASSERT_TRUE(applyPatrolReadSchedule(p, patrolReadForm(true), record, start));
+    ASSERT_TRUE(applyPatrolReadSchedule(p, OWN, patrolReadForm(true), record, start));
     EXPECT_TRUE(start);
     EXPECT_EQ(1, record[0]);
     EXPECT_EQ(4, record[1]);
@@ -183,7 +200,7 @@ TEST(PatrolReadSchedule, StandardRecordTakesTheIdListAndKeepsTheRest)
     json::Object p = object(R"({"mode": "WEEKLY", "interval": "DISABLED",
                                 "excludeVirtualDrives": ["/api/servers/0/controllers/0/virtualdrives/5",
                                                          "/api/servers/0/controllers/0/virtualdrives/2"]})");
-    ASSERT_TRUE(applyPatrolReadSchedule(p, patrolReadForm(false), record, start));
+    ASSERT_TRUE(applyPatrolReadSchedule(p, OWN, patrolReadForm(false), record, start));
     EXPECT_FALSE(start);
     EXPECT_EQ(128, record[0]); // the low byte of 604800, as the map gives it
     EXPECT_EQ(0xEE, record[1]);
@@ -212,7 +229,8 @@ TEST(PatrolReadSchedule, RefusalsLeaveNothingToWrite)
     for (const char* text : refused) {
         Bytes record(208, 0);
         bool start = false;
-        EXPECT_FALSE(applyPatrolReadSchedule(object(text), patrolReadForm(false), record, start)) << text;
+        EXPECT_FALSE(applyPatrolReadSchedule(object(text), OWN, patrolReadForm(false), record, start))
+            << text;
     }
 }
 
@@ -226,18 +244,19 @@ TEST(PatrolReadSchedule, ExclusionsBeyondWhatTheRecordHoldsAreRefused)
         bool start = false;
         Bytes record(c.extended ? 120 : 208, 0);
         json::Object full = object("{\"mode\": \"AUTO\", \"excludeVirtualDrives\": " + uris(c.held) + "}");
-        ASSERT_TRUE(applyPatrolReadSchedule(full, patrolReadForm(c.extended), record, start)) << c.held;
+        ASSERT_TRUE(applyPatrolReadSchedule(full, OWN, patrolReadForm(c.extended), record, start)) << c.held;
         EXPECT_EQ(c.held, record[3]);
         json::Object over =
             object("{\"mode\": \"AUTO\", \"excludeVirtualDrives\": " + uris(c.held + 1) + "}");
-        EXPECT_FALSE(applyPatrolReadSchedule(over, patrolReadForm(c.extended), record, start)) << c.held + 1;
+        EXPECT_FALSE(applyPatrolReadSchedule(over, OWN, patrolReadForm(c.extended), record, start))
+            << c.held + 1;
     }
     // 256 URIs no longer wrap to a count of 0.
     bool start = false;
     Bytes record(120, 0);
     EXPECT_FALSE(
         applyPatrolReadSchedule(object("{\"mode\": \"AUTO\", \"excludeVirtualDrives\": " + uris(256) + "}"),
-                                patrolReadForm(true), record, start));
+                                OWN, patrolReadForm(true), record, start));
 }
 
 TEST(PatrolReadSchedule, AnEmptyOrNonArrayExclusionClearsTheList)
@@ -246,7 +265,7 @@ TEST(PatrolReadSchedule, AnEmptyOrNonArrayExclusionClearsTheList)
         Bytes record(120, 0xFF);
         bool start = false;
         ASSERT_TRUE(applyPatrolReadSchedule(
-            object(std::string(R"({"mode": "AUTO", "excludeVirtualDrives": )") + member + "}"),
+            object(std::string(R"({"mode": "AUTO", "excludeVirtualDrives": )") + member + "}"), OWN,
             patrolReadForm(true), record, start));
         EXPECT_EQ(0, record[3]);
         EXPECT_EQ(Bytes(32, 0), Bytes(record.begin() + 8, record.begin() + 40));
@@ -280,8 +299,8 @@ TEST(ConsistencyCheckSchedule, ModeAndConcurrencyRules)
     };
     for (const Case& c : cases) {
         Bytes record(168, 0x77);
-        ASSERT_EQ(c.accepted,
-                  applyConsistencyCheckSchedule(object(c.parameters), consistencyCheckForm(false), record))
+        ASSERT_EQ(c.accepted, applyConsistencyCheckSchedule(object(c.parameters), OWN,
+                                                            consistencyCheckForm(false), record))
             << c.parameters;
         if (!c.accepted) {
             continue;
@@ -299,14 +318,14 @@ TEST(ConsistencyCheckSchedule, ExclusionsAndStartTimeInBothForms)
                               "excludeVirtualDrives": ["/api/servers/0/controllers/0/virtualdrives/0",
                                                        "/api/servers/0/controllers/0/virtualdrives/9"]})";
     Bytes standard(168, 0xEE);
-    ASSERT_TRUE(applyConsistencyCheckSchedule(object(p), consistencyCheckForm(false), standard));
+    ASSERT_TRUE(applyConsistencyCheckSchedule(object(p), OWN, consistencyCheckForm(false), standard));
     EXPECT_EQ(2, standard[3]);
     EXPECT_EQ(0, standard[4]);
     EXPECT_EQ(9, standard[6]);
     EXPECT_EQ(86400u, u32(standard, 152));
 
     Bytes extended(120, 0xEE);
-    ASSERT_TRUE(applyConsistencyCheckSchedule(object(p), consistencyCheckForm(true), extended));
+    ASSERT_TRUE(applyConsistencyCheckSchedule(object(p), OWN, consistencyCheckForm(true), extended));
     EXPECT_EQ(2, extended[3]);
     EXPECT_EQ(0x01, extended[8]);
     EXPECT_EQ(0x02, extended[9]);
@@ -315,10 +334,10 @@ TEST(ConsistencyCheckSchedule, ExclusionsAndStartTimeInBothForms)
 
     Bytes full(168, 0);
     EXPECT_FALSE(applyConsistencyCheckSchedule(
-        object("{\"mode\": \"SEQUENTIAL\", \"excludeVirtualDrives\": " + uris(75) + "}"),
+        object("{\"mode\": \"SEQUENTIAL\", \"excludeVirtualDrives\": " + uris(75) + "}"), OWN,
         consistencyCheckForm(false), full));
     EXPECT_TRUE(applyConsistencyCheckSchedule(
-        object("{\"mode\": \"SEQUENTIAL\", \"excludeVirtualDrives\": " + uris(74) + "}"),
+        object("{\"mode\": \"SEQUENTIAL\", \"excludeVirtualDrives\": " + uris(74) + "}"), OWN,
         consistencyCheckForm(false), full));
 }
 
