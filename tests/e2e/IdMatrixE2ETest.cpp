@@ -548,6 +548,13 @@ TEST_F(IdMatrix, NoIdReachesAnElementThePathDoesNotName)
     }
 }
 
+// Routes whose controller value does not name the element by itself, and why.
+const std::map<std::string, std::string> CONTROLLER_CARRIES_THE_REQUEST = {
+    {"POST /servers/{server_id}/controllers/{controller_id}/health",
+     "the body's uri names the element; a server's health comes through controller 0 also on a server "
+     "without it"},
+};
+
 // What tells two answers apart for a client: the HTTP status and the code
 // of the "status" object (none for the older resources' documents).
 std::string statusAndCode(const HttpResponse& answer)
@@ -561,7 +568,8 @@ TEST_F(IdMatrix, AMissingControllerIsAnsweredAsAnIndexOutOfRange)
     std::size_t walked = 0;
     for (const Route& route : s_routes) {
         for (const Probe& probe : probesOf(route)) {
-            if (probe.value.kind != Kind::Controller) {
+            if (probe.value.kind != Kind::Controller ||
+                CONTROLLER_CARRIES_THE_REQUEST.count(route.key()) != 0) {
                 continue;
             }
             ++walked;

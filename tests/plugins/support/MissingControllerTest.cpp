@@ -75,13 +75,15 @@ TEST_F(MissingControllerTest, EveryControllerResourceAnswersAMissingOneAsOnePast
             std::string(resource) == "/operations/fw-flash" ? RestApi::POST : RestApi::GET;
         const Answer past = run(verb, std::string("/servers/0/controllers/65536") + resource);
         state().commandsRun = 0;
+        state().listsRead = 0;
         for (const char* controller : {"1", "254", "65535"}) {
             const Answer answer = run(verb, std::string("/servers/0/controllers/") + controller + resource);
             EXPECT_EQ(past.status, answer.status) << controller << resource;
             EXPECT_EQ(code(past.body), code(answer.body)) << controller << resource;
         }
-        // The controller list, and nothing else.
-        EXPECT_EQ(3, state().commandsRun) << resource;
+        // The controller list, and no command.
+        EXPECT_EQ(3, state().listsRead) << resource;
+        EXPECT_EQ(0, state().commandsRun) << resource;
     }
 }
 
