@@ -3,6 +3,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/RouteAccess.h"
+#include "plugins/support/MissingController.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 
@@ -97,10 +98,20 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
         return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
     }
     // The handler's argument: the path values, read once.
-    const RequestTarget params(*values);
+    RequestTarget params(*values);
     support::Reply reply(response);
-    if (!admitsRoute(m_proxy->routeFacts(index), *m_command, params, reply)) {
+    const RouteFacts& facts = m_proxy->routeFacts(index);
+    if (!admitsRoute(facts, *m_command, params, reply)) {
         return reply.status();
+    }
+    // A controller this server does not have is out of range from here on:
+    // the row's path check and the handler answer it as an index past 16
+    // bits. The access check has come first, as for any controller id.
+    if (support::namesMissingController(params, *m_command)) {
+        params.markControllerMissing();
+        if (facts.before != nullptr && !facts.before(params, reply)) {
+            return reply.status();
+        }
     }
     return m_invoke(*this, m_routes, index, params, request, response);
 }

@@ -91,6 +91,14 @@ const PathId& RequestTarget::id(const std::string& name) const
     return found == m_ids.end() ? absent(name) : found->second;
 }
 
+void RequestTarget::markControllerMissing()
+{
+    auto found = m_ids.find(CONTROLLER_ID);
+    if (found != m_ids.end()) {
+        found->second.markNamesNothing();
+    }
+}
+
 std::uint64_t RequestTarget::maximumOf(const std::string& name)
 {
     auto found = ranges().find(name);

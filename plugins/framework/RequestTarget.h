@@ -15,8 +15,9 @@
 // Every numeric template value is read by the same rule: decimal digits only
 // (leading zeros allowed), no sign, no white space, and at most the largest
 // value of its identifier. A value above its identifier's names no element:
-// it is refused, never cut down to one that fits. Reading never throws; how
-// a bad value is answered is up to each resource.
+// it is refused, never cut down to one that fits; a controller index that
+// fits but that the request's server does not have is refused alike. Reading
+// never throws; how a bad value is answered is up to each resource.
 
 #include "hubrex_export.h"
 
@@ -54,7 +55,10 @@ public:
     bool decimal() const { return m_decimal; }
     // Decimal and at most `limit`: for the resources that read the value
     // wider or narrower than its identifier.
-    bool atMost(std::uint64_t limit) const { return m_decimal && m_number <= limit; }
+    bool atMost(std::uint64_t limit) const
+    {
+        return m_decimal && (m_namesNothing ? limit > m_maximum : m_number <= limit);
+    }
     // Decimal and at most the identifier's largest value.
     bool inRange() const { return atMost(m_maximum); }
     std::uint64_t maximum() const { return m_maximum; }
@@ -63,12 +67,19 @@ public:
     // The number when in range; 0 otherwise.
     std::uint32_t value() const { return inRange() ? static_cast<std::uint32_t>(m_number) : 0; }
 
+    // The value fits its identifier but no element of the server has it: from
+    // now on it is read as the first value past the identifier's largest one
+    // (out of range; within a wider limit, where the element's own check
+    // refuses it).
+    void markNamesNothing() { m_namesNothing = true; }
+
 private:
     std::string m_text;
     std::uint64_t m_maximum;
     std::uint64_t m_number = 0;
     bool m_present = false;
     bool m_decimal = false;
+    bool m_namesNothing = false;
 };
 
 // A decimal identifier of at most `maximum` outside the path (an element URI
@@ -105,6 +116,11 @@ public:
     // Any value by its braced name, read with its identifier's range
     // (32 bits for a name that has none of its own).
     const PathId& id(const std::string& name) const;
+
+    // "{controller_id}" fits the command table but names no controller of
+    // the request's server: every resource answers it as an index out of
+    // range. The dispatch marks it (plugins/support/MissingController.h).
+    void markControllerMissing();
 
     // The largest value of the identifier a braced name stands for.
     static std::uint64_t maximumOf(const std::string& name);

@@ -121,10 +121,14 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         return reply.status();
     }
     // Decimal digits of a controller index, never cut down to another one.
-    if (!params.controller().inRange()) {
+    // The value only carries the request: the body's "uri" names the element
+    // (a server's health comes through controller 0, also on a server
+    // without it), so a controller the server lacks is read as written.
+    const PathId controller(r.controllerText, MAX_CONTROLLER_INDEX);
+    if (!controller.inRange()) {
         return reply.invalidUriParameterNotFound();
     }
-    r.controllerId = static_cast<std::uint16_t>(params.controller().value());
+    r.controllerId = static_cast<std::uint16_t>(controller.value());
     // 5. The health-spec file, read on every request (parsed again when it changed).
     const std::shared_ptr<const json::Object> spec = health::currentLocaleHealthSpec();
     if (spec == nullptr) {

@@ -9,6 +9,9 @@ namespace support {
 
 bool namesRemoteServer(const std::string& serverId)
 {
+    if (serverId == "0") {
+        return false;
+    }
     std::string server = serverId;
     utils::StringHelper::to_lower(server);
     std::string local = utils::System::get_instance()->getMACAddress();

@@ -29,6 +29,7 @@ using e2e::HttpResponse;
 using e2e::memberNames;
 using e2e::numberOf;
 using e2e::parse;
+using e2e::statusCode;
 using e2e::textOf;
 
 bool exists(const std::string& path)
@@ -225,15 +226,23 @@ TEST_F(BKSettingsE2E, BodiesOfTheWrongShapeAreRefused)
     }
 }
 
-// A read that fails answers 500 with the failure's text.
-TEST_F(BKSettingsE2E, FailedReadsAnswer500)
+// A controller the server does not have is no controller index: these reads
+// answer it as one past 16 bits, before any read.
+TEST_F(BKSettingsE2E, AMissingControllerIsAnsweredAsOnePastSixteenBits)
 {
-    const HttpResponse drives = full("GET", "/bk/controller/9/cacheableLogicalDrives");
-    expectStatus(drives, 500, 1);
-    EXPECT_EQ("get DriveGroupLDInfo plugin call failed", textOf(parse(drives)["status"][0]["description"]));
-    const HttpResponse flash = full("GET", "/pzk/controller/9/flashUtilization");
-    expectStatus(flash, 500, 1);
-    EXPECT_EQ("get driveGroup plugin call failed", textOf(parse(flash)["status"][0]["description"]));
+    for (const char* path :
+         {"/bk/controller/%/cacheableLogicalDrives", "/pzk/controller/%/flashUtilization"}) {
+        std::string missing = path;
+        missing.replace(missing.find('%'), 1, "9");
+        std::string past = path;
+        past.replace(past.find('%'), 1, "65536");
+        const HttpResponse absent = full("GET", missing);
+        const HttpResponse beyond = full("GET", past);
+        EXPECT_EQ(beyond.status, absent.status) << missing;
+        EXPECT_EQ(statusCode(beyond), statusCode(absent)) << missing;
+    }
+    expectStatus(full("GET", "/bk/controller/9/cacheableLogicalDrives"), 404, 1);
+    expectStatus(full("GET", "/pzk/controller/9/flashUtilization"), 200, 12);
 }
 
 // --- Controller clock -------------------------------------------------------

@@ -139,10 +139,10 @@ TEST_F(ControllerE2E, BadControllerIdentifiers)
         EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << path;
     }
     EXPECT_EQ(400, s_server->request("POST", "/servers/0%3F/login", "{}").status);
-    // A controller the repository does not know: the command's status code.
+    // A controller the repository does not know names no controller, as an index past 16 bits.
     const HttpResponse unknown = s_server->get("/servers/0/controllers/77");
-    EXPECT_EQ(400, unknown.status) << unknown.body;
-    EXPECT_EQ(69634, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
+    EXPECT_EQ(404, unknown.status) << unknown.body;
+    EXPECT_EQ(69633, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
 }
 
 // A logged-in session of a host account without administrator rights reads

@@ -23,6 +23,10 @@
 //     document; and where a read of the missing id succeeds, it does not
 //     answer what the element the path's fill names answers.
 //
+// A controller index that fits 16 bits but names no controller (254, 65535)
+// is answered on every route exactly as the first index past 16 bits
+// (65536) is, HTTP status and status code alike, and changes nothing.
+//
 // The ids inside request bodies are walked the same way: every write that
 // names drives or drive groups by URI gets, in one URI at a time, an id past
 // 16 bits that would wrap onto a real drive, digits and more, another
@@ -130,6 +134,12 @@ const std::string MISSING = "254";
 // White space around an id is no part of it: " 1", "1 " and tab-1 name no element.
 const std::vector<std::string> BOUNDARY = {"255", "256", "65535", "65536", "4294967296", "-1",
                                            "1a",  "",    "%201",  "1%20",  "%091"};
+
+// Controller indexes that fit the command table's 16 bits and name no
+// controller of the simulated hardware, and the first index past them: a
+// missing controller names no element just as an index out of range does.
+const std::vector<std::string> MISSING_CONTROLLERS = {MISSING, "65535"};
+const std::string PAST_CONTROLLER_INDEX = "65536";
 
 // The controller of a family's own routes, and the controller id its
 // commands carry (the hardware file's ids with the family's type byte).
@@ -536,6 +546,49 @@ TEST_F(IdMatrix, NoIdReachesAnElementThePathDoesNotName)
             }
         }
     }
+}
+
+// Routes whose controller value does not name the element by itself, and why.
+const std::map<std::string, std::string> CONTROLLER_CARRIES_THE_REQUEST = {
+    {"POST /servers/{server_id}/controllers/{controller_id}/health",
+     "the body's uri names the element; a server's health comes through controller 0 also on a server "
+     "without it"},
+};
+
+// What tells two answers apart for a client: the HTTP status and the code
+// of the "status" object (none for the older resources' documents).
+std::string statusAndCode(const HttpResponse& answer)
+{
+    return std::to_string(answer.status) + " {" + e2e::statusCode(answer) + "}";
+}
+
+TEST_F(IdMatrix, AMissingControllerIsAnsweredAsAnIndexOutOfRange)
+{
+    e2e::TraceCursor trace(s_trace);
+    std::size_t walked = 0;
+    for (const Route& route : s_routes) {
+        for (const Probe& probe : probesOf(route)) {
+            if (probe.value.kind != Kind::Controller ||
+                CONTROLLER_CARRIES_THE_REQUEST.count(route.key()) != 0) {
+                continue;
+            }
+            ++walked;
+            const HttpResponse past = send(probe, PAST_CONTROLLER_INDEX);
+            ASSERT_NE(0, past.status) << probe.where(PAST_CONTROLLER_INDEX) << ": " << past.error;
+            for (const std::string& missing : MISSING_CONTROLLERS) {
+                HttpResponse answer;
+                const std::string sent = e2e::commandsOf(trace, [&] { answer = send(probe, missing); });
+                ASSERT_NE(0, answer.status) << probe.where(missing) << ": " << answer.error;
+                EXPECT_EQ(statusAndCode(past), statusAndCode(answer))
+                    << probe.where(missing) << " answers unlike " << PAST_CONTROLLER_INDEX << ": "
+                    << answer.body.substr(0, 300);
+                for (const TracedCommand& c : e2e::tracedCommands(sent)) {
+                    EXPECT_TRUE(c.reads()) << probe.where(missing) << " changes state: " << c.line;
+                }
+            }
+        }
+    }
+    EXPECT_GT(walked, 150u);
 }
 
 TEST_F(IdMatrix, NoUriInABodyReachesAnElementItDoesNotName)

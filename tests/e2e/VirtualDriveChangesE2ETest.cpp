@@ -372,10 +372,14 @@ TEST_F(VirtualDriveChangesE2E, CacheableDrivesAreThoseTheirDocumentsAllow)
         return answer.status == 200 && listed(true) == before;
     }));
 
-    // A controller the server does not have has no list to read.
+    // A controller the server does not have has no list to read: it is
+    // answered as a controller index past 16 bits.
     const HttpResponse absent = full("GET", "/bk/controller/9/cacheableLogicalDrives");
-    EXPECT_EQ(500, absent.status);
-    EXPECT_EQ("get DriveGroupLDInfo plugin call failed", textOf(parse(absent)["status"][0]["description"]));
+    const HttpResponse past = full("GET", "/bk/controller/65536/cacheableLogicalDrives");
+    EXPECT_EQ(404, absent.status);
+    EXPECT_EQ(past.status, absent.status);
+    EXPECT_EQ(textOf(parse(past)["status"][0]["description"]),
+              textOf(parse(absent)["status"][0]["description"]));
 }
 
 TEST_F(VirtualDriveChangesE2E, MemberDrivesNativeAndForeignForBothSessions)

@@ -16,6 +16,7 @@ orvik_test(ControllerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/support/FlashLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ListEntriesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/MemberReadsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/MissingControllerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/PathValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ReplyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/TemplateValuesTest.cpp

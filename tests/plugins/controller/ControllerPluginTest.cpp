@@ -217,14 +217,18 @@ TEST_F(ControllerPluginTest, NoControllerLibraryIsAReservationError)
 
 TEST_F(ControllerPluginTest, FailedLookupAnswersTheStatusCodeOfTheCommand)
 {
-    // An unknown controller: status 12, code 0x11002.
-    Answer unknown = run(RestApi::GET, "/servers/0/controllers/42");
+    // A lookup that finds no element: status 12, code 0x11002.
+    state().controllerFailures[{"getControllerGenName", 7}] = 12;
+    Answer unknown = run(RestApi::GET, "/servers/0/controllers/7");
     EXPECT_EQ(400, unknown.status);
     EXPECT_EQ(69634u, code(unknown.body));
-    EXPECT_EQ(
-        "Requested element not found in the stack.\n Operation Details : /api/servers/0/controllers/42\n"
-        " Element Details : /api/servers/0/controllers/42",
-        description(unknown.body));
+    EXPECT_EQ("Requested element not found in the stack.\n Operation Details : /api/servers/0/controllers/7\n"
+              " Element Details : /api/servers/0/controllers/7",
+              description(unknown.body));
+    // A controller the server does not have names no element, as an index past 16 bits.
+    Answer missing = run(RestApi::GET, "/servers/0/controllers/42");
+    EXPECT_EQ(404, missing.status);
+    EXPECT_EQ(69633u, code(missing.body));
 
     // A status without a code is a failure all the same, never code 0.
     state().controllerFailures[{"getControllerInfo", 0}] = 1046;

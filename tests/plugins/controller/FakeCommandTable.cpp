@@ -30,7 +30,7 @@ int injected(const std::string& entry, std::uint16_t index)
 int getControllersList(std::uint16_t* indexes, std::uint8_t* count, const char*, const char*)
 {
     FakeCommandState& state = fakeCommandState();
-    ++state.commandsRun;
+    ++state.listsRead;
     auto failure = state.failures.find("getControllersList");
     if (failure != state.failures.end()) {
         return failure->second;

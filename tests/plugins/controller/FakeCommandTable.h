@@ -30,7 +30,8 @@ struct FakeCommandState {
     std::map<std::pair<std::string, std::uint16_t>, int> controllerFailures;
     // Further CtrlInfo bytes per controller index, by offset.
     std::map<std::uint16_t, std::map<std::size_t, std::uint8_t>> ctrlInfoBytes;
-    int commandsRun = 0;
+    int commandsRun = 0; // controller commands
+    int listsRead = 0;   // controller lists (the repository's copy in memory)
     std::uint32_t lastControllerIndex = 0xFFFFFFFFu;
 
     void add(std::uint16_t index, const FakeController& controller)

@@ -30,8 +30,10 @@ int getControllersList(std::uint16_t* indexes, std::uint8_t* count, const char*,
 {
     const int status = run("getControllersList");
     if (status == 0) {
+        // The controllers the tests name.
         indexes[0] = 0;
-        *count = 1;
+        indexes[1] = 7;
+        *count = 2;
     }
     return status;
 }

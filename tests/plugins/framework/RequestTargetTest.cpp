@@ -105,6 +105,26 @@ TEST(RequestTarget, AResourceMayReadAnIdentifierWiderOrNarrower)
     EXPECT_FALSE(text.controller().atMost(SATURATED));
 }
 
+TEST(RequestTarget, AControllerMarkedMissingIsReadAsTheFirstIndexPastSixteenBits)
+{
+    RequestTarget path(
+        ParameterMap{{RequestTarget::CONTROLLER_ID, "254"}, {RequestTarget::PHYSICAL_DEVICE_ID, "8"}});
+    path.markControllerMissing();
+    const RequestTarget past(ParameterMap{{RequestTarget::CONTROLLER_ID, "65536"}});
+    for (std::uint64_t limit : {std::uint64_t{0xFF}, std::uint64_t{254}, plugins::MAX_CONTROLLER_INDEX,
+                                plugins::MAX_CONTROLLER_INDEX + 1, std::uint64_t{0x7FFFFFFF}, SATURATED}) {
+        EXPECT_EQ(past.controller().atMost(limit), path.controller().atMost(limit)) << limit;
+    }
+    EXPECT_FALSE(path.controller().inRange());
+    EXPECT_EQ(0u, path.controller().value());
+    EXPECT_EQ("254", path.controller().text());
+    EXPECT_TRUE(path.controller().decimal());
+    EXPECT_TRUE(path.id(RequestTarget::PHYSICAL_DEVICE_ID).inRange());
+    RequestTarget none(ParameterMap{{RequestTarget::SERVER_ID, "0"}});
+    none.markControllerMissing();
+    EXPECT_FALSE(none.controller().present());
+}
+
 TEST(RequestTarget, AValueThePathDoesNotHave)
 {
     const RequestTarget path(ParameterMap{{"{server_id}", "0"}});

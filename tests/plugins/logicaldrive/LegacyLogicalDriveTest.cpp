@@ -280,7 +280,9 @@ TEST_F(LegacyLogicalDrive, DetailRefusalsAnswer200WithTheirCode)
     EXPECT_EQ(200, answer.status);
     EXPECT_EQ("status", names(answer.body));
     EXPECT_EQ(69633u, code(answer.body));
-    EXPECT_TRUE(tableState().calls.empty());
+    // No command: at most the controller list the dispatch looks the controller up in.
+    EXPECT_EQ(static_cast<std::size_t>(tableState().calledTimes("getControllersList")),
+              tableState().calls.size());
 }
 
 TEST_F(LegacyLogicalDrive, FlashCacheWritePolicyKeepsReadAndIoBits)
@@ -406,7 +408,9 @@ TEST_F(LegacyLogicalDrive, DeletionRefusals)
     EXPECT_EQ(5062u, code(answer.body));
     answer = runReadOnly(RestApi::POST, PATH);
     EXPECT_EQ(403, answer.status);
-    EXPECT_TRUE(tableState().calls.empty());
+    // No command: at most the controller list the dispatch looks the controller up in.
+    EXPECT_EQ(static_cast<std::size_t>(tableState().calledTimes("getControllersList")),
+              tableState().calls.size());
 
     answer = run(RestApi::DELETE, "/controller/0/logicaldrive/+1");
     EXPECT_EQ(404, answer.status);

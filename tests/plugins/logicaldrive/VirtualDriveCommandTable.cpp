@@ -124,13 +124,14 @@ int updateCounter(std::uint16_t, std::uint32_t, std::uint16_t, std::uint32_t* co
     return 0;
 }
 
-// Controller 0 alone.
+// Controller 0, and controller 7 that the tests also name.
 int controllersList(std::uint16_t* indexes, std::uint8_t* count, const char*, const char*)
 {
     const int status = call("getControllersList");
     if (status == 0) {
         indexes[0] = 0;
-        *count = 1;
+        indexes[1] = 7;
+        *count = 2;
     }
     return status;
 }

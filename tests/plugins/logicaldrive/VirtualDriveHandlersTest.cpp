@@ -124,7 +124,9 @@ TEST_F(VirtualDriveHandlers, OneDriveRefusals)
         EXPECT_EQ(c.status, answer.status) << c.path;
         EXPECT_EQ(c.code, code(answer.body)) << c.path;
     }
-    EXPECT_TRUE(tableState().calls.empty());
+    // No command: at most the controller list the dispatch looks the controller up in.
+    EXPECT_EQ(static_cast<std::size_t>(tableState().calledTimes("getControllersList")),
+              tableState().calls.size());
 }
 
 TEST_F(VirtualDriveHandlers, OneDriveNotInTheConfigurationAnswers200WithNotFound)
