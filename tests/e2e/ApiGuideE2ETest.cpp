@@ -77,6 +77,10 @@ const std::map<std::string, std::string> NOT_SHOWN = {
      "group's free space is seen only once the server has read the configuration back, at no fixed point of "
      "a "
      "sequence of requests (the body stands in the guide's text)"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/"
+     "BACKGROUND-CONSISTENCY-CHECK",
+     "stops, pauses or resumes a running background initialization: none runs on the simulated default "
+     "hardware (the body stands in the guide's text)"},
     {"POST /rollback", "puts back the alert configuration of the installation's defaults"},
 };
 

@@ -219,6 +219,8 @@ TEST_F(BKConfigurationServiceE2E, FailureRowsAnswerTheirStatusAlone)
         {"/servers/0/bk/controller/65536/configurationservice", 404, 69633},
         {"/servers/0/bk/controller/99999999999999999999/configurationservice", 404, 69633},
         {"/servers/0/bk/controller/1a/configurationservice", 404, 69633},
+        // A controller the repository does not know names none, as 65536.
+        {servicePath("77"), 404, 69633},
         // The drive list of controller 6 fails.
         {servicePath("6"), 500, 1},
     };
@@ -228,9 +230,9 @@ TEST_F(BKConfigurationServiceE2E, FailureRowsAnswerTheirStatusAlone)
         json::Object body = statusOnly(answer);
         EXPECT_EQ(c.code, numberOf(body["status"][0]["code"])) << c.path;
     }
-    // A controller read that fails (allowed options of controller 5) and an
-    // unknown controller: the command's own status code, never 0.
-    for (const std::string& path : {servicePath("5"), servicePath("77")}) {
+    // A controller read that fails (allowed options of controller 5): the
+    // command's own status code, never 0.
+    for (const std::string& path : {servicePath("5")}) {
         const HttpResponse answer = full("GET", path);
         EXPECT_EQ(500, answer.status) << path << " " << answer.body;
         json::Object body = statusOnly(answer);

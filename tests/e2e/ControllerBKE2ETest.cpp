@@ -206,15 +206,13 @@ TEST_F(ControllerBKE2E, DriveGroupCountsAreThoseOfTheDriveGroupList)
 
 TEST_F(ControllerBKE2E, BadPathsAndUnknownControllers)
 {
-    for (const char* id : {"1a", "65536", "99999999999999999999"}) {
+    // A controller the repository does not know (77) names no controller, as
+    // 65536 does.
+    for (const char* id : {"1a", "65536", "99999999999999999999", "77"}) {
         const HttpResponse answer = s_server->get(std::string("/servers/0/bk/controllers/") + id);
         EXPECT_EQ(404, answer.status) << id;
         EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << id;
     }
-    // A controller the repository does not know: the command's own status code.
-    const HttpResponse unknown = s_server->get("/servers/0/bk/controllers/77");
-    EXPECT_EQ(500, unknown.status) << unknown.body;
-    EXPECT_EQ(69634, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
 }
 
 // A logged-in session reads the document; without a session the family path

@@ -173,14 +173,13 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
 
 TEST_F(ControllerGX3E2E, BadPathsUnknownControllersAndUnboundResources)
 {
-    for (const char* id : {"1a", "65536", "4294967298", "99999999999999999999"}) {
+    // A controller the repository does not know (77) names no controller, as
+    // 65536 does.
+    for (const char* id : {"1a", "65536", "4294967298", "99999999999999999999", "77"}) {
         const HttpResponse answer = get(std::string("/servers/0/gx3/controllers/") + id, s_adminCookie);
         EXPECT_EQ(404, answer.status) << id;
         EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << id;
     }
-    const HttpResponse unknown = get("/servers/0/gx3/controllers/77", s_adminCookie);
-    EXPECT_EQ(500, unknown.status) << unknown.body;
-    EXPECT_NE(0, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
     // Without a session the plugin manager answers before any handler.
     EXPECT_EQ(401, s_server->get("/servers/0/gx3/controllers/" + s_gx3).status);
     EXPECT_EQ(
@@ -331,16 +330,14 @@ TEST_F(ControllerGX3E2E, ConfigurationServiceForEachSession)
 TEST_F(ControllerGX3E2E, ConfigurationServiceFailures)
 {
     const std::string base = "/servers/0/gx3/controller/";
-    for (const char* id : {"3a", "65536", "4294967296"}) {
+    // 77, a controller the repository does not know, names none as 65536 does.
+    for (const char* id : {"3a", "65536", "4294967296", "77"}) {
         const HttpResponse answer = get(base + id + "/configurationservice", s_adminCookie);
         EXPECT_EQ(404, answer.status) << id;
-        EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << id;
+        json::Object failure = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(failure)) << id;
+        EXPECT_EQ(69633, numberOf(failure["status"][0]["code"])) << id;
     }
-    const HttpResponse unknown = get(base + "77/configurationservice", s_adminCookie);
-    EXPECT_EQ(500, unknown.status) << unknown.body;
-    json::Object failure = parse(unknown);
-    EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(failure));
-    EXPECT_NE(0, numberOf(failure["status"][0]["code"]));
 }
 
 TEST_F(ControllerGX3E2E, FirmwareFlashWritesResetsAndDeletesTheUpload)

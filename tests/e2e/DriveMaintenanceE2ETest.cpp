@@ -135,7 +135,7 @@ TEST_F(DriveMaintenanceE2E, LocateStartedAndStopped)
     refusedToReader(path, start);
     run(path, start, "dcmd=0x02070100 dir=0 len=0 mbox=0A001E00");
     // More than one byte carries: the longest time.
-    run(path, "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 600}}",
+    run(path, "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 300}}",
         "dcmd=0x02070100 dir=0 len=0 mbox=0A00FF00");
     run(path, action("STOP"), "dcmd=0x02070200 dir=0 len=0 mbox=0A00");
     const std::size_t before = trace().size();

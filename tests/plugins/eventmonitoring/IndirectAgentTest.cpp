@@ -101,11 +101,11 @@ std::string field(std::size_t offset, std::size_t width)
 TEST_F(IndirectAgent, BodyBecomesTheServerLoadRecord)
 {
     json::Object response;
-    ASSERT_EQ(200, post(body(R"("port": 5989)", R"("port": 70000)"), response));
+    ASSERT_EQ(200, post(body(R"("port": 5989)", R"("port": 5989.7)"), response));
     ASSERT_EQ(1328u, g_loaded.size());
     const drovex::ConstRecord record(g_loaded.data(), g_loaded.size());
     EXPECT_EQ(1u, record.u32(0));
-    EXPECT_EQ(4464u, record.u16(4)); // the low 16 bits of 70000
+    EXPECT_EQ(5989u, record.u16(4)); // without its fraction
     EXPECT_EQ("token-1", field(6, 128));
     EXPECT_EQ("00:0c:29:aa:bb:cc", field(134, 128));
     EXPECT_EQ("10.1.2.3", field(262, 40));
@@ -132,6 +132,8 @@ TEST_F(IndirectAgent, RefusedBodiesLoadNothing)
     const std::pair<std::string, std::string> cases[] = {
         {R"("interoNameSpace": "root/interop",)", ""},
         {R"("port": 5989)", R"("port": "5989")"},
+        // A port beyond 16 bits names no other port.
+        {R"("port": 5989)", R"("port": 70000)"},
         {R"("handleType": 1)", R"("handleType": null)"},
         {R"("serverIP": "10.1.2.3")", R"("serverIP": "storage.example")"},
         {R"("serverIP": "10.1.2.3")", R"("serverIP": "10.1.2.3; reboot")"},

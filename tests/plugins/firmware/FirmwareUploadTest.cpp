@@ -369,6 +369,8 @@ TEST_F(FirmwareUploadTest, ACrossSiteUploadIsRefusedBeforeTheStep)
                                         {cookie(true),
                                          {"CONTENT_TYPE", "multipart/form-data; boundary=" + BOUNDARY},
                                          {"HTTP_HOST", "storage.example"},
+                                         {"HTTPS", "on"},
+                                         {"SERVER_PORT", "443"},
                                          {"HTTP_ORIGIN", origin},
                                          {launcher::FirmwareUploadStep::BODY_FILE_PARAMETER, body}});
         std::future<testhttp::FastCGIReply> reply = m_endpoint.send(parameters, "");

@@ -206,26 +206,20 @@ TEST_F(ForeignConfigCommands, EachConfigurationGetsItsIndexInOrderUntilOneFails)
     }
 }
 
-// The SAS-address list answers without the controller: the import asks the
-// controller's generation (slot 1) and a "BK" controller gets index 255 once;
-// the clear does not ask and goes per index.
-TEST_F(ForeignConfigCommands, AControllerTheListDoesNotHoldIsAskedForItsGenerationByTheImport)
+// A controller list that answers without the controller: the controller is
+// missing, and import and clear are answered as for an index past sixteen
+// bits, before any command of theirs.
+TEST_F(ForeignConfigCommands, AControllerTheListDoesNotHoldIsMissing)
 {
-    for (const char* generation : {"BK", "GX3"}) {
-        g_controller = Controller();
-        g_controller.count = 2;
-        g_controller.listAnswers = true;
-        g_controller.generation = generation;
-        EXPECT_EQ(200, request(http::RestApi::POST)) << generation;
-        EXPECT_EQ(1, g_controller.generationReads) << generation;
-        const std::vector<int> expected =
-            std::string(generation) == "BK" ? std::vector<int>{255} : std::vector<int>{0, 1};
-        EXPECT_EQ(expected, g_controller.imported) << generation;
-        g_controller.generationReads = 0;
-        EXPECT_EQ(200, request(http::RestApi::DELETE)) << generation;
-        EXPECT_EQ(0, g_controller.generationReads) << generation;
-        EXPECT_EQ(std::vector<int>({0, 1}), g_controller.cleared) << generation;
-    }
+    g_controller = Controller();
+    g_controller.count = 2;
+    g_controller.listAnswers = true;
+    g_controller.generation = "BK";
+    EXPECT_EQ(404, request(http::RestApi::POST));
+    EXPECT_EQ(404, request(http::RestApi::DELETE));
+    EXPECT_EQ(0, g_controller.generationReads);
+    EXPECT_TRUE(g_controller.imported.empty());
+    EXPECT_TRUE(g_controller.cleared.empty());
 }
 
 // The drive documents the foreign-spare walk fetches: drive 31 is no

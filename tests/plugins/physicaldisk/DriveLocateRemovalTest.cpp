@@ -98,18 +98,19 @@ TEST_F(LocateRemoval, LocateTimesSent)
         {R"({"action":"START","parameters":{}})", 200, "startPhysicalDeviceLocate 8 0"},
         {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", 200,
          "startPhysicalDeviceLocate 8 12"},
-        {R"({"action":"START","parameters":{"locateTimeInSec":"60"}})", 200, "startPhysicalDeviceLocate 8 0"},
+        // A time of another kind, or beyond the descriptor's longest, is refused.
+        {R"({"action":"START","parameters":{"locateTimeInSec":"60"}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":255}})", 200,
          "startPhysicalDeviceLocate 8 255"},
         // Beyond one byte: the longest time the command carries, never its low bits.
         {R"({"action":"START","parameters":{"locateTimeInSec":300}})", 200,
          "startPhysicalDeviceLocate 8 255"},
-        {R"({"action":"START","parameters":{"locateTimeInSec":1e300}})", 200,
-         "startPhysicalDeviceLocate 8 255"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":301}})", 400, nullptr},
+        {R"({"action":"START","parameters":{"locateTimeInSec":1e300}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":-1}})", 400, nullptr},
         {R"({"action":"STOP","parameters":{"locateTimeInSec":60}})", 200, "stopPhysicalDeviceLocate 8"},
         {R"({"action":"start"})", 400, nullptr},
-        {R"({"action":"START","parameters":5})", 500, nullptr},
+        {R"({"action":"START","parameters":5})", 400, nullptr},
         {R"({"parameters":{}})", 500, nullptr},
     };
     for (const Case& c : cases) {
