@@ -163,6 +163,17 @@ std::map<std::string, std::string> bodies()
          R"("ccPercentage": 30, "reconPercentage": 30}, "abortConsistencyCheckOnError": true, )"
          R"("enableSSDAutoCopyBackOnSMARTError": true, "powerSaving": {"enableSpinDownUnconfigured": true, )"
          R"("enableSpinDownHS": true, "spinDownTimeInMin": 30}, "SESAssociationTypeInMultiPathConfig": "PORT"})"},
+        {"POST /controller/{controller_id}/logicaldrive/{logicaldrive_id}",
+         R"({"name": "x3", "writePolicy": "0"})"},
+        {"POST " + c + "/health", R"({"type": "CONTROLLER", "details": true, "uri": ")" +
+                                      std::string(e2e::E2EServer::URI_PREFIX) +
+                                      R"(/servers/0/controllers/0"})"},
+        // To a loopback port nothing listens on: the body itself is refused
+        // there, and no variant may reach any other mail server.
+        {"POST /servers/{server_id}/alertConfiguration/operations/test",
+         R"({"subType": "NONE", "action": "EMAIL", "parameters": {"actions": [{"type": "EMAIL", "name": "e", )"
+         R"("sender": "a@example.com", "host": "127.0.0.1", "port": 9, "to": ["ops@example.com"], )"
+         R"("username": "u", "password": "p", "authentication": {"type": "NONE"}}]}})"},
     };
 }
 
@@ -201,16 +212,23 @@ const std::set<std::string> NOT_WALKED = {
     "DELETE /servers/{server_id}/controllers/{controller_id}/eventhistory",
     "DELETE /servers/{server_id}/controllers/{controller_id}/foreignconfiguration",
     "DELETE /servers/{server_id}/controllers/{controller_id}/ttylog",
+    // A creation in a drive group's free space: the default hardware has
+    // none in any group, so every body is refused for want of room (code 32)
+    // and no variant would tell a refused member apart. It waits for
+    // hardware with a free space, and for the hole's drives being read with
+    // the creation's kind checks (creationElementKinds), which it skips.
+    "POST /controller/{controller_id}/virtualdrives",
+    // The alert configuration: this fixture lays out no monitor
+    // configuration, so every body is refused (500). With one, an action is
+    // stored as given (a text port, a text isActive, a number host are
+    // written); it waits for rules on the global rules and the actions.
+    "PUT /servers/{server_id}/alertConfiguration",
 };
 
-// Write routes with a body that have no row yet. Not a reason: a list that
-// only shrinks, each entry waiting for its body above and its refusals.
-const std::set<std::string> NO_ROW_YET = {
-    "POST /controller/{controller_id}/logicaldrive/{logicaldrive_id}",
-    "POST /controller/{controller_id}/virtualdrives",
-    "POST /servers/{server_id}/alertConfiguration/operations/test",
+// Routes that read and change nothing: any answer will do, the trace shows
+// no command that changes anything.
+const std::set<std::string> READS_ONLY = {
     "POST /servers/{server_id}/controllers/{controller_id}/health",
-    "PUT /servers/{server_id}/alertConfiguration",
 };
 
 // Members whose texts are free (names, drive URIs: another table checks
@@ -412,7 +430,8 @@ TEST_F(BodyTypes, NoWronglyTypedOrOutOfRangeMemberIsActedOn)
                 e2e::commandsOf(trace, [&] { answer = full(route.verb, pathOf(route), v.body); });
             const std::string where = route.key() + " with " + v.member + " of " + v.what + ": " + v.body;
             ASSERT_NE(0, answer.status) << where << ": " << answer.error;
-            EXPECT_TRUE(refuses(answer)) << where << " answers " << answer.status << " " << answer.body;
+            EXPECT_TRUE(READS_ONLY.count(route.key()) != 0 || refuses(answer))
+                << where << " answers " << answer.status << " " << answer.body;
             for (const e2e::TracedCommand& c : e2e::tracedCommands(sent)) {
                 EXPECT_TRUE(c.reads()) << where << " changes state: " << c.line;
             }
@@ -433,8 +452,8 @@ TEST_F(BodyTypes, EveryWriteRouteIsWalkedOrSaysWhyNot)
             continue;
         }
         const std::string key = route.key();
-        const int places = static_cast<int>(table.count(key) + NOT_WALKED.count(key) + NO_ROW_YET.count(key));
-        EXPECT_EQ(1, places) << key << ": in the table, NOT_WALKED or NO_ROW_YET, and in one only";
+        const int places = static_cast<int>(table.count(key) + NOT_WALKED.count(key));
+        EXPECT_EQ(1, places) << key << ": in the table or NOT_WALKED, and in one only";
     }
 }
 
