@@ -124,7 +124,6 @@ private:
     plugins::BasePluginProxy* getAuthenticationPluginProxy() const { return m_authenticationProxy; }
     void createSpecialSession();
     void deleteSpecialSession();
-    bool bypassesAuthentication() const;
 
     const std::string m_version;
     std::atomic<bool> m_statisticsOn;

@@ -28,11 +28,6 @@ const char* const MONITOR_USER = "monitor";
 const char* const BYPASS_USER = "bypass";
 } // namespace
 
-bool Hubrex::bypassesAuthentication() const
-{
-    return Preferences::get_instance()->authenticationBypassed();
-}
-
 http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::execute");
@@ -67,7 +62,7 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 
     command->setRoute(found->second->index, std::move(values));
 
-    if (bypassesAuthentication()) {
+    if (Preferences::get_instance()->authenticationBypassed()) {
         command->addRequestCookie(http::SessionCookie::create(http::SessionID(m_specialSessionID2),
                                                               http::Cookie::getCookieDefaultPath()));
     } else if (found->first.isAuthenticationRequired() && !command->isCloned()) {
@@ -146,7 +141,7 @@ void Hubrex::createSpecialSession()
     LOG_FUNCTION_ENTRY();
     SessionManager* sessions = SessionManager::get_instance();
     m_specialSessionID = sessions->createSession(MONITOR_USER, utils::System::UnKnown).to_string();
-    if (bypassesAuthentication()) {
+    if (Preferences::get_instance()->authenticationBypassed()) {
         m_specialSessionID2 = sessions->createSession(BYPASS_USER, utils::System::UnKnown).to_string();
     }
 }
@@ -157,7 +152,7 @@ void Hubrex::deleteSpecialSession()
     try {
         SessionManager* sessions = SessionManager::get_instance();
         sessions->deleteSession(http::SessionID(m_specialSessionID));
-        if (bypassesAuthentication()) {
+        if (Preferences::get_instance()->authenticationBypassed()) {
             sessions->deleteSession(http::SessionID(m_specialSessionID2));
         }
     } catch (const std::exception&) {

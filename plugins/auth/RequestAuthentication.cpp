@@ -6,7 +6,6 @@
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/SessionStore.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 #include "utils/ServerIdentity.h"
 #include "utils/StringHelper.h"
 
@@ -53,11 +52,6 @@ std::string otherNameOfThisServer(const std::string& serverId, const std::string
 }
 
 } // namespace
-
-bool authenticationBypassed()
-{
-    return utils::Preferences::get_instance()->authenticationBypassed();
-}
 
 http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command)
 {

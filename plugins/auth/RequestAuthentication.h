@@ -16,10 +16,6 @@
 namespace plugins {
 namespace auth {
 
-// True in a stand-alone installation with bypassAuthentication on: the
-// plugin manager then checks no session at all.
-HUBREX_EXPORT bool authenticationBypassed();
-
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command);
 
 } // namespace auth

@@ -13,6 +13,7 @@
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <memory>
@@ -122,7 +123,8 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     }
     const http::RestApi childKey(verb, query.empty() ? path : path + "?" + query, true);
     std::unique_ptr<http::HTTPCommand> child(getHTTPCommand()->clone(childKey, body));
-    if (!auth::authenticationBypassed() && registered->first.isAuthenticationRequired()) {
+    if (!utils::Preferences::get_instance()->authenticationBypassed() &&
+        registered->first.isAuthenticationRequired()) {
         const http::HTTPCommand::HTTPStatus_ verdict = auth::authenticateRequest(*child);
         if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
             utils::formatted_log_t(utils::DEBUG, "batch sub-request '%1%' refused with %2%") %
