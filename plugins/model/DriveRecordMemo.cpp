@@ -15,14 +15,9 @@ namespace physicaldisk {
 
 namespace {
 
-using Reader = int (*)(std::uint32_t, void*, const char*, const char*);
-
-// Reads one of the controller's own records through the command table.
-auto commandRead(const DriveContext& c, Reader read)
+CommandTarget targetOf(const DriveContext& c)
 {
-    return [&c, read](std::uint8_t* data) {
-        return read(c.controllerId, data, c.serverId.c_str(), c.sessionId.c_str());
-    };
+    return CommandTarget{c.table, c.controllerId, c.serverId, c.sessionId};
 }
 
 } // namespace
@@ -32,32 +27,32 @@ DriveRecordMemo::~DriveRecordMemo() = default;
 
 const DriveRecordMemo::Record& DriveRecordMemo::controllerInfo(const DriveContext& c)
 {
-    return m_controller.once(Whole::Controller, drovex::ctrlinfo::kSize,
-                             commandRead(c, c.table.getControllerInfo));
+    return m_records.controllerInfo(targetOf(c), drovex::ctrlinfo::kSize);
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::sasConnectors(const DriveContext& c)
 {
-    return m_controller.once(Whole::Connectors, drovex::sasconnectors::kSize,
-                             commandRead(c, c.table.getSASConnectors));
+    return m_records.read(targetOf(c), ControllerRecord::SasConnectors, c.table.getSASConnectors,
+                          drovex::sasconnectors::kSize);
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::phyConnections(const DriveContext& c)
 {
-    return m_controller.once(Whole::Phys, drovex::phyconnections::kSize,
-                             commandRead(c, c.table.getControllerPhyConnectionsInfo));
+    return m_records.read(targetOf(c), ControllerRecord::PhyConnections,
+                          c.table.getControllerPhyConnectionsInfo, drovex::phyconnections::kSize);
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::laneConnections(const DriveContext& c)
 {
-    return m_controller.once(Whole::Lanes, drovex::laneconnections::kSize,
-                             commandRead(c, c.table.getLaneConnections));
+    return m_records.read(targetOf(c), ControllerRecord::LaneConnections, c.table.getLaneConnections,
+                          drovex::laneconnections::kSize);
 }
 
 const DriveRecordMemo::Record& DriveRecordMemo::autoConfig(const DriveContext& c)
 {
-    return m_controller.once(Whole::AutoConfig, drovex::autoconfig::kSize, [&c](std::uint8_t* data) {
-        const int status = c.table.getControllerAutoConfig(c.controllerId, data, c.serverId.c_str(),
+    return m_records.read(ControllerRecord::AutoConfig, [&c](std::vector<std::uint8_t>& data) {
+        data.assign(drovex::autoconfig::kSize, 0);
+        const int status = c.table.getControllerAutoConfig(c.controllerId, data.data(), c.serverId.c_str(),
                                                            c.sessionId.c_str(), 0, 0);
         utils::formatted_log_t(utils::DEBUG, "nRetVal for getControllerAutoConfig:%1%") % status;
         return status;
@@ -82,10 +77,7 @@ const std::vector<phy::LaneEntry>& DriveRecordMemo::lanes(const DriveContext& c)
 
 const DriveRecordMemo::Record& DriveRecordMemo::deviceInfo(const DriveContext& c, std::uint16_t deviceId)
 {
-    return m_devices.once(deviceId, drovex::pdinfo::kSize, [&c, deviceId](std::uint8_t* data) {
-        return c.table.getPhysicalDeviceInfo(c.controllerId, deviceId, data, c.serverId.c_str(),
-                                             c.sessionId.c_str());
-    });
+    return m_records.deviceInfo(targetOf(c), deviceId, drovex::pdinfo::kSize);
 }
 
 bool DriveRecordMemo::generation(const DriveContext& c, std::string& name)

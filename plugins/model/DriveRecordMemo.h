@@ -9,11 +9,11 @@
 // list holds one memo for all its entries; a document built alone holds its
 // own, so both answer from the same reads.
 
+#include "plugins/model/CommandRecords.h"
 #include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/DriveContext.h"
 #include "plugins/model/DriveEnclosure.h"
 #include "plugins/model/EnclosureEntries.h"
-#include "plugins/model/KeptRecords.h"
 #include "plugins/model/PhyRecords.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
@@ -68,11 +68,7 @@ private:
         bool known = false;
         std::string name;
     };
-    // The controller's own records, by what they hold.
-    enum class Whole { Controller, Connectors, Phys, Lanes, AutoConfig };
-
-    KeptRecords<Whole> m_controller;
-    KeptRecords<std::uint16_t> m_devices;
+    CommandRecords m_records;
     std::unique_ptr<Generation> m_generation;
     std::unique_ptr<std::vector<phy::PhyEntry>> m_phys;
     std::unique_ptr<std::vector<phy::LaneEntry>> m_lanes;

@@ -32,18 +32,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t WRITE_BITS = 0x11;
 constexpr std::uint8_t WRITE_BACK = 0x01;
 
-// The keys of the records kept by an object.
-enum Kept : int {
-    CONTROLLER_INFO,
-    MFC_DEFAULTS,
-    SSCD_LIST,
-    TORVANE_WRITE_POLICY,
-    PATROL_READ,
-    PATROL_READ_EXTENDED,
-    CC_SCHEDULE,
-    CC_SCHEDULE_EXTENDED,
-};
-
 } // namespace
 
 VirtualDriveReads::VirtualDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
@@ -73,20 +61,15 @@ int VirtualDriveReads::controllerInfo(Bytes& record) const
 
 const Bytes& VirtualDriveReads::keptControllerInfo(int& status) const
 {
-    const KeptRecord& kept =
-        m_reads.once(CONTROLLER_INFO, drovex::ctrlinfo::kSize, [this](std::uint8_t* read) {
-            return m_table.getControllerInfo(m_controllerId, read, m_serverId.c_str(), m_sessionId.c_str());
-        });
+    const KeptRecord& kept = m_reads.controllerInfo(target(), drovex::ctrlinfo::kSize);
     status = kept.status;
     return kept.bytes;
 }
 
 bool VirtualDriveReads::showRaid1EAsRaid10(std::uint8_t& show) const
 {
-    const KeptRecord& kept =
-        m_reads.once(MFC_DEFAULTS, drovex::mfcdefaults::kSize, [this](std::uint8_t* read) {
-            return m_table.getMfcDefaults(m_controllerId, read, m_serverId.c_str(), m_sessionId.c_str());
-        });
+    const KeptRecord& kept = m_reads.read(target(), ControllerRecord::MfcDefaults, m_table.getMfcDefaults,
+                                          drovex::mfcdefaults::kSize);
     if (kept.status != 0) {
         return false;
     }
@@ -108,7 +91,7 @@ void VirtualDriveReads::memberDrive(std::uint16_t deviceId, std::uint32_t& block
 
 int VirtualDriveReads::sscdTargetIds(std::vector<std::uint8_t>& targetIds) const
 {
-    const KeptRecord& kept = m_reads.once(SSCD_LIST, [this](Bytes& ids) {
+    const KeptRecord& kept = m_reads.read(ControllerRecord::SsdCacheTargets, [this](Bytes& ids) {
         support::RepositoryBlock list(m_table.freeSSCDLDs);
         const int status =
             m_table.getSSCDLDs(m_controllerId, list.out(), m_serverId.c_str(), m_sessionId.c_str());
@@ -144,7 +127,7 @@ bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
 int VirtualDriveReads::torvaneWritePolicy() const
 {
     LOG_FUNCTION_ENTRY();
-    const KeptRecord& kept = m_reads.once(TORVANE_WRITE_POLICY, [this](Bytes& policy) {
+    const KeptRecord& kept = m_reads.read(ControllerRecord::SsdCacheWritePolicy, [this](Bytes& policy) {
         policy.assign(1, 0);
         return readTorvaneWritePolicy(policy[0]);
     });
@@ -178,12 +161,13 @@ int VirtualDriveReads::readTorvaneWritePolicy(std::uint8_t& policy) const
     return 0;
 }
 
-template <typename Command>
-const KeptRecord& VirtualDriveReads::scheduleRecord(int slot, std::size_t size, Command read) const
+const KeptRecord& VirtualDriveReads::scheduleRecord(ControllerRecord record, std::size_t size,
+                                                    CommandRecords::Command read) const
 {
-    return m_reads.once(slot, size, [this, read](std::uint8_t* record) {
+    return m_reads.read(record, [this, size, read](Bytes& bytes) {
+        bytes.assign(size, 0);
         // The status is not looked at: a failed read excludes nothing.
-        read(m_controllerId, record, m_serverId.c_str(), m_sessionId.c_str());
+        read(m_controllerId, bytes.data(), m_serverId.c_str(), m_sessionId.c_str());
         return 0;
     });
 }
@@ -191,20 +175,20 @@ const KeptRecord& VirtualDriveReads::scheduleRecord(int slot, std::size_t size, 
 bool VirtualDriveReads::patrolReadScheduled(bool extended, std::uint8_t targetId) const
 {
     const KeptRecord& kept =
-        extended
-            ? scheduleRecord(PATROL_READ_EXTENDED, drovex::patrolreadprops::kExtSize,
-                             m_table.getPatrolReadPropertiesEXT)
-            : scheduleRecord(PATROL_READ, drovex::patrolreadprops::kSize, m_table.getPatrolReadProperties);
+        extended ? scheduleRecord(ControllerRecord::PatrolReadExtended, drovex::patrolreadprops::kExtSize,
+                                  m_table.getPatrolReadPropertiesEXT)
+                 : scheduleRecord(ControllerRecord::PatrolRead, drovex::patrolreadprops::kSize,
+                                  m_table.getPatrolReadProperties);
     return !isExcludedFromSchedule(kept.bytes, extended, drovex::patrolreadprops::kMaxExcludedIds, targetId);
 }
 
 bool VirtualDriveReads::consistencyCheckScheduled(bool extended, std::uint8_t targetId) const
 {
     const KeptRecord& kept =
-        extended
-            ? scheduleRecord(CC_SCHEDULE_EXTENDED, drovex::ccscheduleprops::kExtSize,
-                             m_table.getCCSchedulePropertiesEXT)
-            : scheduleRecord(CC_SCHEDULE, drovex::ccscheduleprops::kSize, m_table.getCCScheduleProperties);
+        extended ? scheduleRecord(ControllerRecord::ConsistencyCheckExtended,
+                                  drovex::ccscheduleprops::kExtSize, m_table.getCCSchedulePropertiesEXT)
+                 : scheduleRecord(ControllerRecord::ConsistencyCheck, drovex::ccscheduleprops::kSize,
+                                  m_table.getCCScheduleProperties);
     return !isExcludedFromSchedule(kept.bytes, extended, drovex::ccscheduleprops::kMaxExcludedIds, targetId);
 }
 

@@ -12,7 +12,7 @@
 // the whole list. An object serves one request; it never sees a change the
 // request makes itself.
 
-#include "plugins/model/KeptRecords.h"
+#include "plugins/model/CommandRecords.h"
 
 #include "hubrex_export.h"
 
@@ -76,9 +76,10 @@ public:
     bool consistencyCheckScheduled(bool extended, std::uint8_t targetId) const;
 
 private:
-    // A schedule record of `size` bytes read by `read`, kept under `slot`.
-    template <typename Command>
-    const KeptRecord& scheduleRecord(int slot, std::size_t size, Command read) const;
+    // A schedule record of `size` bytes read by `read`, kept as `record`.
+    const KeptRecord& scheduleRecord(ControllerRecord record, std::size_t size,
+                                     CommandRecords::Command read) const;
+    CommandTarget target() const { return CommandTarget{m_table, m_controllerId, m_serverId, m_sessionId}; }
     // The write policy's command reads; returns the list's status.
     int readTorvaneWritePolicy(std::uint8_t& policy) const;
 
@@ -86,7 +87,7 @@ private:
     std::uint32_t m_controllerId;
     std::string m_serverId;
     std::string m_sessionId;
-    mutable KeptRecords<int> m_reads;
+    mutable CommandRecords m_reads;
 };
 
 } // namespace vdrive

@@ -12,6 +12,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperScan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AvailableTargetIds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp

@@ -92,6 +92,12 @@ private:
     // The virtual drive, its target id and the objects of its previous and
     // new properties records (kinds 21 and 43).
     void propertyChange(const Step& step, const char* elementType);
+    // The drive, the sense description and the command and sense bytes (kind 1).
+    void senseData(const Step& step);
+    // The virtual drive and its target id, marked when remote (kind 2).
+    void virtualDriveName(const Step& step);
+    // The virtual drive or drive, percent done and the seconds left (kinds 7 and 14).
+    void progress(const Step& step);
 
     json::Array m_parameters;
     json::Array m_affectedElements;

@@ -67,6 +67,53 @@ ProgressValues progressValues(const drovex::ConstRecord& args, std::uint32_t con
 
 } // namespace
 
+void BKJsonEvent::senseData(const Step& step)
+{
+    namespace cs = ea::cdbsense;
+    element(step.physicalDeviceUri(cs::kDrive), et::kPhysicalDevice);
+    text(driveText(step, cs::kDrive));
+    const auto sense = static_cast<std::uint16_t>(step.field(cs::kAsc) << 8 | step.field(cs::kAscq));
+    number(getAdditionalSenseCodeDescription(sense));
+    const std::size_t cdbLength = std::min<std::size_t>(step.field(cs::kCdbLength), cs::kCdbSize);
+    const std::size_t senseLength = std::min<std::size_t>(step.field(cs::kSenseLength), cs::kSenseSize);
+    text(hexBytes(step.args, cs::kCdb, cdbLength));
+    text(hexBytes(step.args, cs::kSense, senseLength));
+    if (const std::uint64_t sas = step.field(cs::kSasAddress)) {
+        text(hex64(sas));
+    }
+}
+
+void BKJsonEvent::virtualDriveName(const Step& step)
+{
+    element(step.virtualDriveUri(ea::kFirst), et::kVirtualDrive);
+    std::string id = std::to_string(step.targetId(ea::kFirst));
+    if (step.args.flag(ea::ldarg::kRemote)) {
+        const AlertSpecification::Table table = AlertSpecification::get_instance().getAlertParamsLocaData();
+        id +=
+            " - " + (table != nullptr ? table->get_resource_key_value(kRemoteKey) : std::string(kRemoteKey));
+    }
+    text(id);
+}
+
+void BKJsonEvent::progress(const Step& step)
+{
+    const bool driveKind = step.kind == 14;
+    if (driveKind) {
+        element(step.physicalDeviceUri(ea::kFirst), et::kPhysicalDevice);
+    } else {
+        element(step.virtualDriveUri(ea::kFirst), et::kVirtualDrive);
+    }
+    const ProgressValues values =
+        progressValues(step.args, step.controllerId, step.table, step.serverId, driveKind);
+    if (driveKind) {
+        text(driveText(step, ea::kFirst));
+    } else {
+        number(step.targetId(ea::kFirst));
+    }
+    number(values.percent);
+    number(values.remaining);
+}
+
 void BKJsonEvent::kindStep0to17(const Step& step)
 {
     auto num = [&](drovex::Field f) { number(static_cast<double>(step.field(f))); };
@@ -74,33 +121,12 @@ void BKJsonEvent::kindStep0to17(const Step& step)
     case 0:
         element(step.controllerUri(), et::kController);
         break;
-    case 1: {
-        namespace cs = ea::cdbsense;
-        element(step.physicalDeviceUri(cs::kDrive), et::kPhysicalDevice);
-        text(driveText(step, cs::kDrive));
-        const auto sense = static_cast<std::uint16_t>(step.field(cs::kAsc) << 8 | step.field(cs::kAscq));
-        number(getAdditionalSenseCodeDescription(sense));
-        const std::size_t cdbLength = std::min<std::size_t>(step.field(cs::kCdbLength), cs::kCdbSize);
-        const std::size_t senseLength = std::min<std::size_t>(step.field(cs::kSenseLength), cs::kSenseSize);
-        text(hexBytes(step.args, cs::kCdb, cdbLength));
-        text(hexBytes(step.args, cs::kSense, senseLength));
-        if (const std::uint64_t sas = step.field(cs::kSasAddress)) {
-            text(hex64(sas));
-        }
+    case 1:
+        senseData(step);
         break;
-    }
-    case 2: {
-        element(step.virtualDriveUri(ea::kFirst), et::kVirtualDrive);
-        std::string id = std::to_string(step.targetId(ea::kFirst));
-        if (step.args.flag(ea::ldarg::kRemote)) {
-            const AlertSpecification::Table table =
-                AlertSpecification::get_instance().getAlertParamsLocaData();
-            id += " - " +
-                  (table != nullptr ? table->get_resource_key_value(kRemoteKey) : std::string(kRemoteKey));
-        }
-        text(id);
+    case 2:
+        virtualDriveName(step);
         break;
-    }
     case 3:
         element(step.virtualDriveUri(ea::kFirst), et::kVirtualDrive);
         number(step.targetId(ea::kFirst));
@@ -127,24 +153,9 @@ void BKJsonEvent::kindStep0to17(const Step& step)
         text(hex64(step.field(ea::kLba8)));
         break;
     case 7:
-    case 14: {
-        const bool driveKind = step.kind == 14;
-        if (driveKind) {
-            element(step.physicalDeviceUri(ea::kFirst), et::kPhysicalDevice);
-        } else {
-            element(step.virtualDriveUri(ea::kFirst), et::kVirtualDrive);
-        }
-        const ProgressValues values =
-            progressValues(step.args, step.controllerId, step.table, step.serverId, driveKind);
-        if (driveKind) {
-            text(driveText(step, ea::kFirst));
-        } else {
-            number(step.targetId(ea::kFirst));
-        }
-        number(values.percent);
-        number(values.remaining);
+    case 14:
+        progress(step);
         break;
-    }
     case 9:
         element(step.virtualDriveUri(ea::kAt8), et::kVirtualDrive);
         number(step.targetId(ea::kAt8));

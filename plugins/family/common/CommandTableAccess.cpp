@@ -63,10 +63,7 @@ int CommandTableAccess::read(int (*entry)(std::uint32_t, void*, const char*, con
 // Read once for the document, however many of its sections ask.
 int CommandTableAccess::getControllerInfo(Bytes& record)
 {
-    const KeptRecord& kept =
-        m_controllerRecords.once(Kept::ControllerInfo, record.size(), [this](std::uint8_t* data) {
-            return m_table.getControllerInfo(m_controller, data, m_serverId.c_str(), m_sessionId.c_str());
-        });
+    const KeptRecord& kept = m_records.controllerInfo(target(), record.size());
     if (kept.bytes.size() != record.size()) {
         return read(m_table.getControllerInfo, record);
     }
@@ -157,7 +154,7 @@ int CommandTableAccess::getControllerProfileInfo(Bytes& list)
 
 int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
 {
-    const KeptRecord& kept = m_controllerRecords.once(Kept::DriveList, [this](Bytes& bytes) {
+    const KeptRecord& kept = m_records.read(ControllerRecord::DriveList, [this](Bytes& bytes) {
         void* block = nullptr;
         const int status =
             m_table.getPhysicalDevicesList(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
@@ -195,10 +192,7 @@ const Bytes& CommandTableAccess::driveRecordOfSize(std::uint16_t deviceId, std::
         status = 0;
         return *shared;
     }
-    const KeptRecord& kept = m_drives.once(deviceId, size, [this, deviceId](std::uint8_t* data) {
-        return m_table.getPhysicalDeviceInfo(m_controller, deviceId, data, m_serverId.c_str(),
-                                             m_sessionId.c_str());
-    });
+    const KeptRecord& kept = m_records.deviceInfo(target(), deviceId, size);
     if (kept.bytes.size() == size) {
         status = kept.status;
         return kept.bytes;

@@ -8,7 +8,7 @@
 // it was (SharedRecords.h) when there are such.
 
 #include "plugins/family/common/BKControllerAccess.h"
-#include "plugins/model/KeptRecords.h"
+#include "plugins/model/CommandRecords.h"
 #include "plugins/model/SharedRecords.h"
 
 #include "hubrex_export.h"
@@ -87,16 +87,15 @@ private:
     // Valid until the next call.
     const Bytes& driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status);
 
-    // The controller's own records kept for the document's sections.
-    enum class Kept { ControllerInfo, DriveList };
+    CommandTarget target() const { return CommandTarget{m_table, m_controller, m_serverId, m_sessionId}; }
 
     const _COMMAND_HELPER_INFO& m_table;
     const BasePlugin& m_plugin;
     std::uint32_t m_controller;
     std::string m_serverId;
     std::string m_sessionId;
-    KeptRecords<Kept> m_controllerRecords;
-    KeptRecords<std::uint16_t> m_drives;
+    // The records kept for the document's sections.
+    CommandRecords m_records;
     Bytes m_driveRecord; // a drive record read on its own (another size than the kept one)
     RequestSharedRecords m_shared;
     std::shared_ptr<const json::Object> m_healthSpec;

@@ -307,13 +307,9 @@ json::Object drivesPerRaidLevel(const ConstRecord& r)
     return levels;
 }
 
-} // namespace
-
-json::Object diagnosticRecord(const ConstRecord& r, bk::BKControllerAccess& access)
+// The PCI identity.
+json::Object pciIdentity(const ConstRecord& r)
 {
-    json::Object info;
-    Writer w(r, info);
-
     json::Object pci;
     Writer p(r, pci);
     p.hex16("vendorId", 0x000);
@@ -321,22 +317,62 @@ json::Object diagnosticRecord(const ConstRecord& r, bk::BKControllerAccess& acce
     p.hex16("subVendorId", 0x004);
     p.hex16("subDeviceId", 0x006);
     p.number("controllerId", 0x008, 2);
-    info["pci"] = pci;
+    return pci;
+}
 
+json::Object hostInterface(const ConstRecord& r)
+{
     json::Object host = flags(r.u8(0x020), HOST_INTERFACE);
     Writer h(r, host);
     h.number("maxPciLinkSpeed", 0x021, 1);
     h.number("pciLinkSpeed", 0x022, 1);
     h.number("portCount", 0x027, 1);
     h.hex64("portAddr", 0x028);
-    info["hostInterface"] = host;
+    return host;
+}
 
+json::Object deviceInterface(const ConstRecord& r)
+{
     json::Object device = flags(r.u8(0x068), DEVICE_INTERFACE);
     Writer d(r, device);
     d.number("type", 0x069, 1);
     d.number("portCount", 0x06F, 1);
     d.hex64("portAddr", ctrlinfo::kDevicePortAddr);
-    info["deviceInterface"] = device;
+    return device;
+}
+
+json::Object stripeSizeOptions(const ConstRecord& r)
+{
+    json::Object stripe;
+    Writer s(r, stripe);
+    s.number("min", 0x5E8, 1);
+    s.number("max", 0x5E9, 1);
+    return stripe;
+}
+
+// The I/O virtualization: virtual functions supported and enabled.
+json::Object ioVirtualization(const ConstRecord& r)
+{
+    json::Object iov;
+    Writer v(r, iov);
+    v.number("maxVFsSupported", kIov, 1);
+    v.number("numVFsEnabled", kIov + 1, 1);
+    v.number("requestorId", kIov + 2, 1);
+    return iov;
+}
+
+} // namespace
+
+json::Object diagnosticRecord(const ConstRecord& r, bk::BKControllerAccess& access)
+{
+    json::Object info;
+    Writer w(r, info);
+
+    info["pci"] = pciIdentity(r);
+
+    info["hostInterface"] = hostInterface(r);
+
+    info["deviceInterface"] = deviceInterface(r);
 
     w.number("imageCheckWord", kImageCheckWord, 4);
     w.number("imageComponentCount", ctrlinfo::kImageComponentCount.offset, 4);
@@ -372,11 +408,7 @@ json::Object diagnosticRecord(const ConstRecord& r, bk::BKControllerAccess& acce
     w.numbers(COUNTS);
     w.flagsOf("adapterOperations", 0x5E0, 4, ADAPTER_OPERATIONS);
     w.flagsOf("ldOperations", 0x5E4, 4, LD_OPERATIONS);
-    json::Object stripe;
-    Writer s(r, stripe);
-    s.number("min", 0x5E8, 1);
-    s.number("max", 0x5E9, 1);
-    info["stripeSizeOptions"] = stripe;
+    info["stripeSizeOptions"] = stripeSizeOptions(r);
     w.flagsOf("pdOperations", 0x5EC, 4, PD_OPERATIONS);
     w.flagsOf("pdMixSupport", 0x5F0, 4, PD_MIX_SUPPORT);
     w.number("eccBucketCount", 0x5F4, 2);
@@ -422,12 +454,7 @@ json::Object diagnosticRecord(const ConstRecord& r, bk::BKControllerAccess& acce
     w.numbers(TEMPERATURES);
     w.flagsOf("cluster", 0x7D0, 4, CLUSTER);
     w.text("clusterId", ctrlinfo::kClusterId.offset, ctrlinfo::kClusterId.width);
-    json::Object iov;
-    Writer v(r, iov);
-    v.number("maxVFsSupported", kIov, 1);
-    v.number("numVFsEnabled", kIov + 1, 1);
-    v.number("requestorId", kIov + 2, 1);
-    info["iov"] = iov;
+    info["iov"] = ioVirtualization(r);
     return info;
 }
 

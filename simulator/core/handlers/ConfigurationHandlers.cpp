@@ -79,131 +79,210 @@ struct NewConfig {
     std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>> spares;
 };
 
-std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
-{
-    if (in.size() < configdata::kHeaderSize || in.get(configdata::kSize) > in.size() ||
-        in.get(configdata::kSize) < configdata::kHeaderSize) {
-        return kStatusInvalidParameter;
-    }
-    std::size_t arrayCount = in.get(configdata::kArrayCount);
-    std::size_t arraySize = in.get(configdata::kArraySize);
-    std::size_t ldCount = in.get(configdata::kLogDrvCount);
-    std::size_t spareCount = in.get(configdata::kSpareCount);
-    bool extended = arraySize != configdata::kArraySizeLegacy;
-    if (extended && arraySize != configdata::kArraySizeExt) {
-        return kStatusInvalidParameter;
-    }
-    std::size_t need = configdata::kHeaderSize + arrayCount * arraySize +
-                       ldCount * configdata::kLdRecordSize + spareCount * sparerecord::kSize;
-    if (need > in.size()) {
-        return kStatusInvalidParameter;
-    }
-    std::set<std::uint16_t> used;
-    std::size_t at = configdata::kHeaderSize;
-    for (std::size_t i = 0; i < arrayCount; ++i, at += arraySize) {
-        DriveGroup g;
-        Field count = extended ? configdata::kArrayExtNumDrives : configdata::kArrayNumDrives;
-        Field ref = extended ? configdata::kArrayExtRef : configdata::kArrayRef;
-        std::size_t memberSize = extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
-        g.ref = static_cast<std::uint16_t>(in.get(at + ref.offset, ref.width));
-        std::size_t n = in.get(at + count.offset, count.width);
-        if (const DriveGroup* existing = c.findArray(g.ref)) {
-            if (!repeatsArray(in, at, extended, *existing)) {
-                return kStatusInvalidParameter;
-            }
-            continue; // logical drives added to an array the controller has
+// Reads a configuration record section by section: the header's counts, then
+// the arrays, the logical drives and the spares that follow one another.
+class ConfigReader {
+public:
+    ConfigReader(Controller& c, const ConstRecord& in, NewConfig& out) : m_c(c), m_in(in), m_out(out) {}
+
+    std::uint16_t read()
+    {
+        std::uint16_t status = readHeader();
+        if (status == kStatusOk) {
+            status = readArrays();
         }
+        if (status == kStatusOk) {
+            status = readLogicalDrives();
+        }
+        if (status == kStatusOk) {
+            status = readSpares();
+        }
+        return status;
+    }
+
+private:
+    std::uint16_t readHeader()
+    {
+        if (m_in.size() < configdata::kHeaderSize || m_in.get(configdata::kSize) > m_in.size() ||
+            m_in.get(configdata::kSize) < configdata::kHeaderSize) {
+            return kStatusInvalidParameter;
+        }
+        m_arrayCount = m_in.get(configdata::kArrayCount);
+        m_arraySize = m_in.get(configdata::kArraySize);
+        m_ldCount = m_in.get(configdata::kLogDrvCount);
+        m_spareCount = m_in.get(configdata::kSpareCount);
+        m_extended = m_arraySize != configdata::kArraySizeLegacy;
+        if (m_extended && m_arraySize != configdata::kArraySizeExt) {
+            return kStatusInvalidParameter;
+        }
+        std::size_t need = configdata::kHeaderSize + m_arrayCount * m_arraySize +
+                           m_ldCount * configdata::kLdRecordSize + m_spareCount * sparerecord::kSize;
+        if (need > m_in.size()) {
+            return kStatusInvalidParameter;
+        }
+        m_at = configdata::kHeaderSize;
+        return kStatusOk;
+    }
+
+    std::uint16_t readArrays()
+    {
+        for (std::size_t i = 0; i < m_arrayCount; ++i, m_at += m_arraySize) {
+            Field ref = m_extended ? configdata::kArrayExtRef : configdata::kArrayRef;
+            const auto groupRef = static_cast<std::uint16_t>(m_in.get(m_at + ref.offset, ref.width));
+            if (const DriveGroup* existing = m_c.findArray(groupRef)) {
+                if (!repeatsArray(m_in, m_at, m_extended, *existing)) {
+                    return kStatusInvalidParameter;
+                }
+                continue; // logical drives added to an array the controller has
+            }
+            DriveGroup g;
+            g.ref = groupRef;
+            if (std::uint16_t status = readNewArray(g); status != kStatusOk) {
+                return status;
+            }
+            m_out.arrays.push_back(g);
+        }
+        return kStatusOk;
+    }
+
+    // The members and size of an array the controller does not have yet.
+    std::uint16_t readNewArray(DriveGroup& g)
+    {
+        Field count = m_extended ? configdata::kArrayExtNumDrives : configdata::kArrayNumDrives;
+        std::size_t memberSize = m_extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
+        std::size_t n = m_in.get(m_at + count.offset, count.width);
         if (n == 0 || n > configdata::kMaxArrayMembers) {
             return kStatusInvalidParameter;
         }
         g.blocksPerDrive = ~std::uint64_t{0};
         for (std::size_t m = 0; m < n; ++m) {
-            auto dev = static_cast<std::uint16_t>(in.get(at + configdata::kArrayMembers + m * memberSize, 2));
-            Drive* d = c.findDrive(dev);
+            auto dev =
+                static_cast<std::uint16_t>(m_in.get(m_at + configdata::kArrayMembers + m * memberSize, 2));
+            Drive* d = m_c.findDrive(dev);
             if (d == nullptr) {
                 return kStatusNotFound;
             }
-            if (d->fwState != kPdUnconfiguredGood || d->foreign || !used.insert(dev).second) {
+            if (d->fwState != kPdUnconfiguredGood || d->foreign || !m_used.insert(dev).second) {
                 return kStatusWrongState;
             }
             g.members.push_back(dev);
             g.blocksPerDrive = std::min(g.blocksPerDrive, d->coercedBlocks);
         }
-        std::uint64_t asked = in.get(at + configdata::kArrayBlocks.offset, configdata::kArrayBlocks.width);
+        std::uint64_t asked =
+            m_in.get(m_at + configdata::kArrayBlocks.offset, configdata::kArrayBlocks.width);
         if (asked > g.blocksPerDrive) {
             return kStatusInvalidParameter; // a member drive is too small
         }
         if (asked != 0 && asked < g.blocksPerDrive) {
             g.blocksPerDrive = asked;
         }
-        out.arrays.push_back(g);
+        return kStatusOk;
     }
-    auto arrayOf = [&](std::uint16_t ref) -> const DriveGroup* {
-        for (const auto& g : out.arrays) {
+
+    std::uint16_t readLogicalDrives()
+    {
+        std::set<std::uint8_t> targets;
+        for (std::size_t i = 0; i < m_ldCount; ++i, m_at += configdata::kLdRecordSize) {
+            VirtualDrive v;
+            v.targetId = static_cast<std::uint8_t>(m_in.get(m_at + configdata::kLdTargetId.offset, 1));
+            v.raidLevel =
+                static_cast<std::uint8_t>(m_in.get(m_at + configdata::kLdPrimaryRaidLevel.offset, 1));
+            v.name = m_in.text(m_at + configdata::kLdName.offset, configdata::kLdName.width);
+            std::size_t spans = m_in.get(m_at + configdata::kLdSpanDepth.offset, 1);
+            if (m_c.findVd(v.targetId) != nullptr || !targets.insert(v.targetId).second || spans == 0 ||
+                spans > configdata::kMaxSpans) {
+                return kStatusInvalidParameter;
+            }
+            for (std::size_t s = 0; s < spans; ++s) {
+                if (std::uint16_t status =
+                        readSpan(m_at + configdata::kLdSpans + s * configdata::kLdSpanSize, v);
+                    status != kStatusOk) {
+                    return status;
+                }
+            }
+            takeAddedRecordFields(m_in, m_at, v);
+            m_out.vds.push_back(v);
+        }
+        return kStatusOk;
+    }
+
+    // One span of a logical drive: its array and the blocks it takes of each member.
+    std::uint16_t readSpan(std::size_t span, VirtualDrive& v)
+    {
+        auto ref = static_cast<std::uint16_t>(m_in.get(span + configdata::kSpanArrayRef.offset, 2));
+        const DriveGroup* g = arrayOf(ref);
+        if (g == nullptr) {
+            return kStatusInvalidParameter;
+        }
+        std::uint64_t dataDrives = raidCapacity(v.raidLevel, g->members.size(), 1);
+        if (dataDrives == 0) {
+            return kStatusInvalidParameter;
+        }
+        std::uint64_t perDrive = m_in.get(span + configdata::kSpanNumBlocks.offset, 8);
+        if (!spanFitsArray(m_in.get(span + configdata::kSpanStartBlock.offset, 8), perDrive, *g)) {
+            return kStatusInvalidParameter;
+        }
+        if (perDrive == 0 || perDrive > g->blocksPerDrive) {
+            perDrive = g->blocksPerDrive;
+        }
+        v.arrays.push_back(ref);
+        v.blocks += perDrive * dataDrives;
+        return kStatusOk;
+    }
+
+    std::uint16_t readSpares()
+    {
+        for (std::size_t i = 0; i < m_spareCount; ++i, m_at += sparerecord::kSize) {
+            auto dev = static_cast<std::uint16_t>(m_in.get(m_at + sparerecord::kDeviceId.offset, 2));
+            Drive* d = m_c.findDrive(dev);
+            if (d == nullptr) {
+                return kStatusNotFound;
+            }
+            if (d->fwState != kPdUnconfiguredGood || !m_used.insert(dev).second) {
+                return kStatusWrongState;
+            }
+            std::vector<std::uint16_t> refs;
+            if (m_in.get(BitField{m_at + sparerecord::kDedicated.offset, 1, 0, 1}) != 0) {
+                std::size_t n = std::min<std::size_t>(m_in.get(m_at + sparerecord::kArrayCount.offset, 1),
+                                                      sparerecord::kMaxArrays);
+                for (std::size_t k = 0; k < n; ++k) {
+                    refs.push_back(m_in.u16(m_at + sparerecord::kArrayRefs + 2 * k));
+                    if (arrayOf(refs.back()) == nullptr) {
+                        return kStatusInvalidParameter; // a spare for no array
+                    }
+                }
+            }
+            m_out.spares.emplace_back(dev, refs);
+        }
+        return kStatusOk;
+    }
+
+    // An array of the record, else one the controller has.
+    const DriveGroup* arrayOf(std::uint16_t ref) const
+    {
+        for (const auto& g : m_out.arrays) {
             if (g.ref == ref) {
                 return &g;
             }
         }
-        return c.findArray(ref);
-    };
-    std::set<std::uint8_t> targets;
-    for (std::size_t i = 0; i < ldCount; ++i, at += configdata::kLdRecordSize) {
-        VirtualDrive v;
-        v.targetId = static_cast<std::uint8_t>(in.get(at + configdata::kLdTargetId.offset, 1));
-        v.raidLevel = static_cast<std::uint8_t>(in.get(at + configdata::kLdPrimaryRaidLevel.offset, 1));
-        v.name = in.text(at + configdata::kLdName.offset, configdata::kLdName.width);
-        std::size_t spans = in.get(at + configdata::kLdSpanDepth.offset, 1);
-        if (c.findVd(v.targetId) != nullptr || !targets.insert(v.targetId).second || spans == 0 ||
-            spans > configdata::kMaxSpans) {
-            return kStatusInvalidParameter;
-        }
-        for (std::size_t s = 0; s < spans; ++s) {
-            std::size_t span = at + configdata::kLdSpans + s * configdata::kLdSpanSize;
-            auto ref = static_cast<std::uint16_t>(in.get(span + configdata::kSpanArrayRef.offset, 2));
-            const DriveGroup* g = arrayOf(ref);
-            if (g == nullptr) {
-                return kStatusInvalidParameter;
-            }
-            std::uint64_t dataDrives = raidCapacity(v.raidLevel, g->members.size(), 1);
-            if (dataDrives == 0) {
-                return kStatusInvalidParameter;
-            }
-            std::uint64_t perDrive = in.get(span + configdata::kSpanNumBlocks.offset, 8);
-            if (!spanFitsArray(in.get(span + configdata::kSpanStartBlock.offset, 8), perDrive, *g)) {
-                return kStatusInvalidParameter;
-            }
-            if (perDrive == 0 || perDrive > g->blocksPerDrive) {
-                perDrive = g->blocksPerDrive;
-            }
-            v.arrays.push_back(ref);
-            v.blocks += perDrive * dataDrives;
-        }
-        takeAddedRecordFields(in, at, v);
-        out.vds.push_back(v);
+        return m_c.findArray(ref);
     }
-    for (std::size_t i = 0; i < spareCount; ++i, at += sparerecord::kSize) {
-        auto dev = static_cast<std::uint16_t>(in.get(at + sparerecord::kDeviceId.offset, 2));
-        Drive* d = c.findDrive(dev);
-        if (d == nullptr) {
-            return kStatusNotFound;
-        }
-        if (d->fwState != kPdUnconfiguredGood || !used.insert(dev).second) {
-            return kStatusWrongState;
-        }
-        std::vector<std::uint16_t> refs;
-        if (in.get(BitField{at + sparerecord::kDedicated.offset, 1, 0, 1}) != 0) {
-            std::size_t n = std::min<std::size_t>(in.get(at + sparerecord::kArrayCount.offset, 1),
-                                                  sparerecord::kMaxArrays);
-            for (std::size_t k = 0; k < n; ++k) {
-                refs.push_back(in.u16(at + sparerecord::kArrayRefs + 2 * k));
-                if (arrayOf(refs.back()) == nullptr) {
-                    return kStatusInvalidParameter; // a spare for no array
-                }
-            }
-        }
-        out.spares.emplace_back(dev, refs);
-    }
-    return kStatusOk;
+
+    Controller& m_c;
+    const ConstRecord& m_in;
+    NewConfig& m_out;
+    std::set<std::uint16_t> m_used; // drives taken by an array or a spare of the record
+    std::size_t m_at = 0;           // where the next section entry starts
+    std::size_t m_arrayCount = 0;
+    std::size_t m_arraySize = 0;
+    std::size_t m_ldCount = 0;
+    std::size_t m_spareCount = 0;
+    bool m_extended = false;
+};
+
+std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
+{
+    return ConfigReader(c, in, out).read();
 }
 
 std::uint16_t add(Context& ctx, const Request& req)

@@ -26,19 +26,15 @@ std::uint64_t ssdCacheGigabytes(const Controller& c)
     return (bytes + kBytesPerGB - 1) / kBytesPerGB;
 }
 
-} // namespace
-
-Bytes buildCtrlInfo(const Controller& c)
+// The PCI identity, the host interface and the SAS ports.
+void writeHostInterface(const Controller& c, MutableRecord& r)
 {
-    Bytes b(ctrlinfo::kSize, 0);
-    MutableRecord r(b.data(), b.size());
     r.set(ctrlinfo::kPciVendorId, c.pciVendorId);
     r.set(ctrlinfo::kPciDeviceId, c.pciDeviceId);
     r.set(ctrlinfo::kPciSubVendorId, c.pciVendorId);
     r.set(ctrlinfo::kPciSubDeviceId, c.pciDeviceId + 0x9000u);
-    const ControllerSettings& settings = c.settings;
-    r.setBytes(ctrlinfo::kPciChipRevision.offset, settings.chipRevision.data(),
-               std::min<std::size_t>(settings.chipRevision.size(), ctrlinfo::kPciChipRevision.width));
+    r.setBytes(ctrlinfo::kPciChipRevision.offset, c.settings.chipRevision.data(),
+               std::min<std::size_t>(c.settings.chipRevision.size(), ctrlinfo::kPciChipRevision.width));
     r.set(ctrlinfo::kHostPcie, 1);
     r.set(ctrlinfo::kHostInterfaceMaxPciLinkSpeed, 3);
     r.set(ctrlinfo::kHostInterfacePciLinkSpeed, 3);
@@ -49,7 +45,11 @@ Bytes buildCtrlInfo(const Controller& c)
     for (unsigned i = 0; i < 8; ++i) {
         r.setU64(ctrlinfo::kDevicePortAddr + std::size_t{8} * i, c.sasAddress + 0x10 + i);
     }
+}
 
+// The firmware image components and their versions.
+void writeImageComponents(const Controller& c, MutableRecord& r)
+{
     static const char* const kComponents[] = {"APP", "BIOS", "NVDATA", "BOOT"};
     r.set(ctrlinfo::kImageComponentCount, 4);
     for (unsigned i = 0; i < 4; ++i) {
@@ -63,7 +63,11 @@ Bytes buildCtrlInfo(const Controller& c)
         r.setText(base + ctrlinfo::kImageComponentBuildTime.offset, ctrlinfo::kImageComponentBuildTime.width,
                   "15:51:25");
     }
+}
 
+// Configuration limits, the product's names and the hardware present.
+void writeLimitsAndHardware(const Controller& c, MutableRecord& r)
+{
     r.set(ctrlinfo::kMaxArms, 32);
     r.set(ctrlinfo::kMaxSpans, 8);
     r.set(ctrlinfo::kMaxArrays, 128);
@@ -78,7 +82,11 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kHwFlash, 1);
     r.set(ctrlinfo::kHwTempSensorRoc, 1);
     r.set(ctrlinfo::kHwTempSensorCtrl, 1);
+}
 
+// What the configuration holds now: present, degraded and failed elements, memory sizes.
+void writePresentCounts(const Controller& c, MutableRecord& r)
+{
     unsigned degraded = 0, offline = 0;
     for (const auto& v : c.virtualDrives) {
         degraded += (v.state == kLdDegraded || v.state == kLdPartiallyDegraded) ? 1 : 0;
@@ -97,8 +105,12 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kNvramSize, 32);
     r.set(ctrlinfo::kMemorySize, c.memoryMB);
     r.set(ctrlinfo::kFlashSize, 16);
-    r.set(ctrlinfo::kClusterPermitted, settings.clusterNodes);
+    r.set(ctrlinfo::kClusterPermitted, c.settings.clusterNodes);
+}
 
+// The adapter, logical-drive and physical-drive operations the controller supports.
+void writeOperations(const Controller& c, MutableRecord& r)
+{
     // Capabilities: rates, alarm control, spanning, spares, foreign import,
     // global spares, enclosure enumeration, allowed operations, security.
     r.set(ctrlinfo::kAdapterOperations, 0x1F | (c.alarmPresent ? 0x20u : 0) | 0x80 | 0x100 | 0x200 | 0x800 |
@@ -111,7 +123,11 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kPdMixSupport, 0x3 | 0x4 | 0x8);
     r.set(ctrlinfo::kStatusLockKeyAssigned, c.lockKeyAssigned ? 1 : 0);
     r.set(ctrlinfo::kStatusCacheIsPinned, c.pinnedCache ? 1 : 0);
+}
 
+// The properties, further limits and capabilities, and the family's own fields.
+void writePropertiesAndFamilyFields(const Controller& c, MutableRecord& r)
+{
     std::size_t props = ctrlinfo::kCtrlProp;
     r.setBytes(props, c.ctrlProp.data(), std::min<std::size_t>(c.ctrlProp.size(), ctrlprop::kSize));
     r.set(ctrlinfo::kCtrlPropAlarmEnable, c.alarmEnabled ? 1 : 0);
@@ -133,13 +149,13 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kSesAssociationSelectable, 1);
     r.set(ctrlinfo::kTemperatureRoc, c.temperatureRoc);
     r.set(ctrlinfo::kTemperatureCtrl,
-          settings.temperatureCtrl != 0 ? settings.temperatureCtrl : c.temperatureRoc - 10);
+          c.settings.temperatureCtrl != 0 ? c.settings.temperatureCtrl : c.temperatureRoc - 10);
     r.set(ctrlinfo::kMaxConfigurablePds, 240);
     r.set(ctrlinfo::kMaxTransportableLds, 8);
     r.set(ctrlinfo::kAdapterOperations3SupportPersonalityChange, 1);
     r.set(ctrlinfo::kAdapterOperations3SupportExtendedSchedules, 1);
     r.set(ctrlinfo::kAdapterOperations5SupportProfileChange, 1);
-    r.set(ctrlinfo::kAdapterOperations5SupportPCIeLanes, settings.pcieLaneSpeeds.empty() ? 0 : 1);
+    r.set(ctrlinfo::kAdapterOperations5SupportPCIeLanes, c.settings.pcieLaneSpeeds.empty() ? 0 : 1);
     if (c.family == Family::GX3) {
         writeGxControllerInfo(c, r);
     }
@@ -151,6 +167,20 @@ Bytes buildCtrlInfo(const Controller& c)
         writeZqControllerInfo(c, r);
     }
     writeGx2ConfigurationCapabilities(r, c);
+}
+
+} // namespace
+
+Bytes buildCtrlInfo(const Controller& c)
+{
+    Bytes b(ctrlinfo::kSize, 0);
+    MutableRecord r(b.data(), b.size());
+    writeHostInterface(c, r);
+    writeImageComponents(c, r);
+    writeLimitsAndHardware(c, r);
+    writePresentCounts(c, r);
+    writeOperations(c, r);
+    writePropertiesAndFamilyFields(c, r);
     return b;
 }
 

@@ -1,0 +1,29 @@
+#include "plugins/model/CommandRecords.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+
+namespace plugins {
+
+const KeptRecord& CommandRecords::read(const CommandTarget& target, ControllerRecord record, Command command,
+                                       std::size_t size)
+{
+    return m_controller.once(record, size, [&target, command](std::uint8_t* data) {
+        return command(target.controllerId, data, target.serverId.c_str(), target.sessionId.c_str());
+    });
+}
+
+const KeptRecord& CommandRecords::controllerInfo(const CommandTarget& target, std::size_t size)
+{
+    return read(target, ControllerRecord::Info, target.table.getControllerInfo, size);
+}
+
+const KeptRecord& CommandRecords::deviceInfo(const CommandTarget& target, std::uint16_t deviceId,
+                                             std::size_t size)
+{
+    return m_devices.once(deviceId, size, [&target, deviceId](std::uint8_t* data) {
+        return target.table.getPhysicalDeviceInfo(target.controllerId, deviceId, data,
+                                                  target.serverId.c_str(), target.sessionId.c_str());
+    });
+}
+
+} // namespace plugins
