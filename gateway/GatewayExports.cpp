@@ -2,7 +2,6 @@
 // plugins and the exports the plugin manager looks up.
 #include "gateway/CimAuthenticator.h"
 #include "gateway/GatewayPlugin.h"
-#include "gateway/ManagedServerPluginProxy.h"
 
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
@@ -10,7 +9,6 @@
 namespace {
 
 plugins::PluginRegistration<plugins::GatewayPluginProxy> s_gateway;
-plugins::PluginRegistration<plugins::ManagedServerPluginProxy> s_managedServers;
 plugins::RemoteAuthenticatorRegistration<plugins::CIMAuthenticator> s_cimAuthenticator;
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "gateway/GatewayManager.h"
 #include "gateway/ManagedServerList.h"
-#include "gateway/ManagedServerPluginProxy.h"
 
 #include "plugins/framework/PluginTypes.h"
 #include "utils/Logger.h"
@@ -20,21 +19,6 @@ std::atomic<launcher::IGatewayManager*> g_manager{nullptr};
 launcher::IGatewayManager* startedGatewayManager()
 {
     return g_manager.load();
-}
-
-GatewayPlugin::GatewayPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::GatewayPlugin::GatewayPlugin");
-    bindRoutes(this, routes());
-}
-
-const RouteTable<GatewayPlugin>& GatewayPlugin::routes()
-{
-    static const RouteTable<GatewayPlugin> table = {
-        {http::RestApi::GET, "/foo", Access::Session, nullptr},
-    };
-    return table;
 }
 
 int GatewayPluginProxy::getPluginType() const
@@ -69,13 +53,6 @@ void GatewayPluginProxy::startup(const plugins::PluginHost* host)
 void GatewayPluginProxy::shutdown()
 {
     launcher::GatewayManager::get_instance().shutdown();
-}
-
-void ManagedServerPluginProxy::startup(const plugins::PluginHost* host)
-{
-    std::printf("In ManagedServer Startup\n");
-    std::fflush(stdout);
-    BasePluginProxy::startup(host);
 }
 
 } // namespace plugins

@@ -1,28 +1,19 @@
 #pragma once
 
-// The gateway plugin of the Gateway library: one REST API, GET "/foo", with
-// no handler (it answers as every API without one does). Its proxy (plugin
-// type and id 6, load order 500) starts the gateway manager.
+// The proxy of the Gateway library (plugin type and id 6, load order 500):
+// it serves the rows of the managed-server plugin (ManagedServerPlugin::routes)
+// and its start-up starts the gateway manager.
 
-#include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/RouteTable.h"
+#include "gateway/ManagedServerPlugin.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 
 namespace launcher {
 class IGatewayManager;
 }
-#include "plugins/framework/RoutedPluginProxy.h"
 
 namespace plugins {
 
-class GatewayPlugin : public BasePlugin {
-public:
-    GatewayPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
-
-    //   GET /foo    no handler
-    static const RouteTable<GatewayPlugin>& routes();
-};
-
-class GatewayPluginProxy : public RoutedPluginProxy<GatewayPlugin> {
+class GatewayPluginProxy : public RoutedPluginProxy<ManagedServerPlugin> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
 

@@ -5,10 +5,9 @@
 // the host its address), so no other SLP agent holds port 427. The list
 // answers without a session and with either session, the local server marked;
 // and no socket of the server is bound or joined anywhere but the loopback.
-#include "compat/slp/PrivateNetwork.h"
 #include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ENetworkSessions.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 #include "json/Writer.h"
@@ -31,28 +30,17 @@ using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
 
-class DiscoveryE2E : public e2e::SimulatedSessionsTest {
+class DiscoveryE2E : public e2e::NetworkSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_network = slptest::addHostInterface("198.51.100.1");
-        if (!s_network || !createAccounts()) {
+        if (!enterNetwork()) {
             return;
         }
         e2e::ServerOptions options = sessionOptions();
         options.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
         startServer(options);
     }
-
-    void SetUp() override
-    {
-        if (!s_network) {
-            GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
-        }
-        SimulatedSessionsTest::SetUp();
-    }
-
-    static bool s_network;
 
     // The list answered, checked whole: status, a count that matches the
     // values, exactly one entry marked as the local server.
@@ -75,8 +63,6 @@ protected:
         EXPECT_EQ(local, 1) << who << ": " << answer.body;
     }
 };
-
-bool DiscoveryE2E::s_network = false;
 
 TEST_F(DiscoveryE2E, TheListAnswersWithoutASessionAndWithEither)
 {

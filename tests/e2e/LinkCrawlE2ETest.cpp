@@ -12,10 +12,8 @@
 // on purpose, or whose GET acts or waits; they stand in the lists below with
 // the reason. Nothing else may fail.
 #include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ENetworkSessions.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
-
-#include "compat/slp/PrivateNetwork.h"
 
 #include "json/Elements.h"
 
@@ -105,12 +103,11 @@ void collectLinks(const json::UnknownElement& element, std::vector<std::string>&
     }
 }
 
-class LinkCrawl : public e2e::SimulatedSessionsTest {
+class LinkCrawl : public e2e::NetworkSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_network = slptest::addHostInterface("198.51.100.1");
-        if (!s_network || !createAccounts()) {
+        if (!enterNetwork()) {
             return;
         }
         e2e::ServerOptions options = sessionOptions({{"max_event_response_time", "1"}});
@@ -120,19 +117,7 @@ protected:
         options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         startServer(options);
     }
-
-    void SetUp() override
-    {
-        if (!s_network) {
-            GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
-        }
-        SimulatedSessionsTest::SetUp();
-    }
-
-    static bool s_network;
 };
-
-bool LinkCrawl::s_network = false;
 
 TEST_F(LinkCrawl, EveryLinkAnswered)
 {

@@ -1,7 +1,7 @@
 // The Gateway plugin library as the plugin manager sees it: loaded from the
 // plugins folder, started (its gateway manager handed out, an error line for
-// the built-in list key), its REST APIs registered (GET "/foo" without a
-// handler, the managed-server and users resources), stopped and unloaded.
+// the built-in list key), its REST APIs registered (the managed-server and
+// users resources, and nothing more), stopped and unloaded.
 #include "GatewayLibraryHome.h"
 #include "support/TempHome.h"
 
@@ -55,8 +55,8 @@ TEST(GatewayLibrary, LoadStartStopUnload)
     EXPECT_EQ(log.find(launcher::Preferences::get_instance()->getManagedServerListKey().substr(0, 16)),
               std::string::npos);
 
-    EXPECT_EQ(inProcess(http::RestApi::GET, "/foo"), http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND)
-        << "registered, no handler";
+    EXPECT_FALSE(hubrex->serves(http::RestApi(http::RestApi::GET, "/foo", true))) << "no placeholder route";
+    EXPECT_TRUE(hubrex->serves(http::RestApi(http::RestApi::GET, "/managedservers", true)));
     EXPECT_EQ(inProcess(http::RestApi::GET, "/managedservers"), http::HTTPCommand::HTTP_SUCCESS_OK)
         << "no session: no user, no list";
     // The CIM authenticator registered while the library loaded: HOST logins
