@@ -9,8 +9,8 @@
 #include "compat/slp/SlpPeer.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
+#include "e2e/support/E2ENetworkSessions.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 #include "json/Writer.h"
@@ -32,12 +32,11 @@ using e2e::parse;
 
 const char* const VMWARE_HOST = slptest::OTHER_IP;
 
-class CimHostE2E : public e2e::SimulatedSessionsTest {
+class CimHostE2E : public e2e::NetworkSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_network = slptest::addHostInterface("198.51.100.1");
-        if (!s_network || !createAccounts()) {
+        if (!enterNetwork()) {
             return;
         }
         s_certificates = new cimtest::Certificates(cimtest::makeCertificates({VMWARE_HOST}));
@@ -80,21 +79,11 @@ protected:
         }
     }
 
-    void SetUp() override
-    {
-        if (!s_network) {
-            GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
-        }
-        SimulatedSessionsTest::SetUp();
-    }
-
-    static bool s_network;
     static cimtest::Certificates* s_certificates;
     static cimtest::CimServer* s_cim;
     static slptest::SlpPeer* s_peer;
 };
 
-bool CimHostE2E::s_network = false;
 cimtest::Certificates* CimHostE2E::s_certificates = nullptr;
 cimtest::CimServer* CimHostE2E::s_cim = nullptr;
 slptest::SlpPeer* CimHostE2E::s_peer = nullptr;

@@ -9,8 +9,8 @@
 #include "compat/slp/PrivateNetwork.h"
 #include "compat/slp/SlpPeer.h"
 #include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ENetworkSessions.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 #include "json/Writer.h"
@@ -34,12 +34,11 @@ using e2e::textOf;
 
 const char* const VMWARE_HOST = slptest::OTHER_IP;
 
-class CimLoginE2E : public e2e::SimulatedSessionsTest {
+class CimLoginE2E : public e2e::NetworkSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_network = slptest::addHostInterface("198.51.100.1");
-        if (!s_network || !createAccounts()) {
+        if (!enterNetwork()) {
             return;
         }
         s_certificates = new cimtest::Certificates(cimtest::makeCertificates({VMWARE_HOST}));
@@ -80,11 +79,10 @@ protected:
 
     void SetUp() override
     {
-        if (!s_network) {
-            GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
+        NetworkSessionsTest::SetUp();
+        if (!IsSkipped()) {
+            s_cim->clearLog();
         }
-        SimulatedSessionsTest::SetUp();
-        s_cim->clearLog();
     }
 
     static HttpResponse login(const std::string& user, const std::string& password)
@@ -99,13 +97,11 @@ protected:
                                  {"Content-Type: application/json"});
     }
 
-    static bool s_network;
     static cimtest::Certificates* s_certificates;
     static cimtest::CimServer* s_cim;
     static slptest::SlpPeer* s_peer;
 };
 
-bool CimLoginE2E::s_network = false;
 cimtest::Certificates* CimLoginE2E::s_certificates = nullptr;
 cimtest::CimServer* CimLoginE2E::s_cim = nullptr;
 slptest::SlpPeer* CimLoginE2E::s_peer = nullptr;

@@ -3,10 +3,9 @@
 // read-only session, in the test's private network (a veth pair gives the
 // host its address). A user's list lives in an enciphered file of its own;
 // logins are stored whole and answered without their password.
-#include "compat/slp/PrivateNetwork.h"
 #include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ENetworkSessions.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 
@@ -27,12 +26,11 @@ namespace fs = boost::filesystem;
 
 const std::string PREFIX = e2e::E2EServer::URI_PREFIX;
 
-class GatewayE2E : public e2e::SimulatedSessionsTest {
+class GatewayE2E : public e2e::NetworkSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_network = slptest::addHostInterface("198.51.100.1");
-        if (!s_network || !createAccounts()) {
+        if (!enterNetwork()) {
             return;
         }
         e2e::ServerOptions options = sessionOptions();
@@ -40,14 +38,6 @@ protected:
         options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
         startServer(options);
         fs::create_directories(s_server->home() + "/bin/managedservers");
-    }
-
-    void SetUp() override
-    {
-        if (!s_network) {
-            GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
-        }
-        SimulatedSessionsTest::SetUp();
     }
 
     static std::string listFile(const authtest::LocalAccount& account)
@@ -63,11 +53,7 @@ protected:
         json::Object servers = parse(s_server->get("/servers"));
         return textOf(servers["values"][0]["properties"]["displayId"]);
     }
-
-    static bool s_network;
 };
-
-bool GatewayE2E::s_network = false;
 
 TEST_F(GatewayE2E, UsersResourcesDescribeTheCaller)
 {
