@@ -8,6 +8,7 @@
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "json/Array.h"
@@ -24,56 +25,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 const unsigned int CIM_AGENT_ID = 31;
 const char* const SERVER_ID = "{server_id}";
-
-// The text, number or flag at a member, read leniently: a missing member or
-// one of another kind reads as "", 0 or false.
-const json::UnknownElement* memberOf(const json::UnknownElement& element, const char* name)
-{
-    if (!element.Is<json::Object>()) {
-        return nullptr;
-    }
-    const json::Object& object = element.CastTo<json::Object>();
-    const json::Object::const_iterator member = object.Find(name);
-    return member != object.end() ? &member->element : nullptr;
-}
-
-const json::UnknownElement* firstOf(const json::UnknownElement* element)
-{
-    if (element == nullptr || !element->Is<json::Array>() || element->CastTo<json::Array>().Empty()) {
-        return nullptr;
-    }
-    return &element->CastTo<json::Array>()[0];
-}
-
-const json::UnknownElement* path(const json::UnknownElement& root, std::initializer_list<const char*> names)
-{
-    const json::UnknownElement* element = &root;
-    for (const char* name : names) {
-        if (element == nullptr) {
-            return nullptr;
-        }
-        element = name[0] == '#' ? firstOf(element) : memberOf(*element, name);
-    }
-    return element;
-}
-
-std::string textAt(const json::UnknownElement& root, std::initializer_list<const char*> names)
-{
-    const json::UnknownElement* element = path(root, names);
-    return element != nullptr && element->Is<json::String>() ? element->CastTo<json::String>().Value() : "";
-}
-
-double numberAt(const json::UnknownElement& root, std::initializer_list<const char*> names)
-{
-    const json::UnknownElement* element = path(root, names);
-    return element != nullptr && element->Is<json::Number>() ? element->CastTo<json::Number>().Value() : 0;
-}
-
-bool flagAt(const json::UnknownElement& root, std::initializer_list<const char*> names)
-{
-    const json::UnknownElement* element = path(root, names);
-    return element != nullptr && element->Is<json::Boolean>() && element->CastTo<json::Boolean>().Value();
-}
 
 Status fail(http::HTTPCommand* command)
 {
@@ -169,16 +120,21 @@ bool GatewayManager::serverInfo(http::HTTPCommand& command, const std::string& s
     }
     std::vector<Server> claims;
     for (const json::UnknownElement& entry : values->element.CastTo<json::Array>()) {
-        if (textAt(entry, {"properties", "displayId"}) != serverId) {
+        // Read leniently: a missing member or one of another kind reads as
+        // "", 0 or false; the numbers are the floating ones of the list.
+        if (plugins::support::textAt(entry, "properties", "displayId") != serverId) {
             continue;
         }
         Server claim;
         claim.id = serverId;
-        claim.address = textAt(entry, {"address"});
-        claim.pivot = flagAt(entry, {"properties", "isPivot"});
-        const double agent = numberAt(entry, {"properties", "agents", "#", "id"});
+        claim.address = plugins::support::textAt(entry, "address");
+        claim.pivot = plugins::support::booleanAt(entry, "properties", "isPivot");
+        const json::Number* agentId = json::find<json::Number>(entry, "properties", "agents", 0, "id");
+        const double agent = agentId == nullptr ? 0 : agentId->Value();
         claim.agentId = agent >= 0 && agent < 4294967296.0 ? static_cast<unsigned int>(agent) & 0xFF : 0;
-        const double port = numberAt(entry, {"properties", "agents", "#", "listen", "#", "port"});
+        const json::Number* portNumber =
+            json::find<json::Number>(entry, "properties", "agents", 0, "listen", 0, "port");
+        const double port = portNumber == nullptr ? 0 : portNumber->Value();
         claim.port = port >= 1 && port <= 65535 ? static_cast<unsigned int>(port) : 0;
         // The local server's own "displayId" always means this server.
         if (claim.pivot) {

@@ -14,7 +14,6 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <vector>
 
@@ -234,13 +233,12 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, cons
         return reply.elementNotFoundBadRequest(ALARM_ELEMENT);
     }
     // 4. The action, compared exactly; the state must allow it.
-    std::string action;
-    try {
-        action = static_cast<const json::String&>(request[JC::ACTION]).Value();
-    } catch (const json::Exception& error) {
-        utils::formatted_log_t(utils::ERROR, "no action text in the request: %1%") % error.what();
+    const json::String* actionText = json::find<json::String>(request, JC::ACTION);
+    if (actionText == nullptr) {
+        utils::formatted_log_t(utils::ERROR, "no action text in the request");
         return reply.unusableRequestValue();
     }
+    const std::string& action = actionText->Value();
     std::size_t index = 0;
     while (index < 4 && action != ACTIONS[index]) {
         ++index;

@@ -52,29 +52,20 @@ json::Array linkedDocuments(const BasePlugin& plugin, const json::Array* links, 
         return documents;
     }
     for (std::size_t i = 0; i < count && i < links->Size(); ++i) {
-        try {
-            const json::Object& link = (*links)[i];
-            const std::string uri = support::textAt(link, JC::URI);
-            documents.Insert(childDocument(plugin, utils::Conversion::trimPrefixURI(uri)));
-        } catch (const json::Exception&) {
-            documents.Insert(json::Object());
-        }
+        // An element that is no object links to nothing: an empty document.
+        const json::Object* link = json::find<json::Object>(*links, i);
+        documents.Insert(link == nullptr ? json::Object()
+                                         : childDocument(plugin, utils::Conversion::trimPrefixURI(
+                                                                     support::textAt(*link, JC::URI))));
     }
     return documents;
 }
 
+// "count" when it is a number above 0 (cut toward zero); else 0.
 std::size_t countMember(const json::Object& object)
 {
-    auto member = object.Find(JC::COUNT);
-    if (member == object.end()) {
-        return 0;
-    }
-    try {
-        const double count = static_cast<const json::Number&>(member->element).Value();
-        return count > 0 ? static_cast<std::size_t>(count) : 0;
-    } catch (const json::Exception&) {
-        return 0;
-    }
+    const json::Number* count = json::find<json::Number>(object, JC::COUNT);
+    return count != nullptr && count->Value() > 0 ? static_cast<std::size_t>(count->Value()) : 0;
 }
 
 } // namespace

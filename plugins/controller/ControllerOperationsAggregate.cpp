@@ -127,7 +127,7 @@ public:
             auto properties = entry.Find(JC::PROPERTIES);
             if (properties == entry.end()) {
                 entry[JC::PROPERTIES] = json::Object();
-            } else if (!isObject(properties->element)) {
+            } else if (!properties->element.Is<json::Object>()) {
                 properties->element = json::Object();
             } else {
                 json::Object& inner = properties->element;
@@ -139,23 +139,13 @@ public:
     }
 
 private:
-    static bool isObject(const json::UnknownElement& element)
-    {
-        try {
-            static_cast<void>(static_cast<const json::Object&>(element));
-            return true;
-        } catch (const json::Exception&) {
-            return false;
-        }
-    }
-
     static void removeUnlessFilledObject(json::Object& object, const char* name)
     {
         auto member = object.Find(name);
         if (member == object.end()) {
             return;
         }
-        if (isObject(member->element) && !static_cast<const json::Object&>(member->element).Empty()) {
+        if (member->element.Is<json::Object>() && !member->element.CastTo<json::Object>().Empty()) {
             return;
         }
         // The model has no erase: the other members are copied in their order.

@@ -1,6 +1,7 @@
 #include "plugins/controlleroperations/ScheduleRequest.h"
 
 #include "plugins/support/ElementUri.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/ControllerSettings.h"
@@ -32,32 +33,12 @@ const std::pair<const char*, std::int64_t> SCHEDULE_TEXTS[] = {
     {JC::MONTHLY, 2592000}, {JC::CONTINUOUSLY, -1},
 };
 
-bool has(const json::Object& object, const char* name)
-{
-    return object.Find(name) != object.end();
-}
-
-std::string textOf(const json::UnknownElement& member)
-{
-    return member.Is<json::String>() ? member.CastTo<json::String>().Value() : std::string();
-}
-
-// A number of either numeric type; 0 for anything else.
-double numberOf(const json::UnknownElement& member)
-{
-    if (member.Is<json::Number>()) {
-        return member.CastTo<json::Number>().Value();
-    }
-    if (member.Is<json::UInt64>()) {
-        return static_cast<double>(member.CastTo<json::UInt64>().Value());
-    }
-    return 0;
-}
+using support::memberOf;
 
 // An upper-cased "mode" text.
 std::string upperText(const json::UnknownElement& member)
 {
-    std::string text = textOf(member);
+    std::string text = support::textAt(member);
     utils::StringHelper::to_upper(text);
     return text;
 }
@@ -103,7 +84,7 @@ bool writeExclusions(const json::UnknownElement& member, const OwnController& ow
 bool writeInterval(const json::UnknownElement& member, const ScheduleRecordForm& form,
                    std::vector<std::uint8_t>& record)
 {
-    const std::int64_t interval = scheduleModeValue(textOf(member));
+    const std::int64_t interval = scheduleModeValue(support::textAt(member));
     if (interval == UNKNOWN_SCHEDULE_TEXT) {
         return false;
     }
@@ -156,7 +137,7 @@ std::int64_t scheduleModeValue(const std::string& text)
 
 bool concurrencyByte(const json::UnknownElement& member, std::uint8_t& value)
 {
-    const double number = std::trunc(numberOf(member));
+    const double number = std::trunc(support::numberOr(&member, 0));
     if (!(number >= std::numeric_limits<std::int32_t>::min() &&
           number <= std::numeric_limits<std::int32_t>::max())) {
         return false;
@@ -169,7 +150,7 @@ bool controllerStartTime(const json::UnknownElement& member, std::uint32_t& seco
 {
     std::tm local{};
     try {
-        utils::DateTime::fromIsoString(textOf(member), local);
+        utils::DateTime::fromIsoString(support::textAt(member), local);
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "startTime: %1%") % error.what();
         return false;
@@ -218,7 +199,7 @@ bool applyPatrolReadSchedule(const json::Object& parameters, const OwnController
                              bool& startImmediately)
 {
     const MutableRecord out(record.data(), record.size());
-    if (!has(parameters, JC::MODE)) {
+    if (!memberOf(parameters, JC::MODE)) {
         return false;
     }
     const std::int64_t mode = scheduleModeValue(upperText(parameters[JC::MODE]));
@@ -226,30 +207,30 @@ bool applyPatrolReadSchedule(const json::Object& parameters, const OwnController
         return false;
     }
     out.set(patrolreadprops::kMode, static_cast<std::uint8_t>(mode));
-    if (has(parameters, JC::MAX_CONCURRENCY)) {
+    if (memberOf(parameters, JC::MAX_CONCURRENCY)) {
         std::uint8_t concurrency = 0;
         if (!concurrencyByte(parameters[JC::MAX_CONCURRENCY], concurrency) || concurrency == 0) {
             return false;
         }
         out.set(patrolreadprops::kMaxConcurrentDrives, concurrency);
     }
-    if (has(parameters, JC::IS_INCLUDE_SSD)) {
+    if (memberOf(parameters, JC::IS_INCLUDE_SSD)) {
         const json::UnknownElement& member = parameters[JC::IS_INCLUDE_SSD];
         const bool include = member.Is<json::Boolean>() && member.CastTo<json::Boolean>().Value();
         out.set(patrolreadprops::kIncludeSsd, include ? 1 : 0);
     }
-    if (has(parameters, JC::INTERVAL) && !writeInterval(parameters[JC::INTERVAL], form, record)) {
+    if (memberOf(parameters, JC::INTERVAL) && !writeInterval(parameters[JC::INTERVAL], form, record)) {
         return false;
     }
     startImmediately = false;
-    if (has(parameters, START_IMMEDIATELY)) {
+    if (memberOf(parameters, START_IMMEDIATELY)) {
         const json::UnknownElement& member = parameters[START_IMMEDIATELY];
         startImmediately = member.Is<json::Boolean>() && member.CastTo<json::Boolean>().Value();
     }
-    if (has(parameters, JC::START_TIME) && !writeStartTime(parameters[JC::START_TIME], form, record)) {
+    if (memberOf(parameters, JC::START_TIME) && !writeStartTime(parameters[JC::START_TIME], form, record)) {
         return false;
     }
-    return !has(parameters, JC::EXCLUDE_VIRTUAL_DRIVES) ||
+    return !memberOf(parameters, JC::EXCLUDE_VIRTUAL_DRIVES) ||
            writeExclusions(parameters[JC::EXCLUDE_VIRTUAL_DRIVES], own, form, record);
 }
 
@@ -257,7 +238,7 @@ bool applyConsistencyCheckSchedule(const json::Object& parameters, const OwnCont
                                    const ScheduleRecordForm& form, std::vector<std::uint8_t>& record)
 {
     const MutableRecord out(record.data(), record.size());
-    if (!has(parameters, JC::MODE)) {
+    if (!memberOf(parameters, JC::MODE)) {
         return false;
     }
     const std::string mode = upperText(parameters[JC::MODE]);
@@ -271,7 +252,7 @@ bool applyConsistencyCheckSchedule(const json::Object& parameters, const OwnCont
             return false;
         }
         working = static_cast<std::uint8_t>(value);
-        if (has(parameters, JC::MAX_CONCURRENCY)) {
+        if (memberOf(parameters, JC::MAX_CONCURRENCY)) {
             if (!concurrencyByte(parameters[JC::MAX_CONCURRENCY], concurrency)) {
                 return false;
             }
@@ -284,20 +265,20 @@ bool applyConsistencyCheckSchedule(const json::Object& parameters, const OwnCont
     if (working == 0) {
         return true;
     }
-    if (has(parameters, JC::MAX_CONCURRENCY)) {
+    if (memberOf(parameters, JC::MAX_CONCURRENCY)) {
         if (concurrency == 0) {
             return false;
         }
         out.set(ccscheduleprops::kMaxConcurrentDrives, concurrency);
     }
-    if (has(parameters, JC::INTERVAL) && !writeInterval(parameters[JC::INTERVAL], form, record)) {
+    if (memberOf(parameters, JC::INTERVAL) && !writeInterval(parameters[JC::INTERVAL], form, record)) {
         return false;
     }
-    if (has(parameters, JC::EXCLUDE_VIRTUAL_DRIVES) &&
+    if (memberOf(parameters, JC::EXCLUDE_VIRTUAL_DRIVES) &&
         !writeExclusions(parameters[JC::EXCLUDE_VIRTUAL_DRIVES], own, form, record)) {
         return false;
     }
-    return !has(parameters, JC::START_TIME) || writeStartTime(parameters[JC::START_TIME], form, record);
+    return !memberOf(parameters, JC::START_TIME) || writeStartTime(parameters[JC::START_TIME], form, record);
 }
 
 } // namespace ctrlops

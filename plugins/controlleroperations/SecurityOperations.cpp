@@ -141,27 +141,6 @@ json::Array keyModes(const FrameRequest& r, const drovex::ConstRecord& ctrlInfo)
     return modes;
 }
 
-// A text member of "parameters": false when it is there and no text.
-bool optionalText(const json::Object& parameters, const char* name, std::string& value)
-{
-    auto member = parameters.Find(name);
-    if (member == parameters.end()) {
-        value.clear();
-        return true;
-    }
-    if (!member->element.Is<json::String>()) {
-        return false;
-    }
-    value = member->element.CastTo<json::String>().Value();
-    return true;
-}
-
-// A text member that must be there.
-bool requiredText(const json::Object& parameters, const char* name, std::string& value)
-{
-    return parameters.Find(name) != parameters.end() && optionalText(parameters, name, value);
-}
-
 // Copies as strncpy does: at most the field's width, no end when the text fills it.
 void copyText(std::vector<std::uint8_t>& record, drovex::TextField field, const std::string& text)
 {
@@ -174,15 +153,26 @@ struct KeyRequest {
     std::string keyId, key, passPhrase, verification, mode;
 };
 
+// The texts of "parameters": the mode (and for CHANGE the verification)
+// required, the others optional (absent: empty); one of another kind refuses.
 bool readKeyRequest(const json::Object& parameters, bool change, KeyRequest& k)
 {
-    if (!requiredText(parameters, MODE, k.mode) ||
-        (change && !requiredText(parameters, VERIFICATION, k.verification)) ||
-        !optionalText(parameters, JC::SECURITY_KEY_ID, k.keyId) ||
-        !optionalText(parameters, JC::SECURITY_KEY, k.key) ||
-        !optionalText(parameters, PASS_PHRASE, k.passPhrase)) {
+    using support::memberOf;
+    using support::strictText;
+    const support::StrictMember<std::string> mode = strictText(memberOf(parameters, MODE));
+    const support::StrictMember<std::string> verification = strictText(memberOf(parameters, VERIFICATION));
+    const support::StrictMember<std::string> keyId = strictText(memberOf(parameters, JC::SECURITY_KEY_ID));
+    const support::StrictMember<std::string> key = strictText(memberOf(parameters, JC::SECURITY_KEY));
+    const support::StrictMember<std::string> passPhrase = strictText(memberOf(parameters, PASS_PHRASE));
+    if (!mode.valid() || (change && !verification.valid()) || keyId.refused() || key.refused() ||
+        passPhrase.refused()) {
         return false;
     }
+    k.mode = mode.value;
+    k.verification = change ? verification.value : k.verification;
+    k.keyId = keyId.value;
+    k.key = key.value;
+    k.passPhrase = passPhrase.value;
     return k.mode == MODE_LKM || k.mode == MODE_TPM || k.mode == MODE_EKM;
 }
 
@@ -298,11 +288,12 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
         }
         if (action == ACTION_UNLOCK) {
             // 6.
-            std::string verification;
-            if (!requiredText(*parameters, VERIFICATION, verification)) {
+            const support::StrictMember<std::string> verification =
+                support::strictText(support::memberOf(*parameters, VERIFICATION));
+            if (!verification.valid()) {
                 return reply.invalidUriParameter();
             }
-            std::vector<std::uint8_t> record = verificationRecord(verification);
+            std::vector<std::uint8_t> record = verificationRecord(verification.value);
             status = r.table->authenticateKeyController(r.controllerId, record.data(), r.serverId.c_str(),
                                                         r.sessionId.c_str());
             return status != 0 ? failed(r, reply, status) : reply.success();

@@ -2,6 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "plugins/support/MemberReads.h"
 #include "utils/Conversion.h"
 
 namespace plugins {
@@ -11,23 +12,8 @@ namespace {
 
 using JC = constants::JsonConstants;
 
-bool has(const json::Object& object, const std::string& name)
-{
-    return object.Find(name) != object.end();
-}
-
-// The text of a string member; empty for a missing or non-text member.
-std::string textOf(const json::Object& object, const std::string& name)
-{
-    if (!has(object, name)) {
-        return std::string();
-    }
-    try {
-        return static_cast<const json::String&>(object[name]).Value();
-    } catch (const json::Exception&) {
-        return std::string();
-    }
-}
+using support::memberOf;
+using support::textAt;
 
 std::string recordText(const drovex::ConstRecord& record, drovex::TextField field)
 {
@@ -77,10 +63,10 @@ json::Object driveGroupDriveProperties(const json::Object& properties, const dro
 json::Object driveMember(const json::Object& properties, json::Object links, const std::string& listUri,
                          const std::string& controllerUri, const std::string& deviceText)
 {
-    if (has(links, JC::DRIVE_GROUP)) {
+    if (memberOf(links, JC::DRIVE_GROUP)) {
         links[JC::DRIVE_GROUP] = json::String(controllerUri + "/drivegroup");
     }
-    if (has(links, "spare")) {
+    if (memberOf(links, "spare")) {
         links["spare"] = json::String(controllerUri + "/spare/" + deviceText);
     }
     json::Object self;
@@ -95,16 +81,16 @@ json::Object driveMember(const json::Object& properties, json::Object links, con
 
 void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath, int primaryRaidLevel)
 {
-    if (primaryRaidLevel >= 0 && has(drive, JC::PROPERTIES)) {
+    if (primaryRaidLevel >= 0 && memberOf(drive, JC::PROPERTIES)) {
         json::Object& properties = drive[JC::PROPERTIES];
         const std::string level = std::to_string(primaryRaidLevel);
         for (const char* name : {JC::RAID_LEVEL, JC::DISPLAY_RAID_LEVEL}) {
-            if (has(properties, name)) {
+            if (memberOf(properties, name)) {
                 properties[name] = json::String(level);
             }
         }
     }
-    if (has(drive, JC::PROPERTIES)) {
+    if (memberOf(drive, JC::PROPERTIES)) {
         // The list shows no host exposure.
         const json::Object& properties = drive[JC::PROPERTIES];
         json::Object kept;
@@ -116,17 +102,17 @@ void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath, i
         drive[JC::PROPERTIES] = kept;
     }
     json::Object& self = drive[JC::SELF];
-    const std::string oldSelf = textOf(self, JC::URI);
+    const std::string oldSelf = textAt(self, JC::URI);
     const json::Object& properties = drive[JC::PROPERTIES];
-    const std::string targetText = textOf(properties, JC::DISPLAY_ID);
+    const std::string targetText = textAt(properties, JC::DISPLAY_ID);
     self[JC::URI] = json::String(listPath + "/" + targetText);
-    if (!has(drive, JC::URIS)) {
+    if (!memberOf(drive, JC::URIS)) {
         return;
     }
     // The element's own links ("<self>/controllers", ...) move under the list.
     json::Object& links = drive[JC::URIS];
     for (auto it = links.begin(); it != links.end(); ++it) {
-        const std::string link = textOf(links, it->name);
+        const std::string link = textAt(links, it->name);
         if (!oldSelf.empty() && link.compare(0, oldSelf.size() + 1, oldSelf + "/") == 0) {
             it->element = json::String(listPath + link.substr(oldSelf.size()));
         }

@@ -14,6 +14,7 @@
 #include "plugins/support/BodyRules.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ElementUri.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
@@ -44,16 +45,13 @@ const std::vector<support::MemberRule>& bodyRules()
     return rules;
 }
 
-bool has(const json::Object& object, const char* name)
-{
-    return object.Find(name) != object.end();
-}
+using support::memberOf;
 
 // The body's action, level and drive URIs; false when it is not a START
 // with both parameters (the drive URIs must be texts).
 bool readBody(const json::Object& body, std::uint8_t& level, std::vector<std::string>& uris)
 {
-    if (!has(body, JC::ACTION) || !has(body, JC::PARAMETERS)) {
+    if (!memberOf(body, JC::ACTION) || !memberOf(body, JC::PARAMETERS)) {
         return false;
     }
     const json::UnknownElement& action = body[JC::ACTION];
@@ -62,7 +60,7 @@ bool readBody(const json::Object& body, std::uint8_t& level, std::vector<std::st
         return false;
     }
     const json::Object& parameters = body[JC::PARAMETERS].CastTo<json::Object>();
-    if (!has(parameters, JC::RAID_LEVEL) || !has(parameters, JC::PHYSICAL_DEVICES)) {
+    if (!memberOf(parameters, JC::RAID_LEVEL) || !memberOf(parameters, JC::PHYSICAL_DEVICES)) {
         return false;
     }
     const json::UnknownElement& raidLevel = parameters[JC::RAID_LEVEL];

@@ -1,6 +1,7 @@
 #include "plugins/enclosure/EnclosureStatusSection.h"
 
 #include "plugins/enclosure/EnclosureSensors.h"
+#include "plugins/support/MemberReads.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/EnclosureStatus.h"
@@ -9,16 +10,7 @@
 namespace plugins {
 namespace enclosure {
 
-namespace {
-
-const json::Array& arrayOf(const json::Object& object, const char* name)
-{
-    static const json::Array empty;
-    const auto it = object.Find(name);
-    return it == object.end() ? empty : static_cast<const json::Array&>(it->element);
-}
-
-} // namespace
+using support::arrayAt;
 
 void writeStatus(EnclosureDocumentContext& context, json::Object& properties)
 {
@@ -41,19 +33,19 @@ void writeStatus(EnclosureDocumentContext& context, json::Object& properties)
     const json::Object sensors =
         enclosure::enclosureStatusObject(extOk ? &statusExt : nullptr, plainOk ? &statusPlain : nullptr);
     properties["tempSensorCount"] = details["tempSensorCount"];
-    if (!arrayOf(sensors, "tempSensor").Empty()) {
-        properties["temperatureSensors"] = arrayOf(sensors, "tempSensor");
+    if (!arrayAt(sensors, "tempSensor").Empty()) {
+        properties["temperatureSensors"] = arrayAt(sensors, "tempSensor");
     }
-    const json::Array& voltages = arrayOf(sensors, "voltageSensors");
+    const json::Array& voltages = arrayAt(sensors, "voltageSensors");
     properties["voltageSensorCount"] = json::Number(static_cast<double>(voltages.Size()));
     if (!voltages.Empty()) {
         properties["voltageSensors"] = voltages;
     }
     properties["powerSupplyCount"] = details["powerSupplyCount"];
-    properties["powerSupplys"] = arrayOf(sensors, "powerSupply");
+    properties["powerSupplys"] = arrayAt(sensors, "powerSupply");
     properties["fanCount"] = details["fanCount"];
-    if (!arrayOf(sensors, "fan").Empty()) {
-        properties["fans"] = arrayOf(sensors, "fan");
+    if (!arrayAt(sensors, "fan").Empty()) {
+        properties["fans"] = arrayAt(sensors, "fan");
     }
     properties["alarmCount"] = details["alarmCount"];
     properties["SIMCount"] = details["SIMCount"];

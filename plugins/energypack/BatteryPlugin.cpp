@@ -95,9 +95,4 @@ bool BatteryPlugin::readLearnTarget(const RequestTarget& params, support::Reply&
     return true;
 }
 
-std::string BatteryPlugin::actionOf(const json::Object& request)
-{
-    return static_cast<const json::String&>(request[JC::ACTION]).Value();
-}
-
 } // namespace plugins

@@ -67,9 +67,6 @@ private:
     // operation): access, server, table, controller, controller information
     // and the energy pack. False once answered.
     bool readLearnTarget(const RequestTarget& params, support::Reply& reply, Target& target) const;
-    // The "action" text of a POST body; throws json::Exception when missing
-    // or not a text.
-    static std::string actionOf(const json::Object& request);
     // The learn requests: the collection form (Operations) or the LEARN form.
     Status answerLearnRequest(const RequestTarget& params, const json::Object& request,
                               json::Object& response, bool collection) const;

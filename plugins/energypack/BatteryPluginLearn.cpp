@@ -9,6 +9,7 @@
 
 #include "plugins/energypack/LearnRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -35,6 +36,9 @@ HTTP::HTTPStatus_ carryOut(const LearnPlan& plan, support::Reply& reply, const _
     if (plan.refusal == LearnPlan::INVALID_PARAMETER) {
         return plan.refusalStatus == HTTP::HTTP_CLIENT_ERROR_NOT_FOUND ? reply.invalidUriParameterNotFound()
                                                                        : reply.invalidUriParameter();
+    }
+    if (plan.refusal == LearnPlan::FAILURE) {
+        return reply.internalFailure();
     }
     if (plan.refusal == LearnPlan::NOT_ALLOWED) {
         return plan.refusalStatus == HTTP::HTTP_CLIENT_ERROR_NOT_FOUND ? reply.operationNotAllowedNotFound()
@@ -90,8 +94,17 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
         const _COMMAND_HELPER_INFO& table = *target.table;
         const char* server = target.serverId.c_str();
         const char* session = target.session.c_str();
-        // 9-10. The action, compared exactly.
-        const std::string action = actionOf(request);
+        // 9-10. The action, compared exactly; one that is no text is refused
+        // as an unknown one is, a missing one is a failure.
+        const support::StrictMember<std::string> actionText =
+            support::strictText(support::memberOf(request, JC::ACTION));
+        if (actionText.absent()) {
+            return reply.internalFailure();
+        }
+        if (actionText.refused()) {
+            return reply.operationNotAllowed();
+        }
+        const std::string& action = actionText.value;
         std::vector<std::uint8_t> properties;
         if (action == JC::ACTION_START) {
             LearnPlan start;
@@ -112,8 +125,19 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
         if (status != 0) {
             return commandFailure(reply, target, status);
         }
-        const LearnPlan plan = collection ? energypack::scheduleOperations(request, properties)
-                                          : energypack::scheduleLearn(request[JC::PARAMETERS], properties);
+        if (collection) {
+            return carryOut(energypack::scheduleOperations(request, properties), reply, table,
+                            target.controllerId, properties, server, session, target.uri);
+        }
+        const support::StrictMember<const json::Object*> parameters =
+            support::strictObject(support::memberOf(request, JC::PARAMETERS));
+        if (parameters.absent()) {
+            return reply.internalFailure();
+        }
+        if (parameters.refused()) {
+            return reply.invalidUriParameter();
+        }
+        const LearnPlan plan = energypack::scheduleLearn(*parameters.value, properties);
         return carryOut(plan, reply, table, target.controllerId, properties, server, session, target.uri);
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::BatteryPlugin learn request failed");

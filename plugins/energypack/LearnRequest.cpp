@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/EnergyPack.h"
+#include "plugins/support/MemberReads.h"
 #include "utils/DateTime.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
@@ -24,11 +25,6 @@ const double SECONDS_PER_WEEK = 604800.0;
 const double MAX_FIELD_SECONDS = 4294967295.0; // the largest 32-bit count
 const std::int64_t TIME_SPAN = std::int64_t{1} << 32;
 const char* const DELAY_PARTS[] = {JC::YEAR, JC::MONTH, JC::DAY, JC::HOUR, JC::MINUTE, JC::SECOND};
-
-bool has(const json::Object& object, const char* name)
-{
-    return object.Find(name) != object.end();
-}
 
 // Weeks as a 32-bit count of seconds; false when the product lies outside
 // 0 .. 2^32 - 1 (checked before any conversion to an integer).
@@ -84,15 +80,23 @@ LearnPlan LearnPlan::refused(Refusal why, http::HTTPCommand::HTTPStatus_ status)
     return plan;
 }
 
+LearnPlan LearnPlan::failed()
+{
+    LearnPlan plan;
+    plan.refusal = FAILURE;
+    plan.refusalStatus = HTTP::HTTP_SERVER_ERROR_INTERNAL;
+    return plan;
+}
+
 LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t>& bytes)
 {
+    using support::memberOf;
     const drovex::MutableRecord properties(bytes.data(), bytes.size());
-    json::Object copy = parameters;
     // 14. The mode, upper-cased; a non-text is the empty text.
-    if (!has(copy, JC::MODE)) {
+    if (!memberOf(parameters, JC::MODE)) {
         return LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    std::string mode = static_cast<json::String&>(copy[JC::MODE]).Value();
+    std::string mode = support::textAt(parameters, JC::MODE);
     utils::StringHelper::to_upper(mode);
     LearnPlan plan;
     // 15. DISABLED writes the mode alone; MANUAL starts a learn cycle.
@@ -111,37 +115,38 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
     properties.set(bbuproperties::kLearnMode, bbuproperties::kModeAuto);
     const LearnPlan invalid =
         LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-    // 16. The interval, in weeks.
-    if (has(copy, JC::INTERVAL)) {
-        json::Object& interval = copy[JC::INTERVAL];
-        if (has(interval, JC::VALUE)) {
-            const double weeks = static_cast<json::Number&>(interval[JC::VALUE]).Value();
-            const std::string unit = static_cast<json::String&>(interval[JC::UNIT]).Value();
-            std::uint32_t seconds = 0;
-            if (!(weeks > 0.0) || unit != JC::WEEK || !weeksToSeconds(weeks, seconds)) {
-                return invalid;
-            }
-            properties.set(bbuproperties::kLearnInterval, seconds);
+    // 16. The interval, in weeks: an interval that is no object names no
+    // value, a value that is no number is 0 weeks and a unit that is no
+    // text the empty one.
+    const json::Object& interval = support::objectAt(parameters, JC::INTERVAL);
+    if (memberOf(interval, JC::VALUE)) {
+        const json::Number* weeks = json::find<json::Number>(interval, JC::VALUE);
+        std::uint32_t seconds = 0;
+        if (weeks == nullptr || !(weeks->Value() > 0.0) || support::textAt(interval, JC::UNIT) != JC::WEEK ||
+            !weeksToSeconds(weeks->Value(), seconds)) {
+            return invalid;
         }
+        properties.set(bbuproperties::kLearnInterval, seconds);
     }
-    // 17. The delay in hours.
-    if (has(copy, JC::DELAY_HOUR)) {
+    // 17. The delay in hours; a delay that is no number is 0 hours.
+    if (memberOf(parameters, JC::DELAY_HOUR)) {
+        const json::Number* hours = json::find<json::Number>(parameters, JC::DELAY_HOUR);
         std::uint8_t delay = 0;
-        if (!delayHours(static_cast<json::Number&>(copy[JC::DELAY_HOUR]).Value(), delay)) {
+        if (!delayHours(hours == nullptr ? 0.0 : hours->Value(), delay)) {
             return invalid;
         }
         properties.set(bbuproperties::kLearnDelayHours, delay);
     }
-    // 19. The next learn cycle, stored as given (the delay stays apart).
-    if (has(copy, JC::NEXT_LEARN_TIME)) {
+    // 19. The next learn cycle, stored as given (the delay stays apart); a
+    // time that is no text is refused.
+    if (memberOf(parameters, JC::NEXT_LEARN_TIME)) {
+        const json::String* time = json::find<json::String>(parameters, JC::NEXT_LEARN_TIME);
         std::uint32_t next = 0;
-        if (!controllerSeconds(static_cast<json::String&>(copy[JC::NEXT_LEARN_TIME]).Value(), next)) {
+        if (time == nullptr || !controllerSeconds(time->Value(), next)) {
             return invalid;
         }
         properties.set(bbuproperties::kNextLearnTime, next);
-        if (has(copy, JC::START_IMMEDIATLEY)) {
-            plan.start = static_cast<json::Boolean&>(copy[JC::START_IMMEDIATLEY]).Value();
-        }
+        plan.start = support::booleanAt(parameters, JC::START_IMMEDIATLEY);
     }
     plan.write = true;
     return plan;
@@ -149,9 +154,18 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
 
 LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>& bytes)
 {
+    using support::memberOf;
     const drovex::MutableRecord properties(bytes.data(), bytes.size());
+    const LearnPlan notAllowed =
+        LearnPlan::refused(LearnPlan::NOT_ALLOWED, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // Every member is required, read in this order: the first missing one is
+    // the handler's failure, the first of another kind is refused.
+    const support::StrictMember<std::string> modeText = support::strictText(memberOf(body, JC::MODE));
+    if (!modeText.valid()) {
+        return modeText.absent() ? LearnPlan::failed() : notAllowed;
+    }
     // 4. The mode, compared exactly.
-    const std::string mode = static_cast<const json::String&>(body[JC::MODE]).Value();
+    const std::string& mode = modeText.value;
     std::uint8_t learnMode = 0;
     if (mode == JC::AUTO) {
         learnMode = bbuproperties::kModeAuto;
@@ -162,21 +176,38 @@ LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>
     } else {
         return LearnPlan::refused(LearnPlan::NOT_ALLOWED, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    const LearnPlan notAllowed =
-        LearnPlan::refused(LearnPlan::NOT_ALLOWED, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     // 5. The interval, in weeks.
-    const json::Object& interval = body[JC::INTERVAL];
-    const double weeks = static_cast<const json::Number&>(interval[JC::VALUE]).Value();
-    const std::string unit = static_cast<const json::String&>(interval[JC::UNIT]).Value();
+    const support::StrictMember<const json::Object*> interval =
+        support::strictObject(memberOf(body, JC::INTERVAL));
+    if (!interval.valid()) {
+        return interval.absent() ? LearnPlan::failed() : notAllowed;
+    }
+    const support::StrictMember<double> weeks =
+        support::strictNumber(memberOf(*interval.value, JC::VALUE), -HUGE_VAL, HUGE_VAL);
+    if (!weeks.valid()) {
+        return weeks.absent() ? LearnPlan::failed() : notAllowed;
+    }
+    const support::StrictMember<std::string> unit = support::strictText(memberOf(*interval.value, JC::UNIT));
+    if (!unit.valid()) {
+        return unit.absent() ? LearnPlan::failed() : notAllowed;
+    }
     std::uint32_t seconds = 0;
-    if (unit != JC::WEEK || !weeksToSeconds(weeks, seconds)) {
+    if (unit.value != JC::WEEK || !weeksToSeconds(weeks.value, seconds)) {
         return notAllowed;
     }
     // 6. The delay: its six members added as plain numbers.
-    const json::Object& delay = body[JC::DELAY];
+    const support::StrictMember<const json::Object*> delay = support::strictObject(memberOf(body, JC::DELAY));
+    if (!delay.valid()) {
+        return delay.absent() ? LearnPlan::failed() : notAllowed;
+    }
     double hours = 0.0;
     for (const char* part : DELAY_PARTS) {
-        hours += static_cast<const json::Number&>(delay[part]).Value();
+        const support::StrictMember<double> value =
+            support::strictNumber(memberOf(*delay.value, part), -HUGE_VAL, HUGE_VAL);
+        if (!value.valid()) {
+            return value.absent() ? LearnPlan::failed() : notAllowed;
+        }
+        hours += value.value;
     }
     std::uint8_t delayValue = 0;
     if (!delayHours(hours, delayValue)) {

@@ -8,9 +8,10 @@
 //   scheduleLearn       the "parameters" of SCHEDULE on .../operations/LEARN
 //   scheduleOperations  the flat body of SCHEDULE on .../Operations
 //
-// A member missing where it is required, or of a type that is not converted,
-// throws (json::Exception; an unparsable date std::out_of_range): the
-// handlers answer that {1, "failure"}.
+// A member missing where it is required is a FAILURE plan, and an
+// unparsable date throws (std::out_of_range): the handlers answer both
+// {1, "failure"}. A member of another kind than the plan reads is refused
+// as a value out of range is, unless the form converts it (below).
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -28,6 +29,7 @@ struct LearnPlan {
         NONE,
         INVALID_PARAMETER, // 5002 "Invalid URI Parameter"
         NOT_ALLOWED,       // 69637 "Operation is either not allowed or not supported"
+        FAILURE,           // 500, 1 "failure": a required member is missing
     };
     bool write = false; // write the properties record
     bool start = false; // then start a learn cycle
@@ -35,6 +37,7 @@ struct LearnPlan {
     http::HTTPCommand::HTTPStatus_ refusalStatus = http::HTTPCommand::HTTP_SUCCESS_OK;
 
     static LearnPlan refused(Refusal why, http::HTTPCommand::HTTPStatus_ status);
+    static LearnPlan failed();
 };
 
 // SCHEDULE of .../operations/LEARN. Mode AUTO (letter case ignored) sets
@@ -43,14 +46,17 @@ struct LearnPlan {
 // (local time; from the controller's base of 2000-01-01 up to 2^32 seconds
 // later) with "startImmediately"; DISABLED sets learnMode 1 only; MANUAL
 // starts a learn cycle and writes nothing. Invalid values: 400 (a missing or
-// unknown mode 404) with 5002.
+// unknown mode 404) with 5002. A mode, interval or unit of another kind
+// reads as the empty text or object, a value or delay of another kind as 0
+// and a "startImmediately" of another kind as false; a "nextLearnDateTime"
+// that is no text is invalid.
 HUBREX_EXPORT LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t>& properties);
 
 // SCHEDULE of .../Operations: "mode" "AUTO", "disabled" or "MANUAL" (exact;
 // else 404 69637), "interval" {"value" weeks, "unit" "WEEK"} and "delay"
 // {year, month, day, hour, minute, second} whose sum is the delay in hours,
-// all required; a bad unit, an interval beyond 32 bits of seconds or a delay
-// outside 0..168 answers 400 69637. Writes learnMode, learnInterval and
+// all required; a bad unit, an interval beyond 32 bits of seconds, a delay
+// outside 0..168 or a member of another kind answers 400 69637. Writes learnMode, learnInterval and
 // learnDelayHours.
 HUBREX_EXPORT LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>& properties);
 

@@ -1,6 +1,7 @@
 #include "plugins/event/AlertLocalization.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/MemberReads.h"
 #include "utils/FileBounds.h"
 #include "utils/KeyValueParser.h"
 #include "utils/Logger.h"
@@ -22,35 +23,18 @@ using constants::JsonConstants;
 
 namespace {
 
-// A member of another type or a missing one reads as 0, without adding it.
-int integerMember(const json::Object& object, const char* name)
+// A number inside int's range (both ends left out), truncated toward zero;
+// 0 for no number (a member missing or of another type).
+int truncatedInt(const json::Number* number)
 {
-    auto found = object.Find(name);
-    if (found == object.end()) {
+    if (number == nullptr) {
         return 0;
     }
-    try {
-        const double value = static_cast<const json::Number&>(found->element).Value();
-        if (!(value > std::numeric_limits<int>::min() && value < std::numeric_limits<int>::max())) {
-            return 0;
-        }
-        return static_cast<int>(std::trunc(value));
-    } catch (const json::Exception&) {
+    const double value = number->Value();
+    if (!(value > std::numeric_limits<int>::min() && value < std::numeric_limits<int>::max())) {
         return 0;
     }
-}
-
-template <class T> T memberAs(const json::Object& object, const char* name)
-{
-    auto found = object.Find(name);
-    if (found == object.end()) {
-        return T();
-    }
-    try {
-        return static_cast<const T&>(found->element);
-    } catch (const json::Exception&) {
-        return T();
-    }
+    return static_cast<int>(std::trunc(value));
 }
 
 // The "alertSpec" member of the alert-spec file's text; nullptr when the
@@ -67,7 +51,7 @@ std::shared_ptr<const json::Object> parsedAlertSpec(const std::string&, const st
     } catch (const std::exception&) {
         return nullptr;
     }
-    return std::make_shared<const json::Object>(memberAs<json::Object>(document, "alertSpec"));
+    return std::make_shared<const json::Object>(support::objectAt(document, "alertSpec"));
 }
 
 utils::ParsedFileCache<json::Object>& alertSpecs()
@@ -152,7 +136,7 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert specification - AlertLocalization");
     }
-    m_alertSpec = std::make_shared<const json::Object>(memberAs<json::Object>(document, "alertSpec"));
+    m_alertSpec = std::make_shared<const json::Object>(support::objectAt(document, "alertSpec"));
 }
 
 void AlertLocalization::loadAlertParamLoc(const std::string& locale)
@@ -193,10 +177,11 @@ void AlertLocalization::localizeEvents(const std::string& locale, std::vector<js
             // 3.
             json::Object copy = without(properties, JsonConstants::MESSAGE);
             // 4.
-            const int controllerId = integerMember(properties, JsonConstants::CONTROLLER_ID);
-            const int typeId = integerMember(properties, JsonConstants::TYPE_ID);
-            const int argType = integerMember(properties, JsonConstants::ARG_TYPE);
-            const json::Array parameters = memberAs<json::Array>(properties, JsonConstants::PARAMETERS);
+            const int controllerId =
+                truncatedInt(json::find<json::Number>(properties, JsonConstants::CONTROLLER_ID));
+            const int typeId = truncatedInt(json::find<json::Number>(properties, JsonConstants::TYPE_ID));
+            const int argType = truncatedInt(json::find<json::Number>(properties, JsonConstants::ARG_TYPE));
+            const json::Array parameters = support::arrayAt(properties, JsonConstants::PARAMETERS);
             // 5.
             json::Array texts;
             const std::string message =
@@ -225,7 +210,7 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
 {
     LOG_FUNCTION_ENTRY();
     // 2.-3.
-    const json::Object entry = memberAs<json::Object>(*m_alertSpec, std::to_string(typeId).c_str());
+    const json::Object entry = support::objectAt(*m_alertSpec, std::to_string(typeId));
     // 4.
     const std::string controller = std::to_string(controllerId);
     // 6.

@@ -73,14 +73,12 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const js
     support::Reply reply(response);
     // 1. In-process children only: the row's access.
     // 2. The member "event", an object.
-    json::Object event;
-    try {
-        event = static_cast<const json::Object&>(request[JsonConstants::VORN_EVENT]);
-    } catch (const json::Exception&) {
+    const json::Object* event = json::find<json::Object>(request, JsonConstants::VORN_EVENT);
+    if (event == nullptr) {
         return reply.refusedWithoutBody();
     }
     // 3. Queued only while a session is registered; 4. answered 200 either way.
-    EventQ::get_instance()->addEvent(event);
+    EventQ::get_instance()->addEvent(*event);
     return HTTP::HTTP_SUCCESS_OK;
 }
 
@@ -91,14 +89,12 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const RequestTarget&, const json::
     support::Reply reply(response);
     // 1. In-process children only: the row's access.
     // 2. The member "sessionid", a string.
-    std::string session;
-    try {
-        session = static_cast<const json::String&>(request[JsonConstants::AUTHENTICATION_SESSION_ID]).Value();
-    } catch (const json::Exception&) {
+    const json::String* session = json::find<json::String>(request, JsonConstants::AUTHENTICATION_SESSION_ID);
+    if (session == nullptr) {
         return reply.refusedWithoutBody();
     }
     // 3.-5. Registered with the newest queued number as its mark.
-    registerClient(http::SessionID(session));
+    registerClient(http::SessionID(session->Value()));
     return HTTP::HTTP_SUCCESS_OK;
 }
 
@@ -128,21 +124,19 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
     support::Reply reply(response);
     // 1. In-process children only: the row's access.
     // 2. "sessionid" and "systemId", strings.
-    std::string session;
-    std::string serverId;
-    try {
-        session = static_cast<const json::String&>(request[JsonConstants::AUTHENTICATION_SESSION_ID]).Value();
-        utils::formatted_log_t(utils::DEBUG, "received subscription request with sessionIDStr = %1%") %
-            http::SessionID(session).to_log_string();
-        serverId = static_cast<const json::String&>(request[JsonConstants::SERVER_ID]).Value();
-        utils::formatted_log_t(utils::DEBUG, "received subscription request with strServerID = %1%") %
-            serverId;
-    } catch (const json::Exception&) {
+    const json::String* sessionText =
+        json::find<json::String>(request, JsonConstants::AUTHENTICATION_SESSION_ID);
+    const json::String* serverIdText = json::find<json::String>(request, JsonConstants::SERVER_ID);
+    if (sessionText == nullptr || serverIdText == nullptr) {
         utils::formatted_log_t(utils::CRITICAL,
-                               "Exception generated after subscription request with sessionIDStr = %1%") %
-            http::SessionID(session).to_log_string();
+                               "subscription request without the texts sessionid and systemId");
         return reply.refusedWithoutBody();
     }
+    const std::string& session = sessionText->Value();
+    const std::string& serverId = serverIdText->Value();
+    utils::formatted_log_t(utils::DEBUG, "received subscription request with sessionIDStr = %1%") %
+        http::SessionID(session).to_log_string();
+    utils::formatted_log_t(utils::DEBUG, "received subscription request with strServerID = %1%") % serverId;
     // 3.
     std::uint32_t mark = 0;
     if (!processedMark(http::SessionID(session), mark)) {

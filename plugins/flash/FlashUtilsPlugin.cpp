@@ -4,6 +4,7 @@
 #include "plugins/flash/FlashUtilization.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -30,25 +31,11 @@ namespace {
 // The server the legacy resources name: the local one.
 const char* const LOCAL_SERVER_ID = "0";
 
-const json::Array& arrayOf(const json::Object& object, const char* name)
-{
-    static const json::Array empty;
-    const auto it = object.Find(name);
-    return it == object.end() ? empty : static_cast<const json::Array&>(it->element);
-}
-
-std::string textOf(const json::UnknownElement& object, const char* name)
-{
-    const json::Object& o = object;
-    const auto it = o.Find(name);
-    return it == o.end() ? std::string() : static_cast<const json::String&>(it->element).Value();
-}
-
-double numberOf(const json::Object& object, const char* name)
-{
-    const auto it = object.Find(name);
-    return it == object.end() ? 0.0 : static_cast<const json::Number&>(it->element).Value();
-}
+// The documents of the child requests, read leniently: a member missing or
+// of another kind reads as an empty list, "" or 0.
+using support::arrayAt;
+using support::numberAt;
+using support::textAt;
 
 } // namespace
 
@@ -100,7 +87,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
     // 3-4. the drive groups
     flash::Totals totals;
     const json::Array groups =
-        arrayOf(child(support::childPath({"controller", controllerText, "driveGroups"}),
+        arrayAt(child(support::childPath({"controller", controllerText, "driveGroups"}),
                       "get driveGroup plugin call failed"),
                 "driveGroups");
     totals.noGroups = groups.Empty();
@@ -118,14 +105,14 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
     }
     // 7. every drive group; its last physical drive decides whether it is flash
     for (const json::UnknownElement& group : groups) {
-        const std::string groupPath = utils::Conversion::trimPrefixURI(textOf(group, JC::URI));
+        const std::string groupPath = utils::Conversion::trimPrefixURI(textAt(group, JC::URI));
         bool groupIsFlash = false;
         const json::Object drives =
             child(groupPath + "/physicalDisks", "get DriveGroupPDInfo plug-in call failed");
-        for (const json::UnknownElement& drive : arrayOf(drives, "physicalDisks")) {
+        for (const json::UnknownElement& drive : arrayAt(drives, "physicalDisks")) {
             const json::Object document =
-                child(utils::Conversion::trimPrefixURI(textOf(drive, JC::URI)), nullptr);
-            const auto mediaType = static_cast<long long>(numberOf(document, "mediaType"));
+                child(utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)), nullptr);
+            const auto mediaType = static_cast<long long>(numberAt(document, "mediaType"));
             groupIsFlash = mediaType == 1 || mediaType == 2;
             totals.anyFlash = totals.anyFlash || groupIsFlash;
         }
@@ -134,18 +121,17 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
         }
         const json::Object virtualDrives =
             child(groupPath + "/logicalDrives", "get DriveGroupLDInfo plug-in call failed");
-        for (const json::UnknownElement& drive : arrayOf(virtualDrives, "logicalDrives")) {
+        for (const json::UnknownElement& drive : arrayAt(virtualDrives, "logicalDrives")) {
             std::uint32_t target = 0;
-            plugins::parseDecimalId(textOf(drive, "deviceId"), 0xFFFFFFFFu, target);
-            const json::Object document = child(utils::Conversion::trimPrefixURI(textOf(drive, JC::URI)),
+            plugins::parseDecimalId(textAt(drive, "deviceId"), 0xFFFFFFFFu, target);
+            const json::Object document = child(utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)),
                                                 "get LogicalDriveInfo plug-in call failed");
             const std::string disk = flash::diskNameOf(distribution, target);
             if (disk.empty()) {
                 continue;
             }
-            const json::Object& storage = document["storage"];
-            totals.configured += static_cast<std::uint64_t>(numberOf(storage, "size"));
-            totals.configuredUnit = textOf(storage, "unit");
+            totals.configured += static_cast<std::uint64_t>(numberAt(document, "storage", "size"));
+            totals.configuredUnit = textAt(document, "storage", "unit");
             totals.usedKB += utils::DiskProperty::get_instance()->getDiskUsage(disk);
         }
     }

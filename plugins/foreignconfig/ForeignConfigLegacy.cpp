@@ -29,12 +29,6 @@ namespace {
 constexpr std::uint8_t ALL_CONFIGURATIONS = 255;
 constexpr std::uint32_t MAX_PER_INDEX = 255; // index 255 means all
 
-// A member of a drive document copied as it is; null when it lacks it.
-json::UnknownElement copied(const json::Object& document, const char* name)
-{
-    return support::copyAt(document, name);
-}
-
 } // namespace
 
 int ForeignConfigPlugin::scanCount(const Frame& frame, std::uint32_t& count)
@@ -173,10 +167,10 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const Request
         utils::Conversion::convertSizeInBlocksToSuitableUnits(
             static_cast<std::uint64_t>(support::numberAt(drive, "raw")), size, unit);
         json::Object element;
-        element["state"] = copied(drive, "state");
-        element["enclosure"] = copied(drive, "enclosure");
+        element["state"] = support::copyAt(drive, "state");
+        element["enclosure"] = support::copyAt(drive, "enclosure");
         element["dedicatedSpare"] = json::Boolean(spare.dedicated());
-        element["slotNumber"] = copied(drive, "slotNumber");
+        element["slotNumber"] = support::copyAt(drive, "slotNumber");
         element["size"] = json::Number(size);
         element["unit"] = json::String(unit);
         element["uri"] = json::String(prefix + path);

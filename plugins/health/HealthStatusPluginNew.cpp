@@ -7,6 +7,7 @@
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthUri.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -25,44 +26,65 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-// Strict reads of the body: json::Exception when missing or of another type.
-const std::string& textMember(const json::Object& body, const char* name)
-{
-    const json::String& value = body[name];
-    return value.Value();
-}
-
-bool booleanMember(const json::Object& body, const char* name)
-{
-    const json::Boolean& value = body[name];
-    return value.Value();
-}
-
-// An optional boolean: false when absent, json::Exception when of another type.
-bool optionalBooleanMember(const json::Object& body, const char* name)
-{
-    return body.Find(name) != body.end() && booleanMember(body, name);
-}
+// The body's members are read strictly: one missing or of another kind
+// (where the type needs it) refuses the body.
 
 // "displayId": a number, truncated toward zero and kept to 16 bits.
-std::uint16_t displayIdMember(const json::Object& body)
+bool displayIdMember(const json::Object& body, std::uint16_t& id)
 {
-    const json::UnknownElement& value = body[JC::DISPLAY_ID];
-    if (value.Is<json::UInt64>()) {
-        return static_cast<std::uint16_t>(value.CastTo<json::UInt64>().Value());
+    if (const json::UInt64* whole = json::find<json::UInt64>(body, JC::DISPLAY_ID)) {
+        id = static_cast<std::uint16_t>(whole->Value());
+        return true;
     }
-    const json::Number& number = value; // strict
-    const double truncated = std::trunc(number.Value());
+    const json::Number* number = json::find<json::Number>(body, JC::DISPLAY_ID);
+    if (number == nullptr) {
+        return false;
+    }
+    const double truncated = std::trunc(number->Value());
     if (!(truncated >= 0 && truncated < 65536.0)) {
-        return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(truncated, 65536.0)));
+        id = static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(truncated, 65536.0)));
+        return true;
     }
-    return static_cast<std::uint16_t>(truncated);
+    id = static_cast<std::uint16_t>(truncated);
+    return true;
 }
 
 // "deviceId": a decimal text, its leading digits (none: 0), kept to 16 bits.
-std::uint16_t deviceIdMember(const json::Object& body)
+bool deviceIdMember(const json::Object& body, std::uint16_t& id)
 {
-    return static_cast<std::uint16_t>(std::strtoul(textMember(body, JC::DEVICE_ID).c_str(), nullptr, 10));
+    const json::String* text = json::find<json::String>(body, JC::DEVICE_ID);
+    if (text == nullptr) {
+        return false;
+    }
+    id = static_cast<std::uint16_t>(std::strtoul(text->Value().c_str(), nullptr, 10));
+    return true;
+}
+
+// The members the type needs beside the common ones: the element's id and
+// its flag (a virtual drive's optional "isForeign", a server's "cluster").
+bool typeMembers(const json::Object& body, const std::string& type, std::uint16_t& id, bool& flag)
+{
+    if (type == JC::TYPE_DRIVEGROUP) {
+        return displayIdMember(body, id);
+    }
+    if (type == JC::TYPE_PHYSICALDEVICE || type == JC::TYPE_VIRTUALDRIVE) {
+        if (!deviceIdMember(body, id)) {
+            return false;
+        }
+        if (type == JC::TYPE_VIRTUALDRIVE) {
+            const support::StrictMember<bool> foreign =
+                support::strictBoolean(support::memberOf(body, JC::IS_FOREIGN));
+            flag = foreign.orIfAbsent(false);
+            return !foreign.refused();
+        }
+        return true;
+    }
+    if (type == JC::TYPE_SERVER) {
+        const json::Boolean* cluster = json::find<json::Boolean>(body, JC::CLUSTER);
+        flag = cluster != nullptr && cluster->Value();
+        return cluster != nullptr;
+    }
+    return true;
 }
 
 bool isServerType(const std::string& type)
@@ -139,66 +161,63 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();
     r.plugin = this;
-    try {
-        // 6. The common members, then the type's own.
-        r.type = textMember(body, JC::TYPE);
-        utils::StringHelper::to_upper(r.type);
-        r.details = booleanMember(body, JC::DETAILS);
-        const std::string& uri = textMember(body, JC::URI);
-        if (!isServedType(r.type)) {
-            // 8. Nothing to serve.
-            return reply.status();
-        }
-        health::ElementUri element;
-        if (!health::checkElementUri(uri, r.serverId, isServerType(r.type) ? std::string() : r.controllerText,
-                                     element)) {
-            return reply.schemaValidationError();
-        }
-        r.uri = element.uri;
-        r.tail = element.tail;
-        std::uint16_t id = 0;
-        bool flag = false;
-        if (r.type == JC::TYPE_DRIVEGROUP) {
-            id = displayIdMember(body);
-        } else if (r.type == JC::TYPE_PHYSICALDEVICE || r.type == JC::TYPE_VIRTUALDRIVE) {
-            id = deviceIdMember(body);
-            flag = r.type == JC::TYPE_VIRTUALDRIVE && optionalBooleanMember(body, JC::IS_FOREIGN);
-        } else if (r.type == JC::TYPE_SERVER) {
-            flag = booleanMember(body, JC::CLUSTER);
-        }
-        // 7. The serving function of the type.
-        try {
-            if (r.type == JC::TYPE_ENERGYPACK) {
-                return getEnergyPackHealthStatus(r, response);
-            }
-            if (r.type == JC::TYPE_CONNECTOR) {
-                return getConnectorHealthStatus(r, response);
-            }
-            if (r.type == JC::TYPE_CONTROLLER) {
-                health::TableDriveRecords drives(r);
-                return health::controllerHealthStatus(r, drives, response);
-            }
-            if (r.type == JC::TYPE_DRIVEGROUP) {
-                return getDriveGroupHealthStatus(r, id, response);
-            }
-            if (r.type == JC::TYPE_PHYSICALDEVICE) {
-                return health::physicalDeviceHealthStatus(r, id, response);
-            }
-            if (r.type == JC::TYPE_SERVER) {
-                return getServerHealthStatus(r, flag, response);
-            }
-            if (r.type == JC::TYPE_SERVERDETAIL) {
-                return getServerDetailHealthStatus(r, response);
-            }
-            return getVirtualDriveHealthStatus(r, id, flag, response);
-        } catch (const json::Exception& error) {
-            // A condition the health-spec file lacks or holds in another form.
-            utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
-            return reply.internalFailure();
-        }
-    } catch (const json::Exception& error) {
-        utils::formatted_log_t(utils::ERROR, "health request body refused: %1%") % error.what();
+    // 6. The common members, then the type's own.
+    const json::String* type = json::find<json::String>(body, JC::TYPE);
+    const json::Boolean* details = json::find<json::Boolean>(body, JC::DETAILS);
+    const json::String* uri = json::find<json::String>(body, JC::URI);
+    if (type == nullptr || details == nullptr || uri == nullptr) {
+        utils::formatted_log_t(utils::ERROR, "health request body refused: no type, details or uri");
         return reply.schemaValidationError();
+    }
+    r.type = type->Value();
+    utils::StringHelper::to_upper(r.type);
+    r.details = details->Value();
+    if (!isServedType(r.type)) {
+        // 8. Nothing to serve.
+        return reply.status();
+    }
+    health::ElementUri element;
+    if (!health::checkElementUri(uri->Value(), r.serverId,
+                                 isServerType(r.type) ? std::string() : r.controllerText, element)) {
+        return reply.schemaValidationError();
+    }
+    r.uri = element.uri;
+    r.tail = element.tail;
+    std::uint16_t id = 0;
+    bool flag = false;
+    if (!typeMembers(body, r.type, id, flag)) {
+        utils::formatted_log_t(utils::ERROR, "health request body refused: the members of %1%") % r.type;
+        return reply.schemaValidationError();
+    }
+    // 7. The serving function of the type.
+    try {
+        if (r.type == JC::TYPE_ENERGYPACK) {
+            return getEnergyPackHealthStatus(r, response);
+        }
+        if (r.type == JC::TYPE_CONNECTOR) {
+            return getConnectorHealthStatus(r, response);
+        }
+        if (r.type == JC::TYPE_CONTROLLER) {
+            health::TableDriveRecords drives(r);
+            return health::controllerHealthStatus(r, drives, response);
+        }
+        if (r.type == JC::TYPE_DRIVEGROUP) {
+            return getDriveGroupHealthStatus(r, id, response);
+        }
+        if (r.type == JC::TYPE_PHYSICALDEVICE) {
+            return health::physicalDeviceHealthStatus(r, id, response);
+        }
+        if (r.type == JC::TYPE_SERVER) {
+            return getServerHealthStatus(r, flag, response);
+        }
+        if (r.type == JC::TYPE_SERVERDETAIL) {
+            return getServerDetailHealthStatus(r, response);
+        }
+        return getVirtualDriveHealthStatus(r, id, flag, response);
+    } catch (const json::Exception& error) {
+        // A condition the health-spec file lacks or holds in another form.
+        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
+        return reply.internalFailure();
     }
 }
 

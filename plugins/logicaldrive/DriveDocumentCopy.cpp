@@ -1,8 +1,8 @@
 #include "plugins/logicaldrive/DriveDocumentCopy.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/MemberReads.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 namespace plugins {
 namespace vdrive {
@@ -10,18 +10,11 @@ namespace vdrive {
 json::Object copyDriveDocument(const json::Object& answer)
 {
     using JC = constants::JsonConstants;
-    json::Object value;
-    if (answer.Find(JC::VALUE) != answer.end()) {
-        const json::UnknownElement& element = answer[JC::VALUE];
-        try {
-            value = static_cast<const json::Object&>(element);
-        } catch (const json::Exception&) {
-            // A value that is no object holds none of the members.
-        }
-    }
+    // A value that is no object holds none of the members.
+    const json::Object& value = support::objectAt(answer, JC::VALUE);
     json::Object copy;
     for (const char* member : {JC::SELF, JC::PROPERTIES, JC::URIS}) {
-        copy[member] = value.Find(member) != value.end() ? value[member] : json::UnknownElement();
+        copy[member] = support::copyAt(value, member);
     }
     return copy;
 }

@@ -14,6 +14,7 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
@@ -31,18 +32,6 @@ using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 using Bytes = std::vector<std::uint8_t>;
 
-bool has(const json::Object& object, const char* name)
-{
-    return object.Find(name) != object.end();
-}
-
-std::uint8_t byteOf(const json::Object& object, const char* name)
-{
-    return has(object, name)
-               ? static_cast<std::uint8_t>(static_cast<const json::Number&>(object[name]).Value())
-               : 0;
-}
-
 // The "logicalDriveInfo" of the scan's group whose "displayValue" is `groupId`.
 bool groupDrives(const json::Object& scan, const drivegroup::DriveGroupNumbering& numbering,
                  const std::string& groupId, json::Array& drives)
@@ -52,8 +41,7 @@ bool groupDrives(const json::Object& scan, const drivegroup::DriveGroupNumbering
         return false;
     }
     const json::Object& group = static_cast<const json::Array&>(scan["driveGroup"])[named->position];
-    drives = has(group, "logicalDriveInfo") ? static_cast<const json::Array&>(group["logicalDriveInfo"])
-                                            : json::Array();
+    drives = support::arrayAt(group, "logicalDriveInfo");
     return true;
 }
 
@@ -159,8 +147,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     unsigned handedOut = 0;
     for (const json::UnknownElement& element : entries) {
         const json::Object& entry = element;
-        const std::uint8_t targetId = byteOf(entry, "targetId");
-        const std::uint8_t arrayRef = byteOf(entry, "arrayRef");
+        const std::uint8_t targetId = static_cast<std::uint8_t>(support::numberAt(entry, "targetId"));
+        const std::uint8_t arrayRef = static_cast<std::uint8_t>(support::numberAt(entry, "arrayRef"));
         Bytes ldInfo(drovex::ldinfo::kSize, 0);
         if (!foreign) {
             table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),

@@ -1,6 +1,7 @@
 #include "plugins/logicaldrive/FullListDocument.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/MemberReads.h"
 #include "json/Elements.h"
 
 #include <string>
@@ -12,11 +13,7 @@ namespace vdrive {
 namespace {
 
 using JC = constants::JsonConstants;
-
-bool has(const json::Object& object, const std::string& name)
-{
-    return object.Find(name) != object.end();
-}
+using support::memberOf;
 
 } // namespace
 
@@ -25,7 +22,7 @@ void adaptToFullList(json::Object& document, const support::LogicalDriveRecordVi
     const std::string level = std::to_string(record.primaryRaidLevel());
     document[JC::RAID_LEVEL] = json::String(level);
     document[JC::DISPLAY_RAID_LEVEL] = json::String(level);
-    if (has(document, JC::SETTING) && has(document, JC::CURRENT)) {
+    if (memberOf(document, JC::SETTING) && memberOf(document, JC::CURRENT)) {
         json::Object& setting = document[JC::SETTING];
         const json::Object& current = document[JC::CURRENT];
         for (const char* policy : {JC::READ_POLICY, JC::WRITE_POLICY, JC::IO_CACHE_POLICY}) {
@@ -34,7 +31,7 @@ void adaptToFullList(json::Object& document, const support::LogicalDriveRecordVi
     }
 
     // The members again in the list's order.
-    const std::string after = has(document, JC::ACCESS_POLICY_MISMATCH_REASON)
+    const std::string after = memberOf(document, JC::ACCESS_POLICY_MISMATCH_REASON)
                                   ? JC::ACCESS_POLICY_MISMATCH_REASON
                                   : JC::POWER_SAVING_POLICY_MISMATCH_REASON;
     json::Object ordered;
@@ -43,7 +40,7 @@ void adaptToFullList(json::Object& document, const support::LogicalDriveRecordVi
             continue;
         }
         ordered[it->name] = it->element;
-        if (it->name == after && has(document, JC::IS_TRANSPORT_READY)) {
+        if (it->name == after && memberOf(document, JC::IS_TRANSPORT_READY)) {
             ordered[JC::IS_TRANSPORT_READY] = document[JC::IS_TRANSPORT_READY];
         }
     }

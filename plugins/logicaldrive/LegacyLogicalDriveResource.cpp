@@ -19,7 +19,6 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <vector>
 
@@ -243,14 +242,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
 
     // 8, checked before anything is read: both members texts, a name of at
     // most 15 characters, a write policy of the four codes.
-    std::string name;
-    std::string writePolicy;
-    try {
-        name = static_cast<const json::String&>(request["name"]).Value();
-        writePolicy = static_cast<const json::String&>(request["writePolicy"]).Value();
-    } catch (const json::Exception&) {
+    const json::String* nameText = json::find<json::String>(request, "name");
+    const json::String* writePolicyText = json::find<json::String>(request, "writePolicy");
+    if (nameText == nullptr || writePolicyText == nullptr) {
         return reply.invalidInput();
     }
+    const std::string& name = nameText->Value();
+    const std::string& writePolicy = writePolicyText->Value();
     if (name.size() > MAX_NAME_LENGTH) {
         return reply.exceptionRaised(
             utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15"));

@@ -3,9 +3,9 @@
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
+#include "plugins/support/MemberReads.h"
 #include "utils/Exceptions.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -21,64 +21,74 @@ constexpr std::uint8_t READ_AHEAD = 0x04;
 const char* const NAME_TOO_LONG = "Character length exceeds allowed limit of 15";
 const char* const INVALID_INPUT = "Invalid Input";
 
-bool has(const json::Object& object, const char* name)
+// A member the change may name: false when it is absent; a member of another
+// kind refuses the whole change before anything is written.
+template <typename T> bool named(const support::StrictMember<T>& member)
 {
-    return object.Find(name) != object.end();
-}
-
-std::string textOf(const json::Object& object, const char* name)
-{
-    return static_cast<const json::String&>(object[name]).Value();
+    if (member.refused()) {
+        throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);
+    }
+    return member.valid();
 }
 
 // The changes onto a copy of the properties; the count of members acted on.
 unsigned changeCopy(const json::Object& request, const drovex::MutableRecord& record)
 {
+    using support::memberOf;
+    using support::strictText;
     unsigned changes = 0;
-    if (has(request, "name")) {
-        const std::string name = textOf(request, "name");
+    const support::StrictMember<std::string> name = strictText(memberOf(request, "name"));
+    if (named(name)) {
         ++changes;
-        if (name.size() > MAX_NAME_LENGTH) {
+        if (name.value.size() > MAX_NAME_LENGTH) {
             throw utils::InputException(__FILE__, __LINE__, NAME_TOO_LONG);
         }
-        record.setText(drovex::configdata::kLdName, name);
+        record.setText(drovex::configdata::kLdName, name.value);
     }
     const VirtualDrivePropertyMapper mapper("BK");
-    if (has(request, "enableBGI")) {
-        const bool enable = static_cast<const json::Boolean&>(request["enableBGI"]).Value();
+    const support::StrictMember<bool> enableBgi = support::strictBoolean(memberOf(request, "enableBGI"));
+    if (named(enableBgi)) {
         ++changes;
-        record.set(drovex::configdata::kLdNoBgi, enable ? 0 : 1);
+        record.set(drovex::configdata::kLdNoBgi, enableBgi.value ? 0 : 1);
     }
-    if (has(request, "setting")) {
-        const json::Object& setting = request["setting"];
+    const support::StrictMember<const json::Object*> settingMember =
+        support::strictObject(memberOf(request, "setting"));
+    if (named(settingMember)) {
+        const json::Object& setting = *settingMember.value;
         std::uint8_t policy = READ_AHEAD;
         std::uint8_t code = 0;
-        if (has(setting, "readPolicy")) {
+        const support::StrictMember<std::string> readPolicy = strictText(memberOf(setting, "readPolicy"));
+        if (named(readPolicy)) {
             ++changes;
-            mapper.getReadPolicyCode(code, textOf(setting, "readPolicy"));
+            mapper.getReadPolicyCode(code, readPolicy.value);
             policy = code;
         }
-        if (has(setting, "writePolicy")) {
+        const support::StrictMember<std::string> writePolicy = strictText(memberOf(setting, "writePolicy"));
+        if (named(writePolicy)) {
             ++changes;
-            mapper.getWritePolicyCode(code, textOf(setting, "writePolicy"));
+            mapper.getWritePolicyCode(code, writePolicy.value);
             policy |= code;
         }
-        if (has(setting, "ioCachePolicy")) {
+        const support::StrictMember<std::string> ioCachePolicy =
+            strictText(memberOf(setting, "ioCachePolicy"));
+        if (named(ioCachePolicy)) {
             ++changes;
-            mapper.getIOCachePolicyCode(code, textOf(setting, "ioCachePolicy"));
+            mapper.getIOCachePolicyCode(code, ioCachePolicy.value);
             policy |= code;
         }
         record.set(drovex::configdata::kLdDefaultCachePolicy, policy);
-        if (has(setting, "accessPolicy")) {
+        const support::StrictMember<std::string> accessPolicy = strictText(memberOf(setting, "accessPolicy"));
+        if (named(accessPolicy)) {
             ++changes;
-            mapper.getAccessPolicyCode(code, textOf(setting, "accessPolicy"));
+            mapper.getAccessPolicyCode(code, accessPolicy.value);
             record.set(drovex::configdata::kLdAccessPolicy, code);
         }
     }
-    if (has(request, "clusterAccess")) {
+    const support::StrictMember<std::string> clusterAccess = strictText(memberOf(request, "clusterAccess"));
+    if (named(clusterAccess)) {
         ++changes;
         std::uint8_t code = 0;
-        mapper.getClusterAccessCode(code, textOf(request, "clusterAccess"));
+        mapper.getClusterAccessCode(code, clusterAccess.value);
         record.set(drovex::configdata::kLdTandrilExclusive, code & 1U);
     }
     return changes;
@@ -97,8 +107,6 @@ unsigned applyPropertyChanges(const json::Object& request, const drovex::Mutable
     unsigned changes = 0;
     try {
         changes = changeCopy(request, drovex::MutableRecord(copy.data(), copy.size()));
-    } catch (const json::Exception&) {
-        throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);
     } catch (const std::out_of_range&) {
         throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);
     }

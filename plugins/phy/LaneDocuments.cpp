@@ -7,6 +7,7 @@
 #include "plugins/model/PhyRecords.h"
 #include "plugins/phy/PhyTexts.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
@@ -186,7 +187,8 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
         return reply.elementNotFoundAt(target.uri);
     }
     std::uint8_t code = 0;
-    if (!phy::settableLaneSpeedCode(parameterText(request, JsonConstants::MAX_LANE_SPEED), code)) {
+    if (!phy::settableLaneSpeedCode(
+            support::textAt(request, JsonConstants::PARAMETERS, JsonConstants::MAX_LANE_SPEED), code)) {
         return reply.operationNotAllowed();
     }
     // The command names the lane in one byte: a lane above 255 cannot be

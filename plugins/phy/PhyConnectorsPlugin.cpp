@@ -244,15 +244,6 @@ bool PhyConnectorsPlugin::isSetAction(const json::Object& request)
     return support::textAt(request, JsonConstants::ACTION) == JsonConstants::ACTION_SET;
 }
 
-std::string PhyConnectorsPlugin::parameterText(const json::Object& request, const std::string& name)
-{
-    const auto parameters = request.Find(JsonConstants::PARAMETERS);
-    if (parameters == request.end() || !parameters->element.Is<json::Object>()) {
-        return std::string();
-    }
-    return support::textAt(parameters->element.CastTo<json::Object>(), name);
-}
-
 json::Object PhyConnectorsPlugin::healthOptimal()
 {
     json::Object health;

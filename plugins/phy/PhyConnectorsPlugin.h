@@ -155,10 +155,9 @@ private:
     // True for the local server: "0" or this host's server identifier.
     static bool isLocalServer(const std::string& serverId);
     // The operation requests' body {"action": "SET", "parameters": {name: text}}:
-    // whether the action is exactly "SET", and the parameter's text (empty
-    // when the member is missing or not a text).
+    // whether the action is exactly "SET" (the parameter's text is read with
+    // support::textAt, empty when the member is missing or not a text).
     static bool isSetAction(const json::Object& request);
-    static std::string parameterText(const json::Object& request, const std::string& name);
     // {"state": "OPTIMAL"}
     static json::Object healthOptimal();
     // The operation descriptor's members common to LINK-SPEED and

@@ -7,6 +7,7 @@
 #include "plugins/phy/PhyTexts.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -85,7 +86,8 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
         return reply.elementNotFoundAt(target.uri);
     }
     std::uint8_t code = 0;
-    if (!phy::linkSpeedCode(parameterText(request, JsonConstants::MAX_LNK_SPEED), code)) {
+    if (!phy::linkSpeedCode(support::textAt(request, JsonConstants::PARAMETERS, JsonConstants::MAX_LNK_SPEED),
+                            code)) {
         return reply.operationNotAllowed();
     }
     // PHY numbers are below the record's room of 24, so the one-byte argument names this PHY.

@@ -4,6 +4,7 @@
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -78,11 +79,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskClearOperation(con
         // 5, 6. The action; "parameters" of a START must be an object and
         // changes nothing that is sent.
         const std::string action = actionOf(request);
-        if (action == JsonConstants::ACTION_START) {
-            const json::Object::const_iterator parameters = request.Find(JsonConstants::PARAMETERS);
-            if (parameters != request.end()) {
-                static_cast<void>(static_cast<const json::Object&>(parameters->element));
-            }
+        if (action == JsonConstants::ACTION_START &&
+            support::strictObject(support::memberOf(request, JsonConstants::PARAMETERS)).refused()) {
+            return reply.operationNotAllowed();
         }
         const DriveCommand command =
             commandOf(action, {{JsonConstants::ACTION_START, drive.table->startPDClear},

@@ -7,6 +7,7 @@
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/ExposedDriveForward.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -73,18 +74,6 @@ EraseRow eraseRow(const drovex::ConstRecord& pd, const drovex::ConstRecord& ctrl
                 {JsonConstants::ERASE_SIMPLE, JsonConstants::NORMAL, JsonConstants::ERASE_THOROUGH}};
     }
     return {{JsonConstants::STATE_NOT_RUNNING, {false, false}, false}, {}};
-}
-
-bool booleanParameter(const json::Object& request, const char* name)
-{
-    const json::Object::const_iterator parameters = request.Find(JsonConstants::PARAMETERS);
-    if (parameters == request.end()) {
-        return false;
-    }
-    const json::Object& values = parameters->element;
-    const json::Object::const_iterator value = values.Find(name);
-    return value != values.end() && value->element.Is<json::Boolean>() &&
-           value->element.CastTo<json::Boolean>().Value();
 }
 
 } // namespace
@@ -175,16 +164,19 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskEraseOperation(con
         // 5-7.
         const std::string action = actionOf(request);
         utils::formatted_log_t(utils::DEBUG, "strStartAction:%1%") % action;
-        bool deleteAfterErase = false;
-        const json::Object::const_iterator parameters = request.Find(JsonConstants::PARAMETERS);
-        if (parameters != request.end()) {
-            const json::Object& values = parameters->element;
-            if (values.Find(JsonConstants::DELETE_AFTER_ERASE) != values.end()) {
-                deleteAfterErase =
-                    static_cast<const json::Boolean&>(values[JsonConstants::DELETE_AFTER_ERASE]).Value();
-            }
+        // "parameters" and its members of another kind are refused as
+        // values the operation does not offer.
+        const support::StrictMember<const json::Object*> parameters =
+            support::strictObject(support::memberOf(request, JsonConstants::PARAMETERS));
+        const support::StrictMember<bool> deleteAfter =
+            support::strictBoolean(json::find<json::UnknownElement>(request, JsonConstants::PARAMETERS,
+                                                                    JsonConstants::DELETE_AFTER_ERASE));
+        if (parameters.refused() || deleteAfter.refused()) {
+            return reply.operationNotAllowed();
         }
-        const bool destructive = booleanParameter(request, JsonConstants::IS_DESTRUCTIVE);
+        const bool deleteAfterErase = deleteAfter.orIfAbsent(false);
+        const bool destructive =
+            support::booleanAt(request, JsonConstants::PARAMETERS, JsonConstants::IS_DESTRUCTIVE);
         const bool exposed = view(pd).flag(drovex::pdinfo::kIsEpd);
         const char* const server = drive.serverId.c_str();
         const char* const session = drive.session.c_str();
@@ -197,9 +189,14 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskEraseOperation(con
         };
         if (action == JsonConstants::ACTION_START) {
             // 8a.
-            const std::string type = static_cast<const json::String&>(
-                                         request[JsonConstants::PARAMETERS][JsonConstants::ERASE_TYPE])
-                                         .Value();
+            // A missing type is the operation's failure.
+            const support::StrictMember<std::string> typeMember =
+                support::strictText(json::find<json::UnknownElement>(request, JsonConstants::PARAMETERS,
+                                                                     JsonConstants::ERASE_TYPE));
+            if (!typeMember.valid()) {
+                return typeMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+            }
+            const std::string& type = typeMember.value;
             utils::formatted_log_t(utils::DEBUG, "strEraseType:%1%") % type;
             // 8b. Partitions of the operating system are kept unless confirmed.
             if (holdsPartitions(drive) && !destructive) {

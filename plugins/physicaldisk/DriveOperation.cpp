@@ -4,6 +4,7 @@
 #include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -310,7 +311,9 @@ support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& 
 
 std::string actionOf(const json::Object& request)
 {
-    return static_cast<const json::String&>(request[JsonConstants::ACTION]).Value();
+    // Missing: the JSON model's exception, which the operations answer as
+    // their failure; one that is no text is no action an operation offers.
+    return support::textAt(request[JsonConstants::ACTION]);
 }
 
 bool holdsPartitions(const DriveRequest& drive)

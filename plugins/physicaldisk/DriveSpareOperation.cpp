@@ -210,9 +210,21 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
             return reply.status();
         }
         // 6.
+        // A missing "parameters" or "spareType" is the operation's failure;
+        // one of another kind is refused as a type it does not offer.
         const std::string action = actionOf(request);
-        const json::Object& parameters = request[JsonConstants::PARAMETERS];
-        const std::string spareType = static_cast<const json::String&>(parameters["spareType"]).Value();
+        const support::StrictMember<const json::Object*> parametersMember =
+            support::strictObject(support::memberOf(request, JsonConstants::PARAMETERS));
+        if (!parametersMember.valid()) {
+            return parametersMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+        }
+        const json::Object& parameters = *parametersMember.value;
+        const support::StrictMember<std::string> spareTypeMember =
+            support::strictText(support::memberOf(parameters, "spareType"));
+        if (!spareTypeMember.valid()) {
+            return spareTypeMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+        }
+        const std::string& spareType = spareTypeMember.value;
         const bool global = spareType == JsonConstants::SPARE_TYPE_GLOBAL;
         const bool dedicated = spareType == JsonConstants::SPARE_TYPE_DEDICATED;
         if (action == JsonConstants::ACTION_REMOVE && (global || dedicated)) {
@@ -228,7 +240,12 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         }
         // Each link names one drive group of this controller, or nothing
         // more is read and no command is sent.
-        const json::Array& links = parameters[JsonConstants::DRIVE_GROUPS];
+        const support::StrictMember<const json::Array*> linksMember =
+            support::strictArray(support::memberOf(parameters, JsonConstants::DRIVE_GROUPS));
+        if (!linksMember.valid()) {
+            return linksMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+        }
+        const json::Array& links = *linksMember.value;
         std::vector<std::uint32_t> numbers;
         if (!driveGroupNumbersOf(links, drive, numbers)) {
             return reply.operationNotAllowed();

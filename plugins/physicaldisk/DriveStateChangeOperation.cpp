@@ -8,6 +8,7 @@
 #include "plugins/physicaldisk/DriveStateOffer.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -117,20 +118,6 @@ bool isLocalServer(const DriveRequest& drive)
     return isLocalServer(drive.serverId);
 }
 
-// "parameters"."isDestructive" is the boolean true.
-bool confirmed(const json::Object& parameters)
-{
-    const json::Object::const_iterator member = parameters.Find(JsonConstants::IS_DESTRUCTIVE);
-    if (member == parameters.end()) {
-        return false;
-    }
-    try {
-        return static_cast<const json::Boolean&>(member->element).Value();
-    } catch (const json::Exception&) {
-        return false;
-    }
-}
-
 json::Array texts(const std::vector<std::string>& values)
 {
     json::Array array;
@@ -226,8 +213,20 @@ PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const RequestTarget& par
         if (actionOf(request) != JsonConstants::ACTION_START) {
             return reply.operationNotAllowed();
         }
-        const json::Object& parameters = request[JsonConstants::PARAMETERS];
-        const std::string target = static_cast<const json::String&>(parameters[JsonConstants::STATE]).Value();
+        // A missing "parameters" or "state" is the operation's failure; one of
+        // another kind is refused as a state it does not offer.
+        const support::StrictMember<const json::Object*> parametersMember =
+            support::strictObject(support::memberOf(request, JsonConstants::PARAMETERS));
+        if (!parametersMember.valid()) {
+            return parametersMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+        }
+        const json::Object& parameters = *parametersMember.value;
+        const support::StrictMember<std::string> targetMember =
+            support::strictText(support::memberOf(parameters, JsonConstants::STATE));
+        if (!targetMember.valid()) {
+            return targetMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+        }
+        const std::string& target = targetMember.value;
         const bool makeEpd = view(options).flag(drovex::configallowed::kMakeEpd);
         const bool isEpd = view(pd).flag(drovex::pdinfo::kIsEpd);
         const std::uint64_t state = view(pd).get(drovex::pdinfo::kFwState);
@@ -243,7 +242,7 @@ PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const RequestTarget& par
         // The confirmation rule: a move that destroys data runs only when confirmed.
         bool refused = false;
         const auto confirmedMove = [&](const std::function<int()>& move) {
-            if (holdsPartitions(drive) && !confirmed(parameters)) {
+            if (holdsPartitions(drive) && !support::booleanAt(parameters, JsonConstants::IS_DESTRUCTIVE)) {
                 refused = true;
                 return 0;
             }

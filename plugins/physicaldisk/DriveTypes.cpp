@@ -1,6 +1,7 @@
 #include "plugins/physicaldisk/DriveTypes.h"
 
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -21,22 +22,11 @@ namespace {
 
 constexpr std::uint8_t kMediaSsd = 1;
 
-// "properties".`name` of a list element as an integer (truncated toward zero).
+// "properties".`name` of a list element as an integer (truncated toward
+// zero); an element without the number reads as id 0.
 std::int64_t idOf(const json::UnknownElement& element, const char* name)
-try {
-    const json::Object& object = element;
-    const json::Object& properties = object[JsonConstants::PROPERTIES];
-    const json::Object::const_iterator member = properties.Find(name);
-    if (member == properties.end()) {
-        return 0;
-    }
-    try {
-        return static_cast<std::int64_t>(static_cast<const json::Number&>(member->element).Value());
-    } catch (const json::Exception&) {
-        return static_cast<std::int64_t>(static_cast<const json::UInt64&>(member->element).Value());
-    }
-} catch (const json::Exception&) {
-    return 0; // an element without the number reads as id 0
+{
+    return static_cast<std::int64_t>(support::numberAt(element, JsonConstants::PROPERTIES, name));
 }
 
 // The virtual drive's LDInfo; false when it cannot be read.

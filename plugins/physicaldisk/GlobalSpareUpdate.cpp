@@ -2,6 +2,7 @@
 // spare or remove its spare role, on the local server.
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -34,9 +35,17 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const RequestTarge
         return reply.status();
     }
     // 8-11.
-    const bool hotSpare = static_cast<const json::Boolean&>(request[JsonConstants::HOT_SPARE]).Value();
+    // Without "hotSpare" nothing is answered; one that is no truth value is refused.
+    const support::StrictMember<bool> hotSpare =
+        support::strictBoolean(support::memberOf(request, JsonConstants::HOT_SPARE));
+    if (hotSpare.absent()) {
+        return reply.refusedWithoutBody();
+    }
+    if (hotSpare.refused()) {
+        return reply.invalidInput();
+    }
     return sendDriveCommand(drive, reply, pd,
-                            hotSpare ? drive.table->makeGlobalHotSpare : drive.table->removeHotSpare);
+                            hotSpare.value ? drive.table->makeGlobalHotSpare : drive.table->removeHotSpare);
 }
 
 } // namespace plugins

@@ -6,7 +6,6 @@
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <cmath>
 #include <limits>
@@ -82,16 +81,11 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarg
     // 1. Full access only (the row's access).
     // 2. The number; a missing member or anything else is refused like a
     // value out of range: 400 without members.
-    const auto member = request.Find(LOG_LEVEL);
-    if (member == request.end()) {
+    const json::Number* level = json::find<json::Number>(request, LOG_LEVEL);
+    if (level == nullptr) {
         return reply.refusedWithoutBody();
     }
-    double value = 0;
-    try {
-        value = static_cast<const json::Number&>(member->element).Value();
-    } catch (const json::Exception&) {
-        return reply.refusedWithoutBody();
-    }
+    const double value = level->Value();
     // 3. Above 63 and not 255: refused, nothing written.
     if (!acceptedLevel(value)) {
         return reply.refusedWithoutBody();

@@ -4,6 +4,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/OperationRules.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -90,8 +91,13 @@ Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const RequestTarget& p
         const bool running = (record.get(ld::kProgActive) & ld::kOpCc) != 0;
         const bool paused = (record.get(ld::kProgPause) & ld::kOpCc) != 0;
         const std::uint16_t sequence = vdops::sequenceOf(ldInfo);
-        const json::String& actionText = request[JC::ACTION];
-        const std::string& action = actionText.Value();
+        // Without an action nothing is answered; one that is no text is an
+        // action the operation does not offer.
+        const json::UnknownElement* actionMember = support::memberOf(request, JC::ACTION);
+        if (actionMember == nullptr) {
+            return reply.refusedWithoutBody();
+        }
+        const std::string action = support::textAt(*actionMember);
         const auto refuseForState = [&]() {
             return reply.stateDoesNotSupportOperationServerError(STATE_REFUSAL_DETAILS);
         };

@@ -3,6 +3,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -87,8 +88,14 @@ Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const RequestTarget& p
         if (drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kAllowDelete) == 0) {
             return reply.invalidUriParameterUnprocessable();
         }
-        const json::String& action = request[JC::ACTION];
-        if (action.Value() != JC::ACTION_START) {
+        // Without an action nothing is read further; one that is no text is
+        // refused as one not offered, and so is a "parameters" that is no object.
+        const json::UnknownElement* action = support::memberOf(request, JC::ACTION);
+        if (action == nullptr) {
+            return reply.refusedWithoutBody();
+        }
+        if (support::textAt(*action) != JC::ACTION_START ||
+            support::strictObject(support::memberOf(request, JC::PARAMETERS)).refused()) {
             return reply.invalidRequestBodyParameter();
         }
         const bool destructive = vdops::destructiveConfirmed(request);
@@ -97,9 +104,16 @@ Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const RequestTarget& p
         }
         bool purge = false;
         if (vdops::controllerGeneration(r) == GENERATION_WITH_PURGE) {
-            const json::Object& parameters = request[JC::PARAMETERS];
-            const json::Boolean& purgeCache = parameters[JC::IS_PURGECACHE];
-            purge = purgeCache.Value();
+            // Required there: without it nothing is sent.
+            const support::StrictMember<bool> purgeCache = support::strictBoolean(
+                json::find<json::UnknownElement>(request, JC::PARAMETERS, JC::IS_PURGECACHE));
+            if (purgeCache.absent()) {
+                return reply.refusedWithoutBody();
+            }
+            if (purgeCache.refused()) {
+                return reply.invalidRequestBodyParameter();
+            }
+            purge = purgeCache.value;
         }
         status =
             r.table().deleteLogicalDrive(r.controllerId, r.targetId, purge ? 1 : 0, r.server(), r.session());

@@ -6,7 +6,6 @@
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 #include "plugins/virtualdriveoperations/VirtualDriveProgress.h"
@@ -47,15 +46,17 @@ int eraseTypeValue(const std::string& type)
 
 Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request)
 {
-    if (!vdops::hasMember(request, JC::PARAMETERS)) {
+    // "parameters" missing or no object, and an erase type missing, alike.
+    const json::Object* parametersMember = json::find<json::Object>(request, JC::PARAMETERS);
+    if (parametersMember == nullptr) {
         return reply.invalidUriParameter();
     }
-    const json::Object& parameters = request[JC::PARAMETERS];
-    if (!vdops::hasMember(parameters, JC::ACTION_ERASE_TYPE)) {
+    const json::Object& parameters = *parametersMember;
+    if (!support::memberOf(parameters, JC::ACTION_ERASE_TYPE)) {
         return reply.invalidUriParameter();
     }
     const bool deleteAfter = support::booleanAt(parameters, JC::DELETE_AFTER_ERASE);
-    if (vdops::hasMember(parameters, JC::DELETE_AFTER_ERASE)) {
+    if (support::memberOf(parameters, JC::DELETE_AFTER_ERASE)) {
         utils::formatted_log_t(utils::DEBUG, "Delete after erase is %1%") % (deleteAfter ? 1 : 0);
     }
     const int type = eraseTypeValue(support::textAt(parameters, JC::ACTION_ERASE_TYPE));
@@ -141,14 +142,12 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveSecureErase(const RequestTa
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        if (!vdops::hasMember(request, JC::ACTION)) {
-            return reply.invalidUriParameter();
-        }
-        const json::String& action = request[JC::ACTION];
-        if (action.Value() == JC::ACTION_START) {
+        // A missing action, one that is no text and one not offered alike.
+        const std::string action = support::textAt(request, JC::ACTION);
+        if (action == JC::ACTION_START) {
             return startErase(r, reply, request);
         }
-        if (action.Value() == JC::ACTION_STOP) {
+        if (action == JC::ACTION_STOP) {
             const auto sequence = static_cast<std::uint16_t>(
                 drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kSequence));
             status = r.table().stopLogicalDeviceErase(r.controllerId, r.targetId, sequence, r.server(),

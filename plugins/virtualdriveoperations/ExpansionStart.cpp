@@ -6,7 +6,6 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 
 #include "common/JsonConstants.h"
@@ -39,21 +38,8 @@ constexpr std::uint8_t RAID_1_SPANNED = 17;
 constexpr std::uint8_t RAID_1 = 1;
 constexpr std::uint64_t MAX_PERCENTAGE = 255;
 
-// A member as a number (UInt64 or Number), 0 for anything else.
-double numberOf(const json::Object& object, const char* name)
-{
-    const auto member = object.Find(name);
-    if (member == object.end()) {
-        return 0;
-    }
-    if (member->element.Is<json::UInt64>()) {
-        return static_cast<double>(static_cast<const json::UInt64&>(member->element).Value());
-    }
-    if (member->element.Is<json::Number>()) {
-        return static_cast<const json::Number&>(member->element).Value();
-    }
-    return 0;
-}
+using support::memberOf;
+using support::numberAt;
 
 // Blocks of 512 bytes of `value` in `unit`; 0 for a unit that is none of these.
 std::uint64_t blocksOf(double value, const std::string& unit)
@@ -80,8 +66,8 @@ std::uint64_t blocksOf(double value, const std::string& unit)
 std::uint64_t requestedBlocks(const json::Object& storage)
 {
     std::uint64_t blocks = 0;
-    if (!vdops::hasMember(storage, JC::VALUE)) {
-        const double given = numberOf(storage, JC::BLOCKS_512);
+    if (!memberOf(storage, JC::VALUE)) {
+        const double given = numberAt(storage, JC::BLOCKS_512);
         blocks = given > 0 && given < 1.8e19 ? static_cast<std::uint64_t>(given) : 0;
     }
     if (blocks == 0) {
@@ -89,7 +75,7 @@ std::uint64_t requestedBlocks(const json::Object& storage)
         const std::string unitText = unit != storage.end() && unit->element.Is<json::String>()
                                          ? static_cast<const json::String&>(unit->element).Value()
                                          : std::string();
-        blocks = blocksOf(numberOf(storage, JC::VALUE), unitText);
+        blocks = blocksOf(numberAt(storage, JC::VALUE), unitText);
     }
     return blocks;
 }
@@ -147,19 +133,24 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        if (!vdops::hasMember(request, JC::ACTION) || !vdops::hasMember(request, JC::PARAMETERS)) {
+        if (!memberOf(request, JC::ACTION) || !memberOf(request, JC::PARAMETERS)) {
             return reply.invalidUriParameter();
         }
-        const json::String& action = request[JC::ACTION];
-        if (action.Value() != JC::ACTION_START) {
-            // An action the operation does not offer changes nothing and says so.
+        const json::String* action = json::find<json::String>(request, JC::ACTION);
+        if (action == nullptr || action->Value() != JC::ACTION_START) {
+            // An action the operation does not offer (or no text) changes
+            // nothing and says so.
             return reply.invalidInput();
         }
-        const json::Object& parameters = request[JC::PARAMETERS];
+        const json::Object* parametersMember = json::find<json::Object>(request, JC::PARAMETERS);
+        if (parametersMember == nullptr) {
+            return reply.invalidUriParameter();
+        }
+        const json::Object& parameters = *parametersMember;
         const json::Object newSize = support::objectAt(parameters, JC::NEW_SIZE);
         const json::Object storage = support::objectAt(newSize, JC::STORAGE);
-        if (!vdops::hasMember(parameters, JC::NEW_SIZE) || !vdops::hasMember(newSize, JC::STORAGE) ||
-            (!vdops::hasMember(storage, JC::VALUE) && !vdops::hasMember(storage, JC::BLOCKS_512))) {
+        if (!memberOf(parameters, JC::NEW_SIZE) || !memberOf(newSize, JC::STORAGE) ||
+            (!memberOf(storage, JC::VALUE) && !memberOf(storage, JC::BLOCKS_512))) {
             return reply.invalidUriParameter();
         }
         const std::uint64_t blocks = requestedBlocks(storage);
@@ -187,20 +178,20 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
             const json::Object& candidate = element;
             const json::Array drives = support::arrayAt(candidate, JC::LOGICAL_DRIVE_INFO);
             if (drives.Size() != 0 && drives[0].Is<json::Object>() &&
-                static_cast<std::uint16_t>(numberOf(drives[0], JC::TARGET_ID)) == r.targetId) {
+                static_cast<std::uint16_t>(numberAt(drives[0], JC::TARGET_ID)) == r.targetId) {
                 group = candidate;
                 found = true;
                 break;
             }
         }
         const json::Object free = support::objectAt(group, JC::STORAGE, JC::FREE);
-        if (!found || static_cast<std::uint64_t>(numberOf(free, JC::VALUE)) == 0 ||
+        if (!found || static_cast<std::uint64_t>(numberAt(free, JC::VALUE)) == 0 ||
             drive.get(drovex::ldinfo::kSpanDepth) > 1 ||
             support::arrayAt(group, JC::LOGICAL_DRIVE_INFO).Size() > 1) {
             return reply.operationRefusedServerError(" EXPANSION");
         }
         const std::set<std::uint16_t> members = memberDrives(group);
-        const auto freeBlocks = static_cast<std::uint64_t>(numberOf(free, JC::BLOCKS_512));
+        const auto freeBlocks = static_cast<std::uint64_t>(numberAt(free, JC::BLOCKS_512));
         // Nothing is sent that the record would carry cut: more drives than
         // it holds, no size, or a share of the free space past one byte.
         if (members.size() > recon::kMaxDrives || blocks == 0 || freeBlocks == 0 ||

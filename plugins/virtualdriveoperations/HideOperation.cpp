@@ -3,6 +3,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 
@@ -102,8 +103,14 @@ Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& pa
         }
         const auto reference =
             static_cast<std::uint32_t>(drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(0, 4));
-        const json::String& action = request[JC::ACTION];
-        if (action.Value() == JC::ACTION_HIDE) {
+        // Without an action nothing is answered; one that is no text is an
+        // action the operation does not offer.
+        const json::UnknownElement* actionMember = support::memberOf(request, JC::ACTION);
+        if (actionMember == nullptr) {
+            return reply.refusedWithoutBody();
+        }
+        const std::string action = support::textAt(*actionMember);
+        if (action == JC::ACTION_HIDE) {
             const int status = r.table().setVirtualDriveHidden(
                 r.controllerId, reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());
             if (status == HIDDEN_ALREADY) {
@@ -116,7 +123,7 @@ Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& pa
             }
             return reply.success();
         }
-        if (action.Value() == JC::ACTION_UN_HIDE) {
+        if (action == JC::ACTION_UN_HIDE) {
             const int status = r.table().clearVirtualDriveHidden(
                 r.controllerId, reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());
             if (status != 0) {

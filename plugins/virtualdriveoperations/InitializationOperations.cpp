@@ -5,6 +5,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/OperationRules.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
@@ -159,8 +160,13 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const RequestTarget& 
         const std::string action = vdops::requiredAction(request);
         int status = 0;
         if (action == JC::ACTION_START || action == FAST) {
-            if (vdops::holdsOperatingSystem(r) && !vdops::destructiveConfirmed(request)) {
-                return reply.osVirtualDriveNotConfirmed("Initialization cannot be performed");
+            if (vdops::holdsOperatingSystem(r)) {
+                if (support::strictObject(support::memberOf(request, JC::PARAMETERS)).refused()) {
+                    return reply.invalidInput();
+                }
+                if (!vdops::destructiveConfirmed(request)) {
+                    return reply.osVirtualDriveNotConfirmed("Initialization cannot be performed");
+                }
             }
             status = r.table().startLogicalDriveInitialization(
                 r.controllerId, r.targetId, vdops::sequenceOf(ldInfo),

@@ -11,16 +11,7 @@ using JC = constants::JsonConstants;
 
 bool destructiveConfirmed(const json::Object& request)
 {
-    if (!hasMember(request, JC::PARAMETERS)) {
-        return false;
-    }
-    const json::Object& parameters = request[JC::PARAMETERS];
-    return support::booleanAt(parameters, JC::IS_DESTRUCTIVE);
-}
-
-bool hasMember(const json::Object& object, const char* name)
-{
-    return object.Find(name) != object.end();
+    return support::booleanAt(request, JC::PARAMETERS, JC::IS_DESTRUCTIVE);
 }
 
 } // namespace vdops

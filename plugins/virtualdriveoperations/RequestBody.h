@@ -1,9 +1,9 @@
 #pragma once
 
 // Members of an operation request. "action" and "parameters" are read
-// strictly where a handler needs them (a member of another JSON type throws
-// the JSON model's exception, which the frame lets through); the optional
-// flags are read leniently (support::booleanAt).
+// strictly where a handler needs them (one of another JSON type is refused
+// as the handler refuses a value it does not offer); the optional flags are
+// read leniently (support::booleanAt).
 
 #include "json/Object.h"
 
@@ -12,12 +12,10 @@
 namespace plugins {
 namespace vdops {
 
-// "parameters"."isDestructive"; false without "parameters". A "parameters"
-// that is no object throws.
+// "parameters"."isDestructive"; false without it (or "parameters"), and for
+// one of another kind. A caller refuses a "parameters" that is no object
+// before it asks.
 bool destructiveConfirmed(const json::Object& request);
-
-// True when the member is there (of any type).
-bool hasMember(const json::Object& object, const char* name);
 
 } // namespace vdops
 } // namespace plugins

@@ -6,7 +6,7 @@
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/VirtualDriveReads.h"
 #include "plugins/support/ControllerConfigLock.h"
-#include "plugins/virtualdriveoperations/RequestBody.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 
@@ -129,11 +129,9 @@ Status VirtualDriveOperationsPlugin::postTorvaneCaching(const RequestTarget& par
         if (!generation.empty() && generation != GENERATION_BK) {
             return reply.resourceReservationErrorServerError();
         }
-        if (!vdops::hasMember(request, JC::ACTION)) {
-            return reply.invalidUriParameter();
-        }
-        const json::String& action = request[JC::ACTION];
-        if (action.Value() != JC::ACTION_ASSIGN && action.Value() != JC::ACTION_UNASSIGN) {
+        // A missing action, one that is no text and one not offered alike.
+        const std::string action = support::textAt(request, JC::ACTION);
+        if (action != JC::ACTION_ASSIGN && action != JC::ACTION_UNASSIGN) {
             return reply.invalidUriParameter();
         }
         // Only a virtual drive the controller has goes into the SSD-cache
@@ -143,7 +141,7 @@ Status VirtualDriveOperationsPlugin::postTorvaneCaching(const RequestTarget& par
         if (driveStatus != 0) {
             return r.commandFailure(reply, driveStatus);
         }
-        const int status = changeAssociation(r, action.Value() == JC::ACTION_ASSIGN);
+        const int status = changeAssociation(r, action == JC::ACTION_ASSIGN);
         return status != 0 ? r.commandFailure(reply, status) : reply.success();
     });
 }

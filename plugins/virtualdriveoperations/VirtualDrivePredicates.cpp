@@ -3,6 +3,7 @@
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/KeptReads.h"
 
 #include "common/JsonConstants.h"
@@ -137,11 +138,12 @@ std::uint16_t sequenceOf(const std::vector<std::uint8_t>& ldInfo)
 
 std::string requiredAction(const json::Object& request)
 {
-    if (request.Find(constants::JsonConstants::ACTION) == request.end()) {
+    const json::UnknownElement* action = support::memberOf(request, constants::JsonConstants::ACTION);
+    if (action == nullptr) {
         throw utils::InputException(__FILE__, __LINE__, "Invalid input, node action not found");
     }
-    const json::String& action = request[constants::JsonConstants::ACTION];
-    return action.Value();
+    // One that is no text reads as the empty text, which no operation offers.
+    return support::textAt(*action);
 }
 
 } // namespace vdops

@@ -443,6 +443,78 @@ TEST_F(BodyTypes, NoWronglyTypedOrOutOfRangeMemberIsActedOn)
     }
 }
 
+// The routes whose member of another kind is refused 400 with the route's
+// own refusal (its code here), never with an answer no route gives on
+// purpose: the failure {1, "failure"} of an escaped exception, or 400 with
+// an empty body. A row with a member stands for that member alone, one
+// without for every member of the body.
+struct KindRefusal {
+    const char* routeEnd;
+    const char* member;
+    const char* code;
+};
+const KindRefusal KIND_REFUSALS[] = {
+    {"/energypack/Operations", "", "69637"},
+    {"/energypack/operations/LEARN", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/CLEAR", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/COPYBACK", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/ERASE", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/REBUILD", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/REMOVAL", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/SECURITY", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/SPARE", "", "69637"},
+    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "", "69637"},
+    {"/virtualdrives/{virtualdrive_id}/operations/BACKGROUND-CONSISTENCY-CHECK", "", "2"},
+    {"/virtualdrives/{virtualdrive_id}/operations/CONSISTENCY-CHECK", "", "2"},
+    {"/virtualdrives/{virtualdrive_id}/operations/INITIALIZATION", "", "2"},
+    {"/virtualdrives/{virtualdrive_id}/operations/DELETE", "", "5065"},
+    {"/virtualdrives/{virtualdrive_id}/operations/HIDE", "", "5065"},
+    {"/virtualdrives/{virtualdrive_id}/operations/ERASE", "", "5002"},
+    {"/virtualdrives/{virtualdrive_id}/operations/TORVANE", "", "5002"},
+    {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "action", "2"},
+    {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters", "5002"},
+    {"/physicaldevice/{physical_device_id}", "", "2"},
+};
+
+const KindRefusal* kindRefusalOf(const std::string& routeKey, const std::string& member)
+{
+    for (const KindRefusal& row : KIND_REFUSALS) {
+        const std::string end = row.routeEnd;
+        if (routeKey.size() >= end.size() &&
+            routeKey.compare(routeKey.size() - end.size(), end.size(), end) == 0 &&
+            (row.member[0] == '\0' || member == row.member)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(BodyTypes, AMemberOfAnotherKindIsRefusedWithTheRoutesOwnRefusal)
+{
+    const std::map<std::string, std::string> table = bodies();
+    std::set<const KindRefusal*> met;
+    for (const Route& route : s_routes) {
+        const auto body = table.find(route.key());
+        if (body == table.end()) {
+            continue;
+        }
+        for (const Variant& v : variantsOf(route.key(), body->second)) {
+            const KindRefusal* row = kindRefusalOf(route.key(), v.member);
+            if (v.what != "another kind" || row == nullptr) {
+                continue;
+            }
+            met.insert(row);
+            const HttpResponse answer = full(route.verb, pathOf(route), v.body);
+            EXPECT_EQ(400, answer.status) << route.key() << " with " << v.member << ": " << answer.body;
+            EXPECT_EQ(row->code, e2e::statusCode(answer)) << route.key() << " with " << v.member;
+        }
+    }
+    for (const KindRefusal& row : KIND_REFUSALS) {
+        EXPECT_EQ(1u, met.count(&row)) << row.routeEnd << " " << row.member << " walked no variant";
+    }
+}
+
 // Every write route has a body in the table, or its reason not to.
 TEST_F(BodyTypes, EveryWriteRouteIsWalkedOrSaysWhyNot)
 {

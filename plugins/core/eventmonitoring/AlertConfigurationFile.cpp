@@ -52,18 +52,13 @@ const json::Array& requiredArray(const json::Object& object, const char* name)
     return *array;
 }
 
-std::string textOf(const json::UnknownElement& element)
-{
-    return element.Is<json::String>() ? element.CastTo<json::String>().Value() : std::string();
-}
-
 // Step 5.1: the names a rule's "actions" stand for, "global" expanded.
 std::vector<std::string> candidateNames(const json::Object& properties, const json::Array& ruleActions,
                                         const std::string& severity)
 {
     std::vector<std::string> names;
     for (const json::UnknownElement& element : ruleActions) {
-        const std::string name = textOf(element);
+        const std::string name = support::textAt(element);
         if (name != GLOBAL_ACTION) {
             names.push_back(name);
             continue;
@@ -77,7 +72,7 @@ std::vector<std::string> candidateNames(const json::Object& properties, const js
                 continue;
             }
             for (const json::UnknownElement& action : support::arrayAt(global, ACTIONS)) {
-                names.push_back(textOf(action));
+                names.push_back(support::textAt(action));
             }
             break;
         }

@@ -219,19 +219,18 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
     // 1. The codes, held to their range.
     const std::int64_t eventCode = ac::leadingInteger(params.text(EVENT_CODE));
     const std::int64_t severityCode = ac::leadingInteger(params.text(SEVERITY_CODE));
-    try {
-        // 2.-3. The event's rule, or the global rule of its severity.
-        const ac::Delivery delivery =
-            ac::deliveryFor(m_loaded->document, m_loaded->table, eventCode, severityCode);
-        // 4.
-        response["severity"] = json::String(delivery.severity);
-        response["alertDelivery"] = delivery.actions;
-        return HTTP::HTTP_SUCCESS_OK;
-    } catch (const json::Exception&) {
+    // 2.-3. The event's rule, or the global rule of its severity.
+    const ac::Delivery delivery =
+        ac::deliveryFor(m_loaded->document, m_loaded->table, eventCode, severityCode);
+    if (delivery.unusable) {
         // 5.
-        utils::formatted_log_t(utils::DEBUG, "Exception during get alert configuration for particular event");
+        utils::formatted_log_t(utils::DEBUG, "a global alert rule is no object");
         return reply.invalidAlertConfiguration();
     }
+    // 4.
+    response["severity"] = json::String(delivery.severity);
+    response["alertDelivery"] = delivery.actions;
+    return HTTP::HTTP_SUCCESS_OK;
 }
 
 HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const RequestTarget&,

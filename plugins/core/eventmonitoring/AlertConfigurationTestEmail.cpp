@@ -36,32 +36,30 @@ json::Object uriAndType(const std::string& uri, const std::string& type)
     return object;
 }
 
-bool has(const json::Object& object, const char* name)
-{
-    return object.Find(name) != object.end();
-}
+using support::memberOf;
 
 // The checks of an e-mail action before it is tried.
 bool emailActionComplete(const json::Object& action)
 {
-    if (!has(action, JsonConstants::SENDER_EMAIL_ID) || !has(action, JsonConstants::SMTP_SERVER_NAME) ||
-        !has(action, JsonConstants::RCPTS_EMAIL_ID)) {
+    if (!memberOf(action, JsonConstants::SENDER_EMAIL_ID) ||
+        !memberOf(action, JsonConstants::SMTP_SERVER_NAME) ||
+        !memberOf(action, JsonConstants::RCPTS_EMAIL_ID)) {
         return false;
     }
     const json::UnknownElement& to = action[JsonConstants::RCPTS_EMAIL_ID];
     if (!to.Is<json::Array>() || to.CastTo<json::Array>().Empty()) {
         return false;
     }
-    if (!has(action, JsonConstants::AUTHENTICATION) ||
+    if (!memberOf(action, JsonConstants::AUTHENTICATION) ||
         !action[JsonConstants::AUTHENTICATION].Is<json::Object>()) {
         return false;
     }
     const json::Object& authentication = action[JsonConstants::AUTHENTICATION].CastTo<json::Object>();
-    if (!has(authentication, JsonConstants::TYPE)) {
+    if (!memberOf(authentication, JsonConstants::TYPE)) {
         return false;
     }
     return support::textAt(authentication, JsonConstants::TYPE) == JsonConstants::NONE ||
-           (has(action, JsonConstants::USERNAME) && has(action, JsonConstants::PASSWORD));
+           (memberOf(action, JsonConstants::USERNAME) && memberOf(action, JsonConstants::PASSWORD));
 }
 
 } // namespace
@@ -115,36 +113,42 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
     json::Object uri;
     uri["self"] = json::String(getHTTPCommand()->getRequestURI());
     response["uri"] = uri;
-    json::Object tested;
-    try {
-        // 4. The members, in this order.
-        for (const char* name : {JsonConstants::SUB_TYPE, JsonConstants::ACTION, JsonConstants::PARAMETERS}) {
-            if (!has(request, name)) {
-                return reply.invalidUriParameter();
-            }
-        }
-        (void)request[JsonConstants::SUB_TYPE].CastTo<json::String>();
-        const std::string type = request[JsonConstants::ACTION].CastTo<json::String>().Value();
-        const json::Object& parameters = request[JsonConstants::PARAMETERS].CastTo<json::Object>();
-        // 5. The last action of that type.
-        if (has(parameters, JsonConstants::ACTIONS)) {
-            for (const json::UnknownElement& action :
-                 parameters[JsonConstants::ACTIONS].CastTo<json::Array>()) {
-                const json::Object& candidate = action.CastTo<json::Object>();
-                if (support::textAt(candidate, JsonConstants::TYPE) == type) {
-                    tested = candidate;
-                }
-            }
-        }
-        // 6. An e-mail action must be complete.
-        if (type == EMAIL_ACTION && !emailActionComplete(tested)) {
+    // 4. The members, in this order.
+    for (const char* name : {JsonConstants::SUB_TYPE, JsonConstants::ACTION, JsonConstants::PARAMETERS}) {
+        if (!memberOf(request, name)) {
             return reply.invalidUriParameter();
         }
-    } catch (const std::exception&) {
-        // 7.
+    }
+    // 7. A member of another kind: the configuration is unusable.
+    const auto unusable = [&reply]() {
         utils::formatted_log_t(utils::CRITICAL,
                                "Invalid alertConfig received from client - test alert configuration");
         return reply.invalidAlertConfigurationServerError();
+    };
+    const json::String* type = json::find<json::String>(request, JsonConstants::ACTION);
+    const json::Object* parameters = json::find<json::Object>(request, JsonConstants::PARAMETERS);
+    if (json::find<json::String>(request, JsonConstants::SUB_TYPE) == nullptr || type == nullptr ||
+        parameters == nullptr) {
+        return unusable();
+    }
+    // 5. The last action of that type.
+    json::Object tested;
+    if (const json::UnknownElement* actions = memberOf(*parameters, JsonConstants::ACTIONS)) {
+        if (!actions->Is<json::Array>()) {
+            return unusable();
+        }
+        for (const json::UnknownElement& action : actions->CastTo<json::Array>()) {
+            if (!action.Is<json::Object>()) {
+                return unusable();
+            }
+            if (support::textAt(action, JsonConstants::TYPE) == type->Value()) {
+                tested = action.CastTo<json::Object>();
+            }
+        }
+    }
+    // 6. An e-mail action must be complete.
+    if (type->Value() == EMAIL_ACTION && !emailActionComplete(tested)) {
+        return reply.invalidUriParameter();
     }
     // 8.
     if (!performTestEmail(TEST_MESSAGE, tested, serverId)) {

@@ -45,12 +45,6 @@ struct NotStored : WriteFailure {
     using WriteFailure::WriteFailure;
 };
 
-// The body's top-level "global" or "actions" with the throwing cast.
-const json::Array& bodyArray(const json::Object& body, const char* name)
-{
-    return body.Find(name)->element.CastTo<json::Array>();
-}
-
 bool rulesValid(const json::Array& rules)
 {
     for (const json::UnknownElement& element : rules) {
@@ -182,24 +176,23 @@ void writeStep(const std::string& path, json::Object& document)
 
 Outcome updateGlobal(const json::Object& body, const std::string& path)
 {
-    try {
-        const json::Array& rules = bodyArray(body, GLOBAL);
-        if (rules.Empty()) {
-            utils::formatted_log_t(utils::INFO, "jsonGlobalArray Empty - updateGlobal");
-            return MISSING_MEMBER;
-        }
-        utils::formatted_log_t(utils::INFO, "jsonGlobalArray not Empty - updateGlobal");
-        if (!rulesValid(rules)) {
-            return MISSING_MEMBER;
-        }
-    } catch (const std::exception&) {
+    const json::Array* rules = json::find<json::Array>(body, GLOBAL);
+    if (rules == nullptr) {
         utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client - updateGlobal");
         return invalid(400);
+    }
+    if (rules->Empty()) {
+        utils::formatted_log_t(utils::INFO, "jsonGlobalArray Empty - updateGlobal");
+        return MISSING_MEMBER;
+    }
+    utils::formatted_log_t(utils::INFO, "jsonGlobalArray not Empty - updateGlobal");
+    if (!rulesValid(*rules)) {
+        return MISSING_MEMBER;
     }
     try {
         utils::UniqueLock_SMutex hold(&lock(), false);
         json::Object document = currentDocument(path);
-        if (!mergeGlobal(storedArray(document, GLOBAL), bodyArray(body, GLOBAL))) {
+        if (!mergeGlobal(storedArray(document, GLOBAL), *rules)) {
             utils::formatted_log_t(utils::CRITICAL, "Global rule not updated...");
             return SUCCESS;
         }
@@ -218,22 +211,18 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
 
 Outcome updateActions(const json::Object& body, const std::string& path)
 {
-    try {
-        const json::Array& actions = bodyArray(body, ACTIONS);
-        if (actions.Empty()) {
-            throw std::invalid_argument("empty actions");
-        }
-        if (!actionsValid(actions)) {
-            return MISSING_MEMBER;
-        }
-    } catch (const std::exception&) {
+    const json::Array* actions = json::find<json::Array>(body, ACTIONS);
+    if (actions == nullptr || actions->Empty()) {
         utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client - updateActions");
         return invalid(500);
+    }
+    if (!actionsValid(*actions)) {
+        return MISSING_MEMBER;
     }
     try {
         utils::UniqueLock_SMutex hold(&lock(), false);
         json::Object document = currentDocument(path);
-        mergeActions(storedArray(document, ACTIONS), bodyArray(body, ACTIONS));
+        mergeActions(storedArray(document, ACTIONS), *actions);
         writeStep(path, document);
         return SUCCESS;
     } catch (const NotStored& error) {
@@ -249,29 +238,33 @@ Outcome updateActions(const json::Object& body, const std::string& path)
 
 Outcome updateProperties(const json::Object& body, const std::string& path)
 {
-    try {
-        const json::Array& rules = bodyArray(body, GLOBAL);
-        if (rules.Empty()) {
-            return MISSING_MEMBER;
-        }
-        utils::formatted_log_t(utils::INFO, "jsonGlobalArray not Empty - updateProperties");
-        if (!rulesValid(rules)) {
-            return MISSING_MEMBER;
-        }
-        const json::Array& actions = bodyArray(body, ACTIONS);
-        if (actions.Empty() || !actionsValid(actions)) {
-            return MISSING_MEMBER;
-        }
-    } catch (const std::exception&) {
+    const json::Array* rules = json::find<json::Array>(body, GLOBAL);
+    if (rules == nullptr) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Invalid alertConfig received from client - updateProperties");
         return invalid(500);
     }
+    if (rules->Empty()) {
+        return MISSING_MEMBER;
+    }
+    utils::formatted_log_t(utils::INFO, "jsonGlobalArray not Empty - updateProperties");
+    if (!rulesValid(*rules)) {
+        return MISSING_MEMBER;
+    }
+    const json::Array* actions = json::find<json::Array>(body, ACTIONS);
+    if (actions == nullptr) {
+        utils::formatted_log_t(utils::CRITICAL,
+                               "Invalid alertConfig received from client - updateProperties");
+        return invalid(500);
+    }
+    if (actions->Empty() || !actionsValid(*actions)) {
+        return MISSING_MEMBER;
+    }
     try {
         utils::UniqueLock_SMutex hold(&lock(), false);
         json::Object document = currentDocument(path);
-        mergeGlobal(storedArray(document, GLOBAL), bodyArray(body, GLOBAL));
-        mergeActions(storedArray(document, ACTIONS), bodyArray(body, ACTIONS));
+        mergeGlobal(storedArray(document, GLOBAL), *rules);
+        mergeActions(storedArray(document, ACTIONS), *actions);
         writeStep(path, document);
         return SUCCESS;
     } catch (const NotStored& error) {

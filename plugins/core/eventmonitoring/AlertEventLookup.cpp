@@ -103,13 +103,16 @@ Delivery deliveryFor(const json::Object& document, const EventTable& table, std:
     }
     delivery.severity = severityName(severityCode);
     for (const json::UnknownElement& element : support::arrayAt(properties, GLOBAL)) {
-        const json::Object& global = element.CastTo<json::Object>(); // throws for a rule that is no object
-        if (support::textAt(global, SEVERITY) != delivery.severity) {
+        const json::Object* global = json::find<json::Object>(element);
+        if (global == nullptr) {
+            delivery.unusable = true;
+            return delivery;
+        }
+        if (support::textAt(*global, SEVERITY) != delivery.severity) {
             continue;
         }
-        for (const json::UnknownElement& name : support::arrayAt(global, ACTIONS)) {
-            deliver(actions, name.Is<json::String>() ? name.CastTo<json::String>().Value() : std::string(),
-                    true, delivery.actions);
+        for (const json::UnknownElement& name : support::arrayAt(*global, ACTIONS)) {
+            deliver(actions, support::textAt(name), true, delivery.actions);
         }
         break;
     }

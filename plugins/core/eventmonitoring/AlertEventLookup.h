@@ -24,9 +24,10 @@ std::string severityName(std::int64_t code);
 struct Delivery {
     std::string severity;
     json::Array actions; // {"name", "type"} each
+    // A global rule met on the way is no object: the configuration is unusable.
+    bool unusable = false;
 };
 
-// Throws json::Exception for a global rule that is no object.
 Delivery deliveryFor(const json::Object& document, const EventTable& table, std::int64_t eventCode,
                      std::int64_t severityCode);
 

@@ -42,11 +42,6 @@ std::tm localNow()
     return local;
 }
 
-int intOf(const json::Object& object, const char* name)
-{
-    return static_cast<int>(support::numberAt(object, name));
-}
-
 } // namespace
 
 void EventProducer::startBackgroundThreads()
@@ -151,12 +146,12 @@ void EventProducer::checkClock(const std::string& uri)
         return;
     }
     clockcheck::ControllerClock clock;
-    clock.year = intOf(time, "year");
-    clock.month = intOf(time, "month");
-    clock.day = intOf(time, "day");
-    clock.hour = intOf(time, "hour");
-    clock.minute = intOf(time, "min");
-    clock.second = intOf(time, "second");
+    clock.year = static_cast<int>(support::numberAt(time, "year"));
+    clock.month = static_cast<int>(support::numberAt(time, "month"));
+    clock.day = static_cast<int>(support::numberAt(time, "day"));
+    clock.hour = static_cast<int>(support::numberAt(time, "hour"));
+    clock.minute = static_cast<int>(support::numberAt(time, "min"));
+    clock.second = static_cast<int>(support::numberAt(time, "second"));
     const std::tm local = localNow();
     utils::formatted_log_t(utils::DEBUG,
                            "Controller's Time: Year %1% Month %2% Date %3% Hour %4% Min %5% Sec %6% ") %

@@ -20,7 +20,6 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <string>
 #include <vector>
@@ -119,17 +118,14 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
         return reply.status();
     }
     // 6-7. The list: numbers of 0-255 (cut toward zero), at most 261 of them.
-    bk::Bytes record;
-    bool listed = false;
-    try {
-        const json::Array& ldList = request[PJC::LD_LIST];
-        listed = bk::buildSSCDLdList(ldList, record);
-    } catch (const json::Exception& error) {
+    const json::Array* ldList = json::find<json::Array>(request, PJC::LD_LIST);
+    if (ldList == nullptr) {
         // No "ldList", or one that is not an array.
-        utils::formatted_log_t(utils::ERROR, "cacheable drives request: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "cacheable drives request: no ldList array");
         return reply.invalidInput();
     }
-    if (!listed) {
+    bk::Bytes record;
+    if (!bk::buildSSCDLdList(*ldList, record)) {
         return reply.schemaValidationError();
     }
     // 8. Command table.

@@ -18,7 +18,6 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -163,15 +162,15 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& param
         return reply.status();
     }
     // 3. The switch: 1 starts collection, 0 stops it; nothing else is a command.
-    double cut = 0;
-    try {
-        const json::Number& value = request[PJC::MODIFIABLE_PROPERTIES][PJC::PERF_COLLECTION_ENABLED];
-        cut = std::trunc(value.Value());
-    } catch (const json::Exception& error) {
+    const json::Number* value =
+        json::find<json::Number>(request, PJC::MODIFIABLE_PROPERTIES, PJC::PERF_COLLECTION_ENABLED);
+    if (value == nullptr) {
         // No switch, or one that is not a number (true is no number).
-        utils::formatted_log_t(utils::ERROR, "performance collection request: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR,
+                               "performance collection request: no perfCollectionEnabled number");
         return reply.invalidInput();
     }
+    const double cut = std::trunc(value->Value());
     if (cut != PERF_STOP && cut != PERF_START) {
         return reply.schemaValidationErrorWithOk();
     }

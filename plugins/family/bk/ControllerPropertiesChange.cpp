@@ -2,6 +2,7 @@
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "plugins/support/BodyRules.h"
+#include "plugins/support/MemberReads.h"
 #include "json/Elements.h"
 
 #include <cmath>
@@ -49,17 +50,6 @@ bool wholeNumberIn(double value, double maximum, std::uint32_t& whole)
     return true;
 }
 
-// The members of "powerSaving" are of their kinds (the body's rules).
-bool flagOf(const json::UnknownElement& element)
-{
-    return element.CastTo<json::Boolean>().Value();
-}
-
-double numberOf(const json::UnknownElement& element)
-{
-    return element.CastTo<json::Number>().Value();
-}
-
 } // namespace
 
 bool propertiesRequestKinds(const json::Object& request)
@@ -88,13 +78,16 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
     drovex::MutableRecord record(properties.data(), properties.size());
     bool changed = false;
 
-    if (const json::UnknownElement* rates = json::find<json::UnknownElement>(request, OPERATION_RATE)) {
+    // The members are of their kinds (propertiesRequestKinds holds).
+    using support::booleanAt;
+    using support::numberOr;
+    if (const json::Object* rates = json::find<json::Object>(request, OPERATION_RATE)) {
         const json::Object& object = *rates;
         changed = true;
         for (const Rate& rate : RATES) {
             if (const json::UnknownElement* value = json::find<json::UnknownElement>(object, rate.member)) {
                 std::uint32_t percent = 0;
-                if (!wholeNumberIn(static_cast<const json::Number&>(*value).Value(), 100.0, percent)) {
+                if (!wholeNumberIn(numberOr(value, 0), 100.0, percent)) {
                     return PropertiesChange::OutOfRange;
                 }
                 record.set(rate.field, percent);
@@ -102,30 +95,28 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
         }
     }
     if (const json::UnknownElement* abort = json::find<json::UnknownElement>(request, ABORT_CC)) {
-        record.set(drovex::ctrlprop::kAbortCCOnError,
-                   static_cast<const json::Boolean&>(*abort).Value() ? 1 : 0);
+        record.set(drovex::ctrlprop::kAbortCCOnError, booleanAt(*abort) ? 1 : 0);
         changed = true;
     }
     if (const json::UnknownElement* copyback = json::find<json::UnknownElement>(request, SSD_COPYBACK)) {
-        record.setFlag(drovex::ctrlprop::kSsdSmartCopyback,
-                       static_cast<const json::Boolean&>(*copyback).Value());
+        record.setFlag(drovex::ctrlprop::kSsdSmartCopyback, booleanAt(*copyback));
         changed = true;
     }
-    if (const json::UnknownElement* saving = json::find<json::UnknownElement>(request, POWER_SAVING)) {
+    if (const json::Object* saving = json::find<json::Object>(request, POWER_SAVING)) {
         const json::Object& object = *saving;
         if (const json::UnknownElement* value =
                 json::find<json::UnknownElement>(object, SPIN_DOWN_UNCONFIGURED)) {
-            record.setFlag(drovex::ctrlprop::kEnableSpinDownUnconfigured, flagOf(*value));
+            record.setFlag(drovex::ctrlprop::kEnableSpinDownUnconfigured, booleanAt(*value));
             changed = true;
         }
         if (const json::UnknownElement* value =
                 json::find<json::UnknownElement>(object, SPIN_DOWN_HOT_SPARES)) {
-            record.setFlag(drovex::ctrlprop::kDisableSpinDownHotSpares, !flagOf(*value));
+            record.setFlag(drovex::ctrlprop::kDisableSpinDownHotSpares, !booleanAt(*value));
             changed = true;
         }
         if (const json::UnknownElement* value = json::find<json::UnknownElement>(object, SPIN_DOWN_TIME)) {
             std::uint32_t minutes = 0;
-            if (!wholeNumberIn(numberOf(*value), 65535.0, minutes)) {
+            if (!wholeNumberIn(numberOr(value, 0), 65535.0, minutes)) {
                 return PropertiesChange::OutOfRange;
             }
             record.set(drovex::ctrlprop::kSpinDownTime, minutes);
@@ -133,7 +124,7 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
         }
     }
     if (const json::UnknownElement* ses = json::find<json::UnknownElement>(request, SES_ASSOCIATION)) {
-        const std::string& type = static_cast<const json::String&>(*ses).Value();
+        const std::string type = support::textAt(*ses);
         if (type != SES_BY_PORT && type != SES_BY_LUN && changed) {
             // Beside other members an unknown type is no choice: the whole body is refused.
             return PropertiesChange::OutOfRange;

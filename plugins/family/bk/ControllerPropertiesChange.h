@@ -26,9 +26,10 @@ enum class PropertiesChange {
 HUBREX_EXPORT bool propertiesRequestKinds(const json::Object& request);
 
 // Applies `request` to `properties` (the record as read). `sesSelectable`:
-// the controller lets the SES association type be chosen. A member of the
-// wrong kind (which propertiesRequestKinds refuses) raises the JSON model's exception. On
-// OutOfRange the record may be partly changed and must not be written.
+// the controller lets the SES association type be chosen. Asked only of a
+// request that propertiesRequestKinds accepts (a member of another kind is
+// read as false, 0 or the empty text). On OutOfRange the record may be
+// partly changed and must not be written.
 HUBREX_EXPORT PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSelectable,
                                                       Bytes& properties);
 

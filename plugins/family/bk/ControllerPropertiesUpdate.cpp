@@ -11,7 +11,6 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
-#include "json/Exception.h"
 
 namespace plugins {
 
@@ -64,17 +63,11 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
     // 7-8. Apply the request; nothing named or a value out of range writes nothing.
     const std::uint16_t sequence = static_cast<std::uint16_t>(
         drovex::ConstRecord(properties.data(), properties.size()).get(drovex::ctrlprop::kSequenceNumber));
-    bk::PropertiesChange change = bk::PropertiesChange::NothingNamed;
     if (!bk::propertiesRequestKinds(request)) {
-        return reply.invalidInput();
-    }
-    try {
-        change = bk::applyPropertiesRequest(request, sesSelectable, properties);
-    } catch (const json::Exception& error) {
         // A member of the wrong kind: nothing is written.
-        utils::formatted_log_t(utils::ERROR, "controller properties request: %1%") % error.what();
         return reply.invalidInput();
     }
+    const bk::PropertiesChange change = bk::applyPropertiesRequest(request, sesSelectable, properties);
     if (change != bk::PropertiesChange::Changed) {
         return reply.invalidUriParameter();
     }

@@ -19,7 +19,6 @@
 #include "utils/RegularFile.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <algorithm>
 #include <chrono>
@@ -151,15 +150,13 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
         if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
             return reply.status();
         }
-        std::string id;
-        try {
-            const json::String& idText = request[PJC::PARAMETERS][ID];
-            id = idText.Value();
-        } catch (const json::Exception& error) {
+        const json::String* idText = json::find<json::String>(request, PJC::PARAMETERS, ID);
+        if (idText == nullptr) {
             // No "parameters"."id", or one that is not a text: nothing is opened.
-            utils::formatted_log_t(utils::ERROR, "firmware flash request: %1%") % error.what();
+            utils::formatted_log_t(utils::ERROR, "firmware flash request: no parameters.id text");
             return reply.invalidInput();
         }
+        const std::string& id = idText->Value();
         std::uint16_t controllerId = 0;
         if (!support::readControllerId(params, reply, controllerId)) {
             return reply.status();

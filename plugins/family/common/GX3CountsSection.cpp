@@ -98,12 +98,6 @@ bool countDisks(DocumentContext& context, DiskCounts& counts, int& status)
     return true;
 }
 
-double numberOr0(const json::Object& object, const std::string& name)
-{
-    json::UnknownElement member = support::copyAt(object, name);
-    return member.Is<json::Number>() ? member.CastTo<json::Number>().Value() : 0;
-}
-
 void addFourCounts(json::ObjectBuilder& properties, json::Name name, double total, double optimal,
                    double degraded, double offline)
 {
@@ -132,8 +126,8 @@ void writePhysicalCounts(const DiskCounts& disks, const json::Object& devices,
         disk.Add("nonImportable", json::Number(0));
         disk.Add("brokenMirror", json::Number(0));
     }
-    physical.Add("enclosure", json::Number(numberOr0(devices, "enclosureCount")));
-    physical.Add("backPlane", json::Number(numberOr0(devices, "backPlaneCount")));
+    physical.Add("enclosure", json::Number(support::numberAt(devices, "enclosureCount")));
+    physical.Add("backPlane", json::Number(support::numberAt(devices, "backPlaneCount")));
 }
 
 // "driveGroupsCount": the drive-group list's elements by the state of their

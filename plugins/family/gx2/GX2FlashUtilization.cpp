@@ -25,13 +25,6 @@ using PJC = pyrrhexConstants::JsonConstants;
 // The flash-utilization resource's message for a failed child, kept as it is.
 const char* const FLASH_CHILD_FAILED = "get driveGroup plugin call failed";
 
-// A member of the child's document: empty when it is missing or of another type.
-template <class T> T memberAs(const json::Object& object, const std::string& name)
-{
-    const json::UnknownElement member = support::copyAt(object, name);
-    return member.Is<T>() ? member.CastTo<T>() : T();
-}
-
 } // namespace
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const RequestTarget& params,
@@ -56,13 +49,14 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Reques
         throw utils::PluginException(__FILE__, __LINE__, FLASH_CHILD_FAILED, support::Reply::FAILURE_CODE);
     }
     // 7-8. State, and used and configured when configured; the links.
-    const json::Object flash = memberAs<json::Object>(answer, PJC::FLASH_UTILIZATION);
-    const std::string state = memberAs<json::String>(flash, JC::STATE).Value();
+    // A member of the child's document missing or of another type reads as empty.
+    const json::Object& flash = support::objectAt(answer, PJC::FLASH_UTILIZATION);
+    const std::string state = support::textAt(flash, JC::STATE);
     json::Object& utilization = response[PJC::FLASH_UTILIZATION];
     utilization[JC::STATE] = json::String(state);
     if (state == PJC::TYPE_CONFIGURED) {
-        utilization[JC::USED] = memberAs<json::Object>(flash, JC::USED);
-        utilization[JC::CONFIGURED] = memberAs<json::Object>(flash, JC::CONFIGURED);
+        utilization[JC::USED] = support::objectAt(flash, JC::USED);
+        utilization[JC::CONFIGURED] = support::objectAt(flash, JC::CONFIGURED);
     }
     json::Object& uri = response[JC::URI];
     uri[JC::SELF] = json::String(requestUri);

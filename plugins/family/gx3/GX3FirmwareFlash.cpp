@@ -15,7 +15,6 @@
 #include "utils/Logger.h"
 #include "utils/RegularFile.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <cstdio>
 
@@ -78,24 +77,21 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
 {
     support::Reply reply(response);
     // 4. The file id and the image type of the body.
-    std::string fileId;
-    double imageType = 0;
-    try {
-        const json::Object& parameters = body[PARAMETERS];
-        fileId = static_cast<const json::String&>(parameters[ID]).Value();
-        const support::StrictMember<double> type =
-            support::strictNumber(support::memberOf(parameters, IMAGE_TYPE), 0, MAX_IMAGE_TYPE);
-        if (!type.valid()) {
-            // Absent, of another kind or beyond the byte: never flashed as some other type.
-            utils::formatted_log_t(utils::ERROR, "firmware flash request: no image type from 0 to 255");
-            return reply.invalidInput();
-        }
-        imageType = type.value;
-    } catch (const json::Exception& error) {
-        // No "parameters", "id" or "imageType", or one of another type: nothing is opened.
-        utils::formatted_log_t(utils::ERROR, "firmware flash request: %1%") % error.what();
+    // No "parameters" object or no "id" text: nothing is opened.
+    const json::String* fileIdText = json::find<json::String>(body, PARAMETERS, ID);
+    if (fileIdText == nullptr) {
+        utils::formatted_log_t(utils::ERROR, "firmware flash request: no parameters.id text");
         return reply.invalidInput();
     }
+    const std::string& fileId = fileIdText->Value();
+    const support::StrictMember<double> imageTypeMember = support::strictNumber(
+        json::find<json::UnknownElement>(body, PARAMETERS, IMAGE_TYPE), 0, MAX_IMAGE_TYPE);
+    if (!imageTypeMember.valid()) {
+        // Absent, of another kind or beyond the byte: never flashed as some other type.
+        utils::formatted_log_t(utils::ERROR, "firmware flash request: no image type from 0 to 255");
+        return reply.invalidInput();
+    }
+    const double imageType = imageTypeMember.value;
     // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
     const std::uint32_t controllerId = request.controller.value();
     if (!request.controller.inRange() || !support::isUploadId(fileId)) {

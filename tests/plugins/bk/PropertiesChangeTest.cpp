@@ -17,6 +17,7 @@ namespace {
 using plugins::bk::applyPropertiesRequest;
 using plugins::bk::Bytes;
 using plugins::bk::PropertiesChange;
+using plugins::bk::propertiesRequestKinds;
 
 json::Object parsed(const std::string& text)
 {
@@ -140,16 +141,22 @@ TEST(PropertiesChange, RequestsThatNameNothingChangeNothing)
     }
 }
 
-TEST(PropertiesChange, MembersOfTheWrongKindRaise)
+// A member of the wrong kind is refused by the kind check, before the
+// change is asked; the change itself never throws on one (read as false,
+// 0 or the empty text) and so never ends a request some other way.
+TEST(PropertiesChange, MembersOfTheWrongKindAreRefusedBeforeTheChange)
 {
     for (const char* body :
          {R"({"operationRate": 5})", R"({"operationRate": {"ccPercentage": "5"}})",
           R"({"abortConsistencyCheckOnError": 1})", R"({"SESAssociationTypeInMultiPathConfig": 1})",
           R"({"powerSaving": {"enableSpinDownHS": "yes"}})",
           R"({"powerSaving": {"spinDownTimeInMin": "5"}})"}) {
+        EXPECT_FALSE(propertiesRequestKinds(parsed(body))) << body;
         Bytes record = patternRecord();
-        EXPECT_THROW(applyPropertiesRequest(parsed(body), true, record), json::Exception) << body;
+        EXPECT_NO_THROW(applyPropertiesRequest(parsed(body), true, record)) << body;
     }
+    EXPECT_TRUE(
+        propertiesRequestKinds(parsed(R"({"operationRate": {"ccPercentage": 5}, "powerSaving": {}})")));
 }
 
 } // namespace

@@ -11,10 +11,13 @@
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
 
+#include "json/Reader.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -33,6 +36,7 @@ struct TableState {
     int modeListsAllocated = 0;
     int modeListsFreed = 0;
     std::vector<int> vpdIndexes;
+    int writes = 0; // properties written and learn cycles started
 };
 TableState g_state;
 
@@ -97,6 +101,16 @@ int properties(std::uint32_t, void* out, const char*, const char*)
 {
     return fill("getBBUProperties", out, RecordBuilder(32).bytes);
 }
+int setProperties(std::uint32_t, void*, const char*, const char*)
+{
+    ++g_state.writes;
+    return 0;
+}
+int startLearn(std::uint32_t, const char*, const char*)
+{
+    ++g_state.writes;
+    return 0;
+}
 const char* errorDesc(std::uint32_t)
 {
     return g_state.errorText.c_str();
@@ -116,7 +130,17 @@ _COMMAND_HELPER_INFO makeTable()
     table.getBBUCapacity = capacity;
     table.getBBUProperties = properties;
     table.getErrorDesc = errorDesc;
+    table.setBBUProperties = setProperties;
+    table.startBBULearn = startLearn;
     return table;
+}
+
+json::Object parsed(const std::string& text)
+{
+    json::Object body;
+    std::istringstream in(text);
+    json::Reader::Read(body, in);
+    return body;
 }
 
 class PrefixConfiguration : public ::testing::Environment {
@@ -139,6 +163,14 @@ protected:
     {
         m_scoped.reset();
         launcher::SessionManager::get_instance()->deleteSession(m_session);
+    }
+
+    json::Object post(const std::string& path, const std::string& body, int& status)
+    {
+        const testsupport::Answer answer =
+            testsupport::runInProcess(m_session, RestApi::POST, path, parsed(body));
+        status = answer.status;
+        return answer.body;
     }
 
     json::Object get(const std::string& path, int& status)
@@ -237,6 +269,51 @@ TEST_F(EnergyPackHandler, LearnDescriptorStateAndAllowedActions)
                   packtest::toText(collection["values"][std::size_t{0}]["properties"]["isAllowed"]))
             << int(row.type);
     }
+}
+
+// A learn request whose action, parameters or schedule member is of another
+// kind is refused before anything is written or started; a missing one is
+// answered as a failure, as before.
+TEST_F(EnergyPackHandler, AMemberOfAnotherKindIsRefusedWithNothingWritten)
+{
+    const std::string single = "/servers/0/controllers/1/energypack/operations/LEARN";
+    const std::string collection = "/servers/0/controllers/1/energypack/Operations";
+    const std::string schedule =
+        R"("mode": "AUTO", "interval": {"value": 2, "unit": "WEEK"}, )"
+        R"("delay": {"year": 0, "month": 0, "day": 0, "hour": 1, "minute": 0, "second": 0})";
+    const struct {
+        std::string path;
+        std::string body;
+        int status;
+        const char* code;
+    } rows[] = {
+        {single, R"({"action": 1})", 400, "69637"},
+        {single, R"({"action": ["START"]})", 400, "69637"},
+        {single, R"({"action": "SCHEDULE", "parameters": "AUTO"})", 400, "5002"},
+        {single, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "nextLearnDateTime": 1}})", 400,
+         "5002"},
+        {collection, R"({"action": true, )" + schedule + "}", 400, "69637"},
+        {collection, R"({"action": "SCHEDULE", "mode": 1})", 400, "69637"},
+        {collection, R"({"action": "SCHEDULE", "mode": "AUTO", "interval": 2})", 400, "69637"},
+        {single, R"({})", 500, "1"},
+        {single, R"({"action": "SCHEDULE"})", 500, "1"},
+        {collection, R"({"action": "SCHEDULE", "mode": "AUTO"})", 500, "1"},
+    };
+    for (const auto& row : rows) {
+        g_state = TableState();
+        int status = 0;
+        json::Object answer = post(row.path, row.body, status);
+        EXPECT_EQ(row.status, status) << row.path << " " << row.body << ": " << packtest::toText(answer);
+        EXPECT_EQ(row.code, packtest::toText(answer["status"][std::size_t{0}]["code"]))
+            << row.path << " " << row.body;
+        EXPECT_EQ(0, g_state.writes) << row.path << " " << row.body;
+    }
+    // The same bodies with every member of its kind are carried out.
+    g_state = TableState();
+    int status = 0;
+    post(collection, R"({"action": "SCHEDULE", )" + schedule + "}", status);
+    EXPECT_EQ(200, status);
+    EXPECT_EQ(1, g_state.writes);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The LEARN request bodies, one row per body: what the properties record
 // becomes (bytes 0-9 as hex; bytes 10-31 must come back as read), whether a
 // learn cycle starts, or the refusal (HTTP status and code) with nothing
-// written, or the exception the handler answers {1, "failure"}.
+// written, or the failure the handler answers {1, "failure"} (a missing
+// required member, or an exception).
 #include "EnergyPackTestSupport.h"
 
 #include "plugins/energypack/LearnRequest.h"
@@ -52,7 +53,8 @@ std::string fieldsHex(const Bytes& bytes)
     return text;
 }
 
-// "write <fieldsHex>", "start", "write <fieldsHex> start", "<status> <code>" or "throws".
+// "write <fieldsHex>", "start", "write <fieldsHex> start", "<status> <code>",
+// "fails" (a missing required member) or "throws".
 std::string outcome(const std::function<LearnPlan(Bytes&)>& decide)
 {
     Bytes properties = readProperties();
@@ -64,6 +66,10 @@ std::string outcome(const std::function<LearnPlan(Bytes&)>& decide)
     }
     EXPECT_TRUE(std::equal(properties.begin() + 10, properties.end(), readProperties().begin() + 10))
         << "bytes 10-31 changed";
+    if (plan.refusal == LearnPlan::FAILURE) {
+        EXPECT_FALSE(plan.write || plan.start);
+        return "fails";
+    }
     if (plan.refusal != LearnPlan::NONE) {
         EXPECT_FALSE(plan.write || plan.start);
         return std::to_string(plan.refusalStatus) + " " +
@@ -126,6 +132,12 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
         {R"({"mode": "AUTO", "nextLearnDateTime": "2136-02-07T06:28:15"})", "write 00EA2400 FFFFFFFF 0300"},
         {R"({"mode": "AUTO", "nextLearnDateTime": "2136-02-07T06:28:16"})", "400 5002"},
         {R"({"mode": "AUTO", "nextLearnDateTime": "next week"})", "throws"},
+        {R"({"mode": "AUTO", "nextLearnDateTime": 10})", "400 5002"},
+        {R"({"mode": "AUTO", "nextLearnDateTime": null, "startImmediately": true})", "400 5002"},
+        {R"({"mode": "AUTO", "interval": "2"})", "write 00EA2400 04030201 0300"},
+        {R"({"mode": "AUTO", "interval": {"value": 2, "unit": 7}})", "400 5002"},
+        {R"({"mode": "AUTO", "nextLearnDateTime": "2000-01-01T00:00:10", "startImmediately": "yes"})",
+         "write 00EA2400 0A000000 0300"},
     };
     for (const Row& row : rows) {
         const json::Object parameters = parseBody(row.body);
@@ -144,9 +156,21 @@ TEST(LearnRequest, FlatBodyOfTheOperationsRequest)
         {R"({"mode": "MANUAL", )" + week2 + ", " + delay7 + "}", "write 00751200 04030201 0702"},
         {R"({"mode": "DISABLED", )" + week2 + ", " + delay7 + "}", "404 69637"},
         {R"({"mode": "DISABLED"})", "404 69637"},
-        {R"({"mode": "AUTO"})", "throws"},
-        {R"({"mode": "AUTO", )" + week2 + "}", "throws"},
-        {R"({"mode": 2})", "throws"},
+        {R"({"mode": "AUTO"})", "fails"},
+        {R"({"mode": "AUTO", )" + week2 + "}", "fails"},
+        {R"({)" + week2 + ", " + delay7 + "}", "fails"},
+        {R"({"mode": "AUTO", "interval": {"unit": "WEEK"}, )" + delay7 + "}", "fails"},
+        // A member of another kind is refused, never read as a default.
+        {R"({"mode": 2})", "400 69637"},
+        {R"({"mode": "AUTO", "interval": "2", )" + delay7 + "}", "400 69637"},
+        {R"({"mode": "AUTO", "interval": {"value": "2", "unit": "WEEK"}, )" + delay7 + "}", "400 69637"},
+        {R"({"mode": "AUTO", "interval": {"value": 2, "unit": true}, )" + delay7 + "}", "400 69637"},
+        {R"({"mode": "AUTO", )" + week2 + R"(, "delay": [0]})", "400 69637"},
+        {R"({"mode": "AUTO", )" + week2 +
+             R"(, "delay": {"year": 0, "month": 0, "day": "7", "hour": 0, "minute": 0, "second": 0}})",
+         "400 69637"},
+        // An unknown mode is answered before the members after it are read.
+        {R"({"mode": "DISABLED", "interval": "2"})", "404 69637"},
         {R"({"mode": "AUTO", "interval": {"value": 0, "unit": "WEEK"}, )" + delay7 + "}",
          "write 00000000 04030201 0700"},
         {R"({"mode": "AUTO", "interval": {"value": 2, "unit": "week"}, )" + delay7 + "}", "400 69637"},
@@ -163,7 +187,7 @@ TEST(LearnRequest, FlatBodyOfTheOperationsRequest)
          "400 69637"},
         {R"({"mode": "AUTO", )" + week2 +
              R"(, "delay": {"year": 0, "month": 0, "day": 0, "hour": 0, "minute": 0}})",
-         "throws"},
+         "fails"},
     };
     for (const auto& row : rows) {
         const json::Object body = parseBody(row.first);

@@ -244,10 +244,11 @@ TEST_F(DriveErase, CommandsOfEachType)
         {R"({"action":"PAUSE"})", false, {}, 400, nullptr},
         {R"({"parameters":{}})", false, {}, 500, nullptr},
         {R"({"action":"START"})", false, {}, 500, nullptr},
+        // A member of another kind is refused as a value the erase does not offer.
         {R"({"action":"START","parameters":{"eraseType":"SIMPLE","deleteAfterErase":1}})",
          false,
          {},
-         500,
+         400,
          nullptr},
     };
     record(state().ctrlInfo).set(drovex::ctrlinfo::kAdapterOperationsSupportSecurity, 1);

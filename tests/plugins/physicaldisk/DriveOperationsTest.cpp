@@ -264,15 +264,16 @@ TEST_F(DriveOperations, ActionsSendTheirCommandWithTheSequenceNumber)
         EXPECT_EQ(0u, a.code());
         EXPECT_EQ(std::vector<std::string>{c.sent}, state().sent);
     }
-    // START of a clear takes an object as "parameters", and nothing else.
+    // START of a clear takes an object as "parameters", and refuses anything
+    // else as an operation it does not offer.
     json::Object clear = action("START");
     clear["parameters"]["isDestructive"] = json::Boolean(true);
     EXPECT_EQ(200, post(kOps + "CLEAR", clear).status);
     clear["parameters"] = json::String("yes");
     state().sent.clear();
     const Answer refused = post(kOps + "CLEAR", clear);
-    EXPECT_EQ(500, refused.status);
-    EXPECT_EQ(1u, refused.code());
+    EXPECT_EQ(400, refused.status);
+    EXPECT_EQ(69637u, refused.code());
     EXPECT_TRUE(state().sent.empty());
 }
 
