@@ -2,6 +2,7 @@
 #include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
 
 #include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+#include "plugins/core/eventmonitoring/AlertConfigurationRules.h"
 #include "plugins/core/eventmonitoring/AlertPassword.h"
 #include "plugins/support/MemberReads.h"
 
@@ -33,6 +34,18 @@ const Outcome NOT_WRITTEN{Outcome::NotWritten, 500};
 Outcome invalid(int httpStatus)
 {
     return Outcome{Outcome::InvalidConfiguration, httpStatus};
+}
+
+// A member present with another kind, or out of its range, is the client's
+// invalid configuration: refused before anything is stored, never stored as
+// sent nor read as an empty value.
+Outcome wronglyTyped(const char* operation)
+{
+    utils::formatted_log_t(utils::CRITICAL,
+                           "Invalid alertConfig received from client - %1%: a member of another kind or "
+                           "out of range") %
+        operation;
+    return invalid(400);
 }
 
 // A failure of the write phase (file unreadable or unwritable, password not protected).
@@ -192,6 +205,9 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
         if (!rulesValid(rules)) {
             return MISSING_MEMBER;
         }
+        if (!updateKeepsItsKinds(body)) {
+            return wronglyTyped("updateGlobal");
+        }
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client - updateGlobal");
         return invalid(400);
@@ -225,6 +241,9 @@ Outcome updateActions(const json::Object& body, const std::string& path)
         }
         if (!actionsValid(actions)) {
             return MISSING_MEMBER;
+        }
+        if (!updateKeepsItsKinds(body)) {
+            return wronglyTyped("updateActions");
         }
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client - updateActions");
@@ -261,6 +280,9 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
         const json::Array& actions = bodyArray(body, ACTIONS);
         if (actions.Empty() || !actionsValid(actions)) {
             return MISSING_MEMBER;
+        }
+        if (!updateKeepsItsKinds(body)) {
+            return wronglyTyped("updateProperties");
         }
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::CRITICAL,
