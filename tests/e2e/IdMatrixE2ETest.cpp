@@ -696,7 +696,8 @@ TEST_F(IdMatrix, NoUriInABodyReachesAnElementItDoesNotName)
 // libfcgi hands the server its parameters as C texts, so a NUL inside the
 // path would cut "3<NUL>99" to "3": nginx refuses the path first, decoded
 // (%00) or raw, and virtual drive 3 keeps its name. The same request line
-// with the id alone reaches the server.
+// with the id alone reaches the server. A batch's sub-request keeps its
+// NUL, which no id reads as a digit.
 TEST_F(IdMatrix, ANulInAnIdNeverReachesTheServer)
 {
     const std::string path = "/servers/0/controllers/0/virtualdrives/3";
@@ -735,6 +736,18 @@ TEST_F(IdMatrix, ANulInAnIdNeverReachesTheServer)
     EXPECT_EQ("400", status);
     EXPECT_TRUE(e2e::tracedCommands(sentRaw).empty()) << sentRaw;
     EXPECT_EQ("200", raw("GET", path, "")) << "the raw request line reaches the server";
+
+    // Inside a batch the path is the request's own text: a NUL there is no digit.
+    HttpResponse batch;
+    const std::string sentBatch = e2e::commandsOf(trace, [&] {
+        batch =
+            full("POST", "/servers/0/batch",
+                 std::string(R"({"requests": [{"uri": ")") + e2e::E2EServer::URI_PREFIX + path +
+                     R"(\u000099", "verb": "PUT", "header": {"contentType": "application/json"}, "body": )" +
+                     rename + "}]}");
+    });
+    EXPECT_TRUE(e2e::tracedCommands(sentBatch).empty()) << sentBatch;
+    EXPECT_EQ(200, batch.status) << batch.body;
 
     EXPECT_EQ(before, nameOfDrive3());
 }
