@@ -67,7 +67,13 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
         !driveGroupNumberOf(*this, support::textAt(*element, "freeSpace"), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }
-    // 6-7.
+    // 6-7. A new drive's member of another kind or out of range refuses the
+    // element before anything is read from the controller.
+    if (!freeholes::holeDrivesKeepTheirKinds(*element)) {
+        utils::formatted_log_t(utils::WARNING,
+                               "Error. A member of a new virtual drive is of another kind or out of range");
+        return reply.invalidInput();
+    }
     std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
     target.serverId = steps::localServerId();
     target.table = steps::commandTable(reply);

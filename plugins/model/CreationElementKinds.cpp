@@ -18,15 +18,10 @@ bool creationElementKinds(const json::UnknownElement& element, const CreationKey
     }
     const std::string group = keys.group;
     const std::string drives = std::string(keys.virtualDrives) + "[]";
-    const std::string spares = std::string(keys.spares) + "[]";
+    const std::string spareList = keys.spares;
+    const std::string spares = spareList + "[]";
     const double most = 1e18;
     std::vector<support::MemberRule> rules = {
-        support::object(group),
-        support::oneOf(group + ".raidLevel", utils::Raid::acceptedTexts()),
-        support::array(group + ".physicalDevices"),
-        support::text(group + ".physicalDevices[]"),
-        support::array(group + ".spanDrives"),
-        support::text(group + ".diskCachePolicy"),
         support::array(keys.virtualDrives),
         support::object(drives),
         support::text(drives + ".name"),
@@ -38,11 +33,27 @@ bool creationElementKinds(const json::UnknownElement& element, const CreationKey
         support::object(drives + ".stripeSize"),
         support::number(drives + ".stripeSize.value", 0, most),
         support::text(drives + ".stripeSize.unit"),
-        support::array(keys.spares),
-        support::object(spares),
-        support::text(spares + ".physicalDevice"),
     };
-    if (spanCounts) {
+    if (!group.empty()) {
+        const std::vector<support::MemberRule> ofGroup = {
+            support::object(group),
+            support::oneOf(group + ".raidLevel", utils::Raid::acceptedTexts()),
+            support::array(group + ".physicalDevices"),
+            support::text(group + ".physicalDevices[]"),
+            support::array(group + ".spanDrives"),
+            support::text(group + ".diskCachePolicy"),
+        };
+        rules.insert(rules.end(), ofGroup.begin(), ofGroup.end());
+    }
+    if (!spareList.empty()) {
+        const std::vector<support::MemberRule> ofSpares = {
+            support::array(spareList),
+            support::object(spares),
+            support::text(spares + ".physicalDevice"),
+        };
+        rules.insert(rules.end(), ofSpares.begin(), ofSpares.end());
+    }
+    if (spanCounts && !group.empty()) {
         rules.push_back(support::whole(group + ".spanDrives[]", 1, NewConfiguration::kMaxDrivesPerArray));
     }
     return support::followsRules(*object, rules);

@@ -18,7 +18,8 @@ namespace drivegroup {
 // True when every member of `element` that the creation reads is of its
 // kind and range (absent members pass); false too when `element` is no
 // object. `spanCounts`: the spans are drive counts (the virtual-drive
-// creation's), not objects.
+// creation's), not objects. A group or spares key left empty ("") names a
+// member the element does not hold, and its rules are left out.
 HUBREX_EXPORT bool creationElementKinds(const json::UnknownElement& element, const CreationKeys& keys,
                                         bool spanCounts);
 

@@ -1,5 +1,6 @@
 #include "plugins/model/FreeHoleRecords.h"
 
+#include "plugins/model/CreationElementKinds.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/NewConfiguration.h"
 #include "plugins/model/RaidUtility.h"
@@ -16,6 +17,16 @@ namespace plugins {
 namespace freeholes {
 
 using namespace drivegroup;
+
+bool holeDrivesKeepTheirKinds(const json::UnknownElement& element)
+{
+    // A creation on a hole names no new drive group and no spares.
+    CreationKeys keys;
+    keys.group = "";
+    keys.virtualDrives = "virtualDrives";
+    keys.spares = "";
+    return creationElementKinds(element, keys, false);
+}
 
 std::vector<VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element)
 {

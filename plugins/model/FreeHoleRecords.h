@@ -59,6 +59,12 @@ struct FreeHoleRecords {
     std::vector<std::uint8_t> buffer; // the configuration to add when Built
 };
 
+// Whether the "virtualDrives" of a request element keep to the kinds and
+// ranges of a creation's new drives (drivegroup::creationElementKinds): a
+// name, size or stripe of another kind refuses the element before anything
+// is read or sent, rather than becoming an empty name or a zero.
+HUBREX_EXPORT bool holeDrivesKeepTheirKinds(const json::UnknownElement& element);
+
 // The "virtualDrives" of a request element, the disk-cache policy and the
 // cluster access read from where a creation on a hole keeps them. Throws
 // the vocabulary's exception for a cluster access it does not hold.

@@ -84,6 +84,11 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
         utils::formatted_log_t(utils::ERROR, "Error. The free space is none of this controller's");
         return reply.invalidInput();
     }
+    if (!freeholes::holeDrivesKeepTheirKinds(*element)) {
+        utils::formatted_log_t(utils::ERROR,
+                               "Error. A member of a new virtual drive is of another kind or out of range");
+        return reply.invalidInput();
+    }
     const std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
     if (drives.empty()) {
         return reply.invalidInput();

@@ -1,7 +1,9 @@
 // The body-type table end to end: every write route the plugin manager
 // registers (docs/ROUTES.md's POST, PUT and DELETE rows that take a body),
 // walked through nginx with a full-access session over the default simulated
-// hardware. Each route has a body that names real elements; for each member
+// hardware with a free space in drive group 2 (fixtures/id-matrix-hardware.json:
+// its RAID 6 virtual drive holds 1000 of its 4000 GB) and the factory alert
+// configuration. Each route has a body that names real elements; for each member
 // of it (objects walked through, an array through its first element) the
 // walk sends the body with that one member replaced:
 //
@@ -68,6 +70,9 @@ std::string virtualDrive(int target)
     return "\"" + std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0/virtualDrives/" +
            std::to_string(target) + "\"";
 }
+
+// The free space of drive group 2, as its list names it.
+std::string s_freeSpace;
 
 // The bodies, by verb and template; each names real elements and holds
 // every member its route reads.
@@ -165,6 +170,15 @@ std::map<std::string, std::string> bodies()
          R"("enableSpinDownHS": true, "spinDownTimeInMin": 30}, "SESAssociationTypeInMultiPathConfig": "PORT"})"},
         {"POST /controller/{controller_id}/logicaldrive/{logicaldrive_id}",
          R"({"name": "x3", "writePolicy": "0"})"},
+        {"POST /controller/{controller_id}/virtualdrives",
+         R"({"parameters": [{"freeSpace": ")" + s_freeSpace +
+             R"(", "virtualDrives": [{"name": "x", "size": {"storage": {"value": 10, "unit": "GB"}}, )"
+             R"("stripeSize": {"value": 64, "unit": "KB"}}]}]})"},
+        // The factory configuration's e-mail action, with a login.
+        {"PUT /servers/{server_id}/alertConfiguration",
+         R"({"global": [{"severity": "INFO", "actions": ["systemlog"]}], "actions": [{"name": "email", )"
+         R"("type": "EMAIL", "isActive": true, "host": "127.0.0.1", "port": 25, "sender": "alerts@localhost", )"
+         R"("to": ["ops@example.com"], "authentication": {"type": "LOGIN"}, "username": "u", "password": "p"}]})"},
         {"POST " + c + "/health", R"({"type": "CONTROLLER", "details": true, "uri": ")" +
                                       std::string(e2e::E2EServer::URI_PREFIX) +
                                       R"(/servers/0/controllers/0"})"},
@@ -212,17 +226,6 @@ const std::set<std::string> NOT_WALKED = {
     "DELETE /servers/{server_id}/controllers/{controller_id}/eventhistory",
     "DELETE /servers/{server_id}/controllers/{controller_id}/foreignconfiguration",
     "DELETE /servers/{server_id}/controllers/{controller_id}/ttylog",
-    // A creation in a drive group's free space: the default hardware has
-    // none in any group, so every body is refused for want of room (code 32)
-    // and no variant would tell a refused member apart. It waits for
-    // hardware with a free space, and for the hole's drives being read with
-    // the creation's kind checks (creationElementKinds), which it skips.
-    "POST /controller/{controller_id}/virtualdrives",
-    // The alert configuration: this fixture lays out no monitor
-    // configuration, so every body is refused (500). With one, an action is
-    // stored as given (a text port, a text isActive, a number host are
-    // written); it waits for rules on the global rules and the actions.
-    "PUT /servers/{server_id}/alertConfiguration",
 };
 
 // Routes that read and change nothing: any answer will do, the trace shows
@@ -252,6 +255,19 @@ const std::set<std::string> FREE_TEXT = {
     "interoNameSpace",
     "systemId",
     "sessionId",
+    "parameters[0].freeSpace",
+    // The alert configuration: action names, an action of another type
+    // (stored as sent), the addresses, the login, and an authentication
+    // type (any but "NONE" logs in).
+    "global[0].actions[0]",
+    "actions[0].name",
+    "actions[0].type",
+    "actions[0].host",
+    "actions[0].sender",
+    "actions[0].to[0]",
+    "actions[0].authentication.type",
+    "actions[0].username",
+    "actions[0].password",
 };
 
 // Members whose value their route never reads, by the end of the route's
@@ -379,13 +395,22 @@ protected:
             sessionOptions({{e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
         // The monitor's writes (the indirect agent, the alert configuration) too.
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
+        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/id-matrix-hardware.json";
         ASSERT_TRUE(traceSimulator("bodytypes", options));
         startServer(options);
         s_routes = e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins");
+        const HttpResponse spaces = full("GET", "/servers/0/controllers/0/drivegroups/2/freespaces");
+        ASSERT_EQ(200, spaces.status) << spaces.body;
+        json::Object list = e2e::parse(spaces);
+        const json::Array& values = list["values"];
+        ASSERT_FALSE(values.Empty()) << "no free space in drive group 2: " << spaces.body;
+        s_freeSpace = e2e::textOf(values[0]["self"]["uri"]);
     }
     static void TearDownTestSuite()
     {
         s_routes.clear();
+        s_freeSpace.clear();
         TracedSessionsTest::TearDownTestSuite();
     }
 

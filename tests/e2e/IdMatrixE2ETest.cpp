@@ -27,6 +27,9 @@
 // is answered on every route exactly as the first index past 16 bits
 // (65536) is, HTTP status and status code alike, and changes nothing.
 //
+// A NUL inside an id, percent-encoded or raw, is refused by the front web
+// server before the request reaches the server, and changes nothing.
+//
 // The ids inside request bodies are walked the same way: every write that
 // names drives or drive groups by URI gets, in one URI at a time, an id past
 // 16 bits that would wrap onto a real drive, digits and more, another
@@ -37,10 +40,12 @@
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETraceCommands.h"
 #include "e2e/support/E2ETracedSessions.h"
+#include "e2e/support/OpenRequests.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <regex>
@@ -686,6 +691,65 @@ TEST_F(IdMatrix, NoUriInABodyReachesAnElementItDoesNotName)
             }
         }
     }
+}
+
+// libfcgi hands the server its parameters as C texts, so a NUL inside the
+// path would cut "3<NUL>99" to "3": nginx refuses the path first, decoded
+// (%00) or raw, and virtual drive 3 keeps its name. The same request line
+// with the id alone reaches the server. A batch's sub-request keeps its
+// NUL, which no id reads as a digit.
+TEST_F(IdMatrix, ANulInAnIdNeverReachesTheServer)
+{
+    const std::string path = "/servers/0/controllers/0/virtualdrives/3";
+    const std::string rename = R"({"name": "renamed"})";
+    const auto nameOfDrive3 = [&] {
+        json::Object drive = e2e::parse(full("GET", path));
+        return e2e::textOf(drive["value"]["properties"]["name"]);
+    };
+    const std::string before = nameOfDrive3();
+    ASSERT_FALSE(before.empty());
+    e2e::TraceCursor trace(s_trace);
+
+    HttpResponse encoded;
+    const std::string sentEncoded =
+        e2e::commandsOf(trace, [&] { encoded = full("PUT", path + "%0099", rename); });
+    EXPECT_EQ(400, encoded.status) << encoded.body;
+    EXPECT_TRUE(e2e::tracedCommands(sentEncoded).empty()) << sentEncoded;
+
+    // Raw, on a socket of its own: the request line as sent.
+    const int port = e2e::portOf(s_server->url("/"));
+    const auto raw = [&](const std::string& method, const std::string& target, const std::string& body) {
+        std::vector<e2e::OpenRequest> one(1);
+        const std::string request =
+            method + " " + e2e::E2EServer::URI_PREFIX + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n" +
+            s_adminCookie +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body;
+        EXPECT_TRUE(e2e::sendRequest(one[0], port, request));
+        e2e::readAnswers(one, std::chrono::steady_clock::now() + std::chrono::seconds(120));
+        e2e::closeAll(one);
+        return e2e::statusOf(one[0].answer);
+    };
+    std::string status;
+    const std::string sentRaw =
+        e2e::commandsOf(trace, [&] { status = raw("PUT", path + std::string(1, '\0') + "99", rename); });
+    EXPECT_EQ("400", status);
+    EXPECT_TRUE(e2e::tracedCommands(sentRaw).empty()) << sentRaw;
+    EXPECT_EQ("200", raw("GET", path, "")) << "the raw request line reaches the server";
+
+    // Inside a batch the path is the request's own text: a NUL there is no digit.
+    HttpResponse batch;
+    const std::string sentBatch = e2e::commandsOf(trace, [&] {
+        batch =
+            full("POST", "/servers/0/batch",
+                 std::string(R"({"requests": [{"uri": ")") + e2e::E2EServer::URI_PREFIX + path +
+                     R"(\u000099", "verb": "PUT", "header": {"contentType": "application/json"}, "body": )" +
+                     rename + "}]}");
+    });
+    EXPECT_TRUE(e2e::tracedCommands(sentBatch).empty()) << sentBatch;
+    EXPECT_EQ(200, batch.status) << batch.body;
+
+    EXPECT_EQ(before, nameOfDrive3());
 }
 
 } // namespace

@@ -290,6 +290,46 @@ TEST_F(VirtualDrivesFreeSpaceE2E, RefusalsSendNothing)
     }
 }
 
+// A new drive whose name, size or stripe is of another kind or out of range
+// is refused on either route that creates on a free space (the older one
+// names it "freeSpace"), rather than created with an empty name or the
+// default stripe; nothing is sent.
+TEST_F(VirtualDrivesFreeSpaceE2E, AWronglyTypedNewDriveIsInvalidInputOnBothRoutes)
+{
+    const std::string space = groupWithFreeSpace(0);
+    ASSERT_FALSE(space.empty());
+    const char* const drives[] = {
+        R"({"name": 5, "size": {"storage": {"value": 1, "unit": "GB"}}})",
+        R"({"name": "a", "size": {"storage": {"value": 1, "unit": 7}}})",
+        R"({"name": "a", "size": "1 GB"})",
+        R"({"name": "a", "size": {"storage": {"value": 1, "unit": "GB"}}, "stripeSize": {"value": "64", "unit": "KB"}})",
+        R"({"name": "a", "size": {"storage": {"value": 1, "unit": "GB"}}, "stripeSize": {"value": 64, "unit": true}})",
+        R"({"name": "a", "size": {"storage": {"value": 1, "unit": "GB"}}, "stripeSize": 64})",
+        R"("a")",
+    };
+    const struct {
+        std::string path;
+        const char* member;
+    } routes[] = {
+        {controllerPath(0) + "/virtualdrives", "uponFreeSpace"},
+        {"/controller/0/virtualdrives", "freeSpace"},
+    };
+    for (const auto& route : routes) {
+        for (const char* drive : drives) {
+            const std::string body = std::string(R"({"parameters": [{")") + route.member + R"(": ")" + space +
+                                     R"(", "virtualDrives": [)" + drive + "]}]}";
+            control("trace clear");
+            const HttpResponse refused = full("POST", route.path, body);
+            EXPECT_EQ(400, refused.status) << route.path << " " << drive << ": " << refused.body;
+            json::Object answer = parse(refused);
+            EXPECT_EQ(2.0, numberOf(answer["status"][0]["code"])) << route.path << " " << drive;
+            EXPECT_EQ("Invalid Input", textOf(answer["status"][0]["description"]))
+                << route.path << " " << drive;
+            EXPECT_EQ("0\n", control("trace count 0x04020000")) << route.path << " " << drive;
+        }
+    }
+}
+
 TEST_F(VirtualDrivesFreeSpaceE2E, AnotherControllersFreeSpaceIsInvalidInputAndNothingIsSent)
 {
     groupWithFreeSpace(0);

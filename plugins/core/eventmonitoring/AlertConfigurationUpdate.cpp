@@ -2,6 +2,7 @@
 #include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
 
 #include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+#include "plugins/core/eventmonitoring/AlertConfigurationRules.h"
 #include "plugins/core/eventmonitoring/AlertPassword.h"
 #include "plugins/support/MemberReads.h"
 
@@ -33,6 +34,18 @@ const Outcome NOT_WRITTEN{Outcome::NotWritten, 500};
 Outcome invalid(int httpStatus)
 {
     return Outcome{Outcome::InvalidConfiguration, httpStatus};
+}
+
+// A member present with another kind, or out of its range, is the client's
+// invalid configuration: refused before anything is stored, never stored as
+// sent nor read as an empty value.
+Outcome wronglyTyped(const char* operation)
+{
+    utils::formatted_log_t(utils::CRITICAL,
+                           "Invalid alertConfig received from client - %1%: a member of another kind or "
+                           "out of range") %
+        operation;
+    return invalid(400);
 }
 
 // A failure of the write phase (file unreadable or unwritable, password not protected).
@@ -189,6 +202,9 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
     if (!rulesValid(*rules)) {
         return MISSING_MEMBER;
     }
+    if (!updateKeepsItsKinds(body)) {
+        return wronglyTyped("updateGlobal");
+    }
     try {
         utils::UniqueLock_SMutex hold(&lock(), false);
         json::Object document = currentDocument(path);
@@ -218,6 +234,9 @@ Outcome updateActions(const json::Object& body, const std::string& path)
     }
     if (!actionsValid(*actions)) {
         return MISSING_MEMBER;
+    }
+    if (!updateKeepsItsKinds(body)) {
+        return wronglyTyped("updateActions");
     }
     try {
         utils::UniqueLock_SMutex hold(&lock(), false);
@@ -259,6 +278,9 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
     }
     if (actions->Empty() || !actionsValid(*actions)) {
         return MISSING_MEMBER;
+    }
+    if (!updateKeepsItsKinds(body)) {
+        return wronglyTyped("updateProperties");
     }
     try {
         utils::UniqueLock_SMutex hold(&lock(), false);

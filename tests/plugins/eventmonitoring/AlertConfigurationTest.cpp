@@ -12,6 +12,7 @@
 #include "utils/Conversion.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
 
@@ -204,14 +205,13 @@ TEST_F(AlertConfigurationTest, GlobalUpdateReplacesRulesBySeverityOnly)
     const json::Object body = parseText(R"({"global": [
         {"severity": "CRITICAL", "actions": [], "note": "mine"},
         {"severity": "CRITICAL", "actions": ["log"]},
-        {"severity": "INFO", "actions": 7},
-        {"severity": "NEW", "actions": ["log"]}]})");
+        {"severity": "FATAL", "actions": ["log"]}]})");
     const ac::Outcome outcome =
         ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json"));
     EXPECT_EQ(Kind::Success, outcome.kind);
     json::Object stored = currentDocument();
     const json::Object wanted = parseText(configuration("[]", R"([
-        {"severity": "INFO", "actions": []},
+        {"severity": "INFO", "actions": ["log"]},
         {"severity": "CRITICAL", "actions": [], "note": "mine"},
         {"severity": "PROGRESS", "actions": ["page"]}])",
                                                         ACTIONS));
@@ -288,7 +288,7 @@ TEST_F(AlertConfigurationTest, EveryWriteLeavesTheFileToItsOwnerWhateverBitsItHa
 TEST_F(AlertConfigurationTest, CombinedUpdateWritesRulesAndActionsTogether)
 {
     write(configuration("[]", GLOBAL, ACTIONS));
-    const json::Object body = parseText(R"({"global": [{"severity": "NOMATCH", "actions": []}],
+    const json::Object body = parseText(R"({"global": [{"severity": "WARNING", "actions": []}],
         "actions": [{"name": "page", "type": "PAGER", "isActive": false, "password": "as sent"}]})");
     EXPECT_EQ(Kind::Success,
               ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json")).kind);
@@ -341,6 +341,86 @@ TEST_F(AlertConfigurationTest, RefusedUpdatesLeaveTheFileUnchanged)
         EXPECT_EQ(c.httpStatus, outcome.httpStatus) << c.body;
         EXPECT_EQ(original, current()) << c.body;
     }
+}
+
+// A member of another kind, or out of its range, is never stored as sent nor
+// read as an empty value: each update refuses the body as an invalid
+// configuration (400) and the file stays as it was. An action of another
+// type than "EMAIL" keeps its further members as sent.
+TEST_F(AlertConfigurationTest, WronglyTypedOrOutOfRangeMembersAreRefusedAndNothingIsStored)
+{
+    const std::string original = configuration("[]", GLOBAL, ACTIONS);
+    const std::string rule = R"({"severity": "INFO", "actions": ["log"]})";
+    const std::string mail =
+        R"({"name": "mail", "type": "EMAIL", "isActive": true, "host": "smtp.example.test",
+        "port": 25, "sender": "a@example.test", "to": ["b@example.test"], "authentication": {"type": "LOGIN"},
+        "username": "u", "password": "p"})";
+    // A member of the rule or the e-mail action, and what replaces it.
+    const struct {
+        bool ofRule;
+        const char* member;
+        const char* value;
+    } cases[] = {
+        {true, "severity", R"("NEW")"},
+        {true, "severity", R"("info")"},
+        {true, "severity", "2"},
+        {true, "actions", "7"},
+        {true, "actions", R"("log")"},
+        {true, "actions", "[7]"},
+        {false, "name", "5"},
+        {false, "type", "true"},
+        {false, "isActive", R"("true")"},
+        {false, "isActive", "1"},
+        {false, "host", "7"},
+        {false, "port", R"("25")"},
+        {false, "port", "0"},
+        {false, "port", "65536"},
+        {false, "port", "25.5"},
+        {false, "port", "1e20"},
+        {false, "port", "-25"},
+        {false, "sender", "false"},
+        {false, "to", R"("b@example.test")"},
+        {false, "to", "[7]"},
+        {false, "authentication", R"({"type": 1})"},
+        {false, "username", "5"},
+        {false, "password", "{}"},
+    };
+    const auto replaced = [](const std::string& objectText, const char* member, const char* value) {
+        json::Object object = parseText(objectText);
+        object[member] = parseText(std::string(R"({"v": )") + value + "}")["v"];
+        std::ostringstream out;
+        json::Writer::Write(object, out);
+        return out.str();
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.member) + " " + c.value;
+        const std::string newRule = c.ofRule ? replaced(rule, c.member, c.value) : rule;
+        const std::string newMail = c.ofRule ? mail : replaced(mail, c.member, c.value);
+        std::vector<std::string> bodies = {R"({"global": [)" + newRule + R"(], "actions": [)" + newMail +
+                                           "]}"};
+        bodies.push_back(c.ofRule ? R"({"global": [)" + newRule + "]}" : R"({"actions": [)" + newMail + "]}");
+        for (const std::string& body : bodies) {
+            const std::string path = write(original);
+            const ac::Outcome outcome = ac::updateAlertConfiguration(parseText(body), path);
+            EXPECT_EQ(Kind::InvalidConfiguration, outcome.kind) << what << " in " << body;
+            EXPECT_EQ(400, outcome.httpStatus) << what << " in " << body;
+            EXPECT_EQ(original, current()) << what << " in " << body;
+        }
+    }
+
+    // The unchanged bodies are stored; so is a pager's port of any kind.
+    for (const std::string& body :
+         {R"({"global": [)" + rule + R"(], "actions": [)" + mail + "]}",
+          std::string(
+              R"({"actions": [{"name": "page", "type": "PAGER", "isActive": true, "port": "x"}]})")}) {
+        write(original);
+        EXPECT_EQ(
+            Kind::Success,
+            ac::updateAlertConfiguration(parseText(body), home.file("conf/monitor/config-current.json")).kind)
+            << body;
+    }
+    EXPECT_EQ("x",
+              static_cast<const json::String&>(storedArray(currentDocument(), "actions")[2]["port"]).Value());
 }
 
 TEST_F(AlertConfigurationTest, UnwritableCurrentFileIsTheServersFailureAndKeepsTheOldFile)

@@ -1,0 +1,56 @@
+#include "plugins/core/eventmonitoring/AlertConfigurationRules.h"
+
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+#include "plugins/core/eventmonitoring/AlertEventLookup.h"
+#include "plugins/support/BodyRules.h"
+#include "plugins/support/MemberReads.h"
+
+#include <vector>
+
+namespace plugins {
+namespace alertconfig {
+
+namespace {
+
+// The severity names a rule may be for: those of the class codes 0 to 3,
+// and the one of every other code.
+std::vector<std::string> severityNames()
+{
+    return {severityName(0), severityName(1), severityName(2), severityName(3), severityName(4)};
+}
+
+} // namespace
+
+bool updateKeepsItsKinds(const json::Object& body)
+{
+    static const std::vector<support::MemberRule> BODY = {
+        support::object("global[]"),        support::oneOf("global[].severity", severityNames()),
+        support::array("global[].actions"), support::text("global[].actions[]"),
+        support::object("actions[]"),       support::text("actions[].name"),
+        support::text("actions[].type"),    support::boolean("actions[].isActive"),
+    };
+    static const std::vector<support::MemberRule> EMAIL = {
+        support::text("host"),
+        support::whole("port", 1, 65535),
+        support::text("sender"),
+        support::array("to"),
+        support::text("to[]"),
+        support::object("authentication"),
+        support::text("authentication.type"),
+        support::text("username"),
+        support::text("password"),
+    };
+    if (!support::followsRules(body, BODY)) {
+        return false;
+    }
+    for (const json::UnknownElement& action : support::arrayAt(body, ACTIONS)) {
+        const json::Object& fields = support::objectAt(action);
+        if (support::textAt(fields, TYPE) == EMAIL_TYPE && !support::followsRules(fields, EMAIL)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace alertconfig
+} // namespace plugins
