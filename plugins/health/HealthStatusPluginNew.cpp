@@ -3,9 +3,11 @@
 #include "plugins/health/HealthStatusPluginNew.h"
 
 #include "plugins/model/ControllerHealth.h"
+#include "plugins/model/DriveGroupHealth.h"
 #include "plugins/model/DriveHealth.h"
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthUri.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
@@ -14,7 +16,6 @@
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -52,11 +53,7 @@ std::uint16_t displayIdMember(const json::Object& body)
         return static_cast<std::uint16_t>(value.CastTo<json::UInt64>().Value());
     }
     const json::Number& number = value; // strict
-    const double truncated = std::trunc(number.Value());
-    if (!(truncated >= 0 && truncated < 65536.0)) {
-        return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(truncated, 65536.0)));
-    }
-    return static_cast<std::uint16_t>(truncated);
+    return health::displayIdOf(number.Value());
 }
 
 // "deviceId": a decimal text, its leading digits (none: 0), kept to 16 bits.
@@ -138,7 +135,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.requestUri = getHTTPCommand()->getRequestURI();
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();
-    r.plugin = this;
+    const health::OperationReader operations = support::childValueReader(*this);
+    r.operations = &operations;
     try {
         // 6. The common members, then the type's own.
         r.type = textMember(body, JC::TYPE);
@@ -179,7 +177,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
                 return health::controllerHealthStatus(r, drives, response);
             }
             if (r.type == JC::TYPE_DRIVEGROUP) {
-                return getDriveGroupHealthStatus(r, id, response);
+                return health::driveGroupHealthStatus(r, id, response);
             }
             if (r.type == JC::TYPE_PHYSICALDEVICE) {
                 return health::physicalDeviceHealthStatus(r, id, response);
