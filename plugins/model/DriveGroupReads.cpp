@@ -11,7 +11,6 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Preferences.h"
 
-#include <cctype>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -111,22 +110,6 @@ bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits, js
         }
     }
     return false;
-}
-
-std::uint64_t leadingNumber(const std::string& text)
-{
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            break;
-        }
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-            return std::numeric_limits<std::uint64_t>::max();
-        }
-        value = value * 10 + digit;
-    }
-    return value;
 }
 
 } // namespace drivegroup

@@ -58,9 +58,5 @@ HUBREX_EXPORT json::Array driveGroupsOf(const json::Object& scan);
 HUBREX_EXPORT bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits,
                               json::Object& entry);
 
-// The leading decimal digits of a text as a number (0 without any), as a C
-// conversion reads them: "f0" and "abc" read 0, "12x" reads 12.
-HUBREX_EXPORT std::uint64_t leadingNumber(const std::string& text);
-
 } // namespace drivegroup
 } // namespace plugins
