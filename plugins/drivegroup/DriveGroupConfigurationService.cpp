@@ -220,8 +220,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
 
     // 9-10. The drive group in the array-helper document.
     json::Object entry;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(*this, target.serverId,
-                                                                                      controllerText, false)),
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
+                                    target.serverId, controllerText, target.session)),
                                 driveGroupId, 8, entry)) {
         return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
     }

@@ -1,128 +1,23 @@
-// One drive group: GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}.
+// One drive group: GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}
+// (plugins/model/DriveGroupResource.h builds it).
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
-#include "plugins/model/ControllerReads.h"
-#include "plugins/model/DriveGroupNumbering.h"
-#include "plugins/model/DriveGroupProperties.h"
-#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveGroupResource.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/CommandTable.h"
-#include "plugins/support/MemberReads.h"
 
-#include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
 
-#include <vector>
-
 namespace plugins {
-
-namespace {
-
-using HTTP = http::HTTPCommand;
-
-// The library status of an element the controller does not hold.
-
-} // namespace
 
 DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupData");
-    support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
-    target.serverId = params.serverId();
-    const std::string controllerText = params.controller().text();
-    const std::string driveGroupText = params.text("{drivegroup_id}");
-    if (!steps::checkServerId(target.serverId, reply)) {
-        return reply.status();
-    }
-    if (driveGroupText.empty()) {
-        return reply.schemaValidationErrorNotFound();
-    }
-    if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
-        return reply.status();
-    }
-    // 5-6.
-    target.table = steps::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
-    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
-    const bool foreign = driveGroupText[0] == 'f';
-    const std::uint64_t driveGroupNumber = drivegroup::leadingNumber(driveGroupText);
-
-    // 7-8. The entry named by the drive-group id; the child's status is not looked at.
-    const json::Array groups = drivegroup::driveGroupsOf(
-        drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
-    const drivegroup::DriveGroupNumbering numbering(groups);
-    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
-    if (named == nullptr) {
-        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
-    }
-    const std::size_t position = named->position;
-    const json::UnknownElement entry =
-        position < groups.Size() ? groups[position] : json::UnknownElement(json::Object());
-
-    // 10. The controller's drive-security support.
-    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-    std::vector<std::uint8_t> ctrlInfo;
-    const int status = reads.controllerInfo(ctrlInfo);
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1%") % status;
-        return steps::commandFailure(reply, target, status);
-    }
-    const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-    drivegroup::DriveGroupFacts facts;
-    facts.displayId = driveGroupText;
-    facts.encryption = drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
-    facts.isTransportReady = drivegroup::booleanOf(entry, "isTransportReady");
-    utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") % support::numberAt(entry, "dataProtection");
-
-    // 12. Health: a foreign group is shown optimal; a native one is asked
-    // of the health resource, whose answer is copied as it comes.
-    if (foreign) {
-        json::Object optimal;
-        optimal["state"] = json::String("OPTIMAL");
-        facts.health = optimal;
-    } else {
-        json::Object question;
-        question["uri"] = json::String(target.uri);
-        question["type"] = json::String("DRIVE-GROUP");
-        question["details"] = json::Boolean(true);
-        question["displayId"] = json::Number(static_cast<double>(driveGroupNumber));
-        json::Object health;
-        support::forwardChild(
-            *this, http::RestApi::POST,
-            support::childPath({"servers", target.serverId, "controllers", controllerText, "health"}),
-            question, health);
-        facts.health = health;
-    }
-
-    // 11, 13-14. The links are built on the request URI without its query;
-    // the configuration service is linked for Brimlok controllers only, and
-    // for a foreign group neither it nor free spaces and operations.
-    const Status answer = reply.success();
-    drivegroup::DriveGroupLinks links = drivegroup::DriveGroupLinks::Foreign;
-    if (!foreign) {
-        links = support::generationName(*target.table, controllerId, target.serverId, target.session) == "BK"
-                    ? drivegroup::DriveGroupLinks::NativeWithConfigurationService
-                    : drivegroup::DriveGroupLinks::Native;
-    }
-    json::ObjectBuilder answered(response);
-    json::ObjectBuilder value = answered.AddObject("value");
-    addEntrySelf(value, target.uri, "DRIVE-GROUP");
-    {
-        json::ObjectBuilder properties = value.AddObject("properties");
-        drivegroup::addDriveGroupProperties(properties, entry, facts, drivegroup::DriveGroupStyle());
-    }
-    json::ObjectBuilder uris = value.AddObject("uris");
-    drivegroup::addDriveGroupUris(uris, steps::withoutQuery(target.uri), links);
-    return answer;
+    const steps::HandlerTarget start = steps::start(*getHTTPCommand());
+    return drivegroup::answerDriveGroup(params, start.uri, start.session, support::childValueReader(*this),
+                                        response);
 }
 
 } // namespace plugins

@@ -67,15 +67,14 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
         // 9. The drive groups of the scan; entries are named on the request
         // URI without its query.
         const std::shared_ptr<const json::Object> scan =
-            foreign ? std::make_shared<const json::Object>(
-                          drivegroup::readArrayHelper(*this, target.serverId, controllerText, true))
-                    : drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session);
+            foreign ? drivegroup::arrayHelperAnswer(target.serverId, controllerText, target.session).document
+                    : drivegroup::currentArrayHelper(target.serverId, controllerText, target.session);
         const json::Array& groups = support::arrayAt(*scan, "driveGroup");
         support::ListEntries values(*getHTTPCommand(), response, "values");
         const std::string base = steps::withoutQuery(target.uri);
         const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        const std::string healthPath =
-            support::childPath({"servers", target.serverId, "controllers", controllerText, "health"});
+
+        const health::OperationReader operations = support::childValueReader(*this);
 
         // 10. Each drive group of the listing asked for; the controller
         // information is read for the first of them.
@@ -103,7 +102,8 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             facts.encryption =
                 drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
             facts.isTransportReady = !foreign && drivegroup::booleanOf(entry, "isTransportReady");
-            facts.health = drivegroup::listedHealth(*this, entry, uri, healthPath);
+            facts.health = drivegroup::listedHealth(
+                {*target.table, target.serverId, controllerText, target.session, operations}, entry, uri);
             drivegroup::DriveGroupStyle style;
             style.transportReadyFirst = true;
             style.virtualDriveCountAsUInt64 = true;

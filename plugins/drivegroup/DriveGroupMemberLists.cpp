@@ -63,8 +63,8 @@ bool findGroup(const json::Array& groups, const std::string& id, json::Object& g
 
 // Steps 2 to 7. `numericGroup`: the drive-group id must be decimal digits
 // (the drive and virtual-drive lists); else any non-empty text (spares).
-bool findTarget(const BasePlugin& plugin, const HTTP& command, const RequestTarget& params, bool numericGroup,
-                support::Reply& reply, GroupTarget& found)
+bool findTarget(const HTTP& command, const RequestTarget& params, bool numericGroup, support::Reply& reply,
+                GroupTarget& found)
 {
     found.target = steps::start(command);
     found.target.serverId = params.serverId();
@@ -84,9 +84,8 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const RequestTarg
         return false;
     }
     found.controllerId = params.controller().value();
-    const bool foreign = !numericGroup && found.groupText[0] == 'f';
     const json::Array groups = drivegroup::driveGroupsOf(
-        drivegroup::readArrayHelper(plugin, found.target.serverId, found.controllerText, foreign));
+        drivegroup::readArrayHelper(found.target.serverId, found.controllerText, found.target.session));
     if (!findGroup(groups, found.groupText, found.group)) {
         reply.elementNotFoundAt(found.target.uri);
         return false;
@@ -114,7 +113,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     support::Reply reply(response);
     // 2-7.
     GroupTarget found;
-    if (!findTarget(*this, *getHTTPCommand(), params, true, reply, found)) {
+    if (!findTarget(*getHTTPCommand(), params, true, reply, found)) {
         return reply.status();
     }
     const steps::HandlerTarget& target = found.target;
@@ -130,10 +129,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     // The controller records and each drive's record read once for the list.
     physicaldisk::DriveRecordMemo memo;
     const physicaldisk::DriveContext context{*table, controllerId, target.serverId, target.session, &memo};
-    // The health resource's answer, computed in process.
-    const physicaldisk::HealthQuery health = [&](const json::Object& question) {
-        return health::driveQuestionAnswer(*this, *table, target.serverId, found.controllerText,
-                                           target.session, question);
+    // The health resource's answer, computed by a call.
+    const health::OperationReader operations = support::childValueReader(*this);
+    const physicaldisk::HealthQuery health = [&](const std::string& uri, std::uint16_t device) {
+        return health::driveHealthAnswer(*table, target.serverId, found.controllerText, target.session, uri,
+                                         device, operations);
     };
 
     // The members span by span; empty slots and unreadable drives give none.
@@ -184,7 +184,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
     support::Reply reply(response);
     // 2-7.
     GroupTarget found;
-    if (!findTarget(*this, *getHTTPCommand(), params, true, reply, found)) {
+    if (!findTarget(*getHTTPCommand(), params, true, reply, found)) {
         return reply.status();
     }
     const steps::HandlerTarget& target = found.target;
@@ -238,7 +238,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
     support::Reply reply(response);
     // 2-7; "f0" names a foreign group.
     GroupTarget found;
-    if (!findTarget(*this, *getHTTPCommand(), params, false, reply, found)) {
+    if (!findTarget(*getHTTPCommand(), params, false, reply, found)) {
         return reply.status();
     }
     // 1. The distinct spares in ascending device id; the first URI stays.
@@ -257,9 +257,10 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
     // null when it answers none, over the records read once for the list.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     std::unique_ptr<physicaldisk::ControllerSpares> shared;
+    const health::OperationReader operations = support::childValueReader(*this);
     if (table != nullptr) {
         shared = std::make_unique<physicaldisk::ControllerSpares>(
-            *this, *table, static_cast<std::uint16_t>(found.controllerId), found.target.serverId,
+            operations, *table, static_cast<std::uint16_t>(found.controllerId), found.target.serverId,
             found.controllerText, found.target.session);
     }
     json::Array values;
@@ -267,7 +268,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
         ParameterMap spareValues;
         json::Object answer;
         if (namesSpare(utils::Conversion::trimPrefixURI(spare.second), spareValues)) {
-            physicaldisk::answerSpare(*this, RequestTarget(spareValues), found.target.uri,
+            physicaldisk::answerSpare(operations, RequestTarget(spareValues), found.target.uri,
                                       found.target.session, shared.get(), answer);
         }
         values.Insert(answer.Find(JC::VALUE) != answer.end() ? std::move(answer[JC::VALUE])

@@ -3,8 +3,9 @@
 // GET /servers/{server_id}/controllers/{controller_id}/freespaces.
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
-#include "plugins/drivegroup/FreeSpaceDocument.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveGroupResource.h"
+#include "plugins/model/FreeSpaceDocument.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/support/ChildRequest.h"
@@ -45,9 +46,9 @@ public:
         json::Object document;
     };
 
-    DriveGroupDocuments(const BasePlugin& plugin, const std::string& serverId,
-                        const std::string& controllerText)
-        : m_plugin(plugin), m_serverId(serverId), m_controllerText(controllerText)
+    DriveGroupDocuments(const std::string& serverId, const std::string& controllerText,
+                        const std::string& session, const health::OperationReader& operations)
+        : m_serverId(serverId), m_controllerText(controllerText), m_session(session), m_operations(operations)
     {
     }
 
@@ -57,17 +58,18 @@ public:
         if (found == m_answers.end()) {
             Answer answer;
             answer.answered =
-                drivegroup::readDriveGroupDocument(m_plugin, m_serverId, m_controllerText, "drivegroups",
-                                                   driveGroupText, answer.document) == HTTP::HTTP_SUCCESS_OK;
+                drivegroup::readDriveGroupDocument(m_serverId, m_controllerText, driveGroupText, m_session,
+                                                   m_operations, answer.document) == HTTP::HTTP_SUCCESS_OK;
             found = m_answers.emplace(driveGroupText, std::move(answer)).first;
         }
         return found->second;
     }
 
 private:
-    const BasePlugin& m_plugin;
     const std::string& m_serverId;
     const std::string& m_controllerText;
+    const std::string& m_session;
+    const health::OperationReader& m_operations;
     std::map<std::string, Answer> m_answers;
 };
 
@@ -106,7 +108,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         // 5-7. The drive group in the array scan.
         json::Object found;
         if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
-                                        *this, target.serverId, controllerText, false)),
+                                        target.serverId, controllerText, target.session)),
                                     driveGroupId, 64, found)) {
             return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
         }
@@ -123,9 +125,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
 
         // 10. The drive group's own document, once.
         json::Object document;
-        const bool answered =
-            drivegroup::readDriveGroupDocument(*this, target.serverId, controllerText, "drivegroups",
-                                               driveGroupText, document) == HTTP::HTTP_SUCCESS_OK;
+        const bool answered = drivegroup::readDriveGroupDocument(
+                                  target.serverId, controllerText, driveGroupText, target.session,
+                                  support::childValueReader(*this), document) == HTTP::HTTP_SUCCESS_OK;
 
         // 11. One entry per hole, each named on the request URI without its query.
         const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
@@ -188,7 +190,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         }
         // 3. The drive groups of the scan.
         const json::Array groups = drivegroup::driveGroupsOf(
-            drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
+            drivegroup::readArrayHelper(target.serverId, controllerText, target.session));
         // 4.
         support::RepositoryBlock config(target.table->freeConfigurationData);
         const int status = readConfiguration(target, controllerId, config);
@@ -200,7 +202,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         // 5. Each free space of each drive group as its own resource answers it, over the scan and the
         // configuration read once; null where that resource answers none.
         const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        DriveGroupDocuments documents(*this, target.serverId, controllerText);
+        const health::OperationReader operations = support::childValueReader(*this);
+        DriveGroupDocuments documents(target.serverId, controllerText, target.session, operations);
         const std::string controllerPath =
             utils::Preferences::get_instance()->get_uri_prefix() +
             support::childPath({"servers", target.serverId, "controllers", controllerText, "freespaces"});

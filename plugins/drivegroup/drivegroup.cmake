@@ -15,7 +15,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPluginProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDocuments.cpp

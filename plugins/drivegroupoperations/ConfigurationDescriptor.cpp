@@ -65,7 +65,7 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
     std::uint8_t options[4] = {};
     t.table->getConfigurationAllowedOptions(t.controllerId, options, t.serverId.c_str(), t.session.c_str());
     // 7-8.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
     json::Object found;
     if (t.driveGroupId < 0 ||
         !drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),

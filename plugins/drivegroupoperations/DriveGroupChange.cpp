@@ -19,9 +19,8 @@ constexpr unsigned kDriveGroupNumberBits = 8;
 
 } // namespace
 
-bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& command,
-                             const RequestTarget& params, const Capability& capable, support::Reply& reply,
-                             OperationTarget& t)
+bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarget& params,
+                             const Capability& capable, support::Reply& reply, OperationTarget& t)
 {
     t = readTarget(command, params);
     if (t.serverId.empty()) {
@@ -50,7 +49,7 @@ bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& 
         return false;
     }
     json::Object entry;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(readScan(plugin, t)),
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(readScan(t)),
                                 static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.driveGroupId)),
                                 kDriveGroupNumberBits, entry)) {
         reply.operationNotAllowed();

@@ -77,7 +77,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
         return reply.resourceReservationErrorServerError();
     }
     // 10-11.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
     const json::Array groups = drivegroup::driveGroupsOf(scan);
     utils::formatted_log_t(utils::DEBUG, "jsonArray.Size():%1%") % groups.Size();
     json::Object found;
@@ -128,7 +128,7 @@ DriveGroupOperationPlugin::postDriveGroupHideOperation(const RequestTarget& para
     support::Reply reply(response);
     // 1-2.
     dgops::OperationTarget t;
-    if (!dgops::prepareDriveGroupChange(*this, *getHTTPCommand(), params, canHide, reply, t)) {
+    if (!dgops::prepareDriveGroupChange(*getHTTPCommand(), params, canHide, reply, t)) {
         return reply.status();
     }
     // 3.

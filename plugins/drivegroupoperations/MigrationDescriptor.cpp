@@ -97,7 +97,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
         return reply.resourceReservationErrorServerError();
     }
     // 5-6.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
     json::Object found;
     if (!drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
                                 64, found)) {

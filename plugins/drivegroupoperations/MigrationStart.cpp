@@ -99,7 +99,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     }
     // 4-5.
     json::Object found;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(*this, t)),
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(t)),
                                 static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
         return reply.invalidElementId();
     }

@@ -43,7 +43,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
         }
         // 3.
         HTTP::HTTPStatus_ scanStatus = HTTP::HTTP_SUCCESS_OK;
-        const json::Object scan = dgops::readScan(*this, t, &scanStatus);
+        const json::Object scan = dgops::readScan(t, &scanStatus);
         json::Object entry;
         if (!dgops::findByDisplayValue(scan, t.driveGroupText, entry)) {
             return reply.elementNotInStack();

@@ -45,7 +45,7 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
         return reply.schemaValidationErrorNotFound();
     }
     // 4-5.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
     json::Object found;
     if (!drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
                                 64, found)) {
@@ -111,7 +111,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     // 4-5.
     utils::formatted_log_t(utils::DEBUG, "nDriveGroupId:%1%") % t.driveGroupId;
     json::Object found;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(*this, t)),
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(t)),
                                 static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
         return reply.operationNotAllowed();
     }

@@ -70,7 +70,7 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
         return reply.resourceReservationErrorServerError();
     }
     // 7-8.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
     json::Object found;
     if (t.driveGroupId < 0 ||
         !drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),

@@ -3,9 +3,11 @@
 #include "plugins/health/HealthStatusPluginNew.h"
 
 #include "plugins/model/ControllerHealth.h"
+#include "plugins/model/DriveGroupHealth.h"
 #include "plugins/model/DriveHealth.h"
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthUri.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
@@ -15,7 +17,6 @@
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -40,12 +41,7 @@ bool displayIdMember(const json::Object& body, std::uint16_t& id)
     if (number == nullptr) {
         return false;
     }
-    const double truncated = std::trunc(number->Value());
-    if (!(truncated >= 0 && truncated < 65536.0)) {
-        id = static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(truncated, 65536.0)));
-        return true;
-    }
-    id = static_cast<std::uint16_t>(truncated);
+    id = health::displayIdOf(number->Value());
     return true;
 }
 
@@ -160,7 +156,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.requestUri = getHTTPCommand()->getRequestURI();
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();
-    r.plugin = this;
+    const health::OperationReader operations = support::childValueReader(*this);
+    r.operations = &operations;
     // 6. The common members, then the type's own.
     const json::String* type = json::find<json::String>(body, JC::TYPE);
     const json::Boolean* details = json::find<json::Boolean>(body, JC::DETAILS);
@@ -202,7 +199,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
             return health::controllerHealthStatus(r, drives, response);
         }
         if (r.type == JC::TYPE_DRIVEGROUP) {
-            return getDriveGroupHealthStatus(r, id, response);
+            return health::driveGroupHealthStatus(r, id, response);
         }
         if (r.type == JC::TYPE_PHYSICALDEVICE) {
             return health::physicalDeviceHealthStatus(r, id, response);

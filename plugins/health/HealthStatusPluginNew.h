@@ -8,11 +8,12 @@
 // that explain it; a successful answer carries no "status".
 //
 // The serving functions live beside this file: EnergyPackHealth.cpp
-// (ENERGYPACK, CONNECTOR), DriveGroupHealth.cpp (DRIVE-GROUP),
-// DeviceHealth.cpp (VIRTUAL-DRIVE), ServerHealth.cpp (SYSTEM, SYSTEMDETAIL)
-// and HealthIssues.cpp (the affected drives of a virtual drive); the
-// controller's (CONTROLLER), the drive's (PHYSICAL-DEVICE) and the issues
-// are plugins/model's (ControllerHealth.h, DriveHealth.h, HealthIssue.h).
+// (ENERGYPACK, CONNECTOR), DeviceHealth.cpp (VIRTUAL-DRIVE), ServerHealth.cpp
+// (SYSTEM, SYSTEMDETAIL) and HealthIssues.cpp (the affected drives of a
+// virtual drive); the controller's (CONTROLLER), the drive group's
+// (DRIVE-GROUP), the drive's (PHYSICAL-DEVICE) and the issues are
+// plugins/model's (ControllerHealth.h, DriveGroupHealth.h, DriveHealth.h,
+// HealthIssue.h).
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
@@ -51,7 +52,6 @@ private:
     // --- Serving functions (each returns the HTTP status it answers) ---
     Status getEnergyPackHealthStatus(const Request& r, json::Object& response);
     Status getConnectorHealthStatus(const Request& r, json::Object& response);
-    Status getDriveGroupHealthStatus(const Request& r, std::uint16_t driveGroupId, json::Object& response);
     Status getVirtualDriveHealthStatus(const Request& r, std::uint16_t virtualDriveId, bool isForeign,
                                        json::Object& response);
     Status getServerHealthStatus(const Request& r, bool cluster, json::Object& response);

@@ -3,7 +3,6 @@
 # the health-spec reader are in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceHealth.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthIssues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNew.cpp

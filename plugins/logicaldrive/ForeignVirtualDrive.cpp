@@ -57,7 +57,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const std::shared_ptr<const json::Object> scan =
-        drivegroup::currentArrayHelper(plugin, target.serverId, controllerText, target.session);
+        drivegroup::currentArrayHelper(target.serverId, controllerText, target.session);
     const drivegroup::DriveGroupNumbering groups(*scan);
     const drivegroup::DriveGroupNumbering::Group* group =
         groups.holding(view.logicalDrive(index).span(0).arrayRef);

@@ -35,13 +35,14 @@ const char* const NAME_TOO_LONG = "Character length exceeds allowed limit of 15"
 
 // Step 5 with the free space parsed, never run as given: the drive-group
 // number behind it; false when the free space is not one of this controller's.
-bool driveGroupNumberOf(const BasePlugin& plugin, const std::string& freeSpaceUri, std::uint32_t controllerId,
-                        std::uint32_t& number)
+bool driveGroupNumberOf(const std::string& session, const health::OperationReader& operations,
+                        const std::string& freeSpaceUri, std::uint32_t controllerId, std::uint32_t& number)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     freeholes::FreeSpaceReference space;
     return freeholes::parseFreeSpaceUri(freeSpaceUri, prefix, space) && space.controllerId == controllerId &&
-           freeholes::driveGroupDisplayId(plugin, steps::localServerId(), controllerId, space, number);
+           freeholes::driveGroupDisplayId(steps::localServerId(), controllerId, session, operations, space,
+                                          number);
 }
 
 } // namespace
@@ -64,7 +65,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     const std::uint32_t controllerId = params.controller().value();
     std::uint32_t driveGroupNumber = 0;
     if (!params.controller().inRange() ||
-        !driveGroupNumberOf(*this, support::textAt(*element, "freeSpace"), controllerId, driveGroupNumber)) {
+        !driveGroupNumberOf(target.session, support::childValueReader(*this),
+                            support::textAt(*element, "freeSpace"), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }
     // 6-7. A new drive's member of another kind or out of range refuses the
@@ -108,8 +110,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
         return reply.maximumLogicalDrivesPresent();
     }
     // 11-14. The group's own array records in the configuration's form, then the new drives.
-    const freeholes::ScannedDriveGroup group =
-        freeholes::scannedDriveGroup(*this, target.serverId, params.controller().text(), driveGroupNumber);
+    const freeholes::ScannedDriveGroup group = freeholes::scannedDriveGroup(
+        target.serverId, params.controller().text(), target.session, driveGroupNumber);
     if (group.arrayRefs.empty()) {
         return reply.invalidInput();
     }

@@ -49,8 +49,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
         return reply.configurationReadFailed(status);
     }
     // 5-7.
-    const freeholes::ScannedDriveGroup group =
-        freeholes::scannedDriveGroup(*this, target.serverId, params.controller().text(), driveGroupId);
+    const freeholes::ScannedDriveGroup group = freeholes::scannedDriveGroup(
+        target.serverId, params.controller().text(), target.session, driveGroupId);
     // 8. The holes of the group's last array.
     RaidUtility holes;
     for (std::uint16_t ref : group.arrayRefs) {

@@ -78,7 +78,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     const std::string base = steps::withoutQuery(target.uri);
     const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const drivegroup::DriveGroupNumbering groups(
-        *drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session));
+        *drivegroup::currentArrayHelper(target.serverId, controllerText, target.session));
 
     // 9. Every record of the configuration, in record order.
     for (std::size_t j = 0; j < view.logicalDriveCount(); ++j) {

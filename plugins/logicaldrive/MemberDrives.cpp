@@ -102,7 +102,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
                 prefix + support::childPath({"servers", target.serverId, "controllers", controllerText,
                                              "physicalDevices", std::to_string(deviceId)});
             values.addObject([&](json::ObjectBuilder& entry) {
-                physicaldisk::buildDriveResource(*this, entry, prefix, driveUri, context, deviceId);
+                physicaldisk::buildDriveResource(support::childValueReader(*this), entry, prefix, driveUri,
+                                                 context, deviceId);
             });
         }
     }

@@ -10,7 +10,7 @@
 //     vdrive::VirtualDriveReads reads(table, controllerId, serverId, sessionId);
 //     vdrive::DriveRecords drive{ldInfo, record, config, false, targetId};
 //     const drivegroup::DriveGroupNumbering groups(
-//         drivegroup::readArrayHelper(plugin, serverId, controllerText, false));
+//         drivegroup::readArrayHelper(serverId, controllerText, session));
 //     vdrive::DocumentPlace place{selfUri, uriPrefix, generation, groups};
 //     vdrive::fillVirtualDriveInfo(properties, uris, reads, drive, place, health);
 

@@ -71,7 +71,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
     }
     const support::ConfigDataView view = config.configuration();
     const drivegroup::DriveGroupNumbering groups(
-        *drivegroup::currentArrayHelper(*this, target.serverId, controllerText, target.session));
+        *drivegroup::currentArrayHelper(target.serverId, controllerText, target.session));
     const vdrive::DocumentPlace base{steps::withoutQuery(target.uri),
                                      utils::Preferences::get_instance()->get_uri_prefix(), generation,
                                      groups};

@@ -121,9 +121,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     }
 
     // 15. The links and the health request are built on the URI without its query.
-    const drivegroup::DriveGroupNumbering& groups = shared.groups([&] {
-        return drivegroup::currentArrayHelper(plugin, target.serverId, controllerText, target.session);
-    });
+    const drivegroup::DriveGroupNumbering& groups = shared.groups(
+        [&] { return drivegroup::currentArrayHelper(target.serverId, controllerText, target.session); });
     const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
     const json::Object value =
         virtualDriveValue(plugin, target.uri, reads, drive, shared.generation(), groups);

@@ -242,7 +242,7 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     return reply.status();
 }
 
-support::Reply::Status controllerHealthAnswer(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
+support::Reply::Status controllerHealthAnswer(const _COMMAND_HELPER_INFO& table,
                                               const HealthQuestion& question, DriveRecords& drives,
                                               json::Object& response)
 {
@@ -250,7 +250,7 @@ support::Reply::Status controllerHealthAnswer(const BasePlugin& plugin, const _C
     support::Reply reply(response);
     HealthRequest r;
     std::shared_ptr<const json::Object> spec;
-    if (!questionRequest(plugin, table, question, JC::TYPE_CONTROLLER, spec, reply, r)) {
+    if (!questionRequest(table, question, JC::TYPE_CONTROLLER, spec, reply, r)) {
         return reply.status();
     }
     return answerQuestion(response, [&] { return controllerHealthStatus(r, drives, response); });

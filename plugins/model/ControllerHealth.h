@@ -72,8 +72,7 @@ HUBREX_EXPORT support::Reply::Status controllerHealthStatus(const HealthRequest&
 // {"uri", "type": "CONTROLLER", "details": true}, computed in process with
 // the drive records of `drives`: `response` is its document, the return its
 // status.
-HUBREX_EXPORT support::Reply::Status controllerHealthAnswer(const BasePlugin& plugin,
-                                                            const _COMMAND_HELPER_INFO& table,
+HUBREX_EXPORT support::Reply::Status controllerHealthAnswer(const _COMMAND_HELPER_INFO& table,
                                                             const HealthQuestion& question,
                                                             DriveRecords& drives, json::Object& response);
 

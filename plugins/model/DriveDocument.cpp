@@ -218,7 +218,7 @@ void writeStates(const DriveContext& context, const drovex::ConstRecord& drive,
 }
 
 // 13. Health: healthy states are optimal, others ask the health resource.
-void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, const std::string& deviceText,
+void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, std::uint16_t deviceId,
                  const HealthQuery& health, json::ObjectBuilder& properties)
 {
     const std::uint64_t fwState = drive.get(pdinfo::kFwState);
@@ -226,12 +226,7 @@ void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, 
         properties.AddObject(JsonConstants::HEALTH)
             .Add(JsonConstants::STATE, json::String(JsonConstants::HEALTH_OPTIMAL));
     } else {
-        json::Object request;
-        request[JsonConstants::URI] = json::String(driveUri);
-        request["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
-        request["details"] = json::Boolean(true);
-        request[JsonConstants::DEVICE_ID] = json::String(deviceText);
-        properties.Add(JsonConstants::HEALTH, health(request));
+        properties.Add(JsonConstants::HEALTH, health(driveUri, deviceId));
     }
 }
 
@@ -412,7 +407,7 @@ void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driv
     const drovex::ConstRecord& second = controller;
     const bool ncq = controllerRecord.status == 0 && second.flag(ctrlinfo::kPdOperationsSupportNCQ);
 
-    writeHealth(drive, driveUri, deviceText, health, properties);
+    writeHealth(drive, driveUri, deviceId, health, properties);
     writePaths(context, drive, properties);
     writeIdentity(context, drive, deviceId, properties);
     writeSecurity(context, drive, deviceId, properties);

@@ -20,9 +20,9 @@
 namespace plugins {
 namespace physicaldisk {
 
-// The in-process health query of a drive that is not in a healthy state:
-// given the request body, the health resource's whole answer.
-using HealthQuery = std::function<json::Object(const json::Object& request)>;
+// The health of a drive that is not in a healthy state, as the health
+// resource answers the question of the drive at `driveUri` (its whole answer).
+using HealthQuery = std::function<json::Object(const std::string& driveUri, std::uint16_t deviceId)>;
 
 // Adds the properties of drive `deviceId` to `properties`. `driveUri` is
 // the drive's URI as its caller answers it (the "uri" of the health query).

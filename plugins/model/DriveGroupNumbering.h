@@ -8,7 +8,7 @@
 // onto a free array reference takes its place between the native groups,
 // so the native groups' numbers need not run 0, 1, 2.
 //
-//     const DriveGroupNumbering groups(readArrayHelper(plugin, serverId, controllerText, false));
+//     const DriveGroupNumbering groups(readArrayHelper(serverId, controllerText, session));
 //     if (const DriveGroupNumbering::Group* group = groups.named("3")) ... group->arrayRefs
 
 #include "json/Elements.h"

@@ -1,35 +1,74 @@
 #include "plugins/model/DriveGroupReads.h"
 
 #include "plugins/model/ArrayHelperCache.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/ArrayHelperScan.h"
+#include "plugins/model/InProcessTarget.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 
 #include "controllerlib/CommandHelperInfo.h"
+#include "utils/Preferences.h"
 
-#include <cctype>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace plugins {
 namespace drivegroup {
 
-json::Object readArrayHelper(const BasePlugin& plugin, const std::string& serverId,
-                             const std::string& controllerText, bool foreign)
+namespace {
+
+ArrayHelperSource& source()
 {
-    std::string path = support::childPath({"servers", serverId, "controller", controllerText, "arrayhelper"});
-    if (foreign) {
-        path += "?foreign=1";
-    }
-    // The form of the child that keeps the query of its path.
-    const http::RestApi child(http::RestApi::GET, path, true);
-    json::Object scan;
-    plugin.executePlugin(&child, scan);
-    return scan;
+    static ArrayHelperSource set = nullptr;
+    return set;
 }
 
-std::shared_ptr<const json::Object> currentArrayHelper(const BasePlugin& plugin, const std::string& serverId,
+} // namespace
+
+void setArrayHelperSource(ArrayHelperSource stand)
+{
+    source() = stand;
+}
+
+ArrayHelperAnswer arrayHelperAnswer(const std::string& serverId, const std::string& controllerText,
+                                    const std::string& sessionId)
+{
+    if (source() != nullptr) {
+        return source()(serverId, controllerText, sessionId);
+    }
+    const std::string path = "/servers/" + serverId + "/controller/" + controllerText + "/arrayhelper";
+    // The controller as the request core reads it for that path.
+    const PathId controller = inProcessController(serverId, controllerText, sessionId);
+    json::Object failure;
+    ArrayHelperAnswer answer{http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, nullptr};
+    try {
+        support::Reply reply(failure);
+        const ArrayScanTarget target{serverId, controller, sessionId,
+                                     utils::Preferences::get_instance()->get_uri_prefix() + path};
+        if (ArrayHelperCache::Document document = scanArrays(target, reply)) {
+            answer.status = http::HTTPCommand::HTTP_SUCCESS_OK;
+            answer.document = std::move(document);
+            return answer;
+        }
+        answer.status = reply.status();
+    } catch (...) {
+        // What escapes the scan is answered as the request core answers it.
+        support::answerEscaped(failure, answer.status, std::current_exception(), "GET " + path);
+    }
+    answer.document = std::make_shared<const json::Object>(std::move(failure));
+    return answer;
+}
+
+json::Object readArrayHelper(const std::string& serverId, const std::string& controllerText,
+                             const std::string& sessionId)
+{
+    return *arrayHelperAnswer(serverId, controllerText, sessionId).document;
+}
+
+std::shared_ptr<const json::Object> currentArrayHelper(const std::string& serverId,
                                                        const std::string& controllerText,
                                                        const std::string& sessionId)
 {
@@ -46,7 +85,7 @@ std::shared_ptr<const json::Object> currentArrayHelper(const BasePlugin& plugin,
             return stored;
         }
     }
-    return std::make_shared<const json::Object>(readArrayHelper(plugin, serverId, controllerText, false));
+    return arrayHelperAnswer(serverId, controllerText, sessionId).document;
 }
 
 json::Array driveGroupsOf(const json::Object& scan)
@@ -71,32 +110,6 @@ bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits, js
         }
     }
     return false;
-}
-
-http::HTTPCommand::HTTPStatus_ readDriveGroupDocument(const BasePlugin& plugin, const std::string& serverId,
-                                                      const std::string& controllerText,
-                                                      const std::string& segment,
-                                                      const std::string& driveGroupText, json::Object& answer)
-{
-    const std::string path =
-        support::childPath({"servers", serverId, "controllers", controllerText, segment, driveGroupText});
-    return support::getChild(plugin, path, json::Object(), answer);
-}
-
-std::uint64_t leadingNumber(const std::string& text)
-{
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            break;
-        }
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-            return std::numeric_limits<std::uint64_t>::max();
-        }
-        value = value * 10 + digit;
-    }
-    return value;
 }
 
 } // namespace drivegroup

@@ -1,11 +1,11 @@
 #pragma once
 
-// What the drive-group resources read of other resources in process: the
-// array-helper document of a controller, a drive group's entry in it and
-// the drive-group document. Paths carry no URI prefix; the child command
-// puts it back. The children's statuses are the callers' to look at.
+// What the drive-group resources read of the array scan: the array-helper
+// document of a controller as its resource answers it, built by a call, and
+// a drive group's entry in it. The answer's status is the callers' to look
+// at.
 
-#include "plugins/framework/BasePlugin.h"
+#include "http/HTTPCommand.h"
 
 #include "json/Elements.h"
 
@@ -18,17 +18,34 @@
 namespace plugins {
 namespace drivegroup {
 
-// GET /servers/<server>/controller/<controller>/arrayhelper, with
-// "?foreign=1" for the foreign drive groups. A failed scan reads as a
-// document without drive groups.
-HUBREX_EXPORT json::Object readArrayHelper(const BasePlugin& plugin, const std::string& serverId,
-                                           const std::string& controllerText, bool foreign);
+// The answer of GET <prefix>/servers/<server>/controller/<controller>/arrayhelper
+// for session `sessionId`, built by the array scan (ArrayHelperScan.h) as
+// that resource builds it: its status and its document (the scan's, shared
+// with ArrayHelperCache, or the failure's; never null).
+struct ArrayHelperAnswer {
+    http::HTTPCommand::HTTPStatus_ status;
+    std::shared_ptr<const json::Object> document;
+};
+HUBREX_EXPORT ArrayHelperAnswer arrayHelperAnswer(const std::string& serverId,
+                                                  const std::string& controllerText,
+                                                  const std::string& sessionId);
 
-// The array-helper document as readArrayHelper answers it without
-// "?foreign=1": the stored document while the repository's counters say it
-// is current (no child request, no copy), else the child's answer.
-HUBREX_EXPORT std::shared_ptr<const json::Object> currentArrayHelper(const BasePlugin& plugin,
-                                                                     const std::string& serverId,
+// What gives arrayHelperAnswer in place of the array scan; a test program
+// sets its stand-in once (null: the scan again).
+using ArrayHelperSource = ArrayHelperAnswer (*)(const std::string& serverId,
+                                                const std::string& controllerText,
+                                                const std::string& sessionId);
+HUBREX_EXPORT void setArrayHelperSource(ArrayHelperSource source);
+
+// The document of arrayHelperAnswer, whatever its status: a failed scan
+// reads as a document without drive groups.
+HUBREX_EXPORT json::Object readArrayHelper(const std::string& serverId, const std::string& controllerText,
+                                           const std::string& sessionId);
+
+// The array-helper document as readArrayHelper answers it: the stored
+// document while the repository's counters say it is current (no scan, no
+// copy), else the scan's answer.
+HUBREX_EXPORT std::shared_ptr<const json::Object> currentArrayHelper(const std::string& serverId,
                                                                      const std::string& controllerText,
                                                                      const std::string& sessionId);
 
@@ -40,17 +57,6 @@ HUBREX_EXPORT json::Array driveGroupsOf(const json::Object& scan);
 // down to another drive group's.
 HUBREX_EXPORT bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits,
                               json::Object& entry);
-
-// GET /servers/<server>/controllers/<controller>/<segment>/<driveGroup>
-// into `answer`; returns the child's status.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-readDriveGroupDocument(const BasePlugin& plugin, const std::string& serverId,
-                       const std::string& controllerText, const std::string& segment,
-                       const std::string& driveGroupText, json::Object& answer);
-
-// The leading decimal digits of a text as a number (0 without any), as a C
-// conversion reads them: "f0" and "abc" read 0, "12x" reads 12.
-HUBREX_EXPORT std::uint64_t leadingNumber(const std::string& text);
 
 } // namespace drivegroup
 } // namespace plugins

@@ -122,15 +122,14 @@ namespace {
 // <prefix>/servers/<serverId>/controllers/<controllerText>/health with
 // {"uri", "type": "PHYSICAL-DEVICE", "details": true, "deviceId": the
 // drive's id as text}: `response` is its document, the return its status.
-support::Reply::Status driveHealthAnswer(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                                         const HealthQuestion& question, std::uint16_t deviceId,
-                                         json::Object& response)
+support::Reply::Status answerDriveQuestion(const _COMMAND_HELPER_INFO& table, const HealthQuestion& question,
+                                           std::uint16_t deviceId, json::Object& response)
 {
     response = json::Object();
     support::Reply reply(response);
     HealthRequest r;
     std::shared_ptr<const json::Object> spec;
-    if (!questionRequest(plugin, table, question, JC::TYPE_PHYSICALDEVICE, spec, reply, r)) {
+    if (!questionRequest(table, question, JC::TYPE_PHYSICALDEVICE, spec, reply, r)) {
         return reply.status();
     }
     return answerQuestion(response, [&] { return physicalDeviceHealthStatus(r, deviceId, response); });
@@ -138,21 +137,16 @@ support::Reply::Status driveHealthAnswer(const BasePlugin& plugin, const _COMMAN
 
 } // namespace
 
-json::Object driveQuestionAnswer(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                                 const std::string& serverId, const std::string& controllerText,
-                                 const std::string& session, const json::Object& driveQuestion)
+json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
+                               const std::string& controllerText, const std::string& session,
+                               const std::string& driveUri, std::uint16_t deviceId,
+                               const OperationReader& operations)
 {
-    const HealthQuestion question{serverId,
-                                  controllerText,
-                                  support::textAt(driveQuestion, JC::URI),
-                                  utils::Preferences::get_instance()->get_uri_prefix(),
-                                  session,
-                                  {}};
-    // "deviceId": a decimal text, its leading digits (none: 0), kept to 16 bits.
-    const auto deviceId = static_cast<std::uint16_t>(
-        std::strtoul(support::textAt(driveQuestion, JC::DEVICE_ID).c_str(), nullptr, 10));
+    const HealthQuestion question{
+        serverId, controllerText, driveUri, utils::Preferences::get_instance()->get_uri_prefix(), session,
+        {},       &operations};
     json::Object answer;
-    driveHealthAnswer(plugin, table, question, deviceId, answer);
+    answerDriveQuestion(table, question, deviceId, answer);
     return answer;
 }
 

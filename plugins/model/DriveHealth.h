@@ -31,12 +31,13 @@ physicalDeviceHealthStatus(const HealthRequest& r, std::uint16_t deviceId, json:
 
 // The answer the health resource gives to POST
 // <prefix>/servers/<serverId>/controllers/<controllerText>/health with the
-// health question of a drive document ({"uri", "type": "PHYSICAL-DEVICE",
-// "details": true, "deviceId": the drive's id as text}), computed in
-// process under the configured URI prefix: the answer's document.
-HUBREX_EXPORT json::Object driveQuestionAnswer(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                                               const std::string& serverId, const std::string& controllerText,
-                                               const std::string& session, const json::Object& driveQuestion);
+// health question of a drive document ({"uri": driveUri, "type":
+// "PHYSICAL-DEVICE", "details": true, "deviceId": the drive's id as text}),
+// computed under the configured URI prefix: the answer's document.
+HUBREX_EXPORT json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
+                                             const std::string& controllerText, const std::string& session,
+                                             const std::string& driveUri, std::uint16_t deviceId,
+                                             const OperationReader& operations);
 
 } // namespace health
 } // namespace plugins

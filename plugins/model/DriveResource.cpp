@@ -12,16 +12,18 @@ namespace physicaldisk {
 
 using constants::JsonConstants;
 
-void buildDriveResource(const BasePlugin& plugin, json::ObjectBuilder& resource, const std::string& uriPrefix,
-                        const std::string& driveUri, const DriveContext& shared, std::uint16_t deviceId)
+void buildDriveResource(const health::OperationReader& operations, json::ObjectBuilder& resource,
+                        const std::string& uriPrefix, const std::string& driveUri, const DriveContext& shared,
+                        std::uint16_t deviceId)
 {
     // The properties and the links read the drive's record once.
     MemoOf memo(shared);
     const DriveContext& context = memo.context();
-    // The health resource's answer, computed in process.
-    const HealthQuery health = [&](const json::Object& question) {
-        return health::driveQuestionAnswer(plugin, context.table, context.serverId,
-                                           std::to_string(context.controllerId), context.sessionId, question);
+    // The health resource's answer, computed by a call.
+    const HealthQuery health = [&](const std::string& uri, std::uint16_t device) {
+        return health::driveHealthAnswer(context.table, context.serverId,
+                                         std::to_string(context.controllerId), context.sessionId, uri, device,
+                                         operations);
     };
     {
         json::ObjectBuilder self = resource.AddObject(JsonConstants::SELF);

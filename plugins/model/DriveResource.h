@@ -5,6 +5,7 @@
 // the entries of one list sharing the records of their context's memo.
 
 #include "plugins/model/DriveContext.h"
+#include "plugins/model/HealthIssue.h"
 #include "plugins/model/KeptRecords.h"
 
 #include "json/Builder.h"
@@ -17,18 +18,18 @@
 
 namespace plugins {
 
-class BasePlugin;
-
 namespace physicaldisk {
 
 // Adds the members of drive `deviceId` to `resource`, "self" being
 // `driveUri` and its links under `uriPrefix` (the configured URI prefix,
 // which a list reads once for all its entries). The health of a drive in an
-// unhealthy state is the controller's health resource's answer, computed in
-// process (the operations it names are read through `plugin`).
-HUBREX_EXPORT void buildDriveResource(const BasePlugin& plugin, json::ObjectBuilder& resource,
-                                      const std::string& uriPrefix, const std::string& driveUri,
-                                      const DriveContext& context, std::uint16_t deviceId);
+// unhealthy state is the controller's health resource's answer, computed by
+// a call (DriveHealth.h), its recommendations' operations read through
+// `operations`.
+HUBREX_EXPORT void buildDriveResource(const health::OperationReader& operations,
+                                      json::ObjectBuilder& resource, const std::string& uriPrefix,
+                                      const std::string& driveUri, const DriveContext& context,
+                                      std::uint16_t deviceId);
 
 // True when the drive of `record` (its record as read) has a document: the
 // record was read and is a disk's. The single drive resource answers the

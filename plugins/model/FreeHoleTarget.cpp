@@ -1,14 +1,18 @@
 #include "plugins/model/FreeHoleTarget.h"
 
 #include "plugins/model/DriveGroupReads.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/DriveGroupResource.h"
+#include "plugins/model/FreeSpaceResource.h"
+#include "plugins/model/InProcessTarget.h"
 #include "plugins/support/MemberReads.h"
 
+#include "plugins/support/EscapedAnswer.h"
 #include "utils/Exceptions.h"
 #include "utils/Preferences.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace plugins {
 namespace freeholes {
@@ -18,20 +22,39 @@ namespace {
 constexpr unsigned NAME_BITS = 8;
 constexpr std::uint64_t NAME_LIMIT = 256;
 
-// A document's display id as a C decimal conversion reads it: its leading
-// digits, 0 without any.
-std::uint32_t leadingDecimal(const std::string& text)
+// The answer of GET <prefix><space.path()> for session `sessionId` into
+// `answer`; returns its status.
+http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, const std::string& sessionId,
+                                               const health::OperationReader& operations,
+                                               json::Object& answer)
 {
-    return static_cast<std::uint32_t>(drivegroup::leadingNumber(text));
+    const std::string path = space.path();
+    ParameterMap values = {{RequestTarget::SERVER_ID, space.serverId},
+                           {RequestTarget::CONTROLLER_ID, std::to_string(space.controllerId)},
+                           {RequestTarget::FREE_SPACE_ID, std::to_string(space.freeSpaceId)}};
+    if (space.ofDriveGroup) {
+        values[RequestTarget::DRIVE_GROUP_ID] = std::to_string(space.driveGroupId);
+    }
+    const RequestTarget params = inProcessTarget(values, sessionId);
+    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    try {
+        status =
+            freespace::answerFreeSpace(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
+                                       sessionId, !space.ofDriveGroup, operations, answer);
+    } catch (...) {
+        // What escapes is answered as the request core answers it.
+        support::answerEscaped(answer, status, std::current_exception(), "GET " + path);
+    }
+    return status;
 }
 
 } // namespace
 
-bool findScannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
-                           const std::string& controllerText, std::uint64_t number, ScannedDriveGroup& group)
+bool findScannedDriveGroup(const std::string& serverId, const std::string& controllerText,
+                           const std::string& sessionId, std::uint64_t number, ScannedDriveGroup& group)
 {
     const json::Array groups =
-        drivegroup::driveGroupsOf(drivegroup::readArrayHelper(plugin, serverId, controllerText, false));
+        drivegroup::driveGroupsOf(drivegroup::readArrayHelper(serverId, controllerText, sessionId));
     json::Object entry;
     if (number >= NAME_LIMIT || !drivegroup::findByName(groups, number, NAME_BITS, entry)) {
         return false;
@@ -45,11 +68,11 @@ bool findScannedDriveGroup(const BasePlugin& plugin, const std::string& serverId
     return true;
 }
 
-ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
-                                    const std::string& controllerText, std::uint64_t number)
+ScannedDriveGroup scannedDriveGroup(const std::string& serverId, const std::string& controllerText,
+                                    const std::string& sessionId, std::uint64_t number)
 {
     ScannedDriveGroup group;
-    if (!findScannedDriveGroup(plugin, serverId, controllerText, number, group)) {
+    if (!findScannedDriveGroup(serverId, controllerText, sessionId, number, group)) {
         refuseDriveGroup();
     }
     return group;
@@ -76,14 +99,14 @@ bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vecto
     return false;
 }
 
-bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId, std::uint32_t controllerId,
+bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId,
+                         const std::string& sessionId, const health::OperationReader& operations,
                          FreeSpaceReference space, std::uint32_t& displayId)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     space.serverId = serverId;
     json::Object spaceDocument;
-    if (support::getChild(plugin, space.path(), json::Object(), spaceDocument) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (answerFreeSpace(space, sessionId, operations, spaceDocument) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return false;
     }
     std::string groupServer;
@@ -95,14 +118,13 @@ bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId, 
         return false;
     }
     json::Object groupDocument;
-    const std::string groupPath =
-        support::childPath({"servers", serverId, "controllers", std::to_string(controllerId), "drivegroups",
-                            std::to_string(group)});
-    if (support::getChild(plugin, groupPath, json::Object(), groupDocument) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (drivegroup::readDriveGroupDocument(serverId, std::to_string(controllerId), std::to_string(group),
+                                           sessionId, operations,
+                                           groupDocument) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return false;
     }
-    displayId = leadingDecimal(support::textAt(groupDocument, "value", "properties", "displayId"));
+    // The document's display id is the drive-group id of its path.
+    displayId = group;
     return true;
 }
 

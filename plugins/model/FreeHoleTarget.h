@@ -7,6 +7,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/FreeSpaceReference.h"
+#include "plugins/model/HealthIssue.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "hubrex_export.h"
@@ -25,12 +26,13 @@ struct ScannedDriveGroup {
 
 // The drive group numbered `number` (compared on its low 8 bits; 256 and
 // above match none) in the controller's scan; false when there is none.
-HUBREX_EXPORT bool findScannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
-                                         const std::string& controllerText, std::uint64_t number,
+HUBREX_EXPORT bool findScannedDriveGroup(const std::string& serverId, const std::string& controllerText,
+                                         const std::string& sessionId, std::uint64_t number,
                                          ScannedDriveGroup& group);
 // The same, throwing an input exception "invalid Array id " when there is none.
-HUBREX_EXPORT ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
-                                                  const std::string& controllerText, std::uint64_t number);
+HUBREX_EXPORT ScannedDriveGroup scannedDriveGroup(const std::string& serverId,
+                                                  const std::string& controllerText,
+                                                  const std::string& sessionId, std::uint64_t number);
 // The input exception "invalid Array id ": no such drive group.
 [[noreturn]] HUBREX_EXPORT void refuseDriveGroup();
 
@@ -41,11 +43,14 @@ HUBREX_EXPORT bool firstLogicalDriveOf(const support::ConfigDataView& config,
                                        std::uint8_t& primaryLevel, std::uint8_t& qualifier);
 
 // The display id of the drive group that holds the free space `space`,
-// through the free-space and drive-group documents read in process on
-// paths of `serverId` built from the parsed ids; false when either is not
-// found or the free space names a drive group of another controller.
-HUBREX_EXPORT bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId,
-                                       std::uint32_t controllerId, FreeSpaceReference space,
+// through the free-space and drive-group documents as their resources
+// answer session `sessionId` on paths of `serverId` built from the parsed
+// ids; false when either is not answered or the free space names a drive
+// group of another controller. The documents' health issues read their
+// operations through `operations`.
+HUBREX_EXPORT bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId,
+                                       const std::string& sessionId,
+                                       const health::OperationReader& operations, FreeSpaceReference space,
                                        std::uint32_t& displayId);
 
 // The first element of the request's "parameters" whose member `key` is a

@@ -1,6 +1,5 @@
 #include "plugins/model/FreeSpaceReference.h"
 
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/ElementUri.h"
 #include "plugins/support/PathValues.h"
 
@@ -22,12 +21,9 @@ std::string lowered(std::string text)
 std::string FreeSpaceReference::path() const
 {
     const std::string controller = std::to_string(controllerId);
-    if (ofDriveGroup) {
-        return support::childPath({"servers", serverId, "controllers", controller, "drivegroups",
-                                   std::to_string(driveGroupId), "freespaces", std::to_string(freeSpaceId)});
-    }
-    return support::childPath(
-        {"servers", serverId, "controllers", controller, "freespaces", std::to_string(freeSpaceId)});
+    const std::string group = ofDriveGroup ? "/drivegroups/" + std::to_string(driveGroupId) : std::string();
+    return "/servers/" + serverId + "/controllers/" + controller + group + "/freespaces/" +
+           std::to_string(freeSpaceId);
 }
 
 bool parseFreeSpaceUri(const std::string& uri, const std::string& uriPrefix, FreeSpaceReference& out)

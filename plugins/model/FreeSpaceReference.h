@@ -20,7 +20,7 @@ struct HUBREX_EXPORT FreeSpaceReference {
     bool ofDriveGroup = false; // the drive group's form (else the controller's)
     std::uint32_t driveGroupId = 0;
     std::uint64_t freeSpaceId = 0;
-    // The in-process path of the free space, built from the parsed ids.
+    // The path of the free space (without the URI prefix), built from the parsed ids.
     std::string path() const;
 };
 

@@ -18,7 +18,7 @@
 //
 // An exception that leaves the handler is answered by the request core
 // (PluginException 500, InputException 400, each with its own code and
-// message); in-process calls go through plugins/support/ChildRequest.h.
+// message).
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/Reply.h"

@@ -3,7 +3,6 @@
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthUri.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ElementAnswer.h"
 
@@ -39,19 +38,16 @@ json::Object formIssue(const HealthRequest& r, const std::string& key,
     json::Array operations;
     const std::string element = affected.empty() ? std::string() : controllerElementTail(affected[0].first);
     for (const std::string& name : actionNames(spec, key)) {
-        std::string path = support::childPath({"servers", r.serverId, "controllers", r.controllerText});
+        std::string path = "/servers/" + r.serverId + "/controllers/" + r.controllerText;
         path.append(element).append("/").append(JC::OPERATIONS).append("/").append(name);
         utils::formatted_log_t(utils::DEBUG, " Operations URI:  %1%") % path;
-        json::Object answer;
-        support::getChild(*r.plugin, path, json::Object(), answer);
-        const auto value = answer.Find(JC::VALUE);
-        operations.Insert(value == answer.end() ? json::UnknownElement(json::Null()) : value->element);
+        operations.Insert(r.operations != nullptr ? (*r.operations)(path)
+                                                  : json::UnknownElement(json::Null()));
     }
     return issueObject(affected, description, message, operations);
 }
 
-bool questionRequest(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                     const HealthQuestion& question, const char* type,
+bool questionRequest(const _COMMAND_HELPER_INFO& table, const HealthQuestion& question, const char* type,
                      std::shared_ptr<const json::Object>& spec, support::Reply& reply, HealthRequest& r)
 {
     r.serverId = question.serverId;
@@ -72,11 +68,11 @@ bool questionRequest(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table
         return false;
     }
     r.spec = spec.get();
-    r.requestUri = question.uriPrefix +
-                   support::childPath({"servers", r.serverId, "controllers", r.controllerText, "health"});
+    r.requestUri =
+        question.uriPrefix + "/servers/" + r.serverId + "/controllers/" + r.controllerText + "/health";
     r.session = question.session;
     r.table = &table;
-    r.plugin = &plugin;
+    r.operations = question.operations;
     r.type = type;
     r.details = true;
     ElementUri element;

@@ -2,10 +2,10 @@
 
 // One health request of a controller's element as the health computations
 // read it, and the issues they raise: the condition's texts from the
-// health-spec file and the recommendation's operations, each fetched in
-// process from the controller being examined. A document that states an
-// element's health asks its question in process: the request is made from
-// it by the health resource's own checks.
+// health-spec file and the recommendation's operations, each built for the
+// controller being examined, read through the asking handler's reader. A
+// document that states an element's health asks its question by a call:
+// the request is made from it by the health resource's own checks.
 
 #include "plugins/model/HealthRules.h"
 #include "plugins/model/HealthSpec.h"
@@ -30,6 +30,13 @@ class BasePlugin;
 
 namespace health {
 
+// The "value" of the answer to GET <path> (a path without the URI prefix),
+// null without one: the operation a recommendation names, asked of the
+// operation's own resource as a sub-request of the request being answered.
+// The handler that asks the health question makes it
+// (plugins/support/ChildRequest.h, childValueReader).
+using OperationReader = std::function<json::UnknownElement(const std::string& path)>;
+
 struct HealthRequest {
     std::string serverId;
     std::uint16_t controllerId = 0;
@@ -42,14 +49,14 @@ struct HealthRequest {
     std::string session;
     const _COMMAND_HELPER_INFO* table = nullptr;
     const json::Object* spec = nullptr;
-    // Runs the in-process requests of the recommendations' operations.
-    const BasePlugin* plugin = nullptr;
+    // Reads the recommendations' operations; none: each reads null.
+    const OperationReader* operations = nullptr;
 };
 
 // The issue of condition `key` about the affected elements with the
-// parameters; the recommendation's operations are fetched in process from
-// the controller of `r` and the element part of the first affected
-// element's URI. Throws json::Exception when the health-spec file lacks the
+// parameters; the recommendation's operations are read through
+// r.operations from the controller of `r` and the element part of the first
+// affected element's URI. Throws json::Exception when the health-spec file lacks the
 // condition or holds it in another form.
 HUBREX_EXPORT json::Object formIssue(const HealthRequest& r, const std::string& key,
                                      const std::vector<AffectedElement>& affected, json::Array parameters);
@@ -72,16 +79,17 @@ struct HealthQuestion {
     // The health-spec file as the request has already read it for several
     // questions; null: questionRequest reads it.
     std::shared_ptr<const json::Object> spec;
+    // Reads the recommendations' operations (HealthRequest::operations).
+    const OperationReader* operations = nullptr;
 };
 
 // The request of `question` about an element of `type` with details, after
 // the checks the health resource makes of its path and of the element's
 // URI, in their order; false once `reply` answered a failed check. `spec`
 // holds the health-spec file the request reads (the question's, else read now).
-HUBREX_EXPORT bool questionRequest(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                                   const HealthQuestion& question, const char* type,
-                                   std::shared_ptr<const json::Object>& spec, support::Reply& reply,
-                                   HealthRequest& r);
+HUBREX_EXPORT bool questionRequest(const _COMMAND_HELPER_INFO& table, const HealthQuestion& question,
+                                   const char* type, std::shared_ptr<const json::Object>& spec,
+                                   support::Reply& reply, HealthRequest& r);
 
 // Runs the serving function of a question's request and answers, in
 // `response`, what would leave the health resource's handler as the handler

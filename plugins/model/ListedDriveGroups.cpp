@@ -2,10 +2,10 @@
 
 #include "plugins/model/ArrayHelperCache.h"
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/DriveGroupHealth.h"
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 
@@ -54,17 +54,13 @@ bool optimalWithoutAsking(const json::UnknownElement& entry, const std::string& 
     return isForeignGroup(displayValue) || firstDriveState(entry) == OPTIMAL_STATE;
 }
 
-json::Object askHealth(const BasePlugin& plugin, const std::string& displayValue, const std::string& uri,
-                       const std::string& healthPath)
+// The health resource's answer about the group, its display id read as C's
+// atoi reads it.
+json::Object askHealth(const ListedGroups& list, const std::string& displayValue, const std::string& uri)
 {
-    json::Object question;
-    question["uri"] = json::String(uri);
-    question["type"] = json::String("DRIVE-GROUP");
-    question["details"] = json::Boolean(true);
-    question["displayId"] = json::Number(std::atoi(displayValue.c_str()));
-    json::Object health;
-    support::forwardChild(plugin, http::RestApi::POST, healthPath, question, health);
-    return health;
+    return health::driveGroupHealthAnswer(list.table, list.serverId, list.controllerText, list.sessionId, uri,
+                                          health::displayIdOf(std::atoi(displayValue.c_str())),
+                                          list.operations);
 }
 
 // What the health count takes from a group of the scan.
@@ -123,8 +119,7 @@ bool listedIn(const json::UnknownElement& entry, bool foreignListing)
     return isForeignGroup(displayValueOf(entry)) == foreignListing;
 }
 
-json::Object listedHealth(const BasePlugin& plugin, const json::UnknownElement& entry, const std::string& uri,
-                          const std::string& healthPath)
+json::Object listedHealth(const ListedGroups& list, const json::UnknownElement& entry, const std::string& uri)
 {
     const std::string displayValue = displayValueOf(entry);
     if (optimalWithoutAsking(entry, displayValue)) {
@@ -132,17 +127,19 @@ json::Object listedHealth(const BasePlugin& plugin, const json::UnknownElement& 
         health["state"] = json::String(OPTIMAL);
         return health;
     }
-    return askHealth(plugin, displayValue, uri, healthPath);
+    return askHealth(list, displayValue, uri);
 }
 
-std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std::string& serverId,
-                                            const std::string& controllerText, const std::string& sessionId)
+std::vector<std::string> listedHealthStates(const std::string& serverId, const std::string& controllerText,
+                                            const std::string& sessionId,
+                                            const health::OperationReader& operations)
 {
-    return listedHealthStates(plugin, serverId, controllerText, sessionId, std::function<int()>());
+    return listedHealthStates(serverId, controllerText, sessionId, operations, std::function<int()>());
 }
 
-std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std::string& serverId,
-                                            const std::string& controllerText, const std::string& sessionId,
+std::vector<std::string> listedHealthStates(const std::string& serverId, const std::string& controllerText,
+                                            const std::string& sessionId,
+                                            const health::OperationReader& operations,
                                             const std::function<int()>& readControllerRecord)
 {
     std::vector<std::string> states;
@@ -160,7 +157,7 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
     try {
         const auto controllerId = static_cast<std::uint16_t>(controller.value());
         const std::shared_ptr<const json::Object> scan =
-            currentArrayHelper(plugin, serverId, controllerText, sessionId);
+            currentArrayHelper(serverId, controllerText, sessionId);
         const json::Object::const_iterator groups = scan->Find("driveGroup");
         if (groups == scan->end() || !groups->element.Is<json::Array>()) {
             return states;
@@ -169,10 +166,9 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
                                                                scan, groups->element.CastTo<json::Array>());
         const ControllerReads reads(*table, controllerId, serverId, sessionId);
         bool controllerRead = false;
-        // The paths of the health resource's questions, made for the first
-        // group that is not optimal.
+        // The URI base of the health resource's questions, made for the
+        // first group that is not optimal.
         std::string base;
-        std::string healthPath;
         for (const GroupFacts& group : *facts) {
             if (group.foreign) {
                 continue;
@@ -193,15 +189,13 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
                 continue;
             }
             if (base.empty()) {
-                base =
-                    utils::Preferences::get_instance()->get_uri_prefix() +
-                    support::childPath({"servers", serverId, "controllers", controllerText, "drivegroups"});
-                healthPath =
-                    support::childPath({"servers", serverId, "controllers", controllerText, "health"});
+                base = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId +
+                       "/controllers/" + controllerText + "/drivegroups";
             }
             std::string groupUri = base;
             groupUri.append("/").append(displayValue);
-            const json::Object health = askHealth(plugin, displayValue, groupUri, healthPath);
+            const json::Object health =
+                askHealth({*table, serverId, controllerText, sessionId, operations}, displayValue, groupUri);
             const json::Object::const_iterator state = health.Find("state");
             states.push_back(state != health.end() && state->element.Is<json::String>()
                                  ? state->element.CastTo<json::String>().Value()

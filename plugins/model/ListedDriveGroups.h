@@ -6,7 +6,7 @@
 // the controller documents' drive-group counts, which take the healths
 // without building the groups' documents.
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/model/HealthIssue.h"
 
 #include "json/Elements.h"
 
@@ -16,8 +16,19 @@
 #include <string>
 #include <vector>
 
+struct _COMMAND_HELPER_INFO;
+
 namespace plugins {
 namespace drivegroup {
+
+// The controller whose groups are listed, and the session that lists them.
+struct ListedGroups {
+    const _COMMAND_HELPER_INFO& table;
+    const std::string& serverId;
+    const std::string& controllerText; // as the list's path names it
+    const std::string& sessionId;
+    const health::OperationReader& operations; // of the health issues
+};
 
 // The foreign listing shows the entries whose "displayValue" starts with
 // "f" (the foreign groups), the native listing the others.
@@ -25,26 +36,29 @@ HUBREX_EXPORT bool listedIn(const json::UnknownElement& entry, bool foreignListi
 
 // The health the list shows for a listed entry whose URI is `uri`:
 // {"state": "OPTIMAL"} for a foreign group and for a group whose first
-// virtual drive is optimal; otherwise the health resource's answer (POST
-// `healthPath`, details asked) about the group.
-HUBREX_EXPORT json::Object listedHealth(const BasePlugin& plugin, const json::UnknownElement& entry,
-                                        const std::string& uri, const std::string& healthPath);
+// virtual drive is optimal; otherwise the health resource's answer about
+// the group (DriveGroupHealth.h, details asked).
+HUBREX_EXPORT json::Object listedHealth(const ListedGroups& list, const json::UnknownElement& entry,
+                                        const std::string& uri);
 
 // The text at "properties"."health"."state" of every element that GET
 // /servers/<serverId>/controllers/<controllerText>/drivegroups answers
-// `plugin`'s session (sessionId), in list order; "" where a health has no
+// session `sessionId` (the health issues' operations read through
+// `operations`), in list order; "" where a health has no
 // state text. No element where the list answers none; where the list stops
 // at a failing read, the elements before it.
-HUBREX_EXPORT std::vector<std::string> listedHealthStates(const BasePlugin& plugin,
-                                                          const std::string& serverId,
+HUBREX_EXPORT std::vector<std::string> listedHealthStates(const std::string& serverId,
                                                           const std::string& controllerText,
-                                                          const std::string& sessionId);
+                                                          const std::string& sessionId,
+                                                          const health::OperationReader& operations);
 // The same where the caller has read the controller record already (a
 // controller document): `readControllerRecord` answers the status of that
 // read in place of a read of the record here.
-HUBREX_EXPORT std::vector<std::string>
-listedHealthStates(const BasePlugin& plugin, const std::string& serverId, const std::string& controllerText,
-                   const std::string& sessionId, const std::function<int()>& readControllerRecord);
+HUBREX_EXPORT std::vector<std::string> listedHealthStates(const std::string& serverId,
+                                                          const std::string& controllerText,
+                                                          const std::string& sessionId,
+                                                          const health::OperationReader& operations,
+                                                          const std::function<int()>& readControllerRecord);
 
 } // namespace drivegroup
 } // namespace plugins

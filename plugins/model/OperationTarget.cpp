@@ -3,8 +3,9 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveGroupVirtualDriveList.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/InProcessTarget.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
@@ -63,18 +64,14 @@ int leadingDecimal(const std::string& text)
     return static_cast<int>(negative ? -value : value);
 }
 
-json::Object readScan(const BasePlugin& plugin, const OperationTarget& target,
-                      http::HTTPCommand::HTTPStatus_* childStatus)
+json::Object readScan(const OperationTarget& target, http::HTTPCommand::HTTPStatus_* scanStatus)
 {
-    json::Object scan;
-    const auto status = support::getChild(
-        plugin,
-        support::childPath({"servers", target.serverId, "controller", target.controllerText, "arrayhelper"}),
-        json::Object(), scan);
-    if (childStatus != nullptr) {
-        *childStatus = status;
+    const drivegroup::ArrayHelperAnswer answer =
+        drivegroup::arrayHelperAnswer(target.serverId, target.controllerText, target.session);
+    if (scanStatus != nullptr) {
+        *scanStatus = answer.status;
     }
-    return scan;
+    return *answer.document;
 }
 
 bool findByDisplayValue(const json::Object& scan, const std::string& text, json::Object& entry)
@@ -142,19 +139,21 @@ bool controllerListed(const OperationTarget& target)
 
 std::string driveGroupUri(const OperationTarget& target)
 {
-    return utils::Preferences::get_instance()->get_uri_prefix() +
-           support::childPath({"servers", target.serverId, "controllers", target.controllerText,
-                               "driveGroups", target.driveGroupText});
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
+           "/controllers/" + target.controllerText + "/driveGroups/" + target.driveGroupText;
 }
 
 bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, std::uint8_t& targetId)
 {
+    // The list as its GET answers it on the path of the drive group, the
+    // controller read as the request core reads it for that path.
+    const PathId controller = inProcessController(target.serverId, target.controllerText, target.session);
+    const std::string listUri = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+                                target.serverId + "/controllers/" + target.controllerText + "/driveGroups/" +
+                                target.driveGroupText + "/virtualDrives";
     json::Object list;
-    const auto status = support::getChild(
-        plugin,
-        support::childPath({"servers", target.serverId, "controllers", target.controllerText, "driveGroups",
-                            target.driveGroupText, "virtualDrives"}),
-        json::Object(), list);
+    const auto status = vdrive::answerGroupList(
+        plugin, {listUri, target.session, target.serverId, controller, target.driveGroupText}, list);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return false;
     }

@@ -7,7 +7,7 @@
 //     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
 //     if (t.serverId.empty()) return reply.schemaValidationError();
 //     ...
-//     const json::Object scan = dgops::readScan(*this, t);
+//     const json::Object scan = dgops::readScan(t);
 //     json::Object entry;
 //     drivegroup::findByName(drivegroup::driveGroupsOf(scan), t.driveGroupId, 32, entry);
 
@@ -56,11 +56,12 @@ HUBREX_EXPORT OperationTarget readTarget(const http::HTTPCommand& command, const
 // The value of a text as C's atoi reads it, without its overflow.
 HUBREX_EXPORT int leadingDecimal(const std::string& text);
 
-// The array scan of the controller (a child GET of
-// /servers/<server>/controller/<controller>/arrayhelper); `childStatus`
-// receives the child's status when given.
-HUBREX_EXPORT json::Object readScan(const BasePlugin& plugin, const OperationTarget& target,
-                                    http::HTTPCommand::HTTPStatus_* childStatus = nullptr);
+// The array scan of the controller as GET
+// /servers/<server>/controller/<controller>/arrayhelper answers it
+// (drivegroup::arrayHelperAnswer); `scanStatus` receives that answer's
+// status when given.
+HUBREX_EXPORT json::Object readScan(const OperationTarget& target,
+                                    http::HTTPCommand::HTTPStatus_* scanStatus = nullptr);
 
 // F7: false only when the controller's generation name reads and is not "BK"
 // (a name that cannot be read lets the handler go on).
@@ -83,8 +84,10 @@ HUBREX_EXPORT bool controllerListed(const OperationTarget& target);
 HUBREX_EXPORT std::string driveGroupUri(const OperationTarget& target);
 
 // The target id of the first virtual drive of the drive group's virtual-drive
-// list (a child GET of .../driveGroups/<id>/virtualDrives). False when the
-// list fails or is empty: such a drive group is not acted on.
+// list as GET .../driveGroups/<id>/virtualDrives answers it
+// (DriveGroupVirtualDriveList.h; the documents' own requests are made from
+// `plugin`'s). False when the list fails or is empty: such a drive group is
+// not acted on.
 HUBREX_EXPORT bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target,
                                      std::uint8_t& targetId);
 

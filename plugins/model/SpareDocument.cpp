@@ -28,10 +28,11 @@ constexpr std::uint16_t kNoDrive = 0xFFFF;
 
 } // namespace
 
-ControllerSpares::ControllerSpares(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                                   std::uint16_t controllerId, const std::string& serverId,
-                                   const std::string& controllerText, const std::string& session)
-    : m_plugin(plugin), m_table(table), m_controllerId(controllerId), m_serverId(serverId),
+ControllerSpares::ControllerSpares(const health::OperationReader& operations,
+                                   const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                                   const std::string& serverId, const std::string& controllerText,
+                                   const std::string& session)
+    : m_operations(operations), m_table(table), m_controllerId(controllerId), m_serverId(serverId),
       m_controllerText(controllerText), m_session(session), m_config(nullptr)
 {
 }
@@ -57,7 +58,7 @@ const drivegroup::DriveGroupNumbering& ControllerSpares::driveGroups()
 {
     if (!m_groups) {
         m_groups = std::make_unique<drivegroup::DriveGroupNumbering>(
-            drivegroup::readArrayHelper(m_plugin, m_serverId, m_controllerText, false));
+            drivegroup::readArrayHelper(m_serverId, m_controllerText, m_session));
     }
     return *m_groups;
 }
@@ -87,7 +88,7 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
         const std::string driveUri =
             prefix + controllerPath + "/" + JsonConstants::PHYSICAL_DEVICES + "/" + deviceText;
         json::ObjectBuilder builder(driveValue);
-        buildDriveResource(m_plugin, builder, prefix, driveUri, drives, spare.deviceId());
+        buildDriveResource(m_operations, builder, prefix, driveUri, drives, spare.deviceId());
     }
     const bool isForeign = support::booleanAt(driveValue, JsonConstants::PROPERTIES, "isForeign");
     properties[JsonConstants::LOCALITY] =
@@ -118,8 +119,8 @@ bool isShownSpare(const support::SpareRecordView& spare)
     return spare.deviceId() != kNoDrive;
 }
 
-ControllerSpares* openSpares(const BasePlugin& plugin, const RequestTarget& params, const std::string& uri,
-                             const std::string& session, ControllerSpares* shared,
+ControllerSpares* openSpares(const health::OperationReader& operations, const RequestTarget& params,
+                             const std::string& uri, const std::string& session, ControllerSpares* shared,
                              std::unique_ptr<ControllerSpares>& own, support::Reply& reply)
 {
     // The failures of the path values and of the repository answer 200.
@@ -139,8 +140,8 @@ ControllerSpares* openSpares(const BasePlugin& plugin, const RequestTarget& para
     const auto controller = static_cast<std::uint16_t>(controllerId);
     ControllerSpares* spares = shared;
     if (spares == nullptr || !spares->serves(serverId, controller, controllerText)) {
-        own =
-            std::make_unique<ControllerSpares>(plugin, *table, controller, serverId, controllerText, session);
+        own = std::make_unique<ControllerSpares>(operations, *table, controller, serverId, controllerText,
+                                                 session);
         spares = own.get();
     }
     const int status = spares->configurationStatus();
@@ -152,9 +153,10 @@ ControllerSpares* openSpares(const BasePlugin& plugin, const RequestTarget& para
     return spares;
 }
 
-http::HTTPCommand::HTTPStatus_ answerSpare(const BasePlugin& plugin, const RequestTarget& params,
-                                           const std::string& uri, const std::string& session,
-                                           ControllerSpares* shared, json::Object& response)
+http::HTTPCommand::HTTPStatus_ answerSpare(const health::OperationReader& operations,
+                                           const RequestTarget& params, const std::string& uri,
+                                           const std::string& session, ControllerSpares* shared,
+                                           json::Object& response)
 {
     support::Reply reply(response);
     // The spare id is a drive id: all digits, at most 65535, checked
@@ -165,7 +167,7 @@ http::HTTPCommand::HTTPStatus_ answerSpare(const BasePlugin& plugin, const Reque
         return reply.status();
     }
     std::unique_ptr<ControllerSpares> own;
-    ControllerSpares* spares = openSpares(plugin, params, uri, session, shared, own, reply);
+    ControllerSpares* spares = openSpares(operations, params, uri, session, shared, own, reply);
     if (spares == nullptr) {
         return reply.status();
     }

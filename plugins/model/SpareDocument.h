@@ -9,6 +9,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveRecordMemo.h"
+#include "plugins/model/HealthIssue.h"
 #include "plugins/support/ConfigDataView.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -32,9 +33,9 @@ namespace physicaldisk {
 // drive records.
 class HUBREX_EXPORT ControllerSpares {
 public:
-    ControllerSpares(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
-                     const std::string& serverId, const std::string& controllerText,
-                     const std::string& session);
+    ControllerSpares(const health::OperationReader& operations, const _COMMAND_HELPER_INFO& table,
+                     std::uint16_t controllerId, const std::string& serverId,
+                     const std::string& controllerText, const std::string& session);
     ~ControllerSpares();
     ControllerSpares(const ControllerSpares&) = delete;
     ControllerSpares& operator=(const ControllerSpares&) = delete;
@@ -53,7 +54,7 @@ public:
 private:
     const drivegroup::DriveGroupNumbering& driveGroups();
 
-    const BasePlugin& m_plugin;
+    const health::OperationReader& m_operations;
     const _COMMAND_HELPER_INFO& m_table;
     std::uint16_t m_controllerId;
     std::string m_serverId;
@@ -73,17 +74,17 @@ HUBREX_EXPORT bool isShownSpare(const support::SpareRecordView& spare);
 // their failures through `reply` (the request URI `uri` in those answers);
 // null after such a failure. `shared`, when it serves the path values, is
 // the one answered; otherwise `own` is made for them.
-HUBREX_EXPORT ControllerSpares* openSpares(const BasePlugin& plugin, const RequestTarget& params,
-                                           const std::string& uri, const std::string& session,
-                                           ControllerSpares* shared, std::unique_ptr<ControllerSpares>& own,
-                                           support::Reply& reply);
+HUBREX_EXPORT ControllerSpares* openSpares(const health::OperationReader& operations,
+                                           const RequestTarget& params, const std::string& uri,
+                                           const std::string& session, ControllerSpares* shared,
+                                           std::unique_ptr<ControllerSpares>& own, support::Reply& reply);
 
 // The template of one spare's resource.
 extern HUBREX_EXPORT const char* const SPARE_ROUTE;
 
 // GET SPARE_ROUTE for `params` into `response`, over `shared` when it
 // serves them.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerSpare(const BasePlugin& plugin,
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerSpare(const health::OperationReader& operations,
                                                          const RequestTarget& params, const std::string& uri,
                                                          const std::string& session, ControllerSpares* shared,
                                                          json::Object& response);

@@ -24,6 +24,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CreationElementKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
@@ -43,6 +45,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReference.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
@@ -54,6 +58,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HealthSpecHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthUri.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostFacts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InProcessTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedDisks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListEntry.cpp

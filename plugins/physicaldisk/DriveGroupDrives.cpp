@@ -92,8 +92,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
             values.addObject([&](json::ObjectBuilder& entry) {
-                physicaldisk::buildDriveResource(*this, entry, prefix, driveUri, context,
-                                                 static_cast<std::uint16_t>(deviceId));
+                physicaldisk::buildDriveResource(support::childValueReader(*this), entry, prefix, driveUri,
+                                                 context, static_cast<std::uint16_t>(deviceId));
             });
         }
     }

@@ -4,6 +4,7 @@
 #include "plugins/model/DriveResource.h"
 #include "plugins/model/ListedDisks.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/ListEntries.h"
@@ -66,8 +67,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     json::Object resource;
     {
         json::ObjectBuilder builder(resource);
-        physicaldisk::buildDriveResource(*this, builder, utils::Preferences::get_instance()->get_uri_prefix(),
-                                         uri, context, device);
+        physicaldisk::buildDriveResource(support::childValueReader(*this), builder,
+                                         utils::Preferences::get_instance()->get_uri_prefix(), uri, context,
+                                         device);
     }
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];
@@ -109,7 +111,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
         values.addObject([&](json::ObjectBuilder& entry) {
-            physicaldisk::buildDriveResource(*this, entry, prefix,
+            physicaldisk::buildDriveResource(support::childValueReader(*this), entry, prefix,
                                              support::joinedText({uri, "/", std::to_string(deviceId)}),
                                              context, deviceId);
         });

@@ -111,7 +111,8 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
             prefix + support::childPath({"servers", serverId, "controllers", controllerText,
                                          "physicaldevices", std::to_string(deviceId)});
         add([&](json::ObjectBuilder& element) {
-            physicaldisk::buildDriveResource(*this, element, prefix, driveUri, context, deviceId);
+            physicaldisk::buildDriveResource(support::childValueReader(*this), element, prefix, driveUri,
+                                             context, deviceId);
         });
     }
 }

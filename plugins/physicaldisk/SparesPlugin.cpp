@@ -1,6 +1,7 @@
 #include "plugins/physicaldisk/SparesPlugin.h"
 
 #include "plugins/model/SpareDocument.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
@@ -40,7 +41,8 @@ SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, co
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::getSparesList");
     support::Reply reply(response);
     std::unique_ptr<physicaldisk::ControllerSpares> spares;
-    if (physicaldisk::openSpares(*this, params, getHTTPCommand()->getRequestURI(),
+    const health::OperationReader operations = support::childValueReader(*this);
+    if (physicaldisk::openSpares(operations, params, getHTTPCommand()->getRequestURI(),
                                  support::sessionIdText(*getHTTPCommand()), nullptr, spares,
                                  reply) == nullptr) {
         return reply.status();
@@ -66,7 +68,8 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, co
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::getSparesInfo");
-    return physicaldisk::answerSpare(*this, params, getHTTPCommand()->getRequestURI(),
+    return physicaldisk::answerSpare(support::childValueReader(*this), params,
+                                     getHTTPCommand()->getRequestURI(),
                                      support::sessionIdText(*getHTTPCommand()), nullptr, response);
 }
 

@@ -36,5 +36,15 @@ http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::str
     return plugin.executePlugin(&child, request, answer);
 }
 
+std::function<json::UnknownElement(const std::string& path)> childValueReader(const BasePlugin& plugin)
+{
+    return [&plugin](const std::string& path) {
+        json::Object answer;
+        getChild(plugin, path, json::Object(), answer);
+        const auto value = answer.Find("value");
+        return value == answer.end() ? json::UnknownElement(json::Null()) : value->element;
+    };
+}
+
 } // namespace support
 } // namespace plugins

@@ -11,10 +11,12 @@
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
+#include "json/Elements.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -38,6 +40,12 @@ forwardChild(const BasePlugin& plugin, http::RestApi::RestVerb_ verb, const std:
 // ("...?subtype=TORVANE") is the child's query, not part of its path.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::string& path,
                                                       const json::Object& request, json::Object& answer);
+
+// The reader of the "value" of a GET child of `plugin`'s request (null when
+// the child answers without one; its status is not looked at), as the
+// health issues read the operations their recommendations name.
+HUBREX_EXPORT std::function<json::UnknownElement(const std::string& path)>
+childValueReader(const BasePlugin& plugin);
 
 } // namespace support
 } // namespace plugins

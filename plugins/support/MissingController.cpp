@@ -20,10 +20,17 @@ const char* const LOCAL_SERVER = "0";
 
 bool namesMissingController(const RequestTarget& params, const http::HTTPCommand& command)
 {
-    const PathId& controller = params.controller();
     // The older templates name no server: they act on this one.
     const bool namesServer = params.values().count(RequestTarget::SERVER_ID) != 0;
-    const std::string serverId = namesServer ? params.serverId() : LOCAL_SERVER;
+    // Asked only of a controller in range: the session is read for the list.
+    return params.controller().inRange() &&
+           namesMissingController(namesServer ? params.serverId() : LOCAL_SERVER, params.controller(),
+                                  sessionIdText(command));
+}
+
+bool namesMissingController(const std::string& serverId, const PathId& controller,
+                            const std::string& sessionId)
+{
     if (!controller.inRange() || serverId.empty() || namesRemoteServer(serverId)) {
         return false;
     }
@@ -35,7 +42,7 @@ bool namesMissingController(const RequestTarget& params, const http::HTTPCommand
     // controller command is sent.
     std::uint16_t indexes[drovex::kMaxControllers] = {};
     std::uint8_t count = 0;
-    if (table->getControllersList(indexes, &count, serverId.c_str(), sessionIdText(command).c_str()) != 0) {
+    if (table->getControllersList(indexes, &count, serverId.c_str(), sessionId.c_str()) != 0) {
         return false;
     }
     for (std::uint8_t i = 0; i < count && i < drovex::kMaxControllers; ++i) {

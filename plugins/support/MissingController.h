@@ -16,6 +16,8 @@
 
 #include "hubrex_export.h"
 
+#include <string>
+
 namespace plugins {
 namespace support {
 
@@ -25,6 +27,12 @@ namespace support {
 // (no repository, the list fails, another server: a managed host's list is
 // its own session's): the resource answers as it did.
 HUBREX_EXPORT bool namesMissingController(const RequestTarget& params, const http::HTTPCommand& command);
+
+// The same question for a controller of server `serverId` asked by session
+// `sessionId` (a resource that reads another's answer in process with the
+// path values it names).
+HUBREX_EXPORT bool namesMissingController(const std::string& serverId, const PathId& controller,
+                                          const std::string& sessionId);
 
 } // namespace support
 } // namespace plugins

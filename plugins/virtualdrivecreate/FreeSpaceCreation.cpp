@@ -99,7 +99,8 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     support::ControllerConfigLock lock(target.serverId, controllerId);
     // F1-F3.
     std::uint32_t displayId = 0;
-    if (!freeholes::driveGroupDisplayId(plugin, target.serverId, controllerId, space, displayId)) {
+    if (!freeholes::driveGroupDisplayId(target.serverId, controllerId, target.session,
+                                        support::childValueReader(plugin), space, displayId)) {
         return reply.elementNotFoundBadRequest(NOT_FOUND_ELEMENT);
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
@@ -129,8 +130,8 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     }
     // F8.
     freeholes::ScannedDriveGroup group;
-    if (!freeholes::findScannedDriveGroup(plugin, target.serverId, std::to_string(controllerId), displayId,
-                                          group)) {
+    if (!freeholes::findScannedDriveGroup(target.serverId, std::to_string(controllerId), target.session,
+                                          displayId, group)) {
         return reply.invalidArrayId();
     }
     if (group.arrayRefs.empty()) {

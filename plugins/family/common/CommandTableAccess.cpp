@@ -276,13 +276,15 @@ std::vector<std::string> CommandTableAccess::driveGroupHealthStates(const std::s
                                                                     const std::string& controllerText)
 {
     if (serverId != m_serverId) {
-        return drivegroup::listedHealthStates(m_plugin, serverId, controllerText, m_sessionId);
+        return drivegroup::listedHealthStates(serverId, controllerText, m_sessionId,
+                                              support::childValueReader(m_plugin));
     }
     // The document's own read of the controller record stands for the list's.
-    return drivegroup::listedHealthStates(m_plugin, serverId, controllerText, m_sessionId, [this] {
-        Bytes info(drovex::ctrlinfo::kSize, 0);
-        return getControllerInfo(info);
-    });
+    return drivegroup::listedHealthStates(serverId, controllerText, m_sessionId,
+                                          support::childValueReader(m_plugin), [this] {
+                                              Bytes info(drovex::ctrlinfo::kSize, 0);
+                                              return getControllerInfo(info);
+                                          });
 }
 
 // Counted from the enclosure list's records without building the enclosures' documents.
@@ -427,7 +429,9 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::s
     question.uriPrefix = uriPrefix;
     question.session = m_sessionId;
     question.spec = m_healthSpec;
-    return health::controllerHealthAnswer(m_plugin, m_table, question, drives, response);
+    const health::OperationReader operations = support::childValueReader(m_plugin);
+    question.operations = &operations;
+    return health::controllerHealthAnswer(m_table, question, drives, response);
 }
 
 http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,

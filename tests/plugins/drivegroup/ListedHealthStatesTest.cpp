@@ -14,6 +14,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ArrayHelperCache.h"
 #include "plugins/model/ListedDriveGroups.h"
+#include "plugins/support/ChildRequest.h"
 #include "support/TempHome.h"
 #include "json/Elements.h"
 
@@ -108,9 +109,11 @@ protected:
         Caller caller(command.get());
         const std::string session = static_cast<std::string>(m_session);
         if (readControllerRecord) {
-            return plugins::drivegroup::listedHealthStates(caller, "0", "0", session, readControllerRecord);
+            return plugins::drivegroup::listedHealthStates(
+                "0", "0", session, plugins::support::childValueReader(caller), readControllerRecord);
         }
-        return plugins::drivegroup::listedHealthStates(caller, "0", "0", session);
+        return plugins::drivegroup::listedHealthStates("0", "0", session,
+                                                       plugins::support::childValueReader(caller));
     }
 
 private:

@@ -10,7 +10,9 @@
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/model/DriveHealth.h"
 #include "plugins/model/HealthSpecCache.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RequestContext.h"
 #include "support/InProcessRequest.h"
 #include "support/TempHome.h"
@@ -20,6 +22,7 @@
 #include "controllerlib/records/PhysicalDrive.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace healthtest {
@@ -101,9 +104,14 @@ private:
     HTTPCommand::HTTPStatus_ document(const plugins::RequestTarget& params, const json::Object& question,
                                       json::Object& response)
     {
-        response["health"] = plugins::health::driveQuestionAnswer(
-            *this, *plugins::support::commandTable(), params.text("{server_id}"),
-            params.text("{controller_id}"), plugins::support::sessionIdText(*getHTTPCommand()), question);
+        // The question's values as the health resource reads them: "deviceId"
+        // by its leading digits, kept to 16 bits.
+        const auto deviceId = static_cast<std::uint16_t>(
+            std::strtoul(plugins::support::textAt(question, "deviceId").c_str(), nullptr, 10));
+        response["health"] = plugins::health::driveHealthAnswer(
+            *plugins::support::commandTable(), params.text("{server_id}"), params.text("{controller_id}"),
+            plugins::support::sessionIdText(*getHTTPCommand()), plugins::support::textAt(question, "uri"),
+            deviceId, plugins::support::childValueReader(*this));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };

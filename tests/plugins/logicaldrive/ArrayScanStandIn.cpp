@@ -5,11 +5,13 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ArrayHelperDocument.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace vdtest {
@@ -70,10 +72,19 @@ private:
     }
 };
 
+plugins::drivegroup::ArrayHelperAnswer standInAnswer(const std::string&, const std::string&,
+                                                     const std::string&)
+{
+    return {http::HTTPCommand::HTTP_SUCCESS_OK,
+            std::make_shared<const json::Object>(scanDocument().Empty() ? scanOf(tableState().config)
+                                                                        : scanDocument())};
+}
+
 class ArrayScanEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        plugins::drivegroup::setArrayHelperSource(&standInAnswer);
         launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
         testsupport::StandInProxy<ArrayScanStandIn> proxy(hubrex);
         for (const RestApi& api : proxy.getSupportedRestApis()) {

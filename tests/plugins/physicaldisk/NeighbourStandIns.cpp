@@ -2,10 +2,14 @@
 
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "tests/support/StandInProxy.h"
 #include "utils/Conversion.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace drivetest {
 
@@ -71,10 +75,27 @@ private:
 
 using NeighbourProxy = testsupport::StandInProxy<NeighbourStandIn>;
 
+// The array scan as the stand-in route answers it.
+plugins::drivegroup::ArrayHelperAnswer standInScan(const std::string& serverId,
+                                                   const std::string& controllerText, const std::string&)
+{
+    const std::string uri = "/servers/" + serverId + "/controller/" + controllerText + "/arrayhelper";
+    neighbours().calls.push_back({"GET", uri, json::Object()});
+    const auto found = neighbours().answers.find(uri);
+    if (found == neighbours().answers.end()) {
+        return {http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, std::make_shared<const json::Object>()};
+    }
+    const auto status = neighbours().statuses.find(uri);
+    return {static_cast<http::HTTPCommand::HTTPStatus_>(
+                status == neighbours().statuses.end() ? 200 : status->second),
+            std::make_shared<const json::Object>(found->second)};
+}
+
 class NeighbourRegistration : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        plugins::drivegroup::setArrayHelperSource(&standInScan);
         launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
         NeighbourProxy probe(hubrex);
         for (const http::RestApi& api : probe.getSupportedRestApis()) {

@@ -1,8 +1,5 @@
-// The health of one drive group, named by its number in the array-helper
-// document: the firmware state of every drive of its arrays and the state
-// of every virtual drive on its first array. The document names the group;
-// its arrays, drives and virtual drives are read from the configuration.
-#include "plugins/health/HealthStatusPluginNew.h"
+// The health of one drive group.
+#include "plugins/model/DriveGroupHealth.h"
 
 #include "plugins/model/ArrayHelperDocument.h"
 #include "plugins/model/ControllerHealth.h"
@@ -10,22 +7,34 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
+#include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ConfigData.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
+#include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace plugins {
+namespace health {
 
-using HTTP = http::HTTPCommand;
+using JC = constants::JsonConstants;
 
-HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(const Request& r,
-                                                                               std::uint16_t driveGroupId,
-                                                                               json::Object& response)
+std::uint16_t displayIdOf(double number)
+{
+    const double truncated = std::trunc(number);
+    if (!(truncated >= 0 && truncated < 65536.0)) {
+        return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(truncated, 65536.0)));
+    }
+    return static_cast<std::uint16_t>(truncated);
+}
+
+support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint16_t driveGroupId,
+                                              json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::HealthStatusPluginNew::getDriveGroupHealthStatus");
@@ -50,7 +59,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
     const DriveGroupMap groups = groupArrays(config);
     const std::string controller = std::to_string(r.controllerId);
     const drivegroup::DriveGroupNumbering numbering(
-        drivegroup::readArrayHelper(*this, r.serverId, controller, false));
+        drivegroup::readArrayHelper(r.serverId, controller, r.session));
     const drivegroup::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
     if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
@@ -60,8 +69,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
     const std::vector<std::uint16_t>& arrays = group->second;
     const std::string base = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + r.serverId +
                              "/controllers/" + controller;
-    health::HealthFindings findings;
-    health::TableDriveRecords drives(r);
+    HealthFindings findings;
+    TableDriveRecords drives(r);
     // 6. The drives of the group's arrays, in array and slot order.
     for (std::uint16_t reference : arrays) {
         support::ArrayRecordView array;
@@ -70,7 +79,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
         }
         for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
             const std::uint16_t device = array.deviceId(slot);
-            if ((status = health::addDriveFinding(r, drives, device, base, findings)) != 0) {
+            if ((status = addDriveFinding(r, drives, device, base, findings)) != 0) {
                 if (array.extended() || device == drovex::configdata::kEmptyMember) {
                     continue;
                 }
@@ -86,7 +95,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
             if (ld.span(s).arrayRef != first) {
                 continue;
             }
-            if ((status = health::addVirtualDriveFinding(r, drives, ld.targetId(), base, findings)) != 0) {
+            if ((status = addVirtualDriveFinding(r, drives, ld.targetId(), base, findings)) != 0) {
                 return commandFailure(reply, r, status);
             }
         }
@@ -96,4 +105,23 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
     return reply.status();
 }
 
+json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
+                                    const std::string& controllerText, const std::string& session,
+                                    const std::string& groupUri, std::uint16_t driveGroupId,
+                                    const OperationReader& operations)
+{
+    const HealthQuestion question{
+        serverId, controllerText, groupUri, utils::Preferences::get_instance()->get_uri_prefix(), session,
+        {},       &operations};
+    json::Object answer;
+    support::Reply reply(answer);
+    HealthRequest r;
+    std::shared_ptr<const json::Object> spec;
+    if (questionRequest(table, question, JC::TYPE_DRIVEGROUP, spec, reply, r)) {
+        answerQuestion(answer, [&] { return driveGroupHealthStatus(r, driveGroupId, answer); });
+    }
+    return answer;
+}
+
+} // namespace health
 } // namespace plugins

@@ -1,4 +1,4 @@
-#include "plugins/drivegroup/FreeSpaceDocument.h"
+#include "plugins/model/FreeSpaceDocument.h"
 
 #include "plugins/model/RaidUtility.h"
 #include "plugins/support/DocumentValues.h"

@@ -1,0 +1,143 @@
+// One drive group: GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}.
+#include "plugins/model/DriveGroupResource.h"
+
+#include "plugins/model/ControllerReads.h"
+#include "plugins/model/DriveGroupHealth.h"
+#include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/DriveGroupProperties.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/InProcessTarget.h"
+#include "plugins/model/ListEntry.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/EscapedAnswer.h"
+#include "plugins/support/MemberReads.h"
+
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <exception>
+#include <vector>
+
+namespace plugins {
+namespace drivegroup {
+
+support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::string& uri,
+                                        const std::string& session, const health::OperationReader& operations,
+                                        json::Object& response)
+{
+    // 1.
+    support::Reply reply(response);
+    steps::HandlerTarget target;
+    target.uri = uri;
+    target.session = session;
+    // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
+    target.serverId = params.serverId();
+    const std::string controllerText = params.controller().text();
+    const std::string driveGroupText = params.text("{drivegroup_id}");
+    if (!steps::checkServerId(target.serverId, reply)) {
+        return reply.status();
+    }
+    if (driveGroupText.empty()) {
+        return reply.schemaValidationErrorNotFound();
+    }
+    if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
+        return reply.status();
+    }
+    // 5-6.
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
+    const bool foreign = driveGroupText[0] == 'f';
+
+    // 7-8. The entry named by the drive-group id; the child's status is not looked at.
+    const json::Array groups = drivegroup::driveGroupsOf(
+        drivegroup::readArrayHelper(target.serverId, controllerText, target.session));
+    const drivegroup::DriveGroupNumbering numbering(groups);
+    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
+    if (named == nullptr) {
+        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
+    }
+    const std::size_t position = named->position;
+    const json::UnknownElement entry =
+        position < groups.Size() ? groups[position] : json::UnknownElement(json::Object());
+
+    // 10. The controller's drive-security support.
+    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    std::vector<std::uint8_t> ctrlInfo;
+    const int status = reads.controllerInfo(ctrlInfo);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1%") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    drivegroup::DriveGroupFacts facts;
+    facts.displayId = driveGroupText;
+    facts.encryption = drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
+    facts.isTransportReady = drivegroup::booleanOf(entry, "isTransportReady");
+    utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") % support::numberAt(entry, "dataProtection");
+
+    // 12. Health: a foreign group is shown optimal; a native one is the
+    // health resource's answer, copied as it comes.
+    if (foreign) {
+        json::Object optimal;
+        optimal["state"] = json::String("OPTIMAL");
+        facts.health = optimal;
+    } else {
+        // A native group's id is its display value: decimal digits.
+        const double number = static_cast<double>(params.id(RequestTarget::DRIVE_GROUP_ID).number());
+        facts.health =
+            health::driveGroupHealthAnswer(*target.table, target.serverId, controllerText, target.session,
+                                           target.uri, health::displayIdOf(number), operations);
+    }
+
+    // 11, 13-14. The links are built on the request URI without its query;
+    // the configuration service is linked for Brimlok controllers only, and
+    // for a foreign group neither it nor free spaces and operations.
+    const support::Reply::Status answer = reply.success();
+    drivegroup::DriveGroupLinks links = drivegroup::DriveGroupLinks::Foreign;
+    if (!foreign) {
+        links = support::generationName(*target.table, controllerId, target.serverId, target.session) == "BK"
+                    ? drivegroup::DriveGroupLinks::NativeWithConfigurationService
+                    : drivegroup::DriveGroupLinks::Native;
+    }
+    json::ObjectBuilder answered(response);
+    json::ObjectBuilder value = answered.AddObject("value");
+    addEntrySelf(value, target.uri, "DRIVE-GROUP");
+    {
+        json::ObjectBuilder properties = value.AddObject("properties");
+        drivegroup::addDriveGroupProperties(properties, entry, facts, drivegroup::DriveGroupStyle());
+    }
+    json::ObjectBuilder uris = value.AddObject("uris");
+    drivegroup::addDriveGroupUris(uris, steps::withoutQuery(target.uri), links);
+    return answer;
+}
+
+http::HTTPCommand::HTTPStatus_
+readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
+                       const std::string& driveGroupText, const std::string& sessionId,
+                       const health::OperationReader& operations, json::Object& answer)
+{
+    const std::string path =
+        "/servers/" + serverId + "/controllers/" + controllerText + "/drivegroups/" + driveGroupText;
+    const RequestTarget params = inProcessTarget({{RequestTarget::SERVER_ID, serverId},
+                                                  {RequestTarget::CONTROLLER_ID, controllerText},
+                                                  {RequestTarget::DRIVE_GROUP_ID, driveGroupText}},
+                                                 sessionId);
+    answer = json::Object();
+    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    try {
+        status = answerDriveGroup(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
+                                  sessionId, operations, answer);
+    } catch (...) {
+        // What escapes is answered as the request core answers it.
+        support::answerEscaped(answer, status, std::current_exception(), "GET " + path);
+    }
+    return status;
+}
+
+} // namespace drivegroup
+} // namespace plugins

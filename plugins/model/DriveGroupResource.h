@@ -1,0 +1,37 @@
+#pragma once
+
+// One drive group: GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id},
+// its entry of the array scan, the controller's drive-security support, its
+// health (DriveGroupHealth.h) and its links; also read by a call where a
+// free space shows its drive group's settings.
+
+#include "plugins/framework/RequestTarget.h"
+#include "plugins/model/HealthIssue.h"
+#include "plugins/support/Reply.h"
+
+#include "json/Elements.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+namespace drivegroup {
+
+// The document for the path values `params`, the request URI `uri` (its
+// "self", without query, and the URI of its failures) and session `session`;
+// its health issues' operations are read through `operations`.
+HUBREX_EXPORT support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::string& uri,
+                                                      const std::string& session,
+                                                      const health::OperationReader& operations,
+                                                      json::Object& response);
+
+// The answer of GET <prefix>/servers/<server>/controllers/<controller>/drivegroups/<driveGroup>
+// for session `sessionId` into `answer`; returns its status.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
+                       const std::string& driveGroupText, const std::string& sessionId,
+                       const health::OperationReader& operations, json::Object& answer);
+
+} // namespace drivegroup
+} // namespace plugins

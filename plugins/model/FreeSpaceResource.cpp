@@ -1,0 +1,127 @@
+// One free space, named by its identifier (decimal digits: drive-group id x
+// 1024 + hole index):
+// GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/freespaces/{freespace_id}
+// (the drive group from the path, the hole from the identifier) and
+// GET /servers/{server_id}/controllers/{controller_id}/freespaces/{freespace_id}
+// (both from the identifier).
+
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveGroupResource.h"
+#include "plugins/model/FreeSpaceDocument.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/RaidUtility.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+
+#include <cstdint>
+
+namespace plugins {
+namespace freespace {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+// Where the two forms differ: the controller form answers a bad controller
+// id, a missing repository and a failed configuration read with HTTP 200
+// (the status object carries the failure) and takes the drive group from
+// the identifier.
+struct Form {
+    const char* name;
+    bool controllerForm;
+    support::Reply::Answer badId;
+    support::Reply::Answer noRepository;
+    Status (support::Reply::*configurationUnreadable)(int);
+};
+
+const Form DRIVE_GROUP_FORM = {"plugins::DriveGroupPlugin::getDriveGroupFreeSpaceData", false,
+                               &support::Reply::schemaValidationErrorNotFound,
+                               &support::Reply::repositoryNotInitialized,
+                               &support::Reply::commandStatusFailure};
+const Form CONTROLLER_FORM = {"plugins::DriveGroupPlugin::getControllerFreeSpaceData", true,
+                              &support::Reply::schemaValidationErrorWithOk,
+                              &support::Reply::repositoryNotInitializedWithOk,
+                              &support::Reply::commandStatusFailureWithOk};
+
+} // namespace
+
+support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::string& uri,
+                                       const std::string& session, bool controllerForm,
+                                       const health::OperationReader& operations, json::Object& response)
+{
+    // 1-3.
+    const Form& form = controllerForm ? CONTROLLER_FORM : DRIVE_GROUP_FORM;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, form.name);
+    support::Reply reply(response);
+    steps::HandlerTarget target;
+    target.uri = uri;
+    target.session = session;
+    target.serverId = params.serverId();
+    const std::string controllerText = params.controller().text();
+    const std::string freeSpaceText = params.text("{freespace_id}");
+    const std::string pathGroupText = params.text("{drivegroup_id}");
+    if (!steps::checkServerId(target.serverId, reply)) {
+        return reply.status();
+    }
+    // 4-5.
+    // The free-space identifier too: decimal digits of at most 32 bits,
+    // never read by its leading digits.
+    const PathId& freeSpace = params.id(RequestTarget::FREE_SPACE_ID);
+    const bool groupRead = form.controllerForm || params.id(RequestTarget::DRIVE_GROUP_ID).inRange();
+    if (!params.controller().inRange() || !groupRead || !freeSpace.inRange()) {
+        return (reply.*form.badId)();
+    }
+    target.table = support::commandTable();
+    if (target.table == nullptr) {
+        return (reply.*form.noRepository)();
+    }
+    // 6. The hole from the identifier; the drive group from the path or from the identifier.
+    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
+    std::uint16_t identifierGroup = 0;
+    const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpace.value(), identifierGroup);
+    const std::uint64_t driveGroupId =
+        form.controllerForm ? identifierGroup : steps::identifierValue(params.id("{drivegroup_id}"));
+    const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
+
+    // 7-8. The drive group in the array scan.
+    const json::Array groups = drivegroup::driveGroupsOf(
+        drivegroup::readArrayHelper(target.serverId, controllerText, target.session));
+    if (form.controllerForm && groups.Empty()) {
+        return reply.elementNotFoundAt(target.uri);
+    }
+    json::Object found;
+    if (!drivegroup::findByName(groups, driveGroupId, 64, found)) {
+        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
+    }
+    const json::UnknownElement entry(found);
+
+    // 10-11.
+    support::RepositoryBlock config(target.table->freeConfigurationData);
+    const int status = target.table->getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
+                                                          target.session.c_str());
+    if (status != 0) {
+        return (reply.*form.configurationUnreadable)(status);
+    }
+
+    // 12-22.
+    json::Object document;
+    const bool answered =
+        drivegroup::readDriveGroupDocument(target.serverId, controllerText, driveGroupText, target.session,
+                                           operations, document) == HTTP::HTTP_SUCCESS_OK;
+    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const FreeSpaceNames names{target.uri, freeSpaceText, target.serverId, controllerText, driveGroupText};
+    json::Object value =
+        freeSpaceValue(names, entry, config.configuration(), hole, reads, document, answered);
+    const Status answer = reply.success();
+    response["value"] = value;
+    return answer;
+}
+
+} // namespace freespace
+} // namespace plugins

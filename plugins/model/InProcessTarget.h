@@ -1,0 +1,26 @@
+#pragma once
+
+// The path values of a resource that a handler builds in process for a path
+// it names (one that names its server), read as the request core reads them before a handler runs: a
+// controller index that fits the command table but that the server lacks is
+// marked (plugins/support/MissingController.h).
+//
+//     const RequestTarget params =
+//         inProcessTarget({{RequestTarget::SERVER_ID, serverId}, {RequestTarget::CONTROLLER_ID, text}},
+//         session);
+
+#include "plugins/framework/RequestTarget.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+
+HUBREX_EXPORT RequestTarget inProcessTarget(const ParameterMap& values, const std::string& sessionId);
+
+// "{controller_id}" alone, read the same way for server `serverId`.
+HUBREX_EXPORT PathId inProcessController(const std::string& serverId, const std::string& controllerText,
+                                         const std::string& sessionId);
+
+} // namespace plugins
