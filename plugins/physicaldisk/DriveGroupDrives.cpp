@@ -2,10 +2,10 @@
 // document, in span order. The group and its drives come from the
 // controller's array scan (native or, for an identifier "f<n>", foreign).
 #include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ListEntries.h"
 #include "plugins/support/MemberReads.h"
@@ -58,12 +58,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
         return reply.schemaValidationErrorNotFound();
     }
     // 7. The scan, foreign for an "f" identifier.
-    std::string scan = support::childPath({"servers", serverId, "controller", controllerText, "arrayhelper"});
-    if (groupId[0] == 'f') {
-        scan += "?foreign=1";
-    }
-    json::Object document;
-    support::getChild(*this, scan, json::Object(), document);
+    const json::Object document =
+        drivegroup::readArrayHelper(*this, serverId, controllerText, groupId[0] == 'f');
     // 8, 9.
     support::ListEntries values(*getHTTPCommand(), response, "values");
     const std::string session = support::sessionIdText(*getHTTPCommand());
