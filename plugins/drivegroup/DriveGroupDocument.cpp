@@ -32,19 +32,27 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
 {
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupData");
-    support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
     target.serverId = params.serverId();
-    const std::string controllerText = params.controller().text();
-    const std::string driveGroupText = params.text("{drivegroup_id}");
+    return driveGroupDocument(*this, target, params.controller(), params.text("{drivegroup_id}"), response);
+}
+
+DriveGroupPlugin::Status DriveGroupPlugin::driveGroupDocument(const BasePlugin& plugin,
+                                                              steps::HandlerTarget target,
+                                                              const PathId& controller,
+                                                              const std::string& driveGroupText,
+                                                              json::Object& response)
+{
+    support::Reply reply(response);
+    // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
+    const std::string& controllerText = controller.text();
     if (!steps::checkServerId(target.serverId, reply)) {
         return reply.status();
     }
     if (driveGroupText.empty()) {
         return reply.schemaValidationErrorNotFound();
     }
-    if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
+    if (!steps::checkIdentifiers(controller, {}, reply)) {
         return reply.status();
     }
     // 5-6.
@@ -52,13 +60,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
     if (target.table == nullptr) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
+    const auto controllerId = static_cast<std::uint16_t>(controller.value());
     const bool foreign = driveGroupText[0] == 'f';
     const std::uint64_t driveGroupNumber = drivegroup::leadingNumber(driveGroupText);
 
     // 7-8. The entry named by the drive-group id; the child's status is not looked at.
     const json::Array groups = drivegroup::driveGroupsOf(
-        drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
+        drivegroup::readArrayHelper(plugin, target.serverId, controllerText, foreign));
     const drivegroup::DriveGroupNumbering numbering(groups);
     const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
     if (named == nullptr) {
@@ -97,7 +105,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
         question["displayId"] = json::Number(static_cast<double>(driveGroupNumber));
         json::Object health;
         support::forwardChild(
-            *this, http::RestApi::POST,
+            plugin, http::RestApi::POST,
             support::childPath({"servers", target.serverId, "controllers", controllerText, "health"}),
             question, health);
         facts.health = health;

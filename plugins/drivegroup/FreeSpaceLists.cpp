@@ -85,19 +85,28 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
                                                                    json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupFreeSpaces");
-    support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    target.serverId = params.serverId();
+    return driveGroupFreeSpaces(*this, target, params.controller(), params.id("{drivegroup_id}"), response);
+}
+
+DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin& plugin,
+                                                                steps::HandlerTarget target,
+                                                                const PathId& controller,
+                                                                const PathId& driveGroup,
+                                                                json::Object& response)
+{
+    support::Reply reply(response);
     try {
         // 1-4.
-        target.serverId = params.serverId();
-        const std::string controllerText = params.controller().text();
-        const std::string driveGroupText = params.text("{drivegroup_id}");
+        const std::string& controllerText = controller.text();
+        const std::string& driveGroupText = driveGroup.text();
         if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)) {
+            !steps::checkIdentifiers(controller, {driveGroup}, reply)) {
             return reply.status();
         }
-        const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
-        const std::uint32_t driveGroupId = steps::identifierValue(params.id("{drivegroup_id}"));
+        const auto controllerId = static_cast<std::uint16_t>(controller.value());
+        const std::uint32_t driveGroupId = steps::identifierValue(driveGroup);
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
@@ -106,7 +115,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         // 5-7. The drive group in the array scan.
         json::Object found;
         if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
-                                        *this, target.serverId, controllerText, false)),
+                                        plugin, target.serverId, controllerText, false)),
                                     driveGroupId, 64, found)) {
             return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
         }
@@ -124,7 +133,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         // 10. The drive group's own document, once.
         json::Object document;
         const bool answered =
-            drivegroup::readDriveGroupDocument(*this, target.serverId, controllerText, "drivegroups",
+            drivegroup::readDriveGroupDocument(plugin, target.serverId, controllerText, "drivegroups",
                                                driveGroupText, document) == HTTP::HTTP_SUCCESS_OK;
 
         // 11. One entry per hole, each named on the request URI without its query.
