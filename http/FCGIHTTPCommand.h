@@ -54,6 +54,7 @@ public:
     const RestApi* getRestApi() const override { return m_restApi.get(); }
     const std::string& getURI() const override;
     const std::string& getRequestURI() const override;
+    const std::string& getURIPrefix() const override { return m_uriPrefix; }
     const std::string& getQuery() const override;
     void getQueryValue(const std::string& key, std::string& out) const override;
     const std::string getQueryValue(const std::string& key) const override;

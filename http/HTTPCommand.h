@@ -64,7 +64,9 @@ public:
     virtual const RestApi* getRestApi() const = 0;
     virtual const std::string& getURI() const = 0;        // "DOCUMENT_URI"
     virtual const std::string& getRequestURI() const = 0; // "REQUEST_URI"
-    virtual const std::string& getQuery() const = 0;      // "QUERY_STRING"
+    // The URI prefix this command and its children put before their paths.
+    virtual const std::string& getURIPrefix() const = 0;
+    virtual const std::string& getQuery() const = 0; // "QUERY_STRING"
     // out = the query value of key, empty when absent.
     virtual void getQueryValue(const std::string& key, std::string& out) const = 0;
     // Throws utils::AppException "Cann't find value for key <key>" when absent.

@@ -89,6 +89,7 @@ bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agent
     LOG_FUNCTION_ENTRY();
     const http::RestApi servers(http::RestApi::GET, SERVERS_RESOURCE, false);
     json::Object answer;
+    // The server list belongs to the discovery library, loaded beside this one: asked by request.
     if (executePlugin(&servers, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return true;
     }
@@ -114,6 +115,7 @@ void AuthenticationPlugin::notifyAddUserToEventHandler(const http::SessionID& se
     if (!eventHandlerServes(user)) {
         return;
     }
+    // The event handler learns of sessions only through its in-process resources.
     if (executePlugin(&user, request, response) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         utils::formatted_log_t(utils::CRITICAL,
                                "internal error while notifying add user to eventhandler - event "
@@ -128,6 +130,7 @@ void AuthenticationPlugin::notifyDeleteUserToEventHandler() const
     if (!eventHandlerServes(user)) {
         return;
     }
+    // The event handler learns of sessions only through its in-process resources.
     if (support::eventUserDeletionFailed(executePlugin(&user))) {
         utils::formatted_log_t(utils::CRITICAL,
                                "internal error while notifying delete user to eventhandler - event "
@@ -144,6 +147,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::addEventMonitoringUri(const
     request[JsonConstants::SERVER_ID] = json::String(serverId);
     json::Object answer;
     const http::RestApi nextEvent(http::RestApi::GET, NEXT_EVENT_RESOURCE, true);
+    // The event handler names a session's next event only through its in-process resource.
     const http::HTTPCommand::HTTPStatus_ status = executePlugin(&nextEvent, request, answer);
     if (status == http::HTTPCommand::HTTP_SUCCESS_OK) {
         const json::Object& view = answer;

@@ -2,7 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/framework/BasePluginProxy.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PriorPathChecks.h"
@@ -132,6 +132,17 @@ controllerdoc::DocumentTarget ControllerPlugin::documentTarget(const Target& tar
     return document;
 }
 
+Status ControllerPlugin::answerFamily(controllerdoc::FamilyAnswer answer, const std::string& family,
+                                      const RequestTarget& params, const Target& target,
+                                      std::initializer_list<std::string_view> familyPath,
+                                      const json::Object& request, json::Object& response) const
+{
+    // The family's answer, its failures naming the family's own path of it.
+    const controllerdoc::FamilyTarget familyTarget = controllerdoc::familyTarget(
+        *getHTTPCommand(), target.serverId, params.controller(), support::joinedText(familyPath));
+    return controllerdoc::answerFamily(answer, family, *this, familyTarget, request, response);
+}
+
 Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, const json::Object& request,
                                                json::Object& response)
 {
@@ -153,10 +164,11 @@ Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, cons
         response[JsonConstants::CTRL_TYPE] = json::String(GX_TYPE);
         response[JsonConstants::SUB_TYPE] = json::String(target.generation);
     }
-    const std::string path =
-        support::childPath({JsonConstants::SERVERS, target.serverId, documentFamily(target.generation),
-                            JsonConstants::CONTROLLER, target.controllerText, DIAG});
-    return support::forwardChild(*this, http::RestApi::GET, path, request, response);
+    const std::string family = documentFamily(target.generation);
+    return answerFamily(controllerdoc::FamilyAnswer::Diagnostic, family, params, target,
+                        {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
+                         JsonConstants::CONTROLLER, "/", target.controllerText, "/", DIAG},
+                        request, response);
 }
 
 Status ControllerPlugin::getConfigurationService(const RequestTarget& params, const json::Object& request,
@@ -170,10 +182,12 @@ Status ControllerPlugin::getConfigurationService(const RequestTarget& params, co
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
-    const std::string path = support::childPath(
-        {JsonConstants::SERVERS, target.serverId, documentFamily(target.generation),
-         JsonConstants::CONTROLLER, target.controllerText, JsonConstants::CONFIGURATION_SERVICE});
-    return support::forwardChild(*this, http::RestApi::GET, path, request, response);
+    const std::string family = documentFamily(target.generation);
+    return answerFamily(controllerdoc::FamilyAnswer::ConfigurationService, family, params, target,
+                        {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
+                         JsonConstants::CONTROLLER, "/", target.controllerText, "/",
+                         JsonConstants::CONFIGURATION_SERVICE},
+                        request, response);
 }
 
 Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const json::Object& request,
@@ -187,10 +201,12 @@ Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const js
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
-    const std::string path = support::childPath(
-        {JsonConstants::SERVERS, target.serverId, flashFamily(target.generation), JsonConstants::CONTROLLERS,
-         target.controllerText, JsonConstants::OPERATIONS, JsonConstants::FW_FLASH});
-    return support::forwardChild(*this, http::RestApi::POST, path, request, response);
+    const std::string family = flashFamily(target.generation);
+    return answerFamily(controllerdoc::FamilyAnswer::FirmwareFlash, family, params, target,
+                        {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
+                         JsonConstants::CONTROLLERS, "/", target.controllerText, "/",
+                         JsonConstants::OPERATIONS, "/", JsonConstants::FW_FLASH},
+                        request, response);
 }
 
 } // namespace plugins

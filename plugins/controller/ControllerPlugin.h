@@ -2,11 +2,11 @@
 
 // The generic controller plugin: the public resources of one controller.
 // It asks the command table which generation the controller belongs to and
-// has the family of that generation answer: the controller document through
-// the family's document builder (plugins/model/ControllerDocuments.h), the
-// diagnostic document, the configuration service and the firmware flash as
-// in-process child requests to the family plugin, whose status and document
-// become the answer:
+// has the family of that generation answer through the builders the family
+// handed over: the controller document (plugins/model/ControllerDocuments.h),
+// the diagnostic document, the configuration service and the firmware flash
+// (plugins/model/ControllerFamilyAnswers.h), whose status and document become
+// the answer; their failures name the family's path:
 //
 //   generation "BK"                      -> /servers/{sid}/BK/...  (Brimlok family)
 //   any other (GX2, GX3, ZQ, YGV, empty) -> /servers/{sid}/ZQ/...  (ZQ family),
@@ -17,12 +17,15 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ControllerDocuments.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 #include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace plugins {
 
@@ -59,10 +62,10 @@ public:
     // The REST table, P = /servers/{server_id}/controllers/{controller_id}:
     //   GET P                           controller document (the family's builder)
     //   DELETE P/configuration          clearing the configuration
-    //   GET P/configurationservice      configuration service (forwarded)
-    //   GET P/diag                      diagnostic document (forwarded)
+    //   GET P/configurationservice      configuration service (the family's builder)
+    //   GET P/diag                      diagnostic document (the family's builder)
     //   GET P/diagnostic                diagnostic bundle
-    //   POST P/operations/fw-flash      firmware flash (forwarded)
+    //   POST P/operations/fw-flash      firmware flash (the family's builder)
     //   GET P/operations                operations aggregate
     //   GET P/configuration             configuration summary
     static const RouteTable<ControllerPlugin>& routes();
@@ -101,6 +104,12 @@ private:
     bool readTarget(const RequestTarget& params, support::Reply& reply, support::Reply::Answer whenNoServer,
                     Target& target) const;
     bool lookUpGeneration(support::Reply& reply, Target& target) const;
+    // The answer of `family`'s builder for `target`, whose failures name
+    // `familyPath` (its parts joined) under the URI prefix.
+    http::HTTPCommand::HTTPStatus_ answerFamily(controllerdoc::FamilyAnswer answer, const std::string& family,
+                                                const RequestTarget& params, const Target& target,
+                                                std::initializer_list<std::string_view> familyPath,
+                                                const json::Object& request, json::Object& response) const;
     // What the builder of `family` builds the document of `target` from.
     controllerdoc::DocumentTarget documentTarget(const Target& target, const std::string& family) const;
 

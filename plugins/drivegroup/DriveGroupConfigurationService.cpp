@@ -10,6 +10,7 @@
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -27,6 +28,12 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 namespace ci = drovex::ctrlinfo;
+
+// The resources the service builds on, as a log line names them.
+const char* const DOCUMENT_API =
+    "GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}";
+const char* const FREE_SPACES_API =
+    "GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/freespaces";
 
 constexpr std::size_t ALLOWED_OPTIONS_SIZE = 4;
 constexpr double DRIVES_PER_ENCLOSURE = 64;
@@ -198,6 +205,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     const std::uint32_t driveGroupId = steps::identifierValue(params.id("{drivegroup_id}"));
     const std::string groupPath = support::childPath(
         {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
+    // The drive group's document and free spaces are built as their GETs
+    // answer this path (their URIs and failures name it).
+    const std::string groupUri = getHTTPCommand()->getURIPrefix() + groupPath;
 
     // 4-5. The controller reads, in this order.
     target.table = steps::commandTable(reply);
@@ -234,7 +244,10 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
 
     // 13-14. The RAID level of the drive group.
     json::Object document;
-    const Status documentStatus = support::getChild(*this, groupPath, json::Object(), document);
+    const Status documentStatus = support::answerAsRequest(document, DOCUMENT_API, [&] {
+        return driveGroupDocument(*this, {groupUri, target.session, target.serverId}, params.controller(),
+                                  driveGroupText, document);
+    });
     if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(documentStatus);
     }
@@ -243,8 +256,10 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
 
     // 15. The free spaces of the drive group.
     json::Object freeSpaceList;
-    const Status listStatus =
-        support::getChild(*this, groupPath + "/freeSpaces", json::Object(), freeSpaceList);
+    const Status listStatus = support::answerAsRequest(freeSpaceList, FREE_SPACES_API, [&] {
+        return driveGroupFreeSpaces(*this, {groupUri + "/freeSpaces", target.session, target.serverId},
+                                    params.controller(), params.id("{drivegroup_id}"), freeSpaceList);
+    });
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(listStatus);
     }

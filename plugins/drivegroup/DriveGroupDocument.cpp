@@ -4,6 +4,7 @@
 
 #include "plugins/model/DriveGroupResource.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/InProcessTarget.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "utils/Logger.h"
@@ -17,6 +18,20 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupData");
     const steps::HandlerTarget start = steps::start(*getHTTPCommand());
     return drivegroup::answerDriveGroup(params, start.uri, start.session, support::childValueReader(*this),
+                                        response);
+}
+
+DriveGroupPlugin::Status DriveGroupPlugin::driveGroupDocument(const BasePlugin& plugin,
+                                                              steps::HandlerTarget target,
+                                                              const PathId& controller,
+                                                              const std::string& driveGroupText,
+                                                              json::Object& response)
+{
+    const RequestTarget params = inProcessTarget({{RequestTarget::SERVER_ID, target.serverId},
+                                                  {RequestTarget::CONTROLLER_ID, controller.text()},
+                                                  {RequestTarget::DRIVE_GROUP_ID, driveGroupText}},
+                                                 target.session);
+    return drivegroup::answerDriveGroup(params, target.uri, target.session, support::childValueReader(plugin),
                                         response);
 }
 

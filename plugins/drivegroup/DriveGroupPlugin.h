@@ -6,6 +6,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/HandlerSteps.h"
 
 #include "hubrex_export.h"
 
@@ -13,6 +14,8 @@ namespace plugins {
 
 class HUBREX_EXPORT DriveGroupPlugin : public BasePlugin {
 public:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
     DriveGroupPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
     ~DriveGroupPlugin() override;
 
@@ -34,9 +37,18 @@ public:
     //   12 GET  C/freespaces/{freespace_id}       one of them
     static const RouteTable<DriveGroupPlugin>& routes();
 
-private:
-    using Status = http::HTTPCommand::HTTPStatus_;
+    // The drive-group document and the drive group's free-space list, built
+    // for the request whose URI and session `target` holds (its server id
+    // set) from the path's values, as their GETs answer them; the drive
+    // group's configuration service builds on both.
+    static Status driveGroupDocument(const BasePlugin& plugin, steps::HandlerTarget target,
+                                     const PathId& controller, const std::string& driveGroupText,
+                                     json::Object& response);
+    static Status driveGroupFreeSpaces(const BasePlugin& plugin, steps::HandlerTarget target,
+                                       const PathId& controller, const PathId& driveGroup,
+                                       json::Object& response);
 
+private:
     // Legacy resources (this file).
     Status getDriveGroupInfo(const RequestTarget& params, const json::Object& request,
                              json::Object& response);

@@ -87,19 +87,28 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
                                                                    json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupFreeSpaces");
-    support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    target.serverId = params.serverId();
+    return driveGroupFreeSpaces(*this, target, params.controller(), params.id("{drivegroup_id}"), response);
+}
+
+DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin& plugin,
+                                                                steps::HandlerTarget target,
+                                                                const PathId& controller,
+                                                                const PathId& driveGroup,
+                                                                json::Object& response)
+{
+    support::Reply reply(response);
     try {
         // 1-4.
-        target.serverId = params.serverId();
-        const std::string controllerText = params.controller().text();
-        const std::string driveGroupText = params.text("{drivegroup_id}");
+        const std::string& controllerText = controller.text();
+        const std::string& driveGroupText = driveGroup.text();
         if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)) {
+            !steps::checkIdentifiers(controller, {driveGroup}, reply)) {
             return reply.status();
         }
-        const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
-        const std::uint32_t driveGroupId = steps::identifierValue(params.id("{drivegroup_id}"));
+        const auto controllerId = static_cast<std::uint16_t>(controller.value());
+        const std::uint32_t driveGroupId = steps::identifierValue(driveGroup);
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
@@ -127,7 +136,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         json::Object document;
         const bool answered = drivegroup::readDriveGroupDocument(
                                   target.serverId, controllerText, driveGroupText, target.session,
-                                  support::childValueReader(*this), document) == HTTP::HTTP_SUCCESS_OK;
+                                  support::childValueReader(plugin), document) == HTTP::HTTP_SUCCESS_OK;
 
         // 11. One entry per hole, each named on the request URI without its query.
         const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);

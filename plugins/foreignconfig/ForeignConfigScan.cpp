@@ -6,6 +6,7 @@
 #include "plugins/support/MemberReads.h"
 
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
@@ -94,11 +95,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     json::Array spares;
     json::UnknownElement driveGroups = json::Array();
     if (lockedForeign == 0) {
-        json::Object helper;
-        support::getChild(*this,
-                          support::childPath({"servers", f.serverId, "controller", f.controllerText,
-                                              "arrayhelper?foreign=1"}),
-                          json::Object(), helper);
+        const json::Object helper = drivegroup::readArrayHelper(f.serverId, f.controllerText, f.sessionId);
         json::Object groups;
         support::getChild(*this,
                           support::childPath({"servers", f.serverId, "controllers", f.controllerText,

@@ -16,6 +16,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerFamilyAnswers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp

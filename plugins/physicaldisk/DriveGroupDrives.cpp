@@ -2,6 +2,7 @@
 // document, in span order. The group and its drives come from the
 // controller's array scan (native or, for an identifier "f<n>", foreign).
 #include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
@@ -57,16 +58,11 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     if (groupId.empty()) {
         return reply.schemaValidationErrorNotFound();
     }
-    // 7. The scan, foreign for an "f" identifier.
-    std::string scan = support::childPath({"servers", serverId, "controller", controllerText, "arrayhelper"});
-    if (groupId[0] == 'f') {
-        scan += "?foreign=1";
-    }
-    json::Object document;
-    support::getChild(*this, scan, json::Object(), document);
+    // 7. The scan (an "f" identifier names a foreign group in it).
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const json::Object document = drivegroup::readArrayHelper(serverId, controllerText, session);
     // 8, 9.
     support::ListEntries values(*getHTTPCommand(), response, "values");
-    const std::string session = support::sessionIdText(*getHTTPCommand());
     // 10, 11.
     const json::Array& groups = support::arrayAt(document, "driveGroup");
     const drivegroup::DriveGroupNumbering numbering(groups);

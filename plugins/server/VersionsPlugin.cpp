@@ -2,6 +2,7 @@
 
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 
@@ -34,6 +35,8 @@ const char* const BUILD_TIME_EXPORT = "getBuildTime";
 const char* const ORVIK_SEGMENT = "ORVIK";
 const char* const REPOSITORY_SEGMENT = "repository";
 const char* const COMMAND_HELPER_SEGMENT = "commandhelper";
+// This plugin's versions as a log line names them.
+const char* const VERSION_API = "GET /servers/{server_id}/version/<name>";
 
 using BuildTimeExport = std::string (*)();
 
@@ -131,11 +134,11 @@ std::string VersionsPlugin::repositoryPluginVersion(const std::map<std::string, 
     return NO_VERSION;
 }
 
-json::Object VersionsPlugin::versionEntry(const std::string& name, const std::string& build,
-                                          const std::string& date) const
+json::Object VersionsPlugin::versionEntry(const std::string& uri, const std::string& name,
+                                          const std::string& build, const std::string& date)
 {
     json::Object entry;
-    entry[JC::SELF][JC::URI] = json::String(getHTTPCommand()->getRequestURI());
+    entry[JC::SELF][JC::URI] = json::String(uri);
     entry[JC::SELF][JC::TYPE] = json::String(VERSION_TYPE);
     entry[JC::PROPERTIES][JC::NAME] = json::String(name);
     entry[JC::PROPERTIES][JC::BUILD] = json::String(build);
@@ -151,7 +154,8 @@ VersionsPlugin::Status VersionsPlugin::getVersionInformation(const RequestTarget
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success();
-    response[JC::VALUE] = versionEntry(VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
+    response[JC::VALUE] =
+        versionEntry(getHTTPCommand()->getRequestURI(), VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
     return reply.success();
 }
 
@@ -160,9 +164,14 @@ VersionsPlugin::Status VersionsPlugin::getOrvikServerVersionInformation(const Re
                                                                         json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    return serverVersion(getHTTPCommand()->getRequestURI(), response);
+}
+
+VersionsPlugin::Status VersionsPlugin::serverVersion(const std::string& uri, json::Object& response)
+{
     support::Reply reply(response);
     reply.success();
-    response[JC::VERSION] = versionEntry(SERVER_VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
+    response[JC::VERSION] = versionEntry(uri, SERVER_VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
     return reply.success();
 }
 
@@ -171,6 +180,11 @@ VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(cons
                                                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    return repositoryVersion(getHTTPCommand()->getRequestURI(), response);
+}
+
+VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri, json::Object& response)
+{
     support::Reply reply(response);
     // 1. The repository library.
     void* library = pluginHost().getLibPtr(support::REPOSITORY_LIBRARY_ID);
@@ -182,7 +196,7 @@ VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(cons
     // 3. Its plugin version.
     reply.success();
     response[JC::VERSION] =
-        versionEntry(REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions()), built);
+        versionEntry(uri, REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions()), built);
     return reply.success();
 }
 
@@ -198,17 +212,27 @@ VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const RequestTarge
         return reply.invalidUriParameter();
     }
     reply.success();
-    // 2. The entries of the children that answer 200.
+    // 2. The entries of the versions that answer 200: this plugin's own two,
+    // each for its own path, and the command helper's.
     struct Child {
         const char* segment;
         const char* member;
+        Status (*own)(const std::string& uri, json::Object& response);
     };
+    const std::string& prefix = getHTTPCommand()->getURIPrefix();
     json::Array values;
-    for (const Child& child : {Child{ORVIK_SEGMENT, JC::VERSION}, Child{REPOSITORY_SEGMENT, JC::VERSION},
-                               Child{COMMAND_HELPER_SEGMENT, JC::VALUE}}) {
+    for (const Child& child : {Child{ORVIK_SEGMENT, JC::VERSION, &serverVersion},
+                               Child{REPOSITORY_SEGMENT, JC::VERSION, &repositoryVersion},
+                               Child{COMMAND_HELPER_SEGMENT, JC::VALUE, nullptr}}) {
         json::Object answer;
         const std::string path = support::childPath({JC::SERVERS, serverId, JC::VERSION, child.segment});
-        if (support::getChild(*this, path, request, answer) != HTTP::HTTP_SUCCESS_OK) {
+        // No resource of this server answers the command helper's version: a
+        // library loaded beside it may serve the path, so it is asked for by request.
+        const Status status = child.own != nullptr
+                                  ? support::answerAsRequest(answer, VERSION_API,
+                                                             [&] { return child.own(prefix + path, answer); })
+                                  : support::getChild(*this, path, request, answer);
+        if (status != HTTP::HTTP_SUCCESS_OK) {
             continue;
         }
         const auto member = answer.Find(child.member);

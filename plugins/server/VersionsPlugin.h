@@ -49,9 +49,13 @@ private:
     Status getOrvikRepositoryVersionInformation(const RequestTarget& params, const json::Object& request,
                                                 json::Object& response);
 
+    // The answers of /version/ORVIK and /version/repository for the request URI `uri`.
+    static Status serverVersion(const std::string& uri, json::Object& response);
+    static Status repositoryVersion(const std::string& uri, json::Object& response);
+
     // {"self": {"uri", "type": "VERSION"}, "properties": {"name", "build", "date"}, "uris": {}}.
-    json::Object versionEntry(const std::string& name, const std::string& build,
-                              const std::string& date) const;
+    static json::Object versionEntry(const std::string& uri, const std::string& name,
+                                     const std::string& build, const std::string& date);
 };
 
 } // namespace plugins

@@ -29,5 +29,29 @@ namespace support {
 HUBREX_EXPORT void answerEscaped(json::Object& body, http::HTTPCommand::HTTPStatus_& status,
                                  const std::exception_ptr& escaped, const std::string& restApi);
 
+// Runs `work`, the steps of another resource's handler answering into `body`
+// in process, and answers what they let escape as that resource's own
+// request would have been answered, from the starting status 400:
+//
+//     json::Object document;
+//     const Status status = support::answerAsRequest(document, DOCUMENT_API, [&] {
+//         return driveGroupDocument(*this, childTarget, params.controller(), groupText, document);
+//     });
+template <class Work>
+http::HTTPCommand::HTTPStatus_ answerAsRequest(json::Object& body, const char* restApi, Work&& work)
+{
+    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    std::exception_ptr escaped;
+    try {
+        status = work();
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    if (escaped) {
+        answerEscaped(body, status, escaped, restApi);
+    }
+    return status;
+}
+
 } // namespace support
 } // namespace plugins

@@ -3,7 +3,7 @@
 // group's member drives.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -165,10 +165,8 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
 
         // The drive's drive group in the scan: the first whose first logical
         // drive is this one.
-        json::Object scan;
-        const std::string path =
-            support::childPath({"servers", r.target.serverId, "controller", r.controllerText, "arrayhelper"});
-        support::getChild(*this, path, json::Object(), scan);
+        const json::Object scan =
+            drivegroup::readArrayHelper(r.target.serverId, r.controllerText, r.target.session);
         json::Object group;
         bool found = false;
         for (const auto& element : support::arrayAt(scan, JC::DRIVE_GROUP)) {

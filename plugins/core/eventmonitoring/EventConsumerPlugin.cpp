@@ -76,6 +76,7 @@ bool EventConsumerPlugin::subscribe()
     json::Object answer;
     const http::RestApi addUser(http::RestApi::POST,
                                 std::string("/") + JsonConstants::ADD_DELETE_USER_EVT_NOTIFICATION, false);
+    // The consumer subscribes and polls as a client of the event handler's resources.
     if (executePlugin(&addUser, subscription, answer) != HTTP::HTTP_SUCCESS_OK) {
         utils::formatted_log_t(utils::CRITICAL, "internal error while notifying add user to eventhandler - "
                                                 "event notification might not work properly");
@@ -85,6 +86,7 @@ bool EventConsumerPlugin::subscribe()
     json::Object next;
     next[JsonConstants::AUTHENTICATION_SESSION_ID] = subscription[JsonConstants::AUTHENTICATION_SESSION_ID];
     next[JsonConstants::SERVER_ID] = json::String("0");
+    // The consumer subscribes and polls as a client of the event handler's resources.
     if (support::getChild(*this, "/nextEventSubscriptionUri_", next, answer) != HTTP::HTTP_SUCCESS_OK) {
         utils::formatted_log_t(utils::CRITICAL, "internal error getNextEventSubscriptionUri call fail - "
                                                 "event notification might not work properly");
@@ -103,6 +105,7 @@ void EventConsumerPlugin::pollLoop()
         json::Object answer;
         http::HTTPCommand* childCommand = nullptr;
         const http::RestApi poll(http::RestApi::GET, m_uri, false);
+        // The long poll waits in the event handler as a client's poll does.
         const HTTP::HTTPStatus_ status = executePlugin(&poll, answer, childCommand);
         const std::unique_ptr<http::HTTPCommand> child(childCommand);
         // 2.
@@ -145,6 +148,7 @@ void EventConsumerPlugin::stopPopEvents()
     // 2. The server's stop may have ended the subscription already.
     const http::RestApi deleteUser(http::RestApi::DELETE,
                                    std::string("/") + JsonConstants::ADD_DELETE_USER_EVT_NOTIFICATION, false);
+    // The consumer subscribes and polls as a client of the event handler's resources.
     if (support::eventUserDeletionFailed(executePlugin(&deleteUser))) {
         utils::formatted_log_t(utils::CRITICAL,
                                "internal error while notifying delete user to eventhandler - "

@@ -245,6 +245,7 @@ void EventProducer::passToEventHandler(const json::Object& published)
         return;
     }
     json::Object answer = published;
+    // Events reach the event handler's queue only through its in-process resource.
     if (support::forwardChild(*m_publisher, http::RestApi::PUT, "/event_", published, answer) !=
         http::HTTPCommand::HTTP_SUCCESS_OK) {
         utils::formatted_log_t(utils::ERROR, "Publish the event to EventHandlerPlugin failure");

@@ -14,28 +14,41 @@
 
 namespace plugins {
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const RequestTarget& params,
-                                                                           const json::Object& /*request*/,
-                                                                           json::Object& response)
+http::HTTPCommand::HTTPStatus_
+ControllerPluginBK::configurationService(const BasePlugin& plugin, const controllerdoc::FamilyTarget& target,
+                                         const json::Object& /*request*/, json::Object& response)
 {
-    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     bk::ConfigServiceRequest request;
-    std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, request.serverId) ||
-        !support::readControllerId(params, reply, controllerId)) {
-        return reply.status();
-    }
-    request.controllerIdText = params.controller().text();
+    request.serverId = target.serverId;
+    request.controllerIdText = target.controller.text();
     request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    bk::ConfigServiceCommandAccess access(*table, *this, controllerId, request.serverId,
-                                          support::sessionIdText(*getHTTPCommand()));
+    bk::ConfigServiceCommandAccess access(*table, plugin,
+                                          static_cast<std::uint16_t>(target.controller.value()),
+                                          request.serverId, target.session);
     return bk::buildConfigurationService(access, request, response);
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const RequestTarget& params,
+                                                                           const json::Object& request,
+                                                                           json::Object& response)
+{
+    LOG_FUNCTION_ENTRY();
+    support::Reply reply(response);
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    return configurationService(*this,
+                                controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller()),
+                                request, response);
 }
 
 } // namespace plugins

@@ -8,6 +8,7 @@
 #include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
@@ -362,26 +363,25 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
 
 } // namespace bk
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const RequestTarget& params,
-                                                                         const json::Object& /*request*/,
-                                                                         json::Object& response)
+namespace {
+
+// The document of a controller whose path values were read; `kind` receives
+// the controller's kind once its record is read.
+http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin,
+                                                const controllerdoc::FamilyTarget& target,
+                                                json::Object& response, std::string& kind)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerDiagInfo");
     support::Reply reply(response);
-    bk::DiagnosticRequest document;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, document.serverId)) {
-        return reply.status();
-    }
-    const std::string session = support::sessionIdText(*getHTTPCommand());
-    if (getHTTPCommand()->getSessionCookie() == nullptr) {
+    if (!target.sessionCookie) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
-    if (!support::readControllerId(params, reply, document.controllerId)) {
-        return reply.status();
-    }
-    document.controllerIdText = params.controller().text();
-    document.requestUri = getHTTPCommand()->getRequestURI();
+    bk::DiagnosticRequest document;
+    document.serverId = target.serverId;
+    document.controllerId = static_cast<std::uint16_t>(target.controller.value());
+    document.controllerIdText = target.controller.text();
+    document.requestUri = target.requestUri;
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
+    const std::string& session = target.session;
     document.fullAccess = pluginHost().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -389,7 +389,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
         response["ctrlId"] = json::Number(document.controllerId);
         return reply.repositoryNotInitialized();
     }
-    bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId, session);
+    bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
     const std::uint32_t controller = document.controllerId;
     const std::string serverId = document.serverId;
     bk::AllowedOptionsRead allowedOptions = [table, controller, serverId, session](bk::Bytes& record) {
@@ -397,9 +397,40 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
         return table->getConfigurationAllowedOptions(controller, record.data(), serverId.c_str(),
                                                      session.c_str());
     };
+    return bk::buildDiagnosticDocument(access, allowedOptions, document, response, kind);
+}
+
+} // namespace
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::diagnostic(const BasePlugin& plugin,
+                                                              const controllerdoc::FamilyTarget& target,
+                                                              const json::Object& /*request*/,
+                                                              json::Object& response)
+{
+    LOG_FUNCTION_ENTRY();
     std::string kind;
-    const http::HTTPCommand::HTTPStatus_ status =
-        bk::buildDiagnosticDocument(access, allowedOptions, document, response, kind);
+    return answerDiagnostic(plugin, target, response, kind);
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const RequestTarget& params,
+                                                                         const json::Object& /*request*/,
+                                                                         json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerDiagInfo");
+    support::Reply reply(response);
+    std::string serverId;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
+        return reply.status();
+    }
+    const controllerdoc::FamilyTarget target =
+        controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    // Without a session cookie the document is refused before the controller id is read.
+    std::uint16_t controllerId = 0;
+    if (target.sessionCookie && !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    std::string kind;
+    const http::HTTPCommand::HTTPStatus_ status = answerDiagnostic(*this, target, response, kind);
     if (!kind.empty()) {
         applyKind(kind);
     }

@@ -6,6 +6,7 @@
 #include "plugins/family/common/BKControllerAccess.h"
 #include "plugins/family/common/ControllerDocumentRequest.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 
 #include "controllerlib/RecordAccess.h"
 
@@ -95,6 +96,19 @@ public:
                                                          const DocumentRequest& request,
                                                          const std::string& session, json::Object& response,
                                                          std::string& kind);
+    // The family's answers that the generic controller resources give
+    // (ControllerFamilyAnswers.h): the diagnostic document, the configuration
+    // service and the firmware flash.
+    static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
+                                                     const controllerdoc::FamilyTarget& target,
+                                                     const json::Object& request, json::Object& response);
+    static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
+                                                               const controllerdoc::FamilyTarget& target,
+                                                               const json::Object& request,
+                                                               json::Object& response);
+    static http::HTTPCommand::HTTPStatus_ firmwareFlash(const BasePlugin& plugin,
+                                                        const controllerdoc::FamilyTarget& target,
+                                                        const json::Object& request, json::Object& response);
     // The controller document builder of the family (ControllerDocuments.h).
     static http::HTTPCommand::HTTPStatus_
     document(const BasePlugin& plugin, const controllerdoc::DocumentTarget& target, json::Object& response);

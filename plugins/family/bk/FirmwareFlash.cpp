@@ -141,15 +141,27 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
+    // 2. Access: the row's.
+    // 3. The server id.
+    std::string serverId;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
+        return reply.status();
+    }
+    return firmwareFlash(*this, controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller()),
+                         request, response);
+}
+
+HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/,
+                                                    const controllerdoc::FamilyTarget& target,
+                                                    const json::Object& request, json::Object& response)
+{
+    LOG_FUNCTION_ENTRY();
+    support::Reply reply(response);
     try {
-        // 2. Access: the row's.
-        // 3-6. Path values and the upload id.
-        const std::string requestUri = getHTTPCommand()->getRequestURI();
-        const std::string session = support::sessionIdText(*getHTTPCommand());
-        std::string serverId;
-        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
-            return reply.status();
-        }
+        // 4-6. The upload id and the controller id.
+        const std::string& requestUri = target.requestUri;
+        const std::string& session = target.session;
+        const std::string& serverId = target.serverId;
         const json::String* idText = json::find<json::String>(request, PJC::PARAMETERS, ID);
         if (idText == nullptr) {
             // No "parameters"."id", or one that is not a text: nothing is opened.
@@ -157,10 +169,11 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
             return reply.invalidInput();
         }
         const std::string& id = idText->Value();
-        std::uint16_t controllerId = 0;
-        if (!support::readControllerId(params, reply, controllerId)) {
-            return reply.status();
+        // A controller id beyond 16 bits names no controller.
+        if (!target.controller.inRange()) {
+            return reply.schemaValidationErrorNotFound();
         }
+        const auto controllerId = static_cast<std::uint16_t>(target.controller.value());
         if (!support::isUploadId(id)) {
             return reply.schemaValidationErrorNotFound();
         }

@@ -17,21 +17,34 @@ http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plug
                                                           json::Object& response)
 {
     support::Reply reply(response);
-    ConfigurationServiceRequest request;
+    std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, request.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    request.controllerText = params.controller().text();
-    request.requestUri = command.getRequestURI();
+    return configurationService(plugin, controllerdoc::familyTarget(command, serverId, params.controller()),
+                                policy, response);
+}
+
+http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
+                                                    const controllerdoc::FamilyTarget& target,
+                                                    const ConfigurationServicePolicy& policy,
+                                                    json::Object& response)
+{
+    support::Reply reply(response);
+    ConfigurationServiceRequest request;
+    request.serverId = target.serverId;
+    request.controllerText = target.controller.text();
+    request.requestUri = target.requestUri;
     request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    CommandTableConfigurationAccess access(*table, plugin, controllerId, request.serverId,
-                                           support::sessionIdText(command));
+    CommandTableConfigurationAccess access(*table, plugin,
+                                           static_cast<std::uint16_t>(target.controller.value()),
+                                           request.serverId, target.session);
     return buildConfigurationService(access, policy, request, response);
 }
 

@@ -7,6 +7,7 @@
 
 #include "plugins/family/common/GXConfigurationService.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -23,6 +24,12 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerConfigurationService(const BasePlugin& plugin, const http::HTTPCommand& command,
                            const RequestTarget& params, const ConfigurationServicePolicy& policy,
                            json::Object& response);
+
+// The same for a controller whose path values were read.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
+                                                                  const controllerdoc::FamilyTarget& target,
+                                                                  const ConfigurationServicePolicy& policy,
+                                                                  json::Object& response);
 
 } // namespace gx
 } // namespace plugins

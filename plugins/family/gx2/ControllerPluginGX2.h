@@ -5,6 +5,7 @@
 // configuration service, all under the singular "controller" segment.
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 
 #include "hubrex_export.h"
 
@@ -28,6 +29,11 @@ public:
     // the GX-line configuration service with the GX2 policy (GX2ConfigurationService.cpp).
     http::HTTPCommand::HTTPStatus_
     getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
+    // The same for a controller whose path values were read (ControllerFamilyAnswers.h).
+    static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
+                                                               const controllerdoc::FamilyTarget& target,
+                                                               const json::Object& request,
+                                                               json::Object& response);
 
     static const RouteTable<ControllerPluginGX2>& routes();
 };

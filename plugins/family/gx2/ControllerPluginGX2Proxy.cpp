@@ -1,9 +1,13 @@
 #include "plugins/family/gx2/ControllerPluginGX2Proxy.h"
 
+#include "plugins/model/ControllerFamilyAnswers.h"
+
 namespace plugins {
 
 ControllerPluginGX2Proxy::ControllerPluginGX2Proxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
+    controllerdoc::setFamilyBuilder(controllerdoc::FamilyAnswer::ConfigurationService, "GX2",
+                                    &ControllerPluginGX2::configurationService);
 }
 
 ControllerPluginGX2Proxy::~ControllerPluginGX2Proxy() = default;

@@ -6,6 +6,7 @@
 #include "plugins/family/common/BKControllerAccess.h"
 #include "plugins/family/common/ControllerDocumentRequest.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 
 #include "hubrex_export.h"
 
@@ -28,6 +29,11 @@ public:
     // what can still be configured on the controller (GX3ConfigurationService.cpp).
     http::HTTPCommand::HTTPStatus_
     getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
+    // The same for a controller whose path values were read (ControllerFamilyAnswers.h).
+    static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
+                                                               const controllerdoc::FamilyTarget& target,
+                                                               const json::Object& request,
+                                                               json::Object& response);
 
     // POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash:
     // flashes an uploaded image and resets the controller (GX3FirmwareFlash.cpp).
@@ -39,6 +45,16 @@ public:
     // filled response (GX3DiagnosticDocument.cpp).
     http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response);
+
+    // The family's answers that the generic controller resources give
+    // (ControllerFamilyAnswers.h): the diagnostic document, also in place of
+    // a partly filled response, and the firmware flash.
+    static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
+                                                     const controllerdoc::FamilyTarget& target,
+                                                     const json::Object& request, json::Object& response);
+    static http::HTTPCommand::HTTPStatus_ firmwareFlash(const BasePlugin& plugin,
+                                                        const controllerdoc::FamilyTarget& target,
+                                                        const json::Object& request, json::Object& response);
 
     // What one controller document is built from besides the controller's records.
     using DocumentRequest = family::ControllerDocumentRequest;

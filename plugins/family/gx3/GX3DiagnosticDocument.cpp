@@ -7,6 +7,7 @@
 #include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/family/gx3/ControllerPluginGX.h"
 #include "plugins/family/gx3/GX3DiagnosticRecord.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/MemberReads.h"
@@ -20,6 +21,7 @@
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/System.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -106,34 +108,31 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
     return reply.success();
 }
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const RequestTarget& params,
-                                                                         const json::Object& /*request*/,
-                                                                         json::Object& response)
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::diagnostic(const BasePlugin& plugin,
+                                                              const controllerdoc::FamilyTarget& target,
+                                                              const json::Object& /*request*/,
+                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerDiagInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    DocumentRequest document;
-    document.requestUri = getHTTPCommand()->getRequestURI();
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, document.serverId)) {
-        return reply.status();
-    }
-    if (getHTTPCommand()->getSessionCookie() == nullptr) {
+    if (!target.sessionCookie) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
-    const std::string session = support::sessionIdText(*getHTTPCommand());
-    if (!support::readControllerId(params, reply, document.controllerId)) {
-        return reply.status();
-    }
-    document.controllerIdText = params.controller().text();
+    const std::string& session = target.session;
+    DocumentRequest document;
+    document.requestUri = target.requestUri;
+    document.serverId = target.serverId;
+    document.controllerId = static_cast<std::uint16_t>(target.controller.value());
+    document.controllerIdText = target.controller.text();
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
-    document.fullAccess = support::hasFullAccess(*getHTTPCommand());
+    document.fullAccess = pluginHost().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         response["ctrlId"] = json::Number(document.controllerId);
         return reply.repositoryNotInitialized();
     }
-    bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId, session);
+    bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
     const std::uint32_t controller = document.controllerId;
     const std::string serverId = document.serverId;
     auto allowedOptions = [table, controller, serverId, session](bk::Bytes& record) {
@@ -141,6 +140,26 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
                                                      session.c_str());
     };
     return buildDiagnosticDocument(access, allowedOptions, document, response);
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const RequestTarget& params,
+                                                                         const json::Object& request,
+                                                                         json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerDiagInfo");
+    support::Reply reply(response);
+    std::string serverId;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
+        return reply.status();
+    }
+    const controllerdoc::FamilyTarget target =
+        controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    // Without a session cookie the document is refused before the controller id is read.
+    std::uint16_t controllerId = 0;
+    if (target.sessionCookie && !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    return diagnostic(*this, target, request, response);
 }
 
 } // namespace plugins

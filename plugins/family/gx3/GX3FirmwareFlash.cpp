@@ -146,6 +146,23 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
 
 } // namespace gx3
 
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::firmwareFlash(const BasePlugin& /*plugin*/,
+                                                                 const controllerdoc::FamilyTarget& target,
+                                                                 const json::Object& request,
+                                                                 json::Object& response)
+{
+    LOG_FUNCTION_ENTRY();
+    gx3::FlashRequest flash;
+    flash.serverId = target.serverId;
+    flash.controller = target.controller;
+    flash.requestUri = target.requestUri;
+    flash.folder = support::firmwareFolder();
+    flash.remoteServer = support::namesRemoteServer(target.serverId);
+    flash.queryImageType = target.imageType;
+    gx3::CommandTableFlashAccess access(support::commandTable(), target.serverId, target.session);
+    return gx3::runFirmwareFlash(access, flash, request, response);
+}
+
 http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
@@ -157,18 +174,12 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Reque
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    gx3::FlashRequest flash;
-    flash.serverId = serverId;
-    flash.controller = params.controller();
-    flash.requestUri = getHTTPCommand()->getRequestURI();
-    flash.folder = support::firmwareFolder();
-    flash.remoteServer = support::namesRemoteServer(serverId);
+    controllerdoc::FamilyTarget target =
+        controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller());
     if (!getHTTPCommand()->getQuery().empty()) {
-        flash.queryImageType = getHTTPCommand()->getQueryValue(gx3::IMAGE_TYPE);
+        target.imageType = getHTTPCommand()->getQueryValue(gx3::IMAGE_TYPE);
     }
-    gx3::CommandTableFlashAccess access(support::commandTable(), serverId,
-                                        support::sessionIdText(*getHTTPCommand()));
-    return gx3::runFirmwareFlash(access, flash, request, response);
+    return firmwareFlash(*this, target, request, response);
 }
 
 } // namespace plugins

@@ -7,6 +7,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ControllerDocuments.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 
 #include "hubrex_export.h"
 
@@ -40,6 +41,16 @@ public:
     // `name` untouched, when the table is missing or the lookup fails.
     static bool getControllerTypeStr(std::uint16_t controllerId, std::string& name,
                                      const std::string& serverId, const std::string& sessionId);
+
+    // The family's answers that the generic controller resources give
+    // (ControllerFamilyAnswers.h).
+    static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
+                                                     const controllerdoc::FamilyTarget& target,
+                                                     const json::Object& request, json::Object& response);
+    static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
+                                                               const controllerdoc::FamilyTarget& target,
+                                                               const json::Object& request,
+                                                               json::Object& response);
 
     // The controller document builder of the family (ControllerDocuments.h).
     static http::HTTPCommand::HTTPStatus_

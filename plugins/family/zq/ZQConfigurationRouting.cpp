@@ -3,7 +3,7 @@
 // controller gets its own family's service, every other one an empty answer.
 #include "plugins/family/zq/ControllerPluginZQ.h"
 
-#include "plugins/support/ChildRequest.h"
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -22,6 +22,31 @@ const char* const GENERATION_GX2 = "GX2";
 
 } // namespace
 
+http::HTTPCommand::HTTPStatus_
+ControllerPluginZQ::configurationService(const BasePlugin& plugin, const controllerdoc::FamilyTarget& target,
+                                         const json::Object& request, json::Object& response)
+{
+    support::Reply reply(response);
+    // 6. The generation; a lookup that fails answers 400 86017.
+    std::string generation;
+    if (!getControllerTypeStr(static_cast<std::uint16_t>(target.controller.value()), generation,
+                              target.serverId, target.session)) {
+        return reply.resourceReservationError();
+    }
+    // 7-8. The GX3 or GX2 service, its failures naming its own path.
+    if (generation == GENERATION_GX3 || generation == GENERATION_GX2) {
+        utils::formatted_log_t(utils::DEBUG, "ZQCtrlPlugin: ctroller type : %1%") % generation;
+        const std::string path =
+            support::joinedText({"/", JC::SERVERS, "/", target.serverId, "/", generation, "/", JC::CONTROLLER,
+                                 "/", target.controller.text(), "/", JC::CONFIGURATION_SERVICE});
+        return controllerdoc::answerFamily(controllerdoc::FamilyAnswer::ConfigurationService, generation,
+                                           plugin, controllerdoc::atFamilyPath(target, path), request,
+                                           response);
+    }
+    // 9. Any other controller: the response as it came.
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
 http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const RequestTarget& params,
                                                                            const json::Object& request,
                                                                            json::Object& response)
@@ -36,21 +61,9 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    // 6. The generation; a lookup that fails answers 400 86017.
-    std::string generation;
-    if (!getControllerTypeStr(controllerId, generation, serverId,
-                              support::sessionIdText(*getHTTPCommand()))) {
-        return reply.resourceReservationError();
-    }
-    // 7-8. The GX3 or GX2 service.
-    if (generation == GENERATION_GX3 || generation == GENERATION_GX2) {
-        utils::formatted_log_t(utils::DEBUG, "ZQCtrlPlugin: ctroller type : %1%") % generation;
-        const std::string path = support::childPath({JC::SERVERS, serverId, generation, JC::CONTROLLER,
-                                                     params.controller().text(), JC::CONFIGURATION_SERVICE});
-        return support::forwardChild(*this, http::RestApi::GET, path, request, response);
-    }
-    // 9. Any other controller: the response as it came.
-    return http::HTTPCommand::HTTP_SUCCESS_OK;
+    return configurationService(*this,
+                                controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller()),
+                                request, response);
 }
 
 } // namespace plugins

@@ -5,8 +5,8 @@
 #include "plugins/family/zq/ControllerPluginZQ.h"
 
 #include "plugins/family/common/CommandTableAccess.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -31,33 +31,27 @@ const double PCI_LOCATION_UNKNOWN = 3;
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const RequestTarget& params,
-                                                                         const json::Object& request,
-                                                                         json::Object& response)
+http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::diagnostic(const BasePlugin& plugin,
+                                                              const controllerdoc::FamilyTarget& target,
+                                                              const json::Object& request,
+                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getControllerDiagInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    // 2-7. The request URI and the path values; a controller id beyond 16
-    // bits is no controller.
-    const std::string requestUri = getHTTPCommand()->getRequestURI();
-    std::string serverId;
-    std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
-        !support::readControllerId(params, reply, controllerId)) {
-        return reply.status();
-    }
-    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string& serverId = target.serverId;
+    const auto controllerId = static_cast<std::uint16_t>(target.controller.value());
+    const std::string& session = target.session;
     // 8. The command table.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    bk::CommandTableAccess access(*table, *this, controllerId, serverId, session);
+    bk::CommandTableAccess access(*table, plugin, controllerId, serverId, session);
     // 9-10. The controller's record and its SAS address.
     bk::Bytes ctrlInfo(ctrlinfo::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), requestUri);
+        return reply.commandFailure(status, access.errorText(status), target.requestUri);
     }
     const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
     response[JC::SAS_ADDRESS] =
@@ -76,17 +70,37 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
     }
     // 12.
     response["ctrlId"] = json::Number(controllerId);
-    // 13. The generation: GX3 controllers get the GX3 document.
+    // 13. The generation: GX3 controllers get the GX3 document, its failures
+    // naming its own path.
     std::string generation;
     if (!getControllerTypeStr(controllerId, generation, serverId, session)) {
         return reply.resourceReservationErrorWithOk();
     }
     if (generation == GENERATION_GX3) {
-        const std::string path = support::childPath(
-            {JC::SERVERS, serverId, GENERATION_GX3, JC::CONTROLLER, params.controller().text(), DIAG});
-        return support::forwardChild(*this, http::RestApi::GET, path, request, response);
+        const std::string path =
+            support::joinedText({"/", JC::SERVERS, "/", serverId, "/", GENERATION_GX3, "/", JC::CONTROLLER,
+                                 "/", target.controller.text(), "/", DIAG});
+        return controllerdoc::answerFamily(controllerdoc::FamilyAnswer::Diagnostic, GENERATION_GX3, plugin,
+                                           controllerdoc::atFamilyPath(target, path), request, response);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const RequestTarget& params,
+                                                                         const json::Object& request,
+                                                                         json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getControllerDiagInfo");
+    support::Reply reply(response);
+    // 2-7. The path values; a controller id beyond 16 bits is no controller.
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    return diagnostic(*this, controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller()),
+                      request, response);
 }
 
 } // namespace plugins

@@ -3,10 +3,9 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/model/ControllerDocuments.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 #include "support/PluginTestSetUp.h"
-#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
 namespace testsupport {
@@ -16,53 +15,20 @@ namespace {
 using http::HTTPCommand;
 using http::RestApi;
 
-class FamilyProbe : public plugins::BasePlugin {
-public:
-    FamilyProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-
-    // The family paths the generic controller plugin forwards to.
-    static const plugins::RouteTable<FamilyProbe>& routes()
-    {
-        static const plugins::RouteTable<FamilyProbe> table = []() {
-            plugins::RouteTable<FamilyProbe> rows;
-            for (const char* family : {"bk", "zq"}) {
-                const std::string server = std::string("/servers/{server_id}/") + family;
-                for (const std::string& path :
-                     {server + "/controllers/{controller_id}", server + "/controller/{controller_id}/diag",
-                      server + "/controller/{controller_id}/configurationservice"}) {
-                    rows.push_back({RestApi::GET, path, plugins::Access::Session, &FamilyProbe::answer});
-                }
-            }
-            for (const char* family : {"bk", "gx3"}) {
-                rows.push_back({RestApi::POST,
-                                std::string("/servers/{server_id}/") + family +
-                                    "/controllers/{controller_id}/operations/fw-flash",
-                                plugins::Access::Session, &FamilyProbe::answer});
-            }
-            return rows;
-        }();
-        return table;
-    }
-
-private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object& request,
-                                    json::Object& response)
-    {
-        const std::string controller = params.text("{controller_id}");
-        const json::Object received = response;
-        response["served"] = json::String(getHTTPCommand()->getRequestURI());
-        response["received"] = received;
-        response["request"] = request;
-        response["value"]["id"] = json::String(controller);
-        auto status = familyStatuses().find(controller);
-        return static_cast<HTTPCommand::HTTPStatus_>(status == familyStatuses().end() ? 200 : status->second);
-    }
-};
-
-using FamilyProbeProxy = testsupport::StandInProxy<FamilyProbe>;
+// The family answers the generic controller plugin asks for.
+HTTPCommand::HTTPStatus_ probeAnswer(const plugins::BasePlugin&,
+                                     const plugins::controllerdoc::FamilyTarget& target,
+                                     const json::Object& request, json::Object& response)
+{
+    const std::string controller = target.controller.text();
+    const json::Object received = response;
+    response["served"] = json::String(target.requestUri);
+    response["received"] = received;
+    response["request"] = request;
+    response["value"]["id"] = json::String(controller);
+    auto status = familyStatuses().find(controller);
+    return static_cast<HTTPCommand::HTTPStatus_>(status == familyStatuses().end() ? 200 : status->second);
+}
 
 HTTPCommand::HTTPStatus_ probeDocument(const char* family,
                                        const plugins::controllerdoc::DocumentTarget& target,
@@ -86,7 +52,16 @@ class ControllerConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        registerForEveryApi<FamilyProbeProxy>(configurePluginTests());
+        configurePluginTests();
+        using plugins::controllerdoc::FamilyAnswer;
+        for (const char* family : {"BK", "ZQ"}) {
+            plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::Diagnostic, family, &probeAnswer);
+            plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, family,
+                                                     &probeAnswer);
+        }
+        for (const char* family : {"BK", "GX3"}) {
+            plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::FirmwareFlash, family, &probeAnswer);
+        }
         plugins::controllerdoc::setDocumentBuilder(
             "BK", [](const plugins::BasePlugin&, const plugins::controllerdoc::DocumentTarget& target,
                      json::Object& response) { return probeDocument("BK", target, response); });

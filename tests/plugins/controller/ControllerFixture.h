@@ -1,9 +1,10 @@
 #pragma once
 
 // Runs requests in-process through the plugin manager against the fake
-// command table, with probe family plugins in place of the real ones: each
-// answers the status a test sets for its controller id, with
-//   {"served": <its request URI>, "received": <the response document it was
+// command table, with probe family answers (plugins/model/ControllerFamilyAnswers.h)
+// in place of the real ones: each answers the status a test sets for its
+// controller id, with
+//   {"served": <the URI its failures name>, "received": <the response document it was
 //    handed>, "request": <its request body>, "value": {"id": <controller id>}}
 // and probe controller document builders in place of the families' ones
 // (plugins/model/ControllerDocuments.h), which answer that status with

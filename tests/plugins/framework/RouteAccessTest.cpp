@@ -81,6 +81,7 @@ public:
     const RestApi* getRestApi() const override { return m_inner->getRestApi(); }
     const std::string& getURI() const override { return m_inner->getURI(); }
     const std::string& getRequestURI() const override { return m_inner->getRequestURI(); }
+    const std::string& getURIPrefix() const override { return m_inner->getURIPrefix(); }
     const std::string& getQuery() const override { return m_inner->getQuery(); }
     void getQueryValue(const std::string& key, std::string& out) const override
     {

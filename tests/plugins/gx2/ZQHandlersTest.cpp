@@ -130,9 +130,6 @@ public:
     static const plugins::RouteTable<ForwardProbe>& routes()
     {
         static const plugins::RouteTable<ForwardProbe> table = {
-            {RestApi::GET, GX3_SERVICE, plugins::Access::Session, &ForwardProbe::answerGX3Service},
-            {RestApi::GET, GX2_SERVICE, plugins::Access::Session, &ForwardProbe::answerGX2Service},
-            {RestApi::GET, GX3_DIAG, plugins::Access::Session, &ForwardProbe::answerGX3Diag},
             {RestApi::GET, FLASH, plugins::Access::Session, &ForwardProbe::answerFlash},
         };
         return table;
@@ -145,35 +142,42 @@ public:
     static constexpr const char* GX3_DIAG = "/servers/{server_id}/gx3/controller/{controller_id}/diag";
     static constexpr const char* FLASH = "/controller/{controller_id}/flashUtilization";
 
+    // The GX3 and GX2 answers the ZQ family passes a controller on to
+    // (plugins/model/ControllerFamilyAnswers.h), by the path each stands for.
+    static HTTPCommand::HTTPStatus_ answerGX3Service(const plugins::BasePlugin&,
+                                                     const plugins::controllerdoc::FamilyTarget& target,
+                                                     const json::Object&, json::Object& r)
+    {
+        return answer(GX3_SERVICE, target.requestUri, r);
+    }
+    static HTTPCommand::HTTPStatus_ answerGX2Service(const plugins::BasePlugin&,
+                                                     const plugins::controllerdoc::FamilyTarget& target,
+                                                     const json::Object&, json::Object& r)
+    {
+        return answer(GX2_SERVICE, target.requestUri, r);
+    }
+    static HTTPCommand::HTTPStatus_ answerGX3Diag(const plugins::BasePlugin&,
+                                                  const plugins::controllerdoc::FamilyTarget& target,
+                                                  const json::Object&, json::Object& r)
+    {
+        return answer(GX3_DIAG, target.requestUri, r);
+    }
+
 private:
-    HTTPCommand::HTTPStatus_ answer(const char* route, json::Object& response)
+    static HTTPCommand::HTTPStatus_ answer(const char* route, const std::string& served,
+                                           json::Object& response)
     {
         const json::Object received = response;
-        response["served"] = json::String(getHTTPCommand()->getRequestURI());
+        response["served"] = json::String(served);
         response["received"] = received;
         auto status = standInStatuses().find(route);
         return static_cast<HTTPCommand::HTTPStatus_>(status == standInStatuses().end() ? 200
                                                                                        : status->second);
     }
-    HTTPCommand::HTTPStatus_ answerGX3Service(const plugins::RequestTarget&, const json::Object&,
-                                              json::Object& r)
-    {
-        return answer(GX3_SERVICE, r);
-    }
-    HTTPCommand::HTTPStatus_ answerGX2Service(const plugins::RequestTarget&, const json::Object&,
-                                              json::Object& r)
-    {
-        return answer(GX2_SERVICE, r);
-    }
-    HTTPCommand::HTTPStatus_ answerGX3Diag(const plugins::RequestTarget&, const json::Object&,
-                                           json::Object& r)
-    {
-        return answer(GX3_DIAG, r);
-    }
     HTTPCommand::HTTPStatus_ answerFlash(const plugins::RequestTarget&, const json::Object&, json::Object& r)
     {
         r = flashAnswer();
-        return answer(FLASH, r);
+        return answer(FLASH, getHTTPCommand()->getRequestURI(), r);
     }
 
 public:
@@ -190,6 +194,13 @@ public:
     {
         testsupport::registerForEveryApi<testsupport::StandInProxy<ForwardProbe>>(
             testsupport::configurePluginTests());
+        using plugins::controllerdoc::FamilyAnswer;
+        plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX3",
+                                                 &ForwardProbe::answerGX3Service);
+        plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX2",
+                                                 &ForwardProbe::answerGX2Service);
+        plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::Diagnostic, "GX3",
+                                                 &ForwardProbe::answerGX3Diag);
     }
 };
 

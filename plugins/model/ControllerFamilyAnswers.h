@@ -1,0 +1,83 @@
+#pragma once
+
+// The answers of a controller's family that the generic controller resources
+// give as their own: the diagnostic document, the configuration service and
+// the firmware flash. The builders live in the families' own folders, which
+// the generic controller plugin may not include: each family hands its
+// builders over when its plugin's proxy is made, as it does its controller
+// document (ControllerDocuments.h), and a caller reaches them by the family's
+// path name ("BK", "ZQ", "GX3", "GX2").
+//
+//     controllerdoc::setFamilyBuilder(controllerdoc::FamilyAnswer::Diagnostic, "BK",
+//                                     &ControllerPluginBK::diagnostic);
+//     ...
+//     const controllerdoc::FamilyTarget target = controllerdoc::familyTarget(
+//         *getHTTPCommand(), serverId, params.controller(), familyPath);
+//     return controllerdoc::answerFamily(controllerdoc::FamilyAnswer::Diagnostic, "BK", *this, target,
+//                                        request, response);
+
+#include "plugins/framework/RequestTarget.h"
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+
+class BasePlugin;
+
+namespace controllerdoc {
+
+enum class FamilyAnswer { Diagnostic, ConfigurationService, FirmwareFlash };
+
+// The controller a family answer is for, and what the answer reads of the
+// request that asks.
+struct FamilyTarget {
+    std::string serverId;
+    PathId controller;
+    // The session of the request, and whether it carries a session cookie at
+    // all (under the authentication bypass it carries the special one).
+    std::string session;
+    bool sessionCookie = false;
+    // The URI that the answer's failures name: the URI prefix followed by the
+    // family's own path of the answer (".../servers/0/BK/controller/0/diag").
+    std::string requestUri;
+    // The URI prefix of the request's paths.
+    std::string uriPrefix;
+    // The image type the flash's own query names (logged only); empty for a
+    // caller that forwards no query.
+    std::string imageType;
+};
+
+// The session and cookie of `command`, and its URI.
+HUBREX_EXPORT FamilyTarget familyTarget(const http::HTTPCommand& command, const std::string& serverId,
+                                        const PathId& controller);
+
+// The same for a caller that answers for the family's path `familyPath`
+// ("/servers/0/BK/controller/0/diag"): the request's URI prefix followed by that path.
+HUBREX_EXPORT FamilyTarget familyTarget(const http::HTTPCommand& command, const std::string& serverId,
+                                        const PathId& controller, const std::string& familyPath);
+HUBREX_EXPORT FamilyTarget atFamilyPath(FamilyTarget target, const std::string& familyPath);
+
+// Builds the answer into `response`, which may already hold the members that
+// the caller wrote, and answers its status; the answer's own in-process
+// requests are made from `plugin`'s request.
+using FamilyBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin, const FamilyTarget& target,
+                                                         const json::Object& request, json::Object& response);
+
+HUBREX_EXPORT void setFamilyBuilder(FamilyAnswer answer, const std::string& family, FamilyBuilder builder);
+
+// The answer of `family`'s builder as the family's own resource gives it:
+// what the builder lets escape is answered in `response` as the request core
+// answers it (support/EscapedAnswer.h, from a starting status of 400). A
+// family that handed none over leaves `response` as it is and answers 400, as
+// a request that reaches no resource is left.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+answerFamily(FamilyAnswer answer, const std::string& family, const BasePlugin& plugin,
+             const FamilyTarget& target, const json::Object& request, json::Object& response);
+
+} // namespace controllerdoc
+} // namespace plugins
