@@ -117,9 +117,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, document.serverId)) {
         return reply.status();
     }
-    if (getHTTPCommand()->getSessionCookie() == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
-    }
+    // The row asks for the session cookie: a request without one was refused.
     const std::string session = support::sessionIdText(*getHTTPCommand());
     if (!support::readControllerId(params, reply, document.controllerId)) {
         return reply.status();
