@@ -39,23 +39,24 @@ pluginSource() {
     return 1
 }
 
-breaches=$(
+files=$(
     find . \( -path ./build -o -path ./.git \) -prune -o \
         -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print |
     sed 's|^\./||' |
-    sort |
-    while IFS= read -r file; do
-        case "$file" in
-        plugins/support/*) continue ;;
-        esac
-        {
-            grep -n -e '\(\.\|->\)[[:space:]]*failure[[:space:]]*(' -e '\(\.\|->\|::\)[[:space:]]*statusObject[[:space:]]*(' \
-                "$file"
-            if pluginSource "$file" && ! barePassed "$file"; then
-                grep -n 'return[[:space:]]\{1,\}\([A-Za-z_]*::\)*HTTP_\(CLIENT\|SERVER\)_ERROR_[A-Z_]*[[:space:]]*;' "$file"
-            fi
-        } | sort -n | sed "s|^|$file:|"
-    done
+    grep -v '^plugins/support/'
+)
+bareChecked=$(printf '%s\n' "$files" | while IFS= read -r file; do
+    if pluginSource "$file" && ! barePassed "$file"; then
+        printf '%s\n' "$file"
+    fi
+done)
+breaches=$(
+    {
+        printf '%s\n' "$files" | xargs grep -n -e '\(\.\|->\)[[:space:]]*failure[[:space:]]*(' \
+            -e '\(\.\|->\|::\)[[:space:]]*statusObject[[:space:]]*(' /dev/null
+        printf '%s\n' "$bareChecked" |
+            xargs grep -n 'return[[:space:]]\{1,\}\([A-Za-z_]*::\)*HTTP_\(CLIENT\|SERVER\)_ERROR_[A-Z_]*[[:space:]]*;' /dev/null
+    } | sort -t: -k1,1 -k2,2n
 )
 if [ -n "$breaches" ]; then
     printf '%s\n' "$breaches"
