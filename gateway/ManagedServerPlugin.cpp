@@ -82,7 +82,8 @@ const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
         {RestApi::PUT, entry, Access::Full, &P::modifyManagedServer},
         {RestApi::DELETE, entry, Access::Full, &P::deleteManagedServer},
         {RestApi::GET, "/servers/{server_id}/users/{user_id}", Access::Session, &P::getUserInfo},
-        {RestApi::GET, "/servers/{server_id}/users", Access::Session, &P::getUsersInfo},
+        {RestApi::GET, "/servers/{server_id}/users", Access::Session, &P::getUsersInfo,
+         Terms::ContentByAccess},
     };
     return table;
 }

@@ -31,18 +31,12 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const RequestTarget&
                                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    // The row names the server and the session cookie (its prior check and terms).
     const std::string serverId = serverIdOf(params);
-    if (serverId.empty()) {
-        return support::Reply(response).missingServerId();
-    }
     notifyDeleteUserToEventHandler();
-    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    if (cookie == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
-    }
     // Every login has a session of its own: the logout ends the session the
     // cookie names.
-    const http::SessionID session = cookie->getSessionId();
+    const http::SessionID session = getHTTPCommand()->getSessionCookie()->getSessionId();
     SessionStore& sessions = sessionStore();
 
     int agentId = -1;
@@ -73,15 +67,9 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const RequestTa
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
+    // The row names the server and the session cookie (its prior check and terms).
     const std::string serverId = serverIdOf(params);
-    if (serverId.empty()) {
-        return reply.missingServerId();
-    }
-    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    if (cookie == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
-    }
-    const http::SessionID session = cookie->getSessionId();
+    const http::SessionID session = getHTTPCommand()->getSessionCookie()->getSessionId();
     SessionStore& sessions = sessionStore();
     if (sessions.verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.invalidSession();

@@ -10,6 +10,7 @@
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/SessionStore.h"
 #include "plugins/support/EventUserDeletion.h"
+#include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -43,8 +44,10 @@ const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()
     static const RouteTable<AuthenticationPlugin> table = {
         {http::RestApi::GET, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::loginInfo},
         {http::RestApi::POST, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::login},
-        {http::RestApi::DELETE, LOGIN_RESOURCE, Access::Session, &AuthenticationPlugin::logout},
-        {http::RestApi::GET, SESSION_RESOURCE, Access::Session, &AuthenticationPlugin::sessionInfo},
+        {http::RestApi::DELETE, LOGIN_RESOURCE, Access::Session, &AuthenticationPlugin::logout,
+         &support::serverIdNamed, Terms::SessionCookieUnauthorized},
+        {http::RestApi::GET, SESSION_RESOURCE, Access::Session, &AuthenticationPlugin::sessionInfo,
+         &support::serverIdNamed, Terms::SessionCookieUnauthorized | Terms::ContentByAccess},
     };
     return table;
 }

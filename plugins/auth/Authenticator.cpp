@@ -78,8 +78,7 @@ void Authenticator::describeCaseRule(const std::string& type, json::Object& entr
     entry[JsonConstants::TYPE] = json::String(type);
     entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] =
         json::Boolean(utils::System::get_instance()->iSUserNameCaseSensitive());
-    status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::SUCCESS_CODE),
-                                          JsonConstants::SUCCESS);
+    status = support::Reply::loginKindOffered();
 }
 
 Authenticator::Registry& Authenticator::getRegistry()

@@ -196,8 +196,7 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
     LOG_FUNCTION_ENTRY();
     utils::LDAPServer* server = utils::LDAPServer::get_instance();
     if (!server->isServerDetailsValid()) {
-        status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE),
-                                              JsonConstants::INVALID_ACTION);
+        status = support::Reply::directoryLoginNotConfigured();
         return;
     }
     json::Object configured = configuredDetails();
@@ -215,8 +214,7 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
     // accounts do: "USR1" binds as usr1.
     entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] = json::Boolean(false);
     entry[JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME] = offered;
-    status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::SUCCESS_CODE),
-                                          JsonConstants::SUCCESS);
+    status = support::Reply::loginKindOffered();
 }
 
 } // namespace plugins

@@ -47,12 +47,14 @@ const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
         {RestApi::GET, controller, Access::Session, &P::getControllerInfo},
         {RestApi::DELETE, controller + "/configuration", Access::Full, &P::clearConfiguration},
         {RestApi::GET, controller + "/configurationservice", Access::Session, &P::getConfigurationService},
-        {RestApi::GET, controller + "/diag", Access::Session, &P::getControllerDiagInfo},
+        {RestApi::GET, controller + "/diag", Access::Session, &P::getControllerDiagInfo,
+         Terms::ContentByAccess},
         {RestApi::GET, controller + "/diagnostic", Access::Full, &P::getControllerDiagInDetail,
          &support::serverAndControllerIdsGiven},
         {RestApi::POST, controller + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
          &support::serverAndControllerIdsFound},
-        {RestApi::GET, controller + "/operations", Access::Session, &P::getControllerOperations},
+        {RestApi::GET, controller + "/operations", Access::Session, &P::getControllerOperations,
+         Terms::ContentByAccess},
         {RestApi::GET, controller + "/configuration", Access::Session, &P::getConfiguration},
     };
     return table;

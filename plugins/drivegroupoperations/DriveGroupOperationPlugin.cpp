@@ -27,17 +27,22 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
     static const std::string o =
         "/servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations";
     static const RouteTable<P> table = {
-        {RestApi::GET, o + "/MIGRATION", Access::Session, &P::getDriveGroupMigrationOperation},
+        {RestApi::GET, o + "/MIGRATION", Access::Session, &P::getDriveGroupMigrationOperation,
+         Terms::ContentByAccess},
         {RestApi::POST, o + "/MIGRATION", Access::Full, &P::postDriveGroupMigrationOperation},
-        {RestApi::GET, o + "/PROTECTION", Access::Session, &P::getDriveGroupProtectionOperation},
+        {RestApi::GET, o + "/PROTECTION", Access::Session, &P::getDriveGroupProtectionOperation,
+         Terms::ContentByAccess},
         {RestApi::POST, o + "/PROTECTION", Access::Full, &P::postDriveGroupProtectionOperation},
-        {RestApi::GET, o + "/CONFIGURATION", Access::Session, &P::getDriveGroupConfigurationOperation},
-        {RestApi::GET, o + "/TRANSPORT-READY", Access::Session, &P::getTransportReadyOperation},
+        {RestApi::GET, o + "/CONFIGURATION", Access::Session, &P::getDriveGroupConfigurationOperation,
+         Terms::ContentByAccess},
+        {RestApi::GET, o + "/TRANSPORT-READY", Access::Session, &P::getTransportReadyOperation,
+         Terms::ContentByAccess},
         {RestApi::POST, o + "/TRANSPORT-READY", Access::Full, &P::postTransportRedyOperation},
-        {RestApi::GET, o + "/HIDE", Access::Session, &P::getDriveGroupHideOperation},
+        {RestApi::GET, o + "/HIDE", Access::Session, &P::getDriveGroupHideOperation, Terms::ContentByAccess},
         {RestApi::POST, o + "/HIDE", Access::Full, &P::postDriveGroupHideOperation},
-        {RestApi::GET, o + "/SECURITY", Access::Session, &P::getDriveGroupSecurityOperation},
-        {RestApi::GET, o, Access::Session, &P::getDriveGroupOperations},
+        {RestApi::GET, o + "/SECURITY", Access::Session, &P::getDriveGroupSecurityOperation,
+         Terms::ContentByAccess},
+        {RestApi::GET, o, Access::Session, &P::getDriveGroupOperations, Terms::ContentByAccess},
     };
     return table;
 }

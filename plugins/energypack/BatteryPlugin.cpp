@@ -36,9 +36,11 @@ const RouteTable<BatteryPlugin>& BatteryPlugin::routes()
     static const std::string pack = "/servers/{server_id}/controllers/{controller_id}/energypack";
     static const RouteTable<P> table = {
         {RestApi::GET, pack, Access::Session, &P::getEnergyPackInfo},
-        {RestApi::GET, pack + "/Operations", Access::Session, &P::getEnergyPackOperations},
+        {RestApi::GET, pack + "/Operations", Access::Session, &P::getEnergyPackOperations,
+         Terms::ContentByAccess},
         {RestApi::POST, pack + "/Operations", Access::Full, &P::setEnergyPackOperations},
-        {RestApi::GET, pack + "/operations/LEARN", Access::Session, &P::getEnergyPackOperationLearn},
+        {RestApi::GET, pack + "/operations/LEARN", Access::Session, &P::getEnergyPackOperationLearn,
+         Terms::ContentByAccess},
         {RestApi::POST, pack + "/operations/LEARN", Access::Full, &P::setEnergyPackOperationLearn},
     };
     return table;

@@ -38,14 +38,16 @@ EventHandlerPlugin::~EventHandlerPlugin()
 const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
 {
     static const RouteTable<EventHandlerPlugin> table = {
-        {http::RestApi::GET, POLL_TEMPLATE, Access::Session, &EventHandlerPlugin::getEvent},
+        {http::RestApi::GET, POLL_TEMPLATE, Access::Session, &EventHandlerPlugin::getEvent,
+         Terms::SessionCookie},
         {http::RestApi::GET, "/nextEventSubscriptionUri_", Access::InProcessWithoutSession,
          &EventHandlerPlugin::getNextEventSubscriptionUri},
         {http::RestApi::PUT, "/event_", Access::InProcess, &EventHandlerPlugin::addEventInQ},
         {http::RestApi::GET, "/controller/{controller_id}/eventhistory", Access::Session,
          &EventHandlerPlugin::getEventHistory},
         {http::RestApi::POST, "/user_", Access::InProcess, &EventHandlerPlugin::addUser},
-        {http::RestApi::DELETE, "/user_", Access::InProcess, &EventHandlerPlugin::deleteUser},
+        {http::RestApi::DELETE, "/user_", Access::InProcess, &EventHandlerPlugin::deleteUser,
+         Terms::SessionCookie},
     };
     return table;
 }
@@ -104,13 +106,9 @@ HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const RequestTarget&, const jso
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. In-process children only: the row's access.
-    // 2. The session of the request's cookie.
-    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    if (cookie == nullptr) {
-        return reply.refusedWithoutBody();
-    }
+    // 2. The session of the request's cookie, which the row asks for.
     // 3.-5. Clean-up first, then the entry goes.
-    if (!unregisterClient(cookie->getSessionId())) {
+    if (!unregisterClient(getHTTPCommand()->getSessionCookie()->getSessionId())) {
         return reply.refusedWithoutBodyNotFound();
     }
     return HTTP::HTTP_SUCCESS_OK;

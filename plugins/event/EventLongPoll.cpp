@@ -83,12 +83,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, cons
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    // 1.
-    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    if (cookie == nullptr) {
-        return reply.refusedWithoutBody();
-    }
-    const http::SessionID session = cookie->getSessionId();
+    // 1. The row asks for the session cookie: a request without one was refused.
+    const http::SessionID session = getHTTPCommand()->getSessionCookie()->getSessionId();
     // 2. An index above the last number handed out stands for that number, so
     // that the first new event is delivered, not skipped.
     int index = eventIndexOf(params.text(EVENT_ID_VARIABLE));

@@ -47,6 +47,24 @@ bool hasAccess(Access access, const http::HTTPCommand& command, support::Reply& 
     return false;
 }
 
+// The session cookie that a row's handler works on.
+bool carriesSessionCookie(Terms terms, const http::HTTPCommand& command, support::Reply& reply)
+{
+    const bool asked = holds(terms, Terms::SessionCookie) || holds(terms, Terms::SessionCookieUnauthorized);
+    if (!asked || command.getSessionCookie() != nullptr) {
+        return true;
+    }
+    if (holds(terms, Terms::SessionCookie)) {
+        reply.refusedWithoutBody();
+        return false;
+    }
+    if (holds(terms, Terms::SessionCookieUnauthorized)) {
+        reply.refusedWithoutBodyUnauthorized();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool admitsRoute(const RouteFacts& facts, const http::HTTPCommand& command, const RequestTarget& params,
@@ -55,7 +73,7 @@ bool admitsRoute(const RouteFacts& facts, const http::HTTPCommand& command, cons
     if (facts.before != nullptr && !facts.before(params, reply)) {
         return false;
     }
-    return hasAccess(facts.access, command, reply);
+    return hasAccess(facts.access, command, reply) && carriesSessionCookie(facts.terms, command, reply);
 }
 
 bool admitsFromOutside(const RouteFacts& facts, const RequestTarget& params, support::Reply& reply)
@@ -89,6 +107,20 @@ const char* accessName(Access access)
         return "InProcessFullOrMonitor";
     }
     return "";
+}
+
+std::string termNames(Terms terms)
+{
+    std::string names;
+    const auto add = [&](Terms term, const char* name) {
+        if (holds(terms, term)) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+    };
+    add(Terms::SessionCookie, "session cookie");
+    add(Terms::SessionCookieUnauthorized, "session cookie (401)");
+    add(Terms::ContentByAccess, "content by access");
+    return names;
 }
 
 } // namespace plugins

@@ -9,6 +9,8 @@
 
 #include "hubrex_export.h"
 
+#include <string>
+
 namespace plugins {
 
 namespace support {
@@ -31,5 +33,9 @@ HUBREX_EXPORT bool admitsFromOutside(const RouteFacts& facts, const RequestTarge
 
 // The enumerator's name: "None", "Session", "Full", ...
 HUBREX_EXPORT const char* accessName(Access access);
+
+// The row's terms as docs/ROUTES.md shows them: "session cookie",
+// "session cookie (401)", "content by access", joined by ", "; empty for none.
+HUBREX_EXPORT std::string termNames(Terms terms);
 
 } // namespace plugins

@@ -39,6 +39,27 @@
 //
 //     {RestApi::POST, "/servers/{server_id}/flash", Access::Full, &P::flash, &P::checkServerId},
 //
+// What a handler's answer depends on besides the access is a term of the
+// row, a sixth member (after the prior check, or in its place), shown in
+// docs/ROUTES.md:
+//
+//   Terms::SessionCookie
+//              the handler works on the session its cookie names: a
+//              request without a session cookie (one made in process, a
+//              request from outside without one having been refused) is
+//              refused after the prior check and the access, 400 without a
+//              body.
+//   Terms::SessionCookieUnauthorized
+//              the same refused 401 without a body, as the plugin manager
+//              refuses a request from outside without a session.
+//   Terms::ContentByAccess
+//              the answer's content depends on the caller's access level
+//              (what a full-access session may do, a password only the
+//              monitor's session sees); nothing is refused for it.
+//
+//     {RestApi::GET, diag, Access::Session, &P::diag, &support::serverIdGiven,
+//      Terms::SessionCookie | Terms::ContentByAccess},
+//
 // The table is built once (a function-local static); the proxy's supported
 // APIs (RoutedPluginProxy) and the dispatch of each command
 // (BasePlugin::bindRoutes) both read it, so a route cannot lose its handler.
@@ -73,6 +94,25 @@ inline bool sessionNeeded(Access access)
     return access != Access::None && access != Access::InProcessWithoutSession;
 }
 
+// What a row states besides its access (see above); combined with |.
+enum class Terms : unsigned {
+    None = 0,
+    SessionCookie = 1u << 0,
+    SessionCookieUnauthorized = 1u << 1,
+    ContentByAccess = 1u << 2,
+};
+
+constexpr Terms operator|(Terms a, Terms b)
+{
+    return static_cast<Terms>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// Whether `terms` holds every term of `term`.
+constexpr bool holds(Terms terms, Terms term)
+{
+    return (static_cast<unsigned>(terms) & static_cast<unsigned>(term)) == static_cast<unsigned>(term);
+}
+
 // A check of the path values that answers ahead of the access check; false
 // once it answered on `reply`.
 using PriorCheck = bool (*)(const RequestTarget& params, support::Reply& reply);
@@ -81,16 +121,23 @@ using PriorCheck = bool (*)(const RequestTarget& params, support::Reply& reply);
 struct RouteFacts {
     Access access;
     PriorCheck before;
+    Terms terms;
     const char* file; // as the compiler named the declaring source file
     int line;
 };
 
 template <class P> struct Route {
     Route(http::RestApi::RestVerb_ rowVerb, std::string rowTemplate, Access rowAccess,
-          RouteHandler<P> rowHandler, PriorCheck rowBefore = nullptr, const char* file = __builtin_FILE(),
-          int line = __builtin_LINE())
+          RouteHandler<P> rowHandler, PriorCheck rowBefore = nullptr, Terms rowTerms = Terms::None,
+          const char* file = __builtin_FILE(), int line = __builtin_LINE())
         : verb(rowVerb), uriTemplate(std::move(rowTemplate)),
-          handler(rowHandler), facts{rowAccess, rowBefore, file, line}
+          handler(rowHandler), facts{rowAccess, rowBefore, rowTerms, file, line}
+    {
+    }
+    Route(http::RestApi::RestVerb_ rowVerb, std::string rowTemplate, Access rowAccess,
+          RouteHandler<P> rowHandler, Terms rowTerms, const char* file = __builtin_FILE(),
+          int line = __builtin_LINE())
+        : Route(rowVerb, std::move(rowTemplate), rowAccess, rowHandler, nullptr, rowTerms, file, line)
     {
     }
 

@@ -27,7 +27,7 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, vd, Access::Session, &P::getLogicalDriveInfo},
         {RestApi::GET, vd + "/physicalDevices", Access::Session, &P::getLogicalDrivePhysicalDevices},
-        {RestApi::GET, legacy, Access::Session, &P::getLogicalDriveInfoInDetail},
+        {RestApi::GET, legacy, Access::Session, &P::getLogicalDriveInfoInDetail, Terms::ContentByAccess},
         {RestApi::POST, legacy, Access::Full, &P::setPyrrhexDriveProperties},
         {RestApi::DELETE, legacy, Access::Full, &P::deleteLogicalDrive},
         {RestApi::PUT, vd, Access::Full, &P::updateLogicalDriveInfo, &steps::checkServerIdValue},

@@ -24,7 +24,7 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, "/controller/{controller_id}/logicaldrives", Access::Session, &P::getLogicalDrives},
         {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", Access::Session,
-         &P::getLogicalDriveOperations},
+         &P::getLogicalDriveOperations, Terms::ContentByAccess},
         {RestApi::GET, c + "/virtualdrives1", Access::Session, &P::getLogicalDriveList},
         {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", Access::Session,
          &P::getFreeHoles},

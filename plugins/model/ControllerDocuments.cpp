@@ -36,7 +36,7 @@ http::HTTPCommand::HTTPStatus_ answerDocument(const std::string& family, const B
 {
     const auto found = builders().find(family);
     if (found == builders().end() || found->second == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+        return support::Reply(response).refusedWithoutBodyNotFound();
     }
     return found->second(plugin, target, response);
 }

@@ -45,7 +45,7 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
         {http::RestApi::GET, c + "/phys/{phy_id}/operations/LINK-SPEED", Access::Session,
-         &P::getControllerPhyLinkSpeed},
+         &P::getControllerPhyLinkSpeed, Terms::ContentByAccess},
         {http::RestApi::POST, c + "/phys/{phy_id}/operations/LINK-SPEED", Access::Full,
          &P::setControllerPhyLinkSpeed},
         {http::RestApi::GET, c + "/phys", Access::Session, &P::getControllerPhys},
@@ -56,11 +56,11 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
         {http::RestApi::GET, c + "/connectors/{connector_id}/phys", Access::Session,
          &P::getControllerConnectorSpecificPhys},
         {http::RestApi::GET, c + "/phys/{phy_id}/operations", Access::Session,
-         &P::getControllerSpecificPhyOperations},
+         &P::getControllerSpecificPhyOperations, Terms::ContentByAccess},
         {http::RestApi::GET, c + "/lanes", Access::Session, &P::getControllerLanes},
         {http::RestApi::GET, c + "/lanes/{lane_id}", Access::Session, &P::getControllerLane},
         {http::RestApi::GET, c + "/lanes/{lane_id}/operations/LANE-SPEED", Access::Session,
-         &P::getControllerLaneOperation},
+         &P::getControllerLaneOperation, Terms::ContentByAccess},
         {http::RestApi::POST, c + "/lanes/{lane_id}/operations/LANE-SPEED", Access::Full,
          &P::setControllerLaneOperation},
     };

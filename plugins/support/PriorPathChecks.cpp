@@ -26,6 +26,12 @@ bool serverIdGiven(const RequestTarget& params, Reply& reply)
     return readServerId(params, reply, &Reply::schemaValidationError, serverId);
 }
 
+bool serverIdNamed(const RequestTarget& params, Reply& reply)
+{
+    std::string serverId;
+    return readServerId(params, reply, &Reply::missingServerId, serverId);
+}
+
 bool serverAndControllerIdsGiven(const RequestTarget& params, Reply& reply)
 {
     return serverAndControllerIds(params, reply, &Reply::schemaValidationError);

@@ -894,6 +894,16 @@ Reply::Status Reply::loginNotSupported()
     return fail(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE, JsonConstants::LOGIN_NOT_SUPPORTED);
 }
 
+json::Object Reply::loginKindOffered()
+{
+    return statusObject(SUCCESS_CODE, JsonConstants::SUCCESS);
+}
+
+json::Object Reply::directoryLoginNotConfigured()
+{
+    return statusObject(codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
+}
+
 Reply::Status Reply::gatewayError()
 {
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, GATEWAY_ERROR_CODE, GATEWAY_ERROR_TEXT);

@@ -304,6 +304,12 @@ public:
     Status invalidSession();
     // 200 {1, "Login not supported"}: no kind of login is offered.
     Status loginNotSupported();
+    // The status element of one kind of login in the login document:
+    // {0, "success"} for a kind that is offered, {69637, "Operation is
+    // either not allowed or not supported"} for a directory login whose
+    // server details are not configured (the kind is left out).
+    static json::Object loginKindOffered();
+    static json::Object directoryLoginNotConfigured();
 
     // --- The gateway ---
     // 500 {5069, "Gateway error"}: a managed server answered with a status
@@ -403,8 +409,6 @@ public:
     // 200 until a failure is recorded, then the failure's status.
     Status status() const { return m_status; }
 
-    // {"code": code, "description": description}, the element of "status".
-    static json::Object statusObject(std::uint64_t code, const std::string& description);
     // The decimal text of a code constant as a number (0 for a text that is none).
     static std::uint64_t codeOf(const char* codeText);
     // The code a command failure carries for the command table's text: the
@@ -413,6 +417,8 @@ public:
     static std::uint64_t commandFailureCode(const std::string& errorText);
 
 private:
+    // {"code": code, "description": description}, the element of "status".
+    static json::Object statusObject(std::uint64_t code, const std::string& description);
     void writeStatus(std::uint64_t code, const std::string& description);
     // Records a failure with its status object; after an earlier failure it
     // changes nothing and answers that failure's status.

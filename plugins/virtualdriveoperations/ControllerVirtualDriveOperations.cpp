@@ -50,7 +50,7 @@ public:
     {
         const DescriptorBody body = descriptorBody(operation);
         if (body == nullptr) {
-            return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+            return support::Reply(response).refusedWithoutBodyNotFound();
         }
         return guarded(response, [&]() {
             return inFrame(driveText, "/" + operation, DESCRIPTOR_POLICY, response,

@@ -15,6 +15,16 @@ put plugins/controller/Good.cpp '    return reply.internalFailure();'
 put plugins/controller/Good.cpp '    return reply.childRequestFailed();'
 put plugins/controller/Good.cpp '    const bool failure = reply.failed();'
 put build/test/Generated.cpp '    return reply.failure(status);'
+put plugins/support/Reply.cpp '    return statusObject(SUCCESS_CODE, JsonConstants::SUCCESS);'
+put plugins/support/PathValues.cpp '        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;'
+put plugins/framework/BasePlugin.cpp '        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;'
+put launcher/HubrexDispatch.cpp '        return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;'
+put plugins/auth/HostAuthenticator.cpp '        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;'
+put plugins/controller/Good.cpp '    return reply.refusedWithoutBodyNotFound();'
+put plugins/controller/Good.cpp '    if (status == HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE) {'
+put plugins/controller/Good.cpp '    return http::HTTPCommand::HTTP_SUCCESS_OK;'
+put plugins/controller/Good.cpp '    json::Object status = reply.loginKindOffered();'
+put tests/plugins/FakeHandler.cpp '        return HTTP::HTTP_CLIENT_ERROR_NOT_FOUND;'
 # Breaches: the first line of each is reported.
 put plugins/logicaldrive/Bad.cpp '    return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);'
 put gateway/Bad.cpp '    const Status status = plugins::support::Reply(command->getResponseBody())'
@@ -22,6 +32,10 @@ put gateway/Bad.cpp '                              .failure(http::HTTPCommand::H
 put launcher/Bad.h '    return reply->failure(error);'
 put plugins/family/bk/Bad.cpp '        status = reply . failure (error);'
 put tests/plugins/Bad.cpp '    reply.failure(HTTPCommand::HTTP_SUCCESS_OK);'
+put plugins/auth/Bad.cpp '        status = support::Reply::statusObject(support::Reply::codeOf("69637"), "failure");'
+put gateway/BadReturn.cpp '    return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;'
+put plugins/family/bk/BadReturn.cpp '            return HTTP::HTTP_SERVER_ERROR_INTERNAL ;'
+put plugins/model/BadReturn.cpp '        return HTTP_CLIENT_ERROR_BAD_REQUEST;'
 
 output=$(sh "$check" "$tree" 2>/dev/null)
 status=$?
@@ -31,20 +45,22 @@ if [ "$status" -eq 0 ]; then
     failed=1
 fi
 for breach in plugins/logicaldrive/Bad.cpp:1: gateway/Bad.cpp:2: launcher/Bad.h:1: plugins/family/bk/Bad.cpp:1: \
-    tests/plugins/Bad.cpp:1:; do
+    tests/plugins/Bad.cpp:1: plugins/auth/Bad.cpp:1: gateway/BadReturn.cpp:1: plugins/family/bk/BadReturn.cpp:1: \
+    plugins/model/BadReturn.cpp:1:; do
     if ! printf '%s\n' "$output" | grep -q "^$breach"; then
         echo "not reported: $breach"
         failed=1
     fi
 done
-for allowed in plugins/support/ plugins/controller/Good.cpp build/; do
+for allowed in plugins/support/ plugins/framework/ launcher/HubrexDispatch.cpp plugins/auth/HostAuthenticator.cpp \
+    plugins/controller/Good.cpp tests/plugins/FakeHandler.cpp build/; do
     if printf '%s\n' "$output" | grep -q "^$allowed"; then
         echo "reported although allowed: $allowed"
         failed=1
     fi
 done
-if [ "$(printf '%s\n' "$output" | grep -c .)" -ne 5 ]; then
-    echo "expected 5 reported lines, got:"
+if [ "$(printf '%s\n' "$output" | grep -c .)" -ne 9 ]; then
+    echo "expected 9 reported lines, got:"
     printf '%s\n' "$output"
     failed=1
 fi

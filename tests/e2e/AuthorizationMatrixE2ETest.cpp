@@ -15,6 +15,10 @@
 //     reason).
 //   - None of these requests sends a command to the controller: the
 //     simulator's trace stays as it was.
+//   - A read whose answer to a read-only session differs from its answer to
+//     a full-access one is on a row with the term "content by access", and
+//     a row with that term shows the difference in the walk or says here
+//     why it cannot.
 //
 // The APIs and their access come from the route rows themselves (ListRoutes,
 // a program that loads the same plugin libraries the way the server does),
@@ -31,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -57,6 +62,84 @@ const std::map<std::string, std::string> ANY_SESSION = {
     {"PUT /controller/{controller_id}/firmware/{file_id}",
      "the firmware PUT answers 200 and changes nothing (flashes go through the fw-flash operation)"},
 };
+
+// Reads whose answer changes from one call to the next whatever the
+// session, left out of the comparison, and why.
+const std::map<std::string, std::string> NOT_COMPARED = {
+    {"GET /servers/{server_id}/eventMonitoring/{event_id}", "a long poll: it waits for an event"},
+};
+
+// Rows with the term "content by access" whose two answers in the walk are
+// alike, and why.
+const char* const NONE_FOR_DRIVE_GROUP_0 =
+    "drive group 0 of the simulated controller allows the operation to neither session";
+const char* const NONE_FOR_VIRTUAL_DRIVE_0 =
+    "virtual drive 0 of the simulated controller allows the operation to neither session";
+const char* const NO_DRIVE_0 =
+    "device 0 is no drive of the simulated controller: both sessions get its failure";
+const std::map<std::string, std::string> ALIKE_IN_THE_WALK = {
+    {"GET /servers/{server_id}/alerts/actionConfig/{action_name}",
+     "\"0\" names no alert action; the password shows only to the monitor's own session, which no request "
+     "from outside carries"},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations/CONFIGURATION",
+     NONE_FOR_DRIVE_GROUP_0},
+    {"GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations/PROTECTION",
+     NONE_FOR_DRIVE_GROUP_0},
+    {"GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations/SECURITY",
+     NONE_FOR_DRIVE_GROUP_0},
+    {"GET /servers/{server_id}/controllers/{controller_id}/lanes/{lane_id}/operations/LANE-SPEED",
+     "lane 0 is refused to both sessions alike"},
+    {"GET /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations",
+     "device 0 is no drive of the simulated controller: no descriptor to differ"},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/CLEAR",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "COPYBACK",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/ERASE",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "LOCATE",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "REBUILD",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "REMOVAL",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "SECURITY",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/SPARE",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "STATE-CHANGE",
+     NO_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/"
+     "BACKGROUND-CONSISTENCY-CHECK",
+     NONE_FOR_VIRTUAL_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/EXPANSION",
+     NONE_FOR_VIRTUAL_DRIVE_0},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/TORVANE",
+     NONE_FOR_VIRTUAL_DRIVE_0},
+    {"GET /servers/{server_id}/zq/controller/{controller_id}/diag",
+     "controller 0 of the simulator is no ZQ controller: its document holds no allowed changes"},
+};
+
+const char* const CONTENT_BY_ACCESS = "content by access";
 
 bool inProcess(const Route& route)
 {
@@ -228,6 +311,49 @@ TEST_F(AuthorizationMatrix, InProcessApisRefuseEveryRequestFromOutside)
         }
     }
     EXPECT_LT(0u, walked);
+}
+
+// The same read as a read-only and as a full-access session: an answer that
+// differs is on a row that says its content depends on the access level.
+TEST_F(AuthorizationMatrix, AnswersThatDependOnTheAccessLevelAreOnRowsThatSaySo)
+{
+    std::set<std::string> differing;
+    std::map<std::string, std::string> alike; // the answer both sessions got
+    for (const Route& route : *s_routes) {
+        if (route.verb != "GET" || !route.handlerWritten || inProcess(route) || route.access == "Full" ||
+            NOT_COMPARED.count(route.key()) != 0) {
+            continue;
+        }
+        const HttpResponse reader = send(route, {s_cookie});
+        const HttpResponse admin = send(route, {s_adminCookie});
+        if (reader.status != admin.status || reader.body != admin.body) {
+            differing.insert(route.key());
+            EXPECT_TRUE(route.hasTerm(CONTENT_BY_ACCESS))
+                << route.key() << " (" << route.plugin << ") answers a read-only session " << reader.status
+                << " " << reader.body << "\nand a full-access one " << admin.status << " " << admin.body;
+        } else {
+            alike[route.key()] = std::to_string(admin.status) + " " + admin.body;
+        }
+    }
+    for (const Route& route : *s_routes) {
+        if (!route.hasTerm(CONTENT_BY_ACCESS)) {
+            continue;
+        }
+        EXPECT_TRUE(route.verb == "GET" && (route.access == "Session" || route.access == "Read"))
+            << route.key() << ": only a read that every session may make can differ by access";
+        EXPECT_NE(differing.count(route.key()) != 0, ALIKE_IN_THE_WALK.count(route.key()) != 0)
+            << route.key()
+            << (differing.count(route.key()) != 0
+                    ? " differs in the walk: take it off the list"
+                    : " answers both sessions alike in the walk: " + alike[route.key()]);
+    }
+    for (const auto& listed : ALIKE_IN_THE_WALK) {
+        EXPECT_TRUE(std::any_of(s_routes->begin(), s_routes->end(),
+                                [&](const Route& route) {
+                                    return route.key() == listed.first && route.hasTerm(CONTENT_BY_ACCESS);
+                                }))
+            << listed.first << " is no row with the term '" << CONTENT_BY_ACCESS << "'";
+    }
 }
 
 } // namespace

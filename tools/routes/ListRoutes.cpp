@@ -6,10 +6,10 @@
 //
 //     ListRoutes <plugin folder>
 //         one line per API, tab-separated:
-//         <verb> <template> <access> <session needed 0|1> <handler written 0|1> <plugin>
+//         <verb> <template> <access> <session needed 0|1> <handler written 0|1> <plugin> <terms>
 //     ListRoutes --markdown <source root> <plugin library>...
 //         the route list docs/ROUTES.md: verb, template, what the route does
-//         (tools/routes/descriptions.tsv), access and the row's declaration
+//         (tools/routes/descriptions.tsv), access, the row's terms and its declaration
 //         (file:line from the source root); exit status 1 when a route has
 //         no description or a description names no route
 //
@@ -82,7 +82,8 @@ void listForTests()
         std::cout << entry.first.get_verb_str() << '\t' << entry.first.get_uri() << '\t'
                   << (facts ? plugins::accessName(facts->access) : "") << '\t'
                   << (entry.first.isAuthenticationRequired() ? 1 : 0) << '\t'
-                  << (proxy.hasHandler(entry.second->index) ? 1 : 0) << '\t' << proxy.getPluginName() << '\n';
+                  << (proxy.hasHandler(entry.second->index) ? 1 : 0) << '\t' << proxy.getPluginName() << '\t'
+                  << (facts ? plugins::termNames(facts->terms) : "") << '\n';
     }
 }
 
@@ -122,17 +123,21 @@ bool listMarkdown(const std::string& root)
     for (const std::string& fault : descriptions.faults) {
         std::cerr << table << ": " << fault << "\n";
     }
-    std::cout << "# REST routes\n\n"
-                 "Every REST API the server registers (its built-in plugins and the plugin libraries it\n"
-                 "installs), one per line: verb, URI template, what it does, the access its route row\n"
-                 "declares (`plugins/framework/RouteTable.h`) and where the row is declared.\n"
-                 "docs/API.md shows the requests with their bodies.\n\n"
-                 "Written by `tools/routes/ListRoutes` from the route rows and the descriptions in\n"
-                 "`tools/routes/descriptions.tsv`; a test fails while this file and the rows disagree\n"
-                 "or a route has no description. Regenerate it with\n"
-                 "`cmake --build <build folder> --target routes-doc`.\n\n"
-                 "| Verb | Template | What it does | Access | Row |\n"
-                 "|---|---|---|---|---|\n";
+    std::cout
+        << "# REST routes\n\n"
+           "Every REST API the server registers (its built-in plugins and the plugin libraries it\n"
+           "installs), one per line: verb, URI template, what it does, the access its route row\n"
+           "declares (`plugins/framework/RouteTable.h`), the row's terms and where the row is declared.\n"
+           "A term says what else the answer depends on: \"session cookie\" (a request without one\n"
+           "is refused, 400 without a body, or 401 where it says so) and \"content by access\" (what\n"
+           "the answer holds depends on the caller's access level).\n"
+           "docs/API.md shows the requests with their bodies.\n\n"
+           "Written by `tools/routes/ListRoutes` from the route rows and the descriptions in\n"
+           "`tools/routes/descriptions.tsv`; a test fails while this file and the rows disagree\n"
+           "or a route has no description. Regenerate it with\n"
+           "`cmake --build <build folder> --target routes-doc`.\n\n"
+           "| Verb | Template | What it does | Access | Terms | Row |\n"
+           "|---|---|---|---|---|---|\n";
     for (const auto& entry : launcher::Hubrex::get_instance()->getApiList()) {
         const plugins::RouteFacts* facts = factsOf(*entry.second);
         const std::string route = entry.first.get_verb_str() + " " + entry.first.get_uri();
@@ -144,6 +149,7 @@ bool listMarkdown(const std::string& root)
         std::cout << "| " << entry.first.get_verb_str() << " | `" << entry.first.get_uri() << "` | "
                   << (description == descriptions.byRoute.end() ? "" : description->second) << " | "
                   << (facts ? plugins::accessName(facts->access) : "") << " | "
+                  << (facts ? plugins::termNames(facts->terms) : "") << " | "
                   << (facts ? declaration(*facts, entry.second->index, root) : "") << " |\n";
         if (description != descriptions.byRoute.end()) {
             descriptions.byRoute.erase(description);

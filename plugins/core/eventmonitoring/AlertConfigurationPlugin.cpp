@@ -102,7 +102,7 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, configuration, Access::Session, &P::getAlertConfiguration},
         {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", Access::Session,
-         &P::getActionsConfig},
+         &P::getActionsConfig, Terms::ContentByAccess},
         {RestApi::GET, "/alerts/event/{event_code}/severity/{severity_code}", Access::Session,
          &P::getAlertConfigurationByEventId},
         {RestApi::PUT, configuration, Access::Full, &P::updateAlertConfiguration},

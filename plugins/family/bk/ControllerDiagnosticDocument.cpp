@@ -372,8 +372,10 @@ http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin,
                                                 json::Object& response, std::string& kind)
 {
     support::Reply reply(response);
+    // The generic controller row reaches this builder too: a request
+    // without the session cookie is refused here for both.
     if (!target.sessionCookie) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        return reply.refusedWithoutBody();
     }
     bk::DiagnosticRequest document;
     document.serverId = target.serverId;

@@ -14,6 +14,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/BuiltMember.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
@@ -55,8 +56,9 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
         {RestApi::GET, bkController + "/configurationservice", Access::Session, &P::getConfigurationService},
         {RestApi::GET, controller + "/getTime", Access::InProcess, &P::getControllerTime},
         {RestApi::POST, controller + "/setTime", Access::InProcessFullOrMonitor, &P::setControllerTime},
-        {RestApi::GET, bkController + "/diag", Access::Session, &P::getControllerDiagInfo},
-        {RestApi::GET, cacheable, Access::Session, &P::getManageCacheInfo},
+        {RestApi::GET, bkController + "/diag", Access::Session, &P::getControllerDiagInfo,
+         &support::serverIdGiven, Terms::SessionCookie | Terms::ContentByAccess},
+        {RestApi::GET, cacheable, Access::Session, &P::getManageCacheInfo, Terms::ContentByAccess},
         {RestApi::POST, cacheable, Access::Full, &P::enableCaching},
         {RestApi::POST, bkControllers + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash},
         {RestApi::PUT, controller, Access::Full, &P::updateControllerProp},

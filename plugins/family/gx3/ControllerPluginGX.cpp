@@ -38,7 +38,8 @@ const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, gx3Controllers, Access::Session, &P::getControllerInfo},
         {RestApi::GET, gx3Controller + "/configurationservice", Access::Session, &P::getConfigurationService},
-        {RestApi::GET, gx3Controller + "/diag", Access::Session, &P::getControllerDiagInfo},
+        {RestApi::GET, gx3Controller + "/diag", Access::Session, &P::getControllerDiagInfo,
+         &support::serverIdGiven, Terms::SessionCookie | Terms::ContentByAccess},
         {RestApi::POST, gx3Controllers + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
          &support::serverIdGiven},
     };

@@ -115,8 +115,10 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::diagnostic(const BasePlugin& 
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
+    // The generic controller row reaches this builder too: a request
+    // without the session cookie is refused here for both.
     if (!target.sessionCookie) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        return reply.refusedWithoutBody();
     }
     const std::string& session = target.session;
     DocumentRequest document;

@@ -44,7 +44,8 @@ const RouteTable<ControllerPluginZQ>& ControllerPluginZQ::routes()
         {RestApi::GET, "/servers/{server_id}/zq/controllers/{controller_id}", Access::Session,
          &P::getControllerInfo},
         {RestApi::GET, zqController + "/configurationservice", Access::Session, &P::getConfigurationService},
-        {RestApi::GET, zqController + "/diag", Access::Session, &P::getControllerDiagInfo},
+        {RestApi::GET, zqController + "/diag", Access::Session, &P::getControllerDiagInfo,
+         Terms::ContentByAccess},
     };
     return table;
 }

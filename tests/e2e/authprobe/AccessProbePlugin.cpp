@@ -35,7 +35,8 @@ public:
     static const plugins::RouteTable<AccessProbePlugin>& routes()
     {
         static const plugins::RouteTable<AccessProbePlugin> table = {
-            {http::RestApi::GET, RESOURCE, plugins::Access::Session, &AccessProbePlugin::read},
+            {http::RestApi::GET, RESOURCE, plugins::Access::Session, &AccessProbePlugin::read,
+             plugins::Terms::ContentByAccess},
             {http::RestApi::PUT, RESOURCE, plugins::Access::Full, &AccessProbePlugin::change},
         };
         return table;

@@ -42,7 +42,9 @@ std::vector<Route> registeredRoutes(const std::string& lister, const std::string
         std::string written;
         if (std::getline(fields, route.verb, '\t') && std::getline(fields, route.uriTemplate, '\t') &&
             std::getline(fields, route.access, '\t') && std::getline(fields, session, '\t') &&
-            std::getline(fields, written, '\t') && std::getline(fields, route.plugin)) {
+            std::getline(fields, written, '\t') && std::getline(fields, route.plugin, '\t')) {
+            // The last field, empty for a row without terms.
+            std::getline(fields, route.terms);
             route.sessionNeeded = session == "1";
             route.handlerWritten = written == "1";
             if (route.uriTemplate.empty() || route.uriTemplate[0] != '/') {

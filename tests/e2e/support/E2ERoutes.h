@@ -3,7 +3,7 @@
 // The REST APIs the plugin manager registers, as the route lister
 // (tools/routes/ListRoutes.cpp) reports them for a plugin folder: the
 // built-in plugins and the plugin libraries in that folder, loaded the way
-// the server loads them, each with the access its route row declares.
+// the server loads them, each with the access and terms its route row declares.
 
 #include <string>
 #include <vector>
@@ -17,6 +17,9 @@ struct Route {
     bool sessionNeeded = true;
     bool handlerWritten = true;
     std::string plugin;
+    std::string terms; // the row's, as plugins::termNames names them
+
+    bool hasTerm(const std::string& term) const { return terms.find(term) != std::string::npos; }
 
     std::string key() const { return verb + " " + uriTemplate; }
     bool changesState() const { return verb == "POST" || verb == "PUT" || verb == "DELETE"; }

@@ -1,7 +1,8 @@
 // The access contract of route rows, enforced by the dispatch before a
 // handler runs: one probe row per access, reached with no session, the
 // monitor's session, a read-only and a full-access session, from outside
-// (authenticated by the plugin manager) and in-process (a clone).
+// (authenticated by the plugin manager) and in-process (a clone); then the
+// row terms, on probe rows and on the built-in rows that state them.
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
@@ -25,6 +26,7 @@ namespace {
 using http::HTTPCommand;
 using http::RestApi;
 using plugins::Access;
+using plugins::Terms;
 
 // A path check that refuses the value "bad" with 404, ahead of the access.
 bool probeIdKnown(const plugins::RequestTarget& params, plugins::support::Reply& reply)
@@ -55,6 +57,13 @@ public:
             {RestApi::POST, "/gate/inprocess-full", Access::InProcessFullOrMonitor, &GateProbe::ran},
             {RestApi::POST, "/gate/{probe_id}/prior", Access::Full, &GateProbe::ran, &probeIdKnown},
             {RestApi::POST, "/gate/unwritten", Access::Full, nullptr},
+            {RestApi::POST, "/gate/{probe_id}/cookie", Access::Session, &GateProbe::ran, &probeIdKnown,
+             Terms::SessionCookie},
+            {RestApi::POST, "/gate/cookie-401", Access::Session, &GateProbe::ran,
+             Terms::SessionCookieUnauthorized | Terms::ContentByAccess},
+            {RestApi::POST, "/gate/inprocess-cookie", Access::InProcess, &GateProbe::ran,
+             Terms::SessionCookie},
+            {RestApi::POST, "/gate/by-access", Access::Session, &GateProbe::ran, Terms::ContentByAccess},
         };
         return table;
     }
@@ -198,13 +207,17 @@ protected:
         return nullptr;
     }
 
+public:
     // The answer to POST `path`: a refusal of the plugin manager's
     // authentication, or the command's status and body.
     static Answer post(const std::string& path, Caller caller, Origin origin)
     {
+        return send(RestApi::POST, path, caller, origin);
+    }
+    static Answer send(RestApi::RestVerb_ verb, const std::string& path, Caller caller, Origin origin)
+    {
         std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(cookieOf(caller), "/api"));
-        std::unique_ptr<HTTPCommand> command(
-            parent->clone(RestApi(RestApi::POST, path, true), json::Object()));
+        std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(verb, path, true), json::Object()));
         if (origin == Origin::Outside) {
             command.reset(new OutsideRequest(command.release()));
         }
@@ -236,6 +249,18 @@ const char* callerName(Caller caller)
 {
     const char* const names[] = {"no session", "monitor", "read-only", "full access"};
     return names[static_cast<int>(caller)];
+}
+
+// Each POST of `cases` answers as the case says.
+template <class Cases> void expectEach(const Cases& cases)
+{
+    for (const Case& c : cases) {
+        const Answer answer = RouteAccess::post(c.path, c.caller, c.origin);
+        const std::string where = std::string(c.path) + ", " + callerName(c.caller) +
+                                  (c.origin == Origin::Outside ? ", outside" : ", in-process");
+        EXPECT_EQ(c.status, answer.status) << where;
+        EXPECT_EQ(c.body, answer.body) << where;
+    }
 }
 
 TEST_F(RouteAccess, EachAccessAnswersEachCallerAsDeclared)
@@ -288,13 +313,7 @@ TEST_F(RouteAccess, EachAccessAnswersEachCallerAsDeclared)
                                              : DENIED});
         }
     }
-    for (const Case& c : cases) {
-        const Answer answer = post(c.path, c.caller, c.origin);
-        const std::string where = std::string(c.path) + ", " + callerName(c.caller) +
-                                  (c.origin == Origin::Outside ? ", outside" : ", in-process");
-        EXPECT_EQ(c.status, answer.status) << where;
-        EXPECT_EQ(c.body, answer.body) << where;
-    }
+    expectEach(cases);
 }
 
 // A row's prior check answers ahead of its access; the access answers ahead
@@ -315,6 +334,56 @@ TEST_F(RouteAccess, PriorCheckThenAccessThenHandler)
         const Answer answer = post(c.path, c.caller, c.origin);
         EXPECT_EQ(c.status, answer.status) << c.path << ", " << callerName(c.caller);
         EXPECT_EQ(c.body, answer.body) << c.path << ", " << callerName(c.caller);
+    }
+}
+
+// A row that works on the session its cookie names refuses a request
+// without one (only an in-process request can come so far without it) after
+// its prior check and its access, and before its handler; a row whose content
+// depends on the access level refuses nothing for it.
+TEST_F(RouteAccess, SessionCookieTermRefusesARequestWithoutTheCookie)
+{
+    const char* const badId = R"({"status":[{"code":69633,"description":"Schema validation error"}]})";
+    const Case cases[] = {
+        {"/gate/bad/cookie", Caller::NoSession, Origin::InProcess, 404, badId},
+        {"/gate/good/cookie", Caller::NoSession, Origin::InProcess, 400, "{}"},
+        {"/gate/good/cookie", Caller::NoSession, Origin::Outside, 401, NOT_AUTHENTICATED},
+        {"/gate/good/cookie", Caller::Monitor, Origin::InProcess, 200, RAN},
+        {"/gate/good/cookie", Caller::ReadOnly, Origin::Outside, 200, RAN},
+        {"/gate/cookie-401", Caller::NoSession, Origin::InProcess, 401, "{}"},
+        {"/gate/cookie-401", Caller::ReadOnly, Origin::InProcess, 200, RAN},
+        {"/gate/inprocess-cookie", Caller::NoSession, Origin::InProcess, 400, "{}"},
+        {"/gate/inprocess-cookie", Caller::FullAccess, Origin::Outside, 400, "{}"},
+        {"/gate/inprocess-cookie", Caller::ReadOnly, Origin::InProcess, 200, RAN},
+        {"/gate/by-access", Caller::NoSession, Origin::InProcess, 200, RAN},
+        {"/gate/by-access", Caller::ReadOnly, Origin::Outside, 200, RAN},
+    };
+    expectEach(cases);
+}
+
+// The built-in rows that work on their session, reached in process without a
+// cookie: each keeps the refusal its handler gave before the row stated it,
+// after the server id's own answer.
+TEST_F(RouteAccess, BuiltInRowsRefuseARequestWithoutTheirSessionCookie)
+{
+    struct BuiltIn {
+        RestApi::RestVerb_ verb;
+        const char* path;
+        int status;
+        const char* body;
+    };
+    const BuiltIn cases[] = {
+        {RestApi::DELETE, "/servers/0/login", 401, "{}"},
+        {RestApi::GET, "/servers/0/session", 401, "{}"},
+        {RestApi::GET, "/servers/0/eventMonitoring/0", 400, "{}"},
+        {RestApi::DELETE, "/user_", 400, "{}"},
+        {RestApi::GET, "/servers/0/bk/controller/0/diag", 400, "{}"},
+        {RestApi::GET, "/servers/0/gx3/controller/0/diag", 400, "{}"},
+    };
+    for (const BuiltIn& c : cases) {
+        const Answer answer = send(c.verb, c.path, Caller::NoSession, Origin::InProcess);
+        EXPECT_EQ(c.status, answer.status) << c.path;
+        EXPECT_EQ(c.body, answer.body) << c.path;
     }
 }
 
