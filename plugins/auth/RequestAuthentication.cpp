@@ -14,7 +14,6 @@ namespace auth {
 
 namespace {
 const char* const SERVER_ID_VARIABLE = "{server_id}";
-const char* const LOCAL_SERVER = "0";
 
 std::string lowerCase(std::string text)
 {
@@ -42,13 +41,11 @@ bool registeredValues(const http::HTTPCommand& command, http::RestApi::Parameter
 // the two names, "" for a server id that is neither.
 std::string otherNameOfThisServer(const std::string& serverId, const std::string& machineId)
 {
-    if (machineId.empty() || machineId == LOCAL_SERVER) {
+    if (machineId.empty() || machineId == utils::LOCAL_SERVER_ID ||
+        !utils::namesThisServer(serverId, machineId)) {
         return std::string();
     }
-    if (serverId == LOCAL_SERVER) {
-        return machineId;
-    }
-    return lowerCase(serverId) == machineId ? LOCAL_SERVER : std::string();
+    return serverId == utils::LOCAL_SERVER_ID ? machineId : utils::LOCAL_SERVER_ID;
 }
 
 } // namespace

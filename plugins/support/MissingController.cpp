@@ -5,6 +5,7 @@
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
+#include "utils/ServerIdentity.h"
 
 #include <cstdint>
 #include <string>
@@ -12,18 +13,12 @@
 namespace plugins {
 namespace support {
 
-namespace {
-
-const char* const LOCAL_SERVER = "0";
-
-} // namespace
-
 bool namesMissingController(const RequestTarget& params, const http::HTTPCommand& command)
 {
     const PathId& controller = params.controller();
     // The older templates name no server: they act on this one.
     const bool namesServer = params.values().count(RequestTarget::SERVER_ID) != 0;
-    const std::string serverId = namesServer ? params.serverId() : LOCAL_SERVER;
+    const std::string serverId = namesServer ? params.serverId() : utils::LOCAL_SERVER_ID;
     if (!controller.inRange() || serverId.empty() || namesRemoteServer(serverId)) {
         return false;
     }
