@@ -6,13 +6,11 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
-
-namespace launcher {
-class IGatewayManager;
-}
 #include "plugins/framework/RoutedPluginProxy.h"
 
 namespace plugins {
+
+class GatewayEntry;
 
 class GatewayPlugin : public BasePlugin {
 public:
@@ -36,6 +34,6 @@ public:
 };
 
 // The gateway manager once the proxy has started; null before.
-launcher::IGatewayManager* startedGatewayManager();
+GatewayEntry* startedGatewayManager();
 
 } // namespace plugins

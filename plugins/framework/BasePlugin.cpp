@@ -37,6 +37,11 @@ const BasePluginProxy* BasePlugin::getProxy() const
     return m_proxy;
 }
 
+const PluginHost& BasePlugin::host() const
+{
+    return *m_proxy->getHost();
+}
+
 RegisteredRestApis& BasePlugin::getRegisteredRestApis()
 {
     static RegisteredRestApis registered;
@@ -152,7 +157,7 @@ void BasePlugin::doDELETE()
 http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, json::Object* response,
                                                     const char* logText) const
 {
-    pluginHost().execute(child);
+    host().execute(child);
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
     utils::formatted_log_t(utils::DEBUG, logText) % status;
     if (response != nullptr) {

@@ -382,7 +382,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
     document.controllerIdText = params.controller().text();
     document.requestUri = getHTTPCommand()->getRequestURI();
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
-    document.fullAccess = pluginHost().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
+    document.fullAccess = host().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
