@@ -39,7 +39,10 @@ const BasePluginProxy* BasePlugin::getProxy() const
 
 const PluginHost& BasePlugin::host() const
 {
-    return *m_proxy->getHost();
+    // A plugin object made without a proxy, or by a proxy made without a
+    // host, asks the process's.
+    const PluginHost* own = m_proxy != nullptr ? m_proxy->getHost() : nullptr;
+    return own != nullptr ? *own : pluginHost();
 }
 
 RegisteredRestApis& BasePlugin::getRegisteredRestApis()
