@@ -4,7 +4,7 @@
 #include "compat/cim/CimClient.h"
 #include "compat/cim/CimException.h"
 #include "compat/cim/CimPermissions.h"
-#include "plugins/auth/Authenticator.h"
+#include "plugins/support/LoginCredentials.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -86,7 +86,7 @@ http::HTTPCommand::HTTPStatus_ CIMAuthenticator::authenticate(const json::Object
     std::string user;
     std::string password;
     const PasswordWipe wipe{password};
-    Authenticator::readCredentials(request, user, password);
+    support::readCredentials(request, user, password);
     // 2.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::CIMAuthenticator::authenticate");
     utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' Username '%2%'") % Type() % user;
@@ -130,7 +130,7 @@ http::HTTPCommand::HTTPStatus_ CIMAuthenticator::authenticate(const json::Object
 void CIMAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
     LOG_FUNCTION_ENTRY();
-    Authenticator::describeCaseRule(JsonConstants::AUTHENTICATION_TYPE_HOST, entry, status);
+    support::describeCaseRule(JsonConstants::AUTHENTICATION_TYPE_HOST, entry, status);
 }
 
 } // namespace plugins

@@ -10,7 +10,7 @@
 // Nothing is kept between calls: each call makes its own connection, closes
 // it whatever the result, and never writes the password anywhere.
 
-#include "plugins/auth/RemoteAuthenticator.h"
+#include "plugins/framework/RemoteAuthenticator.h"
 
 #include <string>
 

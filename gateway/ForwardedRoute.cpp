@@ -1,6 +1,6 @@
 #include "gateway/ForwardedRoute.h"
 
-#include "launcher/FirmwareUploadStep.h"
+#include "plugins/support/UploadForm.h"
 #include "utils/StringHelper.h"
 
 namespace gateway {
@@ -13,8 +13,7 @@ ForwardedRoute classifyRoute(const http::RestApi& registered, const http::RestAp
         utils::StringHelper::compare_ignore_case(registered.get_uri(), "/servers/{server_id}/login");
     route.login = loginResource && verb == http::RestApi::POST;
     route.logout = loginResource && verb == http::RestApi::DELETE;
-    route.upload =
-        verb == http::RestApi::POST && launcher::FirmwareUploadStep::isUpload("POST", request.get_uri());
+    route.upload = verb == http::RestApi::POST && plugins::support::isUploadPath("POST", request.get_uri());
     const http::RestApi::Segments& segments = registered.get_segments();
     route.report = verb == http::RestApi::POST && segments.size() >= 2 &&
                    segments[segments.size() - 2].folded == "operations" && segments.back().folded == "report";

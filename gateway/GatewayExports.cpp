@@ -16,7 +16,7 @@ plugins::RemoteAuthenticatorRegistration<plugins::CIMAuthenticator> s_cimAuthent
 ORVIK_PLUGIN_LIBRARY_EXPORTS(plugins::LOAD_ORDER_GATEWAY)
 
 // The gateway manager through which a gateway installation runs every request; null until the start-up.
-extern "C" __attribute__((visibility("default"))) launcher::IGatewayManager* getInstance()
+extern "C" __attribute__((visibility("default"))) plugins::GatewayEntry* getInstance()
 {
     return plugins::startedGatewayManager();
 }

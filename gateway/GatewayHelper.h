@@ -1,7 +1,7 @@
 #pragma once
 
 // The file of an upload forwarded to a managed server. The front web
-// server's upload step (launcher/FirmwareUploadStep) stores the file of an
+// server's upload step stores the file of an
 // upload request here and hands the request on with a body of its own
 // making that names the stored file (plugins/support/UploadForm). Only that
 // file is ever sent: a path the client wrote anywhere is never read.

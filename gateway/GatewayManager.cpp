@@ -6,11 +6,11 @@
 
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
-#include "launcher/Hubrex.h"
-#include "launcher/SessionManager.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
+#include "utils/ServerIdentity.h"
 #include "json/Array.h"
 #include "json/Elements.h"
 
@@ -39,6 +39,11 @@ GatewayManager& GatewayManager::get_instance()
 {
     static GatewayManager manager;
     return manager;
+}
+
+void GatewayManager::start(const plugins::PluginHost& host)
+{
+    m_host = &host;
 }
 
 Status GatewayManager::execute(http::HTTPCommand* command)
@@ -79,7 +84,7 @@ Status GatewayManager::execute(http::HTTPCommand* command)
 
 const http::RestApi* GatewayManager::registeredApi(const http::HTTPCommand& command) const
 {
-    const Hubrex::RestApiMap& apis = Hubrex::get_instance()->getApiList();
+    const plugins::PluginHost::RestApiMap& apis = m_host->getApiList();
     const auto found = apis.find(*command.getRestApi());
     return found != apis.end() ? &found->first : nullptr;
 }
@@ -97,7 +102,7 @@ GatewayManager::Destination GatewayManager::route(http::HTTPCommand& command, Se
     http::RestApi::ParameterMap values;
     registered->get_parameter_values(*restApi, values);
     const auto id = values.find(SERVER_ID);
-    if (id == values.end() || id->second.empty() || id->second == "0") {
+    if (id == values.end() || id->second.empty() || id->second == utils::LOCAL_SERVER_ID) {
         return Destination::Local;
     }
     if (!serverInfo(command, id->second, server)) {
@@ -158,7 +163,7 @@ Status GatewayManager::executeHubrex(http::HTTPCommand* command) const
 {
     // The dispatcher answers 200 once a handler ran and leaves the handler's
     // status in the command: keep that one (a refused login stays 401).
-    const Status status = Hubrex::get_instance()->execute(command);
+    const Status status = m_host->execute(command);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         command->setResponseStatus(status);
     }
@@ -171,7 +176,7 @@ Status GatewayManager::renewLocally(http::HTTPCommand* command, const Server& se
     // Only a live session of this server, for a VMware host that has its own login.
     const http::SessionCookie* cookie = command->getSessionCookie();
     if (cookie == nullptr || server.agentId != CIM_AGENT_ID ||
-        SessionManager::get_instance()->verifySession(cookie->getSessionId(), std::string()) !=
+        plugins::sessionStore().verifySession(cookie->getSessionId(), std::string()) !=
             http::HTTPCommand::HTTP_SUCCESS_OK) {
         return gone;
     }

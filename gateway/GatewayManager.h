@@ -12,8 +12,8 @@
 
 #include "gateway/HttpClient.h"
 
-#include "launcher/IGatewayManager.h"
-
+#include "plugins/framework/GatewayEntry.h"
+#include "plugins/framework/PluginHost.h"
 #include "json/Object.h"
 
 #include <memory>
@@ -23,9 +23,13 @@
 
 namespace launcher {
 
-class GatewayManager : public IGatewayManager {
+class GatewayManager : public plugins::GatewayEntry {
 public:
     static GatewayManager& get_instance();
+
+    // Keeps the host that runs the requests that stay here (the gateway
+    // plugin's start-up hands its own over).
+    void start(const plugins::PluginHost& host);
 
     http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command) override;
     std::string getVersion() const { return "1.00.00"; }
@@ -64,6 +68,7 @@ private:
     // (else 410 saying so).
     http::HTTPCommand::HTTPStatus_ renewLocally(http::HTTPCommand* command, const Server& server);
 
+    const plugins::PluginHost* m_host = nullptr;
     std::mutex m_clientsMutex;
     std::set<std::shared_ptr<gateway::HttpClient>> m_clients;
     bool m_shutDown = false;

@@ -13,10 +13,10 @@ namespace plugins {
 
 namespace {
 const int GATEWAY_PLUGIN_ID = 6;
-std::atomic<launcher::IGatewayManager*> g_manager{nullptr};
+std::atomic<GatewayEntry*> g_manager{nullptr};
 } // namespace
 
-launcher::IGatewayManager* startedGatewayManager()
+GatewayEntry* startedGatewayManager()
 {
     return g_manager.load();
 }
@@ -47,7 +47,9 @@ void GatewayPluginProxy::startup(const plugins::PluginHost* host)
                           "sources: managed-server lists are not protected. Set managed_server_list_key and "
                           "managed_server_list_iv in conf/Orvik.conf before the first list is written");
     }
-    g_manager.store(&launcher::GatewayManager::get_instance());
+    launcher::GatewayManager& manager = launcher::GatewayManager::get_instance();
+    manager.start(*host);
+    g_manager.store(&manager);
 }
 
 void GatewayPluginProxy::shutdown()

@@ -7,11 +7,9 @@
 #include "gateway/ManagedServerPlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 
-namespace launcher {
-class IGatewayManager;
-}
-
 namespace plugins {
+
+class GatewayEntry;
 
 class GatewayPluginProxy : public RoutedPluginProxy<ManagedServerPlugin> {
 public:
@@ -27,6 +25,6 @@ public:
 };
 
 // The gateway manager once the proxy has started; null before.
-launcher::IGatewayManager* startedGatewayManager();
+GatewayEntry* startedGatewayManager();
 
 } // namespace plugins

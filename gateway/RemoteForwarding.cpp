@@ -8,8 +8,8 @@
 #include "gateway/StoredLogin.h"
 
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
-#include "launcher/SessionUpdate.h"
+#include "plugins/framework/SessionStore.h"
+#include "plugins/framework/SessionUpdate.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/ReportFiles.h"
 #include "plugins/support/RequestContext.h"
@@ -106,8 +106,7 @@ bool RemoteForwarding::localAccess()
         m_command.setResponseStatus(reply.refusedWithoutBodyUnauthorized());
         return false;
     }
-    const Status verdict =
-        launcher::SessionManager::get_instance()->verifySession(session->getSessionId(), std::string());
+    const Status verdict = plugins::sessionStore().verifySession(session->getSessionId(), std::string());
     if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
         m_command.setResponseStatus(reply.passedOnWithoutBody(verdict));
         return false;
@@ -243,7 +242,7 @@ void RemoteForwarding::processRemoteHost()
         return;
     }
     m_client->setDeadline(std::chrono::steady_clock::now() + FORWARD_TIME);
-    const launcher::SessionUpdate busy(&m_command);
+    const plugins::SessionUpdate busy(plugins::sessionStore(), &m_command);
     if (m_route.upload &&
         !GatewayHelper::get_instance().storedUploadFile(m_command.getRequestBodyInString(), m_upload)) {
         m_upload = UploadFile();

@@ -1,6 +1,6 @@
 #include "gateway/RemoteSessions.h"
 
-#include "launcher/SessionManager.h"
+#include "plugins/framework/SessionStore.h"
 
 #include <set>
 
@@ -45,8 +45,8 @@ void RemoteSessions::forgetEndedSessions()
     }
     std::set<std::string> ended;
     for (const std::string& session : local) {
-        if (launcher::SessionManager::get_instance()->verifySession(
-                http::SessionID(session), std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        if (plugins::sessionStore().verifySession(http::SessionID(session), std::string()) !=
+            http::HTTPCommand::HTTP_SUCCESS_OK) {
             ended.insert(session);
         }
     }

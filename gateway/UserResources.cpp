@@ -3,7 +3,7 @@
 #include "gateway/ManagedServerPlugin.h"
 
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "utils/Preferences.h"
@@ -62,8 +62,7 @@ bool checkRequest(const http::HTTPCommand& command, const RequestTarget& params,
         return false;
     }
     session = cookie->getSessionId();
-    if (launcher::SessionManager::get_instance()->verifySession(session, std::string()) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (sessionStore().verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         status = reply.invalidSession();
         return false;
     }
@@ -82,8 +81,8 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
     if (!checkRequest(*getHTTPCommand(), params, reply, status, session)) {
         return status;
     }
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    const std::string user = sessions->getUserName(session);
+    SessionStore& sessions = sessionStore();
+    const std::string user = sessions.getUserName(session);
     std::string lowered = user;
     utils::StringHelper::to_lower(lowered);
     const std::string userId = params.text("{user_id}");
@@ -92,7 +91,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
     }
     const std::string uri = getHTTPCommand()->getRequestURI();
     reply.success();
-    response["value"] = userDocument(uri, user, sessions->getAccessLevel(session));
+    response["value"] = userDocument(uri, user, sessions.getAccessLevel(session));
     return reply.success();
 }
 
@@ -106,11 +105,11 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const RequestTarge
     if (!checkRequest(*getHTTPCommand(), params, reply, status, session)) {
         return status;
     }
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    const std::string user = sessions->getUserName(session);
+    SessionStore& sessions = sessionStore();
+    const std::string user = sessions.getUserName(session);
     const std::string uri = getHTTPCommand()->getRequestURI();
     json::Array values;
-    values.Insert(userDocument(uri + "/" + user, user, sessions->getAccessLevel(session)));
+    values.Insert(userDocument(uri + "/" + user, user, sessions.getAccessLevel(session)));
     reply.success();
     response["values"] = values;
     response["count"] = json::Number(1);

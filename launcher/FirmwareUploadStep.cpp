@@ -14,31 +14,13 @@
 
 #include <climits>
 #include <cstdlib>
-#include <vector>
 
 namespace launcher {
 
 namespace {
 
 const char* const BODY_FOLDER = "/server/upload_tmp";
-const char* const POST = "POST";
 const std::string::size_type BODY_FILE_NAME_LENGTH = 10;
-
-std::vector<std::string> segmentsOf(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    std::vector<std::string> segments;
-    std::string::size_type begin = 0;
-    for (std::string::size_type slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', begin)) {
-        segments.push_back(path.substr(begin, slash - begin));
-        begin = slash + 1;
-    }
-    segments.push_back(path.substr(begin));
-    return segments;
-}
 
 // nginx names its body files with ten decimal digits.
 bool isBodyFileName(const std::string& name)
@@ -147,24 +129,13 @@ std::string handlerBody(const http::FCGIHTTPCommand& command, const BodyFile& bo
 const char* const FirmwareUploadStep::BODY_FILE_PARAMETER = "ORVIK_UPLOAD_BODY_FILE";
 const std::size_t FirmwareUploadStep::MAX_BODY_SIZE = std::size_t{20} * 1024 * 1024;
 
-bool FirmwareUploadStep::isUpload(const std::string& method, const std::string& restPath)
-{
-    if (method != POST) {
-        return false;
-    }
-    const std::vector<std::string> segments = segmentsOf(restPath);
-    return (segments.size() == 3 && segments[0].empty() && segments[1] == "controllers" &&
-            segments[2] == "firmwares") ||
-           (segments.size() == 5 && segments[0].empty() && segments[1] == "servers" &&
-            segments[3] == "operations" && segments[4] == "upload-file");
-}
-
 void FirmwareUploadStep::apply(http::FCGIHTTPCommand& command)
 {
     try {
         const http::RestApi* api = command.getRestApi();
         if (api == nullptr ||
-            !isUpload(command.getRequestHeader(http::FCGIHTTPCommand::REQUEST_METHOD), api->get_uri())) {
+            !plugins::support::isUploadPath(command.getRequestHeader(http::FCGIHTTPCommand::REQUEST_METHOD),
+                                            api->get_uri())) {
             return;
         }
         // Only an upload with a live session (which nginx checked before it

@@ -6,7 +6,8 @@
 // folder, <install home>/server/upload_tmp, and passes only that file's path
 // as the FastCGI parameter ORVIK_UPLOAD_BODY_FILE. Before the request is
 // dispatched this step
-//   - looks at that file only for one of the two upload requests with a
+//   - looks at that file only for one of the two upload requests
+//     (support::isUploadPath, plugins/support/UploadForm.h) with a
 //     live session, and only when it is a regular file directly in the
 //     upload body folder under a name as nginx gives its body files (ten
 //     digits): any other request that names a file leaves it alone;
@@ -36,10 +37,6 @@ public:
     static const char* const BODY_FILE_PARAMETER;
     // The largest body the step reads (nginx refuses larger ones itself).
     static const std::size_t MAX_BODY_SIZE;
-
-    // True for a POST whose REST path (lower case, without the URI prefix,
-    // trailing "/" ignored) is one of the two upload paths.
-    static bool isUpload(const std::string& method, const std::string& restPath);
 
     // Runs the step on a request before it is dispatched; a request that
     // is no upload keeps its body. Never throws.

@@ -5,6 +5,7 @@
 #include "http/RestApi.h"
 #include "launcher/FirmwareUploadStep.h"
 #include "plugins/support/Reply.h"
+#include "plugins/support/UploadForm.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 
@@ -232,7 +233,7 @@ bool refuseRequest(http::HTTPCommand& command)
         return false;
     }
     const http::RestApi* api = command.getRestApi();
-    const bool uploadPath = api != nullptr && FirmwareUploadStep::isUpload(method, api->get_uri());
+    const bool uploadPath = api != nullptr && plugins::support::isUploadPath(method, api->get_uri());
     if (acceptedBodyType(contentType, uploadPath)) {
         return false;
     }

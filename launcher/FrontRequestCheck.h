@@ -18,7 +18,7 @@
 //   - a POST, PUT or DELETE with a body answers 415 {2, "Unsupported media
 //     type"} unless its Content-Type is application/json (parameters such as
 //     "; charset=utf-8" allowed), or multipart/form-data on the two upload
-//     paths (FirmwareUploadStep::isUpload). So the types a form posts without
+//     paths (support::isUploadPath). So the types a form posts without
 //     asking (text/plain, form-urlencoded) never reach a handler. Without a
 //     body the same holds for a request that a browser sent (it carries
 //     Origin, Referer or Sec-Fetch-Site) with a Content-Type: an empty form

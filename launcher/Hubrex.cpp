@@ -1,7 +1,7 @@
 #include "launcher/Hubrex.h"
 
-#include "launcher/IGatewayManager.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/GatewayEntry.h"
 #include "plugins/framework/PluginTypes.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "utils/Logger.h"
@@ -12,8 +12,6 @@
 #include <exception>
 
 namespace launcher {
-
-IGatewayManager::~IGatewayManager() = default;
 
 std::string Hubrex::m_specialSessionID;
 std::string Hubrex::m_specialSessionID2;
@@ -159,7 +157,7 @@ void* Hubrex::getLibPtr(std::uint32_t libraryId) const
     return found == m_libraries.end() ? nullptr : found->second;
 }
 
-IGatewayManager* Hubrex::getGatewayManagerInstance() const
+plugins::GatewayEntry* Hubrex::getGatewayManagerInstance() const
 {
     // Job threads ask concurrently; the first finder caches the manager.
     std::lock_guard<std::mutex> guard(m_gatewayMutex);
@@ -170,7 +168,7 @@ IGatewayManager* Hubrex::getGatewayManagerInstance() const
         utils::formatted_log_t(utils::DEBUG, "pGatewayManagerGetInstance object :'%1%'") % address;
         if (address != nullptr) {
             try {
-                using GetInstance = IGatewayManager* (*)();
+                using GetInstance = plugins::GatewayEntry* (*)();
                 m_gatewayManager = reinterpret_cast<GetInstance>(address)();
             } catch (const std::exception&) {
                 utils::formatted_log_t(utils::ERROR, "Library failed to get the gateway::get_instance");

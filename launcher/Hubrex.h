@@ -31,12 +31,11 @@
 
 namespace plugins {
 class BasePluginProxy;
+class GatewayEntry;
 struct RestApiStatistics;
 } // namespace plugins
 
 namespace launcher {
-
-class IGatewayManager;
 
 class HUBREX_EXPORT Hubrex : public plugins::PluginHost {
 public:
@@ -70,7 +69,7 @@ public:
     // The handle of the loaded plugin library with that identifier, or null.
     void* getLibPtr(std::uint32_t libraryId) const override;
     // The Gateway library's manager, or null when that library is not loaded.
-    IGatewayManager* getGatewayManagerInstance() const;
+    plugins::GatewayEntry* getGatewayManagerInstance() const;
     std::string getVersion() const override;
     const RestApiMap& getApiList() const override;
     // True when a loaded plugin serves the REST API (an in-process call of it
@@ -127,7 +126,7 @@ private:
 
     const std::string m_version;
     std::atomic<bool> m_statisticsOn;
-    mutable IGatewayManager* m_gatewayManager;
+    mutable plugins::GatewayEntry* m_gatewayManager;
     mutable std::mutex m_gatewayMutex;
     plugins::BasePluginProxy* m_authenticationProxy;
     RestApiMap m_restApis;

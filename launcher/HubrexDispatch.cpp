@@ -5,11 +5,11 @@
 #include "http/SessionCookie.h"
 #include "launcher/EscapedException.h"
 #include "launcher/SessionManager.h"
-#include "launcher/SessionUpdate.h"
 #include "plugins/framework/Authenticating.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
+#include "plugins/framework/SessionUpdate.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/TemplateValues.h"
 #include "utils/DateTime.h"
@@ -74,7 +74,7 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 
     plugins::RestApiStatistics* record = found->second;
     {
-        const SessionUpdate busy(command);
+        const plugins::SessionUpdate busy(*SessionManager::get_instance(), command);
         std::exception_ptr escaped;
         try {
             std::unique_ptr<plugins::BasePlugin> plugin(record->proxy->createPlugin(command));

@@ -2,7 +2,7 @@
 
 #include "http/LogMask.h"
 #include "launcher/Hubrex.h"
-#include "launcher/IGatewayManager.h"
+#include "plugins/framework/GatewayEntry.h"
 #include "plugins/support/Reply.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
@@ -80,7 +80,7 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
             GATEWAY_INSTALLATION) {
             status = Hubrex::get_instance()->execute(command);
         } else {
-            IGatewayManager* gateway = Hubrex::get_instance()->getGatewayManagerInstance();
+            plugins::GatewayEntry* gateway = Hubrex::get_instance()->getGatewayManagerInstance();
             if (gateway == nullptr) {
                 throw utils::PluginException(__FILE__, __LINE__, plugins::support::Reply::GATEWAY_ERROR_TEXT,
                                              plugins::support::Reply::GATEWAY_ERROR_CODE);

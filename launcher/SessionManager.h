@@ -67,6 +67,8 @@ public:
     unsigned int getSessionCount(const http::SessionID& sessionId);
     unsigned int getExternalSessionCount() override;
     unsigned int getInDirectSessionCount() override;
+    bool beginCall(const http::HTTPCommand& command) override;
+    void endCall(const http::HTTPCommand& command, bool counted) override;
     unsigned int getInDirectSessionCount(const http::SessionID& sessionId);
     void decrementInDirectSessionCount();
     void decrementInDirectSessionCount(const http::SessionID& sessionId);
@@ -78,8 +80,8 @@ protected:
     SessionManager();
 
 private:
-    friend class SessionUpdate;
-
+    // beginCall (entering) and endCall; whether the call is counted from then on.
+    bool markCall(const http::HTTPCommand& command, bool entering, bool counted);
     static void cleanupUnusedSessions(void* manager);
     void cleanupPass();
     http::HTTPCommand::HTTPStatus_ deleteAllSessions();

@@ -13,6 +13,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 #include <vector>
@@ -27,8 +28,6 @@ namespace {
 const char* const ALARM_ELEMENT = "alarm";
 const char* const AVAILABLE = "available";
 const char* const ROOT = "root";
-// The legacy form names no server: it is the local one.
-const char* const LOCAL_SERVER_ID = "0";
 
 enum Action { ENABLE, DISABLE, SILENCE, TEST };
 
@@ -166,7 +165,8 @@ AlarmPlugin::Status AlarmPlugin::getAlarmState(const RequestTarget& params, cons
     try {
         Target target;
         target.uri = getHTTPCommand()->getRequestURI();
-        target.serverId = LOCAL_SERVER_ID;
+        // The legacy form names no server: it is the local one.
+        target.serverId = utils::LOCAL_SERVER_ID;
         target.session = support::sessionIdText(*getHTTPCommand());
         if (!support::readControllerId(params, reply, target.controllerId)) {
             return reply.status();

@@ -5,7 +5,7 @@
 #include "http/SessionCookie.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/auth/DiscoveryAnswer.h"
-#include "plugins/auth/RemoteAuthenticator.h"
+#include "plugins/auth/RemoteLoginInfo.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/SessionStore.h"
@@ -70,7 +70,7 @@ const http::SessionID* AuthenticationPlugin::liveCookieSession() const
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
 {
     LOG_FUNCTION_ENTRY();
-    const http::HTTPCommand::HTTPStatus_ status = auth::authenticateRequest(*getHTTPCommand());
+    const http::HTTPCommand::HTTPStatus_ status = auth::authenticateRequest(host(), *getHTTPCommand());
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return status;
     }
@@ -101,7 +101,7 @@ bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agent
 
 bool AuthenticationPlugin::eventHandlerServes(const http::RestApi& user) const
 {
-    if (pluginHost().serves(user)) {
+    if (host().serves(user)) {
         return true;
     }
     utils::formatted_log_t(utils::DEBUG, "no event handler to notify of '%1%'") % user.to_string();
@@ -173,7 +173,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::loginInfo(const RequestTarg
     if (serverId == "0" || isLocalServer(serverId, &agentId, agentAddress)) {
         return Authenticator::getAuthenticationInfo(*getHTTPCommand(), response, serverId);
     }
-    return RemoteAuthenticator::getAuthenticationInfo(*getHTTPCommand(), response, serverId);
+    return auth::remoteLoginInfo(*getHTTPCommand(), response, serverId);
 }
 
 } // namespace plugins

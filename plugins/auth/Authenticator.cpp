@@ -67,20 +67,6 @@ Authenticator::~Authenticator()
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::~Authenticator");
 }
 
-void Authenticator::readCredentials(const json::Object& request, std::string& user, std::string& password)
-{
-    user = static_cast<const json::String&>(request[JsonConstants::USERNAME]).Value();
-    password = static_cast<const json::String&>(request[JsonConstants::PASSWORD]).Value();
-}
-
-void Authenticator::describeCaseRule(const std::string& type, json::Object& entry, json::Object& status)
-{
-    entry[JsonConstants::TYPE] = json::String(type);
-    entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] =
-        json::Boolean(utils::System::get_instance()->iSUserNameCaseSensitive());
-    status = support::Reply::loginKindOffered();
-}
-
 Authenticator::Registry& Authenticator::getRegistry()
 {
     static Registry registry;

@@ -50,13 +50,6 @@ public:
     getAuthenticationInfo(http::HTTPCommand& command, json::Object& response, const std::string& serverId);
     static Registry& getRegistry();
 
-    // Shared with the remote authenticators:
-    // "username" and "password" of the login request, read strictly (the JSON
-    // model's exception when either is missing or not text).
-    static void readCredentials(const json::Object& request, std::string& user, std::string& password);
-    // The entry of a kind whose only detail is the user-name case rule.
-    static void describeCaseRule(const std::string& type, json::Object& entry, json::Object& status);
-
 protected:
     Authenticator();
     Authenticator(const Authenticator&) = delete;

@@ -1,6 +1,7 @@
 #include "plugins/auth/DomainAuthenticator.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/LoginCredentials.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
@@ -33,7 +34,7 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
     LOG_FUNCTION_ENTRY();
     std::string user;
     std::string password;
-    readCredentials(request, user, password);
+    support::readCredentials(request, user, password);
     std::string domain;
     try {
         domain = static_cast<const json::String&>(
@@ -65,7 +66,7 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
 void DomainAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
     LOG_FUNCTION_ENTRY();
-    describeCaseRule(Type(), entry, status);
+    support::describeCaseRule(Type(), entry, status);
 }
 
 } // namespace plugins

@@ -1,6 +1,7 @@
 #include "plugins/auth/HostAuthenticator.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/LoginCredentials.h"
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -26,7 +27,7 @@ http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Objec
     LOG_FUNCTION_ENTRY();
     std::string user;
     std::string password;
-    readCredentials(request, user, password);
+    support::readCredentials(request, user, password);
     utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' Username '%2%'") % Type() % user;
     userId.clear();
     level = utils::System::UnKnown;
@@ -41,7 +42,7 @@ http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Objec
 void HostAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
     LOG_FUNCTION_ENTRY();
-    describeCaseRule(Type(), entry, status);
+    support::describeCaseRule(Type(), entry, status);
 }
 
 } // namespace plugins

@@ -1,6 +1,7 @@
 #include "plugins/auth/LDAPAuthenticator.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/LoginCredentials.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "utils/LdapDn.h"
@@ -127,7 +128,7 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
     LOG_FUNCTION_ENTRY();
     std::string user;
     std::string password;
-    readCredentials(request, user, password);
+    support::readCredentials(request, user, password);
     std::string name;
     std::string orgUnits;
     const http::HTTPCommand::HTTPStatus_ parsed =

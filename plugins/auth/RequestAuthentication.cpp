@@ -14,7 +14,6 @@ namespace auth {
 
 namespace {
 const char* const SERVER_ID_VARIABLE = "{server_id}";
-const char* const LOCAL_SERVER = "0";
 
 std::string lowerCase(std::string text)
 {
@@ -23,13 +22,14 @@ std::string lowerCase(std::string text)
 }
 
 // The values the registered API of the command binds; false when no API matches.
-bool registeredValues(const http::HTTPCommand& command, http::RestApi::ParameterMap& values)
+bool registeredValues(const PluginHost& host, const http::HTTPCommand& command,
+                      http::RestApi::ParameterMap& values)
 {
     const http::RestApi* key = command.getRestApi();
     if (key == nullptr) {
         return false;
     }
-    const PluginHost::RestApiMap& apis = pluginHost().getApiList();
+    const PluginHost::RestApiMap& apis = host.getApiList();
     auto registered = apis.find(*key);
     if (registered == apis.end()) {
         return false;
@@ -42,18 +42,16 @@ bool registeredValues(const http::HTTPCommand& command, http::RestApi::Parameter
 // the two names, "" for a server id that is neither.
 std::string otherNameOfThisServer(const std::string& serverId, const std::string& machineId)
 {
-    if (machineId.empty() || machineId == LOCAL_SERVER) {
+    if (machineId.empty() || machineId == utils::LOCAL_SERVER_ID ||
+        !utils::namesThisServer(serverId, machineId)) {
         return std::string();
     }
-    if (serverId == LOCAL_SERVER) {
-        return machineId;
-    }
-    return lowerCase(serverId) == machineId ? LOCAL_SERVER : std::string();
+    return serverId == utils::LOCAL_SERVER_ID ? machineId : utils::LOCAL_SERVER_ID;
 }
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command)
+http::HTTPCommand::HTTPStatus_ authenticateRequest(const PluginHost& host, const http::HTTPCommand& command)
 {
     LOG_FUNCTION_ENTRY();
     const http::SessionCookie* cookie = command.getSessionCookie();
@@ -72,7 +70,7 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
     http::RestApi::ParameterMap values;
     if (command.hasRoute()) {
         values = command.getPathValues();
-    } else if (!registeredValues(command, values)) {
+    } else if (!registeredValues(host, command, values)) {
         return status;
     }
     auto server = values.find(SERVER_ID_VARIABLE);

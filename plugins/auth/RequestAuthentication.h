@@ -14,9 +14,15 @@
 #include "hubrex_export.h"
 
 namespace plugins {
+
+class PluginHost;
+
 namespace auth {
 
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command);
+// `host` finds the REST API of a command not yet dispatched (a batch's
+// sub-request) among the registered ones.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ authenticateRequest(const PluginHost& host,
+                                                                 const http::HTTPCommand& command);
 
 } // namespace auth
 } // namespace plugins

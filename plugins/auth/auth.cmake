@@ -15,7 +15,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LoginInfoDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoginThrottle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoginTime.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RemoteAuthenticator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RemoteLoginInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteServerRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestAuthentication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VendorDomain.cpp

@@ -105,8 +105,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     std::string query;
     batch::splitSubRequestPath(uri, path, query);
     const http::RestApi key(verb, path, true);
-    const PluginHost* host = getProxy()->getHost();
-    const PluginHost::RestApiMap& apis = host->getApiList();
+    const PluginHost::RestApiMap& apis = host().getApiList();
     auto registered = apis.find(key);
     if (registered == apis.end()) {
         return false;
@@ -125,7 +124,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     std::unique_ptr<http::HTTPCommand> child(getHTTPCommand()->clone(childKey, body));
     if (!utils::Preferences::get_instance()->authenticationBypassed() &&
         registered->first.isAuthenticationRequired()) {
-        const http::HTTPCommand::HTTPStatus_ verdict = auth::authenticateRequest(*child);
+        const http::HTTPCommand::HTTPStatus_ verdict = auth::authenticateRequest(host(), *child);
         if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
             utils::formatted_log_t(utils::DEBUG, "batch sub-request '%1%' refused with %2%") %
                 registered->first.to_string() % verdict;
@@ -143,7 +142,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
             registered->first.to_string();
         return false;
     }
-    host->execute(child.get());
+    host().execute(child.get());
     answer = child->getResponseBody();
     return true;
 }

@@ -17,6 +17,7 @@
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 #include <vector>
@@ -29,7 +30,6 @@ using HTTP = http::HTTPCommand;
 namespace {
 
 // The server the legacy resources name: the local one.
-const char* const LOCAL_SERVER_ID = "0";
 
 // The documents of the child requests, read leniently: a member missing or
 // of another kind reads as an empty list, "" or 0.
@@ -99,7 +99,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
     std::vector<std::uint8_t> distribution(drovex::distribution::kSize, 0);
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const int status =
-        table->getLDDistribution(controller, distribution.data(), LOCAL_SERVER_ID, session.c_str());
+        table->getLDDistribution(controller, distribution.data(), utils::LOCAL_SERVER_ID, session.c_str());
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri);
     }

@@ -37,6 +37,14 @@ const BasePluginProxy* BasePlugin::getProxy() const
     return m_proxy;
 }
 
+const PluginHost& BasePlugin::host() const
+{
+    // A plugin object made without a proxy, or by a proxy made without a
+    // host, asks the process's.
+    const PluginHost* own = m_proxy != nullptr ? m_proxy->getHost() : nullptr;
+    return own != nullptr ? *own : pluginHost();
+}
+
 RegisteredRestApis& BasePlugin::getRegisteredRestApis()
 {
     static RegisteredRestApis registered;
@@ -152,7 +160,7 @@ void BasePlugin::doDELETE()
 http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, json::Object* response,
                                                     const char* logText) const
 {
-    pluginHost().execute(child);
+    host().execute(child);
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
     utils::formatted_log_t(utils::DEBUG, logText) % status;
     if (response != nullptr) {

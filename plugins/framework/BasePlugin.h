@@ -36,6 +36,7 @@
 namespace plugins {
 
 class BasePluginProxy;
+class PluginHost;
 
 // REST API key -> proxy: the process-wide registration map and the map that
 // the plugin libraries' getRegisteredRestApis return.
@@ -72,6 +73,8 @@ protected:
 
     http::HTTPCommand* getHTTPCommand() const;
     const BasePluginProxy* getProxy() const;
+    // The host the plugin's proxy was made with (or started by).
+    const PluginHost& host() const;
 
     // Binds the plugin's REST table, whose rows are the proxy's REST APIs of
     // the same positions; the proxy is a RoutedPluginProxy<P>, which lists

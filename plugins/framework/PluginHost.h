@@ -4,10 +4,11 @@
 // server they run in: the dispatch of in-process requests, the handles of
 // the plugin libraries, the registration of proxies and the access level of
 // sessions. An interface that the plugin manager (launcher/Hubrex.h)
-// implements, so that nothing under plugins/ names the launcher; proxies
-// keep the host they were made with.
+// implements, so that neither the plugins nor the plugin libraries name the
+// launcher. Proxies keep the host they were made with, and a plugin object
+// asks its proxy's (BasePlugin::host):
 //
-//     plugins::pluginHost().execute(child);
+//     host().execute(child);
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
@@ -64,7 +65,10 @@ protected:
     PluginHost& operator=(const PluginHost&) = delete;
 };
 
-// The host of this process, made on first use (launcher/PluginHost.cpp).
+// The host of this process, made on first use (launcher/HubrexHost.cpp): for
+// what has no proxy at hand, the registration that hands each proxy its host
+// (PluginRegistration.h), the registries that libraries fill while they load
+// and the request helpers of plugins/support that take no plugin.
 HUBREX_EXPORT PluginHost& pluginHost();
 // A registration that runs once, when the host is first used, in the order
 // added: libHubrex's built-in plugins hand theirs over while the library

@@ -51,6 +51,13 @@ public:
     virtual http::SessionID getParentSessionID(const http::SessionID& sessionId) = 0;
     virtual unsigned int getExternalSessionCount() = 0;
     virtual unsigned int getInDirectSessionCount() = 0;
+    // A call in the command's session begins: its call count goes up and its
+    // last access time is now. An unknown or expired session is left as it
+    // is, so that a call that needs no authentication (a login, say) cannot
+    // bring it back to life. True when the call was counted.
+    virtual bool beginCall(const http::HTTPCommand& command) = 0;
+    // The call ends: one that beginCall counted (`counted`) is taken off the count.
+    virtual void endCall(const http::HTTPCommand& command, bool counted) = 0;
 
 protected:
     SessionStore() = default;
@@ -59,7 +66,7 @@ protected:
     SessionStore& operator=(const SessionStore&) = delete;
 };
 
-// The sessions of this process (launcher/PluginHost.cpp).
+// The sessions of this process (launcher/HubrexHost.cpp).
 HUBREX_EXPORT SessionStore& sessionStore();
 
 } // namespace plugins

@@ -1,5 +1,6 @@
 #include "plugins/model/HostFacts.h"
 
+#include "utils/ServerIdentity.h"
 #include "utils/StringHelper.h"
 #include "utils/System.h"
 
@@ -10,8 +11,6 @@ namespace plugins {
 namespace server {
 
 namespace {
-
-const char* const ANY_LOCAL_SERVER = "0";
 
 std::mutex& fixedMutex()
 {
@@ -68,7 +67,7 @@ bool isLocalServer(const std::string& serverId, const HostFacts& facts)
 {
     std::string identifier = facts.serverIdentifier;
     utils::StringHelper::to_lower(identifier);
-    return serverId == ANY_LOCAL_SERVER || serverId == identifier;
+    return serverId == utils::LOCAL_SERVER_ID || serverId == identifier;
 }
 
 ScopedHostFacts::ScopedHostFacts(const HostFacts& facts)

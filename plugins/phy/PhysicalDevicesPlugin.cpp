@@ -11,6 +11,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -19,9 +20,6 @@ using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
-
-// The template binds no server: the summary is the local server's.
-const char* const LOCAL_SERVER = "0";
 
 void addKind(json::Object& response, const char* countName, const char* listName, const std::string& base,
              const char* word, const std::vector<std::uint16_t>& deviceIds)
@@ -79,10 +77,12 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
     phy::DeviceSummary summary;
     // A backplane counts when its own drive list (GET
     // /controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}) shows a disk.
+    // The template binds no server: the summary is the local server's.
     const int status = phy::summariseDevices(
-        *table, controllerId, LOCAL_SERVER, session,
+        *table, controllerId, utils::LOCAL_SERVER_ID, session,
         [&](std::uint16_t deviceId) {
-            return physicaldisk::enclosureHoldsDisks(*table, controllerId, LOCAL_SERVER, session, deviceId);
+            return physicaldisk::enclosureHoldsDisks(*table, controllerId, utils::LOCAL_SERVER_ID, session,
+                                                     deviceId);
         },
         summary);
     if (status != 0) {

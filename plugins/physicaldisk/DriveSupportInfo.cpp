@@ -14,6 +14,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 #include <vector>
@@ -26,7 +27,6 @@ namespace pdinfo = drovex::pdinfo;
 
 namespace {
 // The template names no server: the drive is the local server's.
-const char* const LOCAL_SERVER = "0";
 constexpr std::uint64_t kInterfaceSas = 2;
 constexpr std::uint64_t kInterfaceSata = 3;
 constexpr std::uint64_t kMediaRotational = 0;
@@ -68,10 +68,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
     // 5, 6. The drive record and the controller record.
     std::vector<std::uint8_t> drive(pdinfo::kSize, 0);
     int status = table->getPhysicalDeviceInfo(controllerId, static_cast<std::uint16_t>(deviceId),
-                                              drive.data(), LOCAL_SERVER, session.c_str());
+                                              drive.data(), utils::LOCAL_SERVER_ID, session.c_str());
     std::vector<std::uint8_t> controller(drovex::ctrlinfo::kSize, 0);
     if (status == 0) {
-        status = table->getControllerInfo(controllerId, controller.data(), LOCAL_SERVER, session.c_str());
+        status = table->getControllerInfo(controllerId, controller.data(), utils::LOCAL_SERVER_ID,
+                                          session.c_str());
     }
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri);

@@ -7,17 +7,12 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
+#include "utils/ServerIdentity.h"
 
 namespace plugins {
 
 using constants::JsonConstants;
 using namespace physicaldisk;
-
-namespace {
-
-const char* const LOCAL_SERVER = "0";
-
-} // namespace
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const RequestTarget& params,
                                                               const json::Object& request,
@@ -28,7 +23,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const RequestTarge
     support::Reply reply(response);
     // 2-6. The opening; the template has no server part: the local server.
     ParameterMap values = params.values();
-    values.emplace(RequestTarget::SERVER_ID, LOCAL_SERVER);
+    values.emplace(RequestTarget::SERVER_ID, utils::LOCAL_SERVER_ID);
     DriveRequest drive;
     Bytes pd;
     if (!openDriveRecord(*getHTTPCommand(), values, Opening::PostRepositoryFirst, reply, drive, pd)) {

@@ -15,6 +15,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -24,9 +25,6 @@ using http::RestApi;
 using HTTP = http::HTTPCommand;
 
 namespace {
-
-// The legacy lists name no server: theirs is the local one.
-const char* const LOCAL_SERVER = "0";
 
 // The disks of the controller's list (of one enclosure when `enclosureId`
 // is given); false when the list cannot be read, answered through the reply.
@@ -132,7 +130,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const R
         return reply.status();
     }
     std::vector<std::uint16_t> disks;
-    if (!readDisks(reply, uri, controllerId, LOCAL_SERVER, session, nullptr, disks)) {
+    // The legacy lists name no server: theirs is the local one.
+    if (!readDisks(reply, uri, controllerId, utils::LOCAL_SERVER_ID, session, nullptr, disks)) {
         return reply.status();
     }
     json::Array list;
@@ -168,7 +167,7 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, co
         return reply.pathIdNotANumber();
     }
     std::vector<std::uint16_t> disks;
-    if (!readDisks(reply, uri, controllerId, LOCAL_SERVER, session, &enclosureId, disks)) {
+    if (!readDisks(reply, uri, controllerId, utils::LOCAL_SERVER_ID, session, &enclosureId, disks)) {
         return reply.status();
     }
     json::Array list;

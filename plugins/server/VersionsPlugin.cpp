@@ -58,10 +58,10 @@ std::string repositoryBuildTime(void* library)
 }
 
 // Plugin name -> version of every proxy that serves a REST API.
-std::map<std::string, std::string> pluginVersions()
+std::map<std::string, std::string> pluginVersions(const PluginHost& host)
 {
     std::map<std::string, std::string> versions;
-    for (const auto& entry : pluginHost().getApiList()) {
+    for (const auto& entry : host.getApiList()) {
         const RestApiStatistics* statistics = entry.second;
         if (statistics == nullptr || statistics->proxy == nullptr) {
             continue;
@@ -187,7 +187,7 @@ VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri,
 {
     support::Reply reply(response);
     // 1. The repository library.
-    void* library = pluginHost().getLibPtr(support::REPOSITORY_LIBRARY_ID);
+    void* library = host().getLibPtr(support::REPOSITORY_LIBRARY_ID);
     if (library == nullptr) {
         return reply.repositoryNotInitialized();
     }
@@ -196,7 +196,7 @@ VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri,
     // 3. Its plugin version.
     reply.success();
     response[JC::VERSION] =
-        versionEntry(uri, REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions()), built);
+        versionEntry(uri, REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions(host())), built);
     return reply.success();
 }
 

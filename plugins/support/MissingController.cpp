@@ -5,6 +5,7 @@
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
+#include "utils/ServerIdentity.h"
 
 #include <cstdint>
 #include <string>
@@ -12,19 +13,13 @@
 namespace plugins {
 namespace support {
 
-namespace {
-
-const char* const LOCAL_SERVER = "0";
-
-} // namespace
-
 bool namesMissingController(const RequestTarget& params, const http::HTTPCommand& command)
 {
     // The older templates name no server: they act on this one.
     const bool namesServer = params.values().count(RequestTarget::SERVER_ID) != 0;
     // Asked only of a controller in range: the session is read for the list.
     return params.controller().inRange() &&
-           namesMissingController(namesServer ? params.serverId() : LOCAL_SERVER, params.controller(),
+           namesMissingController(namesServer ? params.serverId() : utils::LOCAL_SERVER_ID, params.controller(),
                                   sessionIdText(command));
 }
 

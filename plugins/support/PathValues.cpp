@@ -1,7 +1,7 @@
 #include "plugins/support/PathValues.h"
 
 #include "utils/Logger.h"
-#include "utils/StringHelper.h"
+#include "utils/ServerIdentity.h"
 #include "utils/System.h"
 
 namespace plugins {
@@ -9,14 +9,9 @@ namespace support {
 
 bool namesRemoteServer(const std::string& serverId)
 {
-    if (serverId == "0") {
-        return false;
-    }
-    std::string server = serverId;
-    utils::StringHelper::to_lower(server);
-    std::string local = utils::System::get_instance()->getMACAddress();
-    utils::StringHelper::to_lower(local);
-    return server != "0" && server != local;
+    // The local name needs no look at the network interfaces.
+    return serverId != utils::LOCAL_SERVER_ID &&
+           !utils::namesThisServer(serverId, utils::System::get_instance()->getMACAddress());
 }
 
 bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEmpty, std::string& serverId)

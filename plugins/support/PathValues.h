@@ -32,8 +32,8 @@ using BadPathValue = Reply::Answer;
 HUBREX_EXPORT bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEmpty,
                                 std::string& serverId);
 
-// True when `serverId` names another server: neither "0" nor this host's
-// identifier, letter case ignored.
+// True when `serverId` names another server (utils::namesThisServer with
+// this host's identifier is false).
 HUBREX_EXPORT bool namesRemoteServer(const std::string& serverId);
 
 // A decimal path identifier within its identifier's range; otherwise answers

@@ -2,6 +2,8 @@
 
 #include "utils/StringHelper.h"
 
+#include <vector>
+
 namespace plugins {
 namespace support {
 
@@ -32,7 +34,36 @@ std::string field(const std::string& name, const std::string& value)
            "\"\r\n\r\n" + value + "\r\n";
 }
 
+// The path's segments between "/", trailing "/" ignored.
+std::vector<std::string> segmentsOf(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    std::vector<std::string> segments;
+    std::string::size_type begin = 0;
+    for (std::string::size_type slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', begin)) {
+        segments.push_back(path.substr(begin, slash - begin));
+        begin = slash + 1;
+    }
+    segments.push_back(path.substr(begin));
+    return segments;
+}
+
 } // namespace
+
+bool isUploadPath(const std::string& method, const std::string& restPath)
+{
+    if (method != "POST") {
+        return false;
+    }
+    const std::vector<std::string> segments = segmentsOf(restPath);
+    return (segments.size() == 3 && segments[0].empty() && segments[1] == "controllers" &&
+            segments[2] == "firmwares") ||
+           (segments.size() == 5 && segments[0].empty() && segments[1] == "servers" &&
+            segments[3] == "operations" && segments[4] == "upload-file");
+}
 
 std::string uploadFormText(const std::string& name, const std::string& path)
 {

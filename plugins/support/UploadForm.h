@@ -19,6 +19,12 @@
 namespace plugins {
 namespace support {
 
+// True for a POST whose REST path (lower case, without the URI prefix,
+// trailing "/" ignored) is one of the two upload paths, POST
+// /controllers/firmwares and POST /servers/{server_id}/operations/upload-file:
+// the requests whose body the front web server's upload step replaces.
+HUBREX_EXPORT bool isUploadPath(const std::string& method, const std::string& restPath);
+
 // The body naming the uploaded file `name` stored at `path`. Neither value
 // may hold "--" (the caller keeps them free of it).
 HUBREX_EXPORT std::string uploadFormText(const std::string& name, const std::string& path);

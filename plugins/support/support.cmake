@@ -17,6 +17,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FlashLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JoinedText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListEntries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoginCredentials.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MissingController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriorPathChecks.cpp

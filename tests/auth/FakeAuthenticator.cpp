@@ -2,6 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/auth/Authenticator.h"
+#include "plugins/support/LoginCredentials.h"
 #include "utils/LogonDeadline.h"
 #include "json/Elements.h"
 
@@ -23,7 +24,7 @@ public:
     {
         std::string user;
         std::string password;
-        readCredentials(request, user, password);
+        plugins::support::readCredentials(request, user, password);
         userId.clear();
         level = utils::System::UnKnown;
         if (user.compare(0, 4, "late") == 0) {

@@ -2,8 +2,9 @@
 #include "AuthTestSupport.h"
 
 #include "http/FCGIHTTPCommand.h"
-#include "plugins/auth/RemoteAuthenticator.h"
+#include "plugins/auth/RemoteLoginInfo.h"
 #include "plugins/auth/RemoteServerRecords.h"
+#include "plugins/framework/RemoteAuthenticator.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,7 @@ TEST_F(RemoteAuthenticators, LoginInfoWithoutAndWithKinds)
     std::unique_ptr<HTTPCommand> command(
         http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), authtest::URI_PREFIX));
     json::Object none;
-    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK,
-              plugins::RemoteAuthenticator::getAuthenticationInfo(*command, none, "esx-7"));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, plugins::auth::remoteLoginInfo(*command, none, "esx-7"));
     const json::Object& noneView = none;
     EXPECT_EQ(1u, static_cast<const json::UInt64&>(noneView["status"][0]["code"]).Value());
     EXPECT_EQ("Login not supported",
@@ -71,7 +71,7 @@ TEST_F(RemoteAuthenticators, LoginInfoWithoutAndWithKinds)
 
     const plugins::RemoteAuthenticatorRegistration<FakeRemote> registration;
     json::Object some;
-    plugins::RemoteAuthenticator::getAuthenticationInfo(*command, some, "esx-7");
+    plugins::auth::remoteLoginInfo(*command, some, "esx-7");
     const json::Object& someView = some;
     EXPECT_EQ(0u, static_cast<const json::UInt64&>(someView["status"][0]["code"]).Value());
     EXPECT_EQ("FAKE",

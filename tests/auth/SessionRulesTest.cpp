@@ -5,6 +5,7 @@
 #include "http/Cookie.h"
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
+#include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/auth/VendorDomain.h"
@@ -25,7 +26,7 @@ HTTPCommand::HTTPStatus_ verdict(const std::string& uri, const std::string& cook
     http::Cookie* made = cookie.empty() ? nullptr : http::Cookie::create(cookie);
     std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(made, authtest::URI_PREFIX));
     std::unique_ptr<HTTPCommand> child(parent->clone(http::RestApi("GET", uri, true), json::Object()));
-    return plugins::auth::authenticateRequest(*child);
+    return plugins::auth::authenticateRequest(*launcher::Hubrex::get_instance(), *child);
 }
 
 class SessionRules : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
-#include "plugins/auth/RemoteAuthenticator.h"
+#include "plugins/framework/RemoteAuthenticator.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 

@@ -1,10 +1,10 @@
 // Sessions with a one-second time-out (LauncherTestConfiguration.cpp).
 #include "launcher/SessionManager.h"
+#include "plugins/framework/SessionUpdate.h"
 
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
-#include "launcher/SessionUpdate.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
@@ -96,7 +96,7 @@ TEST(SessionManager, ACallOnAnExpiredSessionDoesNotBringItBack)
         http::SessionCookie::create(id, http::Cookie::getCookieDefaultPath()), "/prefix"));
     {
         // A running call keeps a live session valid however long it takes.
-        const launcher::SessionUpdate busy(command.get());
+        const plugins::SessionUpdate busy(*launcher::SessionManager::get_instance(), command.get());
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         EXPECT_EQ(OK, sessions->verifySession(id, "0"));
     }
@@ -107,7 +107,7 @@ TEST(SessionManager, ACallOnAnExpiredSessionDoesNotBringItBack)
     {
         // A call that needs no authentication (a login) carrying the expired
         // cookie must not revive the session before the clean-up removes it.
-        const launcher::SessionUpdate busy(command.get());
+        const plugins::SessionUpdate busy(*launcher::SessionManager::get_instance(), command.get());
         EXPECT_EQ(GONE, sessions->verifySession(id, "0"));
     }
     EXPECT_EQ(GONE, sessions->verifySession(id, "0"));

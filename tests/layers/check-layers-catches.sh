@@ -12,7 +12,6 @@ put() { mkdir -p "$tree/$(dirname "$1")" && printf '#include "%s"\n' "$2" >>"$tr
 put launcher/Hubrex.cpp plugins/framework/BasePlugin.h
 put launcher/Hubrex.cpp plugins/support/Reply.h
 put repository/plugin/RepositoryPlugin.h plugins/framework/BasePlugin.h
-put plugins/controller/ControllerPlugin.cpp launcher/Hubrex.h
 put plugins/BuiltinPlugins.cpp plugins/auth/AuthenticationPluginProxy.h
 put plugins/BuiltinPlugins.cpp plugins/family/gx3/ControllerPluginGXProxy.h
 put plugins/logicaldrive/VirtualDriveList.cpp plugins/model/DriveGroupReads.h
@@ -24,6 +23,17 @@ put plugins/family/gx2/GXLineDocument.cpp plugins/family/gx2/GXLineStorageSummar
 put plugins/family/gx2/GXLineDocument.cpp plugins/model/DocumentPaths.h
 put plugins/family/common/GX3IdentitySection.cpp plugins/model/DriveGroupReads.h
 put plugins/batch/BatchPlugin.cpp plugins/auth/RequestAuthentication.h
+put gateway/GatewayManager.cpp plugins/framework/PluginHost.h
+put gateway/GatewayManager.cpp plugins/support/Reply.h
+put gateway/GatewayManager.cpp gateway_export.h
+put cachefill/CacheCrawl.cpp controllerlib/RecordAccess.h
+put discovery/RemotePelorin.cpp compat/slp/slp.h
+put cim/OstrelEntry.cpp repository/CimInterface.h
+put service/ServiceHost.cpp launcher/WebServer.h
+put tools/routes/ListRoutes.cpp launcher/Hubrex.h
+put tools/routes/ListRoutes.cpp routes/RowLine.h
+put simulator/core/Request.h controllerlib/LibCommand.h
+put tests/auth/AuthTest.cpp launcher/SessionManager.h
 # Breaches.
 put launcher/HubrexDispatch.cpp plugins/auth/AuthenticationPlugin.h
 put launcher/Other.cpp plugins/newfamily/NewPlugin.h
@@ -40,6 +50,19 @@ put plugins/model/ListedDisks.cpp plugins/physicaldisk/PhysicalDiskPlugin.h
 put plugins/model/ArrayExtents.cpp plugins/family/common/DriveGroups.h
 put plugins/model/SessionReads.cpp launcher/SessionManager.h
 put plugins/support/Lookup.cpp plugins/model/DriveGroupReads.h
+put plugins/controller/ControllerLogin.cpp launcher/SessionManager.h
+put gateway/RemoteSessions.cpp launcher/SessionManager.h
+put gateway/CimAuthenticator.h plugins/auth/Authenticator.h
+put gateway/ManagedServers.cpp plugins/model/DriveResource.h
+put cachefill/KindlexPlugin.cpp discovery/Pelorin.h
+put discovery/PelorinPlugin.cpp gateway/GatewayManager.h
+put cim/CommandWire.cpp repository/Repository.h
+put utils/Preferences.cpp json/Reader.h
+put json/Reader.cpp http/RestApi.h
+put compat/slp/SlpApi.cpp controllerlib/LibStatus.h
+put simulator/core/Model.cpp plugins/support/Reply.h
+put service/Main.cpp plugins/auth/Authenticator.h
+put newlibrary/Thing.cpp utils/Logger.h
 
 output=$(sh "$check" "$tree")
 status=$?
@@ -62,16 +85,31 @@ for breach in "launcher/HubrexDispatch.cpp: plugins/auth/AuthenticationPlugin.h"
     "plugins/model/ListedDisks.cpp: plugins/physicaldisk/PhysicalDiskPlugin.h" \
     "plugins/model/ArrayExtents.cpp: plugins/family/common/DriveGroups.h" \
     "plugins/model/SessionReads.cpp: launcher/SessionManager.h" \
-    "plugins/support/Lookup.cpp: plugins/model/DriveGroupReads.h"; do
+    "plugins/support/Lookup.cpp: plugins/model/DriveGroupReads.h" \
+    "plugins/controller/ControllerLogin.cpp: launcher/SessionManager.h" \
+    "gateway/RemoteSessions.cpp: launcher/SessionManager.h" \
+    "gateway/CimAuthenticator.h: plugins/auth/Authenticator.h" \
+    "gateway/ManagedServers.cpp: plugins/model/DriveResource.h" \
+    "cachefill/KindlexPlugin.cpp: discovery/Pelorin.h" \
+    "discovery/PelorinPlugin.cpp: gateway/GatewayManager.h" \
+    "cim/CommandWire.cpp: repository/Repository.h" \
+    "utils/Preferences.cpp: json/Reader.h" \
+    "json/Reader.cpp: http/RestApi.h" \
+    "compat/slp/SlpApi.cpp: controllerlib/LibStatus.h" \
+    "simulator/core/Model.cpp: plugins/support/Reply.h" \
+    "service/Main.cpp: plugins/auth/Authenticator.h" \
+    "newlibrary/: a folder of sources without a layer rule"; do
     if ! printf '%s\n' "$output" | grep -qxF "$breach"; then
         echo "not reported: $breach"
         failed=1
     fi
 done
-for allowed in launcher/Hubrex.cpp repository/plugin plugins/controller/ControllerPlugin.cpp \
+for allowed in launcher/Hubrex.cpp repository/plugin \
     plugins/BuiltinPlugins.cpp plugins/logicaldrive/VirtualDriveList.cpp plugins/model/DriveGroupReads.cpp \
     plugins/family/gx2/GXLineDocument.cpp plugins/family/common/GX3IdentitySection.cpp \
-    plugins/batch/BatchPlugin.cpp; do
+    plugins/batch/BatchPlugin.cpp gateway/GatewayManager.cpp cachefill/CacheCrawl.cpp \
+    discovery/RemotePelorin.cpp cim/OstrelEntry.cpp service/ServiceHost.cpp tools/routes \
+    simulator/core/Request.h tests/; do
     if printf '%s\n' "$output" | grep -q "^$allowed"; then
         echo "reported although allowed: $allowed"
         failed=1

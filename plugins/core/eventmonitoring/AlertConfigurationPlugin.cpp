@@ -117,7 +117,7 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
 bool AlertConfigurationPlugin::fromMonitorSession() const
 {
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    return cookie != nullptr && pluginHost().isMonitorSession(cookie->getSessionId());
+    return cookie != nullptr && host().isMonitorSession(cookie->getSessionId());
 }
 
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestTarget& params,

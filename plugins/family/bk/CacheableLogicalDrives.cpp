@@ -19,6 +19,7 @@
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 #include <string>
@@ -31,8 +32,6 @@ namespace {
 using HTTP = http::HTTPCommand;
 using JC = constants::JsonConstants;
 using PJC = pyrrhexConstants::JsonConstants;
-
-const char* const LOCAL_SERVER = "0";
 
 // "uri": {"self": the request URI, "root": prefix + "/summary"}.
 void writeUri(json::Object& response, const std::string& requestUri, const std::string& prefix)
@@ -135,7 +134,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
     }
     // 9-10. Send.
     void* list = record.data();
-    const int status = table->setSSCDLDs(controllerId, &list, LOCAL_SERVER, session.c_str());
+    const int status = table->setSSCDLDs(controllerId, &list, utils::LOCAL_SERVER_ID, session.c_str());
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, requestUri);
     }

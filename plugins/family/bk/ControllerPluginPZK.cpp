@@ -17,6 +17,7 @@
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 #include <cmath>
@@ -31,7 +32,6 @@ using JC = constants::JsonConstants;
 using PJC = pyrrhexConstants::JsonConstants;
 using support::Reply;
 
-const char* const LOCAL_SERVER = "0";
 const char* const CACHE_UTILIZATION = "cacheUtilization";
 const char* const GB = "GB";
 constexpr std::uint16_t PERF_STOP = 0;
@@ -81,7 +81,8 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
                                const std::string& session)
 {
     void* list = nullptr;
-    const int status = table.getPhysicalDevicesList(controllerId, &list, LOCAL_SERVER, session.c_str());
+    const int status =
+        table.getPhysicalDevicesList(controllerId, &list, utils::LOCAL_SERVER_ID, session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "getPhysicalDevicesList failed : Error %1%") %
             support::errorText(table, status);
@@ -108,7 +109,7 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
             }
             bk::Bytes info(drovex::pdinfo::kSize, 0);
             const int infoStatus = table.getPhysicalDeviceInfo(controllerId, deviceId, info.data(),
-                                                               LOCAL_SERVER, session.c_str());
+                                                               utils::LOCAL_SERVER_ID, session.c_str());
             if (infoStatus != 0) {
                 utils::formatted_log_t(utils::ERROR, "getPhysicalDeviceInfo failed : Error %1%") %
                     support::errorText(table, infoStatus);
@@ -184,7 +185,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& param
         static_cast<std::uint16_t>(utils::Preferences::get_instance()->get_perf_polling_duration() & 0xFFFFu);
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const int status =
-        table->enablePerfInfo(controllerId, perfSwitch, duration, LOCAL_SERVER, session.c_str());
+        table->enablePerfInfo(controllerId, perfSwitch, duration, utils::LOCAL_SERVER_ID, session.c_str());
     if (status != 0) {
         return libraryFailure(reply, *table, status);
     }
@@ -212,7 +213,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const RequestTarget& para
     // 2-3. A controller of the PZK kind.
     bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
     const int infoStatus =
-        table->getControllerInfo(controllerId, ctrlInfo.data(), LOCAL_SERVER, session.c_str());
+        table->getControllerInfo(controllerId, ctrlInfo.data(), utils::LOCAL_SERVER_ID, session.c_str());
     if (infoStatus != 0) {
         return libraryFailure(reply, *table, infoStatus);
     }
@@ -227,7 +228,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const RequestTarget& para
     std::string state = PJC::TYPE_CONFIGURED;
     json::Object used;
     void* details = nullptr;
-    const int detailsStatus = table->getCacheDetails(controllerId, &details, LOCAL_SERVER, session.c_str());
+    const int detailsStatus =
+        table->getCacheDetails(controllerId, &details, utils::LOCAL_SERVER_ID, session.c_str());
     if (detailsStatus != 0) {
         state = PJC::TYPE_METRICS_NOT_ENABLED;
     } else if (details != nullptr) {

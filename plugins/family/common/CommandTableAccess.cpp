@@ -13,6 +13,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+#include "utils/ServerIdentity.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -331,10 +332,9 @@ bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_
 bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText*/, std::uint32_t& disks,
                                              std::uint32_t& backplanes)
 {
-    const std::string localServer = "0";
     phy::DeviceSummary summary;
     int status = 0;
-    if (m_serverId == localServer) {
+    if (m_serverId == utils::LOCAL_SERVER_ID) {
         Bytes list;
         status = getPhysicalDevicesList(list);
         if (status != 0) {
@@ -351,10 +351,10 @@ bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText
             summary);
     } else {
         status = phy::summariseDevices(
-            m_table, m_controller, localServer, m_sessionId,
+            m_table, m_controller, utils::LOCAL_SERVER_ID, m_sessionId,
             [&](std::uint16_t deviceId) {
-                return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId,
-                                                         deviceId);
+                return physicaldisk::enclosureHoldsDisks(m_table, m_controller, utils::LOCAL_SERVER_ID,
+                                                         m_sessionId, deviceId);
             },
             summary);
     }

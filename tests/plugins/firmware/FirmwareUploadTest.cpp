@@ -395,14 +395,13 @@ TEST_F(FirmwareUploadTest, ACrossSiteUploadIsRefusedBeforeTheStep)
 
 TEST(FirmwareUploadStep, OnlyPostsToTheTwoUploadPaths)
 {
-    using launcher::FirmwareUploadStep;
-    EXPECT_TRUE(FirmwareUploadStep::isUpload("POST", "/controllers/firmwares"));
-    EXPECT_TRUE(FirmwareUploadStep::isUpload("POST", "/controllers/firmwares/"));
-    EXPECT_TRUE(FirmwareUploadStep::isUpload("POST", "/servers/0/operations/upload-file"));
-    EXPECT_TRUE(FirmwareUploadStep::isUpload("POST", "/servers//operations/upload-file"));
-    EXPECT_FALSE(FirmwareUploadStep::isUpload("GET", "/controllers/firmwares"));
-    EXPECT_FALSE(FirmwareUploadStep::isUpload("POST", "/servers/0/operations/uploadfile"));
-    EXPECT_FALSE(FirmwareUploadStep::isUpload("POST", "/x/controllers/firmwares"));
+    EXPECT_TRUE(plugins::support::isUploadPath("POST", "/controllers/firmwares"));
+    EXPECT_TRUE(plugins::support::isUploadPath("POST", "/controllers/firmwares/"));
+    EXPECT_TRUE(plugins::support::isUploadPath("POST", "/servers/0/operations/upload-file"));
+    EXPECT_TRUE(plugins::support::isUploadPath("POST", "/servers//operations/upload-file"));
+    EXPECT_FALSE(plugins::support::isUploadPath("GET", "/controllers/firmwares"));
+    EXPECT_FALSE(plugins::support::isUploadPath("POST", "/servers/0/operations/uploadfile"));
+    EXPECT_FALSE(plugins::support::isUploadPath("POST", "/x/controllers/firmwares"));
 }
 
 } // namespace

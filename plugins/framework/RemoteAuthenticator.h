@@ -8,7 +8,7 @@
 // which stores the class's create method under its type text and, through
 // the class's Type(), the map of login types of its agent kind. The
 // authentication plugin picks one by the login's type text and the target's
-// agent id.
+// agent id (and describes the kinds on offer, plugins/auth/RemoteLoginInfo.h).
 //
 // The registries hold code of plugin libraries: the plugin manager empties
 // them before it unloads any library.
@@ -49,9 +49,6 @@ public:
     static void registerRemoteLoginMethod(int agentId, const LoginTypes& loginTypes);
     // A new authenticator (the caller deletes it), or null.
     static RemoteAuthenticator* create(const std::string& loginType, int agentId);
-    // The login-info document of the remote kinds; 200.
-    static http::HTTPCommand::HTTPStatus_
-    getAuthenticationInfo(http::HTTPCommand& command, json::Object& response, const std::string& serverId);
     // Forgets every registration (before the plugin libraries are unloaded).
     static void clearRegistries();
 

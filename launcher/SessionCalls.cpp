@@ -1,45 +1,41 @@
-#include "launcher/SessionUpdate.h"
+// The session manager's marks of the calls running in a session
+// (plugins/framework/SessionUpdate.h).
+#include "launcher/SessionManager.h"
 
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
 #include "utils/Logger.h"
 #include "utils/Thread.h"
 
 namespace launcher {
 
-SessionUpdate::SessionUpdate(const http::HTTPCommand* command) : m_command(command)
+bool SessionManager::beginCall(const http::HTTPCommand& command)
 {
-    update(true);
+    return markCall(command, true, false);
 }
 
-SessionUpdate::~SessionUpdate()
+void SessionManager::endCall(const http::HTTPCommand& command, bool counted)
 {
-    try {
-        update(false);
-    } catch (...) {
-        // Nothing leaves a destructor: the call's end is not recorded.
-    }
+    markCall(command, false, counted);
 }
 
-void SessionUpdate::update(bool entering)
+bool SessionManager::markCall(const http::HTTPCommand& command, bool entering, bool counted)
 {
-    const http::SessionCookie* cookie = m_command->getSessionCookie();
+    const http::SessionCookie* cookie = command.getSessionCookie();
     if (cookie == nullptr) {
-        return;
+        return counted;
     }
     const http::SessionID& sessionId = cookie->getSessionId();
     const char* direction = entering ? "entry" : "exit";
-    SessionManager* manager = SessionManager::get_instance();
-    utils::Lock lock(&manager->m_mutex, false);
-    SessionDetails* session = manager->find(sessionId);
-    if (session != nullptr && entering && SessionManager::hasExpired(*session)) {
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session != nullptr && entering && hasExpired(*session)) {
         utils::formatted_log_t(utils::DEBUG, "---> session %1% has expired and is not marked busy") %
             sessionId.to_log_string();
-        return;
+        return counted;
     }
-    if (session != nullptr && (entering || m_counted)) {
-        m_counted = entering;
+    if (session != nullptr && (entering || counted)) {
+        counted = entering;
         session->callCount += entering ? 1 : -1;
         session->lastAccessTime = utils::DateTime();
         // The line's time text is made only where the line is written.
@@ -50,13 +46,14 @@ void SessionUpdate::update(bool entering)
                 session->lastAccessTime.to_string();
         }
     } else {
-        const http::RestApi* key = m_command->getRestApi();
+        const http::RestApi* key = command.getRestApi();
         utils::formatted_log_t(utils::DEBUG,
                                "===> %1% session %2% from thread %3%. logout happens during the api %4% "
                                "execution") %
             direction % sessionId.to_log_string() % utils::Thread::get_id() %
             (key ? key->to_string() : std::string());
     }
+    return counted;
 }
 
 } // namespace launcher

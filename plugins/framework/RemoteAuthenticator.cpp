@@ -1,19 +1,11 @@
-#include "plugins/auth/RemoteAuthenticator.h"
+#include "plugins/framework/RemoteAuthenticator.h"
 
-#include "common/JsonConstants.h"
-#include "http/SessionCookie.h"
-#include "plugins/auth/LoginInfoDocument.h"
 #include "plugins/framework/PluginHost.h"
-#include "plugins/framework/SessionStore.h"
 #include "utils/Logger.h"
-#include "json/Elements.h"
 
 #include <exception>
-#include <memory>
 
 namespace plugins {
-
-using constants::JsonConstants;
 
 namespace {
 
@@ -105,35 +97,6 @@ RemoteAuthenticator* RemoteAuthenticator::create(const std::string& loginType, i
         return nullptr;
     }
     return method->second();
-}
-
-http::HTTPCommand::HTTPStatus_ RemoteAuthenticator::getAuthenticationInfo(http::HTTPCommand& command,
-                                                                          json::Object& response,
-                                                                          const std::string& serverId)
-{
-    LOG_FUNCTION_ENTRY();
-    auth::LoginInfoDocument document;
-    for (const auto& registered : getMap()) {
-        if (!registered.second) {
-            continue;
-        }
-        std::unique_ptr<RemoteAuthenticator> kind(registered.second());
-        json::Object entry;
-        json::Object status;
-        kind->authenticationInfo(entry, status);
-        document.addKind(entry, status);
-    }
-    json::Array locales;
-    locales.Insert(json::String(JsonConstants::DEFAULT_LOCALE));
-    document.setLocales(locales);
-    const http::SessionCookie* cookie = command.getSessionCookie();
-    SessionStore& sessions = sessionStore();
-    const bool withSession =
-        cookie != nullptr &&
-        sessions.verifySession(cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK &&
-        sessions.isIndirectAgentSession(cookie->getSessionId());
-    document.write(command, response, serverId, withSession);
-    return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 } // namespace plugins

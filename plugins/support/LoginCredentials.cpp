@@ -1,0 +1,28 @@
+#include "plugins/support/LoginCredentials.h"
+
+#include "common/JsonConstants.h"
+#include "plugins/support/Reply.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+
+namespace plugins {
+namespace support {
+
+using constants::JsonConstants;
+
+void readCredentials(const json::Object& request, std::string& user, std::string& password)
+{
+    user = static_cast<const json::String&>(request[JsonConstants::USERNAME]).Value();
+    password = static_cast<const json::String&>(request[JsonConstants::PASSWORD]).Value();
+}
+
+void describeCaseRule(const std::string& type, json::Object& entry, json::Object& status)
+{
+    entry[JsonConstants::TYPE] = json::String(type);
+    entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] =
+        json::Boolean(utils::System::get_instance()->iSUserNameCaseSensitive());
+    status = Reply::loginKindOffered();
+}
+
+} // namespace support
+} // namespace plugins
