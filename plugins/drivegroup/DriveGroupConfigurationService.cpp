@@ -11,6 +11,7 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -190,12 +191,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     }
     // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
     const std::string controllerText = params.controller().text();
-    const std::string driveGroupText = params.text("{drivegroup_id}");
-    if (!steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)) {
+    const std::string& driveGroupText = params.driveGroup().text();
+    std::uint16_t controllerId = 0;
+    std::uint32_t driveGroupId = 0;
+    if (!support::readControllerId(params, reply, controllerId) ||
+        !support::readId32(params.driveGroup(), reply, driveGroupId)) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
-    const std::uint32_t driveGroupId = steps::identifierValue(params.id("{drivegroup_id}"));
     const std::string groupPath = support::childPath(
         {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
 

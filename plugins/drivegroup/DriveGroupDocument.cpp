@@ -10,6 +10,7 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
@@ -37,14 +38,15 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
     // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
     target.serverId = params.serverId();
     const std::string controllerText = params.controller().text();
-    const std::string driveGroupText = params.text("{drivegroup_id}");
-    if (!steps::checkServerId(target.serverId, reply)) {
+    const std::string& driveGroupText = params.driveGroup().text();
+    if (!support::serverIdNotEmpty(target.serverId, reply)) {
         return reply.status();
     }
     if (driveGroupText.empty()) {
         return reply.schemaValidationErrorNotFound();
     }
-    if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
+    std::uint16_t controllerId = 0;
+    if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
     // 5-6.
@@ -52,7 +54,6 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
     if (target.table == nullptr) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
     const bool foreign = driveGroupText[0] == 'f';
     const std::uint64_t driveGroupNumber = drivegroup::leadingNumber(driveGroupText);
 

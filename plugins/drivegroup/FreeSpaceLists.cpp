@@ -91,13 +91,14 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         // 1-4.
         target.serverId = params.serverId();
         const std::string controllerText = params.controller().text();
-        const std::string driveGroupText = params.text("{drivegroup_id}");
-        if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)) {
+        const std::string& driveGroupText = params.driveGroup().text();
+        std::uint16_t controllerId = 0;
+        std::uint32_t driveGroupId = 0;
+        if (!support::serverIdNotEmpty(target.serverId, reply) ||
+            !support::readControllerId(params, reply, controllerId) ||
+            !support::readId32(params.driveGroup(), reply, driveGroupId)) {
             return reply.status();
         }
-        const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
-        const std::uint32_t driveGroupId = steps::identifierValue(params.id("{drivegroup_id}"));
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
@@ -173,7 +174,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         // 1. The controller id is checked as for one of its free spaces.
         target.serverId = params.serverId();
         const std::string controllerText = params.controller().text();
-        if (!steps::checkServerId(target.serverId, reply)) {
+        if (!support::serverIdNotEmpty(target.serverId, reply)) {
             return reply.status();
         }
         const std::uint32_t controllerValue = params.controller().value();

@@ -27,8 +27,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
 
-const char* const LANE_ID = "{lane_id}";
-
 // The first entry of lane `number`, or null.
 const phy::LaneEntry* findLane(const std::vector<phy::LaneEntry>& lanes, std::uint32_t number)
 {
@@ -50,7 +48,7 @@ Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, cons
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, nullptr, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -78,7 +76,7 @@ Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, &params.lane(), BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -130,7 +128,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, &params.lane(), BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -172,7 +170,7 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, false, LANE_ID, BadId::SchemaValidation, target, ctrlInfo)) {
+    if (!start(params, reply, false, &params.lane(), BadId::SchemaValidation, target, ctrlInfo)) {
         return reply.status();
     }
     if (!isSetAction(request)) {

@@ -22,7 +22,7 @@ bool namesMissingController(const RequestTarget& params, const http::HTTPCommand
 {
     const PathId& controller = params.controller();
     // The older templates name no server: they act on this one.
-    const bool namesServer = params.values().count(RequestTarget::SERVER_ID) != 0;
+    const bool namesServer = params.id(PathValue::Server).present();
     const std::string serverId = namesServer ? params.serverId() : LOCAL_SERVER;
     if (!controller.inRange() || serverId.empty() || namesRemoteServer(serverId)) {
         return false;

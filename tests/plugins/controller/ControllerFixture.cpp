@@ -51,7 +51,7 @@ private:
     HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object& request,
                                     json::Object& response)
     {
-        const std::string controller = params.text("{controller_id}");
+        const std::string controller = params.controller().text();
         const json::Object received = response;
         response["served"] = json::String(getHTTPCommand()->getRequestURI());
         response["received"] = received;

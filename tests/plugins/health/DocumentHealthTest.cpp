@@ -102,8 +102,8 @@ private:
                                       json::Object& response)
     {
         response["health"] = plugins::health::driveQuestionAnswer(
-            *this, *plugins::support::commandTable(), params.text("{server_id}"),
-            params.text("{controller_id}"), plugins::support::sessionIdText(*getHTTPCommand()), question);
+            *this, *plugins::support::commandTable(), params.serverId(), params.controller().text(),
+            plugins::support::sessionIdText(*getHTTPCommand()), question);
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
