@@ -23,8 +23,6 @@ namespace plugins {
 
 namespace {
 
-const char* const MANAGED_SERVERS_ID = "{managedservers_id}";
-
 // "count" 0 and "values" [] after the status.
 http::HTTPCommand::HTTPStatus_ emptyList(support::Reply& reply, json::Object& response)
 {
@@ -36,7 +34,7 @@ http::HTTPCommand::HTTPStatus_ emptyList(support::Reply& reply, json::Object& re
 
 std::string requestId(const RequestTarget& params)
 {
-    return params.text(MANAGED_SERVERS_ID);
+    return params.managedServer();
 }
 
 // The entries without the one at `skip`.
@@ -74,7 +72,7 @@ const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
 {
     using http::RestApi;
     using P = ManagedServerPlugin;
-    static const std::string entry = std::string("/managedservers/") + MANAGED_SERVERS_ID;
+    static const std::string entry = "/managedservers/{managedservers_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, "/managedservers", Access::Session, &P::getManagedServers},
         {RestApi::POST, "/managedservers", Access::Full, &P::addManagedServers},

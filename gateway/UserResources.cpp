@@ -85,7 +85,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
     const std::string user = sessions.getUserName(session);
     std::string lowered = user;
     utils::StringHelper::to_lower(lowered);
-    const std::string userId = params.text("{user_id}");
+    const std::string& userId = params.user();
     if (userId.empty() || userId != lowered) {
         return reply.invalidUriParameter();
     }

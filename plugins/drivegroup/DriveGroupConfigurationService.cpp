@@ -12,6 +12,7 @@
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -197,12 +198,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     }
     // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
     const std::string controllerText = params.controller().text();
-    const std::string driveGroupText = params.text("{drivegroup_id}");
-    if (!steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)) {
+    const std::string& driveGroupText = params.driveGroup().text();
+    std::uint16_t controllerId = 0;
+    std::uint32_t driveGroupId = 0;
+    if (!support::readControllerId(params, reply, controllerId) ||
+        !support::readId32(params.driveGroup(), reply, driveGroupId)) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
-    const std::uint32_t driveGroupId = steps::identifierValue(params.id("{drivegroup_id}"));
     const std::string groupPath = support::childPath(
         {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
     // The drive group's document and free spaces are built as their GETs
@@ -258,7 +260,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     json::Object freeSpaceList;
     const Status listStatus = support::answerAsRequest(freeSpaceList, FREE_SPACES_API, [&] {
         return driveGroupFreeSpaces(*this, {groupUri + "/freeSpaces", target.session, target.serverId},
-                                    params.controller(), params.id("{drivegroup_id}"), freeSpaceList);
+                                    params.controller(), params.driveGroup(), freeSpaceList);
     });
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(listStatus);

@@ -198,7 +198,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
         // 2. Full access: the row's.
         // 3-5.
         target.serverId = params.serverId();
-        if (!steps::checkServerId(target.serverId, reply)) {
+        if (!support::serverIdNotEmpty(target.serverId, reply)) {
             return reply.status();
         }
         // Decimal digits of a controller index, never cut down to another one.

@@ -11,6 +11,7 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ListEntries.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Exceptions.h"
@@ -53,12 +54,12 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
         // 3-8.
         const std::string controllerText = params.controller().text();
         target.serverId = params.serverId();
-        if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(params.controller(), {}, reply)) {
+        std::uint16_t controllerId = 0;
+        if (!support::serverIdNotEmpty(target.serverId, reply) ||
+            !support::readControllerId(params, reply, controllerId)) {
             return reply.status();
         }
         const bool foreign = foreignListing(*getHTTPCommand());
-        const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();

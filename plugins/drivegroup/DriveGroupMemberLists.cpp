@@ -14,6 +14,7 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -69,18 +70,18 @@ bool findTarget(const HTTP& command, const RequestTarget& params, bool numericGr
     found.target = steps::start(command);
     found.target.serverId = params.serverId();
     found.controllerText = params.controller().text();
-    found.groupText = params.text("{drivegroup_id}");
-    if (!steps::checkServerId(found.target.serverId, reply)) {
+    found.groupText = params.driveGroup().text();
+    if (!support::serverIdNotEmpty(found.target.serverId, reply)) {
         return false;
     }
     if (!numericGroup && found.groupText.empty()) {
         reply.schemaValidationErrorNotFound();
         return false;
     }
-    const bool checked =
-        numericGroup ? steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)
-                     : steps::checkIdentifiers(params.controller(), {}, reply);
-    if (!checked) {
+    std::uint16_t controllerId = 0;
+    std::uint32_t driveGroupId = 0;
+    if (!support::readControllerId(params, reply, controllerId) ||
+        (numericGroup && !support::readId32(params.driveGroup(), reply, driveGroupId))) {
         return false;
     }
     found.controllerId = params.controller().value();

@@ -89,7 +89,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupFreeSpaces");
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     target.serverId = params.serverId();
-    return driveGroupFreeSpaces(*this, target, params.controller(), params.id("{drivegroup_id}"), response);
+    return driveGroupFreeSpaces(*this, target, params.controller(), params.driveGroup(), response);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin& plugin,
@@ -103,12 +103,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
         // 1-4.
         const std::string& controllerText = controller.text();
         const std::string& driveGroupText = driveGroup.text();
-        if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(controller, {driveGroup}, reply)) {
+        std::uint16_t controllerId = 0;
+        std::uint32_t driveGroupId = 0;
+        if (!support::serverIdNotEmpty(target.serverId, reply) ||
+            !support::readControllerId(controller, reply, controllerId) ||
+            !support::readId32(driveGroup, reply, driveGroupId)) {
             return reply.status();
         }
-        const auto controllerId = static_cast<std::uint16_t>(controller.value());
-        const std::uint32_t driveGroupId = steps::identifierValue(driveGroup);
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
@@ -184,7 +185,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         // 1. The controller id is checked as for one of its free spaces.
         target.serverId = params.serverId();
         const std::string controllerText = params.controller().text();
-        if (!steps::checkServerId(target.serverId, reply)) {
+        if (!support::serverIdNotEmpty(target.serverId, reply)) {
             return reply.status();
         }
         const std::uint32_t controllerValue = params.controller().value();

@@ -22,7 +22,6 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-const char* const ENCLOSURE_ID = "{enclosure_id}";
 const char* const TYPE_ENCLOSURE = "ENCLOSURE";
 
 } // namespace
@@ -62,7 +61,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
         }
         context.session = support::sessionIdText(*getHTTPCommand());
         if (!support::readControllerId(params, reply, context.controller) ||
-            !support::readDecimalId(params, ENCLOSURE_ID, reply,
+            !support::readDecimalId(params, PathValue::Enclosure, reply,
                                     &support::Reply::schemaValidationErrorNotFound, context.enclosure)) {
             return reply.status();
         }
@@ -72,7 +71,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
         if (context.table == nullptr) {
             return reply.repositoryNotInitialized();
         }
-        return answerEnclosure(context, params.text(ENCLOSURE_ID), reply, response);
+        return answerEnclosure(context, params.enclosure().text(), reply, response);
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "plugins::EnclosurePlugin::getEnclosureInfo failed: %1%") %
             error.what();

@@ -76,7 +76,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
         std::uint32_t controller = 0;
         if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
             !reachTable(reply, target) ||
-            !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+            !support::readDecimalId(params, PathValue::Controller, reply,
                                     collection ? &support::Reply::schemaValidationError
                                                : &support::Reply::schemaValidationErrorNotFound,
                                     controller)) {

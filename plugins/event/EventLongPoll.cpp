@@ -31,14 +31,13 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-const char* const EVENT_ID_VARIABLE = "{event_id}";
 const char* const ALERT_LOCALE = "en-US";
 
-// Leading blanks, an optional sign, the leading digits; the rest is ignored,
-// no digits read as 0 and values beyond 32 bits are held at its limits.
-int eventIndexOf(const std::string& text)
+// The poll's index: leading blanks, an optional sign, the leading digits
+// (the rest is ignored, no digits read as 0), held to the range of an int.
+int eventIndexOf(const PathId& event)
 {
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    const std::int64_t value = leadingInteger(event.text());
     if (value > INT_MAX) {
         return INT_MAX;
     }
@@ -87,7 +86,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, cons
     const http::SessionID session = getHTTPCommand()->getSessionCookie()->getSessionId();
     // 2. An index above the last number handed out stands for that number, so
     // that the first new event is delivered, not skipped.
-    int index = eventIndexOf(params.text(EVENT_ID_VARIABLE));
+    int index = eventIndexOf(params.event());
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError();

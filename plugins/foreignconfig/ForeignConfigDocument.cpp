@@ -89,17 +89,6 @@ std::uint64_t configuredBlocks(const support::LogicalDriveRecordView& ld)
     return total;
 }
 
-std::uint8_t leadingNumber(const std::string& text)
-{
-    std::size_t digits = 0;
-    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])) != 0) {
-        ++digits;
-    }
-    return digits == 0
-               ? 0
-               : static_cast<std::uint8_t>(std::stoul(text.substr(0, std::min<std::size_t>(digits, 3))));
-}
-
 } // namespace
 
 std::string ForeignConfigPlugin::getRaidLevelText(const Frame& frame, const std::string& type,
@@ -156,8 +145,8 @@ void ForeignConfigPlugin::addLogicalDriveInfo(const Frame& frame, const std::str
         utils::Conversion::convertSizeInBlocksToSuitableUnits(configuredBlocks(ld), size, unit);
         json::Object drive;
         drive["name"] = json::String(ld.name());
-        drive["size"] = json::Number(
-            utils::Conversion::processSizeForRaidLevel(size, leadingNumber(raidLevel), arrayDrives));
+        drive["size"] = json::Number(utils::Conversion::processSizeForRaidLevel(
+            size, static_cast<std::uint8_t>(leadingInteger(raidLevel)), arrayDrives));
         drive["unit"] = json::String(unit);
         drive["targetId"] = json::Number(ld.targetId());
         drive["state"] = json::Number(ld.state());

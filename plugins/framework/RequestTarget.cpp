@@ -1,45 +1,64 @@
 #include "plugins/framework/RequestTarget.h"
 
+#include <cctype>
 #include <limits>
 
 namespace plugins {
 
 namespace {
 
-// The identifiers of the route templates and their largest values; a name
-// missing here is read within 32 bits.
-const std::map<std::string, std::uint64_t>& ranges()
+struct Named {
+    const char* name;
+    std::uint64_t maximum;
+};
+
+// Every value of the route templates, in the order of PathValue.
+constexpr Named NAMED[PATH_VALUE_COUNT] = {
+    {RequestTarget::SERVER_ID, MAX_32_BITS},
+    {RequestTarget::CONTROLLER_ID, MAX_CONTROLLER_INDEX},
+    {RequestTarget::PHYSICAL_DEVICE_ID, MAX_DEVICE_ID},
+    {RequestTarget::SPARE_ID, MAX_DEVICE_ID},
+    {RequestTarget::ENCLOSURE_ID, MAX_ENCLOSURE_ID},
+    {RequestTarget::VIRTUAL_DRIVE_ID, MAX_TARGET_ID},
+    {RequestTarget::LOGICAL_DRIVE_ID, MAX_TARGET_ID},
+    {RequestTarget::DRIVE_GROUP_ID, MAX_DRIVE_GROUP_ID},
+    {RequestTarget::FREE_SPACE_ID, MAX_FREE_SPACE_ID},
+    {"{phy_id}", MAX_ELEMENT_NUMBER},
+    {"{lane_id}", MAX_ELEMENT_NUMBER},
+    {"{connector_id}", MAX_ELEMENT_NUMBER},
+    {"{event_id}", MAX_ELEMENT_NUMBER},
+    {"{file_id}", MAX_32_BITS},
+    {"{cluster_id}", MAX_32_BITS},
+    {"{managedservers_id}", MAX_32_BITS},
+    {"{user_id}", MAX_32_BITS},
+    {"{action_name}", MAX_32_BITS},
+    {"{event_code}", MAX_32_BITS},
+    {"{severity_code}", MAX_32_BITS},
+};
+
+const std::map<std::string, PathValue>& byName()
 {
-    static const std::map<std::string, std::uint64_t> table = {
-        {RequestTarget::CONTROLLER_ID, MAX_CONTROLLER_INDEX},
-        {RequestTarget::PHYSICAL_DEVICE_ID, MAX_DEVICE_ID},
-        {RequestTarget::SPARE_ID, MAX_DEVICE_ID},
-        {RequestTarget::ENCLOSURE_ID, MAX_ENCLOSURE_ID},
-        {RequestTarget::VIRTUAL_DRIVE_ID, MAX_TARGET_ID},
-        {RequestTarget::LOGICAL_DRIVE_ID, MAX_TARGET_ID},
-        {RequestTarget::DRIVE_GROUP_ID, MAX_DRIVE_GROUP_ID},
-        {RequestTarget::FREE_SPACE_ID, MAX_FREE_SPACE_ID},
-        {"{phy_id}", MAX_ELEMENT_NUMBER},
-        {"{lane_id}", MAX_ELEMENT_NUMBER},
-        {"{connector_id}", MAX_ELEMENT_NUMBER},
-        {"{event_id}", MAX_ELEMENT_NUMBER},
-    };
-    return table;
+    static const std::map<std::string, PathValue> names = [] {
+        std::map<std::string, PathValue> table;
+        for (std::size_t i = 0; i < PATH_VALUE_COUNT; ++i) {
+            table.emplace(NAMED[i].name, static_cast<PathValue>(i));
+        }
+        return table;
+    }();
+    return names;
 }
 
-// The absent value of every name, so that id() always has one to give.
-const PathId& absent(const std::string& name)
+// The absent value of every name: what a target holds before its values.
+const std::array<PathId, PATH_VALUE_COUNT>& absent()
 {
-    static const std::map<std::string, PathId> known = [] {
-        std::map<std::string, PathId> ids;
-        for (const auto& range : ranges()) {
-            ids.emplace(range.first, PathId(range.second));
+    static const std::array<PathId, PATH_VALUE_COUNT> ids = [] {
+        std::array<PathId, PATH_VALUE_COUNT> table;
+        for (std::size_t i = 0; i < PATH_VALUE_COUNT; ++i) {
+            table[i] = PathId(NAMED[i].maximum);
         }
-        return ids;
+        return table;
     }();
-    static const PathId other(MAX_32_BITS);
-    auto found = known.find(name);
-    return found == known.end() ? other : found->second;
+    return ids;
 }
 
 } // namespace
@@ -71,38 +90,67 @@ bool parseDecimalId(const std::string& text, std::uint32_t maximum, std::uint32_
     return true;
 }
 
-RequestTarget::RequestTarget(const ParameterMap& values) : m_values(values)
+std::int64_t leadingInteger(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    const std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+    std::int64_t value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        const int digit = text[at] - '0';
+        if (value > (limit - digit) / 10) {
+            return negative ? std::numeric_limits<std::int64_t>::min() : limit;
+        }
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+RequestTarget::RequestTarget() : m_ids(absent()) {}
+
+RequestTarget::RequestTarget(const ParameterMap& values) : m_values(values), m_ids(absent())
 {
     for (const auto& value : m_values) {
-        m_ids.emplace(value.first, PathId(value.second, maximumOf(value.first)));
+        PathValue which;
+        if (valueNamed(value.first, which)) {
+            m_ids[static_cast<std::size_t>(which)] = PathId(value.second, maximumOf(which));
+        }
     }
-}
-
-const std::string& RequestTarget::text(const std::string& name) const
-{
-    static const std::string none;
-    auto found = m_values.find(name);
-    return found == m_values.end() ? none : found->second;
-}
-
-const PathId& RequestTarget::id(const std::string& name) const
-{
-    auto found = m_ids.find(name);
-    return found == m_ids.end() ? absent(name) : found->second;
 }
 
 void RequestTarget::markControllerMissing()
 {
-    auto found = m_ids.find(CONTROLLER_ID);
-    if (found != m_ids.end()) {
-        found->second.markNamesNothing();
+    PathId& controller = m_ids[static_cast<std::size_t>(PathValue::Controller)];
+    if (controller.present()) {
+        controller.markNamesNothing();
     }
 }
 
-std::uint64_t RequestTarget::maximumOf(const std::string& name)
+const char* RequestTarget::nameOf(PathValue which)
 {
-    auto found = ranges().find(name);
-    return found == ranges().end() ? MAX_32_BITS : found->second;
+    return NAMED[static_cast<std::size_t>(which)].name;
+}
+
+std::uint64_t RequestTarget::maximumOf(PathValue which)
+{
+    return NAMED[static_cast<std::size_t>(which)].maximum;
+}
+
+bool RequestTarget::valueNamed(const std::string& name, PathValue& which)
+{
+    auto found = byName().find(name);
+    if (found == byName().end()) {
+        return false;
+    }
+    which = found->second;
+    return true;
 }
 
 } // namespace plugins

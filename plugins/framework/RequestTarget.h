@@ -21,6 +21,8 @@
 
 #include "hubrex_export.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -87,8 +89,42 @@ private:
 // `value` untouched, for anything else.
 HUBREX_EXPORT bool parseDecimalId(const std::string& text, std::uint32_t maximum, std::uint32_t& value);
 
+// The lenient reading a few resources keep for a value (an event index or
+// code of the path, a RAID level's text): leading blanks, an optional sign,
+// then the leading decimal digits; the rest is ignored, no digits read as 0
+// and a value beyond 64 bits is held at the range's end.
+HUBREX_EXPORT std::int64_t leadingInteger(const std::string& text);
+
+// The values a route template may name, one for each braced name the route
+// rows use. A handler reads a value through its accessor (or id() with its
+// key), so a misspelt value fails to compile instead of reading as absent.
+enum class PathValue : std::uint8_t {
+    Server,         // "{server_id}"
+    Controller,     // "{controller_id}"
+    PhysicalDevice, // "{physical_device_id}"
+    Spare,          // "{spare_id}"
+    Enclosure,      // "{enclosure_id}"
+    VirtualDrive,   // "{virtualdrive_id}"
+    LogicalDrive,   // "{logicaldrive_id}"
+    DriveGroup,     // "{drivegroup_id}"
+    FreeSpace,      // "{freespace_id}"
+    Phy,            // "{phy_id}"
+    Lane,           // "{lane_id}"
+    Connector,      // "{connector_id}"
+    Event,          // "{event_id}"
+    File,           // "{file_id}"
+    Cluster,        // "{cluster_id}"
+    ManagedServer,  // "{managedservers_id}"
+    User,           // "{user_id}"
+    ActionName,     // "{action_name}"
+    EventCode,      // "{event_code}"
+    SeverityCode,   // "{severity_code}"
+};
+constexpr std::size_t PATH_VALUE_COUNT = static_cast<std::size_t>(PathValue::SeverityCode) + 1;
+
 class HUBREX_EXPORT RequestTarget {
 public:
+    // The braced names, for the maps a target is made from.
     static constexpr const char* SERVER_ID = "{server_id}";
     static constexpr const char* CONTROLLER_ID = "{controller_id}";
     static constexpr const char* PHYSICAL_DEVICE_ID = "{physical_device_id}";
@@ -99,35 +135,60 @@ public:
     static constexpr const char* DRIVE_GROUP_ID = "{drivegroup_id}";
     static constexpr const char* FREE_SPACE_ID = "{freespace_id}";
 
-    RequestTarget() = default;
+    RequestTarget();
     // Made from the values that matching the route's template gave; also the
-    // way a handler is called with values of its own.
+    // way a handler is called with values of its own. A name that is no
+    // PathValue stays in values() only.
     RequestTarget(const ParameterMap& values); // implicit: a map literal stands for a target
 
     // The template values as they came.
     const ParameterMap& values() const { return m_values; }
-    // A value by its braced name, as it came; empty when absent.
-    const std::string& text(const std::string& name) const;
+
+    // A value, read with its identifier's range (32 bits for one that has
+    // none of its own); absent when the template does not have it.
+    const PathId& id(PathValue which) const { return m_ids[static_cast<std::size_t>(which)]; }
 
     // "{server_id}" as it came: any text (empty when absent).
-    const std::string& serverId() const { return text(SERVER_ID); }
+    const std::string& serverId() const { return id(PathValue::Server).text(); }
     // "{controller_id}": a controller index of the command table (16 bits).
-    const PathId& controller() const { return id(CONTROLLER_ID); }
-    // Any value by its braced name, read with its identifier's range
-    // (32 bits for a name that has none of its own).
-    const PathId& id(const std::string& name) const;
+    const PathId& controller() const { return id(PathValue::Controller); }
+    // "{physical_device_id}" and "{spare_id}": a drive's device id (16 bits).
+    const PathId& physicalDevice() const { return id(PathValue::PhysicalDevice); }
+    const PathId& spare() const { return id(PathValue::Spare); }
+    // "{enclosure_id}": an enclosure's device id (16 bits).
+    const PathId& enclosure() const { return id(PathValue::Enclosure); }
+    // "{virtualdrive_id}" and "{logicaldrive_id}": a target id (8 bits).
+    const PathId& virtualDrive() const { return id(PathValue::VirtualDrive); }
+    const PathId& logicalDrive() const { return id(PathValue::LogicalDrive); }
+    // "{drivegroup_id}" and "{freespace_id}" (32 bits).
+    const PathId& driveGroup() const { return id(PathValue::DriveGroup); }
+    const PathId& freeSpace() const { return id(PathValue::FreeSpace); }
+    // "{phy_id}", "{lane_id}", "{connector_id}", "{event_id}" (31 bits).
+    const PathId& phy() const { return id(PathValue::Phy); }
+    const PathId& lane() const { return id(PathValue::Lane); }
+    const PathId& connector() const { return id(PathValue::Connector); }
+    const PathId& event() const { return id(PathValue::Event); }
+    // The values read as text, as they came (empty when absent).
+    const std::string& managedServer() const { return id(PathValue::ManagedServer).text(); }
+    const std::string& user() const { return id(PathValue::User).text(); }
+    const std::string& actionName() const { return id(PathValue::ActionName).text(); }
+    const std::string& eventCode() const { return id(PathValue::EventCode).text(); }
+    const std::string& severityCode() const { return id(PathValue::SeverityCode).text(); }
 
     // "{controller_id}" fits the command table but names no controller of
     // the request's server: every resource answers it as an index out of
     // range. The dispatch marks it (plugins/support/MissingController.h).
     void markControllerMissing();
 
-    // The largest value of the identifier a braced name stands for.
-    static std::uint64_t maximumOf(const std::string& name);
+    // The braced name of a value and the largest value of its identifier.
+    static const char* nameOf(PathValue which);
+    static std::uint64_t maximumOf(PathValue which);
+    // The value a braced name stands for; false for a name that is none.
+    static bool valueNamed(const std::string& name, PathValue& which);
 
 private:
     ParameterMap m_values;
-    std::map<std::string, PathId> m_ids;
+    std::array<PathId, PATH_VALUE_COUNT> m_ids;
 };
 
 } // namespace plugins

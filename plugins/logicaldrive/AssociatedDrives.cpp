@@ -13,6 +13,7 @@
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ElementAnswer.h"
+#include "plugins/support/PathValues.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -78,13 +79,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
     // 2-4. No server check: an empty server matches no controller.
     const std::string controllerText = params.controller().text();
     target.serverId = params.serverId();
-    if (!steps::checkIdentifiers(params.controller(), {params.id("{virtualdrive_id}")}, reply)) {
+    std::uint16_t controllerId = 0;
+    std::uint32_t driveId = 0;
+    if (!support::readControllerId(params, reply, controllerId) ||
+        !support::readId32(params.virtualDrive(), reply, driveId)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = params.controller().value();
     std::uint8_t targetId = 0;
-    const bool namesTarget =
-        steps::targetIdOf(steps::identifierValue(params.id("{virtualdrive_id}")), targetId);
+    const bool namesTarget = steps::targetIdOf(driveId, targetId);
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -15,6 +15,7 @@
 #include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
@@ -75,8 +76,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getDriveGroupVirtualDrives");
     const steps::HandlerTarget start = steps::start(*getHTTPCommand());
     return driveGroupVirtualDrives(
-        *this,
-        {start.uri, start.session, params.serverId(), params.controller(), params.text("{drivegroup_id}")},
+        *this, {start.uri, start.session, params.serverId(), params.controller(), params.driveGroup().text()},
         response);
 }
 
@@ -95,11 +95,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     const std::string controllerText = list.controller.text();
     const std::string& groupText = list.groupText;
     target.serverId = list.serverId;
-    if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(list.controller, {}, reply)) {
+    std::uint16_t controllerId = 0;
+    if (!support::serverIdNotEmpty(target.serverId, reply) ||
+        !support::readControllerId(list.controller, reply, controllerId)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = list.controller.value();
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -41,8 +41,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     json::Array drives;
     // 2-3. A bad controller identifier answers 404 {12, "failure"}.
     const std::string controllerText = params.controller().text();
-    target.serverId = params.serverId();
-    if (!steps::checkServerId(target.serverId, reply)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId)) {
         return reply.status();
     }
     // The controller id is read as any 32-bit number.

@@ -13,6 +13,7 @@
 #include "plugins/model/LegacyDriveReads.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -59,18 +60,19 @@ bool legacyTarget(const RequestTarget& params, steps::HandlerTarget& target, sup
                   support::Reply::Answer badIdentifier, std::uint32_t& controllerId, std::uint32_t& driveId)
 {
     target.serverId = steps::localServerId();
-    if (!steps::checkServerId(target.serverId, reply)) {
+    if (!support::serverIdNotEmpty(target.serverId, reply)) {
         return false;
     }
     json::Object unused;
     support::Reply check(unused);
-    if (!steps::checkIdentifiers(params.controller(), {params.id("{logicaldrive_id}")}, check)) {
+    std::uint16_t controller = 0;
+    if (!support::readControllerId(params, check, controller) ||
+        !support::readId32(params.logicalDrive(), check, driveId)) {
         // The identifier refusal the handler gives.
         (reply.*badIdentifier)();
         return false;
     }
-    controllerId = params.controller().value();
-    driveId = steps::identifierValue(params.id("{logicaldrive_id}"));
+    controllerId = controller;
     return true;
 }
 

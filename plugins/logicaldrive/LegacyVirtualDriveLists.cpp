@@ -12,6 +12,7 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/PathValues.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -29,14 +30,16 @@ using JC = constants::JsonConstants;
 bool listedDrives(const PathId& controller, steps::HandlerTarget& target, support::Reply& reply,
                   std::vector<std::uint8_t>& targets)
 {
-    if (!steps::checkServerId(target.serverId, reply) || !steps::checkIdentifiers(controller, {}, reply)) {
+    std::uint16_t controllerId = 0;
+    if (!support::serverIdNotEmpty(target.serverId, reply) ||
+        !support::readControllerId(controller, reply, controllerId)) {
         return false;
     }
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return false;
     }
-    const int status = vdrive::readLogicalDriveTargets(*target.table, controller.value(), target.serverId,
+    const int status = vdrive::readLogicalDriveTargets(*target.table, controllerId, target.serverId,
                                                        target.session, targets);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;

@@ -1,8 +1,8 @@
 // The virtual-drive plugin: its REST table.
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
-#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/PriorPathChecks.h"
 
 #include "utils/Logger.h"
 
@@ -30,7 +30,7 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
         {RestApi::GET, legacy, Access::Session, &P::getLogicalDriveInfoInDetail, Terms::ContentByAccess},
         {RestApi::POST, legacy, Access::Full, &P::setPyrrhexDriveProperties},
         {RestApi::DELETE, legacy, Access::Full, &P::deleteLogicalDrive},
-        {RestApi::PUT, vd, Access::Full, &P::updateLogicalDriveInfo, &steps::checkServerIdValue},
+        {RestApi::PUT, vd, Access::Full, &P::updateLogicalDriveInfo, &support::serverIdGiven},
         {RestApi::GET, vd + "/virtualDrives", Access::Session, &P::getAssociatedLogicalDriveInfo},
         {RestApi::GET, c + "/virtualdrives", Access::Session, &P::getLogicalDrives_optimized},
         {RestApi::GET, c + "/virtualdrives2", Access::Session, &P::getLogicalDrives_ex},

@@ -11,6 +11,7 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ListEntries.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -38,20 +39,18 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-4.
-    target.serverId = params.serverId();
-    if (!steps::checkServerId(target.serverId, reply)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId)) {
         return reply.status();
     }
-    const std::string driveText = params.text("{virtualdrive_id}");
-    const std::string controllerText = params.controller().text();
+    const std::string& controllerText = params.controller().text();
     vdrive::ElementId drive;
-    if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
+    std::uint16_t controllerId = 0;
+    if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    if (!vdrive::parseElementId(driveText, drive)) {
+    if (!vdrive::parseElementId(params.virtualDrive().text(), drive)) {
         return reply.schemaValidationErrorNotFound();
     }
-    const std::uint32_t controllerId = params.controller().value();
     // 5.
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {

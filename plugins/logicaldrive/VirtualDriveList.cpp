@@ -11,6 +11,7 @@
 #include "plugins/model/ListEntry.h"
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/ListEntries.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -39,12 +40,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
     response[JC::VALUE_S] = json::Array();
     // 2-3.
     const std::string controllerText = params.controller().text();
-    target.serverId = params.serverId();
-    if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(params.controller(), {}, reply)) {
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = params.controller().value();
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -6,6 +6,7 @@
 
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationLists.h"
+#include "plugins/support/PathValues.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
@@ -52,13 +53,12 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
-    const std::string driveText = params.text("{virtualdrive_id}");
-    target.serverId = params.serverId();
-    if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(params.controller(), {}, reply)) {
+    const std::string& driveText = params.virtualDrive().text();
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = params.controller().value();
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -10,6 +10,7 @@
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/support/PathValues.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -41,12 +42,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 3-6.
     const std::string controllerText = params.controller().text();
-    target.serverId = params.serverId();
-    const std::string driveText = params.text("{virtualdrive_id}");
+    const std::string& driveText = params.virtualDrive().text();
+    std::uint16_t controllerId = 0;
     if (!driveText.empty() && driveText[0] == 'f') {
         vdrive::ElementId foreign;
-        if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(params.controller(), {}, reply)) {
+        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
+            !support::readControllerId(params, reply, controllerId)) {
             return reply.status();
         }
         if (!vdrive::parseElementId(driveText, foreign)) {
@@ -56,15 +57,15 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
         if (target.table == nullptr) {
             return reply.status();
         }
-        return answerForeignVirtualDrive(*this, target, controllerText, params.controller().value(),
-                                         foreign.value, reply, response);
+        return answerForeignVirtualDrive(*this, target, controllerText, controllerId, foreign.value, reply,
+                                         response);
     }
-    if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(params.controller(), {params.id("{virtualdrive_id}")}, reply)) {
+    std::uint32_t driveId = 0;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
+        !support::readControllerId(params, reply, controllerId) ||
+        !support::readId32(params.virtualDrive(), reply, driveId)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = params.controller().value();
-    const std::uint32_t driveId = steps::identifierValue(params.id("{virtualdrive_id}"));
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

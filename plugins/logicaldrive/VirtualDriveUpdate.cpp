@@ -6,6 +6,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/VirtualDrivePropertyChanges.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/support/PathValues.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
@@ -22,14 +23,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-5.
-    target.serverId = params.serverId();
-    if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(params.controller(), {params.id("{virtualdrive_id}")}, reply)) {
+    std::uint16_t controllerId = 0;
+    std::uint32_t driveId = 0;
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
+        !support::readControllerId(params, reply, controllerId) ||
+        !support::readId32(params.virtualDrive(), reply, driveId)) {
         return reply.status();
     }
     // 6.
-    const std::uint32_t controllerId = params.controller().value();
-    const std::uint32_t driveId = steps::identifierValue(params.id("{virtualdrive_id}"));
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

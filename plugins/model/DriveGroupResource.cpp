@@ -12,6 +12,7 @@
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
@@ -35,14 +36,15 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
     // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
     target.serverId = params.serverId();
     const std::string controllerText = params.controller().text();
-    const std::string driveGroupText = params.text("{drivegroup_id}");
-    if (!steps::checkServerId(target.serverId, reply)) {
+    const std::string& driveGroupText = params.driveGroup().text();
+    if (!support::serverIdNotEmpty(target.serverId, reply)) {
         return reply.status();
     }
     if (driveGroupText.empty()) {
         return reply.schemaValidationErrorNotFound();
     }
-    if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
+    std::uint16_t controllerId = 0;
+    if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
     // 5-6.
@@ -50,7 +52,6 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
     if (target.table == nullptr) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
     const bool foreign = driveGroupText[0] == 'f';
 
     // 7-8. The entry named by the drive-group id; the child's status is not looked at.
@@ -88,7 +89,7 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
         facts.health = optimal;
     } else {
         // A native group's id is its display value: decimal digits.
-        const double number = static_cast<double>(params.id(RequestTarget::DRIVE_GROUP_ID).number());
+        const double number = static_cast<double>(params.driveGroup().number());
         facts.health =
             health::driveGroupHealthAnswer(*target.table, target.serverId, controllerText, target.session,
                                            target.uri, health::displayIdOf(number), operations);

@@ -64,16 +64,15 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     target.session = session;
     target.serverId = params.serverId();
     const std::string controllerText = params.controller().text();
-    const std::string freeSpaceText = params.text("{freespace_id}");
-    const std::string pathGroupText = params.text("{drivegroup_id}");
-    if (!steps::checkServerId(target.serverId, reply)) {
+    const std::string& pathGroupText = params.driveGroup().text();
+    if (!support::serverIdNotEmpty(target.serverId, reply)) {
         return reply.status();
     }
     // 4-5.
     // The free-space identifier too: decimal digits of at most 32 bits,
     // never read by its leading digits.
-    const PathId& freeSpace = params.id(RequestTarget::FREE_SPACE_ID);
-    const bool groupRead = form.controllerForm || params.id(RequestTarget::DRIVE_GROUP_ID).inRange();
+    const PathId& freeSpace = params.freeSpace();
+    const bool groupRead = form.controllerForm || params.driveGroup().inRange();
     if (!params.controller().inRange() || !groupRead || !freeSpace.inRange()) {
         return (reply.*form.badId)();
     }
@@ -85,8 +84,7 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
     std::uint16_t identifierGroup = 0;
     const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpace.value(), identifierGroup);
-    const std::uint64_t driveGroupId =
-        form.controllerForm ? identifierGroup : steps::identifierValue(params.id("{drivegroup_id}"));
+    const std::uint64_t driveGroupId = form.controllerForm ? identifierGroup : params.driveGroup().value();
     const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
 
     // 7-8. The drive group in the array scan.
@@ -115,7 +113,7 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
         drivegroup::readDriveGroupDocument(target.serverId, controllerText, driveGroupText, target.session,
                                            operations, document) == HTTP::HTTP_SUCCESS_OK;
     const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-    const FreeSpaceNames names{target.uri, freeSpaceText, target.serverId, controllerText, driveGroupText};
+    const FreeSpaceNames names{target.uri, freeSpace.text(), target.serverId, controllerText, driveGroupText};
     json::Object value =
         freeSpaceValue(names, entry, config.configuration(), hole, reads, document, answered);
     const Status answer = reply.success();

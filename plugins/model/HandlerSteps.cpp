@@ -29,37 +29,6 @@ std::string localServerId()
     return utils::System::get_instance()->getMACAddress();
 }
 
-bool checkServerId(const std::string& serverId, support::Reply& reply)
-{
-    if (serverId.empty()) {
-        reply.schemaValidationError();
-        return false;
-    }
-    return true;
-}
-
-bool checkServerIdValue(const RequestTarget& params, support::Reply& reply)
-{
-    return checkServerId(params.serverId(), reply);
-}
-
-bool checkIdentifiers(const PathId& controller, std::initializer_list<PathId> others, support::Reply& reply)
-{
-    bool valid = controller.inRange();
-    for (const PathId& identifier : others) {
-        valid = valid && identifier.atMost(MAX_32_BITS);
-    }
-    if (!valid) {
-        reply.schemaValidationErrorNotFound();
-    }
-    return valid;
-}
-
-std::uint32_t identifierValue(const PathId& identifier)
-{
-    return identifier.atMost(MAX_32_BITS) ? static_cast<std::uint32_t>(identifier.number()) : 0;
-}
-
 bool targetIdOf(std::uint32_t driveId, std::uint8_t& targetId)
 {
     if (driveId > MAX_TARGET_ID) {

@@ -5,10 +5,12 @@
 //
 //     support::Reply reply(response);
 //     HandlerTarget target = steps::start(*getHTTPCommand());           // request URI, session
-//     target.serverId = params.serverId();
-//     const PathId& drive = params.id("{virtualdrive_id}");
-//     if (!steps::checkServerId(target.serverId, reply) ||            // 400 {69633}
-//         !steps::checkIdentifiers(params.controller(), {drive}, reply)) { // 404 {69633}
+//     std::uint16_t controllerId = 0;
+//     std::uint32_t driveId = 0;
+//     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, // 400 {69633}
+//                                target.serverId) ||
+//         !support::readControllerId(params, reply, controllerId) ||               // 404 {69633}
+//         !support::readId32(params.virtualDrive(), reply, driveId)) {             // 404 {69633}
 //         return reply.status();
 //     }
 //     target.table = steps::commandTable(reply);                      // 500 {5057}
@@ -26,7 +28,6 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 struct _COMMAND_HELPER_INFO;
@@ -52,23 +53,9 @@ HUBREX_EXPORT std::string withoutQuery(const std::string& uri);
 // server, the one the repository knows the local server by.
 HUBREX_EXPORT std::string localServerId();
 
-// Step 3: an empty server identifier answers 400 {69633}.
-HUBREX_EXPORT bool checkServerId(const std::string& serverId, support::Reply& reply);
-// checkServerId on the path's "{server_id}": the prior check of a row
-// whose handler checks it before the access (RouteTable.h).
-HUBREX_EXPORT bool checkServerIdValue(const RequestTarget& params, support::Reply& reply);
+// Steps 3 to 6, the path values, are read through plugins/support/PathValues.h.
 
-// Step 5: the controller id an index of the command table (at most 65535)
-// and every other identifier within 32 bits, whatever its own range (a
-// virtual-drive id above 255 is answered by targetIdOf); anything else
-// answers 404 {69633}. No controller id is cut down to another controller's.
-HUBREX_EXPORT bool checkIdentifiers(const PathId& controller, std::initializer_list<PathId> others,
-                                    support::Reply& reply);
-
-// Step 6: the value of an identifier that step 5 passed.
-HUBREX_EXPORT std::uint32_t identifierValue(const PathId& identifier);
-
-// The target id of a virtual-drive identifier that step 5 passed; false
+// The target id of a virtual-drive identifier read within 32 bits; false
 // above 255, which names no virtual drive: the handler answers as for one
 // the controller does not have and sends nothing for the target the value
 // would be cut down to.

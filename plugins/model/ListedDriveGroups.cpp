@@ -8,6 +8,7 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -147,7 +148,9 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
     json::Object refusal;
     support::Reply reply(refusal);
     const PathId controller(controllerText, MAX_CONTROLLER_INDEX);
-    if (!steps::checkServerId(serverId, reply) || !steps::checkIdentifiers(controller, {}, reply)) {
+    std::uint16_t controllerId = 0;
+    if (!support::serverIdNotEmpty(serverId, reply) ||
+        !support::readControllerId(controller, reply, controllerId)) {
         return states;
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();

@@ -28,7 +28,7 @@ OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget
     target.serverId = params.serverId();
     target.controllerText = params.controller().text();
     target.controller = params.controller();
-    target.driveGroup = params.id(RequestTarget::DRIVE_GROUP_ID);
+    target.driveGroup = params.driveGroup();
     target.driveGroupText = target.driveGroup.text();
     if (target.controller.inRange()) {
         target.controllerId = static_cast<int>(target.controller.value());

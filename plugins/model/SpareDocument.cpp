@@ -127,7 +127,7 @@ ControllerSpares* openSpares(const health::OperationReader& operations, const Re
     std::string serverId;
     std::uint32_t controllerId = 0;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationErrorWithOk, serverId) ||
-        !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+        !support::readDecimalId(params, PathValue::Controller, reply,
                                 &support::Reply::schemaValidationErrorWithOk, controllerId)) {
         return nullptr;
     }
@@ -162,8 +162,8 @@ http::HTTPCommand::HTTPStatus_ answerSpare(const health::OperationReader& operat
     // The spare id is a drive id: all digits, at most 65535, checked
     // before the configuration is read.
     std::uint32_t spareId = 0;
-    if (!support::readDecimalId(params, RequestTarget::SPARE_ID, reply,
-                                &support::Reply::schemaValidationErrorWithOk, spareId)) {
+    if (!support::readDecimalId(params, PathValue::Spare, reply, &support::Reply::schemaValidationErrorWithOk,
+                                spareId)) {
         return reply.status();
     }
     std::unique_ptr<ControllerSpares> own;

@@ -22,8 +22,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
 
-const char* const CONNECTOR_ID = "{connector_id}";
-
 } // namespace
 
 Status PhyConnectorsPlugin::getControllerConnectors(const RequestTarget& params,
@@ -34,7 +32,7 @@ Status PhyConnectorsPlugin::getControllerConnectors(const RequestTarget& params,
     Target target;
     Bytes ctrlInfo;
     Bytes connectors;
-    if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, nullptr, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
                     connectors)) {
         return reply.status();
@@ -73,7 +71,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& para
     Bytes ctrlInfo;
     Bytes muxList;
     Bytes connectors;
-    if (!start(params, reply, true, CONNECTOR_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, &params.connector(), BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getSasConfigMuxModeList, drovex::muxlist::kSize, muxList) ||
         !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
                     connectors)) {
@@ -123,7 +121,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarg
     Bytes ctrlInfo;
     Bytes connectors;
     Bytes phys;
-    if (!start(params, reply, true, CONNECTOR_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, &params.connector(), BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
                     connectors) ||
         !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,

@@ -28,8 +28,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
 
-const char* const LANE_ID = "{lane_id}";
-
 // The first entry of lane `number`, or null.
 const phy::LaneEntry* findLane(const std::vector<phy::LaneEntry>& lanes, std::uint32_t number)
 {
@@ -51,7 +49,7 @@ Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, cons
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, nullptr, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -79,7 +77,7 @@ Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, &params.lane(), BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -131,7 +129,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, &params.lane(), BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -173,7 +171,7 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, false, LANE_ID, BadId::SchemaValidation, target, ctrlInfo)) {
+    if (!start(params, reply, false, &params.lane(), BadId::SchemaValidation, target, ctrlInfo)) {
         return reply.status();
     }
     if (!isSetAction(request)) {

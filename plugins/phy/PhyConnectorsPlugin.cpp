@@ -68,15 +68,14 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
 }
 
 bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& reply, bool checkServerId,
-                                const std::string& elementName, BadId badId, Target& target,
-                                Bytes& ctrlInfo) const
+                                const PathId* element, BadId badId, Target& target, Bytes& ctrlInfo) const
 {
     target.uri = getHTTPCommand()->getRequestURI();
     target.session = support::sessionIdText(*getHTTPCommand());
     target.serverId = params.serverId();
     target.controllerText = params.controller().text();
-    if (!elementName.empty()) {
-        target.elementText = params.text(elementName);
+    if (element != nullptr) {
+        target.elementText = element->text();
     }
     if (checkServerId && target.serverId.empty()) {
         reply.schemaValidationError();
@@ -88,10 +87,9 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
         return false;
     }
     // A number that does not fit is answered like one that is no number.
-    const bool numbers =
-        params.controller().inRange() && (elementName.empty() || params.id(elementName).inRange());
-    if (numbers && !elementName.empty()) {
-        target.element = params.id(elementName).value();
+    const bool numbers = params.controller().inRange() && (element == nullptr || element->inRange());
+    if (numbers && element != nullptr) {
+        target.element = element->value();
     }
     if (!numbers) {
         if (badId == BadId::InvalidElement) {
@@ -132,7 +130,7 @@ bool PhyConnectorsPlugin::recordRead(const Target& target, RecordRead read, std:
 bool PhyConnectorsPlugin::startAtPhy(const RequestTarget& params, support::Reply& reply, BadId badId,
                                      Target& target, Bytes& ctrlInfo, Bytes& phys) const
 {
-    if (!start(params, reply, true, "{phy_id}", badId, target, ctrlInfo) ||
+    if (!start(params, reply, true, &params.phy(), badId, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
                     drovex::phyconnections::kSize, phys)) {
         return false;

@@ -27,8 +27,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
 
-const char* const PHY_ID = "{phy_id}";
-
 } // namespace
 
 Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const RequestTarget& params,
@@ -72,7 +70,7 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
     Target target;
     Bytes ctrlInfo;
     Bytes phys;
-    if (!start(params, reply, false, PHY_ID, BadId::SchemaValidation, target, ctrlInfo)) {
+    if (!start(params, reply, false, &params.phy(), BadId::SchemaValidation, target, ctrlInfo)) {
         return reply.status();
     }
     if (!isSetAction(request)) {

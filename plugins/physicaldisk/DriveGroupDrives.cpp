@@ -27,7 +27,6 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-const char* const DRIVE_GROUP_ID = "{drivegroup_id}";
 constexpr double kEmptySlot = 65535;
 // Positions of spans and drives are 8 bits wide.
 constexpr std::size_t kMaxPositions = 256;
@@ -48,7 +47,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     // 3-6. The path values; the drive-group id need not be numeric.
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string controllerText = params.controller().text();
-    const std::string groupId = params.text(DRIVE_GROUP_ID);
+    const std::string& groupId = params.driveGroup().text();
     std::string serverId;
     std::uint16_t controllerId = 0;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||

@@ -34,7 +34,7 @@ constexpr std::uint64_t kMaxControllerId = std::numeric_limits<std::int32_t>::ma
 bool readTemplateValues(const RequestTarget& params, support::Reply& reply, DriveRequest& drive)
 {
     drive.controllerText = params.controller().text();
-    drive.deviceText = params.text(RequestTarget::PHYSICAL_DEVICE_ID);
+    drive.deviceText = params.physicalDevice().text();
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, drive.serverId)) {
         return false;
     }
@@ -45,9 +45,9 @@ bool readTemplateValues(const RequestTarget& params, support::Reply& reply, Driv
 bool readIdentifiers(const RequestTarget& params, support::Reply& reply, DriveRequest& drive)
 {
     std::uint32_t deviceId = 0;
-    if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, kMaxControllerId, reply,
+    if (!support::readDecimalId(params, PathValue::Controller, kMaxControllerId, reply,
                                 &support::Reply::schemaValidationErrorNotFound, drive.controllerId) ||
-        !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
+        !support::readDecimalId(params, PathValue::PhysicalDevice, reply,
                                 &support::Reply::schemaValidationErrorNotFound, deviceId)) {
         return false;
     }

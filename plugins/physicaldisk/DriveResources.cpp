@@ -43,9 +43,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     std::uint32_t controllerId = 0;
     std::uint32_t deviceId = 0;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
-        !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+        !support::readDecimalId(params, PathValue::Controller, reply,
                                 &support::Reply::schemaValidationErrorNotFound, controllerId) ||
-        !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
+        !support::readDecimalId(params, PathValue::PhysicalDevice, reply,
                                 &support::Reply::schemaValidationErrorNotFound, deviceId)) {
         return reply.status();
     }

@@ -52,9 +52,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
     // 2. The identifiers: decimal digits, at most 65535.
     std::uint32_t controllerId = 0;
     std::uint32_t deviceId = 0;
-    if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+    if (!support::readDecimalId(params, PathValue::Controller, reply,
                                 &support::Reply::schemaValidationErrorNotFound, controllerId) ||
-        !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
+        !support::readDecimalId(params, PathValue::PhysicalDevice, reply,
                                 &support::Reply::schemaValidationErrorNotFound, deviceId)) {
         return reply.status();
     }

@@ -125,7 +125,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const R
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
     std::uint32_t controllerId = 0;
-    if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+    if (!support::readDecimalId(params, PathValue::Controller, reply,
                                 &support::Reply::schemaValidationErrorNotFound, controllerId)) {
         return reply.status();
     }
@@ -159,7 +159,7 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, co
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
-    const PathId& enclosure = params.id(RequestTarget::ENCLOSURE_ID);
+    const PathId& enclosure = params.enclosure();
     const std::uint32_t controllerId = params.controller().value();
     std::uint32_t enclosureId = enclosure.value();
     // An enclosure id of 0 names no enclosure here; controller 0 is the usual one.
@@ -227,7 +227,7 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const PathId& enclosure = params.id(RequestTarget::ENCLOSURE_ID);
+    const PathId& enclosure = params.enclosure();
     const std::uint32_t controllerId = params.controller().value();
     std::uint32_t enclosureId = enclosure.value();
     if (!params.controller().inRange() || !enclosure.inRange()) {

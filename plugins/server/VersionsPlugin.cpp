@@ -187,7 +187,7 @@ VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri,
 {
     support::Reply reply(response);
     // 1. The repository library.
-    void* library = host().getLibPtr(support::REPOSITORY_LIBRARY_ID);
+    void* library = pluginHost().getLibPtr(support::REPOSITORY_LIBRARY_ID);
     if (library == nullptr) {
         return reply.repositoryNotInitialized();
     }
@@ -196,7 +196,7 @@ VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri,
     // 3. Its plugin version.
     reply.success();
     response[JC::VERSION] =
-        versionEntry(uri, REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions(host())), built);
+        versionEntry(uri, REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions(pluginHost())), built);
     return reply.success();
 }
 

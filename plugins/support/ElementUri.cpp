@@ -41,20 +41,20 @@ const http::RestApi::Segments& templateOf(UriKind kind)
 }
 
 // The braced name of the element's own id in the template of `kind`.
-const char* idName(UriKind kind)
+PathValue idOf(UriKind kind)
 {
     switch (kind) {
     case UriKind::Drive:
-        return RequestTarget::PHYSICAL_DEVICE_ID;
+        return PathValue::PhysicalDevice;
     case UriKind::DriveGroup:
-        return RequestTarget::DRIVE_GROUP_ID;
+        return PathValue::DriveGroup;
     case UriKind::VirtualDrive:
-        return RequestTarget::VIRTUAL_DRIVE_ID;
+        return PathValue::VirtualDrive;
     case UriKind::FreeSpace:
     case UriKind::DriveGroupFreeSpace:
         break;
     }
-    return RequestTarget::FREE_SPACE_ID;
+    return PathValue::FreeSpace;
 }
 
 bool startsWithIgnoringCase(const std::string& text, const std::string& prefix)
@@ -78,9 +78,9 @@ bool parseElementUri(const std::string& uri, const std::string& prefix, UriKind 
     }
     const RequestTarget target(values);
     const PathId& controller = target.controller();
-    const PathId& element = target.id(idName(kind));
+    const PathId& element = target.id(idOf(kind));
     const bool ofDriveGroup = kind == UriKind::DriveGroupFreeSpace;
-    const PathId& driveGroup = target.id(RequestTarget::DRIVE_GROUP_ID);
+    const PathId& driveGroup = target.driveGroup();
     if (target.serverId().empty() || !controller.inRange() || !element.inRange() ||
         (ofDriveGroup && !driveGroup.inRange())) {
         return false;

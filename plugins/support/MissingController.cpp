@@ -16,7 +16,7 @@ namespace support {
 bool namesMissingController(const RequestTarget& params, const http::HTTPCommand& command)
 {
     // The older templates name no server: they act on this one.
-    const bool namesServer = params.values().count(RequestTarget::SERVER_ID) != 0;
+    const bool namesServer = params.id(PathValue::Server).present();
     // Asked only of a controller in range: the session is read for the list.
     return params.controller().inRange() &&
            namesMissingController(namesServer ? params.serverId() : utils::LOCAL_SERVER_ID, params.controller(),

@@ -14,9 +14,10 @@ bool namesRemoteServer(const std::string& serverId)
            !utils::namesThisServer(serverId, utils::System::get_instance()->getMACAddress());
 }
 
-bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEmpty, std::string& serverId)
+namespace {
+
+bool nonEmpty(const std::string& serverId, Reply& reply, BadPathValue whenEmpty)
 {
-    serverId = params.serverId();
     if (serverId.empty()) {
         utils::formatted_log_t(utils::ERROR, "empty server id in the request path");
         (reply.*whenEmpty)();
@@ -25,12 +26,23 @@ bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEm
     return true;
 }
 
-bool readDecimalId(const RequestTarget& params, const std::string& name, std::uint64_t maximum, Reply& reply,
-                   BadPathValue whenBad, std::uint32_t& value)
+} // namespace
+
+bool serverIdNotEmpty(const std::string& serverId, Reply& reply)
 {
-    const PathId& id = params.id(name);
+    return nonEmpty(serverId, reply, &Reply::schemaValidationError);
+}
+
+bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEmpty, std::string& serverId)
+{
+    serverId = params.serverId();
+    return nonEmpty(serverId, reply, whenEmpty);
+}
+
+bool readId(const PathId& id, std::uint64_t maximum, Reply& reply, BadPathValue whenBad, std::uint32_t& value)
+{
     if (!id.atMost(maximum)) {
-        utils::formatted_log_t(utils::ERROR, "invalid %1% '%2%' in the request path") % name % id.text();
+        utils::formatted_log_t(utils::ERROR, "invalid identifier '%1%' in the request path") % id.text();
         (reply.*whenBad)();
         return false;
     }
@@ -38,21 +50,36 @@ bool readDecimalId(const RequestTarget& params, const std::string& name, std::ui
     return true;
 }
 
-bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& reply, BadPathValue whenBad,
-                   std::uint32_t& value)
+bool readDecimalId(const RequestTarget& params, PathValue which, std::uint64_t maximum, Reply& reply,
+                   BadPathValue whenBad, std::uint32_t& value)
 {
-    return readDecimalId(params, name, RequestTarget::maximumOf(name), reply, whenBad, value);
+    return readId(params.id(which), maximum, reply, whenBad, value);
 }
 
-bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
+bool readDecimalId(const RequestTarget& params, PathValue which, Reply& reply, BadPathValue whenBad,
+                   std::uint32_t& value)
+{
+    return readId(params.id(which), RequestTarget::maximumOf(which), reply, whenBad, value);
+}
+
+bool readId32(const PathId& id, Reply& reply, std::uint32_t& value)
+{
+    return readId(id, MAX_32_BITS, reply, &Reply::schemaValidationErrorNotFound, value);
+}
+
+bool readControllerId(const PathId& controller, Reply& reply, std::uint16_t& controllerId)
 {
     std::uint32_t value = 0;
-    if (!readDecimalId(params, RequestTarget::CONTROLLER_ID, reply, &Reply::schemaValidationErrorNotFound,
-                       value)) {
+    if (!readId(controller, MAX_CONTROLLER_INDEX, reply, &Reply::schemaValidationErrorNotFound, value)) {
         return false;
     }
     controllerId = static_cast<std::uint16_t>(value);
     return true;
+}
+
+bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
+{
+    return readControllerId(params.controller(), reply, controllerId);
 }
 
 } // namespace support

@@ -36,17 +36,31 @@ HUBREX_EXPORT bool readServerId(const RequestTarget& params, Reply& reply, BadPa
 // this host's identifier is false).
 HUBREX_EXPORT bool namesRemoteServer(const std::string& serverId);
 
-// A decimal path identifier within its identifier's range; otherwise answers
+// A decimal path identifier within `maximum`, its value in `value`;
+// otherwise answers `whenBad`. Every reader of an identifier below ends here.
+HUBREX_EXPORT bool readId(const PathId& id, std::uint64_t maximum, Reply& reply, BadPathValue whenBad,
+                          std::uint32_t& value);
+// A path identifier within its identifier's range; otherwise answers
 // `whenBad`.
-HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& reply,
+HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, PathValue which, Reply& reply,
                                  BadPathValue whenBad, std::uint32_t& value);
 // The same for a resource that reads the identifier up to `maximum` instead.
-HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, const std::string& name, std::uint64_t maximum,
+HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, PathValue which, std::uint64_t maximum,
                                  Reply& reply, BadPathValue whenBad, std::uint32_t& value);
+// An identifier read within 32 bits, whatever its own range (a virtual-drive
+// id above 255 is refused by the resource itself); anything else answers
+// 69633 with 404.
+HUBREX_EXPORT bool readId32(const PathId& id, Reply& reply, std::uint32_t& value);
 
 // "{controller_id}": a controller index of the command table (16 bits);
-// anything else answers 69633 with 404.
+// anything else answers 69633 with 404. No index is cut down to another
+// controller's.
 HUBREX_EXPORT bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId);
+HUBREX_EXPORT bool readControllerId(const PathId& controller, Reply& reply, std::uint16_t& controllerId);
+
+// An empty server identifier answers 69633 with 400: for a resource that
+// takes its server identifier from elsewhere than its own path.
+HUBREX_EXPORT bool serverIdNotEmpty(const std::string& serverId, Reply& reply);
 
 } // namespace support
 } // namespace plugins

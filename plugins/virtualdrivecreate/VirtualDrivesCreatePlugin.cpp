@@ -75,7 +75,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
         // 5.
         const std::string controllerText = params.controller().text();
         target.serverId = params.serverId();
-        if (!steps::checkServerId(target.serverId, reply)) {
+        if (!support::serverIdNotEmpty(target.serverId, reply)) {
             return reply.status();
         }
         // Decimal digits of a controller index, never cut down to another one.

@@ -40,7 +40,7 @@ Status checkedBody(const HTTP& command, const std::string& uri, const FramePolic
     request.target.session = support::sessionIdText(command);
     request.target.serverId = params.serverId();
     request.controllerText = params.controller().text();
-    const PathId& drive = params.id(RequestTarget::VIRTUAL_DRIVE_ID);
+    const PathId& drive = params.virtualDrive();
     request.driveText = drive.text();
     if (request.target.serverId.empty()) {
         return badServerId(policy, reply);

@@ -59,7 +59,7 @@ private:
                                   json::Object& response)
     {
         response["echo"] = request;
-        response["server"] = json::String(params.text("{server_id}"));
+        response["server"] = json::String(params.serverId());
         response["mode"] = json::String(getHTTPCommand()->getQueryValue("mode"));
         return HTTPCommand::HTTP_SUCCESS_CREATED;
     }

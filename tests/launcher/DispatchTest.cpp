@@ -114,7 +114,7 @@ private:
     HTTPCommand::HTTPStatus_ read(const plugins::RequestTarget& parameters, const json::Object&,
                                   json::Object& response)
     {
-        response["id"] = json::String(parameters.text("{probe_id}"));
+        response["id"] = json::String(parameters.values().at("{probe_id}"));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
     // Throws what its id names, after writing part of a document.
@@ -122,7 +122,7 @@ private:
                                   json::Object& response)
     {
         response["partial"] = json::String("half a document");
-        const std::string& kind = parameters.text("{probe_id}");
+        const std::string& kind = parameters.values().at("{probe_id}");
         if (kind == "plugin") {
             throw utils::PluginException(__FILE__, __LINE__, "controller gone", 69634);
         }

@@ -21,3 +21,4 @@ orvik_test(ControllerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/support/ReplyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/TemplateValuesTest.cpp
   LIBS Hubrex)
+orvik_test_paths(ControllerPluginTests ORVIK_ROUTES_DOC ${CMAKE_SOURCE_DIR}/docs/ROUTES.md)

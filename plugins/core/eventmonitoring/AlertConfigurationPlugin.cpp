@@ -25,10 +25,6 @@ namespace ac = alertconfig;
 
 namespace {
 
-const char* const ACTION_NAME = "{action_name}";
-const char* const EVENT_CODE = "{event_code}";
-const char* const SEVERITY_CODE = "{severity_code}";
-
 std::string uriPrefix()
 {
     return utils::Preferences::get_instance()->get_uri_prefix();
@@ -179,7 +175,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
         throw json::Exception("alert configuration without actions");
     }
     // 3. The first action of the name.
-    const std::string name = params.text(ACTION_NAME);
+    const std::string name = params.actionName();
     for (const json::UnknownElement& element : *actions) {
         if (!element.Is<json::Object>() ||
             support::textAt(element.CastTo<json::Object>(), ac::NAME) != name) {
@@ -216,9 +212,10 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    // 1. The codes, held to their range.
-    const std::int64_t eventCode = ac::leadingInteger(params.text(EVENT_CODE));
-    const std::int64_t severityCode = ac::leadingInteger(params.text(SEVERITY_CODE));
+    // 1. The codes, held to their range: the producer's class -1 arrives
+    // as 18446744073709551615.
+    const std::int64_t eventCode = leadingInteger(params.eventCode());
+    const std::int64_t severityCode = leadingInteger(params.severityCode());
     // 2.-3. The event's rule, or the global rule of its severity.
     const ac::Delivery delivery =
         ac::deliveryFor(m_loaded->document, m_loaded->table, eventCode, severityCode);

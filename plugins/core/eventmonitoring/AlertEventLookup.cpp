@@ -45,29 +45,6 @@ void deliver(const json::Array& actions, const std::string& name, bool everyActi
 
 } // namespace
 
-std::int64_t leadingInteger(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    const std::int64_t limit = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-        const int digit = text[at] - '0';
-        if (value > (limit - digit) / 10) {
-            return negative ? std::numeric_limits<std::int64_t>::min() : limit;
-        }
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 std::string severityName(std::int64_t code)
 {
     switch (code) {

@@ -14,10 +14,6 @@
 namespace plugins {
 namespace alertconfig {
 
-// The leading decimal integer of a path value (0 without digits), held to
-// the 64-bit range: the producer's class -1 arrives as 18446744073709551615.
-std::int64_t leadingInteger(const std::string& text);
-
 // 0 "INFO", 1 "WARNING", 2 "CRITICAL", 3 "FATAL", any other "PROGRESS".
 std::string severityName(std::int64_t code);
 

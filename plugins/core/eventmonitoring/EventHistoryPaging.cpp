@@ -1,5 +1,7 @@
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 
+#include "plugins/framework/RequestTarget.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -11,6 +13,8 @@ namespace {
 
 const unsigned int LEVEL_CONTROLLER_KEEPS_OWN = 1;
 const unsigned int LEVEL_ALL = 255;
+// Longer values are refused even when their leading zeros keep them in range.
+const std::size_t MAX_PAGING_DIGITS = 10;
 
 std::string link(const std::string& uri, const char* relation)
 {
@@ -51,11 +55,8 @@ std::string monitorLogLinks(const std::string& requestUri, const std::string& ba
 
 bool pagingNumber(const std::string& text, std::int32_t& value)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    const long long number = std::stoll(text);
-    if (number > INT32_MAX) {
+    std::uint32_t number = 0;
+    if (text.size() > MAX_PAGING_DIGITS || !parseDecimalId(text, INT32_MAX, number)) {
         return false;
     }
     value = static_cast<std::int32_t>(number);

@@ -22,7 +22,8 @@ bool historyFromEventsFile(unsigned int monitorLogLevel, const std::string& cont
 std::string monitorLogLinks(const std::string& requestUri, const std::string& base, std::size_t total,
                             std::size_t offset, std::size_t pageSize);
 
-// A paging query value: decimal digits alone, within the signed 32-bit
+// A paging query value, or a controller or event number of the path:
+// decimal digits alone (at most ten of them), within the signed 32-bit
 // range; false for anything else.
 bool pagingNumber(const std::string& text, std::int32_t& value);
 

@@ -42,7 +42,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, cons
     std::int32_t controllerId = 0;
     std::int32_t eventId = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerId) ||
-        !eventhistory::pagingNumber(params.text("{event_id}"), eventId)) {
+        !eventhistory::pagingNumber(params.event().text(), eventId)) {
         return reply.schemaValidationErrorNotFound();
     }
     const auto controller = static_cast<std::uint32_t>(controllerId);

@@ -90,7 +90,7 @@ private:
     HTTP::HTTPStatus_ events(const plugins::RequestTarget& params, const json::Object&,
                              json::Object& response)
     {
-        const std::string eventId = params.id("{event_id}").present() ? params.text("{event_id}") : "0";
+        const std::string eventId = params.event().present() ? params.event().text() : "0";
         const std::unique_ptr<HTTP> child = runIn(probeCommand(), http::RestApi::GET,
                                                   "/servers/0/eventMonitoring/" + eventId, json::Object());
         response = child->getResponseBody();

@@ -42,7 +42,8 @@ public:
 private:
     static std::string value(const plugins::RequestTarget& params, const std::string& name)
     {
-        return params.text(name);
+        const auto found = params.values().find(name);
+        return found == params.values().end() ? std::string() : found->second;
     }
 
     HTTP::HTTPStatus_ forward(const plugins::RequestTarget& params, const json::Object& request,

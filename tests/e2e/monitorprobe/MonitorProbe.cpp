@@ -45,7 +45,8 @@ public:
 private:
     static std::string value(const plugins::RequestTarget& params, const std::string& name)
     {
-        return params.text(name);
+        const auto found = params.values().find(name);
+        return found == params.values().end() ? std::string() : found->second;
     }
 
     HTTP::HTTPStatus_ actionConfig(const plugins::RequestTarget& params, const json::Object&,

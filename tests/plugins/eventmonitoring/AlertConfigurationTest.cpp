@@ -6,6 +6,7 @@
 #include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
 #include "plugins/core/eventmonitoring/AlertEventLookup.h"
 #include "plugins/core/eventmonitoring/AlertPassword.h"
+#include "plugins/framework/RequestTarget.h"
 
 #include "support/TempHome.h"
 
@@ -188,8 +189,8 @@ TEST_F(AlertConfigurationTest, EventLookupByRuleOrBySeverity)
         {"abc", "x", "INFO", {"log"}},
     };
     for (const Case& c : cases) {
-        const ac::Delivery delivery = ac::deliveryFor(document, table, ac::leadingInteger(c.eventCode),
-                                                      ac::leadingInteger(c.severityCode));
+        const ac::Delivery delivery = ac::deliveryFor(document, table, plugins::leadingInteger(c.eventCode),
+                                                      plugins::leadingInteger(c.severityCode));
         EXPECT_EQ(c.severity, delivery.severity) << c.eventCode << "/" << c.severityCode;
         std::vector<std::string> names;
         for (const json::UnknownElement& item : delivery.actions) {

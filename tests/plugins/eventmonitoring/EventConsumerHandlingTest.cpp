@@ -84,7 +84,7 @@ private:
                                           json::Object& response)
     {
         childCalls().push_back(getHTTPCommand()->getRequestURI());
-        const std::string name = params.text("{action_name}");
+        const std::string name = params.actionName();
         const char* type = name == "mailprobe" ? "EMAIL" : "OTHER";
         if (name == "unknown") {
             return HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;

@@ -243,7 +243,7 @@ private:
     http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
                                           json::Object& response)
     {
-        const std::string device = params.text("{device_id}");
+        const std::string device = params.values().at("{device_id}");
         json::Object state;
         state["isForeign"] = json::Number(device == "31" ? 0 : 1);
         state["text"] = json::String("Hot Spare");

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,22 +17,32 @@ namespace {
 
 using plugins::ParameterMap;
 using plugins::PathId;
+using plugins::PathValue;
 using plugins::RequestTarget;
 
 constexpr std::uint64_t SATURATED = std::numeric_limits<std::uint64_t>::max();
 
 struct Identifier {
     const char* name;
+    PathValue which;
     std::uint64_t maximum;
 };
 
 // Every numeric value of the route templates, and one that has no range of its own.
 const std::vector<Identifier> IDENTIFIERS = {
-    {"{controller_id}", 65535},       {"{physical_device_id}", 65535}, {"{spare_id}", 65535},
-    {"{enclosure_id}", 65535},        {"{virtualdrive_id}", 255},      {"{logicaldrive_id}", 255},
-    {"{drivegroup_id}", 4294967295u}, {"{freespace_id}", 4294967295u}, {"{phy_id}", 2147483647},
-    {"{lane_id}", 2147483647},        {"{connector_id}", 2147483647},  {"{event_id}", 2147483647},
-    {"{file_id}", 4294967295u},
+    {"{controller_id}", PathValue::Controller, 65535},
+    {"{physical_device_id}", PathValue::PhysicalDevice, 65535},
+    {"{spare_id}", PathValue::Spare, 65535},
+    {"{enclosure_id}", PathValue::Enclosure, 65535},
+    {"{virtualdrive_id}", PathValue::VirtualDrive, 255},
+    {"{logicaldrive_id}", PathValue::LogicalDrive, 255},
+    {"{drivegroup_id}", PathValue::DriveGroup, 4294967295u},
+    {"{freespace_id}", PathValue::FreeSpace, 4294967295u},
+    {"{phy_id}", PathValue::Phy, 2147483647},
+    {"{lane_id}", PathValue::Lane, 2147483647},
+    {"{connector_id}", PathValue::Connector, 2147483647},
+    {"{event_id}", PathValue::Event, 2147483647},
+    {"{file_id}", PathValue::File, 4294967295u},
 };
 
 struct Value {
@@ -73,15 +87,15 @@ const std::vector<Value> VALUES = {
 TEST(RequestTarget, EveryValueAgainstEveryIdentifier)
 {
     for (const Identifier& identifier : IDENTIFIERS) {
-        EXPECT_EQ(identifier.maximum, RequestTarget::maximumOf(identifier.name)) << identifier.name;
+        EXPECT_EQ(identifier.maximum, RequestTarget::maximumOf(identifier.which)) << identifier.name;
+        EXPECT_STREQ(identifier.name, RequestTarget::nameOf(identifier.which));
         for (const Value& value : VALUES) {
             const RequestTarget path(ParameterMap{{identifier.name, value.text}});
-            const PathId& id = path.id(identifier.name);
+            const PathId& id = path.id(identifier.which);
             const std::string where = std::string(identifier.name) + " = '" + value.text + "'";
             const bool inRange = value.decimal && value.number <= identifier.maximum;
             EXPECT_TRUE(id.present()) << where;
             EXPECT_EQ(value.text, id.text()) << where;
-            EXPECT_EQ(value.text, path.text(identifier.name)) << where;
             EXPECT_EQ(value.decimal, id.decimal()) << where;
             EXPECT_EQ(inRange, id.inRange()) << where;
             EXPECT_EQ(identifier.maximum, id.maximum()) << where;
@@ -97,8 +111,8 @@ TEST(RequestTarget, AResourceMayReadAnIdentifierWiderOrNarrower)
     EXPECT_FALSE(path.controller().inRange());
     EXPECT_TRUE(path.controller().atMost(0x7FFFFFFF));
     EXPECT_FALSE(path.controller().atMost(69999));
-    EXPECT_TRUE(path.id("{drivegroup_id}").inRange());
-    EXPECT_FALSE(path.id("{drivegroup_id}").atMost(0x7FFFFFFF));
+    EXPECT_TRUE(path.driveGroup().inRange());
+    EXPECT_FALSE(path.driveGroup().atMost(0x7FFFFFFF));
     const RequestTarget wrapping(ParameterMap{{"{controller_id}", "4294967296"}});
     EXPECT_FALSE(wrapping.controller().atMost(0xFFFFFFFF));
     const RequestTarget text(ParameterMap{{"{controller_id}", "1a"}});
@@ -119,7 +133,7 @@ TEST(RequestTarget, AControllerMarkedMissingIsReadAsTheFirstIndexPastSixteenBits
     EXPECT_EQ(0u, path.controller().value());
     EXPECT_EQ("254", path.controller().text());
     EXPECT_TRUE(path.controller().decimal());
-    EXPECT_TRUE(path.id(RequestTarget::PHYSICAL_DEVICE_ID).inRange());
+    EXPECT_TRUE(path.physicalDevice().inRange());
     RequestTarget none(ParameterMap{{RequestTarget::SERVER_ID, "0"}});
     none.markControllerMissing();
     EXPECT_FALSE(none.controller().present());
@@ -129,7 +143,7 @@ TEST(RequestTarget, AValueThePathDoesNotHave)
 {
     const RequestTarget path(ParameterMap{{"{server_id}", "0"}});
     for (const Identifier& identifier : IDENTIFIERS) {
-        const PathId& id = path.id(identifier.name);
+        const PathId& id = path.id(identifier.which);
         EXPECT_FALSE(id.present()) << identifier.name;
         EXPECT_FALSE(id.decimal()) << identifier.name;
         EXPECT_FALSE(id.inRange()) << identifier.name;
@@ -137,7 +151,6 @@ TEST(RequestTarget, AValueThePathDoesNotHave)
         EXPECT_EQ(0u, id.value()) << identifier.name;
         EXPECT_EQ("", id.text()) << identifier.name;
         EXPECT_EQ(identifier.maximum, id.maximum()) << identifier.name;
-        EXPECT_EQ("", path.text(identifier.name)) << identifier.name;
     }
     const RequestTarget none;
     EXPECT_EQ("", none.serverId());
@@ -152,11 +165,11 @@ TEST(RequestTarget, TheServerIdAndOtherTextsStayAsTheyCame)
     const RequestTarget path(values);
     EXPECT_EQ(values, path.values());
     EXPECT_EQ("00:1B:44:11:3A:B7", path.serverId());
-    EXPECT_EQ(" Mail Me ", path.text("{action_name}"));
-    EXPECT_FALSE(path.id("{action_name}").decimal());
+    EXPECT_EQ(" Mail Me ", path.actionName());
+    EXPECT_FALSE(path.id(PathValue::ActionName).decimal());
     EXPECT_TRUE(path.controller().inRange());
     EXPECT_EQ("", RequestTarget(ParameterMap{{"{server_id}", ""}}).serverId());
-    EXPECT_TRUE(RequestTarget(ParameterMap{{"{server_id}", ""}}).id("{server_id}").present());
+    EXPECT_TRUE(RequestTarget(ParameterMap{{"{server_id}", ""}}).id(PathValue::Server).present());
 }
 
 // The rule for an identifier outside the path: `value` changes only when the
@@ -187,6 +200,116 @@ TEST(RequestTarget, DecimalIdentifiersOutsideThePath)
         std::uint32_t value = 12345;
         EXPECT_EQ(c.accepted, plugins::parseDecimalId(c.text, c.maximum, value)) << c.text;
         EXPECT_EQ(c.accepted ? c.value : 12345u, value) << c.text;
+    }
+}
+
+// Each accessor reads its own value of the template and no other: a target
+// holding every value, each with a text of its own.
+TEST(RequestTarget, EveryAccessorReadsItsOwnValue)
+{
+    using Text = std::function<const std::string&(const RequestTarget&)>;
+    const std::vector<std::pair<const char*, Text>> accessors = {
+        {"{server_id}", [](const RequestTarget& t) -> const std::string& { return t.serverId(); }},
+        {"{controller_id}",
+         [](const RequestTarget& t) -> const std::string& { return t.controller().text(); }},
+        {"{physical_device_id}",
+         [](const RequestTarget& t) -> const std::string& { return t.physicalDevice().text(); }},
+        {"{spare_id}", [](const RequestTarget& t) -> const std::string& { return t.spare().text(); }},
+        {"{enclosure_id}", [](const RequestTarget& t) -> const std::string& { return t.enclosure().text(); }},
+        {"{virtualdrive_id}",
+         [](const RequestTarget& t) -> const std::string& { return t.virtualDrive().text(); }},
+        {"{logicaldrive_id}",
+         [](const RequestTarget& t) -> const std::string& { return t.logicalDrive().text(); }},
+        {"{drivegroup_id}",
+         [](const RequestTarget& t) -> const std::string& { return t.driveGroup().text(); }},
+        {"{freespace_id}", [](const RequestTarget& t) -> const std::string& { return t.freeSpace().text(); }},
+        {"{phy_id}", [](const RequestTarget& t) -> const std::string& { return t.phy().text(); }},
+        {"{lane_id}", [](const RequestTarget& t) -> const std::string& { return t.lane().text(); }},
+        {"{connector_id}", [](const RequestTarget& t) -> const std::string& { return t.connector().text(); }},
+        {"{event_id}", [](const RequestTarget& t) -> const std::string& { return t.event().text(); }},
+        {"{managedservers_id}",
+         [](const RequestTarget& t) -> const std::string& { return t.managedServer(); }},
+        {"{user_id}", [](const RequestTarget& t) -> const std::string& { return t.user(); }},
+        {"{action_name}", [](const RequestTarget& t) -> const std::string& { return t.actionName(); }},
+        {"{event_code}", [](const RequestTarget& t) -> const std::string& { return t.eventCode(); }},
+        {"{severity_code}", [](const RequestTarget& t) -> const std::string& { return t.severityCode(); }},
+    };
+    ParameterMap every;
+    for (std::size_t i = 0; i < plugins::PATH_VALUE_COUNT; ++i) {
+        const char* name = RequestTarget::nameOf(static_cast<PathValue>(i));
+        every.emplace(name, std::to_string(i));
+    }
+    const RequestTarget path(every);
+    for (const auto& accessor : accessors) {
+        EXPECT_EQ(every.at(accessor.first), accessor.second(path)) << accessor.first;
+        PathValue which;
+        ASSERT_TRUE(RequestTarget::valueNamed(accessor.first, which)) << accessor.first;
+        EXPECT_EQ(&path.id(which).text(), &accessor.second(path)) << accessor.first;
+    }
+    // A name that is no value of the routes stays in the map only.
+    PathValue which;
+    EXPECT_FALSE(RequestTarget::valueNamed("{controllerid}", which));
+    EXPECT_FALSE(RequestTarget::valueNamed("controller_id", which));
+    const RequestTarget misspelt(ParameterMap{{"{controllerid}", "1"}});
+    EXPECT_FALSE(misspelt.controller().present());
+    EXPECT_EQ("1", misspelt.values().at("{controllerid}"));
+}
+
+// Every braced name of the route rows (docs/ROUTES.md, checked against the
+// rows themselves) has its PathValue, and every PathValue is used by a row:
+// a route with a new name gets its accessor before it gets a handler.
+TEST(RequestTarget, TheRouteRowsNameNoOtherValues)
+{
+    std::ifstream routes(ORVIK_ROUTES_DOC);
+    ASSERT_TRUE(routes.good()) << ORVIK_ROUTES_DOC;
+    const std::string text((std::istreambuf_iterator<char>(routes)), std::istreambuf_iterator<char>());
+    const std::regex braced("\\{[A-Za-z0-9_]+\\}");
+    std::set<std::string> named;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), braced); it != std::sregex_iterator();
+         ++it) {
+        named.insert(it->str());
+    }
+    ASSERT_FALSE(named.empty());
+    for (const std::string& name : named) {
+        PathValue which;
+        EXPECT_TRUE(RequestTarget::valueNamed(name, which)) << name << " has no PathValue";
+    }
+    for (std::size_t i = 0; i < plugins::PATH_VALUE_COUNT; ++i) {
+        const char* name = RequestTarget::nameOf(static_cast<PathValue>(i));
+        EXPECT_EQ(1u, named.count(name)) << name << " is named by no route row";
+    }
+}
+
+// The lenient reading: what C's strtoll gives, never throwing.
+TEST(RequestTarget, LeadingIntegers)
+{
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        const char* text;
+        std::int64_t value;
+    } cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"42", 42},
+        {"007", 7},
+        {"  12x", 12},
+        {"\t3", 3},
+        {"-5", -5},
+        {"+7", 7},
+        {"1E", 1},
+        {"1-EC", 1},
+        {"5 6", 5},
+        {"x5", 0},
+        {"9223372036854775807", MAX},
+        {"9223372036854775808", MAX},
+        {"18446744073709551615", MAX},
+        {"-9223372036854775808", MIN},
+        {"-99999999999999999999", MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value, plugins::leadingInteger(c.text)) << c.text;
     }
 }
 

@@ -31,7 +31,7 @@ using plugins::Terms;
 // A path check that refuses the value "bad" with 404, ahead of the access.
 bool probeIdKnown(const plugins::RequestTarget& params, plugins::support::Reply& reply)
 {
-    if (params.text("{probe_id}") == "bad") {
+    if (params.values().at("{probe_id}") == "bad") {
         reply.schemaValidationErrorNotFound();
         return false;
     }

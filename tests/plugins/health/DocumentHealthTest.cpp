@@ -109,7 +109,7 @@ private:
         const auto deviceId = static_cast<std::uint16_t>(
             std::strtoul(plugins::support::textAt(question, "deviceId").c_str(), nullptr, 10));
         response["health"] = plugins::health::driveHealthAnswer(
-            *plugins::support::commandTable(), params.text("{server_id}"), params.text("{controller_id}"),
+            *plugins::support::commandTable(), params.serverId(), params.controller().text(),
             plugins::support::sessionIdText(*getHTTPCommand()), plugins::support::textAt(question, "uri"),
             deviceId, plugins::support::childValueReader(*this));
         return HTTPCommand::HTTP_SUCCESS_OK;

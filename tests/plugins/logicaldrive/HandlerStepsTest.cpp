@@ -1,5 +1,5 @@
-// The answers of the common handler steps: an empty server id, bad
-// identifiers, a missing repository, command failures that the repository
+// The answers of the common handler steps: a virtual-drive id above 255, a
+// missing repository, command failures that the repository
 // maps and that it does not.
 #include "plugins/model/HandlerSteps.h"
 
@@ -26,58 +26,6 @@ std::uint64_t codeOf(const json::Object& body)
 std::string descriptionOf(const json::Object& body)
 {
     return static_cast<const json::String&>(body["status"][std::size_t{0}]["description"]).Value();
-}
-
-TEST(HandlerSteps, EmptyServerIdAnswers400WithSchemaValidation)
-{
-    json::Object body;
-    Reply reply(body);
-    EXPECT_TRUE(steps::checkServerId("0", reply));
-    EXPECT_FALSE(reply.failed());
-    EXPECT_FALSE(steps::checkServerId("", reply));
-    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, reply.status());
-    EXPECT_EQ(69633u, codeOf(body));
-    EXPECT_EQ("Schema validation error", descriptionOf(body));
-}
-
-TEST(HandlerSteps, IdentifiersAreDecimalDigitsOrAnswer404)
-{
-    struct Case {
-        std::string controller;
-        std::string drive;
-        bool valid;
-    };
-    // The controller is an index of the command table (16 bits), the other
-    // identifiers numbers of 32 bits, a virtual drive's too.
-    const std::vector<Case> cases = {
-        {"0", "1", true},           {"007", "0", true},          {"", "1", false},
-        {"0", "", false},           {"+1", "1", false},          {"0", "-1", false},
-        {"0x1", "1", false},        {"1a", "1", false},          {"0", " 1", false},
-        {"0", "1.0", false},        {"0", "99999999999", false}, {"0", "4294967295", true},
-        {"0", "4294967296", false}, {"65535", "0", true},        {"65536", "0", false},
-        {"065536", "0", false},     {"4294967296", "0", false},
-    };
-    for (const Case& c : cases) {
-        json::Object body;
-        Reply reply(body);
-        const plugins::RequestTarget path(
-            plugins::ParameterMap{{"{controller_id}", c.controller}, {"{virtualdrive_id}", c.drive}});
-        EXPECT_EQ(c.valid, steps::checkIdentifiers(path.controller(), {path.id("{virtualdrive_id}")}, reply))
-            << c.controller << "/" << c.drive;
-        if (!c.valid) {
-            EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
-            EXPECT_EQ(69633u, codeOf(body));
-        }
-    }
-    const plugins::RequestTarget path(
-        plugins::ParameterMap{{"{controller_id}", "007"}, {"{virtualdrive_id}", "4294967295"}});
-    EXPECT_EQ(7u, steps::identifierValue(path.controller()));
-    EXPECT_EQ(4294967295u, steps::identifierValue(path.id("{virtualdrive_id}")));
-    // A value the template does not have is no identifier.
-    json::Object body;
-    Reply reply(body);
-    EXPECT_FALSE(steps::checkIdentifiers(path.controller(), {path.id("{drivegroup_id}")}, reply));
-    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
 }
 
 // A virtual-drive id above 255 names no target: it is never cut down to one.

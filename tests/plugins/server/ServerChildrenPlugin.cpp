@@ -54,7 +54,7 @@ private:
             } catch (const json::Exception&) {
             }
         }
-        const std::string controller = params.text("{controller_id}");
+        const std::string controller = params.controller().text();
         const char* state = type == "SYSTEM"    ? "OPTIMAL"
                             : controller == "0" ? "OPTIMAL"
                             : controller == "1" ? "CRITICAL"

@@ -365,7 +365,7 @@ private:
                                           json::Object& response)
     {
         ++state().serviceCalls;
-        state().serviceController = params.text("{controller_id}");
+        state().serviceController = params.controller().text();
         response = state().service;
         return static_cast<http::HTTPCommand::HTTPStatus_>(state().serviceStatus);
     }
@@ -401,8 +401,8 @@ private:
         }
         ++state().nestedCalls;
         state().nestedBody = request;
-        state().nestedServer = params.text("{server_id}");
-        state().nestedController = params.text("{controller_id}");
+        state().nestedServer = params.serverId();
+        state().nestedController = params.controller().text();
         state().nestedSession = std::string(getHTTPCommand()->getSessionCookie()->getSessionId());
         response = state().nestedAnswer;
         return static_cast<http::HTTPCommand::HTTPStatus_>(state().nestedStatus);
