@@ -53,15 +53,12 @@ TEST(VirtualDriveCreationKind, TheRequestChoosesItsPath)
         {"{\"parameters\": [{}, {\"uponFreeSpace\": \"u\", \"driveGroup\": {\"raidLevel\": \"1\"}}]}",
          CreationKind::FreeSpace},
         {"{\"parameters\": [{\"driveGroup\": {}}, {}]}", CreationKind::Nothing},
+        {"{\"type\": \"ADVANCED\"}", CreationKind::NoParameters},
+        {"{}", CreationKind::NoParameters},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.kind, classifyCreation(parse(c.body))) << c.body;
     }
-}
-
-TEST(VirtualDriveCreationKind, MissingParametersThrow)
-{
-    EXPECT_ANY_THROW(classifyCreation(parse("{\"type\": \"ADVANCED\"}")));
 }
 
 TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
