@@ -69,8 +69,10 @@ Authenticator::~Authenticator()
 
 void Authenticator::readCredentials(const json::Object& request, std::string& user, std::string& password)
 {
-    user = static_cast<const json::String&>(request[JsonConstants::USERNAME]).Value();
-    password = static_cast<const json::String&>(request[JsonConstants::PASSWORD]).Value();
+    const json::String* name = json::find<json::String>(request, JsonConstants::USERNAME);
+    const json::String* secret = json::find<json::String>(request, JsonConstants::PASSWORD);
+    user = name == nullptr || secret == nullptr ? std::string() : name->Value();
+    password = name == nullptr || secret == nullptr ? std::string() : secret->Value();
 }
 
 void Authenticator::describeCaseRule(const std::string& type, json::Object& entry, json::Object& status)

@@ -51,8 +51,9 @@ public:
     static Registry& getRegistry();
 
     // Shared with the remote authenticators:
-    // "username" and "password" of the login request, read strictly (the JSON
-    // model's exception when either is missing or not text).
+    // "username" and "password" of the login request; both "" when either is
+    // missing or not a text, which every authenticator refuses as an empty
+    // user name before any logon.
     static void readCredentials(const json::Object& request, std::string& user, std::string& password);
     // The entry of a kind whose only detail is the user-name case rule.
     static void describeCaseRule(const std::string& type, json::Object& entry, json::Object& status);
