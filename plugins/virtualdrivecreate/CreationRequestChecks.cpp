@@ -96,7 +96,7 @@ CreationKind classifyCreation(const json::Object& request)
 
 std::string checkNewDriveGroup(const json::Object& request)
 {
-    const json::UnknownElement* element = firstNewGroup(request["parameters"]);
+    const json::UnknownElement* element = firstNewGroup(support::arrayAt(request, "parameters"));
     if (element == nullptr) {
         return "Error. No drive group named";
     }

@@ -92,6 +92,10 @@ TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
             checkNewDriveGroup(parse("{\"parameters\": [" + group(c.drives, c.spans) + "]}"));
         EXPECT_EQ(c.accepted, refusal.empty()) << c.drives << " / " << c.spans << ": " << refusal;
     }
+    // No parameters, or parameters of another kind, name no drive group.
+    for (const char* body : {"{}", "{\"parameters\": {}}"}) {
+        EXPECT_EQ("Error. No drive group named", checkNewDriveGroup(parse(body))) << body;
+    }
 }
 
 // A new group's drives against the controller's limit words (0x760 on, for
