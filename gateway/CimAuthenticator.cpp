@@ -82,7 +82,7 @@ http::HTTPCommand::HTTPStatus_ CIMAuthenticator::authenticate(const json::Object
                                                               int& errorCode, std::string& errorText,
                                                               std::string address)
 {
-    // 1. A missing member throws the JSON model's exception to the caller.
+    // 1. The credentials: a missing one, or one of another kind, reads as empty.
     std::string user;
     std::string password;
     const PasswordWipe wipe{password};

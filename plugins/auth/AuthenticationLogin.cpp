@@ -26,7 +26,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -131,16 +130,17 @@ AuthenticationPlugin::login(const RequestTarget& params, const json::Object& req
     if (serverId.empty()) {
         return reply.missingServerId();
     }
-    Credentials credentials;
-    try {
-        credentials.type =
-            static_cast<const json::String&>(request[JsonConstants::AUTHENTICATION][JsonConstants::TYPE])
-                .Value();
-        credentials.user = static_cast<const json::String&>(request[JsonConstants::USERNAME]).Value();
-        credentials.password = static_cast<const json::String&>(request[JsonConstants::PASSWORD]).Value();
-    } catch (const std::exception&) {
+    const json::String* type =
+        json::find<json::String>(request, JsonConstants::AUTHENTICATION, JsonConstants::TYPE);
+    const json::String* user = json::find<json::String>(request, JsonConstants::USERNAME);
+    const json::String* password = json::find<json::String>(request, JsonConstants::PASSWORD);
+    if (type == nullptr || user == nullptr || password == nullptr) {
         return reply.authenticationTypeNotSpecified();
     }
+    Credentials credentials;
+    credentials.type = type->Value();
+    credentials.user = user->Value();
+    credentials.password = password->Value();
 
     const utils::LogonDeadline deadline(std::chrono::steady_clock::now() + auth::loginTime());
     // The wait, if any, comes before any logon is tried.
@@ -212,13 +212,13 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::checkedLogin(const std::str
     getHTTPCommand()->addResponseCookie(
         http::SessionCookie::create(session, http::Cookie::getCookieDefaultPath()));
 
-    bool eventMonitoring = false;
-    try {
-        eventMonitoring =
-            static_cast<const json::Boolean&>(request[JsonConstants::IS_EVENT_MONITORING_ENABLED]).Value();
-    } catch (const std::exception&) {
+    // Missing or of another kind: no subscription, and the login goes on.
+    const json::Boolean* monitoring =
+        json::find<json::Boolean>(request, JsonConstants::IS_EVENT_MONITORING_ENABLED);
+    if (monitoring == nullptr) {
         utils::formatted_log_t(utils::CRITICAL, "eventSubscription response parsing Exception ");
     }
+    const bool eventMonitoring = monitoring != nullptr && monitoring->Value();
     utils::formatted_log_t(utils::DEBUG, "eventSubscription status = %1%") % eventMonitoring;
 
     SessionStore& sessions = sessionStore();

@@ -7,6 +7,7 @@
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/framework/RouteAccess.h"
+#include "plugins/support/BodyRules.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/TemplateValues.h"
@@ -17,6 +18,7 @@
 #include "json/Elements.h"
 
 #include <memory>
+#include <vector>
 
 namespace plugins {
 
@@ -59,13 +61,29 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
     if (request.Empty()) {
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
+    // A member of another kind refuses the batch before any sub-request runs.
+    static const std::vector<support::MemberRule> RULES = {
+        support::array("requests"),
+        support::object("requests[]"),
+        support::text("requests[].verb"),
+        support::object("requests[].header"),
+        support::text("requests[].header.contentType"),
+    };
+    if (!support::followsRules(request, RULES)) {
+        return reply.invalidInput();
+    }
+    // A missing "requests", "header" or "contentType" leaves the answer as
+    // the request core leaves it for a body member it lacks: the request's
+    // starting status, with what was written up to there; so does an unknown
+    // verb, through the dispatcher.
+    const json::Array* requests = json::find<json::Array>(request, JsonConstants::REQUESTS);
+    if (requests == nullptr) {
+        return getHTTPCommand()->getResponseStatus();
+    }
     try {
-        // A missing or malformed "requests", "header" or "contentType", or an
-        // unknown verb, fails the whole batch through the dispatcher.
-        const json::Array& requests = request[JsonConstants::REQUESTS];
         std::size_t position = 0;
-        for (const json::UnknownElement& item : requests) {
-            const json::Object& element = item;
+        for (const json::UnknownElement& item : *requests) {
+            const json::Object& element = *json::find<json::Object>(item);
             const std::string uri = support::textAt(element, JsonConstants::URI);
             const std::string verb = support::textAt(element, JsonConstants::VERB);
             const json::Object body = support::objectAt(element, JsonConstants::BODY);
@@ -73,16 +91,19 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
             response[JsonConstants::RESPONSES][position][JsonConstants::RESPONSE][JsonConstants::BODY] =
                 json::Object();
 
-            const json::Object& header = element[JsonConstants::HEADER];
-            const std::string& contentType =
-                static_cast<const json::String&>(header[JsonConstants::CONTENT_TYPE]);
+            const json::Object* header = json::find<json::Object>(element, JsonConstants::HEADER);
+            const json::String* contentType =
+                header == nullptr ? nullptr : json::find<json::String>(*header, JsonConstants::CONTENT_TYPE);
+            if (contentType == nullptr) {
+                return getHTTPCommand()->getResponseStatus();
+            }
             json::Object answer;
-            const bool ran =
-                runSubRequest(verb, path, contentType == JSON_CONTENT_TYPE ? body : json::Object(), answer);
+            const bool ran = runSubRequest(
+                verb, path, contentType->Value() == JSON_CONTENT_TYPE ? body : json::Object(), answer);
             json::UnknownElement& entry = response[JsonConstants::RESPONSES][position];
             entry[JsonConstants::RESPONSE][JsonConstants::BODY] = answer;
             json::Object echo;
-            echo[JsonConstants::HEADER] = header;
+            echo[JsonConstants::HEADER] = *header;
             echo[JsonConstants::ID] = json::Number(static_cast<double>(position));
             echo[JsonConstants::VERB] = json::String(verb);
             echo[JsonConstants::URI] = json::String(uri);

@@ -1,6 +1,7 @@
 #include "plugins/support/LoginCredentials.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "utils/System.h"
 #include "json/Elements.h"
@@ -12,8 +13,10 @@ using constants::JsonConstants;
 
 void readCredentials(const json::Object& request, std::string& user, std::string& password)
 {
-    user = static_cast<const json::String&>(request[JsonConstants::USERNAME]).Value();
-    password = static_cast<const json::String&>(request[JsonConstants::PASSWORD]).Value();
+    const json::String* name = json::find<json::String>(request, JsonConstants::USERNAME);
+    const json::String* secret = json::find<json::String>(request, JsonConstants::PASSWORD);
+    user = name == nullptr || secret == nullptr ? std::string() : name->Value();
+    password = name == nullptr || secret == nullptr ? std::string() : secret->Value();
 }
 
 void describeCaseRule(const std::string& type, json::Object& entry, json::Object& status)

@@ -13,8 +13,9 @@
 namespace plugins {
 namespace support {
 
-// "username" and "password" of the login request, read strictly (the JSON
-// model's exception when either is missing or not text).
+// "username" and "password" of the login request; both "" when either is
+// missing or not a text, which every authenticator refuses as an empty user
+// name before any logon.
 HUBREX_EXPORT void readCredentials(const json::Object& request, std::string& user, std::string& password);
 
 // The entry of a login kind whose only detail is the user-name case rule,

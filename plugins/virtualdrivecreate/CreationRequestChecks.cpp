@@ -70,7 +70,11 @@ CreationKind classifyCreation(const json::Object& request)
     if (support::textAt(root, "type") == "SIMPLE") {
         return CreationKind::Simple;
     }
-    const json::Array& parameters = request["parameters"];
+    const json::Array* list = json::find<json::Array>(request, "parameters");
+    if (list == nullptr) {
+        return CreationKind::NoParameters;
+    }
+    const json::Array& parameters = *list;
     for (const json::UnknownElement& element : parameters) {
         for (const json::UnknownElement& drive : support::arrayAt(element, "virtualDrives")) {
             if (support::textAt(drive, "type") == "TORVANE2") {
@@ -92,7 +96,7 @@ CreationKind classifyCreation(const json::Object& request)
 
 std::string checkNewDriveGroup(const json::Object& request)
 {
-    const json::UnknownElement* element = firstNewGroup(request["parameters"]);
+    const json::UnknownElement* element = firstNewGroup(support::arrayAt(request, "parameters"));
     if (element == nullptr) {
         return "Error. No drive group named";
     }

@@ -22,13 +22,12 @@ enum class CreationKind {
     SsdCache,         // a "virtualDrives" entry of type "TORVANE2"
     Simple,           // "type": "SIMPLE"
     Nothing,          // no element names either
+    NoParameters,     // no "parameters" (not for a simple request)
 };
 
 // The element names a new drive group: its "driveGroup" is a non-empty object.
 HUBREX_EXPORT bool namesNewDriveGroup(const json::UnknownElement& element);
 
-// Throws the document model's exception when "parameters" is missing or no
-// array (not for a simple request).
 // The member names of a creation element of this resource: "driveGroup",
 // "virtualDrives" and "spares".
 HUBREX_EXPORT drivegroup::CreationKeys creationKeys();

@@ -317,8 +317,7 @@ Status createNewDriveGroups(const steps::HandlerTarget& target, std::uint16_t co
     }
 
     NewConfiguration config(existing.extended());
-    const json::Array& parameters = request["parameters"];
-    for (const json::UnknownElement& element : parameters) {
+    for (const json::UnknownElement& element : support::arrayAt(request, "parameters")) {
         if (!severalEntries && !namesNewDriveGroup(element)) {
             continue;
         }

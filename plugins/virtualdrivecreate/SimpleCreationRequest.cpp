@@ -10,7 +10,6 @@
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 #include "json/Writer.h"
 
 #include <cmath>
@@ -46,10 +45,17 @@ std::int64_t truncated(double value)
     return static_cast<std::int64_t>(value);
 }
 
-// "value" "properties" of the configuration service, read strictly.
-const json::Object& serviceProperties(const json::Object& service)
+// "value" "properties" of the configuration service; null when it has none.
+const json::Object* serviceProperties(const json::Object& service)
 {
-    return service["value"]["properties"];
+    return json::find<json::Object>(service, "value", "properties");
+}
+
+// The array `name` of the service's properties; null when there is none.
+const json::Array* serviceList(const json::Object& service, const char* name)
+{
+    const json::Object* properties = serviceProperties(service);
+    return properties == nullptr ? nullptr : json::find<json::Array>(*properties, name);
 }
 
 // Truncated toward zero, its low 8 bits (two's complement for a negative number).
@@ -73,35 +79,49 @@ std::uint8_t lowByteOf(const json::UnknownElement& element)
     return lowByte(numberAt(element));
 }
 
-void getConfigServiceSettings(json::Object& settings, const json::Object& service)
+bool getConfigServiceSettings(json::Object& settings, const json::Object& service)
 {
-    const json::Array& all = serviceProperties(service)["settings"];
-    settings = static_cast<const json::Object&>(all[0]);
+    const json::Array* all = serviceList(service, "settings");
+    const json::Object* first = all == nullptr ? nullptr : json::find<json::Object>(*all, 0);
+    if (first == nullptr) {
+        return false;
+    }
+    settings = *first;
+    return true;
 }
 
-void getDiskGroupPhysicalDevices(json::Array& drives, std::uint8_t groupId, const json::Object& service)
+bool getDiskGroupPhysicalDevices(json::Array& drives, std::uint8_t groupId, const json::Object& service)
 {
-    const json::Array& groups = serviceProperties(service)["diskGroups"];
-    for (const json::UnknownElement& group : groups) {
+    const json::Array* groups = serviceList(service, "diskGroups");
+    if (groups == nullptr) {
+        return false;
+    }
+    for (const json::UnknownElement& group : *groups) {
         const json::UnknownElement* id = json::find<json::UnknownElement>(group, "groupId");
         if (id != nullptr && lowByteOf(*id) == groupId) {
             drives = arrayAt(group, "physicalDevices");
-            return;
+            break;
         }
     }
+    return true;
 }
 
-void getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, const json::Object& service)
+bool getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, const json::Object& service)
 {
     entry = json::Object();
-    const json::Array& levels = serviceProperties(service)["raidLevels"];
-    for (const json::UnknownElement& level : levels) {
-        const json::UnknownElement* id = json::find<json::UnknownElement>(level, "raidId");
+    const json::Array* levels = serviceList(service, "raidLevels");
+    if (levels == nullptr) {
+        return false;
+    }
+    for (const json::UnknownElement& level : *levels) {
+        const json::Object* object = json::find<json::Object>(level);
+        const json::UnknownElement* id = object == nullptr ? nullptr : support::memberOf(*object, "raidId");
         if (id != nullptr && lowByteOf(*id) == raidId) {
-            entry = static_cast<const json::Object&>(level); // has a member: an object
-            return;
+            entry = *object;
+            break;
         }
     }
+    return true;
 }
 
 double getLargestCoercedPhysicalDevice(const json::Array& drives, std::size_t& position)
@@ -205,17 +225,24 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
             return reply.nestedRequestFailed(serviceStatus);
         }
 
-        const json::Array& parameters = request["parameters"];
-        const json::UnknownElement& first = parameters[0];
-        (void)static_cast<const json::Object&>(first); // an object, or the document model's exception
-
+        // The request's first element and the service's lists it names; an
+        // answer without them is unreadable.
+        const json::UnknownElement* firstElement = json::find<json::UnknownElement>(request, "parameters", 0);
+        if (firstElement == nullptr || json::find<json::Object>(*firstElement) == nullptr) {
+            utils::formatted_log_t(utils::ERROR, "Error:  the simple request has no parameters element");
+            return reply.creationRequestUnreadable();
+        }
+        const json::UnknownElement& first = *firstElement;
         json::Object settings;
-        getConfigServiceSettings(settings, service);
         json::Array drives;
-        getDiskGroupPhysicalDevices(drives, lowByte(numberAt(first, "groupId")), service);
         json::Object raidLevelEntry;
-        getRaidLevelEntry(raidLevelEntry, lowByte(numberAt(first, "raidId")), service);
-        const json::Object& properties = serviceProperties(service);
+        if (!getConfigServiceSettings(settings, service) ||
+            !getDiskGroupPhysicalDevices(drives, lowByte(numberAt(first, "groupId")), service) ||
+            !getRaidLevelEntry(raidLevelEntry, lowByte(numberAt(first, "raidId")), service)) {
+            utils::formatted_log_t(utils::ERROR, "Error:  the configuration service answer lacks a list");
+            return reply.creationRequestUnreadable();
+        }
+        const json::Object& properties = *serviceProperties(service);
         const auto ids = properties.Find("availableTargetIds");
         const json::Array targetIds = ids == properties.end() ? json::Array() : arrayAt(ids->element);
 
@@ -251,9 +278,6 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
         const std::string text = error.what();
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
         return reply.creationAborted(error);
-    } catch (const json::Exception& error) {
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
-        return reply.creationRequestUnreadable();
     }
 }
 

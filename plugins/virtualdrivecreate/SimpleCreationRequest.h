@@ -34,20 +34,19 @@ struct HandlerTarget;
 
 namespace virtualdrivecreate {
 
-// Element 0 of the configuration service's "value" "properties" "settings"
-// (each read strictly: a missing member or another type throws the document
-// model's exception).
-HUBREX_EXPORT void getConfigServiceSettings(json::Object& settings, const json::Object& service);
+// Element 0 of the configuration service's "value" "properties" "settings";
+// false, `settings` left as it was, when the answer has no such object.
+HUBREX_EXPORT bool getConfigServiceSettings(json::Object& settings, const json::Object& service);
 
 // The "physicalDevices" of the first "diskGroups" entry whose "groupId",
 // reduced to its low 8 bits, is `groupId`; `drives` stays as it was when
-// none is ("diskGroups" read strictly).
-HUBREX_EXPORT void getDiskGroupPhysicalDevices(json::Array& drives, std::uint8_t groupId,
+// none is. False when the answer has no "diskGroups" list.
+HUBREX_EXPORT bool getDiskGroupPhysicalDevices(json::Array& drives, std::uint8_t groupId,
                                                const json::Object& service);
 
 // The first "raidLevels" entry whose "raidId" (low 8 bits) is `raidId`; an
-// empty object when none is ("raidLevels" read strictly).
-HUBREX_EXPORT void getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, const json::Object& service);
+// empty object when none is. False when the answer has no "raidLevels" list.
+HUBREX_EXPORT bool getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, const json::Object& service);
 
 // The advanced request of a simple one, in `request` (left empty when
 // `virtualDriveCount` or `drivesPerGroup` is 0). The spare, when wanted, is

@@ -104,6 +104,9 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, true);
         case CreationKind::Nothing:
             return virtualdrivecreate::addEmptyConfiguration(target, controllerId, reply);
+        case CreationKind::NoParameters:
+            utils::formatted_log_t(utils::ERROR, "Error:  the creation request has no parameters");
+            return reply.refusedWithoutBodyTimeout();
         }
         return reply.operationNotAllowed();
     } catch (utils::PluginException& error) {

@@ -69,10 +69,16 @@ TEST(Authenticators, EmptyUserNameIsBadInputBeforeAnyLogon)
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, check("LDAP", ldap).status);
 }
 
-TEST(Authenticators, MissingCredentialsRaiseAndAMissingDomainIsBadInput)
+TEST(Authenticators, MissingCredentialsAndAMissingDomainAreBadInput)
 {
-    EXPECT_THROW(check("HOST", parse(R"({"username": "u"})")), std::exception);
-    EXPECT_THROW(check("HOST", parse(R"({"username": "u", "password": 5})")), std::exception);
+    // A credential missing or of another kind reads as no user name.
+    for (const char* body : {R"({"username": "u"})", R"({"username": "u", "password": 5})",
+                             R"({"username": 7, "password": "p"})"}) {
+        const Checked missing = check("HOST", parse(body));
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, missing.status) << body;
+        EXPECT_EQ(utils::System::UnKnown, missing.level) << body;
+        EXPECT_EQ("", missing.userId) << body;
+    }
     const Checked domain =
         check("DOMAIN", parse(R"({"username": "u", "password": "p", "authentication": {}})"));
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, domain.status);

@@ -46,6 +46,13 @@ public:
         return table;
     }
 
+    // The echo sub-requests run so far.
+    static int& echoes()
+    {
+        static int count = 0;
+        return count;
+    }
+
 private:
     static bool controllerInRange(const plugins::RequestTarget& params, plugins::support::Reply& reply)
     {
@@ -58,6 +65,7 @@ private:
     HTTPCommand::HTTPStatus_ echo(const plugins::RequestTarget& params, const json::Object& request,
                                   json::Object& response)
     {
+        ++echoes();
         response["echo"] = request;
         response["server"] = json::String(params.serverId());
         response["mode"] = json::String(getHTTPCommand()->getQueryValue("mode"));
@@ -289,6 +297,44 @@ TEST_F(Batch, EmptyAndMalformedBatches)
               authtest::sessionCookie(m_session));
     EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, badVerb.dispatched);
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, badVerb.status());
+}
+
+// A member of another kind refuses the whole batch with Invalid Input before
+// any sub-request runs, even in a later element; a missing one keeps the
+// request's starting status and what was answered up to there.
+TEST_F(Batch, AMemberOfAnotherKindRefusesTheBatchBeforeAnySubRequest)
+{
+    const std::string cookie = authtest::sessionCookie(m_session);
+    const std::string first = element("POST", "/servers/0/batchprobe/echo");
+    const struct {
+        const char* what;
+        std::string body;
+    } kinds[] = {
+        {"requests an object", "{\"requests\": {}}"},
+        {"an element a text", "{\"requests\": [" + first + ", \"x\"]}"},
+        {"a verb a number",
+         "{\"requests\": [" + first + ", {\"verb\": 1, \"header\": {\"contentType\": \"text/plain\"}}]}"},
+        {"a header a text", "{\"requests\": [" + first + ", {\"verb\": \"GET\", \"header\": \"x\"}]}"},
+        {"a content type a number",
+         "{\"requests\": [" + first + ", {\"verb\": \"GET\", \"header\": {\"contentType\": 5}}]}"},
+    };
+    for (const auto& c : kinds) {
+        const int before = BatchProbe::echoes();
+        authtest::Outcome refused = authtest::dispatch("POST", "/servers/0/batch", parse(c.body), cookie);
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, refused.status()) << c.what;
+        EXPECT_EQ(2u, refused.code()) << c.what;
+        EXPECT_EQ("Invalid Input", refused.description()) << c.what;
+        EXPECT_EQ(before, BatchProbe::echoes()) << c.what;
+    }
+
+    authtest::Outcome noRequests =
+        authtest::dispatch("POST", "/servers/0/batch", parse("{\"other\": 1}"), cookie);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, noRequests.status());
+    EXPECT_TRUE(noRequests.body().Empty());
+    authtest::Outcome noHeader = batch(first + ", {\"verb\": \"GET\"}", cookie);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, noHeader.status());
+    EXPECT_EQ(parse("{\"a\": 1}"), static_cast<const json::Object&>(answerOf(noHeader, 0)["echo"]));
+    EXPECT_TRUE(answerOf(noHeader, 1).Empty());
 }
 
 TEST(BatchRules, RefusedTemplates)

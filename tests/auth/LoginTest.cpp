@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using constants::JsonConstants;
@@ -84,6 +86,53 @@ TEST(LoginInput, MalformedRequestsAreRefusedWithTheirStatus)
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, query.status());
     EXPECT_TRUE(query.body().Empty());
     EXPECT_EQ(before, SessionManager::get_instance()->getSessionCount());
+}
+
+// A credential missing or of another kind is refused as an untyped login,
+// before any check and without a session; an event-monitoring flag of
+// another kind subscribes nothing and the login goes on.
+TEST(LoginInput, CredentialsOfAnotherKindAreRefusedAsUntyped)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    const unsigned int before = sessions->getSessionCount();
+    const struct {
+        const char* what;
+        std::function<void(json::Object&)> change;
+    } cases[] = {
+        {"a numeric user name", [](json::Object& b) { b[JsonConstants::USERNAME] = json::Number(7); }},
+        {"a password object", [](json::Object& b) { b[JsonConstants::PASSWORD] = json::Object(); }},
+        {"a type of another kind",
+         [](json::Object& b) {
+             b[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::Boolean(true);
+         }},
+        {"an authentication text",
+         [](json::Object& b) { b[JsonConstants::AUTHENTICATION] = json::String("x"); }},
+        {"no password",
+         [](json::Object& b) {
+             json::Object kept;
+             kept[JsonConstants::USERNAME] = b[JsonConstants::USERNAME];
+             kept[JsonConstants::AUTHENTICATION] = b[JsonConstants::AUTHENTICATION];
+             b = kept;
+         }},
+    };
+    for (const auto& c : cases) {
+        json::Object body = authtest::fakeLogin("reader");
+        c.change(body);
+        authtest::Outcome refused = authtest::dispatch("POST", "/servers/0/login", body);
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, refused.status()) << c.what;
+        EXPECT_EQ(1u, refused.code()) << c.what;
+        EXPECT_EQ("Malformed json - authentication type not specified", refused.description()) << c.what;
+        EXPECT_EQ("", refused.cookieSession()) << c.what;
+    }
+    EXPECT_EQ(before, sessions->getSessionCount());
+
+    json::Object flagText = authtest::fakeLogin("reader");
+    flagText[JsonConstants::IS_EVENT_MONITORING_ENABLED] = json::String("true");
+    authtest::Outcome admitted = authtest::dispatch("POST", "/servers/0/login", flagText);
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, admitted.status());
+    const std::string session = admitted.cookieSession();
+    ASSERT_NE("", session);
+    sessions->deleteSession(http::SessionID(session));
 }
 
 TEST(LoginInput, WrongPasswordIsRefusedWithoutSession)

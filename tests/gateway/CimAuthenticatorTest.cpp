@@ -213,17 +213,25 @@ TEST_F(CimAuthenticatorLogins, WithoutTheClientCertificateTheLoginFails)
     EXPECT_TRUE(s_server->requests().empty());
 }
 
-TEST_F(CimAuthenticatorLogins, CredentialsWithoutAUserNameThrow)
+// Without a user name, or with a password of another kind, the login is bad
+// input and no request reaches the CIM host.
+TEST_F(CimAuthenticatorLogins, CredentialsWithoutAUserNameAreBadInputBeforeAnyRequest)
 {
     plugins::CIMAuthenticator authenticator;
-    json::Object request;
-    request["password"] = json::String("writer-pw");
-    std::string userId;
-    utils::System::AccessLevel_ level = utils::System::UnKnown;
-    int code = 0;
-    std::string description;
-    EXPECT_THROW(authenticator.authenticate(request, userId, level, code, description, HOST),
-                 json::Exception);
+    json::Object noUser;
+    noUser["password"] = json::String("writer-pw");
+    json::Object numericPassword;
+    numericPassword["username"] = json::String("writer");
+    numericPassword["password"] = json::Number(5);
+    for (const json::Object* request : {&noUser, &numericPassword}) {
+        std::string userId;
+        utils::System::AccessLevel_ level = utils::System::UnKnown;
+        int code = 0;
+        std::string description;
+        EXPECT_EQ(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                  authenticator.authenticate(*request, userId, level, code, description, HOST));
+        EXPECT_EQ(utils::System::UnKnown, level);
+    }
     EXPECT_TRUE(s_server->requests().empty());
 }
 

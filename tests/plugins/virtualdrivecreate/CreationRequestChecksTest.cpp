@@ -53,15 +53,12 @@ TEST(VirtualDriveCreationKind, TheRequestChoosesItsPath)
         {"{\"parameters\": [{}, {\"uponFreeSpace\": \"u\", \"driveGroup\": {\"raidLevel\": \"1\"}}]}",
          CreationKind::FreeSpace},
         {"{\"parameters\": [{\"driveGroup\": {}}, {}]}", CreationKind::Nothing},
+        {"{\"type\": \"ADVANCED\"}", CreationKind::NoParameters},
+        {"{}", CreationKind::NoParameters},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.kind, classifyCreation(parse(c.body))) << c.body;
     }
-}
-
-TEST(VirtualDriveCreationKind, MissingParametersThrow)
-{
-    EXPECT_ANY_THROW(classifyCreation(parse("{\"type\": \"ADVANCED\"}")));
 }
 
 TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
@@ -94,6 +91,10 @@ TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
         const std::string refusal =
             checkNewDriveGroup(parse("{\"parameters\": [" + group(c.drives, c.spans) + "]}"));
         EXPECT_EQ(c.accepted, refusal.empty()) << c.drives << " / " << c.spans << ": " << refusal;
+    }
+    // No parameters, or parameters of another kind, name no drive group.
+    for (const char* body : {"{}", "{\"parameters\": {}}"}) {
+        EXPECT_EQ("Error. No drive group named", checkNewDriveGroup(parse(body))) << body;
     }
 }
 

@@ -283,6 +283,8 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
              s.configuration = twoIdsFree.bytes();
              s.usedTargetIds.clear();
          }},
+        // No parameters at all: 408 without a body.
+        {"no parameters", "{\"type\": \"ADVANCED\"}", 408, -1, "", none},
         // One spare named by three groups of 8 arrays.
         {"a spare for 24 arrays",
          body({group("0", range(8, 8), {1, 1, 1, 1, 1, 1, 1, 1}, oneGb, {40}),

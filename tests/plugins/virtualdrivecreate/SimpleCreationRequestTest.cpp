@@ -296,29 +296,42 @@ TEST(SimpleConfigServiceReads, IdsMatchByTheirLowByteAndMissingEntriesLeaveDefau
     EXPECT_EQ(0, vdc::lowByteOf(json::Boolean(true)));
 }
 
-TEST(SimpleConfigServiceReads, MissingSectionsThrowTheDocumentModelsException)
+// An answer without one of the lists, or with one of another kind, is
+// reported unreadable without an exception; the outputs stay as they were.
+TEST(SimpleConfigServiceReads, AMissingOrMisshapenSectionIsReportedUnreadable)
 {
-    for (const char* section : {"settings", "diskGroups", "raidLevels"}) {
-        json::Object service = serviceAnswer();
-        json::Object& properties = service["value"]["properties"];
-        properties[section] = json::String("not a list");
-        json::Object settings;
-        json::Array found;
+    struct Case {
+        const char* what;
+        const char* properties;        // "value" "properties", or null for none
+        bool settings, groups, levels; // readable
+    } cases[] = {
+        {"settings of another kind", R"({"settings": "x", "diskGroups": [], "raidLevels": []})", false, true,
+         true},
+        {"no settings element", R"({"settings": [], "diskGroups": [], "raidLevels": []})", false, true, true},
+        {"a settings element of another kind", R"({"settings": [5], "diskGroups": [], "raidLevels": []})",
+         false, true, true},
+        {"disk groups of another kind", R"({"settings": [{}], "diskGroups": {}, "raidLevels": []})", true,
+         false, true},
+        {"no RAID levels", R"({"settings": [{}], "diskGroups": []})", true, true, false},
+        {"no properties", nullptr, false, false, false},
+    };
+    for (const Case& c : cases) {
+        json::Object service;
+        if (c.properties != nullptr) {
+            service["value"]["properties"] = parse(c.properties);
+        }
+        json::Object settings = parse("{\"stale\": 1}");
+        json::Array found = parseArray("[\"as it was\"]");
         json::Object level;
-        EXPECT_THROW(
-            {
-                vdc::getConfigServiceSettings(settings, service);
-                vdc::getDiskGroupPhysicalDevices(found, 1, service);
-                vdc::getRaidLevelEntry(level, 1, service);
-            },
-            json::Exception)
-            << section;
+        EXPECT_EQ(c.settings, vdc::getConfigServiceSettings(settings, service)) << c.what;
+        EXPECT_EQ(c.groups, vdc::getDiskGroupPhysicalDevices(found, 1, service)) << c.what;
+        EXPECT_EQ(c.levels, vdc::getRaidLevelEntry(level, 1, service)) << c.what;
+        if (!c.settings) {
+            EXPECT_EQ(text(parse("{\"stale\": 1}")), text(settings)) << c.what;
+        }
+        EXPECT_EQ(parseArray("[\"as it was\"]"), found) << c.what;
+        EXPECT_TRUE(level.Empty()) << c.what;
     }
-    json::Object settings;
-    EXPECT_THROW(vdc::getConfigServiceSettings(settings, json::Object()), json::Exception);
-    json::Object emptySettings = serviceAnswer();
-    emptySettings["value"]["properties"]["settings"] = json::Array();
-    EXPECT_THROW(vdc::getConfigServiceSettings(settings, emptySettings), json::Exception);
 }
 
 // ---------------------------------------------------------------------------
