@@ -64,7 +64,7 @@ struct PasswordWipe {
 
 RemoteAuthenticator* CIMAuthenticator::create()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::CIMAuthenticator::create");
+    LOG_FUNCTION_ENTRY();
     return new CIMAuthenticator();
 }
 
@@ -88,7 +88,7 @@ http::HTTPCommand::HTTPStatus_ CIMAuthenticator::authenticate(const json::Object
     const PasswordWipe wipe{password};
     support::readCredentials(request, user, password);
     // 2.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::CIMAuthenticator::authenticate");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' Username '%2%'") % Type() % user;
     userId.clear();
     level = utils::System::UnKnown;

@@ -48,7 +48,7 @@ void GatewayManager::start(const plugins::PluginHost& host)
 
 Status GatewayManager::execute(http::HTTPCommand* command)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::GatewayManager::execute");
+    LOG_FUNCTION_ENTRY();
     Server server;
     Destination destination = Destination::Local;
     try {

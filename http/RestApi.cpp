@@ -36,14 +36,14 @@ RestApi::RestApi(RestVerb_ verb, const std::string& uri, bool authenticationRequ
     : m_verb(verb), m_uri(uri), m_authenticationRequired(authenticationRequired),
       m_segments(splitSegments(uri))
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::RestApi");
+    LOG_FUNCTION_ENTRY();
 }
 
 RestApi::RestApi(const std::string& verb, const std::string& uri, bool authenticationRequired)
     : m_verb(verbFromText(verb)), m_uri(uri), m_authenticationRequired(authenticationRequired),
       m_segments(splitSegments(uri))
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::RestApi");
+    LOG_FUNCTION_ENTRY();
 }
 
 RestApi::~RestApi() = default;

@@ -32,7 +32,7 @@ WebServer::~WebServer() = default;
 
 WebServer* WebServer::get_instance()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::WebServer::get_instance");
+    LOG_FUNCTION_ENTRY();
     return launcher::FCGIWebServer::get_instance();
 }
 
@@ -117,19 +117,19 @@ void waitForJobs(utils::ThreadPool& pool, int exitType)
 
 FCGIWebServer* FCGIWebServer::get_instance()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::get_instance");
+    LOG_FUNCTION_ENTRY();
     static FCGIWebServer instance;
     return &instance;
 }
 
 FCGIWebServer::FCGIWebServer() : m_handler(nullptr), m_listeningSocket(-1), m_ExitType(RUNNING)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::FCGIWebServer");
+    LOG_FUNCTION_ENTRY();
 }
 
 FCGIWebServer::~FCGIWebServer()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::~FCGIWebServer");
+    LOG_FUNCTION_ENTRY();
 }
 
 void FCGIWebServer::setAcceptFunction(AcceptFunction accept)
@@ -152,7 +152,7 @@ int FCGIWebServer::poolSize(unsigned int maxThreadCount, unsigned int maxUserCou
 
 void FCGIWebServer::bind_to_port()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::bind_to_port");
+    LOG_FUNCTION_ENTRY();
     // libfcgi reads the accepted peers once, in FCGX_Init: without a setting
     // only the local front web server may connect.
     ::setenv(WEB_SERVER_ADDRESSES_VARIABLE, LOOPBACK_ONLY, 0);
@@ -212,7 +212,7 @@ void FCGIWebServer::closeSocket()
 
 void FCGIWebServer::start()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::start");
+    LOG_FUNCTION_ENTRY();
     bind_to_port();
     try {
         m_handler = new RESTHTTPCommandHandler();
@@ -351,14 +351,14 @@ void FCGIWebServer::requestExit(ExitType_ exitType)
 
 void FCGIWebServer::stop()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::stop");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "stopping fcgi webserver");
     requestExit(STOP);
 }
 
 void FCGIWebServer::abort()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::abort");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "aborting fcgi webserver");
     requestExit(ABORT);
 }

@@ -122,7 +122,7 @@ void FCGIWebServerJob::refuse()
 
 void FCGIWebServerJob::execute()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::execute");
+    LOG_FUNCTION_ENTRY();
     if (m_command == nullptr && !readCommand()) {
         return;
     }

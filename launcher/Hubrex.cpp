@@ -49,7 +49,7 @@ Hubrex* Hubrex::get_instance()
 Hubrex::Hubrex()
     : m_version("1.00.00"), m_statisticsOn(false), m_gatewayManager(nullptr), m_authenticationProxy(nullptr)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::Hubrex");
+    LOG_FUNCTION_ENTRY();
     m_statisticsOn = Preferences::get_instance()->get_statistics_mode();
 }
 

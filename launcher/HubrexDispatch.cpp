@@ -30,7 +30,7 @@ const char* const BYPASS_USER = "bypass";
 
 http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::execute");
+    LOG_FUNCTION_ENTRY();
     const utils::DateTime started;
     const http::RestApi* key = command->getRestApi();
     if (key == nullptr) {

@@ -30,7 +30,7 @@ using GetID = std::uint32_t (*)();
 
 void Hubrex::startup()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::startup");
+    LOG_FUNCTION_ENTRY();
     loadPlugins();
     verifyDependencies();
     createProxyMap();

@@ -23,7 +23,7 @@ const std::uint16_t GATEWAY_INSTALLATION = 0;
 
 RESTHTTPCommandHandler::RESTHTTPCommandHandler()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::RESTHTTPCommandHandler");
+    LOG_FUNCTION_ENTRY();
     try {
         Hubrex::get_instance()->startup();
     } catch (...) {
@@ -37,8 +37,7 @@ RESTHTTPCommandHandler::RESTHTTPCommandHandler()
 
 RESTHTTPCommandHandler::~RESTHTTPCommandHandler()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "launcher::RESTHTTPCommandHandler::~RESTHTTPCommandHandler");
+    LOG_FUNCTION_ENTRY();
     shutdown();
 }
 
@@ -50,13 +49,13 @@ void RESTHTTPCommandHandler::wakeWaitingRequests()
 
 void RESTHTTPCommandHandler::shutdown()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::shutdown");
+    LOG_FUNCTION_ENTRY();
     Hubrex::get_instance()->shutdown();
 }
 
 void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::process");
+    LOG_FUNCTION_ENTRY();
     try {
         // The dump prints the whole command: build it only when it is written.
         if (utils::formatted_log_t::writes(utils::DEBUG)) {

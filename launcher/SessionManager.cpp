@@ -31,7 +31,7 @@ SessionManager* SessionManager::get_instance()
 
 SessionManager::SessionManager() : m_stop(false)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::SessionManager");
+    LOG_FUNCTION_ENTRY();
     // Sessions are deleted through the plugin manager (DELETE "/user_"), up to
     // this object's destruction at exit: build the manager first so that it
     // is destroyed after this one.
@@ -42,7 +42,7 @@ SessionManager::SessionManager() : m_stop(false)
 
 SessionManager::~SessionManager()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::~SessionManager");
+    LOG_FUNCTION_ENTRY();
     try {
         shutdown();
     } catch (...) {
@@ -138,7 +138,7 @@ http::SessionID SessionManager::createIndirectAgentSession(
 http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::SessionID& sessionId,
                                                              const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::verifySession");
+    LOG_FUNCTION_ENTRY();
     utils::Lock lock(&m_mutex, false);
     utils::formatted_log_t(utils::DEBUG, "verifying session '%1%'") % sessionId.to_log_string();
     SessionDetails* session = find(sessionId);

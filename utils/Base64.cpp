@@ -35,7 +35,7 @@ int sextet(char c)
 
 void Conversion::encodeblock(const std::uint8_t in[3], char out[4], int length)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::Conversion::encodeblock");
+    LOG_FUNCTION_ENTRY();
     out[0] = kAlphabet[in[0] >> 2];
     out[1] = kAlphabet[((in[0] & 0x03) << 4) | (in[1] >> 4)];
     out[2] = length > 1 ? kAlphabet[((in[1] & 0x0f) << 2) | (in[2] >> 6)] : '=';
@@ -44,7 +44,7 @@ void Conversion::encodeblock(const std::uint8_t in[3], char out[4], int length)
 
 std::string Conversion::encodeStringtoBase64(const std::string& text)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::Conversion::encodeStringtoBase64");
+    LOG_FUNCTION_ENTRY();
     std::string encoded;
     encoded.reserve((text.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < text.size(); i += 3) {

@@ -7,7 +7,7 @@ namespace utils {
 
 CacheHelper* CacheHelper::get_instance()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::CacheHelper::get_instance");
+    LOG_FUNCTION_ENTRY();
     static CacheHelper helper;
     return &helper;
 }

@@ -12,7 +12,7 @@ namespace utils {
 
 std::int32_t FileHelper::getFileSize(const std::string& path)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::FileHelper::getFileSize");
+    LOG_FUNCTION_ENTRY();
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return -1;
@@ -26,7 +26,7 @@ std::int32_t FileHelper::getFileSize(const std::string& path)
 
 bool FileHelper::isFileEmpty(std::ifstream& stream)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::FileHelper::isFileEmpty");
+    LOG_FUNCTION_ENTRY();
     if (!stream.is_open()) {
         return true;
     }
@@ -55,7 +55,7 @@ void FileHelper::convertFsPath(std::string& path, std::string base)
 
 void FileHelper::removeFile(const std::string& path)
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::FileHelper::removeFile");
+    LOG_FUNCTION_ENTRY();
     fs::remove(path);
 }
 

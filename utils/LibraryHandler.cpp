@@ -8,7 +8,7 @@ namespace utils {
 
 LibraryHandler* LibraryHandler::get_instance()
 {
-    formatted_log_t(FUNCTION_ENTRY, "utils::LibraryHandler::get_instance");
+    LOG_FUNCTION_ENTRY();
     return DlLibraryHandler::get_instance();
 }
 

@@ -59,7 +59,7 @@ bool AlarmPlugin::readDescriptorTarget(const RequestTarget& params, support::Rep
 AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmOperations");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         Target target;
@@ -80,7 +80,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperationCollection(const RequestTarget
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmOperationCollection");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         Target target;

@@ -38,13 +38,13 @@ const char* const AlarmPlugin::ACTIONS[4] = {"ENABLE", "DISABLE", "SILENCE", "TE
 AlarmPlugin::AlarmPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::AlarmPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 AlarmPlugin::~AlarmPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::~AlarmPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<AlarmPlugin>& AlarmPlugin::routes()
@@ -122,7 +122,7 @@ bool AlarmPlugin::readAlarm(support::Reply& reply, Target& target) const
 AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const RequestTarget& params, const json::Object& /*request*/,
                                                 json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmStatus");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         Target target;

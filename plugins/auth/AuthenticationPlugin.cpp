@@ -30,13 +30,13 @@ const char* const SESSION_RESOURCE = "/servers/{server_id}/session";
 AuthenticationPlugin::AuthenticationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::AuthenticationPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 AuthenticationPlugin::~AuthenticationPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::~AuthenticationPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()

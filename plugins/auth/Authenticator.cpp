@@ -59,12 +59,12 @@ json::Array supportedLocales()
 
 Authenticator::Authenticator()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::Authenticator");
+    LOG_FUNCTION_ENTRY();
 }
 
 Authenticator::~Authenticator()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::~Authenticator");
+    LOG_FUNCTION_ENTRY();
 }
 
 Authenticator::Registry& Authenticator::getRegistry()

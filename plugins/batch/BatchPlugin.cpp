@@ -33,7 +33,7 @@ const char* const JSON_CONTENT_TYPE = "application/json";
 BatchPlugin::BatchPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::BatchPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 

@@ -60,7 +60,7 @@ bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16
 bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::string& serverId,
                                        const std::string& sessionId) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::isYGVController");
+    LOG_FUNCTION_ENTRY();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return false;
@@ -76,7 +76,7 @@ bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::st
 Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const json::Object& /*request*/,
                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::clearConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::string serverId;
     std::uint16_t controllerId = 0;

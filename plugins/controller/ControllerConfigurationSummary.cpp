@@ -48,7 +48,7 @@ json::UnknownElement valuesOf(const json::Object& answer)
 Status ControllerPlugin::getConfiguration(const RequestTarget& params, const json::Object& /*request*/,
                                           json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfiguration");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

@@ -73,7 +73,7 @@ std::size_t countMember(const json::Object& object)
 Status ControllerPlugin::getControllerDiagInDetail(const RequestTarget& params,
                                                    const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInDetail");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::string serverId;
     std::uint16_t controllerId = 0;

@@ -29,13 +29,13 @@ const char* const DIAG = "diag";
 ControllerPlugin::ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::ControllerPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ControllerPlugin::~ControllerPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::~ControllerPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
@@ -106,7 +106,7 @@ bool ControllerPlugin::lookUpGeneration(std::uint16_t controllerId, const std::s
 Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const json::Object& /*request*/,
                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     if (!readTarget(params, reply, &support::Reply::schemaValidationError, target) ||
@@ -148,7 +148,7 @@ Status ControllerPlugin::answerFamily(controllerdoc::FamilyAnswer answer, const 
 Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, const json::Object& request,
                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     if (!readTarget(params, reply, &support::Reply::schemaValidationError, target)) {
@@ -176,7 +176,7 @@ Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, cons
 Status ControllerPlugin::getConfigurationService(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfigurationService");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:configurationService");
     support::Reply reply(response);
     Target target;
@@ -195,7 +195,7 @@ Status ControllerPlugin::getConfigurationService(const RequestTarget& params, co
 Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const json::Object& request,
                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::postFirmwareFlash");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:postFirmwareFlash");
     support::Reply reply(response);
     Target target;

@@ -26,7 +26,7 @@ bool ControllerPlugin::getControllerTypeStr(std::uint16_t controllerId, std::str
                                             const std::string& serverId, const std::string& sessionId,
                                             int& status)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerTypeStr");
+    LOG_FUNCTION_ENTRY();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         status = REPOSITORY_MISSING;

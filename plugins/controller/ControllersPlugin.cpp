@@ -48,13 +48,13 @@ struct ControllerIndexes {
 ControllersPlugin::ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::ControllersPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ControllersPlugin::~ControllersPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::~ControllersPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ControllersPlugin>& ControllersPlugin::routes()

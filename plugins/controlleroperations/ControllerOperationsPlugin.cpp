@@ -15,8 +15,7 @@ ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* comman
                                                        const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::ControllerOperationsPlugin::ControllerOperationsPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 

@@ -15,7 +15,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupData");
+    LOG_FUNCTION_ENTRY();
     const steps::HandlerTarget start = steps::start(*getHTTPCommand());
     return drivegroup::answerDriveGroup(params, start.uri, start.session, support::childValueReader(*this),
                                         response);

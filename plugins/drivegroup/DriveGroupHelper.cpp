@@ -14,13 +14,13 @@ using Status = http::HTTPCommand::HTTPStatus_;
 DriveGroupHelper::DriveGroupHelper(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::DriveGroupHelper");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 DriveGroupHelper::~DriveGroupHelper()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::~DriveGroupHelper");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<DriveGroupHelper>& DriveGroupHelper::routes()
@@ -37,7 +37,7 @@ const RouteTable<DriveGroupHelper>& DriveGroupHelper::routes()
 Status DriveGroupHelper::scanAllArrays(const RequestTarget& params, const json::Object& /*request*/,
                                        json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::scanAllArrays");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const ArrayScanTarget target{params.serverId(), params.controller(),
                                  support::sessionIdText(*getHTTPCommand()),

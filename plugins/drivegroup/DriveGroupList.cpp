@@ -47,7 +47,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
                                                                json::Object& response)
 {
     // 1-2.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::getDriveGroupList");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     try {

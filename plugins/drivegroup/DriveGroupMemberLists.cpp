@@ -110,7 +110,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
                                                                         json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupPhysicalDevices");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-7.
     GroupTarget found;
@@ -181,7 +181,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
                                                                       json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupVirtualDrives");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-7.
     GroupTarget found;
@@ -235,7 +235,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
                                                                json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupSpares");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-7; "f0" names a foreign group.
     GroupTarget found;

@@ -10,13 +10,13 @@ using HTTP = http::HTTPCommand;
 DriveGroupPlugin::DriveGroupPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::DriveGroupPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 DriveGroupPlugin::~DriveGroupPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::~DriveGroupPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
@@ -49,21 +49,21 @@ const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
 DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupInfo(const RequestTarget&, const json::Object&,
                                                              json::Object&)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupInfo");
+    LOG_FUNCTION_ENTRY();
     return HTTP::HTTP_SUCCESS_OK;
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPDInfo(const RequestTarget&, const json::Object&,
                                                                json::Object&)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupPDInfo");
+    LOG_FUNCTION_ENTRY();
     return HTTP::HTTP_SUCCESS_OK;
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupLDInfo(const RequestTarget&, const json::Object&,
                                                                json::Object&)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupLDInfo");
+    LOG_FUNCTION_ENTRY();
     return HTTP::HTTP_SUCCESS_OK;
 }
 

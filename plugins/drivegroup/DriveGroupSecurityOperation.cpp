@@ -25,8 +25,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
                                                                           json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupPlugin::setDriveGroupSecurityOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         // 2. Full access: the row's.

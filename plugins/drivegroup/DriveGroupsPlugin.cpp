@@ -10,13 +10,13 @@ using HTTP = http::HTTPCommand;
 DriveGroupsPlugin::DriveGroupsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::DriveGroupsPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 DriveGroupsPlugin::~DriveGroupsPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::~DriveGroupsPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
@@ -36,7 +36,7 @@ const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
 DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroups(const RequestTarget&, const json::Object&,
                                                             json::Object&)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::getDriveGroups");
+    LOG_FUNCTION_ENTRY();
     return HTTP::HTTP_SUCCESS_OK;
 }
 

@@ -86,7 +86,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
                                                                    const json::Object& /*request*/,
                                                                    json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupFreeSpaces");
+    LOG_FUNCTION_ENTRY();
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     target.serverId = params.serverId();
     return driveGroupFreeSpaces(*this, target, params.controller(), params.driveGroup(), response);

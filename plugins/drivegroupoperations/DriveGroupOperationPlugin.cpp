@@ -8,16 +8,14 @@ namespace plugins {
 DriveGroupOperationPlugin::DriveGroupOperationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::DriveGroupOperationPlugin");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupOperationPlugin::initializePluginApis");
     bindRoutes(this, routes());
 }
 
 DriveGroupOperationPlugin::~DriveGroupOperationPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::~DriveGroupOperationPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()

@@ -123,8 +123,7 @@ DriveGroupOperationPlugin::Status
 DriveGroupOperationPlugin::postDriveGroupHideOperation(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::postDriveGroupHideOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-2.
     dgops::OperationTarget t;

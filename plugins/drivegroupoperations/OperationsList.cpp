@@ -22,8 +22,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
                                                    const json::Object& /*request*/, json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::getDriveGroupOperations");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         // 2.

@@ -50,8 +50,7 @@ DriveGroupOperationPlugin::postTransportRedyOperation(const RequestTarget& param
                                                       const json::Object& request, json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::DriveGroupOperationPlugin::postTransportRedyOperation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-10.
     dgops::OperationTarget t;

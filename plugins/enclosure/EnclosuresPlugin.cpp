@@ -50,13 +50,13 @@ bool listedEnclosure(enclosure::EnclosureDocumentContext& context, const std::st
 EnclosuresPlugin::EnclosuresPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EnclosuresPlugin::EnclosuresPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 EnclosuresPlugin::~EnclosuresPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EnclosuresPlugin::~EnclosuresPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<EnclosuresPlugin>& EnclosuresPlugin::routes()
@@ -74,7 +74,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EnclosuresPlugin::getEnclosuresList");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         // 1-5. request checks

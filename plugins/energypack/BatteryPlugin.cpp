@@ -20,13 +20,13 @@ using HTTP = http::HTTPCommand;
 BatteryPlugin::BatteryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::BatteryPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 BatteryPlugin::~BatteryPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::~BatteryPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<BatteryPlugin>& BatteryPlugin::routes()

@@ -30,7 +30,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         // 1-2. Template values, then the command table.

@@ -65,7 +65,7 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperationLearn(const RequestTa
                                                                  const json::Object& request,
                                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperationLearn");
+    LOG_FUNCTION_ENTRY();
     return answerLearnRequest(params, request, response, false);
 }
 
@@ -73,7 +73,7 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const RequestTarget
                                                              const json::Object& request,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperations");
+    LOG_FUNCTION_ENTRY();
     return answerLearnRequest(params, request, response, true);
 }
 

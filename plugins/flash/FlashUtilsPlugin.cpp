@@ -42,13 +42,13 @@ using support::textAt;
 FlashUtilsPlugin::FlashUtilsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FlashUtilsPlugin::FlashUtilsPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 FlashUtilsPlugin::~FlashUtilsPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FlashUtilsPlugin::~FlashUtilsPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<FlashUtilsPlugin>& FlashUtilsPlugin::routes()
@@ -75,7 +75,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
                                                            const json::Object& /*request*/,
                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FlashUtilsPlugin::getFlashDetails");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-2. request checks
     const std::string uri = getHTTPCommand()->getRequestURI();

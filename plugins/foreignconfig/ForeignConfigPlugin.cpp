@@ -15,13 +15,13 @@ using HTTP = http::HTTPCommand;
 ForeignConfigPlugin::ForeignConfigPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::ForeignConfigPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ForeignConfigPlugin::~ForeignConfigPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::~ForeignConfigPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()

@@ -145,7 +145,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
 std::uint16_t ForeignConfigPlugin::getForeignConfigCount(std::string serverId, std::string controllerId,
                                                          json::Object& document) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::getForeignConfigCount");
+    LOG_FUNCTION_ENTRY();
     const Status status =
         support::getChild(*this,
                           support::childPath({"servers", std::move(serverId), "controllers",

@@ -17,12 +17,12 @@ namespace plugins {
 BasePlugin::BasePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : m_command(command), m_proxy(proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::BasePlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 BasePlugin::~BasePlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::~BasePlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 http::HTTPCommand* BasePlugin::getHTTPCommand() const

@@ -30,12 +30,12 @@ Registries& registries()
 
 RemoteAuthenticator::RemoteAuthenticator()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::RemoteAuthenticator");
+    LOG_FUNCTION_ENTRY();
 }
 
 RemoteAuthenticator::~RemoteAuthenticator()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::~RemoteAuthenticator");
+    LOG_FUNCTION_ENTRY();
 }
 
 RemoteAuthenticator::CreateMethods& RemoteAuthenticator::getMap()

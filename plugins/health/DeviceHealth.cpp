@@ -40,8 +40,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
                                                                                  bool isForeign,
                                                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::HealthStatusPluginNew::getVirtualDriveHealthStatus");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();

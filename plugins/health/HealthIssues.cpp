@@ -44,7 +44,7 @@ void HealthStatusPluginNew::getAffectedPdsUriList(const Request& r, const std::s
                                                   std::string& stateText,
                                                   std::vector<health::AffectedElement>& drives) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
+    LOG_FUNCTION_ENTRY();
     const std::string path =
         controllerPath(r.serverId, r.controllerText) + "/virtualDrives/" + drivePart + "/physicalDevices";
     json::Object answer;

@@ -105,13 +105,13 @@ bool isServedType(const std::string& type)
 HealthStatusPluginNew::HealthStatusPluginNew(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::HealthStatusPluginNew");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 HealthStatusPluginNew::~HealthStatusPluginNew()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::~HealthStatusPluginNew");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<HealthStatusPluginNew>& HealthStatusPluginNew::routes()
@@ -129,7 +129,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
                                                                const json::Object& body,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getHealth");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-4. The path's values.
     Request r;

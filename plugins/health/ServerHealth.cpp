@@ -88,7 +88,7 @@ HealthStatusPluginNew::controllerRequest(const Request& server, std::uint16_t in
 HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const Request& r, bool cluster,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getServerHealthStatus");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::vector<std::uint16_t> indexes;
     if (!controllerIndexes(r, reply, indexes)) {
@@ -120,8 +120,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const
 HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus(const Request& r,
                                                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::HealthStatusPluginNew::getServerDetailHealthStatus");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::vector<std::uint16_t> indexes;
     if (!controllerIndexes(r, reply, indexes)) {

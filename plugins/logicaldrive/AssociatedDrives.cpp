@@ -72,8 +72,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
                                                                              json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::LogicalDrivePlugin::getAssociatedLogicalDriveInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-4. No server check: an empty server matches no controller.

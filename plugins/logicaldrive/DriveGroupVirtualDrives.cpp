@@ -73,7 +73,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getDriveGroupVirtualDrives");
+    LOG_FUNCTION_ENTRY();
     const steps::HandlerTarget start = steps::start(*getHTTPCommand());
     return driveGroupVirtualDrives(
         *this, {start.uri, start.session, params.serverId(), params.controller(), params.driveGroup().text()},

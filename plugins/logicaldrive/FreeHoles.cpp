@@ -22,7 +22,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
                                                               const json::Object&, json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getFreeHoles");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2. Decimal digits within a controller index and 32 bits; anything

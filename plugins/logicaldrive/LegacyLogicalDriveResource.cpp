@@ -140,7 +140,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
                                                                            json::Object& response)
 {
     // 1-4.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getLogicalDriveInfoInDetail");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
@@ -232,7 +232,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
                                                                          json::Object& response)
 {
     // 1-6.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::setPyrrhexDriveProperties");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
@@ -290,7 +290,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
                                                                   json::Object& response)
 {
     // 1-4.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::deleteLogicalDrive");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;

@@ -56,7 +56,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const RequestT
                                                                   json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getLogicalDrives");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-4.
@@ -91,7 +91,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Reque
                                                                      json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getLogicalDriveList");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2.

@@ -11,7 +11,7 @@ namespace plugins {
 LogicalDrivePlugin::LogicalDrivePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::LogicalDrivePlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 

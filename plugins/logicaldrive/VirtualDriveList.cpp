@@ -34,7 +34,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
                                                                           json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getLogicalDrives_optimized");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     response[JC::VALUE_S] = json::Array();

@@ -36,7 +36,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
                                                                    json::Object& response)
 {
     // 1-2.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getLogicalDriveInfo");
+    LOG_FUNCTION_ENTRY();
     const auto started = std::chrono::steady_clock::now();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());

@@ -20,7 +20,7 @@ constexpr std::uint16_t CACHED_IO = 0x60;
 
 std::uint16_t LogicalDrivePlugin::getReadPolicy(std::uint16_t cachePolicy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getReadPolicy");
+    LOG_FUNCTION_ENTRY();
     if ((cachePolicy & ADAPTIVE_READ_AHEAD) != 0) {
         return ADAPTIVE_READ_AHEAD | READ_AHEAD;
     }

@@ -65,7 +65,7 @@ const drivegroup::DriveGroupNumbering& ControllerSpares::driveGroups()
 
 json::Object ControllerSpares::document(const support::SpareRecordView& spare)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::physicaldisk::ControllerSpares::document");
+    LOG_FUNCTION_ENTRY();
     const std::string deviceText = std::to_string(spare.deviceId());
     const std::string controllerPath = "/" + std::string(JsonConstants::SERVERS) + "/" + m_serverId + "/" +
                                        JsonConstants::CONTROLLERS + "/" + m_controllerText;

@@ -19,7 +19,7 @@ using Status = http::HTTPCommand::HTTPStatus_;
 Status PhyConnectorsPlugin::getControllerPhyInfo(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     Target target;
     Bytes ctrlInfo;

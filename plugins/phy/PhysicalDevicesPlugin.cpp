@@ -39,13 +39,13 @@ void addKind(json::Object& response, const char* countName, const char* listName
 PhysicalDevicesPlugin::PhysicalDevicesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::PhysicalDevicesPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 PhysicalDevicesPlugin::~PhysicalDevicesPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::~PhysicalDevicesPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<PhysicalDevicesPlugin>& PhysicalDevicesPlugin::routes()

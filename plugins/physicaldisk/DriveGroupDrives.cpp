@@ -37,8 +37,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
                                                                             const json::Object& /*request*/,
                                                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::PhysicalDiskPlugin::getDriveGroupPhysicalDevices");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2. The command table.
     if (support::commandTable() == nullptr) {

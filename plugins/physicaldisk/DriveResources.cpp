@@ -29,7 +29,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
                                                                        json::Object& response)
 {
     // 1, 2. The request URI and the session.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDiskInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -82,7 +82,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
                                                                          json::Object& response)
 {
     // 1, 2. The request URI and the session.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDeviceList");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

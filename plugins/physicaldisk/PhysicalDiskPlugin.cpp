@@ -9,13 +9,13 @@ using http::RestApi;
 PhysicalDiskPlugin::PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::PhysicalDiskPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 PhysicalDiskPlugin::~PhysicalDiskPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::~PhysicalDiskPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()

@@ -59,13 +59,13 @@ std::string legacyDiskUri(const std::string& controllerText, std::uint16_t devic
 PhysicalDisksPlugin::PhysicalDisksPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::PhysicalDisksPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 PhysicalDisksPlugin::~PhysicalDisksPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::~PhysicalDisksPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()

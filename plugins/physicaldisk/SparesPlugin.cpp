@@ -15,13 +15,13 @@ namespace plugins {
 SparesPlugin::SparesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::SparesPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 SparesPlugin::~SparesPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::~SparesPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<SparesPlugin>& SparesPlugin::routes()
@@ -38,7 +38,7 @@ const RouteTable<SparesPlugin>& SparesPlugin::routes()
 SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::getSparesList");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::unique_ptr<physicaldisk::ControllerSpares> spares;
     const health::OperationReader operations = support::childValueReader(*this);
@@ -67,7 +67,7 @@ SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, co
 SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::getSparesInfo");
+    LOG_FUNCTION_ENTRY();
     return physicaldisk::answerSpare(support::childValueReader(*this), params,
                                      getHTTPCommand()->getRequestURI(),
                                      support::sessionIdText(*getHTTPCommand()), nullptr, response);

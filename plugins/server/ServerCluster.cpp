@@ -39,7 +39,7 @@ const char* const HEALTH_CONTROLLER = "0";
 ServerPlugin::Status ServerPlugin::getClusters(const RequestTarget& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getClusters");
+    LOG_FUNCTION_ENTRY();
     return answerCluster(params, response);
 }
 
@@ -47,7 +47,7 @@ ServerPlugin::Status ServerPlugin::getClusterInformation(const RequestTarget& pa
                                                          const json::Object& /*request*/,
                                                          json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getClusterInformation");
+    LOG_FUNCTION_ENTRY();
     return answerCluster(params, response);
 }
 

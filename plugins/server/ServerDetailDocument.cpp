@@ -46,7 +46,7 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const RequestTar
                                                                 const json::Object& /*request*/,
                                                                 json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getServerDetailedInformation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // A1-A3. The request URI, the server identifier and the server path.
     const std::string& uri = getHTTPCommand()->getRequestURI();

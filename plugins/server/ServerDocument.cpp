@@ -33,7 +33,7 @@ constexpr double OTHER_AGENT_ID = 31;
 
 void ServerPlugin::formDummyServerJson(json::Object& document, std::string serverId, bool detail)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::formDummyServerJson");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(document);
     reply.success();
     utils::StringHelper::to_lower(serverId);
@@ -71,7 +71,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& par
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getServerInformation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // A1-A2. The request URI and the server identifier.
     const std::string& uri = getHTTPCommand()->getRequestURI();

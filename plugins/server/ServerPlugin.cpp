@@ -38,13 +38,13 @@ const char* const ServerPlugin::API_VERSION = "1.0";
 ServerPlugin::ServerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::ServerPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ServerPlugin::~ServerPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::~ServerPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ServerPlugin>& ServerPlugin::routes()
@@ -73,7 +73,7 @@ std::string ServerPlugin::systemsUri()
 ServerPlugin::Status ServerPlugin::getNICsInformation(const RequestTarget& /*params*/,
                                                       const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getNICsInformation");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The success status first.
     reply.success();
@@ -95,7 +95,7 @@ ServerPlugin::Status ServerPlugin::getNICsInformation(const RequestTarget& /*par
 ServerPlugin::Status ServerPlugin::getRootApiInfo(const RequestTarget& /*params*/,
                                                   const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getRootApiInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The request URI and the success status.
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -127,7 +127,7 @@ ServerPlugin::Status ServerPlugin::getRootApiInfo(const RequestTarget& /*params*
 ServerPlugin::Status ServerPlugin::getApiVersions(const RequestTarget& /*params*/,
                                                   const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getApiVersions");
+    LOG_FUNCTION_ENTRY();
     // The one version; this list carries no "status".
     json::Array versions;
     versions.Insert(json::String(API_VERSION));
@@ -138,7 +138,7 @@ ServerPlugin::Status ServerPlugin::getApiVersions(const RequestTarget& /*params*
 ServerPlugin::Status ServerPlugin::getOperations(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getOperations");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The server identifier.
     const std::string serverId = params.serverId();

@@ -195,8 +195,8 @@ VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri,
     const std::string built = repositoryBuildTime(library);
     // 3. Its plugin version.
     reply.success();
-    response[JC::VERSION] =
-        versionEntry(uri, REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions(pluginHost())), built);
+    response[JC::VERSION] = versionEntry(uri, REPOSITORY_VERSION_NAME,
+                                         repositoryPluginVersion(pluginVersions(pluginHost())), built);
     return reply.success();
 }
 

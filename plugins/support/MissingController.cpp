@@ -19,8 +19,8 @@ bool namesMissingController(const RequestTarget& params, const http::HTTPCommand
     const bool namesServer = params.id(PathValue::Server).present();
     // Asked only of a controller in range: the session is read for the list.
     return params.controller().inRange() &&
-           namesMissingController(namesServer ? params.serverId() : utils::LOCAL_SERVER_ID, params.controller(),
-                                  sessionIdText(command));
+           namesMissingController(namesServer ? params.serverId() : utils::LOCAL_SERVER_ID,
+                                  params.controller(), sessionIdText(command));
 }
 
 bool namesMissingController(const std::string& serverId, const PathId& controller,

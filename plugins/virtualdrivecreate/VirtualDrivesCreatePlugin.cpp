@@ -42,8 +42,7 @@ VirtualDrivesCreatePlugin::VirtualDrivesCreatePlugin(http::HTTPCommand* command,
 
 VirtualDrivesCreatePlugin::~VirtualDrivesCreatePlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDrivesCreatePlugin::~VirtualDrivesCreatePlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<VirtualDrivesCreatePlugin>& VirtualDrivesCreatePlugin::routes()
@@ -62,7 +61,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
                                                                                  json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDrivesCreatePlugin::createVirtualDrives");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     try {

@@ -10,15 +10,13 @@ VirtualDriveOperationsPlugin::VirtualDriveOperationsPlugin(http::HTTPCommand* co
                                                            const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDriveOperationsPlugin::VirtualDriveOperationsPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 VirtualDriveOperationsPlugin::~VirtualDriveOperationsPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY,
-                           "plugins::VirtualDriveOperationsPlugin::~VirtualDriveOperationsPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 // Operations without a handler yet answer as the framework does for an

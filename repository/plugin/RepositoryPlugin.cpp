@@ -7,13 +7,13 @@ namespace plugins {
 RepositoryPlugin::RepositoryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPlugin::RepositoryPlugin");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 RepositoryPlugin::~RepositoryPlugin()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPlugin::~RepositoryPlugin");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
@@ -29,14 +29,14 @@ const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
 http::HTTPCommand::HTTPStatus_ RepositoryPlugin::forceCache(const RequestTarget&, const json::Object&,
                                                             json::Object&)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPlugin::forceCache");
+    LOG_FUNCTION_ENTRY();
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 http::HTTPCommand::HTTPStatus_ RepositoryPlugin::selectiveCache(const RequestTarget&, const json::Object&,
                                                                 json::Object&)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPlugin::selectiveCache");
+    LOG_FUNCTION_ENTRY();
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 

@@ -12,7 +12,7 @@ namespace plugins {
 
 AlertDescription::AlertDescription()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertDescription::AlertDescription");
+    LOG_FUNCTION_ENTRY();
 }
 
 AlertDescription::~AlertDescription()

@@ -93,7 +93,7 @@ BKJsonEvent::~BKJsonEvent()
 void BKJsonEvent::populateJson(std::uint32_t controllerId, const void* detail,
                                const _COMMAND_HELPER_INFO* commandTable, const std::string& serverId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::populateJson");
+    LOG_FUNCTION_ENTRY();
     namespace ed = drovex::eventdetail;
     const drovex::ConstRecord record(detail, drovex::kEventDetailSize);
     const auto* bytes = static_cast<const std::uint8_t*>(detail);

@@ -81,7 +81,7 @@ std::string BKJsonEvent::getPDString(std::uint32_t controllerId, const DriveArgu
                                      const _COMMAND_HELPER_INFO* commandTable, std::uint16_t locale,
                                      const std::string& serverId) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::getPDString");
+    LOG_FUNCTION_ENTRY();
     // 1. The controller information.
     Bytes info;
     readControllerInfo(commandTable, controllerId, serverId, info);
@@ -213,7 +213,7 @@ int BKJsonEvent::getAdditionalSenseCodeDescription(std::uint16_t value)
 
 void BKJsonEvent::to_json(const drovex::ConstRecord& properties, json::Object& target)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BKJsonEvent::to_json");
+    LOG_FUNCTION_ENTRY();
     namespace lp = drovex::eventargs::ldprops;
     auto number = [&](const char* name, std::uint64_t value) {
         target[name] = json::Number(static_cast<double>(value));

@@ -87,7 +87,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const RequestTarget& params
 HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget& params, const json::Object&,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::downloadEventLogAstext");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2. The command table.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -164,7 +164,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
 HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const RequestTarget&, const json::Object&,
                                                          json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEventReportInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string upon = requestUri.substr(0, requestUri.find(REPORT_PATH));

@@ -73,7 +73,7 @@ EventHistoryPlugin::QueryResult EventHistoryPlugin::pagingQuery(std::int32_t& of
 HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const RequestTarget& params, const json::Object&,
                                                              json::Object& response, bool download)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::readEventsFromFirmware");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. The controller and the server.
     const std::string controllerText = params.controller().text();

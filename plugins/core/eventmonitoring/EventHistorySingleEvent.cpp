@@ -30,7 +30,7 @@ const std::uint32_t ALL_EVENTS = 0xFF00FFFFU;
 HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, const json::Object&,
                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEvent");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1.-4. The request URI, the server, the controller and the event.
     const std::string requestUri = getHTTPCommand()->getRequestURI();

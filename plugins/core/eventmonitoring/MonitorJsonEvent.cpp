@@ -51,19 +51,19 @@ const LocaleText kLocaleTexts[] = {
 
 MonitorJsonEvent& MonitorJsonEvent::get_instance()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::MonitorJsonEvent::get_instance");
+    LOG_FUNCTION_ENTRY();
     static MonitorJsonEvent instance;
     return instance;
 }
 
 MonitorJsonEvent::MonitorJsonEvent()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::MonitorJsonEvent::MonitorJsonEvent");
+    LOG_FUNCTION_ENTRY();
 }
 
 MonitorJsonEvent::~MonitorJsonEvent()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::MonitorJsonEvent::~MonitorJsonEvent");
+    LOG_FUNCTION_ENTRY();
 }
 
 std::string MonitorJsonEvent::dateTimeText(std::uint32_t timeStamp)
@@ -97,7 +97,7 @@ void MonitorJsonEvent::getMonitorJsonEvent(const void* notice, bool duringBoot, 
                                            const std::string& serverId, bool rawParameters)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::MonitorJsonEvent::getMonitorJsonEvent");
+    LOG_FUNCTION_ENTRY();
     namespace en = drovex::eventnotice;
     namespace ed = drovex::eventdetail;
     const drovex::ConstRecord record(notice, en::kSize);

@@ -46,7 +46,7 @@ void writeUri(json::Object& response, const std::string& requestUri, const std::
 HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // A failed read of the list or of a drive raises; it is answered 500 with its status.
     return listCacheableDrives(params, request, response, reply);
@@ -106,7 +106,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
 HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::enableCaching");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2. Access: the row's.
     // 3-5. The local server's controller.

@@ -418,7 +418,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerDiagInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::string serverId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {

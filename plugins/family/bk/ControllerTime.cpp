@@ -57,7 +57,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const RequestTarget& par
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerTime");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     ClockRequest clock;
     if (!readClockRequest(params, reply, clock)) {
@@ -85,7 +85,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const RequestTarget& par
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerTime");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     ClockRequest clock;
     if (!readClockRequest(params, reply, clock)) {

@@ -9,13 +9,13 @@ namespace plugins {
 ControllerPluginGX2::ControllerPluginGX2(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX2::ControllerPluginGX2");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ControllerPluginGX2::~ControllerPluginGX2()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX2::~ControllerPluginGX2");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ControllerPluginGX2>& ControllerPluginGX2::routes()
@@ -35,7 +35,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getControllerInfo(const Requ
                                                                       const json::Object& /*request*/,
                                                                       json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX2::getControllerInfo");
+    LOG_FUNCTION_ENTRY();
     return gx2::answerDocument(*this, *getHTTPCommand(), params, gx3::DocumentLine::GX2, nullptr, response);
 }
 

@@ -13,7 +13,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getConfigurationService(cons
                                                                             const json::Object& /*request*/,
                                                                             json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX2::getConfigurationService");
+    LOG_FUNCTION_ENTRY();
     return gx::answerConfigurationService(*this, *getHTTPCommand(), params, gx::GX2_POLICY, response);
 }
 

@@ -31,7 +31,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Reques
                                                                     const json::Object& request,
                                                                     json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX2::getFlashDetails");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-4. The request URI and the path values.
     const std::string requestUri = getHTTPCommand()->getRequestURI();

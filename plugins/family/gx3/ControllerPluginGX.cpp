@@ -20,13 +20,13 @@ namespace plugins {
 ControllerPluginGX::ControllerPluginGX(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::ControllerPluginGX");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ControllerPluginGX::~ControllerPluginGX()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::~ControllerPluginGX");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()

@@ -12,7 +12,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getConfigurationService(const
                                                                            const json::Object& /*request*/,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getConfigurationService");
+    LOG_FUNCTION_ENTRY();
     return gx::answerConfigurationService(*this, *getHTTPCommand(), params, gx::GX3_POLICY, response);
 }
 

@@ -148,7 +148,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
                                                                          const json::Object& request,
                                                                          json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerDiagInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::string serverId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {

@@ -167,7 +167,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Reque
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::postFirmwareFlash");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-3. The server id (its row checks it before the session's access).
     std::string serverId;

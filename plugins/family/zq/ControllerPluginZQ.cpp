@@ -26,13 +26,13 @@ bool generationOf(std::uint16_t controllerId, const std::string& serverId, const
 ControllerPluginZQ::ControllerPluginZQ(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::ControllerPluginZQ");
+    LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
 }
 
 ControllerPluginZQ::~ControllerPluginZQ()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::~ControllerPluginZQ");
+    LOG_FUNCTION_ENTRY();
 }
 
 const RouteTable<ControllerPluginZQ>& ControllerPluginZQ::routes()
@@ -53,7 +53,7 @@ const RouteTable<ControllerPluginZQ>& ControllerPluginZQ::routes()
 bool ControllerPluginZQ::getControllerTypeStr(std::uint16_t controllerId, std::string& name,
                                               const std::string& serverId, const std::string& sessionId)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getControllerTypeStr");
+    LOG_FUNCTION_ENTRY();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return false;
@@ -74,7 +74,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerInfo(const Reque
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getControllerInfo");
+    LOG_FUNCTION_ENTRY();
     return gx2::answerDocument(*this, *getHTTPCommand(), params, gx3::DocumentLine::ZQ, &generationOf,
                                response);
 }

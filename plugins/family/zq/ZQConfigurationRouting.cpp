@@ -51,7 +51,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const
                                                                            const json::Object& request,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getConfigurationService");
+    LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "ControllerPluginZQ:configurationService");
     support::Reply reply(response);
     // 2-5. The path values; a controller id beyond 16 bits is no controller.

@@ -90,7 +90,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
                                                                          const json::Object& request,
                                                                          json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getControllerDiagInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-7. The path values; a controller id beyond 16 bits is no controller.
     std::string serverId;
