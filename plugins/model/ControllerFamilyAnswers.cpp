@@ -1,6 +1,7 @@
 #include "plugins/model/ControllerFamilyAnswers.h"
 
 #include "plugins/support/EscapedAnswer.h"
+#include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
 #include <map>
@@ -70,7 +71,8 @@ http::HTTPCommand::HTTPStatus_ answerFamily(FamilyAnswer answer, const std::stri
 {
     const auto found = builders().find({answer, family});
     if (found == builders().end() || found->second == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        // As a request to a route no library serves: 400, the answer untouched.
+        return support::Reply(response).refusedWithoutBody();
     }
     return support::answerAsRequest(response, apiName(answer),
                                     [&] { return found->second(plugin, target, request, response); });
