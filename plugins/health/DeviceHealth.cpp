@@ -48,7 +48,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
     if (virtualDriveId > MAX_TARGET_ID) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
     }
-    return health::answerThrownErrors([&] {
+    return health::answerThrownErrors(response, [&] {
         // 1. The state.
         std::uint8_t state = 0;
         if (isForeign) {

@@ -84,7 +84,7 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::u
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    return answerThrownErrors([&] {
+    return answerThrownErrors(response, [&] {
         // 1. The drive record.
         Bytes pd(drovex::pdinfo::kSize, 0);
         const int status = r.table->getPhysicalDeviceInfo(r.controllerId, deviceId, pd.data(),

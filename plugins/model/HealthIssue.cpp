@@ -99,16 +99,17 @@ support::Reply::Status answerQuestion(json::Object& response,
     });
 }
 
-support::Reply::Status answerThrownErrors(const std::function<support::Reply::Status()>& serve)
+support::Reply::Status answerThrownErrors(json::Object& response,
+                                          const std::function<support::Reply::Status()>& serve)
 {
     try {
         return serve();
     } catch (const utils::InputException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        return support::Reply(response).refusedWithoutBody();
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+        return support::Reply(response).failedWithoutBody();
     }
 }
 

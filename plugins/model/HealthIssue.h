@@ -98,8 +98,10 @@ HUBREX_EXPORT support::Reply::Status answerQuestion(json::Object& response,
                                                     const std::function<support::Reply::Status()>& serve);
 
 // Runs a serving function; an input error it throws answers 400 and a
-// plugin error 500, each logged.
-HUBREX_EXPORT support::Reply::Status answerThrownErrors(const std::function<support::Reply::Status()>& serve);
+// plugin error 500, each logged, without a status object: `response` keeps
+// what the function wrote.
+HUBREX_EXPORT support::Reply::Status answerThrownErrors(json::Object& response,
+                                                        const std::function<support::Reply::Status()>& serve);
 
 // A failed controller command: 500 with the code and description of its status.
 HUBREX_EXPORT support::Reply::Status commandFailure(support::Reply& reply, const HealthRequest& r,

@@ -14,6 +14,7 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -45,23 +46,8 @@ OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget
 
 int leadingDecimal(const std::string& text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 0x7FFFFFFF) {
-            value = 0x7FFFFFFF; // atoi's overflow is undefined; saturate
-        }
-    }
-    return static_cast<int>(negative ? -value : value);
+    // Held to the range of an int, where atoi's overflow is undefined.
+    return static_cast<int>(std::clamp<std::int64_t>(leadingInteger(text), -0x7FFFFFFF, 0x7FFFFFFF));
 }
 
 json::Object readScan(const OperationTarget& target, http::HTTPCommand::HTTPStatus_* scanStatus)

@@ -497,6 +497,11 @@ Reply::Status Reply::refusedWithoutBody()
     return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
 }
 
+Reply::Status Reply::failedWithoutBody()
+{
+    return passedOnWithoutBody(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
 Reply::Status Reply::refusedWithoutBodyUnauthorized()
 {
     return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED);

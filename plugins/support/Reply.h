@@ -351,6 +351,8 @@ public:
     Status refusedWithoutBodyNotFound();
     Status refusedWithoutBodyTimeout();
     Status refusedWithoutBodyGone();
+    // 500, no status object: a failure thrown while the answer was built.
+    Status failedWithoutBody();
     // The status of a session check or child request that the answer passes
     // on, no status object.
     Status passedOnWithoutBody(Status passedStatus);

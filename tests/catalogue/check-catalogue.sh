@@ -24,9 +24,6 @@ barePassed() {
     # The outcome of a section of a controller document, which the document
     # goes on past and does not answer with.
     plugins/family/common/GX3StorageCounts.cpp) return 0 ;;
-    # Not yet: the health question answers its thrown errors bare (to be
-    # named in the catalogue with the model's own health calls).
-    plugins/model/HealthIssue.cpp) return 0 ;;
     esac
     return 1
 }
