@@ -44,8 +44,8 @@ bool ControllerPlugin::isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t
 {
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     return table != nullptr &&
-           OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId).virtualDrive(targetId) !=
-               OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
+           model::OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId)
+                   .virtualDrive(targetId) != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
 }
 
 bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16_t deviceId,
@@ -53,8 +53,8 @@ bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16
 {
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     return table != nullptr &&
-           OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId).physicalDrive(deviceId) !=
-               OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
+           model::OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId)
+                   .physicalDrive(deviceId) != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
 }
 
 bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::string& serverId,
@@ -101,25 +101,25 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
     }
 
     std::vector<std::uint8_t> targets;
-    int status = vdrive::readLogicalDriveTargets(*table, controllerId, serverId, session, targets);
+    int status = model::readLogicalDriveTargets(*table, controllerId, serverId, session, targets);
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri);
     }
     utils::formatted_log_t(utils::DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
     if (force == 0) {
-        const OperatingSystemDriveCheck check(*table, controllerId, serverId, session);
+        const model::OperatingSystemDriveCheck check(*table, controllerId, serverId, session);
         for (const std::uint8_t targetId : targets) {
             const auto start = std::chrono::steady_clock::now();
-            const OperatingSystemDriveCheck::Result result = check.logicalDrive(targetId);
+            const model::OperatingSystemDriveCheck::Result result = check.logicalDrive(targetId);
             utils::formatted_log_t(utils::DEBUG, "#### Time taken for isOSVirtualDrive:  = %1% ms") %
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                       start)
                     .count();
-            if (result != OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
+            if (result != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
                 utils::formatted_log_t(utils::ERROR,
                                        "virtual drive %1% %2% the operating system; not cleared") %
                     static_cast<int>(targetId) %
-                    (result == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds" : "may hold");
+                    (result == model::OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds" : "may hold");
                 return reply.operationRefused("configuration");
             }
         }

@@ -94,7 +94,7 @@ public:
 
     // Every element of the "values" of the operations list of element
     // `elementText` (the answer of its GET, whatever its status).
-    void addList(oplists::ElementOperations& lists, const std::string& elementText)
+    void addList(model::ElementOperations& lists, const std::string& elementText)
     {
         json::Object answer;
         lists.list(elementText, answer);
@@ -233,7 +233,7 @@ struct OperationsController {
     const _COMMAND_HELPER_INFO& table;
     std::uint16_t controllerId;
     std::string session;
-    oplists::ControllerTarget target;
+    model::ControllerTarget target;
 };
 
 // The operations list of every disk of the controller.
@@ -243,8 +243,8 @@ void addDriveOperations(Descriptors& descriptors, const BasePlugin& plugin, cons
     const Clock::time_point drivesStart = Clock::now();
     {
         const PhysicalDeviceList list(c.table, c.controllerId, c.target.serverId, c.session);
-        const std::unique_ptr<oplists::ElementOperations> lists =
-            oplists::driveOperations(plugin, command, c.target);
+        const std::unique_ptr<model::ElementOperations> lists =
+            model::driveOperations(plugin, command, c.target);
         if (list.status() == 0 && lists) {
             utils::formatted_log_t(utils::DEBUG, "pPdList->count:%1%") % list.statedCount();
             for (const PhysicalDeviceList::Entry& entry : list.entries()) {
@@ -263,12 +263,11 @@ void addVirtualDriveOperations(Descriptors& descriptors, const BasePlugin& plugi
                                const http::HTTPCommand& command, const OperationsController& c)
 {
     std::vector<std::uint8_t> targets;
-    if (vdrive::readLogicalDriveTargets(c.table, c.controllerId, c.target.serverId, c.session, targets) !=
-        0) {
+    if (model::readLogicalDriveTargets(c.table, c.controllerId, c.target.serverId, c.session, targets) != 0) {
         utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
     } else {
-        const std::unique_ptr<oplists::VirtualDriveOperations> lists =
-            oplists::virtualDriveOperations(plugin, command, c.target);
+        const std::unique_ptr<model::VirtualDriveOperations> lists =
+            model::virtualDriveOperations(plugin, command, c.target);
         utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
         utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % targets.size();
         if (lists) {

@@ -114,15 +114,14 @@ Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const js
         return reply.status();
     }
     const std::string family = documentFamily(target.generation);
-    controllerdoc::DocumentTarget document = documentTarget(target, family);
+    model::DocumentTarget document = documentTarget(target, family);
     document.valueTextDepth = support::ListEntries::writesAhead(*getHTTPCommand(), response) ? 1 : 0;
-    return controllerdoc::answerDocument(family, *this, document, response);
+    return model::answerDocument(family, *this, document, response);
 }
 
-controllerdoc::DocumentTarget ControllerPlugin::documentTarget(const Target& target,
-                                                               const std::string& family) const
+model::DocumentTarget ControllerPlugin::documentTarget(const Target& target, const std::string& family) const
 {
-    controllerdoc::DocumentTarget document;
+    model::DocumentTarget document;
     document.serverId = target.serverId;
     document.controllerId = target.controllerId;
     document.controllerText = target.controllerText;
@@ -134,15 +133,15 @@ controllerdoc::DocumentTarget ControllerPlugin::documentTarget(const Target& tar
     return document;
 }
 
-Status ControllerPlugin::answerFamily(controllerdoc::FamilyAnswer answer, const std::string& family,
+Status ControllerPlugin::answerFamily(model::FamilyAnswer answer, const std::string& family,
                                       const RequestTarget& params, const Target& target,
                                       std::initializer_list<std::string_view> familyPath,
                                       const json::Object& request, json::Object& response) const
 {
     // The family's answer, its failures naming the family's own path of it.
-    const controllerdoc::FamilyTarget familyTarget = controllerdoc::familyTarget(
+    const model::FamilyTarget familyTarget = model::familyTarget(
         *getHTTPCommand(), target.serverId, params.controller(), support::joinedText(familyPath));
-    return controllerdoc::answerFamily(answer, family, *this, familyTarget, request, response);
+    return model::answerFamily(answer, family, *this, familyTarget, request, response);
 }
 
 Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, const json::Object& request,
@@ -167,7 +166,7 @@ Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, cons
         response[JsonConstants::SUB_TYPE] = json::String(target.generation);
     }
     const std::string family = documentFamily(target.generation);
-    return answerFamily(controllerdoc::FamilyAnswer::Diagnostic, family, params, target,
+    return answerFamily(model::FamilyAnswer::Diagnostic, family, params, target,
                         {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
                          JsonConstants::CONTROLLER, "/", target.controllerText, "/", DIAG},
                         request, response);
@@ -185,7 +184,7 @@ Status ControllerPlugin::getConfigurationService(const RequestTarget& params, co
         return reply.status();
     }
     const std::string family = documentFamily(target.generation);
-    return answerFamily(controllerdoc::FamilyAnswer::ConfigurationService, family, params, target,
+    return answerFamily(model::FamilyAnswer::ConfigurationService, family, params, target,
                         {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
                          JsonConstants::CONTROLLER, "/", target.controllerText, "/",
                          JsonConstants::CONFIGURATION_SERVICE},
@@ -204,7 +203,7 @@ Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const js
         return reply.status();
     }
     const std::string family = flashFamily(target.generation);
-    return answerFamily(controllerdoc::FamilyAnswer::FirmwareFlash, family, params, target,
+    return answerFamily(model::FamilyAnswer::FirmwareFlash, family, params, target,
                         {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
                          JsonConstants::CONTROLLERS, "/", target.controllerText, "/",
                          JsonConstants::OPERATIONS, "/", JsonConstants::FW_FLASH},

@@ -106,12 +106,12 @@ private:
     bool lookUpGeneration(support::Reply& reply, Target& target) const;
     // The answer of `family`'s builder for `target`, whose failures name
     // `familyPath` (its parts joined) under the URI prefix.
-    http::HTTPCommand::HTTPStatus_ answerFamily(controllerdoc::FamilyAnswer answer, const std::string& family,
+    http::HTTPCommand::HTTPStatus_ answerFamily(model::FamilyAnswer answer, const std::string& family,
                                                 const RequestTarget& params, const Target& target,
                                                 std::initializer_list<std::string_view> familyPath,
                                                 const json::Object& request, json::Object& response) const;
     // What the builder of `family` builds the document of `target` from.
-    controllerdoc::DocumentTarget documentTarget(const Target& target, const std::string& family) const;
+    model::DocumentTarget documentTarget(const Target& target, const std::string& family) const;
 
     // The generation of the controller. On success true with the generation
     // in `generation`; on a failed command false with `status` the command's

@@ -97,12 +97,12 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
                    ? reply.commandFailureSessionGone(result, support::errorText(*table, result), uri)
                    : support::answerCommandFailure(reply, *table, result, uri);
     }
-    controllerdoc::DocumentTarget target;
+    model::DocumentTarget target;
     target.serverId = serverId;
     target.session = session;
     target.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     // Every document states its health from the same reading of the file.
-    target.healthSpec = health::currentLocaleHealthSpec();
+    target.healthSpec = model::currentLocaleHealthSpec();
     support::ListEntries values(*getHTTPCommand(), response, JsonConstants::VALUE_S,
                                 support::ListEntries::Added::WhenFinished);
     // A list that writes its entries ahead takes each document's value as
@@ -129,7 +129,7 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     return reply.success();
 }
 
-Status ControllersPlugin::controllerDocument(const controllerdoc::DocumentTarget& target,
+Status ControllersPlugin::controllerDocument(const model::DocumentTarget& target,
                                              json::Object& document) const
 {
     support::Reply reply(document);
@@ -138,8 +138,7 @@ Status ControllersPlugin::controllerDocument(const controllerdoc::DocumentTarget
                                             getHTTPCommand()->getRequestURI(), reply, generation)) {
         return reply.status();
     }
-    return controllerdoc::buildDocument(ControllerPlugin::documentFamily(generation), *this, target,
-                                        document);
+    return model::buildDocument(ControllerPlugin::documentFamily(generation), *this, target, document);
 }
 
 Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& params,

@@ -46,7 +46,7 @@ private:
     // The document GET /servers/{server_id}/controllers/{controller_id}
     // answers for `target`: the generation lookup of the generic controller
     // plugin, then the document of the generation's family.
-    http::HTTPCommand::HTTPStatus_ controllerDocument(const controllerdoc::DocumentTarget& target,
+    http::HTTPCommand::HTTPStatus_ controllerDocument(const model::DocumentTarget& target,
                                                       json::Object& document) const;
     // The server report and its operation descriptor (ServerReport.cpp).
     http::HTTPCommand::HTTPStatus_ getServerDiagReport(const RequestTarget& params,

@@ -91,12 +91,12 @@ Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const RequestTarg
         }
         const drovex::ConstRecord now(current.data(), current.size());
         // 5., 6.
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_BEHAVIOR);
         props[JC::SUB_TYPE] = json::String(JC::NONE);
         props[JC::STATE] = json::String(m.pending != 0 ? JC::STATE_PENDING : JC::NONE);
-        props[JC::ACTION] = texts({JC::ACTION_CHANGE});
+        props[JC::ACTION] = model::texts({JC::ACTION_CHANGE});
         const auto inForce = static_cast<std::uint16_t>(now.get(ac::kAutoCfgOption));
         const std::string inForceText = behaviorOptionText(inForce);
         const bool several = now.flag(ac::kSupportMultiBehaviorMode);
@@ -152,14 +152,14 @@ Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const RequestTarg
             entries.Insert(entry);
         }
         // 11., 12.
-        props[JC::IS_ALLOWED] = flags({allowed});
+        props[JC::IS_ALLOWED] = model::flags({allowed});
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        props[JC::IS_REBOOT_REQUIRED] = flags({changeable});
+        props[JC::IS_REBOOT_REQUIRED] = model::flags({changeable});
         json::Object parameters;
         parameters[JC::ALLOWED] = entries;
         descriptor[JC::PROPERTIES] = props;
         descriptor[JC::PARAMETERS] = parameters;
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 

@@ -81,9 +81,10 @@ json::UnknownElement valueOf(const Switch& s, const std::vector<std::uint8_t>& r
 
 json::Array allowedOf(const Switch& s)
 {
-    return s.kind == Kind::SMART ? texts({JC::VALUE_DEFAULT, JC::DISABLED_U, JC::SMART_MODE_UNIT_ATTENTION,
-                                          JC::SMART_MODE_RECOVERED_ERROR})
-                                 : flags({true, false});
+    return s.kind == Kind::SMART
+               ? model::texts({JC::VALUE_DEFAULT, JC::DISABLED_U, JC::SMART_MODE_UNIT_ATTENTION,
+                               JC::SMART_MODE_RECOVERED_ERROR})
+               : model::flags({true, false});
 }
 
 const Switch& switchNamed(const char* name)
@@ -117,7 +118,7 @@ json::Object basicSwitches(const std::vector<std::uint8_t>& record, bool changea
     for (const Switch& s : SWITCHES) {
         if (s.basic) {
             switches[s.name] = changeable ? member(valueOf(s, record), allowedOf(s))
-                                          : member(json::Boolean(false), flags({false}));
+                                          : member(json::Boolean(false), model::flags({false}));
         }
     }
     return switches;

@@ -44,7 +44,7 @@ json::Array allowedElements(const std::string& controllerUri, const support::Con
 {
     json::Array elements;
     json::Object controller;
-    controller[JC::ELEMENT] = uriAndType(controllerUri, JC::TYPE_CONTROLLER);
+    controller[JC::ELEMENT] = model::uriAndType(controllerUri, JC::TYPE_CONTROLLER);
     elements.Insert(controller);
     std::set<std::uint16_t> references;
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
@@ -52,8 +52,8 @@ json::Array allowedElements(const std::string& controllerUri, const support::Con
     }
     for (std::size_t index = 0; index < references.size(); ++index) {
         json::Object group;
-        group[JC::ELEMENT] = uriAndType(controllerUri + "/" + JC::DRIVE_GROUPS + "/" + std::to_string(index),
-                                        JC::TYPE_DRIVE_GROUP);
+        group[JC::ELEMENT] = model::uriAndType(
+            controllerUri + "/" + JC::DRIVE_GROUPS + "/" + std::to_string(index), JC::TYPE_DRIVE_GROUP);
         elements.Insert(group);
     }
     return elements;
@@ -87,7 +87,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
         const drovex::ConstRecord allowedOps(options.data(), options.size());
         const bool torvane = subtype == JC::TYPE_TORVANE;
         const std::string details = torvane ? r.requestUri + TORVANE_SELF_SUFFIX : r.requestUri;
-        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         const bool purgeOffered =
             !drovex::ctrlinfo::isSoftwareRaidProductName(ctrlInfo.text(drovex::ctrlinfo::kProductName));
 
@@ -105,7 +105,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
             return r.commandFailure(reply, status, details);
         }
         bool cacheDrive = false;
-        for (std::uint8_t targetId : MaintenancePredicates::targetIds(ldList)) {
+        for (std::uint8_t targetId : model::MaintenancePredicates::targetIds(ldList)) {
             if (facts.cachedBySsd(targetId)) {
                 cacheDrive = true;
                 break;
@@ -117,7 +117,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
             add = false;
         }
 
-        json::Object descriptor = descriptorHead(details, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(details, r.controllerUri(), JC::TYPE_CONTROLLER);
         if (add && !torvane) {
             support::RepositoryBlock config(r.table->freeConfigurationData);
             status = r.table->getConfigurationData(r.controllerId, config.out(), r.serverId.c_str(),
@@ -135,7 +135,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
         props[JC::TYPE] = json::String(JC::TYPE_CONFIGURATION);
         props[JC::SUB_TYPE] = json::String(torvane ? JC::TYPE_TORVANE : JC::NONE);
         std::vector<bool> allowed = {add, clear};
-        json::Array actions = texts({JC::ACTION_ADD, JC::ACTION_CLEAR});
+        json::Array actions = model::texts({JC::ACTION_ADD, JC::ACTION_CLEAR});
         if (purgeOffered) {
             actions.Insert(json::String(JC::ACTION_PURGE));
             allowed.push_back(purge);
@@ -145,10 +145,10 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
         }
         props[JC::ACTION] = actions;
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        props[JC::IS_ALLOWED] = flags(allowed);
-        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        props[JC::IS_ALLOWED] = model::flags(allowed);
+        props[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
         props[JC::STATE] = json::String(JC::NONE);
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 
@@ -179,15 +179,15 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
-        for (std::uint8_t targetId : MaintenancePredicates::targetIds(ldList)) {
-            const OperatingSystemDriveCheck::Result held = facts.operatingSystemOn(targetId);
-            if (held != OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        for (std::uint8_t targetId : model::MaintenancePredicates::targetIds(ldList)) {
+            const model::OperatingSystemDriveCheck::Result held = facts.operatingSystemOn(targetId);
+            if (held != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
                 utils::formatted_log_t(utils::ERROR,
                                        "virtual drive %1% %2% the operating system; not purged") %
                     static_cast<int>(targetId) %
-                    (held == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds"
-                                                                         : "could not be checked for");
+                    (held == model::OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds"
+                                                                                : "could not be checked for");
                 return reply.operationRefused(JC::CONFIGURATION);
             }
         }

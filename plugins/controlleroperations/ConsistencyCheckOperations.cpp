@@ -88,11 +88,11 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
         const drovex::ConstRecord ctrlInfo(info.data(), info.size());
         const drovex::ConstRecord schedule(record.data(), record.size());
 
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_CONSISTENCY_CHECK);
         props[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions = texts({JC::ACTION_SCHEDULE});
+        const json::Array actions = model::texts({JC::ACTION_SCHEDULE});
         props[JC::ACTION] = actions;
         std::vector<std::uint8_t> run(drovex::patrolreadstatus::kSize, 0);
         status =
@@ -101,7 +101,7 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
             return r.commandFailure(reply, status);
         }
         utils::formatted_log_t(utils::DEBUG, "bkCCStatus nRetVal:%1%") % status;
-        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         const int online = facts.onlineDriveCount();
         const auto code = static_cast<std::uint8_t>(
             drovex::ConstRecord(run.data(), run.size()).get(drovex::patrolreadstatus::kState));
@@ -115,11 +115,11 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
             online != 0 && r.fullAccess && facts.consistencyCheckDriveCount() > 0 &&
             !drovex::ctrlinfo::isSoftwareRaidProductName(ctrlInfo.text(drovex::ctrlinfo::kProductName));
         json::Object parameters;
-        parameters[JC::ALLOWED_MODE] = texts({JC::DISABLED_U, JC::AUTO});
+        parameters[JC::ALLOWED_MODE] = model::texts({JC::DISABLED_U, JC::AUTO});
         parameters[JC::MAX_CONCURRENCY] =
             json::Number(static_cast<double>(schedule.get(drovex::ccscheduleprops::kMaxConcurrentDrives)));
         parameters[JC::ALLOWED_INTERVAL] =
-            texts({JC::HOURLY, JC::DAILY, JC::WEEKLY, JC::MONTHLY, JC::CONTINUOUSLY});
+            model::texts({JC::HOURLY, JC::DAILY, JC::WEEKLY, JC::MONTHLY, JC::CONTINUOUSLY});
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
         status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
                                               r.sessionId.c_str());
@@ -132,13 +132,13 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
             parameters[JC::VIRTUAL_DRIVE_S] = virtualDrives;
         }
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        props[JC::IS_ALLOWED] = flags({allowed});
-        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        props[JC::IS_ALLOWED] = model::flags({allowed});
+        props[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
         descriptor[JC::PROPERTIES] = props;
         if (allowed) {
             descriptor[JC::PARAMETERS] = parameters;
         }
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 
@@ -150,7 +150,7 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
         "plugins::ControllerOperationsPlugin::postControllerConsistencyCheckOperations",
         {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.consistencyCheckDriveCount() <= 0) {
             return reply.invalidUriParameterUnprocessable();
         }

@@ -102,7 +102,7 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
             return r.commandFailure(reply, status);
         }
         const drovex::ConstRecord ctrlInfo(info.data(), info.size());
-        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         const int online = facts.onlineDriveCount();
         std::string family;
         if (facts.familyName(family) && family != BK_FAMILY && online == 0) {
@@ -116,11 +116,11 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
             return r.commandFailure(reply, status);
         }
 
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_PATROL_READ);
         props[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions = texts(
+        const json::Array actions = model::texts(
             {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME, JC::ACTION_SCHEDULE});
         props[JC::ACTION] = actions;
         std::vector<std::uint8_t> run(drovex::patrolreadstatus::kSize, 0);
@@ -153,11 +153,11 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
         }
         props[JC::STATE] = json::String(state);
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(facts.patrolReadRunning());
-        props[JC::IS_ALLOWED] = flags(allowed);
-        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        props[JC::IS_ALLOWED] = model::flags(allowed);
+        props[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
 
         json::Object parameters;
-        parameters[JC::ALLOWED_MODE] = texts({JC::DISABLED_U, JC::AUTO, JC::MANUAL});
+        parameters[JC::ALLOWED_MODE] = model::texts({JC::DISABLED_U, JC::AUTO, JC::MANUAL});
         const double maxDrives = static_cast<double>(ctrlInfo.get(drovex::ctrlinfo::kMaxPds));
         parameters[JC::MAX_CONCURRENCY] = json::Number(softwareRaid ? maxDrives : maxDrives - 1);
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
@@ -171,7 +171,7 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
             utils::formatted_log_t(utils::DEBUG, "allowedVdsList returned other than 1");
         }
         parameters[JC::ALLOWED_INTERVAL] =
-            texts({JC::HOURLY, JC::DAILY, JC::WEEKLY, JC::MONTHLY, JC::CONTINUOUSLY});
+            model::texts({JC::HOURLY, JC::DAILY, JC::WEEKLY, JC::MONTHLY, JC::CONTINUOUSLY});
         parameters[JC::SUPRT_SSD_PR] =
             json::Boolean(ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperations2SupportSSDPatrolRead));
         if (!virtualDrives.Empty()) {
@@ -182,7 +182,7 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
         if (anyAllowed && !virtualDrives.Empty()) {
             descriptor[JC::PARAMETERS] = parameters;
         }
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 
@@ -194,7 +194,7 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
         "plugins::ControllerOperationsPlugin::postControllerPatrolReadOperations",
         {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.onlineDriveCount() == 0) {
             return reply.invalidUriParameterUnprocessable();
         }

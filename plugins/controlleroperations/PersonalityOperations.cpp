@@ -109,15 +109,15 @@ Status ControllerOperationsPlugin::getcontrollerPersonalityInfo(const RequestTar
         const bool allowed = !allowedModes.Empty() && support == FULL_SUPPORT;
         allowedModes.Insert(json::String(allowed ? personalityText(current) : std::string(JC::NONE)));
         // 6.
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_PERSONALITY);
-        props[JC::ACTION] = texts({JC::ACTION_CHANGE});
+        props[JC::ACTION] = model::texts({JC::ACTION_CHANGE});
         props[JC::SUB_TYPE] = json::String(JC::NONE);
         props[JC::STATE] = json::String(pending != 0 ? JC::STATE_PENDING : JC::NONE);
-        props[JC::IS_ALLOWED] = flags({allowed});
+        props[JC::IS_ALLOWED] = model::flags({allowed});
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        props[JC::IS_REBOOT_REQUIRED] = flags(std::vector<bool>(allowedModes.Size(), true));
+        props[JC::IS_REBOOT_REQUIRED] = model::flags(std::vector<bool>(allowedModes.Size(), true));
         json::Object parameters;
         if (pending != 0) {
             parameters[JC::PENDING_REQUEST] = json::String(personalityText(pending));
@@ -126,7 +126,7 @@ Status ControllerOperationsPlugin::getcontrollerPersonalityInfo(const RequestTar
         parameters[JC::MODE] = json::String(personalityText(current));
         descriptor[JC::PROPERTIES] = props;
         descriptor[JC::PARAMETERS] = parameters;
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 

@@ -34,11 +34,11 @@ Status ControllerOperationsPlugin::getPinnedCacheInfo(const RequestTarget& param
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getPinnedCacheInfo",
                                        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_PINNED_CACHE);
         props[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions = texts({ACTION_DISCARD});
+        const json::Array actions = model::texts({ACTION_DISCARD});
         props[JC::ACTION] = actions;
 
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
@@ -49,12 +49,12 @@ Status ControllerOperationsPlugin::getPinnedCacheInfo(const RequestTarget& param
         }
         const bool pinned =
             drovex::ConstRecord(info.data(), info.size()).flag(drovex::ctrlinfo::kStatusCacheIsPinned);
-        props[JC::IS_ALLOWED] = flags({pinned});
+        props[JC::IS_ALLOWED] = model::flags({pinned});
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
         props[JC::STATE] = json::String(JC::NONE);
-        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        props[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
         descriptor[JC::PROPERTIES] = props;
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 

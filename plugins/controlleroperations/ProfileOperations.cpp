@@ -167,24 +167,24 @@ Status ControllerOperationsPlugin::getcontrollerProfileInfo(const RequestTarget&
         }
         utils::formatted_log_t(utils::DEBUG, "AllowedProfileArray.Size():%1%") % allowed.Size();
 
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_PROFILE);
         props[JC::SUB_TYPE] = json::String(JC::NONE);
         const bool pending =
             drovex::ConstRecord(personality.data(), personality.size()).get(pi::kPendingMode) != 0;
         props[JC::STATE] = json::String(pending ? JC::STATE_PENDING : JC::NONE);
-        props[JC::ACTION] = texts({JC::ACTION_CHANGE});
-        props[JC::IS_ALLOWED] = flags({profiles == FULL_SUPPORT});
+        props[JC::ACTION] = model::texts({JC::ACTION_CHANGE});
+        props[JC::IS_ALLOWED] = model::flags({profiles == FULL_SUPPORT});
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        props[JC::IS_REBOOT_REQUIRED] = flags({rebootRequired});
+        props[JC::IS_REBOOT_REQUIRED] = model::flags({rebootRequired});
         json::Object parameters;
         parameters[JC::ID] = json::Number(currentId);
         parameters[JC::PENDING_REQUEST] = json::Number(0);
         parameters[JC::ALLOWED] = allowed;
         descriptor[JC::PROPERTIES] = props;
         descriptor[JC::PARAMETERS] = parameters;
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 

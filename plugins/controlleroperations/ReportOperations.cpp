@@ -72,8 +72,8 @@ Status ControllerOperationsPlugin::getControllerReportInfo(const RequestTarget& 
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return r.commandFailure(reply, status, r.controllerUri());
         }
-        return answerDescriptor(reply, response,
-                                reportDescriptor(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER));
+        return model::answerDescriptor(
+            reply, response, model::reportDescriptor(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER));
     });
 }
 
@@ -148,7 +148,7 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         // 14.
         reply.success();
         json::Object answer;
-        answer[JC::SELF] = uriAndType(r.requestUri, JC::TYPE_CONTROLLER);
+        answer[JC::SELF] = model::uriAndType(r.requestUri, JC::TYPE_CONTROLLER);
         answer[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
         answer[JC::URIS][JC::CONTROLLERS] = json::String(r.controllerUri());
         response[JC::CONTROLLER] = answer;

@@ -211,12 +211,12 @@ Status ControllerOperationsPlugin::getControllerSecurityOperations(const Request
         }
         const drovex::ConstRecord ctrlInfo(info.data(), info.size());
         // 2.
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_SECURITY);
         props[JC::SUB_TYPE] = json::String(JC::NONE);
         const json::Array actions =
-            texts({ACTION_ENABLE, ACTION_DISABLE, ACTION_CHANGE, ACTION_UNLOCK, ACTION_SECURE_JBOD});
+            model::texts({ACTION_ENABLE, ACTION_DISABLE, ACTION_CHANGE, ACTION_UNLOCK, ACTION_SECURE_JBOD});
         props[JC::ACTION] = actions;
         const bool security = ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperationsSupportSecurity);
         const bool keyAssigned = ctrlInfo.flag(drovex::ctrlinfo::kStatusLockKeyAssigned);
@@ -232,7 +232,7 @@ Status ControllerOperationsPlugin::getControllerSecurityOperations(const Request
             }
         }
         // 5.
-        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         allowed[UNLOCK] = facts.lockedDriveCount() > 0;
         // 6.
         json::Array drives;
@@ -253,13 +253,13 @@ Status ControllerOperationsPlugin::getControllerSecurityOperations(const Request
         if (std::find(allowed.begin(), allowed.end(), true) != allowed.end()) {
             descriptor[JC::PARAMETERS] = parameters;
         }
-        props[JC::IS_ALLOWED] = flags(allowed);
+        props[JC::IS_ALLOWED] = model::flags(allowed);
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
         props[JC::STATE] = json::String(JC::NONE);
-        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        props[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
         descriptor[JC::PROPERTIES] = props;
         // 10.
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 

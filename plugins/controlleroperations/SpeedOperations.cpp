@@ -44,17 +44,17 @@ Status ControllerOperationsPlugin::getControllerLinkSpeedOperations(const Reques
         }
         const bool settable = drovex::ConstRecord(info.data(), info.size())
                                   .flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed);
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_PHY);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_PHY);
         json::Object& properties = descriptor[JC::PROPERTIES];
         properties[JC::TYPE] = json::String(JC::TYPE_LINK_SPEED);
         properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions = texts({JC::ACTION_SET});
+        const json::Array actions = model::texts({JC::ACTION_SET});
         properties[JC::ACTION] = actions;
         properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JC::IS_ALLOWED] = flags({settable && r.fullAccess});
-        properties[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        properties[JC::IS_ALLOWED] = model::flags({settable && r.fullAccess});
+        properties[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
         properties[JC::STATE] = json::String(JC::ACTION_NONE);
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 
@@ -75,15 +75,15 @@ Status ControllerOperationsPlugin::getcontrollerLaneSpeed(const RequestTarget& p
         // Bit 4 of the word at 2120: the lanes' speed can be set.
         const bool settable = drovex::ConstRecord(info.data(), info.size())
                                   .flag(drovex::ctrlinfo::kAdapterOperations5SupportPCIeLanes);
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object& properties = descriptor[JC::PROPERTIES];
         properties[JC::TYPE] = json::String(JC::TYPE_LANE_SPEED);
         properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        properties[JC::ACTION] = texts({JC::ACTION_SET});
+        properties[JC::ACTION] = model::texts({JC::ACTION_SET});
         properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JC::IS_ALLOWED] = flags({settable});
+        properties[JC::IS_ALLOWED] = model::flags({settable});
         properties[JC::STATE] = json::String(JC::ACTION_NONE);
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 

@@ -69,11 +69,11 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
         }
         const bool bk = std::string(generation) == FAMILY_BK;
 
-        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_TORVANE);
         props[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions = texts({JC::ACTION_ASSIGN});
+        const json::Array actions = model::texts({JC::ACTION_ASSIGN});
         props[JC::ACTION] = actions;
 
         json::Array cached;
@@ -85,10 +85,10 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
             if (status != 0) {
                 return failed(r, reply, status);
             }
-            const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+            const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
             const std::string drives = r.controllerUri() + VIRTUAL_DRIVES_SEGMENT;
             // At most the 256 entries the list holds, whatever count it states.
-            for (std::uint8_t targetId : MaintenancePredicates::targetIds(ldList)) {
+            for (std::uint8_t targetId : model::MaintenancePredicates::targetIds(ldList)) {
                 const std::string uri = drives + std::to_string(targetId);
                 if (facts.cachedBySsd(targetId)) {
                     cached.Insert(json::String(uri));
@@ -108,8 +108,8 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
         }
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
         props[JC::STATE] = json::String(JC::NONE);
-        props[JC::IS_ALLOWED] = flags({bk});
-        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        props[JC::IS_ALLOWED] = model::flags({bk});
+        props[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
         descriptor[JC::PROPERTIES] = props;
         if (bk) {
             json::Object parameters;
@@ -118,7 +118,7 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
             parameters[CANDIDATE_VIRTUAL_DRIVES] = candidates;
             descriptor[JC::PARAMETERS] = parameters;
         }
-        return answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     });
 }
 

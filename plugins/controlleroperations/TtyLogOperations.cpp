@@ -78,8 +78,8 @@ Status ControllerOperationsPlugin::getTTYLOGReportInfo(const RequestTarget& para
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return r.commandFailure(reply, status);
         }
-        return answerDescriptor(reply, response,
-                                reportDescriptor(r.requestUri, r.controllerUri(), JC::TYPE_TTYLOG));
+        return model::answerDescriptor(
+            reply, response, model::reportDescriptor(r.requestUri, r.controllerUri(), JC::TYPE_TTYLOG));
     });
 }
 
@@ -122,7 +122,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
         }
         reply.success();
         json::Object ttylog;
-        ttylog[JC::SELF] = uriAndType(r.requestUri, JC::TYPE_TTYLOG);
+        ttylog[JC::SELF] = model::uriAndType(r.requestUri, JC::TYPE_TTYLOG);
         ttylog[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
         ttylog[JC::URIS][JC::CONTROLLER] = json::String("");
         response[JC::TTY_LOG] = ttylog;

@@ -96,11 +96,11 @@ struct ServiceRecords {
     std::string generation;
 };
 
-int readServiceRecords(const steps::HandlerTarget& target, std::uint16_t controllerId,
+int readServiceRecords(const model::HandlerTarget& target, std::uint16_t controllerId,
                        support::RepositoryBlock& config, ServiceRecords& records)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
     int status = reads.manufacturingDefaults(records.mfcDefaults);
     if (status == 0) {
         status = reads.controllerInfo(records.ctrlInfo);
@@ -137,7 +137,7 @@ void writeLimitsAndCounts(json::Object& properties, const ServiceRecords& record
     properties["isConfigurationAllowed"] = json::Boolean(
         (drovex::ConstRecord(records.allowedOptions.data(), records.allowedOptions.size()).u32(0) & 1u) != 0);
     properties["raidLevels"] = json::Array();
-    properties["availableTargetIds"] = gx::availableTargetIds(info, configuration);
+    properties["availableTargetIds"] = model::availableTargetIds(info, configuration);
     fillMaxLimit(maxLimit, info);
     configured["dedicatedHotSpare"] = json::Number(static_cast<double>(spares.dedicated));
     configured["virtualDrive"] = json::Number(static_cast<double>(virtualDrives));
@@ -191,7 +191,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     target.serverId = params.serverId();
     if (target.serverId.empty()) {
         return reply.invalidUriParameter();
@@ -212,7 +212,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     const std::string groupUri = getHTTPCommand()->getURIPrefix() + groupPath;
 
     // 4-5. The controller reads, in this order.
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
@@ -221,21 +221,21 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     const int status = readServiceRecords(target, controllerId, config, records);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const drovex::ConstRecord info(records.ctrlInfo.data(), records.ctrlInfo.size());
 
     // 6-8.
-    const VirtualDrivePropertyMapper vocabulary(records.generation == "GX3" ? "GX" : "BK");
+    const model::VirtualDrivePropertyMapper vocabulary(records.generation == "GX3" ? "GX" : "BK");
     const support::ConfigDataView configuration = config.configuration();
     const SpareCounts spares = spareCounts(configuration);
 
     // 9-10. The drive group in the array-helper document.
     json::Object entry;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
-                                    target.serverId, controllerText, target.session)),
-                                driveGroupId, 8, entry)) {
-        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
+    if (!model::findByName(
+            model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session)),
+            driveGroupId, 8, entry)) {
+        return model::commandFailureBadRequest(reply, target, model::ELEMENT_NOT_FOUND_STATUS);
     }
 
     // 11-12. The members in their order, then the limits and counts.

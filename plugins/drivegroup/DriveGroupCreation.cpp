@@ -41,17 +41,17 @@ const char* const BK_GENERATION = "BK";
 }
 
 // Step 20: the dedicated spares of the new arrays.
-void addSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
-               const ControllerReads& reads, NewConfiguration& config)
+void addSpares(const model::DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
+               const model::ControllerReads& reads, model::NewConfiguration& config)
 {
-    if (addRequestSpares(request, refs, reads, config) != 0) {
+    if (model::addRequestSpares(request, refs, reads, config) != 0) {
         refuse(1, "Error fethcing Spare PD information ");
     }
 }
 
 // Per virtual drive on a BK controller: shared with the peer when its
 // "logicalDriveInfo" entry says so, else exclusive.
-void markClusterAccess(const json::Object& element, std::vector<VirtualDriveSpec>& drives)
+void markClusterAccess(const json::Object& element, std::vector<model::VirtualDriveSpec>& drives)
 {
     const json::Array infos = support::arrayAt(element, "logicalDriveInfo");
     for (std::size_t i = 0; i < drives.size(); ++i) {
@@ -68,13 +68,13 @@ void markClusterAccess(const json::Object& element, std::vector<VirtualDriveSpec
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::HandlerTarget& target,
+http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::HandlerTarget& target,
                                                             std::uint16_t controllerId,
                                                             const json::Object& request,
                                                             support::Reply& reply)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
 
     // From the configuration read to the answer of the add, one request per controller.
     support::ControllerConfigLock lock(target.serverId, controllerId);
@@ -85,42 +85,43 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
                                             target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const support::ConfigDataView existing = present.configuration();
 
     // 9-10.
-    DriveGroupCreationRequest creation;
-    if (!readCreationRequest(request, creation) ||
-        !creationElementKinds(creation.element, CreationKeys(), false) ||
+    model::DriveGroupCreationRequest creation;
+    if (!model::readCreationRequest(request, creation) ||
+        !model::creationElementKinds(creation.element, model::CreationKeys(), false) ||
         (creation.spanCount == 0 && creation.driveCount == 0) ||
-        !readCreationDrives(creation, target.serverId, controllerId)) {
+        !model::readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.invalidInput();
     }
-    const std::string shape = checkDriveGroupShape(creation);
+    const std::string shape = model::checkDriveGroupShape(creation);
     if (!shape.empty()) {
         refuse(2, shape);
     }
 
     // 11.
-    if (getFreeTargetIds(existing).empty()) {
+    if (model::getFreeTargetIds(existing).empty()) {
         utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
         refuse(1, "Error. Maximum volume already configured");
     }
-    const std::vector<std::uint16_t> freeRefs = getFreeArrayRefs(existing);
+    const std::vector<std::uint16_t> freeRefs = model::getFreeArrayRefs(existing);
 
     // 12.
     std::vector<std::uint8_t> ctrlInfo;
     status = reads.controllerInfo(ctrlInfo);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     // 13-15.
     std::string generation;
     const bool named =
         support::readGenerationName(table, controllerId, target.serverId, target.session, generation) == 0;
-    if (named && !validateRaidLevel(creation.raidLevel, ctrlInfo, creation.drivesPerSpan, generation)) {
+    if (named &&
+        !model::validateRaidLevel(creation.raidLevel, ctrlInfo, creation.drivesPerSpan, generation)) {
         refuse(2, "Error. Insufficient drives for the Raid Level");
     }
     // 16.
@@ -129,27 +130,28 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     }
 
     // The virtual drives are checked before any drive is read.
-    LayoutParameters layout;
+    model::LayoutParameters layout;
     layout.raidLevel = creation.raidLevel;
     layout.drivesPerSpan = creation.drivesPerSpan;
     layout.arrayRefs.assign(freeRefs.begin(), freeRefs.begin() + creation.spanCount);
     layout.generation = generation;
-    layout.formula = BlockFormula::NewDriveGroup;
-    layout.policies = manufacturingRules(reads);
+    layout.formula = model::BlockFormula::NewDriveGroup;
+    layout.policies = model::manufacturingRules(reads);
     std::vector<std::uint8_t> usedIds;
-    readUsedTargetIds(table, controllerId, target.serverId, target.session, usedIds);
-    TargetIdTable targetIds = markFreeTargetIds(existing);
+    model::readUsedTargetIds(table, controllerId, target.serverId, target.session, usedIds);
+    model::TargetIdTable targetIds = model::markFreeTargetIds(existing);
 
     // 17-19.
-    NewConfiguration config(existing.extended());
-    NewArrays arrays;
+    model::NewConfiguration config(existing.extended());
+    model::NewArrays arrays;
     std::vector<std::uint16_t> unusedRefs = freeRefs;
-    if (addDriveGroupArrays(creation, reads, unusedRefs, config, arrays) != 0) {
+    if (model::addDriveGroupArrays(creation, reads, unusedRefs, config, arrays) != 0) {
         refuse(1, "Error. Problem getting Pd Info");
     }
     const std::vector<std::uint16_t>& refs = arrays.refs;
     layout.blockSize = arrays.blockSize;
-    const std::string drivesRefused = checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
+    const std::string drivesRefused =
+        model::checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
     if (!drivesRefused.empty()) {
         refuse(2, drivesRefused);
     }
@@ -167,11 +169,11 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
         (support::textAt(creation.element, "enableHAShare", "supported") == "true");
     if (bk) {
         layout.encryptionType =
-            support::textAt(creation.element, CreationKeys().group, "encryption") == "FDE" ? 1 : 0;
+            support::textAt(creation.element, model::CreationKeys().group, "encryption") == "FDE" ? 1 : 0;
         markClusterAccess(creation.element, creation.virtualDrives);
     }
-    for (const LogicalDriveLayout& drive :
-         layoutVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds)) {
+    for (const model::LogicalDriveLayout& drive :
+         model::layoutVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds)) {
         config.addLogicalDrive(drive);
     }
 
@@ -181,7 +183,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
                                         target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     return reply.success();
 }
@@ -193,7 +195,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     try {
         // 2. Full access: the row's.
         // 3-5.
@@ -208,7 +210,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);
         // 6.
-        target.table = steps::commandTable(reply);
+        target.table = model::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
         }

@@ -22,7 +22,7 @@ namespace drivegroup {
 // builds its arrays, spares and logical drives and adds them. Refusals of
 // the records throw utils::PluginException; the command failures and the
 // success (200) are answered through `reply`.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ addNewDriveGroup(const steps::HandlerTarget& target,
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ addNewDriveGroup(const model::HandlerTarget& target,
                                                               std::uint16_t controllerId,
                                                               const json::Object& request,
                                                               support::Reply& reply);

@@ -16,23 +16,23 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
                                                              json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    const steps::HandlerTarget start = steps::start(*getHTTPCommand());
-    return drivegroup::answerDriveGroup(params, start.uri, start.session, support::childValueReader(*this),
-                                        response);
+    const model::HandlerTarget start = model::start(*getHTTPCommand());
+    return model::answerDriveGroup(params, start.uri, start.session, support::childValueReader(*this),
+                                   response);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::driveGroupDocument(const BasePlugin& plugin,
-                                                              steps::HandlerTarget target,
+                                                              model::HandlerTarget target,
                                                               const PathId& controller,
                                                               const std::string& driveGroupText,
                                                               json::Object& response)
 {
-    const RequestTarget params = inProcessTarget({{RequestTarget::SERVER_ID, target.serverId},
-                                                  {RequestTarget::CONTROLLER_ID, controller.text()},
-                                                  {RequestTarget::DRIVE_GROUP_ID, driveGroupText}},
-                                                 target.session);
-    return drivegroup::answerDriveGroup(params, target.uri, target.session, support::childValueReader(plugin),
-                                        response);
+    const RequestTarget params = model::inProcessTarget({{RequestTarget::SERVER_ID, target.serverId},
+                                                         {RequestTarget::CONTROLLER_ID, controller.text()},
+                                                         {RequestTarget::DRIVE_GROUP_ID, driveGroupText}},
+                                                        target.session);
+    return model::answerDriveGroup(params, target.uri, target.session, support::childValueReader(plugin),
+                                   response);
 }
 
 } // namespace plugins

@@ -39,10 +39,10 @@ Status DriveGroupHelper::scanAllArrays(const RequestTarget& params, const json::
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    const ArrayScanTarget target{params.serverId(), params.controller(),
-                                 support::sessionIdText(*getHTTPCommand()),
-                                 getHTTPCommand()->getRequestURI()};
-    if (const ArrayHelperCache::Document document = scanArrays(target, reply)) {
+    const model::ArrayScanTarget target{params.serverId(), params.controller(),
+                                        support::sessionIdText(*getHTTPCommand()),
+                                        getHTTPCommand()->getRequestURI()};
+    if (const model::ArrayHelperCache::Document document = model::scanArrays(target, reply)) {
         response = *document;
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }

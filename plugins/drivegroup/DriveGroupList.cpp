@@ -49,7 +49,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
     // 1-2.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     try {
         // 3-8.
         const std::string controllerText = params.controller().text();
@@ -60,7 +60,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             return reply.status();
         }
         const bool foreign = foreignListing(*getHTTPCommand());
-        target.table = steps::commandTable(reply);
+        target.table = model::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
         }
@@ -68,20 +68,20 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
         // 9. The drive groups of the scan; entries are named on the request
         // URI without its query.
         const std::shared_ptr<const json::Object> scan =
-            foreign ? drivegroup::arrayHelperAnswer(target.serverId, controllerText, target.session).document
-                    : drivegroup::currentArrayHelper(target.serverId, controllerText, target.session);
+            foreign ? model::arrayHelperAnswer(target.serverId, controllerText, target.session).document
+                    : model::currentArrayHelper(target.serverId, controllerText, target.session);
         const json::Array& groups = support::arrayAt(*scan, "driveGroup");
         support::ListEntries values(*getHTTPCommand(), response, "values");
-        const std::string base = steps::withoutQuery(target.uri);
-        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+        const std::string base = model::withoutQuery(target.uri);
+        const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
 
-        const health::OperationReader operations = support::childValueReader(*this);
+        const model::OperationReader operations = support::childValueReader(*this);
 
         // 10. Each drive group of the listing asked for; the controller
         // information is read for the first of them.
         std::vector<std::uint8_t> ctrlInfo;
         for (const json::UnknownElement& entry : groups) {
-            if (!drivegroup::listedIn(entry, foreign)) {
+            if (!model::listedIn(entry, foreign)) {
                 continue;
             }
             const std::string displayValue = support::textAt(entry, "displayValue");
@@ -89,7 +89,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
                 const int status = reads.controllerInfo(ctrlInfo);
                 if (status != 0) {
                     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-                    return steps::commandFailure(reply, target, status);
+                    return model::commandFailure(reply, target, status);
                 }
             }
             const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
@@ -98,29 +98,28 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
                 support::numberAt(entry, "dataProtection");
 
-            drivegroup::DriveGroupFacts facts;
+            model::DriveGroupFacts facts;
             facts.displayId = displayValue;
-            facts.encryption =
-                drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
-            facts.isTransportReady = !foreign && drivegroup::booleanOf(entry, "isTransportReady");
-            facts.health = drivegroup::listedHealth(
+            facts.encryption = model::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
+            facts.isTransportReady = !foreign && model::booleanOf(entry, "isTransportReady");
+            facts.health = model::listedHealth(
                 {*target.table, target.serverId, controllerText, target.session, operations}, entry, uri);
-            drivegroup::DriveGroupStyle style;
+            model::DriveGroupStyle style;
             style.transportReadyFirst = true;
             style.virtualDriveCountAsUInt64 = true;
             style.spareIdsBy16Bits = true;
 
             values.addObject([&](json::ObjectBuilder& group) {
-                addEntrySelf(group, uri, "DRIVE-GROUP");
+                model::addEntrySelf(group, uri, "DRIVE-GROUP");
                 {
                     json::ObjectBuilder uris = group.AddObject("uris");
-                    drivegroup::addDriveGroupUris(
-                        uris, uri,
-                        foreign ? drivegroup::DriveGroupLinks::Foreign
-                                : drivegroup::DriveGroupLinks::NativeWithConfigurationService);
+                    model::addDriveGroupUris(uris, uri,
+                                             foreign
+                                                 ? model::DriveGroupLinks::Foreign
+                                                 : model::DriveGroupLinks::NativeWithConfigurationService);
                 }
                 json::ObjectBuilder properties = group.AddObject("properties");
-                drivegroup::addDriveGroupProperties(properties, entry, facts, style);
+                model::addDriveGroupProperties(properties, entry, facts, style);
             });
         }
         values.finish();

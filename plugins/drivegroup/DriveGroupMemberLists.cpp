@@ -42,7 +42,7 @@ constexpr double kEmptyMember = 65535;
 // What steps 2 to 7 leave to the list: the request, the controller and the
 // drive group's entry in the array-helper document.
 struct GroupTarget {
-    steps::HandlerTarget target;
+    model::HandlerTarget target;
     std::string controllerText;
     std::string groupText;
     std::uint32_t controllerId = 0;
@@ -53,8 +53,8 @@ struct GroupTarget {
 // `id`, byte for byte; false when none is.
 bool findGroup(const json::Array& groups, const std::string& id, json::Object& group)
 {
-    const drivegroup::DriveGroupNumbering numbering(groups);
-    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(id);
+    const model::DriveGroupNumbering numbering(groups);
+    const model::DriveGroupNumbering::Group* named = numbering.named(id);
     if (named == nullptr) {
         return false;
     }
@@ -67,7 +67,7 @@ bool findGroup(const json::Array& groups, const std::string& id, json::Object& g
 bool findTarget(const HTTP& command, const RequestTarget& params, bool numericGroup, support::Reply& reply,
                 GroupTarget& found)
 {
-    found.target = steps::start(command);
+    found.target = model::start(command);
     found.target.serverId = params.serverId();
     found.controllerText = params.controller().text();
     found.groupText = params.driveGroup().text();
@@ -85,8 +85,8 @@ bool findTarget(const HTTP& command, const RequestTarget& params, bool numericGr
         return false;
     }
     found.controllerId = params.controller().value();
-    const json::Array groups = drivegroup::driveGroupsOf(
-        drivegroup::readArrayHelper(found.target.serverId, found.controllerText, found.target.session));
+    const json::Array groups = model::driveGroupsOf(
+        model::readArrayHelper(found.target.serverId, found.controllerText, found.target.session));
     if (!findGroup(groups, found.groupText, found.group)) {
         reply.elementNotFoundAt(found.target.uri);
         return false;
@@ -98,7 +98,7 @@ bool findTarget(const HTTP& command, const RequestTarget& params, bool numericGr
 // a path that route does not take (its resource would answer none).
 bool namesSpare(const std::string& path, ParameterMap& values)
 {
-    static const http::RestApi::Segments route = http::RestApi::splitSegments(physicaldisk::SPARE_ROUTE);
+    static const http::RestApi::Segments route = http::RestApi::splitSegments(model::SPARE_ROUTE);
     return http::RestApi::matchSegments(route, http::RestApi::splitSegments(path), &values) ==
            http::RestApi::Match::EQUAL;
 }
@@ -117,8 +117,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     if (!findTarget(*getHTTPCommand(), params, true, reply, found)) {
         return reply.status();
     }
-    const steps::HandlerTarget& target = found.target;
-    const _COMMAND_HELPER_INFO* table = steps::commandTable(reply);
+    const model::HandlerTarget& target = found.target;
+    const _COMMAND_HELPER_INFO* table = model::commandTable(reply);
     if (table == nullptr) {
         return reply.status();
     }
@@ -128,13 +128,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
         prefix + support::childPath({"servers", target.serverId, "controllers", found.controllerText});
     const std::string listUri = getHTTPCommand()->getURI();
     // The controller records and each drive's record read once for the list.
-    physicaldisk::DriveRecordMemo memo;
-    const physicaldisk::DriveContext context{*table, controllerId, target.serverId, target.session, &memo};
+    model::DriveRecordMemo memo;
+    const model::DriveContext context{*table, controllerId, target.serverId, target.session, &memo};
     // The health resource's answer, computed by a call.
-    const health::OperationReader operations = support::childValueReader(*this);
-    const physicaldisk::HealthQuery health = [&](const std::string& uri, std::uint16_t device) {
-        return health::driveHealthAnswer(*table, target.serverId, found.controllerText, target.session, uri,
-                                         device, operations);
+    const model::OperationReader operations = support::childValueReader(*this);
+    const model::HealthQuery health = [&](const std::string& uri, std::uint16_t device) {
+        return model::driveHealthAnswer(*table, target.serverId, found.controllerText, target.session, uri,
+                                        device, operations);
     };
 
     // The members span by span; empty slots and unreadable drives give none.
@@ -148,7 +148,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
                 continue;
             }
             const auto device = static_cast<std::uint16_t>(deviceId);
-            const physicaldisk::DriveRecordMemo::Record& record = memo.deviceInfo(context, device);
+            const model::DriveRecordMemo::Record& record = memo.deviceInfo(context, device);
             if (record.status != 0) {
                 utils::formatted_log_t(utils::ERROR, "drive %1% unreadable") % device;
                 continue;
@@ -161,9 +161,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
             json::Object links;
             {
                 json::ObjectBuilder propertiesBuilder(properties);
-                physicaldisk::buildDriveDocument(propertiesBuilder, driveUri, context, device, health);
+                model::buildDriveDocument(propertiesBuilder, driveUri, context, device, health);
                 json::ObjectBuilder linksBuilder(links);
-                physicaldisk::buildDriveLinks(linksBuilder, prefix, context, device);
+                model::buildDriveLinks(linksBuilder, prefix, context, device);
             }
             const json::Object member = drivegroup::driveGroupDriveProperties(
                 properties, drovex::ConstRecord(record.bytes.data(), record.bytes.size()));
@@ -188,7 +188,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
     if (!findTarget(*getHTTPCommand(), params, true, reply, found)) {
         return reply.status();
     }
-    const steps::HandlerTarget& target = found.target;
+    const model::HandlerTarget& target = found.target;
     // The documents as the logical-drive plugin builds them for the group's
     // own list, on that list's path.
     const std::string listUri =
@@ -196,19 +196,19 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
         support::childPath({"servers", target.serverId, "controllers", found.controllerText, "drivegroups",
                             found.groupText, "virtualdrives"});
     json::Object documents;
-    const Status listStatus = vdrive::answerGroupList(
+    const Status listStatus = model::answerGroupList(
         *this, {listUri, target.session, target.serverId, params.controller(), found.groupText}, documents);
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         // The builder's own failure answer stands.
         response = documents;
         return listStatus;
     }
-    const _COMMAND_HELPER_INFO* table = steps::commandTable(reply);
+    const _COMMAND_HELPER_INFO* table = model::commandTable(reply);
     if (table == nullptr) {
         return reply.status();
     }
     const std::uint32_t controllerId = found.controllerId;
-    const std::string listPath = steps::withoutQuery(getHTTPCommand()->getURI());
+    const std::string listPath = model::withoutQuery(getHTTPCommand()->getURI());
     json::Array values = support::arrayAt(documents, JC::VALUE_S);
     for (std::size_t i = 0; i < values.Size(); ++i) {
         json::Object drive = support::objectAt(values, i);
@@ -257,10 +257,10 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
     // 2. Each spare's document as the resource its URI names answers it,
     // null when it answers none, over the records read once for the list.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
-    std::unique_ptr<physicaldisk::ControllerSpares> shared;
-    const health::OperationReader operations = support::childValueReader(*this);
+    std::unique_ptr<model::ControllerSpares> shared;
+    const model::OperationReader operations = support::childValueReader(*this);
     if (table != nullptr) {
-        shared = std::make_unique<physicaldisk::ControllerSpares>(
+        shared = std::make_unique<model::ControllerSpares>(
             operations, *table, static_cast<std::uint16_t>(found.controllerId), found.target.serverId,
             found.controllerText, found.target.session);
     }
@@ -269,8 +269,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
         ParameterMap spareValues;
         json::Object answer;
         if (namesSpare(utils::Conversion::trimPrefixURI(spare.second), spareValues)) {
-            physicaldisk::answerSpare(operations, RequestTarget(spareValues), found.target.uri,
-                                      found.target.session, shared.get(), answer);
+            model::answerSpare(operations, RequestTarget(spareValues), found.target.uri, found.target.session,
+                               shared.get(), answer);
         }
         values.Insert(answer.Find(JC::VALUE) != answer.end() ? std::move(answer[JC::VALUE])
                                                              : json::UnknownElement());

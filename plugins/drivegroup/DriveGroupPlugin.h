@@ -41,10 +41,10 @@ public:
     // for the request whose URI and session `target` holds (its server id
     // set) from the path's values, as their GETs answer them; the drive
     // group's configuration service builds on both.
-    static Status driveGroupDocument(const BasePlugin& plugin, steps::HandlerTarget target,
+    static Status driveGroupDocument(const BasePlugin& plugin, model::HandlerTarget target,
                                      const PathId& controller, const std::string& driveGroupText,
                                      json::Object& response);
-    static Status driveGroupFreeSpaces(const BasePlugin& plugin, steps::HandlerTarget target,
+    static Status driveGroupFreeSpaces(const BasePlugin& plugin, model::HandlerTarget target,
                                        const PathId& controller, const PathId& driveGroup,
                                        json::Object& response);
 

@@ -30,7 +30,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
     try {
         // 2. Full access: the row's.
         // 3.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
         // 4.
         t.table = support::commandTable();
         if (t.table == nullptr) {
@@ -46,7 +46,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
         // 8-10. The drive group is confirmed when its virtual-drive list
         // answers with at least one virtual drive.
         std::uint8_t targetId = 0;
-        if (!dgops::firstVirtualDrive(*this, t, targetId)) {
+        if (!model::firstVirtualDrive(*this, t, targetId)) {
             return support::answerCommandFailureBadRequest(reply, *t.table, drovex::kStatusNotFound,
                                                            t.requestUri);
         }

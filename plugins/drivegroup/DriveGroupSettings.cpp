@@ -19,7 +19,7 @@ namespace {
 
 namespace ci = drovex::ctrlinfo;
 namespace mfc = drovex::mfcdefaults;
-using Mapper = VirtualDrivePropertyMapper;
+using Mapper = model::VirtualDrivePropertyMapper;
 using NameOf = void (Mapper::*)(std::uint8_t, std::string&) const;
 using CodeOf = void (Mapper::*)(std::uint8_t&, const std::string&) const;
 
@@ -71,7 +71,7 @@ json::Object codeSetting(const Mapper& vocabulary, NameOf lookup, int defaultCod
     if (!nameOf(vocabulary, lookup, defaultCode, name)) {
         nameOf(vocabulary, lookup, 0, name);
     }
-    json::Object object = bk::settingChoice(name, namesOf(vocabulary, lookup, allowed));
+    json::Object object = model::settingChoice(name, namesOf(vocabulary, lookup, allowed));
     utils::formatted_log_t(utils::DEBUG, completed);
     return object;
 }
@@ -80,14 +80,14 @@ json::Object stripeSizes(const SettingsInputs& in, bool bk, bool softwareRaid)
 {
     const int defaultCode = bk ? static_cast<int>(in.mfcDefaults.get(mfc::kStripeSize)) : NON_BK_STRIPE_CODE;
     json::Object object;
-    object["default"] = bk::stripeSizeOf(defaultCode);
+    object["default"] = model::stripeSizeOf(defaultCode);
     json::Array allowed;
     if (softwareRaid) {
-        allowed.Insert(bk::stripeSizeOf(defaultCode));
+        allowed.Insert(model::stripeSizeOf(defaultCode));
     } else {
-        allowed = bk::allowedStripeSizes(static_cast<int>(in.ctrlInfo.get(ci::kStripeSizeOperationsMin)),
-                                         static_cast<int>(in.ctrlInfo.get(ci::kStripeSizeOperationsMax)),
-                                         LARGEST_STRIPE_CODE);
+        allowed = model::allowedStripeSizes(static_cast<int>(in.ctrlInfo.get(ci::kStripeSizeOperationsMin)),
+                                            static_cast<int>(in.ctrlInfo.get(ci::kStripeSizeOperationsMax)),
+                                            LARGEST_STRIPE_CODE);
     }
     if (!allowed.Empty()) {
         object["allowed"] = allowed;
@@ -103,9 +103,9 @@ json::Object writePolicy(const SettingsInputs& in, bool softwareRaid)
 {
     const bool m12 = in.mfcDefaults.get(mfc::kWriteBack) != 0;
     const bool m14 = in.mfcDefaults.get(mfc::kForcedWriteBack) != 0;
-    const bk::WritePolicyOffer offer =
-        bk::profile1WritePolicy(in.ctrlInfo.flag(ci::kLdOperationsWritePolicy), m12, m12 && m14,
-                                in.ctrlInfo.flag(ci::kAdapterOperationsEnergyPack), softwareRaid);
+    const model::WritePolicyOffer offer =
+        model::profile1WritePolicy(in.ctrlInfo.flag(ci::kLdOperationsWritePolicy), m12, m12 && m14,
+                                   in.ctrlInfo.flag(ci::kAdapterOperationsEnergyPack), softwareRaid);
     std::vector<int> allowed;
     for (const std::string& name : offer.allowed) {
         std::uint8_t code = 0;

@@ -20,7 +20,7 @@ namespace plugins {
 namespace drivegroup {
 
 struct SettingsInputs {
-    const VirtualDrivePropertyMapper& vocabulary;
+    const model::VirtualDrivePropertyMapper& vocabulary;
     std::string generation;          // "BK" enables the Brimlok-only settings
     drovex::ConstRecord ctrlInfo;    // CtrlInfo
     drovex::ConstRecord mfcDefaults; // MfcDefaults

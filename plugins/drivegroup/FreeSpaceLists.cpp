@@ -47,7 +47,7 @@ public:
     };
 
     DriveGroupDocuments(const std::string& serverId, const std::string& controllerText,
-                        const std::string& session, const health::OperationReader& operations)
+                        const std::string& session, const model::OperationReader& operations)
         : m_serverId(serverId), m_controllerText(controllerText), m_session(session), m_operations(operations)
     {
     }
@@ -58,8 +58,8 @@ public:
         if (found == m_answers.end()) {
             Answer answer;
             answer.answered =
-                drivegroup::readDriveGroupDocument(m_serverId, m_controllerText, driveGroupText, m_session,
-                                                   m_operations, answer.document) == HTTP::HTTP_SUCCESS_OK;
+                model::readDriveGroupDocument(m_serverId, m_controllerText, driveGroupText, m_session,
+                                              m_operations, answer.document) == HTTP::HTTP_SUCCESS_OK;
             found = m_answers.emplace(driveGroupText, std::move(answer)).first;
         }
         return found->second;
@@ -69,11 +69,11 @@ private:
     const std::string& m_serverId;
     const std::string& m_controllerText;
     const std::string& m_session;
-    const health::OperationReader& m_operations;
+    const model::OperationReader& m_operations;
     std::map<std::string, Answer> m_answers;
 };
 
-int readConfiguration(const steps::HandlerTarget& target, std::uint16_t controllerId,
+int readConfiguration(const model::HandlerTarget& target, std::uint16_t controllerId,
                       support::RepositoryBlock& config)
 {
     return target.table->getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
@@ -87,13 +87,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
                                                                    json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     target.serverId = params.serverId();
     return driveGroupFreeSpaces(*this, target, params.controller(), params.driveGroup(), response);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin& plugin,
-                                                                steps::HandlerTarget target,
+                                                                model::HandlerTarget target,
                                                                 const PathId& controller,
                                                                 const PathId& driveGroup,
                                                                 json::Object& response)
@@ -110,17 +110,17 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
             !support::readId32(driveGroup, reply, driveGroupId)) {
             return reply.status();
         }
-        target.table = steps::commandTable(reply);
+        target.table = model::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
         }
 
         // 5-7. The drive group in the array scan.
         json::Object found;
-        if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
-                                        target.serverId, controllerText, target.session)),
-                                    driveGroupId, 64, found)) {
-            return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
+        if (!model::findByName(
+                model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session)),
+                driveGroupId, 64, found)) {
+            return model::commandFailureBadRequest(reply, target, model::ELEMENT_NOT_FOUND_STATUS);
         }
         const json::UnknownElement entry(found);
 
@@ -131,21 +131,21 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
             return reply.commandStatusFailure(status);
         }
         const support::ConfigDataView configuration = config.configuration();
-        const std::vector<std::uint32_t> holes = freespace::holesOf(entry, configuration);
+        const std::vector<std::uint32_t> holes = model::holesOf(entry, configuration);
 
         // 10. The drive group's own document, once.
         json::Object document;
-        const bool answered = drivegroup::readDriveGroupDocument(
-                                  target.serverId, controllerText, driveGroupText, target.session,
-                                  support::childValueReader(plugin), document) == HTTP::HTTP_SUCCESS_OK;
+        const bool answered = model::readDriveGroupDocument(target.serverId, controllerText, driveGroupText,
+                                                            target.session, support::childValueReader(plugin),
+                                                            document) == HTTP::HTTP_SUCCESS_OK;
 
         // 11. One entry per hole, each named on the request URI without its query.
-        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        const std::string base = steps::withoutQuery(target.uri);
+        const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+        const std::string base = model::withoutQuery(target.uri);
         const std::string raidLevel = support::textAt(entry, "raidLevel");
         json::Array values;
         for (std::uint32_t hole : holes) {
-            const std::string id = std::to_string(RaidUtility::freeSpaceId(
+            const std::string id = std::to_string(model::RaidUtility::freeSpaceId(
                 static_cast<std::uint16_t>(driveGroupId), static_cast<std::uint16_t>(hole)));
             json::Object self;
             std::string uri = base;
@@ -156,15 +156,15 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
             properties["raidLevel"] = json::String(raidLevel);
             properties["displayRaidLevel"] = json::String(raidLevel);
             properties["displayId"] = json::String(id);
-            properties["size"] = freespace::sizeObject(
-                freespace::freeSizeOf(entry, configuration, static_cast<std::uint16_t>(hole), reads));
-            freespace::copyDriveGroupSettings(properties, document, answered);
+            properties["size"] = model::sizeObject(
+                model::freeSizeOf(entry, configuration, static_cast<std::uint16_t>(hole), reads));
+            model::copyDriveGroupSettings(properties, document, answered);
             json::Object value;
             value["self"] = self;
             value["properties"] = properties;
             // The ids in decimal, as their values read.
-            value["uris"] = freespace::freeSpaceUris(target.serverId, std::to_string(controllerId),
-                                                     std::to_string(driveGroupId));
+            value["uris"] = model::freeSpaceUris(target.serverId, std::to_string(controllerId),
+                                                 std::to_string(driveGroupId));
             values.Insert(value);
         }
         // 12.
@@ -180,7 +180,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     try {
         // 1. The controller id is checked as for one of its free spaces.
         target.serverId = params.serverId();
@@ -199,20 +199,20 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
             return reply.repositoryNotInitializedWithOk();
         }
         // 3. The drive groups of the scan.
-        const json::Array groups = drivegroup::driveGroupsOf(
-            drivegroup::readArrayHelper(target.serverId, controllerText, target.session));
+        const json::Array groups =
+            model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session));
         // 4.
         support::RepositoryBlock config(target.table->freeConfigurationData);
         const int status = readConfiguration(target, controllerId, config);
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
-            return steps::commandFailureBadRequest(reply, target, status);
+            return model::commandFailureBadRequest(reply, target, status);
         }
         const support::ConfigDataView configuration = config.configuration();
         // 5. Each free space of each drive group as its own resource answers it, over the scan and the
         // configuration read once; null where that resource answers none.
-        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        const health::OperationReader operations = support::childValueReader(*this);
+        const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+        const model::OperationReader operations = support::childValueReader(*this);
         DriveGroupDocuments documents(target.serverId, controllerText, target.session, operations);
         const std::string controllerPath =
             utils::Preferences::get_instance()->get_uri_prefix() +
@@ -222,25 +222,25 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
             const double name = support::numberAt(entry, "name");
             const auto driveGroupId =
                 static_cast<std::uint16_t>(name < 0 ? 0 : static_cast<std::uint64_t>(name));
-            for (std::uint32_t hole : freespace::holesOf(entry, configuration)) {
+            for (std::uint32_t hole : model::holesOf(entry, configuration)) {
                 // The resource takes its drive group and hole back from the identifier.
                 const std::uint64_t id =
-                    RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole));
+                    model::RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole));
                 std::uint16_t identifierGroup = 0;
-                const std::uint16_t identifierHole = RaidUtility::holeIndexOf(id, identifierGroup);
+                const std::uint16_t identifierHole = model::RaidUtility::holeIndexOf(id, identifierGroup);
                 json::Object found;
-                if (!drivegroup::findByName(groups, identifierGroup, 64, found)) {
+                if (!model::findByName(groups, identifierGroup, 64, found)) {
                     values.Insert(json::UnknownElement());
                     continue;
                 }
                 const std::string idText = std::to_string(id);
                 const std::string groupText = std::to_string(identifierGroup);
                 const DriveGroupDocuments::Answer& document = documents.of(groupText);
-                const freespace::FreeSpaceNames names{controllerPath + "/" + idText, idText, target.serverId,
-                                                      controllerText, groupText};
-                values.Insert(freespace::freeSpaceValue(names, json::UnknownElement(found), configuration,
-                                                        identifierHole, reads, document.document,
-                                                        document.answered));
+                const model::FreeSpaceNames names{controllerPath + "/" + idText, idText, target.serverId,
+                                                  controllerText, groupText};
+                values.Insert(model::freeSpaceValue(names, json::UnknownElement(found), configuration,
+                                                    identifierHole, reads, document.document,
+                                                    document.answered));
             }
         }
         // 6.

@@ -12,18 +12,18 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaceData(const Requ
                                                                       const json::Object& /*request*/,
                                                                       json::Object& response)
 {
-    const steps::HandlerTarget start = steps::start(*getHTTPCommand());
-    return freespace::answerFreeSpace(params, start.uri, start.session, false,
-                                      support::childValueReader(*this), response);
+    const model::HandlerTarget start = model::start(*getHTTPCommand());
+    return model::answerFreeSpace(params, start.uri, start.session, false, support::childValueReader(*this),
+                                  response);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaceData(const RequestTarget& params,
                                                                       const json::Object& /*request*/,
                                                                       json::Object& response)
 {
-    const steps::HandlerTarget start = steps::start(*getHTTPCommand());
-    return freespace::answerFreeSpace(params, start.uri, start.session, true,
-                                      support::childValueReader(*this), response);
+    const model::HandlerTarget start = model::start(*getHTTPCommand());
+    return model::answerFreeSpace(params, start.uri, start.session, true, support::childValueReader(*this),
+                                  response);
 }
 
 } // namespace plugins

@@ -38,13 +38,13 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupConfig
 
 DriveGroupOperationPlugin::Status
 DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
-                                                 const dgops::DescriptorCall& call, json::Object& response)
+                                                 const model::DescriptorCall& call, json::Object& response)
 {
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2.
-    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -58,23 +58,22 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
         return reply.schemaValidationErrorNotFound();
     }
     // 5.
-    if (!dgops::isBkOrUnknown(t)) {
+    if (!model::isBkOrUnknown(t)) {
         return reply.resourceReservationErrorServerError();
     }
     // 6.
     std::uint8_t options[4] = {};
     t.table->getConfigurationAllowedOptions(t.controllerId, options, t.serverId.c_str(), t.session.c_str());
     // 7-8.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);
     json::Object found;
-    if (t.driveGroupId < 0 ||
-        !drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
-                                64, found)) {
+    if (t.driveGroupId < 0 || !model::findByName(model::driveGroupsOf(scan),
+                                                 static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
         return reply.operationNotAllowed();
     }
     // 9.
-    const std::string upon = dgops::cutAt(call.selfUri, "/operations/CONFIGURATION");
-    json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
+    const std::string upon = model::cutAt(call.selfUri, "/operations/CONFIGURATION");
+    json::Object descriptor = model::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
     json::Object properties;
     properties[JC::TYPE] = json::String(JC::TYPE_CONFIGURATION);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
@@ -102,7 +101,7 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
         }
     }
     // 16-17.
-    const json::Array actions = ctrlops::texts({JC::ACTION_ADD, JC::ACTION_CLEAR, JC::ACTION_PURGE});
+    const json::Array actions = model::texts({JC::ACTION_ADD, JC::ACTION_CLEAR, JC::ACTION_PURGE});
     properties[JC::ACTION] = actions;
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     add = add && entry.freeValue != 0 && !rebuilding;
@@ -113,12 +112,12 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
         drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kMaxLdsPerArray);
     add = add && entry.targetIds.size() < limit;
     // 19-20.
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
     properties[JC::STATE] = json::String(JC::NONE);
-    properties[JC::IS_ALLOWED] = ctrlops::flags({add && t.fullAccess, false, false});
+    properties[JC::IS_ALLOWED] = model::flags({add && t.fullAccess, false, false});
     // 21.
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace plugins

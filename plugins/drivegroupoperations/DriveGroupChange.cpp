@@ -20,9 +20,9 @@ constexpr unsigned kDriveGroupNumberBits = 8;
 } // namespace
 
 bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarget& params,
-                             const Capability& capable, support::Reply& reply, OperationTarget& t)
+                             const Capability& capable, support::Reply& reply, model::OperationTarget& t)
 {
-    t = readTarget(command, params);
+    t = model::readTarget(command, params);
     if (t.serverId.empty()) {
         reply.schemaValidationError();
         return false;
@@ -49,20 +49,20 @@ bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarg
         return false;
     }
     json::Object entry;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(readScan(t)),
-                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.driveGroupId)),
-                                kDriveGroupNumberBits, entry)) {
+    if (!model::findByName(model::driveGroupsOf(model::readScan(t)),
+                           static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.driveGroupId)),
+                           kDriveGroupNumberBits, entry)) {
         reply.operationNotAllowed();
         return false;
     }
     return true;
 }
 
-bool readFirstVirtualDrive(const BasePlugin& plugin, const OperationTarget& t, support::Reply& reply,
+bool readFirstVirtualDrive(const BasePlugin& plugin, const model::OperationTarget& t, support::Reply& reply,
                            std::vector<std::uint8_t>& ldInfo)
 {
     std::uint8_t targetId = 0;
-    if (!firstVirtualDrive(plugin, t, targetId)) {
+    if (!model::firstVirtualDrive(plugin, t, targetId)) {
         reply.elementNotFoundAt(t.requestUri);
         return false;
     }
@@ -78,7 +78,7 @@ bool readFirstVirtualDrive(const BasePlugin& plugin, const OperationTarget& t, s
     return true;
 }
 
-support::Reply::Status changeFailed(const OperationTarget& t, support::Reply& reply, int status)
+support::Reply::Status changeFailed(const model::OperationTarget& t, support::Reply& reply, int status)
 {
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
     return support::answerCommandFailure(reply, *t.table, status, t.requestUri);

@@ -25,16 +25,16 @@ using Capability = std::function<bool(const drovex::ConstRecord& ctrlInfo)>;
 // request's target with the command table.
 HUBREX_EXPORT bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarget& params,
                                            const Capability& capable, support::Reply& reply,
-                                           OperationTarget& t);
+                                           model::OperationTarget& t);
 
 // The LDInfo of the drive group's first virtual drive (from its virtual-drive
 // list); false when refused: a drive group without a virtual drive is not
 // acted on, a failed read answers the command failure.
-HUBREX_EXPORT bool readFirstVirtualDrive(const BasePlugin& plugin, const OperationTarget& t,
+HUBREX_EXPORT bool readFirstVirtualDrive(const BasePlugin& plugin, const model::OperationTarget& t,
                                          support::Reply& reply, std::vector<std::uint8_t>& ldInfo);
 
 // The command failure of a change, the request URI as details.
-HUBREX_EXPORT support::Reply::Status changeFailed(const OperationTarget& t, support::Reply& reply,
+HUBREX_EXPORT support::Reply::Status changeFailed(const model::OperationTarget& t, support::Reply& reply,
                                                   int status);
 
 } // namespace dgops

@@ -33,12 +33,12 @@ private:
     // ConfigurationDescriptor.cpp.
     Status getDriveGroupConfigurationOperation(const RequestTarget& params, const json::Object& request,
                                                json::Object& response);
-    Status describeConfiguration(const RequestTarget& params, const dgops::DescriptorCall& call,
+    Status describeConfiguration(const RequestTarget& params, const model::DescriptorCall& call,
                                  json::Object& response);
     // MigrationDescriptor.cpp.
     Status getDriveGroupMigrationOperation(const RequestTarget& params, const json::Object& request,
                                            json::Object& response);
-    Status describeMigration(const RequestTarget& params, const dgops::DescriptorCall& call,
+    Status describeMigration(const RequestTarget& params, const model::DescriptorCall& call,
                              json::Object& response);
     // MigrationStart.cpp.
     Status postDriveGroupMigrationOperation(const RequestTarget& params, const json::Object& request,
@@ -46,14 +46,14 @@ private:
     // ProtectionOperation.cpp.
     Status getDriveGroupProtectionOperation(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
-    Status describeProtection(const RequestTarget& params, const dgops::DescriptorCall& call,
+    Status describeProtection(const RequestTarget& params, const model::DescriptorCall& call,
                               json::Object& response);
     Status postDriveGroupProtectionOperation(const RequestTarget& params, const json::Object& request,
                                              json::Object& response);
     // TransportReadyDescriptor.cpp.
     Status getTransportReadyOperation(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status describeTransportReady(const RequestTarget& params, const dgops::DescriptorCall& call,
+    Status describeTransportReady(const RequestTarget& params, const model::DescriptorCall& call,
                                   json::Object& response);
     // TransportReadyChange.cpp.
     Status postTransportRedyOperation(const RequestTarget& params, const json::Object& request,
@@ -61,7 +61,7 @@ private:
     // HideOperation.cpp.
     Status getDriveGroupHideOperation(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status describeHide(const RequestTarget& params, const dgops::DescriptorCall& call,
+    Status describeHide(const RequestTarget& params, const model::DescriptorCall& call,
                         json::Object& response);
     Status postDriveGroupHideOperation(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
@@ -71,7 +71,7 @@ private:
     // SecurityDescriptor.cpp.
     Status getDriveGroupSecurityOperation(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
-    Status describeSecurity(const RequestTarget& params, const dgops::DescriptorCall& call,
+    Status describeSecurity(const RequestTarget& params, const model::DescriptorCall& call,
                             json::Object& response);
 };
 

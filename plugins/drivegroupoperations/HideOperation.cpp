@@ -44,12 +44,12 @@ DriveGroupOperationPlugin::getDriveGroupHideOperation(const RequestTarget& param
 }
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const RequestTarget& params,
-                                                                          const dgops::DescriptorCall& call,
+                                                                          const model::DescriptorCall& call,
                                                                           json::Object& response)
 {
     support::Reply reply(response);
     // 1-4.
-    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -73,26 +73,25 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
         return reply.operationNotAllowedServerError();
     }
     // 9.
-    if (!dgops::isBkOrUnknown(t)) {
+    if (!model::isBkOrUnknown(t)) {
         return reply.resourceReservationErrorServerError();
     }
     // 10-11.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
-    const json::Array groups = drivegroup::driveGroupsOf(scan);
+    const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);
+    const json::Array groups = model::driveGroupsOf(scan);
     utils::formatted_log_t(utils::DEBUG, "jsonArray.Size():%1%") % groups.Size();
     json::Object found;
-    if (!drivegroup::findByName(groups,
-                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.driveGroupId)),
-                                kDriveGroupNumberBits, found)) {
+    if (!model::findByName(groups, static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.driveGroupId)),
+                           kDriveGroupNumberBits, found)) {
         return reply.operationNotAllowed();
     }
     // 12.
-    json::Object descriptor = ctrlops::descriptorHead(
-        call.selfUri, dgops::cutAt(call.selfUri, "/operations/HIDE"), JC::TYPE_DRIVE_GROUP);
+    json::Object descriptor = model::descriptorHead(
+        call.selfUri, model::cutAt(call.selfUri, "/operations/HIDE"), JC::TYPE_DRIVE_GROUP);
     json::Object properties;
     properties[JC::TYPE] = json::String(JC::TYPE_HIDE);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
-    const json::Array actions = ctrlops::texts({JC::ACTION_HIDE, JC::ACTION_UN_HIDE});
+    const json::Array actions = model::texts({JC::ACTION_HIDE, JC::ACTION_UN_HIDE});
     properties[JC::ACTION] = actions;
     // 13-14. A drive group without a logical drive is described as with a zeroed record.
     const dgops::ScanEntry entry = dgops::readScanEntry(found);
@@ -110,13 +109,13 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
     const bool unhide = ld.flag(drovex::ldinfo::kAllowUnhide);
     utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.hideLD:%1%") % hide;
     utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.unhideLD:%1%") % unhide;
-    properties[JC::IS_ALLOWED] = ctrlops::flags({t.fullAccess && hide, t.fullAccess && unhide});
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::IS_ALLOWED] = model::flags({t.fullAccess && hide, t.fullAccess && unhide});
+    properties[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     properties[JC::STATE] = json::String(JC::NONE);
     // 16.
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 DriveGroupOperationPlugin::Status
@@ -126,7 +125,7 @@ DriveGroupOperationPlugin::postDriveGroupHideOperation(const RequestTarget& para
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-2.
-    dgops::OperationTarget t;
+    model::OperationTarget t;
     if (!dgops::prepareDriveGroupChange(*getHTTPCommand(), params, canHide, reply, t)) {
         return reply.status();
     }

@@ -33,7 +33,7 @@ const char* const MIGRATIONS = "migrations";
 constexpr std::uint8_t kReconstructionRunning = 1;
 
 // The record of the drive group's first logical drive; zeros when it has none.
-std::vector<std::uint8_t> firstLogicalDrive(const dgops::OperationTarget& t, const dgops::ScanEntry& entry)
+std::vector<std::uint8_t> firstLogicalDrive(const model::OperationTarget& t, const dgops::ScanEntry& entry)
 {
     std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
     if (!entry.targetIds.empty()) {
@@ -78,14 +78,14 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupMigrat
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const dgops::DescriptorCall& call,
+DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const model::DescriptorCall& call,
                                              json::Object& response)
 {
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-3.
-    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -93,14 +93,14 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
         return reply.schemaValidationErrorNotFound();
     }
     // 4.
-    if (!dgops::isBkOrUnknown(t)) {
+    if (!model::isBkOrUnknown(t)) {
         return reply.resourceReservationErrorServerError();
     }
     // 5-6.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);
     json::Object found;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
-                                64, found)) {
+    if (!model::findByName(model::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId), 64,
+                           found)) {
         return reply.invalidElementId();
     }
     // 7.
@@ -109,8 +109,8 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
         return reply.repositoryNotInitialized();
     }
     // 8.
-    const std::string upon = dgops::cutAt(call.selfUri, "/operations/MIGRATION");
-    json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
+    const std::string upon = model::cutAt(call.selfUri, "/operations/MIGRATION");
+    json::Object descriptor = model::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
     json::Object properties;
     properties[JC::TYPE] = json::String("MIGRATION");
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
@@ -135,7 +135,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     }
     const bool fdeOnly = dgops::isFdeOnlyDriveGroup(access, deviceIds);
     // 13.
-    const json::Array actions = ctrlops::texts({JC::ACTION_START});
+    const json::Array actions = model::texts({JC::ACTION_START});
     properties[JC::ACTION] = actions;
     // 14. A drive group without a logical drive is described as with a zeroed record.
     const std::vector<std::uint8_t> ldInfo = firstLogicalDrive(t, entry);
@@ -159,8 +159,8 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
         migrations = migrationLevels(ld, entry, candidates, controller);
     }
     allowed = allowed && migrations.Size() > 0;
-    properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::IS_ALLOWED] = model::flags({allowed});
+    properties[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(reconstruction != 0);
     properties[JC::STATE] =
         json::String(reconstruction == kReconstructionRunning ? JC::STATE_ON_GOING : JC::STATE_NOT_RUNNING);
@@ -178,7 +178,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
         parameters[MIGRATIONS] = migrations;
     }
     parameters[JC::PHYSICAL_DEVICES] = candidates;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace plugins

@@ -65,7 +65,7 @@ bool readBody(const json::Object& body, std::uint8_t& level, std::vector<std::st
     }
     const json::UnknownElement& raidLevel = parameters[JC::RAID_LEVEL];
     level = raidLevel.Is<json::String>()
-                ? static_cast<std::uint8_t>(dgops::leadingDecimal(raidLevel.CastTo<json::String>().Value()))
+                ? static_cast<std::uint8_t>(model::leadingDecimal(raidLevel.CastTo<json::String>().Value()))
                 : 0;
     const json::UnknownElement& drives = parameters[JC::PHYSICAL_DEVICES];
     if (!drives.Is<json::Array>()) {
@@ -90,7 +90,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     support::Reply reply(response);
     // A session without full access is refused before anything is read (the row's access).
     // 2-3.
-    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -99,8 +99,8 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     }
     // 4-5.
     json::Object found;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(t)),
-                                static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
+    if (!model::findByName(model::driveGroupsOf(model::readScan(t)),
+                           static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
         return reply.invalidElementId();
     }
     // 6.
@@ -109,7 +109,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
         return reply.repositoryNotInitialized();
     }
     // 8.
-    if (!dgops::isBkOrUnknown(t)) {
+    if (!model::isBkOrUnknown(t)) {
         return reply.resourceReservationErrorServerError();
     }
     // 9. A drive group without a logical drive is not acted on.

@@ -26,7 +26,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
     support::Reply reply(response);
     try {
         // 2.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
         if (t.serverId.empty()) {
             return reply.schemaValidationError();
         }
@@ -34,7 +34,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
         if (t.table == nullptr) {
             return reply.repositoryNotInitialized();
         }
-        if (!dgops::controllerListed(t)) {
+        if (!model::controllerListed(t)) {
             return reply.elementNotInStack();
         }
         if (!t.controller.decimal() || !t.driveGroup.decimal()) {
@@ -42,16 +42,16 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
         }
         // 3.
         HTTP::HTTPStatus_ scanStatus = HTTP::HTTP_SUCCESS_OK;
-        const json::Object scan = dgops::readScan(t, &scanStatus);
+        const json::Object scan = model::readScan(t, &scanStatus);
         json::Object entry;
-        if (!dgops::findByDisplayValue(scan, t.driveGroupText, entry)) {
+        if (!model::findByDisplayValue(scan, t.driveGroupText, entry)) {
             return reply.elementNotInStack();
         }
         // 4. A scan that did not answer 200 is read again by each descriptor.
         const json::Object* shared = scanStatus == HTTP::HTTP_SUCCESS_OK ? &scan : nullptr;
         // 5.
         using Describe = Status (DriveGroupOperationPlugin::*)(const RequestTarget&,
-                                                               const dgops::DescriptorCall&, json::Object&);
+                                                               const model::DescriptorCall&, json::Object&);
         struct Descriptor {
             const char* type;
             Describe describe;
@@ -64,11 +64,11 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
             {JC::TYPE_TRANSPORT_READY, &DriveGroupOperationPlugin::describeTransportReady},
             {JC::TYPE_HIDE, &DriveGroupOperationPlugin::describeHide},
         };
-        const std::string base = steps::withoutQuery(t.requestUri);
+        const std::string base = model::withoutQuery(t.requestUri);
         json::Array values;
         for (const Descriptor& d : descriptors) {
             json::Object answer;
-            const dgops::DescriptorCall call{base + "/" + d.type, shared};
+            const model::DescriptorCall call{base + "/" + d.type, shared};
             const Status described =
                 support::answerElement(answer, [&] { return (this->*d.describe)(params, call, answer); });
             if (described == HTTP::HTTP_SUCCESS_OK) {

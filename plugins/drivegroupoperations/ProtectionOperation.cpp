@@ -30,14 +30,14 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupProtec
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const dgops::DescriptorCall& call,
+DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const model::DescriptorCall& call,
                                               json::Object& response)
 {
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-3.
-    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -45,10 +45,10 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
         return reply.schemaValidationErrorNotFound();
     }
     // 4-5.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);
     json::Object found;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
-                                64, found)) {
+    if (!model::findByName(model::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId), 64,
+                           found)) {
         return reply.operationNotAllowed();
     }
     // 6.
@@ -57,8 +57,8 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
         return reply.repositoryNotInitialized();
     }
     // 7.
-    const std::string upon = dgops::cutAt(call.selfUri, "/operations/PROTECTION");
-    json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
+    const std::string upon = model::cutAt(call.selfUri, "/operations/PROTECTION");
+    json::Object descriptor = model::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
     json::Object properties;
     properties[JC::TYPE] = json::String(JC::TYPE_PROTECTION);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
@@ -74,16 +74,16 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
     const std::uint8_t protection = dgops::readScanEntry(found).dataProtection;
     utils::formatted_log_t(utils::DEBUG, "nIsPIEnableDG:%1%") % static_cast<unsigned>(protection);
     // 10-12.
-    const json::Array actions = ctrlops::texts({JC::ACTION_DISABLE});
+    const json::Array actions = model::texts({JC::ACTION_DISABLE});
     properties[JC::ACTION] = actions;
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-    const bool allowed = t.fullAccess && protection != 0 && dgops::isBk(t);
-    properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    const bool allowed = t.fullAccess && protection != 0 && model::isBk(t);
+    properties[JC::IS_ALLOWED] = model::flags({allowed});
+    properties[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
     properties[JC::STATE] = json::String(JC::NONE);
     // 13.
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProtectionOperation(
@@ -93,7 +93,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2.
-    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -111,8 +111,8 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     // 4-5.
     utils::formatted_log_t(utils::DEBUG, "nDriveGroupId:%1%") % t.driveGroupId;
     json::Object found;
-    if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(t)),
-                                static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
+    if (!model::findByName(model::driveGroupsOf(model::readScan(t)),
+                           static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
         return reply.operationNotAllowed();
     }
     // 6.
@@ -122,7 +122,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     }
     // 7-8. A drive group without a virtual drive is not acted on.
     std::uint8_t targetId = 0;
-    if (!dgops::firstVirtualDrive(*this, t, targetId)) {
+    if (!model::firstVirtualDrive(*this, t, targetId)) {
         return reply.elementNotFoundAt(t.requestUri);
     }
     utils::formatted_log_t(utils::DEBUG, "nDeviceId:%1%") % static_cast<unsigned>(targetId);

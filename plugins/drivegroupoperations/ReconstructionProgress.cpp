@@ -35,9 +35,9 @@ std::uint64_t wholeSeconds(double value)
 
 } // namespace
 
-const physicaldisk::ProgressClock& hostLocalClock()
+const model::ProgressClock& hostLocalClock()
 {
-    static const physicaldisk::ProgressClock clock = [](long long offset) {
+    static const model::ProgressClock clock = [](long long offset) {
         const std::time_t when = std::time(nullptr) + static_cast<std::time_t>(offset);
         std::tm local{};
         ::localtime_r(&when, &local);
@@ -59,7 +59,7 @@ std::uint64_t reconstructionSecondsLeft(std::uint16_t progress, std::uint16_t el
 }
 
 void getReconstructionProgress(json::Object& progress, const drovex::ConstRecord& ldInfo, bool pointInTime,
-                               const physicaldisk::ProgressClock& clock)
+                               const model::ProgressClock& clock)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::getReconstructionProgress");
@@ -75,7 +75,7 @@ void getReconstructionProgress(json::Object& progress, const drovex::ConstRecord
         return;
     }
     if (!pointInTime) {
-        physicaldisk::getProgressStartTime(progress, elapsed, clock);
+        model::getProgressStartTime(progress, elapsed, clock);
     }
     const std::uint64_t left = reconstructionSecondsLeft(done, elapsed, pointInTime);
     json::Object share;
@@ -88,7 +88,7 @@ void getReconstructionProgress(json::Object& progress, const drovex::ConstRecord
     // The estimate runs one second past the controller's figure.
     const std::uint64_t reckoned =
         std::min<std::uint64_t>(left + 1, std::numeric_limits<std::uint32_t>::max());
-    physicaldisk::getProgressEstimatedTime(progress, static_cast<std::uint32_t>(reckoned), clock);
+    model::getProgressEstimatedTime(progress, static_cast<std::uint32_t>(reckoned), clock);
 }
 
 } // namespace dgops

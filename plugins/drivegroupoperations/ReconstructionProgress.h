@@ -18,7 +18,7 @@ namespace plugins {
 namespace dgops {
 
 // The host's local time (localtime_r) any number of seconds from now.
-HUBREX_EXPORT const physicaldisk::ProgressClock& hostLocalClock();
+HUBREX_EXPORT const model::ProgressClock& hostLocalClock();
 
 // The seconds a reconstruction still needs: with point-in-time progress the
 // elapsed seconds are those of the last percent. Computed without a 16-bit
@@ -32,7 +32,7 @@ HUBREX_EXPORT std::uint64_t reconstructionSecondsLeft(std::uint16_t progress, st
 // into the minute, hour and date.
 HUBREX_EXPORT void getReconstructionProgress(json::Object& progress, const drovex::ConstRecord& ldInfo,
                                              bool pointInTime,
-                                             const physicaldisk::ProgressClock& clock = hostLocalClock());
+                                             const model::ProgressClock& clock = hostLocalClock());
 
 } // namespace dgops
 } // namespace plugins

@@ -27,7 +27,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupSecuri
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const dgops::DescriptorCall& call,
+DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const model::DescriptorCall& call,
                                             json::Object& response)
 {
     // 1.
@@ -36,7 +36,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const d
     support::Reply reply(response);
     try {
         // 2-3.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
         // 4.
         if (t.serverId.empty()) {
             return reply.invalidUriParameter();
@@ -63,7 +63,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const d
         // 8-9. A drive group without a virtual drive is not described by another one's.
         std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
         std::uint8_t targetId = 0;
-        if (dgops::firstVirtualDrive(*this, t, targetId)) {
+        if (model::firstVirtualDrive(*this, t, targetId)) {
             status = t.table->getLogicalDriveInfo(t.controllerId, targetId, ldInfo.data(), t.serverId.c_str(),
                                                   t.session.c_str());
             if (status != 0) {
@@ -77,17 +77,17 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const d
                              ld.get(drovex::ldinfo::kEncryptionType) == 0 && t.fullAccess;
         // 11.
         json::Object descriptor =
-            ctrlops::descriptorHead(call.selfUri, dgops::driveGroupUri(t), JC::TYPE_DRIVE_GROUP);
+            model::descriptorHead(call.selfUri, model::driveGroupUri(t), JC::TYPE_DRIVE_GROUP);
         json::Object& properties = descriptor[JC::PROPERTIES];
         properties[JC::TYPE] = json::String(JC::TYPE_SECURITY);
         properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions = ctrlops::texts({JC::ACTION_ENABLE});
+        const json::Array actions = model::texts({JC::ACTION_ENABLE});
         properties[JC::ACTION] = actions;
-        properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+        properties[JC::IS_ALLOWED] = model::flags({allowed});
+        properties[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
         properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
         properties[JC::STATE] = json::String(JC::NONE);
-        return ctrlops::answerDescriptor(reply, response, descriptor);
+        return model::answerDescriptor(reply, response, descriptor);
     } catch (...) {
         return reply.internalFailure();
     }

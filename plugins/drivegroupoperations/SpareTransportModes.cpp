@@ -29,12 +29,12 @@ std::size_t dedicatedSpareCount(const support::ConfigDataView& config,
 json::Array transportModes(std::size_t spares)
 {
     if (spares == 0) {
-        return ctrlops::texts({JC::NONE});
+        return model::texts({JC::NONE});
     }
     if (spares == 1) {
-        return ctrlops::texts({JC::NONE, JC::ACTION_INCLUDE_EDHSP});
+        return model::texts({JC::NONE, JC::ACTION_INCLUDE_EDHSP});
     }
-    return ctrlops::texts({JC::NONE, JC::ACTION_INCLUDE_ALL, JC::ACTION_INCLUDE_EDHSP});
+    return model::texts({JC::NONE, JC::ACTION_INCLUDE_ALL, JC::ACTION_INCLUDE_EDHSP});
 }
 
 } // namespace dgops

@@ -53,7 +53,7 @@ DriveGroupOperationPlugin::postTransportRedyOperation(const RequestTarget& param
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-10.
-    dgops::OperationTarget t;
+    model::OperationTarget t;
     const dgops::Capability transportable = [](const drovex::ConstRecord& ctrlInfo) {
         return ctrlInfo.get(drovex::ctrlinfo::kMaxTransportableLds) != 0;
     };

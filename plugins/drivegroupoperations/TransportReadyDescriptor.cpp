@@ -39,12 +39,12 @@ DriveGroupOperationPlugin::getTransportReadyOperation(const RequestTarget& param
 
 DriveGroupOperationPlugin::Status
 DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
-                                                  const dgops::DescriptorCall& call, json::Object& response)
+                                                  const model::DescriptorCall& call, json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-2.
-    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -66,27 +66,26 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
         return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
     }
     // 6.
-    if (!dgops::isBkOrUnknown(t)) {
+    if (!model::isBkOrUnknown(t)) {
         return reply.resourceReservationErrorServerError();
     }
     // 7-8.
-    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(t);
+    const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);
     json::Object found;
-    if (t.driveGroupId < 0 ||
-        !drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
-                                64, found)) {
+    if (t.driveGroupId < 0 || !model::findByName(model::driveGroupsOf(scan),
+                                                 static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
         return reply.operationNotAllowed();
     }
     const bool maySet = support::booleanAt(found, ALLOWED_SET);
     const bool mayClear = support::booleanAt(found, ALLOWED_CLEAR);
     // 9.
-    const std::string upon = dgops::cutAt(call.selfUri, "/operations/TRANSPORT-READY");
-    json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
+    const std::string upon = model::cutAt(call.selfUri, "/operations/TRANSPORT-READY");
+    json::Object descriptor = model::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
     // 10.
     json::Object properties;
     properties[JC::TYPE] = json::String(JC::TYPE_TRANSPORT_READY);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
-    const json::Array actions = ctrlops::texts({JC::ACTION_SET, JC::ACTION_CLEAR});
+    const json::Array actions = model::texts({JC::ACTION_SET, JC::ACTION_CLEAR});
     properties[JC::ACTION] = actions;
     // 11-12. A spare counts once when it is dedicated to one of the drive group's own arrays.
     support::RepositoryBlock config(t.table->freeConfigurationData);
@@ -99,14 +98,14 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
     const std::size_t spares =
         dgops::dedicatedSpareCount(config.configuration(), dgops::readScanEntry(found).arrayRefs);
     // 13-14.
-    properties[JC::IS_ALLOWED] = ctrlops::flags({t.fullAccess && maySet, t.fullAccess && mayClear});
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::IS_ALLOWED] = model::flags({t.fullAccess && maySet, t.fullAccess && mayClear});
+    properties[JC::IS_REBOOT_REQUIRED] = model::notRebootRequired(actions);
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     properties[JC::STATE] = json::String(JC::NONE);
     // 15.
     descriptor[JC::PROPERTIES] = properties;
     descriptor[JC::PARAMETERS][JC::IS_ALLOWED_DHSP_SETTING] = dgops::transportModes(spares);
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace plugins

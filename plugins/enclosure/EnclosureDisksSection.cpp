@@ -22,8 +22,8 @@ void writeDisksAndHealth(EnclosureDocumentContext& context, json::Object& proper
     const std::uint8_t type = context.type;
     // disks in the enclosure
     const PhysicalDeviceList drives(*context.table, context.controller, context.server, context.session);
-    properties["physicalDeviceCount"] = json::Number(
-        drives.status() == 0 ? enclosure::disksInEnclosure(drives.entries(), context.enclosure) : 0);
+    properties["physicalDeviceCount"] =
+        json::Number(drives.status() == 0 ? model::disksInEnclosure(drives.entries(), context.enclosure) : 0);
     // box and spin-up count
     json::Object box;
     if (type == drovex::kEnclSc) {
@@ -39,8 +39,8 @@ void writeDisksAndHealth(EnclosureDocumentContext& context, json::Object& proper
     }
     // health (a missing health-spec file or condition fails the request)
     static const json::Object noSpec;
-    const std::shared_ptr<const json::Object> spec = health::currentDefaultHealthSpec();
-    properties["health"] = enclosure::enclosureHealth(
+    const std::shared_ptr<const json::Object> spec = model::currentDefaultHealthSpec();
+    properties["health"] = model::enclosureHealth(
         static_cast<std::uint16_t>(drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(pd::kFwState)),
         spec != nullptr ? *spec : noSpec, context.uri);
 }

@@ -26,7 +26,7 @@ int readRecord(EnclosureDocumentContext& context, ListRecord which, Bytes& bytes
     if (context.kept == nullptr) {
         return read(bytes);
     }
-    const KeptRecord& record = context.kept->once(which, read);
+    const model::KeptRecord& record = context.kept->once(which, read);
     bytes = record.bytes;
     return record.status;
 }
@@ -57,16 +57,15 @@ int readEnclosureList(EnclosureDocumentContext& context)
     context.pdInfo.assign(pd::kSize, 0);
     if (extended) {
         status = readRecord(context, ListRecord::ExtendedList, list, [&](Bytes& bytes) {
-            enclosure::ExtendedEnclosureList owned(*table, context.controller, context.server,
-                                                   context.session);
+            model::ExtendedEnclosureList owned(*table, context.controller, context.server, context.session);
             bytes = owned.bytes();
             return owned.status();
         });
         if (status != 0) {
             return status;
         }
-        for (std::size_t offset : enclosure::extendedListElements(list)) {
-            if (enclosure::extendedDeviceId(list, offset) == enclosure) {
+        for (std::size_t offset : model::extendedListElements(list)) {
+            if (model::extendedDeviceId(list, offset) == enclosure) {
                 context.match = offset;
                 context.found = true;
                 break;
@@ -81,8 +80,8 @@ int readEnclosureList(EnclosureDocumentContext& context)
         if (status != 0) {
             return status;
         }
-        context.found = enclosure::lastListRecord(list, enclosure, context.typeRecord) &&
-                        enclosure::findListRecord(list, enclosure, context.match);
+        context.found = model::lastListRecord(list, enclosure, context.typeRecord) &&
+                        model::findListRecord(list, enclosure, context.match);
     }
     return 0;
 }
@@ -96,11 +95,11 @@ int readEnclosureDevice(EnclosureDocumentContext& context)
 void readInventory(EnclosureDocumentContext& context)
 {
     if (context.extended) {
-        enclosure::extendedInventory(context.list, context.match, context.details);
-        context.type = enclosure::extendedType(context.list, context.match);
+        model::extendedInventory(context.list, context.match, context.details);
+        context.type = model::extendedType(context.list, context.match);
     } else {
-        enclosure::listInventory(context.list, context.match, context.details);
-        context.type = enclosure::listType(context.list, context.typeRecord);
+        model::listInventory(context.list, context.match, context.details);
+        context.type = model::listType(context.list, context.typeRecord);
     }
 }
 

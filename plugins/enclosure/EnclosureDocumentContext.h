@@ -28,7 +28,7 @@ constexpr std::uint32_t kBackplaneId = 252;
 // information, the enclosure list in either form), which a list of
 // enclosures reads once for all its entries.
 enum class ListRecord { ControllerInfo, StandardList, ExtendedList };
-using ListRecords = KeptRecords<ListRecord>;
+using ListRecords = model::KeptRecords<ListRecord>;
 
 struct EnclosureDocumentContext {
     const _COMMAND_HELPER_INFO* table = nullptr;

@@ -45,7 +45,7 @@ void writeIdentity(const EnclosureDocumentContext& context, json::Object& proper
 {
     // inquiry strings and serial number
     json::Object inquiry;
-    enclosure::inquiryStrings(context.pdInfo, context.type, inquiry);
+    model::inquiryStrings(context.pdInfo, context.type, inquiry);
     properties["vendor"] = inquiry["vendorId"];
     properties["product"] = inquiry["enclosureModel"];
     properties["revision"] = inquiry["productRevLevel"];

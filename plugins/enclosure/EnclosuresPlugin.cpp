@@ -98,8 +98,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
             return support::answerCommandFailure(reply, *table, status, uri);
         };
         // 7-11. the drive list, controller information, the list in its form, multipath pass
-        const enclosure::ListedEnclosures listed =
-            enclosure::listedEnclosures(*table, controller, server, session);
+        const model::ListedEnclosures listed = model::listedEnclosures(*table, controller, server, session);
         // 9. "values" first in every answer after the controller record
         if (listed.controllerRecordRead) {
             response[JC::VALUE_S] = json::Array();

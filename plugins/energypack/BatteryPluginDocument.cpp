@@ -48,9 +48,9 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         }
         // 5-12. The records, and the health resource's answer, whatever it
         // is, between the VPD and the TTY log state.
-        energypack::EnergyPackRecords records;
+        model::EnergyPackRecords records;
         json::Object health;
-        status = energypack::readEnergyPackRecords(
+        status = model::readEnergyPackRecords(
             *target.table, target.controllerId, target.serverId.c_str(), target.session.c_str(), records,
             [&]() {
                 json::Object healthRequest;
@@ -69,7 +69,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         json::Object value;
         value[JC::SELF][JC::URI] = json::String(target.uri);
         value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_ENERGYPACK);
-        value[JC::PROPERTIES] = energypack::energyPackProperties(records, health);
+        value[JC::PROPERTIES] = model::energyPackProperties(records, health);
         value[JC::URIS][JC::OPERATIONS] = json::String(target.uri + "/operations/" + JC::TYPE_LEARN);
         value[JC::URIS][JC::CONTROLLER] =
             json::String(support::controllerUri(target.serverId, target.controllerText));

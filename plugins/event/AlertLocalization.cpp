@@ -102,9 +102,9 @@ AlertLocalization::~AlertLocalization()
     LOG_FUNCTION_ENTRY();
 }
 
-AlertArgumentFormatter AlertLocalization::formatter() const
+model::AlertArgumentFormatter AlertLocalization::formatter() const
 {
-    return AlertArgumentFormatter(m_parameterTable.get(), AlertArgumentPolicy::localization());
+    return model::AlertArgumentFormatter(m_parameterTable.get(), model::AlertArgumentPolicy::localization());
 }
 
 void AlertLocalization::getEventArgsLocFormat(int argType, const json::Array& parameters,
@@ -230,11 +230,11 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
                                "\nException during createGenericAlertString of an event: %1%") %
             typeId;
         appendUpperCased();
-        return AlertArgumentFormatter::alertHead(entry, controller);
+        return model::AlertArgumentFormatter::alertHead(entry, controller);
     }
     appendUpperCased();
     // 5, 7. Labels and values alternate by position.
-    std::string alert = AlertArgumentFormatter::alertMessage(entry, controller, values);
+    std::string alert = model::AlertArgumentFormatter::alertMessage(entry, controller, values);
     // 8.
     utils::formatted_log_t(utils::DEBUG, "\n#### Generic message %1%") % alert;
     return alert;

@@ -46,7 +46,7 @@ public:
     // The argument texts of one event (the shared formatter with this run's
     // parameter table).
     void getEventArgsLocFormat(int argType, const json::Array& parameters, json::Array& texts) const;
-    AlertArgumentFormatter formatter() const;
+    model::AlertArgumentFormatter formatter() const;
 
 private:
     // Both shared with other runs while their files stay the same.

@@ -55,7 +55,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     if (!openFrame(params, reply, f)) {
         return reply.status();
     }
-    const ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
+    const model::ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
     // S2. The controller's limit of logical drives.
     std::vector<std::uint8_t> ctrlInfo;
     const int infoStatus = reads.controllerInfo(ctrlInfo);
@@ -95,7 +95,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     json::Array spares;
     json::UnknownElement driveGroups = json::Array();
     if (lockedForeign == 0) {
-        const json::Object helper = drivegroup::readArrayHelper(f.serverId, f.controllerText, f.sessionId);
+        const json::Object helper = model::readArrayHelper(f.serverId, f.controllerText, f.sessionId);
         json::Object groups;
         support::getChild(*this,
                           support::childPath({"servers", f.serverId, "controllers", f.controllerText,

@@ -20,8 +20,8 @@ namespace plugins {
 
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-using health::Finding;
-using health::Level;
+using model::Finding;
+using model::Level;
 
 namespace {
 
@@ -48,7 +48,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
     if (virtualDriveId > MAX_TARGET_ID) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
     }
-    return health::answerThrownErrors(response, [&] {
+    return model::answerThrownErrors(response, [&] {
         // 1. The state.
         std::uint8_t state = 0;
         if (isForeign) {
@@ -67,9 +67,9 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
                 drovex::ConstRecord(ld.data(), ld.size()).get(drovex::ldinfo::kState));
         }
         // 2. The state, whatever "details" is.
-        const Finding finding = health::virtualDriveFinding(state);
+        const Finding finding = model::virtualDriveFinding(state);
         if (finding.level != Level::None) {
-            response[JC::STATE] = json::String(health::levelText(finding.level));
+            response[JC::STATE] = json::String(model::levelText(finding.level));
         }
         // 3. The issues of a critical virtual drive on request: its failed
         // or offline member drives first, then its own.
@@ -77,16 +77,16 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
             const std::string controller = std::to_string(r.controllerId);
             const std::string id = std::to_string(virtualDriveId);
             std::string stateText;
-            std::vector<health::AffectedElement> drives;
+            std::vector<model::AffectedElement> drives;
             getAffectedPdsUriList(r, (isForeign ? "f" : "") + id, stateText, drives);
             json::Array issues;
             if (!drives.empty() && (stateText == DRIVE_OFFLINE || stateText == DRIVE_FAILED)) {
-                issues.Insert(health::formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
-                                                health::parametersOf({controller, id})));
+                issues.Insert(model::formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
+                                               model::parametersOf({controller, id})));
             }
             issues.Insert(
-                health::formIssue(r, finding.key, {{r.uri, r.type}}, health::parametersOf({controller, id})));
-            health::writeIssues(response, Level::Critical, issues);
+                model::formIssue(r, finding.key, {{r.uri, r.type}}, model::parametersOf({controller, id})));
+            model::writeIssues(response, Level::Critical, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
     });

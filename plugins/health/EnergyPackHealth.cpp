@@ -13,8 +13,8 @@
 namespace plugins {
 
 using HTTP = http::HTTPCommand;
-using health::Finding;
-using health::Level;
+using model::Finding;
+using model::Level;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -40,16 +40,15 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getEnergyPackHealthStatus(c
     if ((status = r.table->getBBUStatus(r.controllerId, pack.data(), server, session)) != 0) {
         return commandFailure(reply, r, status);
     }
-    const Finding finding = health::energyPackStatusFinding(pack);
+    const Finding finding = model::energyPackStatusFinding(pack);
     // 4-7. The state, and the issue on request.
     if (finding.level == Level::None) {
         return reply.status();
     }
-    health::HealthFindings findings;
+    model::HealthFindings findings;
     if (finding.key != nullptr && r.details) {
-        findings.add(finding.level,
-                     health::formIssue(r, finding.key, {{r.uri, r.type}},
-                                       health::parametersOf({std::to_string(r.controllerId)})));
+        findings.add(finding.level, model::formIssue(r, finding.key, {{r.uri, r.type}},
+                                                     model::parametersOf({std::to_string(r.controllerId)})));
     } else if (finding.level != Level::Optimal) {
         findings.addAll(finding.level, json::UnknownElement());
     }

@@ -42,7 +42,7 @@ std::string controllerPath(const std::string& serverId, const std::string& contr
 
 void HealthStatusPluginNew::getAffectedPdsUriList(const Request& r, const std::string& drivePart,
                                                   std::string& stateText,
-                                                  std::vector<health::AffectedElement>& drives) const
+                                                  std::vector<model::AffectedElement>& drives) const
 {
     LOG_FUNCTION_ENTRY();
     const std::string path =

@@ -41,7 +41,7 @@ bool displayIdMember(const json::Object& body, std::uint16_t& id)
     if (number == nullptr) {
         return false;
     }
-    id = health::displayIdOf(number->Value());
+    id = model::displayIdOf(number->Value());
     return true;
 }
 
@@ -148,7 +148,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     }
     r.controllerId = static_cast<std::uint16_t>(controller.value());
     // 5. The health-spec file, read on every request (parsed again when it changed).
-    const std::shared_ptr<const json::Object> spec = health::currentLocaleHealthSpec();
+    const std::shared_ptr<const json::Object> spec = model::currentLocaleHealthSpec();
     if (spec == nullptr) {
         return reply.internalFailure();
     }
@@ -156,7 +156,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.requestUri = getHTTPCommand()->getRequestURI();
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();
-    const health::OperationReader operations = support::childValueReader(*this);
+    const model::OperationReader operations = support::childValueReader(*this);
     r.operations = &operations;
     // 6. The common members, then the type's own.
     const json::String* type = json::find<json::String>(body, JC::TYPE);
@@ -173,9 +173,9 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         // 8. Nothing to serve.
         return reply.status();
     }
-    health::ElementUri element;
-    if (!health::checkElementUri(uri->Value(), r.serverId,
-                                 isServerType(r.type) ? std::string() : r.controllerText, element)) {
+    model::ElementUri element;
+    if (!model::checkElementUri(uri->Value(), r.serverId,
+                                isServerType(r.type) ? std::string() : r.controllerText, element)) {
         return reply.schemaValidationError();
     }
     r.uri = element.uri;
@@ -195,14 +195,14 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
             return getConnectorHealthStatus(r, response);
         }
         if (r.type == JC::TYPE_CONTROLLER) {
-            health::TableDriveRecords drives(r);
-            return health::controllerHealthStatus(r, drives, response);
+            model::TableDriveRecords drives(r);
+            return model::controllerHealthStatus(r, drives, response);
         }
         if (r.type == JC::TYPE_DRIVEGROUP) {
-            return health::driveGroupHealthStatus(r, id, response);
+            return model::driveGroupHealthStatus(r, id, response);
         }
         if (r.type == JC::TYPE_PHYSICALDEVICE) {
-            return health::physicalDeviceHealthStatus(r, id, response);
+            return model::physicalDeviceHealthStatus(r, id, response);
         }
         if (r.type == JC::TYPE_SERVER) {
             return getServerHealthStatus(r, flag, response);

@@ -45,7 +45,7 @@ private:
 
     // One element's health request: the path's values, the checked body
     // values and what every serving function reads.
-    using Request = health::HealthRequest;
+    using Request = model::HealthRequest;
 
     Status getHealth(const RequestTarget& params, const json::Object& request, json::Object& response);
 
@@ -70,12 +70,12 @@ private:
     // health is not OPTIMAL, and the state text of the last of them. Throws
     // utils::PluginException when the member-drive list cannot be read.
     void getAffectedPdsUriList(const Request& r, const std::string& drivePart, std::string& stateText,
-                               std::vector<health::AffectedElement>& drives) const;
+                               std::vector<model::AffectedElement>& drives) const;
 
     // A failed controller command: 500 with the code and description of its status.
     static Status commandFailure(support::Reply& reply, const Request& r, int status)
     {
-        return health::commandFailure(reply, r, status);
+        return model::healthCommandFailure(reply, r, status);
     }
 };
 

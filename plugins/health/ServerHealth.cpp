@@ -104,8 +104,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const
         const Request controller =
             controllerRequest(r, index, r.uri + "/controllers/" + std::to_string(index));
         support::answerElement(result, [&] {
-            health::TableDriveRecords drives(controller);
-            return health::controllerHealthStatus(controller, drives, result);
+            model::TableDriveRecords drives(controller);
+            return model::controllerHealthStatus(controller, drives, result);
         });
         const std::string state = stateOf(result);
         counts.critical += state == JC::HEALTH_CRITICAL ? 1 : 0;
@@ -135,8 +135,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus
         const std::string uri = prefix + "/servers/" + r.serverId + "/controllers/" + std::to_string(index);
         const Request controller = controllerRequest(r, index, uri);
         support::answerElement(result, [&] {
-            health::TableDriveRecords drives(controller);
-            return health::controllerHealthStatus(controller, drives, result);
+            model::TableDriveRecords drives(controller);
+            return model::controllerHealthStatus(controller, drives, result);
         });
         const std::string state = stateOf(result);
         if (state == JC::HEALTH_CRITICAL) {

@@ -40,16 +40,16 @@ bool isSscd(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::
 
 } // namespace
 
-bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin, const steps::HandlerTarget& list,
+bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin, const model::HandlerTarget& list,
                                      const std::string& controllerText, std::uint32_t controllerId,
-                                     std::uint8_t targetId, const vdrive::VirtualDriveReads& reads,
+                                     std::uint8_t targetId, const model::VirtualDriveReads& reads,
                                      vdrive::SharedConfiguration& shared, json::Object& answer)
 {
     // The drive's GET checks its server id before anything else.
     if (list.serverId.empty()) {
         return false;
     }
-    steps::HandlerTarget target = list;
+    model::HandlerTarget target = list;
     target.uri = utils::Preferences::get_instance()->get_uri_prefix() +
                  support::childPath({"servers", list.serverId, "controllers", controllerText, "virtualdrives",
                                      std::to_string(targetId)});
@@ -74,7 +74,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 2-4. No server check: an empty server matches no controller.
     const std::string controllerText = params.controller().text();
     target.serverId = params.serverId();
@@ -85,8 +85,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         return reply.status();
     }
     std::uint8_t targetId = 0;
-    const bool namesTarget = steps::targetIdOf(driveId, targetId);
-    target.table = steps::commandTable(reply);
+    const bool namesTarget = model::targetIdOf(driveId, targetId);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
@@ -96,7 +96,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         return HTTP::HTTP_SUCCESS_OK;
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
 
     // 5-8. An SSD-cache drive lists the drives it caches, a cached drive
     // the SSD-cache drives; any other drive answers an empty object.
@@ -106,10 +106,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
     }
     std::vector<std::uint8_t> listed;
     const int status =
-        vdrive::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, listed);
+        model::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, listed);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     json::Array values;
     // The associated drives as their own GET answers them, with the

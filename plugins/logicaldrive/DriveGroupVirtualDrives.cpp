@@ -34,10 +34,10 @@ using HTTP = http::HTTPCommand;
 using Bytes = std::vector<std::uint8_t>;
 
 // The "logicalDriveInfo" of the scan's group whose "displayValue" is `groupId`.
-bool groupDrives(const json::Object& scan, const drivegroup::DriveGroupNumbering& numbering,
+bool groupDrives(const json::Object& scan, const model::DriveGroupNumbering& numbering,
                  const std::string& groupId, json::Array& drives)
 {
-    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(groupId);
+    const model::DriveGroupNumbering::Group* named = numbering.named(groupId);
     if (named == nullptr || named->position >= numbering.size()) {
         return false;
     }
@@ -48,17 +48,17 @@ bool groupDrives(const json::Object& scan, const drivegroup::DriveGroupNumbering
 
 // The controller's array scan as its GET answers it on the path of this
 // server and controller; a document without groups when the scan failed.
-std::shared_ptr<const json::Object> arrayScan(const steps::HandlerTarget& target, const PathId& controller)
+std::shared_ptr<const json::Object> arrayScan(const model::HandlerTarget& target, const PathId& controller)
 {
     json::Object failure;
     support::Reply reply(failure);
     const std::string path =
         support::childPath({"servers", target.serverId, "controller", controller.text(), "arrayhelper"});
     try {
-        if (ArrayHelperCache::Document scan =
-                scanArrays({target.serverId, controller, target.session,
-                            utils::Preferences::get_instance()->get_uri_prefix() + path},
-                           reply)) {
+        if (model::ArrayHelperCache::Document scan =
+                model::scanArrays({target.serverId, controller, target.session,
+                                   utils::Preferences::get_instance()->get_uri_prefix() + path},
+                                  reply)) {
             return scan;
         }
     } catch (...) {
@@ -74,19 +74,19 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
                                                                           json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    const steps::HandlerTarget start = steps::start(*getHTTPCommand());
+    const model::HandlerTarget start = model::start(*getHTTPCommand());
     return driveGroupVirtualDrives(
         *this, {start.uri, start.session, params.serverId(), params.controller(), params.driveGroup().text()},
         response);
 }
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const BasePlugin& plugin,
-                                                                       const vdrive::GroupListTarget& list,
+                                                                       const model::GroupListTarget& list,
                                                                        json::Object& response)
 {
     // 1-2.
     support::Reply reply(response);
-    steps::HandlerTarget target;
+    model::HandlerTarget target;
     target.uri = list.uri;
     target.session = list.session;
     response[JC::VALUE_S] = json::Array();
@@ -100,7 +100,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
         !support::readControllerId(list.controller, reply, controllerId)) {
         return reply.status();
     }
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
@@ -110,7 +110,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     // 7-9. The scan lists native and foreign groups alike; a failed scan
     // lists no group.
     const std::shared_ptr<const json::Object> scan = arrayScan(target, list.controller);
-    const drivegroup::DriveGroupNumbering groups(*scan);
+    const model::DriveGroupNumbering groups(*scan);
     json::Array entries;
     if (!groupDrives(*scan, groups, groupText, entries)) {
         throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
@@ -119,12 +119,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     // 10-11.
     reply.success();
     response[JC::COUNT] = json::Number(static_cast<double>(entries.Size()));
-    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
     Bytes ctrlInfo;
     int status = reads.controllerInfo(ctrlInfo);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const auto maxLds = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kMaxLDs);
 
@@ -164,7 +164,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
                                    foreign ? "error:  Foreign LD not found" : "error:  LD not found");
             return reply.elementNotFoundAtServerError(target.uri);
         }
-        ListEntry drive(selfUri, JC::TYPE_VIRTUALDRIVE);
+        model::ListEntry drive(selfUri, JC::TYPE_VIRTUALDRIVE);
         json::Object& properties = drive.member(JC::PROPERTIES);
         json::Object& uris = drive.member(JC::URIS);
         const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),

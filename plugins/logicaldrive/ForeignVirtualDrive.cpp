@@ -27,25 +27,25 @@ const char* const LOGICAL_DRIVE = "Logical Drive";
 } // namespace
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
-    const BasePlugin& plugin, const steps::HandlerTarget& target, const std::string& controllerText,
+    const BasePlugin& plugin, const model::HandlerTarget& target, const std::string& controllerText,
     std::uint32_t controllerId, std::uint32_t driveId, support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
     std::uint8_t targetId = 0;
-    if (!steps::targetIdOf(driveId, targetId)) {
+    if (!model::targetIdOf(driveId, targetId)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
 
     // The configuration as it would be after the import, read as the
     // foreign drive group's list of virtual drives reads it.
-    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
     const int status = vdrive::readForeignConfiguration(table, controllerId, generation, target.serverId,
                                                         target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
-        return steps::commandFailureBadRequest(reply, target, status);
+        return model::commandFailureBadRequest(reply, target, status);
     }
 
     // The drive must stand in a foreign drive group: with nothing foreign the
@@ -57,9 +57,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const std::shared_ptr<const json::Object> scan =
-        drivegroup::currentArrayHelper(target.serverId, controllerText, target.session);
-    const drivegroup::DriveGroupNumbering groups(*scan);
-    const drivegroup::DriveGroupNumbering::Group* group =
+        model::currentArrayHelper(target.serverId, controllerText, target.session);
+    const model::DriveGroupNumbering groups(*scan);
+    const model::DriveGroupNumbering::Group* group =
         groups.holding(view.logicalDrive(index).span(0).arrayRef);
     if (group == nullptr || !group->foreign) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);

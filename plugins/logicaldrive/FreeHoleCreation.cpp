@@ -29,20 +29,18 @@ namespace plugins {
 
 namespace {
 
-using namespace drivegroup;
-
 const char* const NAME_TOO_LONG = "Character length exceeds allowed limit of 15";
 
 // Step 5 with the free space parsed, never run as given: the drive-group
 // number behind it; false when the free space is not one of this controller's.
-bool driveGroupNumberOf(const std::string& session, const health::OperationReader& operations,
+bool driveGroupNumberOf(const std::string& session, const model::OperationReader& operations,
                         const std::string& freeSpaceUri, std::uint32_t controllerId, std::uint32_t& number)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    freeholes::FreeSpaceReference space;
-    return freeholes::parseFreeSpaceUri(freeSpaceUri, prefix, space) && space.controllerId == controllerId &&
-           freeholes::driveGroupDisplayId(steps::localServerId(), controllerId, session, operations, space,
-                                          number);
+    model::FreeSpaceReference space;
+    return model::parseFreeSpaceUri(freeSpaceUri, prefix, space) && space.controllerId == controllerId &&
+           model::driveGroupDisplayId(model::localServerId(), controllerId, session, operations, space,
+                                      number);
 }
 
 } // namespace
@@ -54,9 +52,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 2-5.
-    const json::UnknownElement* element = freeholes::firstElementNaming(request, "freeSpace");
+    const json::UnknownElement* element = model::firstElementNaming(request, "freeSpace");
     if (element == nullptr) {
         return reply.invalidInput();
     }
@@ -71,20 +69,20 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     }
     // 6-7. A new drive's member of another kind or out of range refuses the
     // element before anything is read from the controller.
-    if (!freeholes::holeDrivesKeepTheirKinds(*element)) {
+    if (!model::holeDrivesKeepTheirKinds(*element)) {
         utils::formatted_log_t(utils::WARNING,
                                "Error. A member of a new virtual drive is of another kind or out of range");
         return reply.invalidInput();
     }
-    std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
-    target.serverId = steps::localServerId();
-    target.table = steps::commandTable(reply);
+    std::vector<model::VirtualDriveSpec> drives = model::readHoleDrives(*element);
+    target.serverId = model::localServerId();
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
     const auto controller = static_cast<std::uint16_t>(controllerId);
-    const ControllerReads reads(table, controller, target.serverId, target.session);
+    const model::ControllerReads reads(table, controller, target.serverId, target.session);
 
     // From the configuration read to the answer of the add, one request per controller.
     support::ControllerConfigLock lock(target.serverId, controllerId);
@@ -100,7 +98,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
                                             target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::WARNING, "Error. Getting Configuration Data from Repository");
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const support::ConfigDataView config = present.configuration();
     // 10.
@@ -110,31 +108,31 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
         return reply.maximumLogicalDrivesPresent();
     }
     // 11-14. The group's own array records in the configuration's form, then the new drives.
-    const freeholes::ScannedDriveGroup group = freeholes::scannedDriveGroup(
+    const model::ScannedDriveGroup group = model::scannedDriveGroup(
         target.serverId, params.controller().text(), target.session, driveGroupNumber);
     if (group.arrayRefs.empty()) {
         return reply.invalidInput();
     }
-    freeholes::FreeHoleRules rules;
+    model::FreeHoleRules rules;
     rules.levelFromScanText = true;
-    rules.formula = BlockFormula::FreeHole;
+    rules.formula = model::BlockFormula::FreeHole;
     rules.policies.emptyDiskCacheIsUnchanged = true;
     rules.policies.defaultStripeWithoutUnit = false;
-    freeholes::FreeHoleRecords records = freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
+    model::FreeHoleRecords records = model::buildFreeHoleRecords(reads, config, group, drives, rules);
     switch (records.outcome) {
-    case freeholes::FreeHoleOutcome::Built:
+    case model::FreeHoleOutcome::Built:
         break;
-    case freeholes::FreeHoleOutcome::Refused:
+    case model::FreeHoleOutcome::Refused:
         if (records.refusal == NAME_TOO_LONG) {
             throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, NAME_TOO_LONG);
         }
         utils::formatted_log_t(utils::WARNING, "%1%") % records.refusal;
         return reply.invalidInput();
-    case freeholes::FreeHoleOutcome::NoVirtualDrive:
-    case freeholes::FreeHoleOutcome::NoArray:
+    case model::FreeHoleOutcome::NoVirtualDrive:
+    case model::FreeHoleOutcome::NoArray:
         return reply.invalidInput();
-    case freeholes::FreeHoleOutcome::NoHole:
-    case freeholes::FreeHoleOutcome::TooLarge:
+    case model::FreeHoleOutcome::NoHole:
+    case model::FreeHoleOutcome::TooLarge:
         return reply.noRoomForLogicalDrives();
     }
     std::vector<std::uint8_t>& buffer = records.buffer;
@@ -144,7 +142,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     // 15.
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     return reply.success();
 }

@@ -24,19 +24,19 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 2. Decimal digits within a controller index and 32 bits; anything
     // else names no drive group, answered before anything is read as one
     // the scan does not have.
     const PathId& driveGroup = params.driveGroup();
     if (!params.controller().inRange() || !driveGroup.inRange()) {
-        freeholes::refuseDriveGroup();
+        model::refuseDriveGroup();
     }
     const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
     const std::uint32_t driveGroupId = driveGroup.value();
-    target.serverId = steps::localServerId();
+    target.serverId = model::localServerId();
     // 3.
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
@@ -49,31 +49,31 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
         return reply.configurationReadFailed(status);
     }
     // 5-7.
-    const freeholes::ScannedDriveGroup group = freeholes::scannedDriveGroup(
-        target.serverId, params.controller().text(), target.session, driveGroupId);
+    const model::ScannedDriveGroup group =
+        model::scannedDriveGroup(target.serverId, params.controller().text(), target.session, driveGroupId);
     // 8. The holes of the group's last array.
-    RaidUtility holes;
+    model::RaidUtility holes;
     for (std::uint16_t ref : group.arrayRefs) {
         holes.setExistingArrayInfo(ref, config.configuration());
     }
     utils::formatted_log_t(utils::ERROR, "After Calling Ex ArayInfo");
     // 9.
-    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
     std::vector<std::uint8_t> ctrlInfo;
     if (reads.controllerInfo(ctrlInfo) != 0) {
         utils::formatted_log_t(utils::ERROR, "Error. Fetching Controller Details");
         return reply.controllerDetailsUnreadable();
     }
     // 10-11.
-    const ArrayExtents* extents = holes.getExistingArrayInfo();
+    const model::ArrayExtents* extents = holes.getExistingArrayInfo();
     json::Array& list = response["driveGroup"];
     if (extents != nullptr) {
         const std::uint32_t blockSize = reads.blockSize(extents->firstDeviceId);
         for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
             const std::uint64_t raw =
                 holes.getFreeHoleSize(h) * group.arrayRefs.size() * std::uint64_t{extents->driveCount};
-            const std::uint64_t usable =
-                RaidUtility::getRaidSpecificFreeSpaceInBlocks(raw, extents->raidLevel(), extents->driveCount);
+            const std::uint64_t usable = model::RaidUtility::getRaidSpecificFreeSpaceInBlocks(
+                raw, extents->raidLevel(), extents->driveCount);
             double value = 0;
             std::string unit;
             utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(usable, value, unit, blockSize);

@@ -37,7 +37,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     json::Array drives;
     // 2-3. A bad controller identifier answers 404 {12, "failure"}.
     const std::string controllerText = params.controller().text();
@@ -49,7 +49,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         return reply.controllerNotFound();
     }
     const auto controllerId = static_cast<std::uint32_t>(params.controller().number());
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
@@ -62,9 +62,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     int status = table.getLogicalDriveList(controllerId, list.data(), server, session);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
-    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
     const std::string generation = reads.generationName();
 
     // 7-8.
@@ -74,10 +74,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);
     }
     const support::ConfigDataView view = config.configuration();
-    const std::string base = steps::withoutQuery(target.uri);
+    const std::string base = model::withoutQuery(target.uri);
     const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
-    const drivegroup::DriveGroupNumbering groups(
-        *drivegroup::currentArrayHelper(target.serverId, controllerText, target.session));
+    const model::DriveGroupNumbering groups(
+        *model::currentArrayHelper(target.serverId, controllerText, target.session));
 
     // 9. Every record of the configuration, in record order.
     for (std::size_t j = 0; j < view.logicalDriveCount(); ++j) {
@@ -87,7 +87,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         Bytes ldInfo(drovex::ldinfo::kSize, 0);
         // A failed read leaves the record zero.
         table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
-        ListEntry element(elementUri, JC::TYPE_VIRTUALDRIVE);
+        model::ListEntry element(elementUri, JC::TYPE_VIRTUALDRIVE);
         json::Object& properties = element.member(JC::PROPERTIES);
         json::Object& uris = element.member(JC::URIS);
         const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()), record, view,

@@ -35,7 +35,7 @@ const std::pair<const char*, unsigned> ALLOWED_OPS[] = {
     {"stopSecureEraseNonSED", 22},
     {"startSecureEraseNonSED", 21},
     {"joinMirror", 16},
-    {"SSCCacheable", LEGACY_SSC_CACHEABLE_BIT},
+    {"SSCCacheable", model::LEGACY_SSC_CACHEABLE_BIT},
 };
 
 json::Number byteOf(const drovex::ConstRecord& r, drovex::Field f)

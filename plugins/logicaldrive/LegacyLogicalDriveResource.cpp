@@ -56,10 +56,10 @@ bool writePolicyCode(const std::string& text, std::uint8_t& code)
 }
 
 // The identifiers of a legacy request, checked; the local server.
-bool legacyTarget(const RequestTarget& params, steps::HandlerTarget& target, support::Reply& reply,
+bool legacyTarget(const RequestTarget& params, model::HandlerTarget& target, support::Reply& reply,
                   support::Reply::Answer badIdentifier, std::uint32_t& controllerId, std::uint32_t& driveId)
 {
-    target.serverId = steps::localServerId();
+    target.serverId = model::localServerId();
     if (!support::serverIdNotEmpty(target.serverId, reply)) {
         return false;
     }
@@ -78,32 +78,32 @@ bool legacyTarget(const RequestTarget& params, steps::HandlerTarget& target, sup
 
 // The first steps of the changing handlers (their rows grant full access
 // only): the identifiers (404), the command table.
-bool legacyChangeTarget(const RequestTarget& params, steps::HandlerTarget& target, support::Reply& reply,
+bool legacyChangeTarget(const RequestTarget& params, model::HandlerTarget& target, support::Reply& reply,
                         std::uint32_t& controllerId, std::uint32_t& driveId)
 {
     if (!legacyTarget(params, target, reply, &support::Reply::schemaValidationErrorNotFound, controllerId,
                       driveId)) {
         return false;
     }
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     return target.table != nullptr;
 }
 
 // Slot 101 into a zero-filled record; a failure answers as step 9 does, and
 // so does an id above 255, which names no virtual drive.
-bool readDriveInfo(const steps::HandlerTarget& target, std::uint32_t controllerId, std::uint32_t driveId,
+bool readDriveInfo(const model::HandlerTarget& target, std::uint32_t controllerId, std::uint32_t driveId,
                    Bytes& ldInfo, support::Reply& reply)
 {
     ldInfo.assign(drovex::ldinfo::kSize, 0);
     std::uint8_t targetId = 0;
     const int status =
-        steps::targetIdOf(driveId, targetId)
+        model::targetIdOf(driveId, targetId)
             ? target.table->getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
                                                 target.serverId.c_str(), target.session.c_str())
-            : steps::ELEMENT_NOT_FOUND_STATUS;
+            : model::ELEMENT_NOT_FOUND_STATUS;
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        steps::commandFailure(reply, target, status);
+        model::commandFailure(reply, target, status);
         return false;
     }
     return true;
@@ -111,13 +111,13 @@ bool readDriveInfo(const steps::HandlerTarget& target, std::uint32_t controllerI
 
 // "associatedVirtualDrives" of an SSD-cache drive: the controller's SSD-cache
 // drives with their size and state, from the records documentStatus read.
-json::Array cacheDrives(vdrive::LegacyDriveReads& records)
+json::Array cacheDrives(model::LegacyDriveReads& records)
 {
     std::vector<std::uint8_t> targetIds;
     records.controller().sscdTargetIds(targetIds);
     json::Array drives;
     for (const std::uint8_t targetId : targetIds) {
-        const KeptRecord& kept = records.driveInfo(targetId);
+        const model::KeptRecord& kept = records.driveInfo(targetId);
         const drovex::ConstRecord info(kept.bytes.data(), kept.bytes.size());
         double value = 0;
         std::string unit;
@@ -142,7 +142,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     // 1-4.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
     if (!legacyTarget(params, target, reply, &support::Reply::schemaValidationErrorWithOk, controllerId,
@@ -157,22 +157,22 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
 
     // 6-7. An id above 255 names no virtual drive.
     std::uint8_t targetId = 0;
-    vdrive::LegacyDriveReads records(*target.table, controllerId, target.serverId, target.session);
+    model::LegacyDriveReads records(*target.table, controllerId, target.serverId, target.session);
     support::ConfigDataView config(nullptr, 0);
-    int status = steps::targetIdOf(driveId, targetId) ? records.driveInfo(targetId).status
-                                                      : steps::ELEMENT_NOT_FOUND_STATUS;
+    int status = model::targetIdOf(driveId, targetId) ? records.driveInfo(targetId).status
+                                                      : model::ELEMENT_NOT_FOUND_STATUS;
     if (status == 0) {
         status = records.configuration(config);
     }
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
-    const KeptRecord& kept = records.driveInfo(targetId);
+    const model::KeptRecord& kept = records.driveInfo(targetId);
     const drovex::ConstRecord info(kept.bytes.data(), kept.bytes.size());
 
     // 8-9. The block size of the member drives gives the size its unit.
-    const vdrive::VirtualDriveReads& reads = records.controller();
+    const model::VirtualDriveReads& reads = records.controller();
     const vdrive::PertainingDrives members = vdrive::pertainingDrives(
         config, targetId, [&reads](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
             reads.memberDrive(deviceId, blockSize, foreign);
@@ -184,7 +184,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     status = records.cacheMemberStatus(targetId);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     int controllerStatus = 0;
     const Bytes& ctrlInfo = reads.keptControllerInfo(controllerStatus);
@@ -218,7 +218,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     // 14-15.
     if (controllerStatus != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % controllerStatus;
-        return steps::commandFailure(reply, target, controllerStatus);
+        return model::commandFailure(reply, target, controllerStatus);
     }
     const char* type = controller.flag(drovex::ctrlinfo::kFeatureFlagsHvnLine) ? JC::NORMAL
                        : info.get(drovex::configdata::kLdIsSscd) == 0          ? "TYPE_NORMAL"
@@ -234,7 +234,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
     // 1-6.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
     if (!legacyChangeTarget(params, target, reply, controllerId, driveId)) {
@@ -279,7 +279,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
                                                        target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     response["uri"] = legacyUris(target.uri, utils::Preferences::get_instance()->get_uri_prefix());
     return reply.success();
@@ -292,7 +292,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
     // 1-4.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
     if (!legacyChangeTarget(params, target, reply, controllerId, driveId)) {
@@ -308,12 +308,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
     }
 
     // 6. A drive that could not be checked counts as the operating system's.
-    const OperatingSystemDriveCheck check(table, controllerId, target.serverId, target.session);
-    const OperatingSystemDriveCheck::Result os = check.virtualDrive(static_cast<std::uint16_t>(driveId));
-    if (os != OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
+    const model::OperatingSystemDriveCheck check(table, controllerId, target.serverId, target.session);
+    const model::OperatingSystemDriveCheck::Result os =
+        check.virtualDrive(static_cast<std::uint16_t>(driveId));
+    if (os != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
         utils::formatted_log_t(utils::ERROR, "logical drive %1% not deleted: %2%") % driveId %
-            (os == OperatingSystemDriveCheck::UNCHECKED ? "its operating-system partitions could not be read"
-                                                        : "it holds the operating system");
+            (os == model::OperatingSystemDriveCheck::UNCHECKED
+                 ? "its operating-system partitions could not be read"
+                 : "it holds the operating system");
         return reply.operationRefusedForElementWithOk("DELETE");
     }
 
@@ -322,7 +324,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
         table.deleteLogicalDrive(controllerId, targetId, 0, target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     return reply.success();
 }

@@ -27,7 +27,7 @@ using JC = constants::JsonConstants;
 
 // The controller identifier checked (404), the command table, the target ids
 // of the controller's logical-drive list (a failure answers as step 9 does).
-bool listedDrives(const PathId& controller, steps::HandlerTarget& target, support::Reply& reply,
+bool listedDrives(const PathId& controller, model::HandlerTarget& target, support::Reply& reply,
                   std::vector<std::uint8_t>& targets)
 {
     std::uint16_t controllerId = 0;
@@ -35,15 +35,15 @@ bool listedDrives(const PathId& controller, steps::HandlerTarget& target, suppor
         !support::readControllerId(controller, reply, controllerId)) {
         return false;
     }
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return false;
     }
-    const int status = vdrive::readLogicalDriveTargets(*target.table, controllerId, target.serverId,
-                                                       target.session, targets);
+    const int status =
+        model::readLogicalDriveTargets(*target.table, controllerId, target.serverId, target.session, targets);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        steps::commandFailure(reply, target, status);
+        model::commandFailure(reply, target, status);
         return false;
     }
     return true;
@@ -58,9 +58,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const RequestT
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 2-4.
-    target.serverId = steps::localServerId();
+    target.serverId = model::localServerId();
     const std::string controllerText = params.controller().text();
     std::vector<std::uint8_t> targets;
     if (!listedDrives(params.controller(), target, reply, targets)) {
@@ -93,7 +93,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Reque
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 2.
     const std::string controllerText = params.controller().text();
     target.serverId = params.serverId();
@@ -105,7 +105,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Reque
     // 4. Each drive as its own GET answers it, with the controller's
     // configuration read once for all of them.
     const std::uint32_t controllerId = params.controller().value();
-    const vdrive::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
     vdrive::SharedConfiguration shared;
     json::Array drives;
     for (const std::uint8_t targetId : targets) {

@@ -41,7 +41,7 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
 }
 
 void LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& document, json::Object& links,
-                                              const vdrive::VirtualDriveReads& reads,
+                                              const model::VirtualDriveReads& reads,
                                               const vdrive::DriveRecords& drive,
                                               const vdrive::DocumentPlace& place) const
 {
@@ -49,7 +49,7 @@ void LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& document, json::Obje
 }
 
 void LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document,
-                                              json::Object& links, const vdrive::VirtualDriveReads& reads,
+                                              json::Object& links, const model::VirtualDriveReads& reads,
                                               const vdrive::DriveRecords& drive,
                                               const vdrive::DocumentPlace& place)
 {

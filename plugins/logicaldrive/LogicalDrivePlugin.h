@@ -59,12 +59,12 @@ public:
     // The document and links of one virtual drive (VirtualDriveDocument.h),
     // its health asked of the health resource in process.
     void fillVirtualDriveInfo(json::Object& document, json::Object& links,
-                              const vdrive::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
+                              const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
                               const vdrive::DocumentPlace& place) const;
     // The same with the health asked from `plugin`'s request.
     static void fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document, json::Object& links,
-                                     const vdrive::VirtualDriveReads& reads,
-                                     const vdrive::DriveRecords& drive, const vdrive::DocumentPlace& place);
+                                     const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
+                                     const vdrive::DocumentPlace& place);
     // The health resource asked in process from `plugin`'s request.
     static vdrive::HealthRequest healthRequest(const BasePlugin& plugin);
 
@@ -72,7 +72,7 @@ public:
     // (DriveGroupVirtualDrives.cpp); the documents' in-process requests are
     // made from `plugin`'s request.
     static http::HTTPCommand::HTTPStatus_ driveGroupVirtualDrives(const BasePlugin& plugin,
-                                                                  const vdrive::GroupListTarget& list,
+                                                                  const model::GroupListTarget& list,
                                                                   json::Object& response);
 
     // Virtual drive `targetId` of a list of the request of `list` (its
@@ -80,9 +80,9 @@ public:
     // into `answer`; false when that GET would answer another status than
     // 200. The drive's in-process requests are made from `plugin`'s request,
     // the controller's configuration taken from `shared` (AssociatedDrives.cpp).
-    static bool listedDrive(const BasePlugin& plugin, const steps::HandlerTarget& list,
+    static bool listedDrive(const BasePlugin& plugin, const model::HandlerTarget& list,
                             const std::string& controllerText, std::uint32_t controllerId,
-                            std::uint8_t targetId, const vdrive::VirtualDriveReads& reads,
+                            std::uint8_t targetId, const model::VirtualDriveReads& reads,
                             vdrive::SharedConfiguration& shared, json::Object& answer);
 
 private:
@@ -97,20 +97,20 @@ private:
     // The GET of virtual drive `driveId` from its record on: its answer in
     // `reply` and `response`, with the controller's configuration of `shared`,
     // its in-process requests made from `plugin`'s request (VirtualDriveResource.cpp).
-    static Status answerVirtualDrive(const BasePlugin& plugin, const steps::HandlerTarget& target,
+    static Status answerVirtualDrive(const BasePlugin& plugin, const model::HandlerTarget& target,
                                      const std::string& controllerText, std::uint32_t controllerId,
-                                     std::uint32_t driveId, const vdrive::VirtualDriveReads& reads,
+                                     std::uint32_t driveId, const model::VirtualDriveReads& reads,
                                      vdrive::SharedConfiguration& shared, support::Reply& reply,
                                      json::Object& response);
     // The "value" of one virtual drive's GET: its self link `uri` (the
     // request URI), its document and its links (VirtualDriveResource.cpp).
     static json::Object virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
-                                          const vdrive::VirtualDriveReads& reads,
+                                          const model::VirtualDriveReads& reads,
                                           const vdrive::DriveRecords& drive, const std::string& generation,
-                                          const drivegroup::DriveGroupNumbering& groups);
+                                          const model::DriveGroupNumbering& groups);
     // The GET of the foreign virtual drive with target id `driveId`, named
     // "f" + the id, from the configuration after import (ForeignVirtualDrive.cpp).
-    static Status answerForeignVirtualDrive(const BasePlugin& plugin, const steps::HandlerTarget& target,
+    static Status answerForeignVirtualDrive(const BasePlugin& plugin, const model::HandlerTarget& target,
                                             const std::string& controllerText, std::uint32_t controllerId,
                                             std::uint32_t driveId, support::Reply& reply,
                                             json::Object& response);

@@ -6,7 +6,7 @@ namespace plugins {
 
 LogicalDrivePluginProxy::LogicalDrivePluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
-    vdrive::setGroupListBuilder(&LogicalDrivePlugin::driveGroupVirtualDrives);
+    model::setGroupListBuilder(&LogicalDrivePlugin::driveGroupVirtualDrives);
 }
 
 LogicalDrivePluginProxy::~LogicalDrivePluginProxy() = default;

@@ -36,7 +36,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 2-4.
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId)) {
         return reply.status();
@@ -51,7 +51,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
         return reply.schemaValidationErrorNotFound();
     }
     // 5.
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
@@ -60,14 +60,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     // 6.
     const std::string generation =
         drive.foreign
-            ? vdrive::VirtualDriveReads(table, controllerId, target.serverId, target.session).generationName()
+            ? model::VirtualDriveReads(table, controllerId, target.serverId, target.session).generationName()
             : std::string();
     support::RepositoryBlock config(table.freeConfigurationData);
     const int status = vdrive::readConfigurationFor(drive, table, controllerId, generation, target.serverId,
                                                     target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
 
     // 7-8. The array of the first span, found by its reference.
@@ -84,15 +84,15 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     // Each member as the drive's own GET answers it, null for a drive that
     // GET has no document of, over the records read once for the list.
     if (record.spanDepth() != 0 && view.findArray(record.span(0).arrayRef, array)) {
-        physicaldisk::DriveRecordMemo memo;
-        const physicaldisk::DriveContext context{table, controllerId, target.serverId, target.session, &memo};
+        model::DriveRecordMemo memo;
+        const model::DriveContext context{table, controllerId, target.serverId, target.session, &memo};
         const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
         for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
             const std::uint16_t deviceId = array.deviceId(slot);
             if (deviceId == EMPTY_SLOT) {
                 continue;
             }
-            if (!physicaldisk::hasDriveDocument(memo.deviceInfo(context, deviceId))) {
+            if (!model::hasDriveDocument(memo.deviceInfo(context, deviceId))) {
                 values.next();
                 continue;
             }
@@ -100,8 +100,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
                 prefix + support::childPath({"servers", target.serverId, "controllers", controllerText,
                                              "physicalDevices", std::to_string(deviceId)});
             values.addObject([&](json::ObjectBuilder& entry) {
-                physicaldisk::buildDriveResource(support::childValueReader(*this), entry, prefix, driveUri,
-                                                 context, deviceId);
+                model::buildDriveResource(support::childValueReader(*this), entry, prefix, driveUri, context,
+                                          deviceId);
             });
         }
     }

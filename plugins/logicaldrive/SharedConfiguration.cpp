@@ -13,7 +13,7 @@ namespace {
 
 // True when a drive of the controller belongs to a foreign configuration;
 // the first one found ends the scan.
-bool holdsForeignDrive(const PhysicalDeviceList& list, const VirtualDriveReads& reads)
+bool holdsForeignDrive(const PhysicalDeviceList& list, const model::VirtualDriveReads& reads)
 {
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
         std::uint32_t blockSize = 0;
@@ -31,7 +31,7 @@ bool holdsForeignDrive(const PhysicalDeviceList& list, const VirtualDriveReads& 
 
 void SharedConfiguration::read(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                                const std::string& serverId, const std::string& session,
-                               const VirtualDriveReads& reads)
+                               const model::VirtualDriveReads& reads)
 {
     if (m_read) {
         return;

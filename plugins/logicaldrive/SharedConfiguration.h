@@ -24,7 +24,7 @@ public:
     // The drive list and its foreign scan, the generation and the
     // configuration, at the first call only.
     void read(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, const std::string& serverId,
-              const std::string& session, const VirtualDriveReads& reads);
+              const std::string& session, const model::VirtualDriveReads& reads);
 
     int listStatus() const { return m_listStatus; }     // 0, or the drive list's failed read
     int configStatus() const { return m_configStatus; } // 0, or the configuration's failed read
@@ -33,10 +33,10 @@ public:
 
     // The numbering of the array-helper document that `make` answers, asked
     // at the first call only.
-    template <class Make> const drivegroup::DriveGroupNumbering& groups(const Make& make)
+    template <class Make> const model::DriveGroupNumbering& groups(const Make& make)
     {
         if (m_groups == nullptr) {
-            m_groups = std::make_unique<drivegroup::DriveGroupNumbering>(*make());
+            m_groups = std::make_unique<model::DriveGroupNumbering>(*make());
         }
         return *m_groups;
     }
@@ -47,7 +47,7 @@ private:
     int m_configStatus = 0;
     std::string m_generation;
     std::unique_ptr<support::RepositoryBlock> m_config;
-    std::unique_ptr<drivegroup::DriveGroupNumbering> m_groups;
+    std::unique_ptr<model::DriveGroupNumbering> m_groups;
 };
 
 } // namespace vdrive

@@ -134,14 +134,14 @@ void writeStripe(json::ObjectBuilder& document, const support::LogicalDriveRecor
 {
     std::uint16_t value = 0;
     std::string unit;
-    VirtualDrivePropertyMapper::getStripeSizeFromCode(r.stripeSizeCode(), value, unit);
+    model::VirtualDrivePropertyMapper::getStripeSizeFromCode(r.stripeSizeCode(), value, unit);
     json::ObjectBuilder stripe = document.AddObject(JC::STRIPE_SIZE);
     stripe.Add(JC::VALUE, json::Number(value));
     stripe.Add(JC::UNIT, json::String(std::move(unit)));
 }
 
 void writeHealth(json::ObjectBuilder& document, const DriveRecords& drive, const DocumentPlace& place,
-                 const VirtualDriveReads& reads, const HealthRequest& health)
+                 const model::VirtualDriveReads& reads, const HealthRequest& health)
 {
     if (drive.record.state() == OPTIMAL) {
         document.AddObject(JC::HEALTH).Add(JC::STATE, json::String(JC::HEALTH_OPTIMAL));
@@ -175,7 +175,7 @@ std::string logicalDriveType(const drovex::ConstRecord& ctrlInfo, int ctrlInfoSt
 namespace {
 
 // 3-6. Identity, RAID level, locality and type; the member drives.
-PertainingDrives writeIdentity(json::ObjectBuilder& document, const VirtualDriveReads& reads,
+PertainingDrives writeIdentity(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
                                const DriveRecords& drive, const DocumentPlace& place,
                                const drovex::ConstRecord& ctrlInfo, int ctrlInfoStatus)
 {
@@ -282,8 +282,8 @@ void writeAccess(json::ObjectBuilder& document, const DriveRecords& drive, bool 
 }
 
 // 22. The SSD cache a drive may be assigned to; whether it is cached.
-bool writeTorvane(json::ObjectBuilder& document, const VirtualDriveReads& reads, const DriveRecords& drive,
-                  const drovex::ConstRecord& ctrlInfo)
+bool writeTorvane(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
+                  const DriveRecords& drive, const drovex::ConstRecord& ctrlInfo)
 {
     const support::LogicalDriveRecordView& r = drive.record;
     const bool cached = reads.isCacheEnabled(drive.targetId);
@@ -301,8 +301,9 @@ bool writeTorvane(json::ObjectBuilder& document, const VirtualDriveReads& reads,
 }
 
 // 24. Patrol read and consistency check schedules, and host exposure.
-void writeSchedules(json::ObjectBuilder& document, const VirtualDriveReads& reads, const DriveRecords& drive,
-                    const DocumentPlace& place, const drovex::ConstRecord& ctrlInfo)
+void writeSchedules(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
+                    const DriveRecords& drive, const DocumentPlace& place,
+                    const drovex::ConstRecord& ctrlInfo)
 {
     bool patrolRead = true;
     bool consistencyCheck = true;
@@ -318,7 +319,7 @@ void writeSchedules(json::ObjectBuilder& document, const VirtualDriveReads& read
 
 } // namespace
 
-bool buildVirtualDriveDocument(json::ObjectBuilder& document, const VirtualDriveReads& reads,
+bool buildVirtualDriveDocument(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
                                const DriveRecords& drive, const DocumentPlace& place,
                                const HealthRequest& health)
 {
@@ -364,7 +365,7 @@ bool buildVirtualDriveDocument(json::ObjectBuilder& document, const VirtualDrive
     return (cached && ctrlInfo.get(drovex::ctrlinfo::kCachedCount) != 0) || r.isSscd() != 0;
 }
 
-void buildVirtualDriveLinks(json::ObjectBuilder& links, const VirtualDriveReads& reads,
+void buildVirtualDriveLinks(json::ObjectBuilder& links, const model::VirtualDriveReads& reads,
                             const DriveRecords& drive, const DocumentPlace& place, bool associated)
 {
     // No resource lists the controllers of one virtual drive: the link names
@@ -372,8 +373,7 @@ void buildVirtualDriveLinks(json::ObjectBuilder& links, const VirtualDriveReads&
     links.Add(JC::CONTROLLERS, json::String(support::joinedText(
                                    {place.uriPrefix, "/servers/", reads.serverId(), "/controllers"})));
     links.Add(JC::PHYSICAL_DEVICES, json::String(support::joinedText({place.selfUri, "/physicalDevices"})));
-    const drivegroup::DriveGroupNumbering::Group* group =
-        place.driveGroups.holding(drive.record.span(0).arrayRef);
+    const model::DriveGroupNumbering::Group* group = place.driveGroups.holding(drive.record.span(0).arrayRef);
     links.Add(JC::DRIVE_GROUP,
               json::String(support::joinedText(
                   {place.uriPrefix, "/servers/", reads.serverId(), "/controllers/",
@@ -390,7 +390,7 @@ void buildVirtualDriveLinks(json::ObjectBuilder& links, const VirtualDriveReads&
     }
 }
 
-void fillVirtualDriveInfo(json::Object& document, json::Object& links, const VirtualDriveReads& reads,
+void fillVirtualDriveInfo(json::Object& document, json::Object& links, const model::VirtualDriveReads& reads,
                           const DriveRecords& drive, const DocumentPlace& place, const HealthRequest& health)
 {
     bool associated = false;

@@ -7,10 +7,10 @@
 // optimal drive's "health" is {"state": "OPTIMAL"}; any other drive's is the
 // health resource's whole answer, asked through `HealthRequest`.
 //
-//     vdrive::VirtualDriveReads reads(table, controllerId, serverId, sessionId);
+//     model::VirtualDriveReads reads(table, controllerId, serverId, sessionId);
 //     vdrive::DriveRecords drive{ldInfo, record, config, false, targetId};
-//     const drivegroup::DriveGroupNumbering groups(
-//         drivegroup::readArrayHelper(serverId, controllerText, session));
+//     const model::DriveGroupNumbering groups(
+//         model::readArrayHelper(serverId, controllerText, session));
 //     vdrive::DocumentPlace place{selfUri, uriPrefix, generation, groups};
 //     vdrive::fillVirtualDriveInfo(properties, uris, reads, drive, place, health);
 
@@ -47,7 +47,7 @@ struct DocumentPlace {
     // The controller's drive groups as the array-helper document numbers
     // them: "driveGroup" links the group with a span on the drive's first
     // array, or, when none has, the number of groups.
-    const drivegroup::DriveGroupNumbering& driveGroups;
+    const model::DriveGroupNumbering& driveGroups;
 };
 
 // Runs the health resource's POST with `request` and gives its whole answer.
@@ -59,17 +59,17 @@ using HealthRequest =
 // utils::PluginException when the controller information cannot be read
 // (its status and text), the SSD-cache drives' list cannot be read, or the
 // drive's RAID level is none the document knows; members given before stay.
-HUBREX_EXPORT bool buildVirtualDriveDocument(json::ObjectBuilder& document, const VirtualDriveReads& reads,
-                                             const DriveRecords& drive, const DocumentPlace& place,
-                                             const HealthRequest& health);
+HUBREX_EXPORT bool buildVirtualDriveDocument(json::ObjectBuilder& document,
+                                             const model::VirtualDriveReads& reads, const DriveRecords& drive,
+                                             const DocumentPlace& place, const HealthRequest& health);
 // Adds the drive's links to `links`; `associated` as the document answered.
-HUBREX_EXPORT void buildVirtualDriveLinks(json::ObjectBuilder& links, const VirtualDriveReads& reads,
+HUBREX_EXPORT void buildVirtualDriveLinks(json::ObjectBuilder& links, const model::VirtualDriveReads& reads,
                                           const DriveRecords& drive, const DocumentPlace& place,
                                           bool associated);
 
 // Both, into `document` and `links`.
 HUBREX_EXPORT void fillVirtualDriveInfo(json::Object& document, json::Object& links,
-                                        const VirtualDriveReads& reads, const DriveRecords& drive,
+                                        const model::VirtualDriveReads& reads, const DriveRecords& drive,
                                         const DocumentPlace& place, const HealthRequest& health);
 
 // The document's type of a drive: "NORMAL" on an HVN-line controller or for

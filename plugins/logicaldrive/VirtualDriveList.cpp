@@ -36,7 +36,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     response[JC::VALUE_S] = json::Array();
     // 2-3.
     const std::string controllerText = params.controller().text();
@@ -45,34 +45,34 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
     const char* server = target.serverId.c_str();
     const char* session = target.session.c_str();
-    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
 
     // 4-7.
     std::vector<std::uint8_t> targets;
     int status =
-        vdrive::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, targets);
+        model::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, targets);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
     status = vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const support::ConfigDataView view = config.configuration();
-    const drivegroup::DriveGroupNumbering groups(
-        *drivegroup::currentArrayHelper(target.serverId, controllerText, target.session));
-    const vdrive::DocumentPlace base{steps::withoutQuery(target.uri),
+    const model::DriveGroupNumbering groups(
+        *model::currentArrayHelper(target.serverId, controllerText, target.session));
+    const vdrive::DocumentPlace base{model::withoutQuery(target.uri),
                                      utils::Preferences::get_instance()->get_uri_prefix(), generation,
                                      groups};
 
@@ -86,7 +86,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
         if (status != 0) {
             config.reset();
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
+            return model::commandFailure(reply, target, status);
         }
         const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
         if (info.flag(drovex::ldinfo::kIsEpd)) {
@@ -101,7 +101,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
         const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
         const vdrive::DocumentPlace place{elementUri, base.uriPrefix, generation, groups};
         values.addObject([&](json::ObjectBuilder& element) {
-            addEntrySelf(element, elementUri, JC::TYPE_VIRTUALDRIVE);
+            model::addEntrySelf(element, elementUri, JC::TYPE_VIRTUALDRIVE);
             bool associated = false;
             {
                 json::ObjectBuilder properties = element.AddObject(JC::PROPERTIES);

@@ -51,7 +51,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
     const std::string& driveText = params.virtualDrive().text();
     std::uint16_t controllerId = 0;
@@ -59,19 +59,19 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
     const bool softwareRaid =
-        ctrlops::MaintenancePredicates(*target.table, controllerId, target.serverId, target.session)
+        model::MaintenancePredicates(*target.table, controllerId, target.serverId, target.session)
             .softwareRaid();
     const auto start = std::chrono::steady_clock::now();
     json::Array operations;
     // Each descriptor as its own GET answers it, under the path of the
     // template values (nothing of the request's query reaches it).
-    const std::unique_ptr<oplists::VirtualDriveOperations> descriptors =
-        oplists::virtualDriveOperations(*this, *getHTTPCommand(), {target.serverId, controllerText});
+    const std::unique_ptr<model::VirtualDriveOperations> descriptors =
+        model::virtualDriveOperations(*this, *getHTTPCommand(), {target.serverId, controllerText});
     for (const Row& row : ROWS) {
         const auto rowStart = std::chrono::steady_clock::now();
         if (!row.softwareRaidToo && softwareRaid) {

@@ -45,7 +45,7 @@ unsigned changeCopy(const json::Object& request, const drovex::MutableRecord& re
         }
         record.setText(drovex::configdata::kLdName, name.value);
     }
-    const VirtualDrivePropertyMapper mapper("BK");
+    const model::VirtualDrivePropertyMapper mapper("BK");
     const support::StrictMember<bool> enableBgi = support::strictBoolean(memberOf(request, "enableBGI"));
     if (named(enableBgi)) {
         ++changes;

@@ -39,7 +39,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     LOG_FUNCTION_ENTRY();
     const auto started = std::chrono::steady_clock::now();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 3-6.
     const std::string controllerText = params.controller().text();
     const std::string& driveText = params.virtualDrive().text();
@@ -53,7 +53,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
         if (!vdrive::parseElementId(driveText, foreign)) {
             return reply.schemaValidationErrorNotFound();
         }
-        target.table = steps::commandTable(reply);
+        target.table = model::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
         }
@@ -66,11 +66,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
         !support::readId32(params.virtualDrive(), reply, driveId)) {
         return reply.status();
     }
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
-    const vdrive::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
     vdrive::SharedConfiguration shared;
     const Status status = answerVirtualDrive(*this, target, controllerText, controllerId, driveId, reads,
                                              shared, reply, response);
@@ -83,13 +83,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
 }
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
-    const BasePlugin& plugin, const steps::HandlerTarget& target, const std::string& controllerText,
-    std::uint32_t controllerId, std::uint32_t driveId, const vdrive::VirtualDriveReads& reads,
+    const BasePlugin& plugin, const model::HandlerTarget& target, const std::string& controllerText,
+    std::uint32_t controllerId, std::uint32_t driveId, const model::VirtualDriveReads& reads,
     vdrive::SharedConfiguration& shared, support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
     std::uint8_t targetId = 0;
-    const bool namesTarget = steps::targetIdOf(driveId, targetId);
+    const bool namesTarget = model::targetIdOf(driveId, targetId);
 
     // 7-8. A failed read leaves the record zero and the drive is looked for
     // all the same; an id above 255 names no virtual drive and reads nothing.
@@ -107,11 +107,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     shared.read(table, controllerId, target.serverId, target.session, reads);
     if (shared.listStatus() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % shared.listStatus();
-        return steps::commandFailure(reply, target, shared.listStatus());
+        return model::commandFailure(reply, target, shared.listStatus());
     }
     if (shared.configStatus() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % shared.configStatus();
-        return steps::commandFailureBadRequest(reply, target, shared.configStatus());
+        return model::commandFailureBadRequest(reply, target, shared.configStatus());
     }
 
     // 13-14.
@@ -122,8 +122,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     }
 
     // 15. The links and the health request are built on the URI without its query.
-    const drivegroup::DriveGroupNumbering& groups = shared.groups(
-        [&] { return drivegroup::currentArrayHelper(target.serverId, controllerText, target.session); });
+    const model::DriveGroupNumbering& groups = shared.groups(
+        [&] { return model::currentArrayHelper(target.serverId, controllerText, target.session); });
     const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
     const json::Object value =
         virtualDriveValue(plugin, target.uri, reads, drive, shared.generation(), groups);
@@ -135,10 +135,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
 }
 
 json::Object LogicalDrivePlugin::virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
-                                                   const vdrive::VirtualDriveReads& reads,
+                                                   const model::VirtualDriveReads& reads,
                                                    const vdrive::DriveRecords& drive,
                                                    const std::string& generation,
-                                                   const drivegroup::DriveGroupNumbering& groups)
+                                                   const model::DriveGroupNumbering& groups)
 {
     json::Object value;
     json::Object self;
@@ -149,7 +149,7 @@ json::Object LogicalDrivePlugin::virtualDriveValue(const BasePlugin& plugin, con
     json::Object uris;
     fillVirtualDriveInfo(
         plugin, properties, uris, reads, drive,
-        {steps::withoutQuery(uri), utils::Preferences::get_instance()->get_uri_prefix(), generation, groups});
+        {model::withoutQuery(uri), utils::Preferences::get_instance()->get_uri_prefix(), generation, groups});
     value[JC::PROPERTIES] = properties;
     value[JC::URIS] = uris;
     return value;

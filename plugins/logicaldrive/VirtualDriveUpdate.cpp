@@ -21,7 +21,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 2-5.
     std::uint16_t controllerId = 0;
     std::uint32_t driveId = 0;
@@ -31,7 +31,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
         return reply.status();
     }
     // 6.
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
@@ -41,13 +41,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     // controller does not have, nothing sent.
     std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
     std::uint8_t targetId = 0;
-    int status = steps::targetIdOf(driveId, targetId)
+    int status = model::targetIdOf(driveId, targetId)
                      ? table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
                                                  target.serverId.c_str(), target.session.c_str())
-                     : steps::ELEMENT_NOT_FOUND_STATUS;
+                     : model::ELEMENT_NOT_FOUND_STATUS;
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
 
     // 8-14. Nothing is sent when nothing is to change.
@@ -63,7 +63,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
                                               ldInfo.data(), target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     // 17.
     return reply.success();

@@ -11,6 +11,8 @@
 
 namespace plugins {
 
+namespace model {
+
 namespace {
 
 struct KeyOf {
@@ -553,4 +555,5 @@ void AlertArgumentFormatter::appendPropertyChanges(const json::Array& parameters
     texts.Insert(json::String(second.str()));
 }
 
+} // namespace model
 } // namespace plugins

@@ -27,6 +27,8 @@ class KeyValueParser;
 
 namespace plugins {
 
+namespace model {
+
 struct HUBREX_EXPORT AlertArgumentPolicy {
     // Kind 1 (CDB_SENSE) needs at least this many parameters.
     std::size_t cdbSenseMinimumCount;
@@ -102,4 +104,5 @@ private:
     AlertArgumentPolicy m_policy;
 };
 
+} // namespace model
 } // namespace plugins

@@ -8,6 +8,8 @@
 
 namespace plugins {
 
+namespace model {
+
 namespace {
 
 // 1 << (code mod 32): never a shift of 64 or more, never a stripe of 0.
@@ -182,4 +184,5 @@ void writeStorageJson(json::Object& out, const ArrayCapacity& capacity, std::uin
               style.freeBlocksAsUInt64);
 }
 
+} // namespace model
 } // namespace plugins

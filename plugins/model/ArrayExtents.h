@@ -32,6 +32,8 @@ class Object;
 
 namespace plugins {
 
+namespace model {
+
 struct ArrayExtent {
     std::uint64_t start = 0;
     std::uint64_t size = 0;
@@ -110,4 +112,5 @@ struct StorageStyle {
 HUBREX_EXPORT void writeStorageJson(json::Object& out, const ArrayCapacity& capacity, std::uint32_t blockSize,
                                     const StorageStyle& style);
 
+} // namespace model
 } // namespace plugins

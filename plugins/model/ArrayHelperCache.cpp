@@ -8,6 +8,8 @@
 
 namespace plugins {
 
+namespace model {
+
 namespace {
 
 const char* const BK_GENERATION = "BK";
@@ -89,4 +91,5 @@ void ArrayHelperCache::clear()
     m_entries.clear();
 }
 
+} // namespace model
 } // namespace plugins

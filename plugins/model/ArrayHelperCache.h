@@ -22,6 +22,8 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+namespace model {
+
 struct UpdateCounters {
     std::uint64_t configuration = 0;
     std::uint64_t foreign = 0;
@@ -66,4 +68,5 @@ private:
     std::map<std::string, Entry> m_entries;
 };
 
+} // namespace model
 } // namespace plugins

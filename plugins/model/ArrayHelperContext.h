@@ -10,6 +10,8 @@
 
 namespace plugins {
 
+namespace model {
+
 struct ArrayHelperContext {
     const ControllerReads& reads;
     std::string serverText;
@@ -25,4 +27,5 @@ struct ArrayHelperContext {
     }
 };
 
+} // namespace model
 } // namespace plugins

@@ -11,6 +11,8 @@
 
 namespace plugins {
 
+namespace model {
+
 using namespace drovex;
 
 namespace {
@@ -228,7 +230,7 @@ void getParticipatingSparesDrives(const support::ConfigDataView& config, const j
                                   json::Array& spares, const ArrayHelperContext& context)
 {
     LOG_FUNCTION_ENTRY();
-    const drivegroup::DriveGroupNumbering numbering(driveGroupList);
+    const model::DriveGroupNumbering numbering(driveGroupList);
     for (std::size_t i = 0; i < config.spareCount(); ++i) {
         const support::SpareRecordView spare = config.spare(i);
         if (spare.deviceId() == configdata::kEmptyMember) {
@@ -236,7 +238,7 @@ void getParticipatingSparesDrives(const support::ConfigDataView& config, const j
         }
         const DriveFlags drive = readDrive(context, spare.deviceId());
         json::Array driveGroups;
-        for (const drivegroup::DriveGroupNumbering::Group* group : numbering.holdingAny(spare.arrayRefs())) {
+        for (const model::DriveGroupNumbering::Group* group : numbering.holdingAny(spare.arrayRefs())) {
             driveGroups.Insert(json::String("/servers/" + context.serverText + "/controllers/" +
                                             context.controllerText + "/driveGroups/" + group->displayValue));
         }
@@ -290,4 +292,5 @@ void buildArrayHelperDocument(const support::ConfigDataView& config, ArrayHelper
     document["root"] = root;
 }
 
+} // namespace model
 } // namespace plugins

@@ -26,6 +26,8 @@ class Object;
 
 namespace plugins {
 
+namespace model {
+
 enum class ArrayHelperForm { Native, Foreign };
 
 // Group key (the array of the founding logical drive's first span) -> the
@@ -54,4 +56,5 @@ HUBREX_EXPORT void getArrayStorageJson(const support::ConfigDataView& config, js
                                        std::uint16_t arrayRef, std::uint16_t& freeExtents,
                                        const ArrayHelperContext& context);
 
+} // namespace model
 } // namespace plugins

@@ -22,6 +22,8 @@
 
 namespace plugins {
 
+namespace model {
+
 namespace {
 
 const char* const BK_GENERATION = "BK";
@@ -184,4 +186,5 @@ ArrayHelperCache::Document scanArrays(const ArrayScanTarget& target, support::Re
     }
 }
 
+} // namespace model
 } // namespace plugins

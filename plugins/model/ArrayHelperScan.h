@@ -29,6 +29,8 @@
 
 namespace plugins {
 
+namespace model {
+
 struct ArrayScanTarget {
     std::string serverId;     // "{server_id}" as the path has it
     const PathId& controller; // "{controller_id}"
@@ -40,4 +42,5 @@ struct ArrayScanTarget {
 // is answered through `reply`.
 HUBREX_EXPORT ArrayHelperCache::Document scanArrays(const ArrayScanTarget& target, support::Reply& reply);
 
+} // namespace model
 } // namespace plugins

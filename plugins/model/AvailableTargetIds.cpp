@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace plugins {
-namespace gx {
+namespace model {
 
 json::Array availableTargetIds(const drovex::ConstRecord& info, const support::ConfigDataView& config)
 {
@@ -27,5 +27,5 @@ json::Array availableTargetIds(const drovex::ConstRecord& info, const support::C
     return ids;
 }
 
-} // namespace gx
+} // namespace model
 } // namespace plugins

@@ -11,12 +11,12 @@
 #include "hubrex_export.h"
 
 namespace plugins {
-namespace gx {
+namespace model {
 
 // Target ids 0 .. CtrlInfo maximum of logical drives - 1 that no logical
 // drive of the configuration holds, ascending.
 HUBREX_EXPORT json::Array availableTargetIds(const drovex::ConstRecord& ctrlInfo,
                                              const support::ConfigDataView& config);
 
-} // namespace gx
+} // namespace model
 } // namespace plugins

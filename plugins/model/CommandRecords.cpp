@@ -4,6 +4,8 @@
 
 namespace plugins {
 
+namespace model {
+
 const KeptRecord& CommandRecords::read(const CommandTarget& target, ControllerRecord record, Command command,
                                        std::size_t size)
 {
@@ -26,4 +28,5 @@ const KeptRecord& CommandRecords::deviceInfo(const CommandTarget& target, std::u
     });
 }
 
+} // namespace model
 } // namespace plugins

@@ -21,6 +21,8 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+namespace model {
+
 // Whom the reads go to: the command table, the controller, and the server
 // and session of the request.
 struct CommandTarget {
@@ -72,4 +74,5 @@ private:
     KeptRecords<std::uint16_t> m_devices;
 };
 
+} // namespace model
 } // namespace plugins

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 namespace plugins {
-namespace bk {
+namespace model {
 
 namespace {
 
@@ -260,5 +260,5 @@ void buildSettingsProfiles(const drovex::ConstRecord& ctrlInfo, const drovex::Co
     }
 }
 
-} // namespace bk
+} // namespace model
 } // namespace plugins

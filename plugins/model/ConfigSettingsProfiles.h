@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace plugins {
-namespace bk {
+namespace model {
 
 // A write policy as offered: the default name and the allowed names (none:
 // no "allowed" member).
@@ -46,5 +46,5 @@ HUBREX_EXPORT void buildSettingsProfiles(const drovex::ConstRecord& ctrlInfo,
                                          const VirtualDrivePropertyMapper& mapper, bool ygv,
                                          json::Array& settings);
 
-} // namespace bk
+} // namespace model
 } // namespace plugins

@@ -4,6 +4,8 @@
 
 namespace plugins {
 
+namespace model {
+
 std::unique_ptr<KeptConfiguration> KeptConfiguration::read(const _COMMAND_HELPER_INFO& table,
                                                            std::uint32_t controllerId,
                                                            const std::string& serverId,
@@ -23,4 +25,5 @@ ConfigurationRead::ConfigurationRead(const KeptConfiguration* kept, const _COMMA
 {
 }
 
+} // namespace model
 } // namespace plugins

@@ -20,6 +20,8 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+namespace model {
+
 // A configuration as its read left it: the read's status and block.
 struct HUBREX_EXPORT KeptConfiguration {
     explicit KeptConfiguration(support::RepositoryBlock::Release release) : block(release) {}
@@ -49,4 +51,5 @@ private:
     const KeptConfiguration* m_used;
 };
 
+} // namespace model
 } // namespace plugins

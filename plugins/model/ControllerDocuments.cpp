@@ -8,7 +8,7 @@
 #include <map>
 
 namespace plugins {
-namespace controllerdoc {
+namespace model {
 
 namespace {
 
@@ -56,5 +56,5 @@ http::HTTPCommand::HTTPStatus_ buildDocument(const std::string& family, const Ba
     return support::Reply(response).internalFailure();
 }
 
-} // namespace controllerdoc
+} // namespace model
 } // namespace plugins

@@ -8,10 +8,10 @@
 // answerDocument, and a list of controllers builds each entry through
 // buildDocument, both without a request.
 //
-//     controllerdoc::setDocumentBuilder("BK", &ControllerPluginBK::document);
+//     model::setDocumentBuilder("BK", &ControllerPluginBK::document);
 //     ...
 //     json::Object document;
-//     if (controllerdoc::buildDocument(family, *this, target, document) ==
+//     if (model::buildDocument(family, *this, target, document) ==
 //     http::HTTPCommand::HTTP_SUCCESS_OK)
 
 #include "http/HTTPCommand.h"
@@ -27,7 +27,7 @@ namespace plugins {
 
 class BasePlugin;
 
-namespace controllerdoc {
+namespace model {
 
 // The controller whose document is asked for, and the session and URI
 // prefix of the request that asks.
@@ -78,5 +78,5 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ buildDocument(const std::string& fa
                                                            const DocumentTarget& target,
                                                            json::Object& response);
 
-} // namespace controllerdoc
+} // namespace model
 } // namespace plugins

@@ -8,7 +8,7 @@
 #include <utility>
 
 namespace plugins {
-namespace controllerdoc {
+namespace model {
 
 namespace {
 
@@ -78,5 +78,5 @@ http::HTTPCommand::HTTPStatus_ answerFamily(FamilyAnswer answer, const std::stri
                                     [&] { return found->second(plugin, target, request, response); });
 }
 
-} // namespace controllerdoc
+} // namespace model
 } // namespace plugins

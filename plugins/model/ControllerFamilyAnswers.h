@@ -8,12 +8,12 @@
 // document (ControllerDocuments.h), and a caller reaches them by the family's
 // path name ("BK", "ZQ", "GX3", "GX2").
 //
-//     controllerdoc::setFamilyBuilder(controllerdoc::FamilyAnswer::Diagnostic, "BK",
+//     model::setFamilyBuilder(model::FamilyAnswer::Diagnostic, "BK",
 //                                     &ControllerPluginBK::diagnostic);
 //     ...
-//     const controllerdoc::FamilyTarget target = controllerdoc::familyTarget(
+//     const model::FamilyTarget target = model::familyTarget(
 //         *getHTTPCommand(), serverId, params.controller(), familyPath);
-//     return controllerdoc::answerFamily(controllerdoc::FamilyAnswer::Diagnostic, "BK", *this, target,
+//     return model::answerFamily(model::FamilyAnswer::Diagnostic, "BK", *this, target,
 //                                        request, response);
 
 #include "plugins/framework/RequestTarget.h"
@@ -29,7 +29,7 @@ namespace plugins {
 
 class BasePlugin;
 
-namespace controllerdoc {
+namespace model {
 
 enum class FamilyAnswer { Diagnostic, ConfigurationService, FirmwareFlash };
 
@@ -79,5 +79,5 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerFamily(FamilyAnswer answer, const std::string& family, const BasePlugin& plugin,
              const FamilyTarget& target, const json::Object& request, json::Object& response);
 
-} // namespace controllerdoc
+} // namespace model
 } // namespace plugins

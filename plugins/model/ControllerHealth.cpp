@@ -17,7 +17,7 @@
 #include <utility>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -39,9 +39,9 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
     if (!plugins::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
         return;
     }
-    energypack::EnergyPackRecords records;
-    if (energypack::readEnergyPackRecords(*r.table, r.controllerId, r.serverId.c_str(), r.session.c_str(),
-                                          records) != 0) {
+    model::EnergyPackRecords records;
+    if (model::readEnergyPackRecords(*r.table, r.controllerId, r.serverId.c_str(), r.session.c_str(),
+                                     records) != 0) {
         return;
     }
     const Finding finding = energyPackStatusFinding(records.status);
@@ -186,7 +186,7 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     Bytes info(drovex::ctrlinfo::kSize, 0);
     int status = table.getControllerInfo(r.controllerId, info.data(), server, session);
     if (status != 0) {
-        return commandFailure(reply, r, status);
+        return healthCommandFailure(reply, r, status);
     }
     const drovex::ConstRecord ctrlInfo(info.data(), info.size());
     // 2. The controller's own conditions.
@@ -204,18 +204,18 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     // 3. The drives, in list order.
     std::vector<std::uint16_t> deviceIds;
     if ((status = drives.deviceIds(deviceIds)) != 0) {
-        return commandFailure(reply, r, status);
+        return healthCommandFailure(reply, r, status);
     }
     for (const std::uint16_t deviceId : deviceIds) {
         if ((status = addDriveFinding(r, drives, deviceId, r.uri, findings)) != 0) {
-            return commandFailure(reply, r, status);
+            return healthCommandFailure(reply, r, status);
         }
     }
     // 4. The virtual drives, when the controller has any.
     if (ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0) {
         Bytes list(drovex::ldlist::kSize, 0);
         if ((status = table.getLogicalDriveList(r.controllerId, list.data(), server, session)) != 0) {
-            return commandFailure(reply, r, status);
+            return healthCommandFailure(reply, r, status);
         }
         const drovex::ConstRecord lds(list.data(), list.size());
         const std::size_t count =
@@ -225,7 +225,7 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
                 drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize + drovex::ldlist::kTargetId.offset,
                 drovex::ldlist::kTargetId.width));
             if ((status = addVirtualDriveFinding(r, drives, target, r.uri, findings)) != 0) {
-                return commandFailure(reply, r, status);
+                return healthCommandFailure(reply, r, status);
             }
         }
     }
@@ -256,5 +256,5 @@ support::Reply::Status controllerHealthAnswer(const _COMMAND_HELPER_INFO& table,
     return answerQuestion(response, [&] { return controllerHealthStatus(r, drives, response); });
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

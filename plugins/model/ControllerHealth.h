@@ -26,7 +26,7 @@ namespace plugins {
 
 class BasePlugin;
 
-namespace health {
+namespace model {
 
 // Where the drive list, the drive records and the virtual-drive records of
 // the controller come from.
@@ -85,5 +85,5 @@ HUBREX_EXPORT int addDriveFinding(const HealthRequest& r, DriveRecords& drives, 
 HUBREX_EXPORT int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint8_t target,
                                          const std::string& controllerUri, HealthFindings& findings);
 
-} // namespace health
+} // namespace model
 } // namespace plugins

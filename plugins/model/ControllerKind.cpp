@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 namespace {
 constexpr std::size_t kGenerationBufferSize = 5;
@@ -47,5 +47,5 @@ bool isSoftwareRaidController(const DriveContext& context)
         drovex::ConstRecord(record.data(), record.size()).text(drovex::ctrlinfo::kProductName));
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // The generation name of slot 1 ("BK", "GX2", "GX3", "ZQ", "YGV", or "" for
 // a controller it does not know) into `name`; false, `name` unchanged, when
@@ -21,5 +21,5 @@ HUBREX_EXPORT bool controllerGeneration(const DriveContext& context, std::string
 // product names; false when the controller record cannot be read.
 HUBREX_EXPORT bool isSoftwareRaidController(const DriveContext& context);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -9,6 +9,8 @@
 
 namespace plugins {
 
+namespace model {
+
 using namespace drovex;
 
 namespace {
@@ -63,4 +65,5 @@ std::uint32_t ControllerReads::blockSize(std::uint16_t deviceId) const
         ConstRecord(record.data(), record.size()).get(pdinfo::kUserDataBlockSize));
 }
 
+} // namespace model
 } // namespace plugins

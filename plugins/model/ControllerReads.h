@@ -14,6 +14,8 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+namespace model {
+
 class HUBREX_EXPORT ControllerReads {
 public:
     ControllerReads(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, std::string serverId,
@@ -40,4 +42,5 @@ private:
     std::string m_sessionId;
 };
 
+} // namespace model
 } // namespace plugins

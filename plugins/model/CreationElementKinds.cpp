@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 bool creationElementKinds(const json::UnknownElement& element, const CreationKeys& keys, bool spanCounts)
 {
@@ -59,5 +59,5 @@ bool creationElementKinds(const json::UnknownElement& element, const CreationKey
     return support::followsRules(*object, rules);
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -13,7 +13,7 @@
 #include "hubrex_export.h"
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 // True when every member of `element` that the creation reads is of its
 // kind and range (absent members pass); false too when `element` is no
@@ -23,5 +23,5 @@ namespace drivegroup {
 HUBREX_EXPORT bool creationElementKinds(const json::UnknownElement& element, const CreationKeys& keys,
                                         bool spanCounts);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -6,7 +6,7 @@
 #include "utils/Logger.h"
 
 namespace plugins {
-namespace phy {
+namespace model {
 
 namespace pdlist = drovex::pdlist;
 namespace pdinfo = drovex::pdinfo;
@@ -142,5 +142,5 @@ int summariseDevices(const std::vector<PhysicalDeviceList::Entry>& entries, cons
     return 0;
 }
 
-} // namespace phy
+} // namespace model
 } // namespace plugins

@@ -20,7 +20,7 @@
 #include <vector>
 
 namespace plugins {
-namespace phy {
+namespace model {
 
 struct DeviceSummary {
     std::vector<std::uint16_t> disks;
@@ -50,5 +50,5 @@ HUBREX_EXPORT int summariseDevices(const std::vector<PhysicalDeviceList::Entry>&
                                    const DriveRecordRead& readDrive, const BackplaneProbe& holdsDisks,
                                    DeviceSummary& summary);
 
-} // namespace phy
+} // namespace model
 } // namespace plugins

@@ -11,7 +11,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 class DriveRecordMemo;
 
@@ -23,5 +23,5 @@ struct DriveContext {
     DriveRecordMemo* memo = nullptr;
 };
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -26,7 +26,7 @@
 #include <vector>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
@@ -104,7 +104,7 @@ std::uint64_t phyCountOf(const DriveContext& c, std::uint8_t port)
         return 0;
     }
     std::uint64_t count = 0;
-    for (const phy::PhyEntry& entry : c.memo->phys(c)) {
+    for (const model::PhyEntry& entry : c.memo->phys(c)) {
         count += entry.sasPortNumberValid && entry.sasPortNumber == port ? 1 : 0;
     }
     return count;
@@ -445,5 +445,5 @@ void buildDriveLinks(json::ObjectBuilder& links, const std::string& uriPrefix, c
     links.Add("operations", json::String(support::joinedText({driveBase, "/operations"})));
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

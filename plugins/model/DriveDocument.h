@@ -18,7 +18,7 @@
 #include <string>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // The health of a drive that is not in a healthy state, as the health
 // resource answers the question of the drive at `driveUri` (its whole answer).
@@ -45,5 +45,5 @@ struct BlockSizes {
 };
 HUBREX_EXPORT BlockSizes blockSizes(std::uint16_t userDataBlockSize, std::uint8_t emulatedBlockSize);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

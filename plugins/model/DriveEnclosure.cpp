@@ -4,6 +4,7 @@
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveVocabulary.h"
 #include "plugins/model/EnclosureEntries.h"
+#include "plugins/model/EnclosureInventory.h"
 #include "plugins/support/CommandTable.h"
 
 #include "common/JsonConstants.h"
@@ -16,7 +17,7 @@
 #include <utility>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
@@ -143,5 +144,5 @@ void addDriveEnclosure(json::ObjectBuilder& member, const DriveContext& context,
     }
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -20,7 +20,7 @@
 #include <vector>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // What the members of the drives in one enclosure share of it.
 struct EnclosurePart {
@@ -56,5 +56,5 @@ HUBREX_EXPORT void addDriveEnclosure(json::ObjectBuilder& member, const DriveCon
                                      const std::vector<std::uint8_t>& connectors,
                                      const drovex::ConstRecord& controller);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -17,7 +17,7 @@
 #include <limits>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 using namespace drovex;
 
@@ -254,5 +254,5 @@ int readUsedTargetIds(const _COMMAND_HELPER_INFO& table, std::uint16_t controlle
     return 0;
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

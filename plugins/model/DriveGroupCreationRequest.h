@@ -21,10 +21,9 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
+namespace model {
 
 class ControllerReads;
-
-namespace drivegroup {
 
 struct DriveGroupCreationRequest {
     json::Object element; // "newDrivedriveGroup" and its neighbours
@@ -102,5 +101,5 @@ HUBREX_EXPORT int readUsedTargetIds(const _COMMAND_HELPER_INFO& table, std::uint
                                     const std::string& serverId, const std::string& sessionId,
                                     std::vector<std::uint8_t>& ids);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

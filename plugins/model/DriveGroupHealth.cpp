@@ -20,7 +20,7 @@
 #include <vector>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -49,7 +49,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
     support::RepositoryBlock block(table.freeConfigurationData);
     int status = table.getConfigurationData(r.controllerId, block.out(), server, session);
     if (status != 0) {
-        return commandFailure(reply, r, status);
+        return healthCommandFailure(reply, r, status);
     }
     const support::ConfigDataView config = block.configuration();
     // 4-5. The groups of the configuration, and the one that the
@@ -58,9 +58,8 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
     // holds the native ones alone, in the same order.
     const DriveGroupMap groups = groupArrays(config);
     const std::string controller = std::to_string(r.controllerId);
-    const drivegroup::DriveGroupNumbering numbering(
-        drivegroup::readArrayHelper(r.serverId, controller, r.session));
-    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
+    const model::DriveGroupNumbering numbering(model::readArrayHelper(r.serverId, controller, r.session));
+    const model::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
     if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
     }
@@ -83,7 +82,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
                 if (array.extended() || device == drovex::configdata::kEmptyMember) {
                     continue;
                 }
-                return commandFailure(reply, r, status);
+                return healthCommandFailure(reply, r, status);
             }
         }
     }
@@ -96,7 +95,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
                 continue;
             }
             if ((status = addVirtualDriveFinding(r, drives, ld.targetId(), base, findings)) != 0) {
-                return commandFailure(reply, r, status);
+                return healthCommandFailure(reply, r, status);
             }
         }
     }
@@ -123,5 +122,5 @@ json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table, const std
     return answer;
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

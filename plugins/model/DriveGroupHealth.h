@@ -20,7 +20,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace health {
+namespace model {
 
 // A question's "displayId" number as the health resource reads it:
 // truncated toward zero and kept to 16 bits.
@@ -43,5 +43,5 @@ HUBREX_EXPORT json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& ta
                                                   std::uint16_t driveGroupId,
                                                   const OperationReader& operations);
 
-} // namespace health
+} // namespace model
 } // namespace plugins

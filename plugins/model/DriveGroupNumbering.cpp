@@ -5,7 +5,7 @@
 #include <algorithm>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 DriveGroupNumbering::DriveGroupNumbering(const json::Object& arrayHelper)
     : DriveGroupNumbering(support::arrayAt(arrayHelper, "driveGroup"))
@@ -78,5 +78,5 @@ std::size_t DriveGroupNumbering::nativePosition(const Group& group) const
     return native;
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 class HUBREX_EXPORT DriveGroupNumbering {
 public:
@@ -59,5 +59,5 @@ private:
     std::vector<Group> m_groups;
 };
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -9,7 +9,7 @@
 #include <set>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 namespace {
 
@@ -195,5 +195,5 @@ void addDriveGroupProperties(json::ObjectBuilder& p, const json::UnknownElement&
     }
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

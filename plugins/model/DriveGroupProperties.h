@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 // The texts of the array scan's codes, the argument truncated toward zero
 // and taken as 16 bits (codeOf): protection 0 "NONE", 1 "TYPE_1", 2 and 8
@@ -82,5 +82,5 @@ struct DriveGroupFacts {
 HUBREX_EXPORT void addDriveGroupProperties(json::ObjectBuilder& properties, const json::UnknownElement& entry,
                                            const DriveGroupFacts& facts, const DriveGroupStyle& style);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -16,7 +16,7 @@
 #include <limits>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 namespace {
 
@@ -112,5 +112,5 @@ bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits, js
     return false;
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

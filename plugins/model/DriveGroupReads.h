@@ -16,7 +16,7 @@
 #include <string>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 // The answer of GET <prefix>/servers/<server>/controller/<controller>/arrayhelper
 // for session `sessionId`, built by the array scan (ArrayHelperScan.h) as
@@ -58,5 +58,5 @@ HUBREX_EXPORT json::Array driveGroupsOf(const json::Object& scan);
 HUBREX_EXPORT bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits,
                               json::Object& entry);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

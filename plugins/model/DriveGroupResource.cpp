@@ -22,15 +22,15 @@
 #include <vector>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::string& uri,
-                                        const std::string& session, const health::OperationReader& operations,
+                                        const std::string& session, const model::OperationReader& operations,
                                         json::Object& response)
 {
     // 1.
     support::Reply reply(response);
-    steps::HandlerTarget target;
+    model::HandlerTarget target;
     target.uri = uri;
     target.session = session;
     // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
@@ -48,19 +48,19 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
         return reply.status();
     }
     // 5-6.
-    target.table = steps::commandTable(reply);
+    target.table = model::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();
     }
     const bool foreign = driveGroupText[0] == 'f';
 
     // 7-8. The entry named by the drive-group id; the child's status is not looked at.
-    const json::Array groups = drivegroup::driveGroupsOf(
-        drivegroup::readArrayHelper(target.serverId, controllerText, target.session));
-    const drivegroup::DriveGroupNumbering numbering(groups);
-    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
+    const json::Array groups =
+        model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session));
+    const model::DriveGroupNumbering numbering(groups);
+    const model::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
     if (named == nullptr) {
-        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
+        return model::commandFailureBadRequest(reply, target, model::ELEMENT_NOT_FOUND_STATUS);
     }
     const std::size_t position = named->position;
     const json::UnknownElement entry =
@@ -72,13 +72,13 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
     const int status = reads.controllerInfo(ctrlInfo);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1%") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-    drivegroup::DriveGroupFacts facts;
+    model::DriveGroupFacts facts;
     facts.displayId = driveGroupText;
-    facts.encryption = drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
-    facts.isTransportReady = drivegroup::booleanOf(entry, "isTransportReady");
+    facts.encryption = model::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
+    facts.isTransportReady = model::booleanOf(entry, "isTransportReady");
     utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") % support::numberAt(entry, "dataProtection");
 
     // 12. Health: a foreign group is shown optimal; a native one is the
@@ -91,36 +91,36 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
         // A native group's id is its display value: decimal digits.
         const double number = static_cast<double>(params.driveGroup().number());
         facts.health =
-            health::driveGroupHealthAnswer(*target.table, target.serverId, controllerText, target.session,
-                                           target.uri, health::displayIdOf(number), operations);
+            model::driveGroupHealthAnswer(*target.table, target.serverId, controllerText, target.session,
+                                          target.uri, model::displayIdOf(number), operations);
     }
 
     // 11, 13-14. The links are built on the request URI without its query;
     // the configuration service is linked for Brimlok controllers only, and
     // for a foreign group neither it nor free spaces and operations.
     const support::Reply::Status answer = reply.success();
-    drivegroup::DriveGroupLinks links = drivegroup::DriveGroupLinks::Foreign;
+    model::DriveGroupLinks links = model::DriveGroupLinks::Foreign;
     if (!foreign) {
         links = support::generationName(*target.table, controllerId, target.serverId, target.session) == "BK"
-                    ? drivegroup::DriveGroupLinks::NativeWithConfigurationService
-                    : drivegroup::DriveGroupLinks::Native;
+                    ? model::DriveGroupLinks::NativeWithConfigurationService
+                    : model::DriveGroupLinks::Native;
     }
     json::ObjectBuilder answered(response);
     json::ObjectBuilder value = answered.AddObject("value");
     addEntrySelf(value, target.uri, "DRIVE-GROUP");
     {
         json::ObjectBuilder properties = value.AddObject("properties");
-        drivegroup::addDriveGroupProperties(properties, entry, facts, drivegroup::DriveGroupStyle());
+        model::addDriveGroupProperties(properties, entry, facts, model::DriveGroupStyle());
     }
     json::ObjectBuilder uris = value.AddObject("uris");
-    drivegroup::addDriveGroupUris(uris, steps::withoutQuery(target.uri), links);
+    model::addDriveGroupUris(uris, model::withoutQuery(target.uri), links);
     return answer;
 }
 
 http::HTTPCommand::HTTPStatus_
 readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
                        const std::string& driveGroupText, const std::string& sessionId,
-                       const health::OperationReader& operations, json::Object& answer)
+                       const model::OperationReader& operations, json::Object& answer)
 {
     const std::string path =
         "/servers/" + serverId + "/controllers/" + controllerText + "/drivegroups/" + driveGroupText;
@@ -140,5 +140,5 @@ readDriveGroupDocument(const std::string& serverId, const std::string& controlle
     return status;
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -16,14 +16,14 @@
 #include <string>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 // The document for the path values `params`, the request URI `uri` (its
 // "self", without query, and the URI of its failures) and session `session`;
 // its health issues' operations are read through `operations`.
 HUBREX_EXPORT support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::string& uri,
                                                       const std::string& session,
-                                                      const health::OperationReader& operations,
+                                                      const model::OperationReader& operations,
                                                       json::Object& response);
 
 // The answer of GET <prefix>/servers/<server>/controllers/<controller>/drivegroups/<driveGroup>
@@ -31,7 +31,7 @@ HUBREX_EXPORT support::Reply::Status answerDriveGroup(const RequestTarget& param
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
                        const std::string& driveGroupText, const std::string& sessionId,
-                       const health::OperationReader& operations, json::Object& answer);
+                       const model::OperationReader& operations, json::Object& answer);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -5,7 +5,7 @@
 #include <exception>
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 namespace {
 
@@ -45,5 +45,5 @@ http::HTTPCommand::HTTPStatus_ answerGroupList(const BasePlugin& plugin, const G
     return status;
 }
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

@@ -7,10 +7,10 @@
 // may not include: the family hands its builder over when its plugin's proxy
 // is made.
 //
-//     vdrive::setGroupListBuilder(&LogicalDrivePlugin::driveGroupVirtualDrives);
+//     model::setGroupListBuilder(&LogicalDrivePlugin::driveGroupVirtualDrives);
 //     ...
 //     json::Object documents;
-//     const Status status = vdrive::answerGroupList(*this, {uri, session, serverId, params.controller(),
+//     const Status status = model::answerGroupList(*this, {uri, session, serverId, params.controller(),
 //     group},
 //                                                   documents);
 
@@ -27,7 +27,7 @@ namespace plugins {
 
 class BasePlugin;
 
-namespace vdrive {
+namespace model {
 
 // The list asked for, with the path values as the path gives them.
 struct GroupListTarget {
@@ -54,5 +54,5 @@ HUBREX_EXPORT void setGroupListBuilder(GroupListBuilder builder);
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerGroupList(const BasePlugin& plugin, const GroupListTarget& target, json::Object& response);
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

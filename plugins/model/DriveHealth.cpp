@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
@@ -90,7 +90,7 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::u
         const int status = r.table->getPhysicalDeviceInfo(r.controllerId, deviceId, pd.data(),
                                                           r.serverId.c_str(), r.session.c_str());
         if (status != 0) {
-            return commandFailure(reply, r, status);
+            return healthCommandFailure(reply, r, status);
         }
         // 2. Its connector text.
         const std::string connector = physicalDiskConnector(r, pd.data());
@@ -150,5 +150,5 @@ json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::str
     return answer;
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

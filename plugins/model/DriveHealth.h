@@ -22,7 +22,7 @@ namespace plugins {
 
 class BasePlugin;
 
-namespace health {
+namespace model {
 
 // The health of drive `deviceId` of r's controller into `response`; the
 // HTTP status it answers.
@@ -39,5 +39,5 @@ HUBREX_EXPORT json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, 
                                              const std::string& driveUri, std::uint16_t deviceId,
                                              const OperationReader& operations);
 
-} // namespace health
+} // namespace model
 } // namespace plugins

@@ -16,7 +16,7 @@
 #include <array>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 namespace pdinfo = drovex::pdinfo;
 namespace ctrlinfo = drovex::ctrlinfo;
@@ -72,18 +72,18 @@ ConnectorMatches matchingConnectors(const DriveContext& context, DriveRecordMemo
     ConnectorMatches matches;
     if (drive.get(pdinfo::kInterface) == kInterfacePcie) {
         const int laneStatus = memo.laneConnections(context).status;
-        const std::vector<phy::LaneEntry>& entries = memo.lanes(context);
+        const std::vector<model::LaneEntry>& entries = memo.lanes(context);
         entryCount = std::min(entries.size(), kMostEntries);
-        for (const phy::LaneEntry& lane : entries) {
+        for (const model::LaneEntry& lane : entries) {
             if (laneStatus == 0 && lane.linkNumberValid && lane.pcieLinkNumber == port) {
                 matches.add(lane.connectorIndex);
             }
         }
         return matches;
     }
-    const std::vector<phy::PhyEntry>& entries = memo.phys(context);
+    const std::vector<model::PhyEntry>& entries = memo.phys(context);
     entryCount = std::min(entries.size(), kMostEntries);
-    for (const phy::PhyEntry& entry : entries) {
+    for (const model::PhyEntry& entry : entries) {
         if (entry.sasPortNumberValid && entry.sasPortNumber == port) {
             matches.add(entry.connectorIndex);
         }
@@ -261,5 +261,5 @@ DriveAttachment driveAttachment(const DriveContext& context, const drovex::Const
     return attachment;
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

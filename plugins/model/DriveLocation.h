@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 constexpr std::uint8_t kNoEnclosureType = 0xFF;
 
@@ -50,5 +50,5 @@ HUBREX_EXPORT std::string combinePathTexts(const std::string& first, const std::
 // "OK" or "BROKEN" per path bit, up to the highest set bit; four "OK" for none.
 HUBREX_EXPORT json::Array connectionStatus(std::uint8_t pathStatus);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

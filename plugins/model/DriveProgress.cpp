@@ -8,7 +8,7 @@
 #include <string>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 using constants::JsonConstants;
 using drovex::ConstRecord;
@@ -164,5 +164,5 @@ void getPDEraseProgress(json::Object& progress, const ConstRecord& pdProgress, b
                       clock);
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -8,7 +8,7 @@
 // and its percentage is above 0.
 //
 //     json::Object progress;
-//     physicaldisk::getPDRebuildProgress(progress, record, pointInTime);
+//     model::getPDRebuildProgress(progress, record, pointInTime);
 //     properties["progress"] = progress;
 //
 // The clock is the local one; tests hand in a fixed one.
@@ -23,7 +23,7 @@
 #include <functional>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // The local calendar time `offsetSeconds` from now (negative: ago).
 using ProgressClock = std::function<std::tm(long long offsetSeconds)>;
@@ -55,5 +55,5 @@ HUBREX_EXPORT void getPDCopybackProgress(json::Object& progress, const drovex::C
 HUBREX_EXPORT void getPDEraseProgress(json::Object& progress, const drovex::ConstRecord& pdProgress,
                                       bool pointInTime, const ProgressClock& clock = localProgressClock());
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -11,7 +11,7 @@
 #include "utils/Logger.h"
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 namespace {
 
@@ -59,18 +59,19 @@ const DriveRecordMemo::Record& DriveRecordMemo::autoConfig(const DriveContext& c
     });
 }
 
-const std::vector<phy::PhyEntry>& DriveRecordMemo::phys(const DriveContext& c)
+const std::vector<model::PhyEntry>& DriveRecordMemo::phys(const DriveContext& c)
 {
     if (!m_phys) {
-        m_phys = std::make_unique<std::vector<phy::PhyEntry>>(phy::phyEntries(phyConnections(c).bytes));
+        m_phys = std::make_unique<std::vector<model::PhyEntry>>(model::phyEntries(phyConnections(c).bytes));
     }
     return *m_phys;
 }
 
-const std::vector<phy::LaneEntry>& DriveRecordMemo::lanes(const DriveContext& c)
+const std::vector<model::LaneEntry>& DriveRecordMemo::lanes(const DriveContext& c)
 {
     if (!m_lanes) {
-        m_lanes = std::make_unique<std::vector<phy::LaneEntry>>(phy::laneEntries(laneConnections(c).bytes));
+        m_lanes =
+            std::make_unique<std::vector<model::LaneEntry>>(model::laneEntries(laneConnections(c).bytes));
     }
     return *m_lanes;
 }
@@ -132,5 +133,5 @@ const PhysicalDeviceList& DriveRecordMemo::driveList(const DriveContext& c)
     return *m_driveList;
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -28,7 +28,7 @@
 #include <vector>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 class HUBREX_EXPORT DriveRecordMemo {
 public:
@@ -45,8 +45,8 @@ public:
     const Record& laneConnections(const DriveContext& context);
     const Record& autoConfig(const DriveContext& context);
     // The entries of the PHY and lane records, decoded once.
-    const std::vector<phy::PhyEntry>& phys(const DriveContext& context);
-    const std::vector<phy::LaneEntry>& lanes(const DriveContext& context);
+    const std::vector<model::PhyEntry>& phys(const DriveContext& context);
+    const std::vector<model::LaneEntry>& lanes(const DriveContext& context);
     // The record of device `deviceId`: a drive's own record, or an
     // enclosure's. A list that reads a drive's record to choose its entries
     // reads it here, and the drive's document takes it from here.
@@ -70,8 +70,8 @@ private:
     };
     CommandRecords m_records;
     std::unique_ptr<Generation> m_generation;
-    std::unique_ptr<std::vector<phy::PhyEntry>> m_phys;
-    std::unique_ptr<std::vector<phy::LaneEntry>> m_lanes;
+    std::unique_ptr<std::vector<model::PhyEntry>> m_phys;
+    std::unique_ptr<std::vector<model::LaneEntry>> m_lanes;
     std::map<std::pair<bool, std::uint16_t>, EnclosureLookup> m_enclosures;
     std::map<std::uint16_t, EnclosurePart> m_parts;
     std::unique_ptr<KeptConfiguration> m_configuration;
@@ -110,5 +110,5 @@ private:
     std::optional<DriveContext> m_copy;
 };
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -8,11 +8,11 @@
 #include "controllerlib/records/PhysicalDrive.h"
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 using constants::JsonConstants;
 
-void buildDriveResource(const health::OperationReader& operations, json::ObjectBuilder& resource,
+void buildDriveResource(const model::OperationReader& operations, json::ObjectBuilder& resource,
                         const std::string& uriPrefix, const std::string& driveUri, const DriveContext& shared,
                         std::uint16_t deviceId)
 {
@@ -21,9 +21,8 @@ void buildDriveResource(const health::OperationReader& operations, json::ObjectB
     const DriveContext& context = memo.context();
     // The health resource's answer, computed by a call.
     const HealthQuery health = [&](const std::string& uri, std::uint16_t device) {
-        return health::driveHealthAnswer(context.table, context.serverId,
-                                         std::to_string(context.controllerId), context.sessionId, uri, device,
-                                         operations);
+        return model::driveHealthAnswer(context.table, context.serverId, std::to_string(context.controllerId),
+                                        context.sessionId, uri, device, operations);
     };
     {
         json::ObjectBuilder self = resource.AddObject(JsonConstants::SELF);
@@ -45,5 +44,5 @@ bool hasDriveDocument(const KeptRecord& record)
                drovex::pdlist::kScsiTypeDisk;
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -18,7 +18,7 @@
 
 namespace plugins {
 
-namespace physicaldisk {
+namespace model {
 
 // Adds the members of drive `deviceId` to `resource`, "self" being
 // `driveUri` and its links under `uriPrefix` (the configured URI prefix,
@@ -26,15 +26,14 @@ namespace physicaldisk {
 // unhealthy state is the controller's health resource's answer, computed by
 // a call (DriveHealth.h), its recommendations' operations read through
 // `operations`.
-HUBREX_EXPORT void buildDriveResource(const health::OperationReader& operations,
-                                      json::ObjectBuilder& resource, const std::string& uriPrefix,
-                                      const std::string& driveUri, const DriveContext& context,
-                                      std::uint16_t deviceId);
+HUBREX_EXPORT void buildDriveResource(const model::OperationReader& operations, json::ObjectBuilder& resource,
+                                      const std::string& uriPrefix, const std::string& driveUri,
+                                      const DriveContext& context, std::uint16_t deviceId);
 
 // True when the drive of `record` (its record as read) has a document: the
 // record was read and is a disk's. The single drive resource answers the
 // read's failure or 404 for any other.
 HUBREX_EXPORT bool hasDriveDocument(const KeptRecord& record);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 using constants::JsonConstants;
 namespace pdsmart = drovex::pdsmart;
@@ -66,5 +66,5 @@ support::Reply::Status readSmartInfo(const _COMMAND_HELPER_INFO& table, std::uin
     return reply.status();
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -15,7 +15,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // Writes the "smart" members of a SMART record into `smart`: throttling,
 // serviceability, the temperature state and thresholds, the life curve and
@@ -31,5 +31,5 @@ HUBREX_EXPORT support::Reply::Status readSmartInfo(const _COMMAND_HELPER_INFO& t
                                                    const std::string& sessionId,
                                                    const std::string& requestUri);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

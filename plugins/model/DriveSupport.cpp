@@ -10,7 +10,7 @@
 #include <cctype>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 namespace {
 constexpr std::size_t kSerialTextSize = 32;
@@ -76,5 +76,5 @@ std::uint8_t readTemperature(const _COMMAND_HELPER_INFO& table, std::uint32_t co
         drovex::ConstRecord(page.data(), page.size()).get(drovex::scsipage::kTemperature));
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -14,7 +14,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // The drive's mixing group: a 16-bit sum of mediaType (unless the
 // controller allows SSDs and rotational drives in one logical drive), the
@@ -39,5 +39,5 @@ HUBREX_EXPORT std::uint8_t readTemperature(const _COMMAND_HELPER_INFO& table, st
                                            std::uint16_t deviceId, const std::string& serverId,
                                            const std::string& sessionId);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

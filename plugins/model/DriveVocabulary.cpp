@@ -8,7 +8,7 @@
 #include <map>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
@@ -169,5 +169,5 @@ InquiryIdentity inquiryIdentity(const drovex::ConstRecord& inquiry)
     return identity;
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

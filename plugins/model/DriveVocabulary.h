@@ -16,7 +16,7 @@
 #include <string>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // properties piType: "NONE", "TYPE-1", "TYPE2", "TYPE-3"; 4 to 7 "NONE".
 HUBREX_EXPORT std::string protectionTypeText(const drovex::ConstRecord& drive);
@@ -60,5 +60,5 @@ struct InquiryIdentity {
 };
 HUBREX_EXPORT InquiryIdentity inquiryIdentity(const drovex::ConstRecord& inquiry);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 namespace {
 
@@ -111,11 +111,5 @@ EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t c
     return lookup;
 }
 
-std::string enclosureTypeText(std::uint16_t code)
-{
-    static const char* const texts[] = {"UNKNOWN", "SAFTE", "SES", "SGPIO", "SC"};
-    return code < sizeof(texts) / sizeof(texts[0]) ? texts[code] : "";
-}
-
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

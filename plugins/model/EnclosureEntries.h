@@ -16,7 +16,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 struct EnclosureEntry {
     bool extended = false;
@@ -57,8 +57,5 @@ HUBREX_EXPORT EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, s
                                             const std::string& serverId, const std::string& sessionId,
                                             std::size_t minimumLength = 0);
 
-// "UNKNOWN", "SAFTE", "SES", "SGPIO", "SC"; "" for any other code.
-HUBREX_EXPORT std::string enclosureTypeText(std::uint16_t code);
-
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

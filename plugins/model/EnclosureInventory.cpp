@@ -10,7 +10,7 @@
 #include <cctype>
 
 namespace plugins {
-namespace enclosure {
+namespace model {
 
 namespace std_ = drovex::encllist;
 namespace ext = drovex::encllistext;
@@ -220,5 +220,5 @@ json::Object enclosureHealth(std::uint16_t fwState, const json::Object& spec, co
     return health;
 }
 
-} // namespace enclosure
+} // namespace model
 } // namespace plugins

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace plugins {
-namespace enclosure {
+namespace model {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -57,5 +57,5 @@ HUBREX_EXPORT std::uint32_t disksInEnclosure(const std::vector<PhysicalDeviceLis
 HUBREX_EXPORT json::Object enclosureHealth(std::uint16_t fwState, const json::Object& spec,
                                            const std::string& uri);
 
-} // namespace enclosure
+} // namespace model
 } // namespace plugins

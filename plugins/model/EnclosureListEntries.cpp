@@ -9,15 +9,15 @@
 #include <algorithm>
 
 namespace plugins {
-namespace enclosure {
+namespace model {
 
 namespace sl = drovex::encllist;
 namespace xl = drovex::encllistext;
 
-std::vector<ListEntry> standardListEntries(const std::vector<std::uint8_t>& list)
+std::vector<EnclosureListEntry> standardListEntries(const std::vector<std::uint8_t>& list)
 {
     const drovex::ConstRecord r(list.data(), list.size());
-    std::vector<ListEntry> entries;
+    std::vector<EnclosureListEntry> entries;
     for (std::size_t base : support::standardEnclosureRecords(r)) {
         entries.push_back({r.u16(base + sl::kDeviceId.offset), r.u8(base + sl::kPosition.offset),
                            r.u8(base + sl::kConnectorIndex.offset)});
@@ -25,10 +25,10 @@ std::vector<ListEntry> standardListEntries(const std::vector<std::uint8_t>& list
     return entries;
 }
 
-std::vector<ListEntry> extendedListEntries(const std::vector<std::uint8_t>& list)
+std::vector<EnclosureListEntry> extendedListEntries(const std::vector<std::uint8_t>& list)
 {
     const drovex::ConstRecord r(list.data(), list.size());
-    std::vector<ListEntry> entries;
+    std::vector<EnclosureListEntry> entries;
     for (std::size_t base : extendedListElements(list)) {
         entries.push_back({r.u16(base + xl::kDeviceId.offset), r.u8(base + xl::kPosition.offset),
                            r.u8(base + xl::kConnectorIndex.offset)});
@@ -36,7 +36,7 @@ std::vector<ListEntry> extendedListEntries(const std::vector<std::uint8_t>& list
     return entries;
 }
 
-bool dropMultipathPartners(std::vector<ListEntry>& entries, bool multipath,
+bool dropMultipathPartners(std::vector<EnclosureListEntry>& entries, bool multipath,
                            const std::function<bool(std::uint16_t, std::uint16_t&)>& partnerOf)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -51,7 +51,7 @@ bool dropMultipathPartners(std::vector<ListEntry>& entries, bool multipath,
             continue;
         }
         const auto j = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(),
-                                    [&](const ListEntry& e) { return e.deviceId == partner; });
+                                    [&](const EnclosureListEntry& e) { return e.deviceId == partner; });
         if (j == entries.end()) {
             continue;
         }
@@ -63,5 +63,5 @@ bool dropMultipathPartners(std::vector<ListEntry>& entries, bool multipath,
     return true;
 }
 
-} // namespace enclosure
+} // namespace model
 } // namespace plugins

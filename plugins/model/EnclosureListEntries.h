@@ -10,9 +10,9 @@
 #include <vector>
 
 namespace plugins {
-namespace enclosure {
+namespace model {
 
-struct ListEntry {
+struct EnclosureListEntry {
     std::uint16_t deviceId;
     std::uint8_t position;
     std::uint8_t connectorIndex;
@@ -23,15 +23,15 @@ constexpr std::uint16_t kNoDevice = 0xFFFF;
 
 // The standard list's first min(count, 32) records; the extended list's
 // elements as far as its total size bounds them.
-HUBREX_EXPORT std::vector<ListEntry> standardListEntries(const std::vector<std::uint8_t>& list);
-HUBREX_EXPORT std::vector<ListEntry> extendedListEntries(const std::vector<std::uint8_t>& list);
+HUBREX_EXPORT std::vector<EnclosureListEntry> standardListEntries(const std::vector<std::uint8_t>& list);
+HUBREX_EXPORT std::vector<EnclosureListEntry> extendedListEntries(const std::vector<std::uint8_t>& list);
 
 // Drops the second path of every multipath pair: for each entry whose
 // partner (read by `partnerOf`, false when the read fails) is a later entry,
 // the one with the smaller connector index (equal: smaller position) stays,
 // the later one on a tie. False, with entries as far as done, when a read failed.
-HUBREX_EXPORT bool dropMultipathPartners(std::vector<ListEntry>& entries, bool multipath,
+HUBREX_EXPORT bool dropMultipathPartners(std::vector<EnclosureListEntry>& entries, bool multipath,
                                          const std::function<bool(std::uint16_t, std::uint16_t&)>& partnerOf);
 
-} // namespace enclosure
+} // namespace model
 } // namespace plugins

@@ -9,7 +9,7 @@
 #include "json/Elements.h"
 
 namespace plugins {
-namespace energypack {
+namespace model {
 
 using JC = constants::JsonConstants;
 namespace bbustatus = drovex::bbustatus;
@@ -248,5 +248,5 @@ std::uint16_t digitValue(std::uint16_t word)
     return static_cast<std::uint16_t>((word & 0xFF) - 0x30);
 }
 
-} // namespace energypack
+} // namespace model
 } // namespace plugins

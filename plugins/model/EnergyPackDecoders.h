@@ -15,7 +15,7 @@
 #include <string>
 
 namespace plugins {
-namespace energypack {
+namespace model {
 
 // The pack type's name from BBUStatus bytes 0 and 1: "No Energypack",
 // "KORU", "BBU", "Legacy", "KoruX5", "Koru6" or (type 5, sub-type not 0)
@@ -58,5 +58,5 @@ HUBREX_EXPORT std::string fieldText(const drovex::ConstRecord& record, std::size
 // "serviceLifeInYears", "temperatureRating", "isAutoLearnTransparent".
 HUBREX_EXPORT json::Object modeObject(const drovex::ConstRecord& modes, std::size_t at);
 
-} // namespace energypack
+} // namespace model
 } // namespace plugins

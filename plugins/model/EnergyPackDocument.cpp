@@ -11,7 +11,7 @@
 #include "json/Elements.h"
 
 namespace plugins {
-namespace energypack {
+namespace model {
 
 using JC = constants::JsonConstants;
 namespace bbustatus = drovex::bbustatus;
@@ -222,5 +222,5 @@ json::Object energyPackProperties(const EnergyPackRecords& records, const json::
     return properties;
 }
 
-} // namespace energypack
+} // namespace model
 } // namespace plugins

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace plugins {
-namespace energypack {
+namespace model {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -43,5 +43,5 @@ HUBREX_EXPORT json::Object learnInfo(std::uint8_t packType, const Bytes& propert
 
 HUBREX_EXPORT json::Object energyPackProperties(const EnergyPackRecords& records, const json::Object& health);
 
-} // namespace energypack
+} // namespace model
 } // namespace plugins

@@ -5,7 +5,7 @@
 #include "controllerlib/records/WholeRecords.h"
 
 namespace plugins {
-namespace energypack {
+namespace model {
 
 namespace {
 
@@ -106,5 +106,5 @@ int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, std::uint16_t contr
     return table.getBBUProperties(controller, records.properties.data(), server, session);
 }
 
-} // namespace energypack
+} // namespace model
 } // namespace plugins

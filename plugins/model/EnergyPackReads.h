@@ -14,7 +14,7 @@
 #include <functional>
 
 namespace plugins {
-namespace energypack {
+namespace model {
 
 // Reads the records of the document into `records` in the document's order:
 // status, FRU texts, design and (battery packs) the mode list, the VPD of the
@@ -27,5 +27,5 @@ HUBREX_EXPORT int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, std::
                                         const char* server, const char* session, EnergyPackRecords& records,
                                         const std::function<void()>& afterVpd = {});
 
-} // namespace energypack
+} // namespace model
 } // namespace plugins

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace plugins {
-namespace enclosure {
+namespace model {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -58,5 +58,5 @@ private:
     int m_status = 0;
 };
 
-} // namespace enclosure
+} // namespace model
 } // namespace plugins

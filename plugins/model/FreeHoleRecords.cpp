@@ -14,9 +14,7 @@
 #include <limits>
 
 namespace plugins {
-namespace freeholes {
-
-using namespace drivegroup;
+namespace model {
 
 bool holeDrivesKeepTheirKinds(const json::UnknownElement& element)
 {
@@ -53,7 +51,7 @@ std::uint8_t levelCodeOf(std::uint8_t primary, std::size_t spans)
     return primary;
 }
 
-std::uint8_t encryptionOf(const support::ConfigDataView& config, std::uint16_t firstRef)
+std::uint8_t encryptionTypeOf(const support::ConfigDataView& config, std::uint16_t firstRef)
 {
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
         const support::LogicalDriveRecordView drive = config.logicalDrive(i);
@@ -102,7 +100,7 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
                                 : static_cast<std::uint8_t>(std::atoi(group.raidLevel.c_str()));
     layout.drivesPerSpan = first.rawDriveCount();
     layout.formula = rules.formula;
-    layout.encryptionType = encryptionOf(config, group.arrayRefs[0]);
+    layout.encryptionType = encryptionTypeOf(config, group.arrayRefs[0]);
     layout.policies = rules.policies;
     if (rules.blockSizeOfFirstDrive) {
         const std::uint32_t blockSize = reads.blockSize(first.deviceId(0));
@@ -177,5 +175,5 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     return out;
 }
 
-} // namespace freeholes
+} // namespace model
 } // namespace plugins

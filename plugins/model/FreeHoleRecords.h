@@ -26,7 +26,7 @@
 #include <vector>
 
 namespace plugins {
-namespace freeholes {
+namespace model {
 
 struct FreeHoleRules {
     // A group without a logical drive takes its level from the scan's level
@@ -38,8 +38,8 @@ struct FreeHoleRules {
     // Sizes and the stripe rounding count blocks of the block size of the
     // group's first drive (else 512-byte blocks).
     bool blockSizeOfFirstDrive = false;
-    drivegroup::BlockFormula formula = drivegroup::BlockFormula::FreeHole;
-    drivegroup::PolicyRules policies;
+    model::BlockFormula formula = model::BlockFormula::FreeHole;
+    model::PolicyRules policies;
     // How the holes of the group's first array are found.
     ExtentRules holes = RaidUtility::freeSpaceRules();
 };
@@ -60,7 +60,7 @@ struct FreeHoleRecords {
 };
 
 // Whether the "virtualDrives" of a request element keep to the kinds and
-// ranges of a creation's new drives (drivegroup::creationElementKinds): a
+// ranges of a creation's new drives (model::creationElementKinds): a
 // name, size or stripe of another kind refuses the element before anything
 // is read or sent, rather than becoming an empty name or a zero.
 HUBREX_EXPORT bool holeDrivesKeepTheirKinds(const json::UnknownElement& element);
@@ -68,7 +68,7 @@ HUBREX_EXPORT bool holeDrivesKeepTheirKinds(const json::UnknownElement& element)
 // The "virtualDrives" of a request element, the disk-cache policy and the
 // cluster access read from where a creation on a hole keeps them. Throws
 // the vocabulary's exception for a cluster access it does not hold.
-HUBREX_EXPORT std::vector<drivegroup::VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element);
+HUBREX_EXPORT std::vector<model::VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element);
 
 // The level code the size arithmetic takes for a group whose first logical
 // drive has `primary` over `spans` spans (10, 50, 60 for spanned mirrors
@@ -77,7 +77,7 @@ HUBREX_EXPORT std::uint8_t levelCodeOf(std::uint8_t primary, std::size_t spans);
 
 // 1 when a logical drive whose first span is on array `firstRef` is
 // encrypted, else 0.
-HUBREX_EXPORT std::uint8_t encryptionOf(const support::ConfigDataView& config, std::uint16_t firstRef);
+HUBREX_EXPORT std::uint8_t encryptionTypeOf(const support::ConfigDataView& config, std::uint16_t firstRef);
 
 // The hole the first drive of `firstBlocks` per member drive goes to: hole
 // 0 when it fits there, else the first one it fits, else the last.
@@ -90,8 +90,8 @@ HUBREX_EXPORT std::uint16_t chooseHole(const std::vector<std::uint64_t>& holeSiz
 HUBREX_EXPORT FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads,
                                                    const support::ConfigDataView& config,
                                                    const ScannedDriveGroup& group,
-                                                   const std::vector<drivegroup::VirtualDriveSpec>& drives,
+                                                   const std::vector<model::VirtualDriveSpec>& drives,
                                                    const FreeHoleRules& rules);
 
-} // namespace freeholes
+} // namespace model
 } // namespace plugins

@@ -15,7 +15,7 @@
 #include <exception>
 
 namespace plugins {
-namespace freeholes {
+namespace model {
 
 namespace {
 
@@ -25,8 +25,7 @@ constexpr std::uint64_t NAME_LIMIT = 256;
 // The answer of GET <prefix><space.path()> for session `sessionId` into
 // `answer`; returns its status.
 http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, const std::string& sessionId,
-                                               const health::OperationReader& operations,
-                                               json::Object& answer)
+                                               const model::OperationReader& operations, json::Object& answer)
 {
     const std::string path = space.path();
     ParameterMap values = {{RequestTarget::SERVER_ID, space.serverId},
@@ -38,9 +37,8 @@ http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, 
     const RequestTarget params = inProcessTarget(values, sessionId);
     http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     try {
-        status =
-            freespace::answerFreeSpace(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
-                                       sessionId, !space.ofDriveGroup, operations, answer);
+        status = model::answerFreeSpace(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
+                                        sessionId, !space.ofDriveGroup, operations, answer);
     } catch (...) {
         // What escapes is answered as the request core answers it.
         support::answerEscaped(answer, status, std::current_exception(), "GET " + path);
@@ -54,9 +52,9 @@ bool findScannedDriveGroup(const std::string& serverId, const std::string& contr
                            const std::string& sessionId, std::uint64_t number, ScannedDriveGroup& group)
 {
     const json::Array groups =
-        drivegroup::driveGroupsOf(drivegroup::readArrayHelper(serverId, controllerText, sessionId));
+        model::driveGroupsOf(model::readArrayHelper(serverId, controllerText, sessionId));
     json::Object entry;
-    if (number >= NAME_LIMIT || !drivegroup::findByName(groups, number, NAME_BITS, entry)) {
+    if (number >= NAME_LIMIT || !model::findByName(groups, number, NAME_BITS, entry)) {
         return false;
     }
     group = ScannedDriveGroup();
@@ -100,7 +98,7 @@ bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vecto
 }
 
 bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId,
-                         const std::string& sessionId, const health::OperationReader& operations,
+                         const std::string& sessionId, const model::OperationReader& operations,
                          FreeSpaceReference space, std::uint32_t& displayId)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
@@ -118,9 +116,9 @@ bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId
         return false;
     }
     json::Object groupDocument;
-    if (drivegroup::readDriveGroupDocument(serverId, std::to_string(controllerId), std::to_string(group),
-                                           sessionId, operations,
-                                           groupDocument) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (model::readDriveGroupDocument(serverId, std::to_string(controllerId), std::to_string(group),
+                                      sessionId, operations,
+                                      groupDocument) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return false;
     }
     // The document's display id is the drive-group id of its path.
@@ -139,5 +137,5 @@ const json::UnknownElement* firstElementNaming(const json::Object& request, cons
     return nullptr;
 }
 
-} // namespace freeholes
+} // namespace model
 } // namespace plugins

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace plugins {
-namespace freeholes {
+namespace model {
 
 struct ScannedDriveGroup {
     std::vector<std::uint16_t> arrayRefs;
@@ -49,14 +49,13 @@ HUBREX_EXPORT bool firstLogicalDriveOf(const support::ConfigDataView& config,
 // group of another controller. The documents' health issues read their
 // operations through `operations`.
 HUBREX_EXPORT bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId,
-                                       const std::string& sessionId,
-                                       const health::OperationReader& operations, FreeSpaceReference space,
-                                       std::uint32_t& displayId);
+                                       const std::string& sessionId, const model::OperationReader& operations,
+                                       FreeSpaceReference space, std::uint32_t& displayId);
 
 // The first element of the request's "parameters" whose member `key` is a
 // non-empty text; nullptr when none is. Throws the document model's
 // exception when "parameters" is missing or no array.
 HUBREX_EXPORT const json::UnknownElement* firstElementNaming(const json::Object& request, const char* key);
 
-} // namespace freeholes
+} // namespace model
 } // namespace plugins

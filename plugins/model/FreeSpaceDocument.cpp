@@ -7,7 +7,7 @@
 #include "utils/Conversion.h"
 
 namespace plugins {
-namespace freespace {
+namespace model {
 
 namespace {
 
@@ -110,5 +110,5 @@ json::Object freeSpaceValue(const FreeSpaceNames& names, const json::UnknownElem
     return value;
 }
 
-} // namespace freespace
+} // namespace model
 } // namespace plugins

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace plugins {
-namespace freespace {
+namespace model {
 
 // The array reference of a drive group's scan entry: "arrayRef" of its first
 // span, cut to 16 bits.
@@ -71,5 +71,5 @@ HUBREX_EXPORT json::Object freeSpaceValue(const FreeSpaceNames& names, const jso
                                           const ControllerReads& reads,
                                           const json::Object& driveGroupDocument, bool answered);
 
-} // namespace freespace
+} // namespace model
 } // namespace plugins

@@ -6,7 +6,7 @@
 #include "utils/StringHelper.h"
 
 namespace plugins {
-namespace freeholes {
+namespace model {
 
 namespace {
 
@@ -60,5 +60,5 @@ bool parseDriveGroupUri(const std::string& uri, const std::string& uriPrefix, st
     return true;
 }
 
-} // namespace freeholes
+} // namespace model
 } // namespace plugins

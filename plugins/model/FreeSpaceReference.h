@@ -12,7 +12,7 @@
 #include <string>
 
 namespace plugins {
-namespace freeholes {
+namespace model {
 
 struct HUBREX_EXPORT FreeSpaceReference {
     std::string serverId;
@@ -36,5 +36,5 @@ HUBREX_EXPORT bool parseDriveGroupUri(const std::string& uri, const std::string&
                                       std::string& serverId, std::uint32_t& controllerId,
                                       std::uint32_t& driveGroupId);
 
-} // namespace freeholes
+} // namespace model
 } // namespace plugins

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 namespace plugins {
-namespace freespace {
+namespace model {
 
 namespace {
 
@@ -53,13 +53,13 @@ const Form CONTROLLER_FORM = {"plugins::DriveGroupPlugin::getControllerFreeSpace
 
 support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::string& uri,
                                        const std::string& session, bool controllerForm,
-                                       const health::OperationReader& operations, json::Object& response)
+                                       const model::OperationReader& operations, json::Object& response)
 {
     // 1-3.
     const Form& form = controllerForm ? CONTROLLER_FORM : DRIVE_GROUP_FORM;
     utils::formatted_log_t(utils::FUNCTION_ENTRY, form.name);
     support::Reply reply(response);
-    steps::HandlerTarget target;
+    model::HandlerTarget target;
     target.uri = uri;
     target.session = session;
     target.serverId = params.serverId();
@@ -88,14 +88,14 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
 
     // 7-8. The drive group in the array scan.
-    const json::Array groups = drivegroup::driveGroupsOf(
-        drivegroup::readArrayHelper(target.serverId, controllerText, target.session));
+    const json::Array groups =
+        model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session));
     if (form.controllerForm && groups.Empty()) {
         return reply.elementNotFoundAt(target.uri);
     }
     json::Object found;
-    if (!drivegroup::findByName(groups, driveGroupId, 64, found)) {
-        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
+    if (!model::findByName(groups, driveGroupId, 64, found)) {
+        return model::commandFailureBadRequest(reply, target, model::ELEMENT_NOT_FOUND_STATUS);
     }
     const json::UnknownElement entry(found);
 
@@ -110,8 +110,8 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     // 12-22.
     json::Object document;
     const bool answered =
-        drivegroup::readDriveGroupDocument(target.serverId, controllerText, driveGroupText, target.session,
-                                           operations, document) == HTTP::HTTP_SUCCESS_OK;
+        model::readDriveGroupDocument(target.serverId, controllerText, driveGroupText, target.session,
+                                      operations, document) == HTTP::HTTP_SUCCESS_OK;
     const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
     const FreeSpaceNames names{target.uri, freeSpace.text(), target.serverId, controllerText, driveGroupText};
     json::Object value =
@@ -121,5 +121,5 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     return answer;
 }
 
-} // namespace freespace
+} // namespace model
 } // namespace plugins

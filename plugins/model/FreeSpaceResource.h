@@ -18,15 +18,15 @@
 #include <string>
 
 namespace plugins {
-namespace freespace {
+namespace model {
 
 // The document for the path values `params`, the request URI `uri` and
 // session `session`; the health issues' operations of its drive group's
 // document are read through `operations`.
 HUBREX_EXPORT support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::string& uri,
                                                      const std::string& session, bool controllerForm,
-                                                     const health::OperationReader& operations,
+                                                     const model::OperationReader& operations,
                                                      json::Object& response);
 
-} // namespace freespace
+} // namespace model
 } // namespace plugins

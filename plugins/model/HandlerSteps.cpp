@@ -7,7 +7,7 @@
 #include "utils/System.h"
 
 namespace plugins {
-namespace steps {
+namespace model {
 
 using HTTP = http::HTTPCommand;
 
@@ -63,5 +63,5 @@ support::Reply::Status commandFailureWithOk(support::Reply& reply, const Handler
     return reply.commandFailureWithOk(status, support::errorText(*target.table, status), target.uri);
 }
 
-} // namespace steps
+} // namespace model
 } // namespace plugins

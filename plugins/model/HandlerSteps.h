@@ -4,7 +4,7 @@
 // are made of, each written once. A handler runs them in its own order:
 //
 //     support::Reply reply(response);
-//     HandlerTarget target = steps::start(*getHTTPCommand());           // request URI, session
+//     HandlerTarget target = model::start(*getHTTPCommand());           // request URI, session
 //     std::uint16_t controllerId = 0;
 //     std::uint32_t driveId = 0;
 //     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, // 400 {69633}
@@ -13,9 +13,9 @@
 //         !support::readId32(params.virtualDrive(), reply, driveId)) {             // 404 {69633}
 //         return reply.status();
 //     }
-//     target.table = steps::commandTable(reply);                      // 500 {5057}
+//     target.table = model::commandTable(reply);                      // 500 {5057}
 //     ...
-//     if (status != 0) return steps::commandFailure(reply, target, status); // 500 {code, text}
+//     if (status != 0) return model::commandFailure(reply, target, status); // 500 {code, text}
 //     return reply.success();                                         // 200 {0, "success"}
 //
 // An exception that leaves the handler is answered by the request core
@@ -33,7 +33,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace steps {
+namespace model {
 
 // What every handler takes from its request before its own steps.
 struct HandlerTarget {
@@ -80,5 +80,5 @@ HUBREX_EXPORT support::Reply::Status commandFailureBadRequest(support::Reply& re
 HUBREX_EXPORT support::Reply::Status commandFailureWithOk(support::Reply& reply, const HandlerTarget& target,
                                                           int status);
 
-} // namespace steps
+} // namespace model
 } // namespace plugins

@@ -3,7 +3,7 @@
 #include "common/JsonConstants.h"
 
 namespace plugins {
-namespace health {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -60,5 +60,5 @@ void HealthFindings::write(json::Object& response, bool details) const
     response[JC::DETAILS] = lists;
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

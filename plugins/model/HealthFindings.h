@@ -13,7 +13,7 @@
 #include <cstddef>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 class HUBREX_EXPORT HealthFindings {
 public:
@@ -39,5 +39,5 @@ private:
     json::Array m_needAttentionIssues;
 };
 
-} // namespace health
+} // namespace model
 } // namespace plugins

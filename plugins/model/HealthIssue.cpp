@@ -11,7 +11,7 @@
 #include "utils/Logger.h"
 
 namespace plugins {
-namespace health {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -120,11 +120,11 @@ void writeIssues(json::Object& response, Level level, const json::Array& issues)
     response[JC::DETAILS] = details;
 }
 
-support::Reply::Status commandFailure(support::Reply& reply, const HealthRequest& r, int status)
+support::Reply::Status healthCommandFailure(support::Reply& reply, const HealthRequest& r, int status)
 {
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
     return support::answerCommandFailure(reply, *r.table, status, r.requestUri);
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

@@ -28,7 +28,7 @@ namespace plugins {
 
 class BasePlugin;
 
-namespace health {
+namespace model {
 
 // The "value" of the answer to GET <path> (a path without the URI prefix),
 // null without one: the operation a recommendation names, asked of the
@@ -104,8 +104,8 @@ HUBREX_EXPORT support::Reply::Status answerThrownErrors(json::Object& response,
                                                         const std::function<support::Reply::Status()>& serve);
 
 // A failed controller command: 500 with the code and description of its status.
-HUBREX_EXPORT support::Reply::Status commandFailure(support::Reply& reply, const HealthRequest& r,
-                                                    int status);
+HUBREX_EXPORT support::Reply::Status healthCommandFailure(support::Reply& reply, const HealthRequest& r,
+                                                          int status);
 
-} // namespace health
+} // namespace model
 } // namespace plugins

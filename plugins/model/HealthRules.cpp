@@ -7,7 +7,7 @@
 #include "controllerlib/records/PhysicalDrive.h"
 
 namespace plugins {
-namespace health {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -114,5 +114,5 @@ Finding virtualDriveFinding(std::uint8_t state)
     }
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

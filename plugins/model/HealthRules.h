@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 enum class Level { None, Optimal, NeedAttention, Critical };
 
@@ -41,5 +41,5 @@ HUBREX_EXPORT Finding driveFinding(std::uint16_t fwState);
 // DEGRADED "0" critical, OPTIMAL optimal, any other state None.
 HUBREX_EXPORT Finding virtualDriveFinding(std::uint8_t state);
 
-} // namespace health
+} // namespace model
 } // namespace plugins

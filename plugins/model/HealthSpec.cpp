@@ -9,7 +9,7 @@
 #include <sstream>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -106,5 +106,5 @@ json::Object issueObject(const std::vector<AffectedElement>& affected, const std
     return issue;
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 // Reads and parses the file into `spec`; false when the file is missing,
 // unreadable or no JSON object.
@@ -54,5 +54,5 @@ HUBREX_EXPORT json::Object issueObject(const std::vector<AffectedElement>& affec
                                        const std::string& description, const std::string& message,
                                        const json::Array& operations);
 
-} // namespace health
+} // namespace model
 } // namespace plugins

@@ -9,7 +9,7 @@
 #include <utility>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 namespace {
 
@@ -53,5 +53,5 @@ HealthSpecWork healthSpecWork()
     return counts;
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

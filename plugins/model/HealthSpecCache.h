@@ -13,7 +13,7 @@
 #include <string>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 // The parsed file, shared and never changed; nullptr where readHealthSpec
 // answers false (a missing or unreadable file, or no JSON object).
@@ -31,5 +31,5 @@ struct HealthSpecWork {
 };
 HUBREX_EXPORT HealthSpecWork healthSpecWork();
 
-} // namespace health
+} // namespace model
 } // namespace plugins

@@ -6,7 +6,7 @@
 // one operation the caller gives.
 //
 //     json::Object issue;
-//     if (const auto spec = health::currentDefaultHealthSpec()) {
+//     if (const auto spec = model::currentDefaultHealthSpec()) {
 //         HealthSpecHelper().formHealthJsonObject(*spec, issue, "5", parameters, uri, "PHYSICAL-DEVICE",
 //         operation);
 //     }
@@ -19,6 +19,8 @@
 
 namespace plugins {
 
+namespace model {
+
 class HUBREX_EXPORT HealthSpecHelper {
 public:
     // Fills `issue` with the issue of condition `key` about one element;
@@ -30,4 +32,5 @@ public:
                               const json::Object& operation) const;
 };
 
+} // namespace model
 } // namespace plugins

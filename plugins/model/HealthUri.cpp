@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 namespace {
 
@@ -105,5 +105,5 @@ std::string controllerElementTail(const std::string& uri)
     return joinFrom(path, segments, servers + 4);
 }
 
-} // namespace health
+} // namespace model
 } // namespace plugins

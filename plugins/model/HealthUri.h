@@ -14,7 +14,7 @@
 #include <string>
 
 namespace plugins {
-namespace health {
+namespace model {
 
 struct ElementUri {
     std::string uri;  // the caller's text without its query
@@ -31,5 +31,5 @@ HUBREX_EXPORT bool checkElementUri(const std::string& text, const std::string& s
 // (without query); empty when the URI does not name a controller element.
 HUBREX_EXPORT std::string controllerElementTail(const std::string& uri);
 
-} // namespace health
+} // namespace model
 } // namespace plugins

@@ -8,7 +8,7 @@
 #include <mutex>
 
 namespace plugins {
-namespace server {
+namespace model {
 
 namespace {
 
@@ -82,5 +82,5 @@ ScopedHostFacts::~ScopedHostFacts()
     fixedFacts().reset();
 }
 
-} // namespace server
+} // namespace model
 } // namespace plugins

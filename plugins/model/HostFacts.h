@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace plugins {
-namespace server {
+namespace model {
 
 struct HostFacts {
     // The server identifier ("XX:XX:XX:XX:XX:XX" or "0"), the same one the
@@ -49,5 +49,5 @@ public:
     ScopedHostFacts& operator=(const ScopedHostFacts&) = delete;
 };
 
-} // namespace server
+} // namespace model
 } // namespace plugins

@@ -4,6 +4,8 @@
 
 namespace plugins {
 
+namespace model {
+
 RequestTarget inProcessTarget(const ParameterMap& values, const std::string& sessionId)
 {
     RequestTarget params(values);
@@ -23,4 +25,5 @@ PathId inProcessController(const std::string& serverId, const std::string& contr
     return controller;
 }
 
+} // namespace model
 } // namespace plugins

@@ -17,10 +17,13 @@
 
 namespace plugins {
 
+namespace model {
+
 HUBREX_EXPORT RequestTarget inProcessTarget(const ParameterMap& values, const std::string& sessionId);
 
 // "{controller_id}" alone, read the same way for server `serverId`.
 HUBREX_EXPORT PathId inProcessController(const std::string& serverId, const std::string& controllerText,
                                          const std::string& sessionId);
 
+} // namespace model
 } // namespace plugins

@@ -14,6 +14,8 @@
 
 namespace plugins {
 
+namespace model {
+
 // A record as its read left it: the read's status, and the bytes (zeros past
 // what a failed read wrote).
 struct KeptRecord {
@@ -50,4 +52,5 @@ private:
     std::map<Key, KeptRecord> m_records;
 };
 
+} // namespace model
 } // namespace plugins

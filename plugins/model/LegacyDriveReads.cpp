@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 LegacyDriveReads::LegacyDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                                    const std::string& serverId, const std::string& sessionId)
@@ -79,5 +79,5 @@ bool legacySscCacheable(const drovex::ConstRecord& ldInfo, bool fullAccess)
     return fullAccess && (ldInfo.get(drovex::ldinfo::kAllowedOps) >> LEGACY_SSC_CACHEABLE_BIT & 1U) != 0;
 }
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

@@ -9,11 +9,11 @@
 // runs those reads in the same order, for a list that states a member of
 // each drive's document over one object for all of them:
 //
-//     vdrive::LegacyDriveReads records(table, controllerId, serverId, session);
+//     model::LegacyDriveReads records(table, controllerId, serverId, session);
 //     for (std::uint8_t targetId : targets) {
 //         if (records.documentStatus(targetId) != 0) ... // the document answers that failure
 //         const KeptRecord& info = records.driveInfo(targetId);
-//         if (vdrive::legacySscCacheable(ConstRecord(info.bytes.data(), info.bytes.size()), full)) ...
+//         if (model::legacySscCacheable(ConstRecord(info.bytes.data(), info.bytes.size()), full)) ...
 
 #include "plugins/model/KeptRecords.h"
 #include "plugins/model/VirtualDriveReads.h"
@@ -29,7 +29,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 class HUBREX_EXPORT LegacyDriveReads {
 public:
@@ -82,5 +82,5 @@ constexpr unsigned LEGACY_SSC_CACHEABLE_BIT = 14;
 // below full access.
 HUBREX_EXPORT bool legacySscCacheable(const drovex::ConstRecord& ldInfo, bool fullAccess);
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

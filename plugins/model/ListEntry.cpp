@@ -2,6 +2,8 @@
 
 namespace plugins {
 
+namespace model {
+
 ListEntry::ListEntry(const std::string& uri, const std::string& type) : m_entry(json::Object())
 {
     json::ObjectBuilder entry(static_cast<json::Object&>(m_entry));
@@ -25,4 +27,5 @@ void ListEntry::appendTo(json::Array& list)
     list[list.Size()].Swap(m_entry);
 }
 
+} // namespace model
 } // namespace plugins

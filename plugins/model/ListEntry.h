@@ -19,6 +19,8 @@
 
 namespace plugins {
 
+namespace model {
+
 class HUBREX_EXPORT ListEntry {
 public:
     ListEntry(const std::string& uri, const std::string& type);
@@ -37,4 +39,5 @@ private:
 // The "self" member {"uri", "type"} of an entry built through a builder.
 HUBREX_EXPORT void addEntrySelf(json::ObjectBuilder& entry, const std::string& uri, const char* type);
 
+} // namespace model
 } // namespace plugins

@@ -1,7 +1,7 @@
 #include "plugins/model/ListedDisks.h"
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 std::vector<std::uint16_t> listedDiskIds(const PhysicalDeviceList& list, const std::uint32_t* enclosureId)
 {
@@ -36,5 +36,5 @@ bool enclosureHoldsDisks(const std::vector<PhysicalDeviceList::Entry>& entries, 
     return enclosureId != 0 && !listedDiskIds(entries, &enclosureId).empty();
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

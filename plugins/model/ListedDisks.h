@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // The device id of every entry of the disk type (in the enclosure
 // `enclosureId` when given), in the list's order.
@@ -32,5 +32,5 @@ HUBREX_EXPORT bool enclosureHoldsDisks(const _COMMAND_HELPER_INFO& table, std::u
 HUBREX_EXPORT bool enclosureHoldsDisks(const std::vector<PhysicalDeviceList::Entry>& entries,
                                        std::uint32_t enclosureId);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

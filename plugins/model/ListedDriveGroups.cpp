@@ -22,7 +22,7 @@
 #include <mutex>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 namespace {
 
@@ -59,9 +59,9 @@ bool optimalWithoutAsking(const json::UnknownElement& entry, const std::string& 
 // atoi reads it.
 json::Object askHealth(const ListedGroups& list, const std::string& displayValue, const std::string& uri)
 {
-    return health::driveGroupHealthAnswer(list.table, list.serverId, list.controllerText, list.sessionId, uri,
-                                          health::displayIdOf(std::atoi(displayValue.c_str())),
-                                          list.operations);
+    return model::driveGroupHealthAnswer(list.table, list.serverId, list.controllerText, list.sessionId, uri,
+                                         model::displayIdOf(std::atoi(displayValue.c_str())),
+                                         list.operations);
 }
 
 // What the health count takes from a group of the scan.
@@ -133,14 +133,14 @@ json::Object listedHealth(const ListedGroups& list, const json::UnknownElement& 
 
 std::vector<std::string> listedHealthStates(const std::string& serverId, const std::string& controllerText,
                                             const std::string& sessionId,
-                                            const health::OperationReader& operations)
+                                            const model::OperationReader& operations)
 {
     return listedHealthStates(serverId, controllerText, sessionId, operations, std::function<int()>());
 }
 
 std::vector<std::string> listedHealthStates(const std::string& serverId, const std::string& controllerText,
                                             const std::string& sessionId,
-                                            const health::OperationReader& operations,
+                                            const model::OperationReader& operations,
                                             const std::function<int()>& readControllerRecord)
 {
     std::vector<std::string> states;
@@ -210,5 +210,5 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
     return states;
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -19,7 +19,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 // The controller whose groups are listed, and the session that lists them.
 struct ListedGroups {
@@ -27,7 +27,7 @@ struct ListedGroups {
     const std::string& serverId;
     const std::string& controllerText; // as the list's path names it
     const std::string& sessionId;
-    const health::OperationReader& operations; // of the health issues
+    const model::OperationReader& operations; // of the health issues
 };
 
 // The foreign listing shows the entries whose "displayValue" starts with
@@ -50,15 +50,15 @@ HUBREX_EXPORT json::Object listedHealth(const ListedGroups& list, const json::Un
 HUBREX_EXPORT std::vector<std::string> listedHealthStates(const std::string& serverId,
                                                           const std::string& controllerText,
                                                           const std::string& sessionId,
-                                                          const health::OperationReader& operations);
+                                                          const model::OperationReader& operations);
 // The same where the caller has read the controller record already (a
 // controller document): `readControllerRecord` answers the status of that
 // read in place of a read of the record here.
 HUBREX_EXPORT std::vector<std::string> listedHealthStates(const std::string& serverId,
                                                           const std::string& controllerText,
                                                           const std::string& sessionId,
-                                                          const health::OperationReader& operations,
+                                                          const model::OperationReader& operations,
                                                           const std::function<int()>& readControllerRecord);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -12,7 +12,7 @@
 #include "controllerlib/records/PhysicalDrive.h"
 
 namespace plugins {
-namespace enclosure {
+namespace model {
 
 ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32_t controller,
                                   const std::string& server, const std::string& session,
@@ -39,7 +39,7 @@ ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32
     listed.controllerRecordRead = true;
     const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
     // The list in its form.
-    std::vector<ListEntry> entries;
+    std::vector<EnclosureListEntry> entries;
     if (info.flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount)) {
         const ExtendedEnclosureList list(table, controller, server, session);
         if (list.status() != 0) {
@@ -73,7 +73,7 @@ ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32
         listed.partnerUnread = true;
         return listed;
     }
-    for (const ListEntry& entry : entries) {
+    for (const EnclosureListEntry& entry : entries) {
         if (entry.deviceId != kNoDevice) {
             listed.deviceIds.push_back(entry.deviceId);
         }
@@ -81,5 +81,5 @@ ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32
     return listed;
 }
 
-} // namespace enclosure
+} // namespace model
 } // namespace plugins

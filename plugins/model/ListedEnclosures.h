@@ -14,7 +14,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace enclosure {
+namespace model {
 
 struct ListedEnclosures {
     // 0, or the status of the read that failed (nothing is listed then).
@@ -47,5 +47,5 @@ HUBREX_EXPORT ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& tabl
                                                 const std::string& server, const std::string& session,
                                                 const KnownReads& known = KnownReads());
 
-} // namespace enclosure
+} // namespace model
 } // namespace plugins

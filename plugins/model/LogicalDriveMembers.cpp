@@ -14,6 +14,8 @@
 
 namespace plugins {
 
+namespace model {
+
 using namespace drovex;
 
 namespace {
@@ -221,4 +223,5 @@ void fillLogicalDriveInfo(const support::ConfigDataView& config, json::Object& g
     }
 }
 
+} // namespace model
 } // namespace plugins

@@ -20,6 +20,8 @@ class Object;
 
 namespace plugins {
 
+namespace model {
+
 // Writes the members for the array reference at position k of the group's
 // references, from the logical drives that have a span on it.
 HUBREX_EXPORT void fillLogicalDriveInfo(const support::ConfigDataView& config, json::Object& group,
@@ -36,4 +38,5 @@ HUBREX_EXPORT std::string getRaidLevelText(const support::LogicalDriveRecordView
 HUBREX_EXPORT std::string getPowerSavingPolicy(std::uint16_t code);
 HUBREX_EXPORT std::string getPowerSavingOptions(std::uint8_t code);
 
+} // namespace model
 } // namespace plugins

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 int readLogicalDriveTargets(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                             const std::string& serverId, const std::string& sessionId,
@@ -30,5 +30,5 @@ int readLogicalDriveTargets(const _COMMAND_HELPER_INFO& table, std::uint32_t con
     return 0;
 }
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

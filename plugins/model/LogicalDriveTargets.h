@@ -12,12 +12,12 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 // Returns the command's status; `targets` is empty on a failure.
 HUBREX_EXPORT int readLogicalDriveTargets(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                                           const std::string& serverId, const std::string& sessionId,
                                           std::vector<std::uint8_t>& targets);
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

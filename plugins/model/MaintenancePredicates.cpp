@@ -19,7 +19,7 @@
 #include <algorithm>
 
 namespace plugins {
-namespace ctrlops {
+namespace model {
 
 using namespace drovex;
 using JC = constants::JsonConstants;
@@ -310,5 +310,5 @@ void MaintenancePredicates::consistencyCheckDrives(const std::vector<std::uint8_
     }
 }
 
-} // namespace ctrlops
+} // namespace model
 } // namespace plugins

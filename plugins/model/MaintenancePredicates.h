@@ -23,7 +23,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace ctrlops {
+namespace model {
 
 class HUBREX_EXPORT MaintenancePredicates {
 public:
@@ -85,5 +85,5 @@ private:
     std::string m_sessionId;
 };
 
-} // namespace ctrlops
+} // namespace model
 } // namespace plugins

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 using namespace drovex;
 
@@ -168,5 +168,5 @@ std::uint16_t pickFreeTargetId(TargetIdTable& table, std::uint16_t limit,
     return limit;
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 // A drive as an array or spare record names it.
 struct DriveReference {
@@ -106,5 +106,5 @@ HUBREX_EXPORT TargetIdTable markFreeTargetIds(const support::ConfigDataView& con
 HUBREX_EXPORT std::uint16_t pickFreeTargetId(TargetIdTable& table, std::uint16_t limit,
                                              const std::vector<std::uint8_t>& used);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -11,7 +11,7 @@
 #include <limits>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 PolicyRules manufacturingRules(const ControllerReads& reads)
 {
@@ -66,5 +66,5 @@ int addRequestSpares(const DriveGroupCreationRequest& request, const std::vector
     return 0;
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

@@ -15,10 +15,9 @@
 #include <vector>
 
 namespace plugins {
+namespace model {
 
 class ControllerReads;
-
-namespace drivegroup {
 
 // The controller's defaults (manufacturing defaults, slot 16) for what a
 // new virtual drive does not say; a failed read leaves them 0.
@@ -47,5 +46,5 @@ HUBREX_EXPORT int addRequestSpares(const DriveGroupCreationRequest& request,
                                    const std::vector<std::uint16_t>& refs, const ControllerReads& reads,
                                    NewConfiguration& config);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

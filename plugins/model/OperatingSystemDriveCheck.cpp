@@ -16,6 +16,8 @@
 
 namespace plugins {
 
+namespace model {
+
 using namespace drovex;
 
 namespace {
@@ -190,4 +192,5 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::logicalDrive(std::u
     return physicalDrive(static_cast<std::uint16_t>(member));
 }
 
+} // namespace model
 } // namespace plugins

@@ -22,6 +22,8 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+namespace model {
+
 class OperatingSystemDriveCheck {
 public:
     enum Result { NOT_OPERATING_SYSTEM, OPERATING_SYSTEM, UNCHECKED };
@@ -52,4 +54,5 @@ private:
     std::string m_sessionId;
 };
 
+} // namespace model
 } // namespace plugins

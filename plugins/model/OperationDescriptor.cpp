@@ -4,7 +4,7 @@
 #include "json/Elements.h"
 
 namespace plugins {
-namespace ctrlops {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -58,5 +58,5 @@ http::HTTPCommand::HTTPStatus_ answerDescriptor(support::Reply& reply, json::Obj
     return status;
 }
 
-} // namespace ctrlops
+} // namespace model
 } // namespace plugins

@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace plugins {
-namespace ctrlops {
+namespace model {
 
 // {"uri": uri, "type": type}
 json::Object uriAndType(const std::string& uri, const std::string& type);
@@ -39,5 +39,5 @@ json::Array notRebootRequired(const json::Array& actions);
 http::HTTPCommand::HTTPStatus_ answerDescriptor(support::Reply& reply, json::Object& response,
                                                 const json::Object& descriptor);
 
-} // namespace ctrlops
+} // namespace model
 } // namespace plugins

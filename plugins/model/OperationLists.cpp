@@ -1,7 +1,7 @@
 #include "plugins/model/OperationLists.h"
 
 namespace plugins {
-namespace oplists {
+namespace model {
 
 namespace {
 
@@ -45,5 +45,5 @@ std::unique_ptr<VirtualDriveOperations> virtualDriveOperations(const BasePlugin&
     return virtualDriveMaker() == nullptr ? nullptr : virtualDriveMaker()(plugin, command, target);
 }
 
-} // namespace oplists
+} // namespace model
 } // namespace plugins

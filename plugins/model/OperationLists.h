@@ -8,10 +8,10 @@
 // is made. A maker gives one object for the whole request, which reads the
 // records its elements share once.
 //
-//     oplists::setDriveOperations(&makeDriveOperations);
+//     model::setDriveOperations(&makeDriveOperations);
 //     ...
-//     const std::unique_ptr<oplists::ElementOperations> drives =
-//         oplists::driveOperations(*this, *getHTTPCommand(), {serverId, controllerText});
+//     const std::unique_ptr<model::ElementOperations> drives =
+//         model::driveOperations(*this, *getHTTPCommand(), {serverId, controllerText});
 //     json::Object answer;
 //     if (drives) { drives->list(std::to_string(deviceId), answer); }
 
@@ -27,7 +27,7 @@ namespace plugins {
 
 class BasePlugin;
 
-namespace oplists {
+namespace model {
 
 using Status = http::HTTPCommand::HTTPStatus_;
 
@@ -77,5 +77,5 @@ HUBREX_EXPORT std::unique_ptr<VirtualDriveOperations> virtualDriveOperations(con
                                                                              const http::HTTPCommand& command,
                                                                              const ControllerTarget& target);
 
-} // namespace oplists
+} // namespace model
 } // namespace plugins

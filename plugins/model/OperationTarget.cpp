@@ -19,7 +19,7 @@
 #include <limits>
 
 namespace plugins {
-namespace dgops {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -52,8 +52,8 @@ int leadingDecimal(const std::string& text)
 
 json::Object readScan(const OperationTarget& target, http::HTTPCommand::HTTPStatus_* scanStatus)
 {
-    const drivegroup::ArrayHelperAnswer answer =
-        drivegroup::arrayHelperAnswer(target.serverId, target.controllerText, target.session);
+    const model::ArrayHelperAnswer answer =
+        model::arrayHelperAnswer(target.serverId, target.controllerText, target.session);
     if (scanStatus != nullptr) {
         *scanStatus = answer.status;
     }
@@ -62,7 +62,7 @@ json::Object readScan(const OperationTarget& target, http::HTTPCommand::HTTPStat
 
 bool findByDisplayValue(const json::Object& scan, const std::string& text, json::Object& entry)
 {
-    for (const json::UnknownElement& group : drivegroup::driveGroupsOf(scan)) {
+    for (const json::UnknownElement& group : model::driveGroupsOf(scan)) {
         if (group.Is<json::Object>() && support::textAt(group, JC::DISPLAY_VALUE) == text) {
             entry = group.CastTo<json::Object>();
             return true;
@@ -138,7 +138,7 @@ bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, 
                                 target.serverId + "/controllers/" + target.controllerText + "/driveGroups/" +
                                 target.driveGroupText + "/virtualDrives";
     json::Object list;
-    const auto status = vdrive::answerGroupList(
+    const auto status = model::answerGroupList(
         plugin, {listUri, target.session, target.serverId, controller, target.driveGroupText}, list);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return false;
@@ -153,5 +153,5 @@ bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, 
     return true;
 }
 
-} // namespace dgops
+} // namespace model
 } // namespace plugins

@@ -4,12 +4,12 @@
 // from the request path, the array scan and the lookup of a drive group in
 // it, the controller list and the first logical drive of a drive group.
 //
-//     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+//     model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
 //     if (t.serverId.empty()) return reply.schemaValidationError();
 //     ...
-//     const json::Object scan = dgops::readScan(t);
+//     const json::Object scan = model::readScan(t);
 //     json::Object entry;
-//     drivegroup::findByName(drivegroup::driveGroupsOf(scan), t.driveGroupId, 32, entry);
+//     model::findByName(model::driveGroupsOf(scan), t.driveGroupId, 32, entry);
 
 #include "plugins/framework/BasePlugin.h"
 
@@ -23,7 +23,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace dgops {
+namespace model {
 
 struct OperationTarget {
     std::string serverId;       // "{server_id}" as it came
@@ -58,7 +58,7 @@ HUBREX_EXPORT int leadingDecimal(const std::string& text);
 
 // The array scan of the controller as GET
 // /servers/<server>/controller/<controller>/arrayhelper answers it
-// (drivegroup::arrayHelperAnswer); `scanStatus` receives that answer's
+// (model::arrayHelperAnswer); `scanStatus` receives that answer's
 // status when given.
 HUBREX_EXPORT json::Object readScan(const OperationTarget& target,
                                     http::HTTPCommand::HTTPStatus_* scanStatus = nullptr);
@@ -91,5 +91,5 @@ HUBREX_EXPORT std::string driveGroupUri(const OperationTarget& target);
 HUBREX_EXPORT bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target,
                                      std::uint8_t& targetId);
 
-} // namespace dgops
+} // namespace model
 } // namespace plugins

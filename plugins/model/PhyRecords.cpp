@@ -7,7 +7,7 @@
 #include <algorithm>
 
 namespace plugins {
-namespace phy {
+namespace model {
 
 using drovex::ConstRecord;
 
@@ -121,5 +121,5 @@ std::vector<LaneEntry> laneEntries(const Bytes& bytes)
     return entries;
 }
 
-} // namespace phy
+} // namespace model
 } // namespace plugins

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace plugins {
-namespace phy {
+namespace model {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -59,5 +59,5 @@ HUBREX_EXPORT std::uint8_t muxModeOf(const Bytes& muxList, std::uint8_t sasMuxIn
 HUBREX_EXPORT std::uint32_t laneCount(const Bytes& record);
 HUBREX_EXPORT std::vector<LaneEntry> laneEntries(const Bytes& record);
 
-} // namespace phy
+} // namespace model
 } // namespace plugins

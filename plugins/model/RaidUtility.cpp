@@ -7,6 +7,8 @@
 
 namespace plugins {
 
+namespace model {
+
 RaidUtility::RaidUtility() : m_holeCount(0), m_lastHoleSize(0), m_extended(false) {}
 
 RaidUtility::RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config) : RaidUtility()
@@ -112,4 +114,5 @@ std::uint16_t RaidUtility::holeIndexOf(std::uint64_t freeSpaceId, std::uint16_t&
     return static_cast<std::uint16_t>(utils::MathHelper::unpairedFreeSpaceId(freeSpaceId, driveGroupId));
 }
 
+} // namespace model
 } // namespace plugins

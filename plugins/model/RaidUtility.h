@@ -25,6 +25,8 @@ class Object;
 
 namespace plugins {
 
+namespace model {
+
 class HUBREX_EXPORT RaidUtility {
 public:
     RaidUtility();
@@ -81,4 +83,5 @@ private:
     std::unique_ptr<ArrayExtents> m_extents;
 };
 
+} // namespace model
 } // namespace plugins

@@ -6,7 +6,7 @@
 #include "json/Elements.h"
 
 namespace plugins {
-namespace ctrlops {
+namespace model {
 
 using JC = constants::JsonConstants;
 
@@ -27,5 +27,5 @@ json::Object reportDescriptor(const std::string& requestUri, const std::string& 
     return descriptor;
 }
 
-} // namespace ctrlops
+} // namespace model
 } // namespace plugins

@@ -10,12 +10,12 @@
 #include <string>
 
 namespace plugins {
-namespace ctrlops {
+namespace model {
 
 // {"self", "upon" (of type `uponType`), "properties": {"type": "REPORT",
 // "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable", "state"}}
 HUBREX_EXPORT json::Object reportDescriptor(const std::string& requestUri, const std::string& uponUri,
                                             const std::string& uponType);
 
-} // namespace ctrlops
+} // namespace model
 } // namespace plugins

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 namespace {
 
@@ -41,5 +41,5 @@ bool isExcludedFromSchedule(const std::vector<std::uint8_t>& record, bool extend
     return false;
 }
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 // True when `targetId` is excluded by `record`: in the plain form, among the
 // first count entries, of which at most `plainEntries` are read; in the
@@ -21,5 +21,5 @@ namespace vdrive {
 HUBREX_EXPORT bool isExcludedFromSchedule(const std::vector<std::uint8_t>& record, bool extended,
                                           std::size_t plainEntries, std::uint8_t targetId);
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

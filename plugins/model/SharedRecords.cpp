@@ -14,6 +14,8 @@
 
 namespace plugins {
 
+namespace model {
+
 namespace {
 
 enum class Kind { Drives, VirtualDrives };
@@ -67,7 +69,7 @@ std::shared_ptr<const SharedRecords> readVirtualDrives(const _COMMAND_HELPER_INF
         return nullptr;
     }
     Records records;
-    for (const std::uint8_t target : ctrlops::MaintenancePredicates::targetIds(list)) {
+    for (const std::uint8_t target : model::MaintenancePredicates::targetIds(list)) {
         SharedRecords::Record record(drovex::ldinfo::kSize, 0);
         if (table.getLogicalDriveInfo(controllerId, target, record.data(), serverId.c_str(),
                                       sessionId.c_str()) != 0) {
@@ -167,4 +169,5 @@ const SharedRecords::Record* RequestSharedRecords::virtualDrive(std::uint8_t tar
     return m_virtualDrives != nullptr ? m_virtualDrives->find(targetId) : nullptr;
 }
 
+} // namespace model
 } // namespace plugins

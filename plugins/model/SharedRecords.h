@@ -23,6 +23,8 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+namespace model {
+
 // Records by a 16-bit id (a device id, a target id).
 class HUBREX_EXPORT SharedRecords {
 public:
@@ -76,4 +78,5 @@ private:
     std::shared_ptr<const SharedRecords> m_virtualDrives;
 };
 
+} // namespace model
 } // namespace plugins

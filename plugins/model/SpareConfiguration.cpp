@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 namespace {
 
@@ -55,5 +55,5 @@ int readSpareConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t cont
     return status;
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -14,7 +14,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // Whether a drive of the controller is foreign; a failed read is none.
 HUBREX_EXPORT bool hasForeignDrive(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
@@ -26,5 +26,5 @@ HUBREX_EXPORT int readSpareConfiguration(const _COMMAND_HELPER_INFO& table, std:
                                          const std::string& serverId, const std::string& sessionId,
                                          support::RepositoryBlock& config);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

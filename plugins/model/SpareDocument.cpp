@@ -16,7 +16,7 @@
 #include <utility>
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 const char* const SPARE_ROUTE = "/servers/{server_id}/controllers/{controller_id}/spares/{spare_id}";
 
@@ -28,7 +28,7 @@ constexpr std::uint16_t kNoDrive = 0xFFFF;
 
 } // namespace
 
-ControllerSpares::ControllerSpares(const health::OperationReader& operations,
+ControllerSpares::ControllerSpares(const model::OperationReader& operations,
                                    const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
                                    const std::string& serverId, const std::string& controllerText,
                                    const std::string& session)
@@ -54,11 +54,11 @@ bool ControllerSpares::serves(const std::string& serverId, std::uint16_t control
     return serverId == m_serverId && controllerId == m_controllerId && controllerText == m_controllerText;
 }
 
-const drivegroup::DriveGroupNumbering& ControllerSpares::driveGroups()
+const model::DriveGroupNumbering& ControllerSpares::driveGroups()
 {
     if (!m_groups) {
-        m_groups = std::make_unique<drivegroup::DriveGroupNumbering>(
-            drivegroup::readArrayHelper(m_serverId, m_controllerText, m_session));
+        m_groups = std::make_unique<model::DriveGroupNumbering>(
+            model::readArrayHelper(m_serverId, m_controllerText, m_session));
     }
     return *m_groups;
 }
@@ -95,8 +95,7 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
         json::String(isForeign ? JsonConstants::LOCALITY_FOREIGN : JsonConstants::LOCALITY_NATIVE);
     if (spare.arrayCount() != 0) {
         json::Array groups;
-        for (const drivegroup::DriveGroupNumbering::Group* group :
-             driveGroups().holdingAny(spare.arrayRefs())) {
+        for (const model::DriveGroupNumbering::Group* group : driveGroups().holdingAny(spare.arrayRefs())) {
             groups.Insert(
                 json::String(controllerPath + "/" + JsonConstants::DRIVE_GROUPS + "/" + group->displayValue));
         }
@@ -119,7 +118,7 @@ bool isShownSpare(const support::SpareRecordView& spare)
     return spare.deviceId() != kNoDrive;
 }
 
-ControllerSpares* openSpares(const health::OperationReader& operations, const RequestTarget& params,
+ControllerSpares* openSpares(const model::OperationReader& operations, const RequestTarget& params,
                              const std::string& uri, const std::string& session, ControllerSpares* shared,
                              std::unique_ptr<ControllerSpares>& own, support::Reply& reply)
 {
@@ -153,7 +152,7 @@ ControllerSpares* openSpares(const health::OperationReader& operations, const Re
     return spares;
 }
 
-http::HTTPCommand::HTTPStatus_ answerSpare(const health::OperationReader& operations,
+http::HTTPCommand::HTTPStatus_ answerSpare(const model::OperationReader& operations,
                                            const RequestTarget& params, const std::string& uri,
                                            const std::string& session, ControllerSpares* shared,
                                            json::Object& response)
@@ -185,5 +184,5 @@ http::HTTPCommand::HTTPStatus_ answerSpare(const health::OperationReader& operat
     return reply.elementNotFoundAt(uri);
 }
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -25,7 +25,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace physicaldisk {
+namespace model {
 
 // What the spares of one controller are built over, each read at most once
 // while it lives: the configuration holding the spare records, the
@@ -33,7 +33,7 @@ namespace physicaldisk {
 // drive records.
 class HUBREX_EXPORT ControllerSpares {
 public:
-    ControllerSpares(const health::OperationReader& operations, const _COMMAND_HELPER_INFO& table,
+    ControllerSpares(const model::OperationReader& operations, const _COMMAND_HELPER_INFO& table,
                      std::uint16_t controllerId, const std::string& serverId,
                      const std::string& controllerText, const std::string& session);
     ~ControllerSpares();
@@ -52,9 +52,9 @@ public:
     json::Object document(const support::SpareRecordView& spare);
 
 private:
-    const drivegroup::DriveGroupNumbering& driveGroups();
+    const model::DriveGroupNumbering& driveGroups();
 
-    const health::OperationReader& m_operations;
+    const model::OperationReader& m_operations;
     const _COMMAND_HELPER_INFO& m_table;
     std::uint16_t m_controllerId;
     std::string m_serverId;
@@ -63,7 +63,7 @@ private:
     support::RepositoryBlock m_config;
     bool m_read = false;
     int m_status = 0;
-    std::unique_ptr<drivegroup::DriveGroupNumbering> m_groups;
+    std::unique_ptr<model::DriveGroupNumbering> m_groups;
     DriveRecordMemo m_drives;
 };
 
@@ -74,7 +74,7 @@ HUBREX_EXPORT bool isShownSpare(const support::SpareRecordView& spare);
 // their failures through `reply` (the request URI `uri` in those answers);
 // null after such a failure. `shared`, when it serves the path values, is
 // the one answered; otherwise `own` is made for them.
-HUBREX_EXPORT ControllerSpares* openSpares(const health::OperationReader& operations,
+HUBREX_EXPORT ControllerSpares* openSpares(const model::OperationReader& operations,
                                            const RequestTarget& params, const std::string& uri,
                                            const std::string& session, ControllerSpares* shared,
                                            std::unique_ptr<ControllerSpares>& own, support::Reply& reply);
@@ -84,10 +84,10 @@ extern HUBREX_EXPORT const char* const SPARE_ROUTE;
 
 // GET SPARE_ROUTE for `params` into `response`, over `shared` when it
 // serves them.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerSpare(const health::OperationReader& operations,
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerSpare(const model::OperationReader& operations,
                                                          const RequestTarget& params, const std::string& uri,
                                                          const std::string& session, ControllerSpares* shared,
                                                          json::Object& response);
 
-} // namespace physicaldisk
+} // namespace model
 } // namespace plugins

@@ -12,7 +12,7 @@
 #include <limits>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 namespace {
 
@@ -292,5 +292,5 @@ std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDri
     return layouts;
 }
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

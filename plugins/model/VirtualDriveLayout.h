@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace plugins {
-namespace drivegroup {
+namespace model {
 
 // One element of the request's virtual-drive list, as read (absent
 // members read empty; a size value that is no number reads as NaN).
@@ -121,5 +121,5 @@ HUBREX_EXPORT std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive,
 HUBREX_EXPORT bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize,
                                 std::uint64_t& blocks);
 
-} // namespace drivegroup
+} // namespace model
 } // namespace plugins

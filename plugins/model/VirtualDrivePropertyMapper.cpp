@@ -9,6 +9,8 @@
 
 namespace plugins {
 
+namespace model {
+
 namespace {
 
 using Pairs = std::initializer_list<std::pair<std::uint8_t, const char*>>;
@@ -170,4 +172,5 @@ void VirtualDrivePropertyMapper::markUsedLogicalDriveIds(const std::uint8_t* rec
     }
 }
 
+} // namespace model
 } // namespace plugins

@@ -5,7 +5,7 @@
 // ("WRITE-BACK") and the 8-bit codes of the firmware, stripe-size codes, and
 // the marking of logical-drive target ids that a configuration uses.
 //
-//     plugins::VirtualDrivePropertyMapper mapper("BK");
+//     plugins::model::VirtualDrivePropertyMapper mapper("BK");
 //     std::uint8_t code = 0;
 //     mapper.getWritePolicyCode(code, "WRITE-BACK");      // 1
 //     std::string name;
@@ -28,6 +28,8 @@
 #include <string>
 
 namespace plugins {
+
+namespace model {
 
 class HUBREX_EXPORT VirtualDrivePropertyMapper {
 public:
@@ -128,4 +130,5 @@ private:
     PropertyMap m_powerSavingPolicy;
 };
 
+} // namespace model
 } // namespace plugins

@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 namespace {
 
@@ -192,5 +192,5 @@ bool VirtualDriveReads::consistencyCheckScheduled(bool extended, std::uint8_t ta
     return !isExcludedFromSchedule(kept.bytes, extended, drovex::ccscheduleprops::kMaxExcludedIds, targetId);
 }
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

@@ -26,7 +26,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 class HUBREX_EXPORT VirtualDriveReads {
 public:
@@ -90,5 +90,5 @@ private:
     mutable CommandRecords m_reads;
 };
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

@@ -37,7 +37,7 @@ Status PhyConnectorsPlugin::getControllerConnectors(const RequestTarget& params,
                     connectors)) {
         return reply.status();
     }
-    const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
+    const std::vector<model::ConnectorEntry> entries = model::connectorEntries(connectors);
     std::vector<std::uint32_t> numbers;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         numbers.push_back(static_cast<std::uint32_t>(i));
@@ -58,7 +58,7 @@ Status PhyConnectorsPlugin::getControllerConnectors(const RequestTarget& params,
                                            }
                                            return muxListRead;
                                        });
-    return answerList(reply, response, phy::connectorCount(connectors), std::move(values));
+    return answerList(reply, response, model::connectorCount(connectors), std::move(values));
 }
 
 Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& params,
@@ -77,7 +77,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& para
                     connectors)) {
         return reply.status();
     }
-    const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
+    const std::vector<model::ConnectorEntry> entries = model::connectorEntries(connectors);
     if (target.element >= entries.size()) {
         return reply.elementNotFoundAt(target.uri);
     }
@@ -87,7 +87,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& para
     return status;
 }
 
-json::Object PhyConnectorsPlugin::connectorDocument(const Target& target, const phy::ConnectorEntry& entry,
+json::Object PhyConnectorsPlugin::connectorDocument(const Target& target, const model::ConnectorEntry& entry,
                                                     const Bytes& muxList)
 {
     json::Object value;
@@ -98,7 +98,7 @@ json::Object PhyConnectorsPlugin::connectorDocument(const Target& target, const 
     properties[JsonConstants::NAME] = json::String(entry.name);
     properties[JsonConstants::LOCATION] = json::String(phy::connectorLocationText(entry.location));
     properties[JsonConstants::MUX_MODE] =
-        json::String(phy::muxModeText(phy::muxModeOf(muxList, entry.sasMuxIndex)));
+        json::String(phy::muxModeText(model::muxModeOf(muxList, entry.sasMuxIndex)));
     properties[JsonConstants::HEALTH] = healthOptimal();
     const std::string controller = controllerUri(target);
     const std::string connector = controller + "/" + JsonConstants::CONNECTORS + "/" + target.elementText;
@@ -128,7 +128,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarg
                     drovex::phyconnections::kSize, phys)) {
         return reply.status();
     }
-    const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
+    const std::vector<model::ConnectorEntry> entries = model::connectorEntries(connectors);
     if (target.element >= entries.size()) {
         return reply.elementNotFoundAt(target.uri);
     }
@@ -138,7 +138,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarg
 
     // Each PHY as its own GET answers it: its path is made of this request's
     // server and controller texts, which that GET takes as they are.
-    const std::vector<phy::PhyEntry> phyList = phy::phyEntries(phys);
+    const std::vector<model::PhyEntry> phyList = model::phyEntries(phys);
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array values;
     for (std::size_t n = 0; n < phyList.size(); ++n) {

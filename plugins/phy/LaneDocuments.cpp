@@ -29,9 +29,9 @@ using Status = http::HTTPCommand::HTTPStatus_;
 namespace {
 
 // The first entry of lane `number`, or null.
-const phy::LaneEntry* findLane(const std::vector<phy::LaneEntry>& lanes, std::uint32_t number)
+const model::LaneEntry* findLane(const std::vector<model::LaneEntry>& lanes, std::uint32_t number)
 {
-    for (const phy::LaneEntry& lane : lanes) {
+    for (const model::LaneEntry& lane : lanes) {
         if (lane.laneNumber == number) {
             return &lane;
         }
@@ -55,9 +55,9 @@ Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, cons
     }
     // A lane's GET finds its lane by number: a number listed twice shows
     // the first lane of that number twice.
-    const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
+    const std::vector<model::LaneEntry> entries = model::laneEntries(lanes);
     std::vector<std::uint32_t> numbers;
-    for (const phy::LaneEntry& lane : entries) {
+    for (const model::LaneEntry& lane : entries) {
         numbers.push_back(lane.laneNumber);
     }
     json::Array values =
@@ -66,7 +66,7 @@ Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, cons
                           value = laneDocument(element, *findLane(entries, element.element));
                           return true;
                       });
-    return answerList(reply, response, phy::laneCount(lanes), std::move(values));
+    return answerList(reply, response, model::laneCount(lanes), std::move(values));
 }
 
 Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const json::Object& /*request*/,
@@ -81,8 +81,8 @@ Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
-    const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
-    const phy::LaneEntry* lane = findLane(entries, target.element);
+    const std::vector<model::LaneEntry> entries = model::laneEntries(lanes);
+    const model::LaneEntry* lane = findLane(entries, target.element);
     if (lane == nullptr) {
         return reply.elementNotFoundAt(target.uri);
     }
@@ -92,7 +92,7 @@ Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const
     return status;
 }
 
-json::Object PhyConnectorsPlugin::laneDocument(const Target& target, const phy::LaneEntry& lane)
+json::Object PhyConnectorsPlugin::laneDocument(const Target& target, const model::LaneEntry& lane)
 {
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
@@ -140,7 +140,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
                                               JsonConstants::TYPE_LANE_SPEED, allowed);
     descriptor[JsonConstants::PARAMETERS] = json::Object();
     bool found = false;
-    for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
+    for (const model::LaneEntry& lane : model::laneEntries(lanes)) {
         if (lane.laneNumber != target.element) {
             continue;
         }
@@ -180,7 +180,7 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
     if (!readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
-    const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
+    const std::vector<model::LaneEntry> entries = model::laneEntries(lanes);
     if (findLane(entries, target.element) == nullptr) {
         return reply.elementNotFoundAt(target.uri);
     }

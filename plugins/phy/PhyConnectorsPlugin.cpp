@@ -135,7 +135,7 @@ bool PhyConnectorsPlugin::startAtPhy(const RequestTarget& params, support::Reply
                     drovex::phyconnections::kSize, phys)) {
         return false;
     }
-    if (target.element >= phy::phyEntries(phys).size()) {
+    if (target.element >= model::phyEntries(phys).size()) {
         reply.elementNotFoundAt(target.uri);
         return false;
     }

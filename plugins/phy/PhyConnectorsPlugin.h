@@ -23,11 +23,11 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
-namespace phy {
+namespace model {
 struct PhyEntry;
 struct ConnectorEntry;
 struct LaneEntry;
-} // namespace phy
+} // namespace model
 
 class HUBREX_EXPORT PhyConnectorsPlugin : public BasePlugin {
 public:
@@ -117,10 +117,10 @@ private:
 
     // The documents of the elements' own GETs, over records their caller
     // read: `target` is the element's (its URI, element text and number).
-    static json::Object phyDocument(const Target& target, const phy::PhyEntry& entry);
-    static json::Object connectorDocument(const Target& target, const phy::ConnectorEntry& entry,
+    static json::Object phyDocument(const Target& target, const model::PhyEntry& entry);
+    static json::Object connectorDocument(const Target& target, const model::ConnectorEntry& entry,
                                           const Bytes& muxList);
-    static json::Object laneDocument(const Target& target, const phy::LaneEntry& lane);
+    static json::Object laneDocument(const Target& target, const model::LaneEntry& lane);
     // The LINK-SPEED descriptor, allowed as the controller record and this
     // request's session allow it.
     json::Object linkSpeedDescriptor(const Target& target, const Bytes& ctrlInfo) const;

@@ -27,13 +27,13 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const RequestTarget& params, co
     if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
         return reply.status();
     }
-    json::Object value = phyDocument(target, phy::phyEntries(phys)[target.element]);
+    json::Object value = phyDocument(target, model::phyEntries(phys)[target.element]);
     const Status status = reply.success();
     response[JsonConstants::VALUE] = std::move(value);
     return status;
 }
 
-json::Object PhyConnectorsPlugin::phyDocument(const Target& target, const phy::PhyEntry& entry)
+json::Object PhyConnectorsPlugin::phyDocument(const Target& target, const model::PhyEntry& entry)
 {
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
@@ -71,7 +71,7 @@ Status PhyConnectorsPlugin::getControllerPhys(const RequestTarget& params, const
                     drovex::phyconnections::kSize, phys)) {
         return reply.status();
     }
-    const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
+    const std::vector<model::PhyEntry> entries = model::phyEntries(phys);
     std::vector<std::uint32_t> numbers;
     for (std::size_t n = 0; n < entries.size(); ++n) {
         numbers.push_back(static_cast<std::uint32_t>(n));
@@ -82,7 +82,7 @@ Status PhyConnectorsPlugin::getControllerPhys(const RequestTarget& params, const
                           value = phyDocument(element, entries[position]);
                           return true;
                       });
-    return answerList(reply, response, phy::phyCount(phys), std::move(values));
+    return answerList(reply, response, model::phyCount(phys), std::move(values));
 }
 
 } // namespace plugins

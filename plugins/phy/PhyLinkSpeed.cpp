@@ -80,7 +80,7 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
                     drovex::phyconnections::kSize, phys)) {
         return reply.status();
     }
-    if (target.element >= phy::phyEntries(phys).size()) {
+    if (target.element >= model::phyEntries(phys).size()) {
         return reply.elementNotFoundAt(target.uri);
     }
     std::uint8_t code = 0;

@@ -74,15 +74,15 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
         return reply.repositoryNotInitialized();
     }
 
-    phy::DeviceSummary summary;
+    model::DeviceSummary summary;
     // A backplane counts when its own drive list (GET
     // /controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}) shows a disk.
     // The template binds no server: the summary is the local server's.
-    const int status = phy::summariseDevices(
+    const int status = model::summariseDevices(
         *table, controllerId, utils::LOCAL_SERVER_ID, session,
         [&](std::uint16_t deviceId) {
-            return physicaldisk::enclosureHoldsDisks(*table, controllerId, utils::LOCAL_SERVER_ID, session,
-                                                     deviceId);
+            return model::enclosureHoldsDisks(*table, controllerId, utils::LOCAL_SERVER_ID, session,
+                                              deviceId);
         },
         summary);
     if (status != 0) {

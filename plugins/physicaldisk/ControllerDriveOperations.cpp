@@ -22,16 +22,16 @@ using constants::JsonConstants;
 
 namespace {
 
-class DriveOperationLists : public oplists::ElementOperations {
+class DriveOperationLists : public model::ElementOperations {
 public:
     DriveOperationLists(const BasePlugin& plugin, const http::HTTPCommand& command,
-                        oplists::ControllerTarget target)
+                        model::ControllerTarget target)
         : m_plugin(plugin), m_command(command), m_target(std::move(target)),
           m_prefix(utils::Preferences::get_instance()->get_uri_prefix())
     {
     }
 
-    oplists::Status list(const std::string& deviceText, json::Object& response) override
+    model::Status list(const std::string& deviceText, json::Object& response) override
     {
         try {
             return answer(deviceText, response);
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    oplists::Status answer(const std::string& deviceText, json::Object& response)
+    model::Status answer(const std::string& deviceText, json::Object& response)
     {
         // As the drive's own GET: the opening over the path's values, the
         // descriptors under the drive's operations path.
@@ -67,16 +67,16 @@ private:
 
     const BasePlugin& m_plugin;
     const http::HTTPCommand& m_command;
-    const oplists::ControllerTarget m_target;
+    const model::ControllerTarget m_target;
     const std::string m_prefix;
     OperationReads m_reads;
 };
 
 } // namespace
 
-std::unique_ptr<oplists::ElementOperations> controllerDriveOperations(const BasePlugin& plugin,
-                                                                      const http::HTTPCommand& command,
-                                                                      const oplists::ControllerTarget& target)
+std::unique_ptr<model::ElementOperations> controllerDriveOperations(const BasePlugin& plugin,
+                                                                    const http::HTTPCommand& command,
+                                                                    const model::ControllerTarget& target)
 {
     return std::make_unique<DriveOperationLists>(plugin, command, target);
 }

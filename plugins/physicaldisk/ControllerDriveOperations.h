@@ -10,9 +10,9 @@
 namespace plugins {
 namespace physicaldisk {
 
-std::unique_ptr<oplists::ElementOperations>
-controllerDriveOperations(const BasePlugin& plugin, const http::HTTPCommand& command,
-                          const oplists::ControllerTarget& target);
+std::unique_ptr<model::ElementOperations> controllerDriveOperations(const BasePlugin& plugin,
+                                                                    const http::HTTPCommand& command,
+                                                                    const model::ControllerTarget& target);
 
 } // namespace physicaldisk
 } // namespace plugins

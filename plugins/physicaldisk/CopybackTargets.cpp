@@ -34,9 +34,9 @@ constexpr std::uint64_t kUnusableMark = 1; // 2 and above do not exclude
 // memo, else read one by one.
 class DriveReads {
 public:
-    explicit DriveReads(const DriveContext& context)
-        : m_context(context), m_shared(currentDriveRecords(context.table, context.controllerId,
-                                                           context.serverId, context.sessionId))
+    explicit DriveReads(const model::DriveContext& context)
+        : m_context(context), m_shared(model::currentDriveRecords(context.table, context.controllerId,
+                                                                  context.serverId, context.sessionId))
     {
     }
 
@@ -45,13 +45,13 @@ public:
     const Bytes* read(std::uint16_t deviceId, Bytes& scratch) const
     {
         if (m_shared != nullptr) {
-            const SharedRecords::Record* kept = m_shared->find(deviceId);
+            const model::SharedRecords::Record* kept = m_shared->find(deviceId);
             if (kept != nullptr && kept->size() == kSize) {
                 return kept;
             }
         }
         if (m_context.memo != nullptr) {
-            const KeptRecord& kept = m_context.memo->deviceInfo(m_context, deviceId);
+            const model::KeptRecord& kept = m_context.memo->deviceInfo(m_context, deviceId);
             return kept.status == 0 ? &kept.bytes : nullptr;
         }
         scratch.assign(kSize, 0);
@@ -63,15 +63,15 @@ public:
     }
 
 private:
-    const DriveContext& m_context;
-    const std::shared_ptr<const SharedRecords> m_shared;
+    const model::DriveContext& m_context;
+    const std::shared_ptr<const model::SharedRecords> m_shared;
 };
 
 // The configuration and the drive list a search reads: the context's
 // memo's, else read for this search (and given back at its end).
 class ControllerReads {
 public:
-    explicit ControllerReads(const DriveContext& context)
+    explicit ControllerReads(const model::DriveContext& context)
         : m_context(context),
           m_configuration(context.memo != nullptr ? &context.memo->configuration(context) : nullptr,
                           context.table, context.controllerId, context.serverId, context.sessionId)
@@ -94,8 +94,8 @@ public:
     }
 
 private:
-    const DriveContext& m_context;
-    const ConfigurationRead m_configuration;
+    const model::DriveContext& m_context;
+    const model::ConfigurationRead m_configuration;
     std::unique_ptr<PhysicalDeviceList> m_ownList;
 };
 
@@ -151,7 +151,7 @@ json::Array logicalDriveOf(const support::ConfigDataView& config, std::uint16_t 
     return list;
 }
 
-std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord& controller,
+std::vector<std::uint16_t> search(const model::DriveContext& context, const ConstRecord& controller,
                                   const ConstRecord& source, std::vector<std::uint16_t>& result)
 {
     // 1. Only an online drive gives a copyback.
@@ -241,7 +241,7 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
 
 } // namespace
 
-std::vector<std::uint16_t> getEligibleCopyBackDrives(const DriveContext& context,
+std::vector<std::uint16_t> getEligibleCopyBackDrives(const model::DriveContext& context,
                                                      const ConstRecord& controller, const ConstRecord& source)
 {
     LOG_FUNCTION_ENTRY();

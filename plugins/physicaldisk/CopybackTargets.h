@@ -28,7 +28,7 @@ namespace plugins {
 namespace physicaldisk {
 
 // The destinations in the order of the controller's drive list.
-HUBREX_EXPORT std::vector<std::uint16_t> getEligibleCopyBackDrives(const DriveContext& context,
+HUBREX_EXPORT std::vector<std::uint16_t> getEligibleCopyBackDrives(const model::DriveContext& context,
                                                                    const drovex::ConstRecord& controller,
                                                                    const drovex::ConstRecord& source);
 

@@ -36,14 +36,14 @@ bool refuse(const char* why)
     return false;
 }
 
-int readDrive(const DriveContext& context, std::uint16_t deviceId, Bytes& pd)
+int readDrive(const model::DriveContext& context, std::uint16_t deviceId, Bytes& pd)
 {
     pd.assign(drovex::pdinfo::kSize, 0);
     return context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, pd.data(),
                                                context.serverId.c_str(), context.sessionId.c_str());
 }
 
-int readLogicalDrive(const DriveContext& context, std::uint8_t targetId, Bytes& ld)
+int readLogicalDrive(const model::DriveContext& context, std::uint8_t targetId, Bytes& ld)
 {
     ld.assign(drovex::ldinfo::kSize, 0);
     return context.table.getLogicalDriveInfo(context.controllerId, targetId, ld.data(),
@@ -88,7 +88,7 @@ bool passesEncryptionAndProtection(const ConstRecord& ld, const ConstRecord& can
 
 // Every member passes the member rule; a member that cannot be read leaves
 // the group eligible.
-bool membersPass(const DriveContext& context, const std::vector<std::uint16_t>& members,
+bool membersPass(const model::DriveContext& context, const std::vector<std::uint16_t>& members,
                  const ConstRecord& ctrl, const ConstRecord& candidate)
 {
     for (std::uint16_t deviceId : members) {
@@ -125,7 +125,7 @@ std::vector<double> propertyOfEach(const json::Array& values, const char* name)
     return result;
 }
 
-std::string groupPath(const DriveContext& context, const std::string& controllerText,
+std::string groupPath(const model::DriveContext& context, const std::string& controllerText,
                       const std::string& group, const char* resource)
 {
     return support::childPath(
@@ -161,7 +161,7 @@ bool memberRefuses(const ConstRecord& member, const ConstRecord& candidate, cons
     return false;
 }
 
-bool isEligibleForDedicatedSpare(const DriveContext& context, std::uint8_t targetId,
+bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint8_t targetId,
                                  const support::ConfigDataView& config, const ConstRecord& ctrl,
                                  const ConstRecord& candidate)
 {
@@ -211,7 +211,7 @@ bool isEligibleForDedicatedSpare(const DriveContext& context, std::uint8_t targe
     return membersPass(context, members, ctrl, candidate);
 }
 
-bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string& controllerText,
+bool isEligibleForDedicatedSpare(const model::DriveContext& context, const std::string& controllerText,
                                  const json::Object& driveGroup, const ConstRecord& ctrl,
                                  const ConstRecord& candidate, const DocumentFetch& fetch)
 {
@@ -290,7 +290,7 @@ bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string&
     return membersPass(context, members, ctrl, candidate);
 }
 
-std::vector<std::uint16_t> eligibleSpanReferences(const DriveContext& context,
+std::vector<std::uint16_t> eligibleSpanReferences(const model::DriveContext& context,
                                                   const std::string& controllerText,
                                                   const json::Array& driveGroups, const ConstRecord& ctrl,
                                                   const ConstRecord& candidate, const DocumentFetch& fetch)

@@ -37,7 +37,7 @@ HUBREX_EXPORT bool memberRefuses(const drovex::ConstRecord& member, const drovex
                                  const drovex::ConstRecord& ctrl);
 
 // The configuration variant: the group of the virtual drive `targetId`.
-HUBREX_EXPORT bool isEligibleForDedicatedSpare(const DriveContext& context, std::uint8_t targetId,
+HUBREX_EXPORT bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint8_t targetId,
                                                const support::ConfigDataView& config,
                                                const drovex::ConstRecord& ctrl,
                                                const drovex::ConstRecord& candidate);
@@ -45,18 +45,17 @@ HUBREX_EXPORT bool isEligibleForDedicatedSpare(const DriveContext& context, std:
 // The document variant: `driveGroup` is the answer of the drive-group
 // resource ("value"."properties"."displayId" names the group);
 // `controllerText` the controller as the request's path gives it.
-HUBREX_EXPORT bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string& controllerText,
-                                               const json::Object& driveGroup,
-                                               const drovex::ConstRecord& ctrl,
-                                               const drovex::ConstRecord& candidate,
-                                               const DocumentFetch& fetch);
+HUBREX_EXPORT bool
+isEligibleForDedicatedSpare(const model::DriveContext& context, const std::string& controllerText,
+                            const json::Object& driveGroup, const drovex::ConstRecord& ctrl,
+                            const drovex::ConstRecord& candidate, const DocumentFetch& fetch);
 
 // The array references, span by span, of every drive group of the
 // array-helper document that one of `driveGroups` (drive-group answers)
 // names and that the candidate may serve; empty when the configuration or
 // the array-helper document cannot be read.
 HUBREX_EXPORT std::vector<std::uint16_t>
-eligibleSpanReferences(const DriveContext& context, const std::string& controllerText,
+eligibleSpanReferences(const model::DriveContext& context, const std::string& controllerText,
                        const json::Array& driveGroups, const drovex::ConstRecord& ctrl,
                        const drovex::ConstRecord& candidate, const DocumentFetch& fetch);
 

@@ -42,7 +42,7 @@ support::Reply::Status clearDescriptor(const BasePlugin& /*plugin*/, const Drive
     }
     // 5. The progress of row 1.
     json::Object progress;
-    if (!rowProgress(drive, reply, row, ctrl, getPDClearProgress, progress)) {
+    if (!rowProgress(drive, reply, row, ctrl, model::getPDClearProgress, progress)) {
         return reply.status();
     }
     // 6.

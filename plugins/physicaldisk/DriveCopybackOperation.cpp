@@ -63,7 +63,7 @@ support::Reply::Status copybackDescriptor(const BasePlugin& /*plugin*/, const Dr
     }
     // 5. The progress of row 1.
     json::Object progress;
-    if (!rowProgress(drive, reply, row, ctrl, getPDCopybackProgress, progress)) {
+    if (!rowProgress(drive, reply, row, ctrl, model::getPDCopybackProgress, progress)) {
         return reply.status();
     }
     // 6. Row 3: the destinations, whatever the access level.

@@ -109,7 +109,7 @@ support::Reply::Status eraseDescriptor(const BasePlugin& plugin, const DriveRequ
         row = eraseRow(view(pd), view(ctrl));
     }
     json::Object progress;
-    if (!rowProgress(drive, reply, row.run, ctrl, getPDEraseProgress, progress)) {
+    if (!rowProgress(drive, reply, row.run, ctrl, model::getPDEraseProgress, progress)) {
         return reply.status();
     }
     // 10.

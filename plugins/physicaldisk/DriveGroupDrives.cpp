@@ -58,20 +58,19 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     }
     // 7. The scan (an "f" identifier names a foreign group in it).
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const json::Object document = drivegroup::readArrayHelper(serverId, controllerText, session);
+    const json::Object document = model::readArrayHelper(serverId, controllerText, session);
     // 8, 9.
     support::ListEntries values(*getHTTPCommand(), response, "values");
     // 10, 11.
     const json::Array& groups = support::arrayAt(document, "driveGroup");
-    const drivegroup::DriveGroupNumbering numbering(groups);
-    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(groupId);
+    const model::DriveGroupNumbering numbering(groups);
+    const model::DriveGroupNumbering::Group* named = numbering.named(groupId);
     if (named == nullptr) {
         throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
     }
     // 12. The drives, span by span, over the controller records read once; empty slots are left out.
-    physicaldisk::DriveRecordMemo memo;
-    const physicaldisk::DriveContext context{*support::commandTable(), controllerId, serverId, session,
-                                             &memo};
+    model::DriveRecordMemo memo;
+    const model::DriveContext context{*support::commandTable(), controllerId, serverId, session, &memo};
     const json::Array& spans = support::arrayAt(groups, named->position, "span");
     for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
         const json::Array& drives = support::arrayAt(spans, s, "participatingDrives");
@@ -86,8 +85,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
             values.addObject([&](json::ObjectBuilder& entry) {
-                physicaldisk::buildDriveResource(support::childValueReader(*this), entry, prefix, driveUri,
-                                                 context, static_cast<std::uint16_t>(deviceId));
+                model::buildDriveResource(support::childValueReader(*this), entry, prefix, driveUri, context,
+                                          static_cast<std::uint16_t>(deviceId));
             });
         }
     }

@@ -56,7 +56,7 @@ bool readIdentifiers(const RequestTarget& params, support::Reply& reply, DriveRe
 }
 
 // `kept` as a read into `bytes` would leave it: its status.
-int copied(const KeptRecord& kept, Bytes& bytes)
+int copied(const model::KeptRecord& kept, Bytes& bytes)
 {
     bytes = kept.bytes;
     return kept.status;
@@ -74,10 +74,10 @@ bool findTable(support::Reply& reply, DriveRequest& drive)
 
 } // namespace
 
-DriveContext DriveRequest::context() const
+model::DriveContext DriveRequest::context() const
 {
-    return DriveContext{*table, controllerId, serverId, session,
-                        reads != nullptr ? &reads->records() : nullptr};
+    return model::DriveContext{*table, controllerId, serverId, session,
+                               reads != nullptr ? &reads->records() : nullptr};
 }
 
 bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& params, Opening order,
@@ -166,15 +166,15 @@ bool readGeneration(const DriveRequest& drive, std::string& name)
     if (drive.reads != nullptr) {
         return drive.reads->records().generation(drive.context(), name);
     }
-    return controllerGeneration(drive.context(), name);
+    return model::controllerGeneration(drive.context(), name);
 }
 
 bool softwareRaid(const DriveRequest& drive)
 {
     if (drive.reads == nullptr) {
-        return isSoftwareRaidController(drive.context());
+        return model::isSoftwareRaidController(drive.context());
     }
-    const KeptRecord& ctrl = drive.reads->records().controllerInfo(drive.context());
+    const model::KeptRecord& ctrl = drive.reads->records().controllerInfo(drive.context());
     return ctrl.status == 0 &&
            drovex::ctrlinfo::isSoftwareRaidProductName(view(ctrl.bytes).text(drovex::ctrlinfo::kProductName));
 }
@@ -268,7 +268,7 @@ bool rowProgress(const DriveRequest& drive, support::Reply& reply, const RunRow&
     }
     routine(progress, view(record),
             view(ctrlInfo).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress),
-            localProgressClock());
+            model::localProgressClock());
     return true;
 }
 

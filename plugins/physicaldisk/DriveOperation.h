@@ -58,7 +58,7 @@ struct DriveRequest {
     OperationReads* reads = nullptr;
 
     // With the kept records' memo, when there are kept records.
-    HUBREX_EXPORT DriveContext context() const;
+    HUBREX_EXPORT model::DriveContext context() const;
 };
 
 // The orders of the opening: a GET (any access level; template values, server
@@ -124,7 +124,8 @@ struct RunRow {
 };
 
 // A progress routine of DriveProgress.h.
-using ProgressRoutine = void (*)(json::Object&, const drovex::ConstRecord&, bool, const ProgressClock&);
+using ProgressRoutine = void (*)(json::Object&, const drovex::ConstRecord&, bool,
+                                 const model::ProgressClock&);
 
 // For a row that shows progress: reads the drive's progress record (false
 // after answering a failed read) and fills `progress` with `routine`, the

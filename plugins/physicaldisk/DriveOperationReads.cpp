@@ -11,7 +11,7 @@ namespace physicaldisk {
 OperationReads::OperationReads() = default;
 OperationReads::~OperationReads() = default;
 
-const KeptRecord& OperationReads::progress(const DriveContext& c, std::uint16_t deviceId)
+const model::KeptRecord& OperationReads::progress(const model::DriveContext& c, std::uint16_t deviceId)
 {
     return m_progress.once(deviceId, drovex::pdprogress::kSize, [&c, deviceId](std::uint8_t* data) {
         return c.table.getPhysicalDeviceProgress(c.controllerId, deviceId, data, c.serverId.c_str(),
@@ -19,7 +19,7 @@ const KeptRecord& OperationReads::progress(const DriveContext& c, std::uint16_t 
     });
 }
 
-const KeptRecord& OperationReads::allowedOptions(const DriveContext& c)
+const model::KeptRecord& OperationReads::allowedOptions(const model::DriveContext& c)
 {
     return m_controller.once(Whole::AllowedOptions, drovex::configallowed::kSize, [&c](std::uint8_t* data) {
         return c.table.getConfigurationAllowedOptions(c.controllerId, data, c.serverId.c_str(),
@@ -27,7 +27,7 @@ const KeptRecord& OperationReads::allowedOptions(const DriveContext& c)
     });
 }
 
-const KeptRecord& OperationReads::personality(const DriveContext& c)
+const model::KeptRecord& OperationReads::personality(const model::DriveContext& c)
 {
     return m_controller.once(Whole::Personality, drovex::personalityinfo::kSize, [&c](std::uint8_t* data) {
         return c.table.getControllerPersonalityInfo(c.controllerId, data, c.serverId.c_str(),

@@ -38,13 +38,13 @@ public:
     OperationReads(const OperationReads&) = delete;
     OperationReads& operator=(const OperationReads&) = delete;
 
-    DriveRecordMemo& records() { return m_records; }
+    model::DriveRecordMemo& records() { return m_records; }
 
     // The progress record of drive `deviceId`.
-    const KeptRecord& progress(const DriveContext& context, std::uint16_t deviceId);
+    const model::KeptRecord& progress(const model::DriveContext& context, std::uint16_t deviceId);
     // The controller's allowed configuration options and personality.
-    const KeptRecord& allowedOptions(const DriveContext& context);
-    const KeptRecord& personality(const DriveContext& context);
+    const model::KeptRecord& allowedOptions(const model::DriveContext& context);
+    const model::KeptRecord& personality(const model::DriveContext& context);
     // What `ask` answers the first time.
     bool localServer(const std::function<bool()>& ask);
     const KeptAnswer& arrayHelper(const std::function<void(KeptAnswer&)>& ask);
@@ -52,9 +52,9 @@ public:
 private:
     enum class Whole { AllowedOptions, Personality };
 
-    DriveRecordMemo m_records;
-    KeptRecords<std::uint16_t> m_progress;
-    KeptRecords<Whole> m_controller;
+    model::DriveRecordMemo m_records;
+    model::KeptRecords<std::uint16_t> m_progress;
+    model::KeptRecords<Whole> m_controller;
     std::unique_ptr<bool> m_localServer;
     std::unique_ptr<KeptAnswer> m_arrayHelper;
 };

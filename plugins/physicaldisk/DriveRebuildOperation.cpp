@@ -65,7 +65,7 @@ support::Reply::Status rebuildDescriptor(const BasePlugin& /*plugin*/, const Dri
     // 3. The row; 4. its progress.
     const RunRow row = rebuildRow(view(pd), view(ctrl));
     json::Object progress;
-    if (!rowProgress(drive, reply, row, ctrl, getPDRebuildProgress, progress)) {
+    if (!rowProgress(drive, reply, row, ctrl, model::getPDRebuildProgress, progress)) {
         return reply.status();
     }
     // 5.
@@ -119,7 +119,7 @@ support::Reply::Status patrolReadDescriptor(const BasePlugin& /*plugin*/, const 
     }
     // 4. The progress of row 1.
     json::Object progress;
-    if (!rowProgress(drive, reply, row, ctrl, getPDPatrolReadProgress, progress)) {
+    if (!rowProgress(drive, reply, row, ctrl, model::getPDPatrolReadProgress, progress)) {
         return reply.status();
     }
     return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);

@@ -50,10 +50,10 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
         return reply.status();
     }
     // 7, 8. The drive record, kept in the memo for the document.
-    physicaldisk::DriveRecordMemo memo;
-    const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
+    model::DriveRecordMemo memo;
+    const model::DriveContext context{*table, controllerId, serverId, session, &memo};
     const auto device = static_cast<std::uint16_t>(deviceId);
-    const physicaldisk::DriveRecordMemo::Record& drive = memo.deviceInfo(context, device);
+    const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, device);
     if (drive.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % drive.status;
         return support::answerCommandFailure(reply, *table, drive.status, uri);
@@ -67,9 +67,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     json::Object resource;
     {
         json::ObjectBuilder builder(resource);
-        physicaldisk::buildDriveResource(support::childValueReader(*this), builder,
-                                         utils::Preferences::get_instance()->get_uri_prefix(), uri, context,
-                                         device);
+        model::buildDriveResource(support::childValueReader(*this), builder,
+                                  utils::Preferences::get_instance()->get_uri_prefix(), uri, context, device);
     }
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];
@@ -106,14 +105,14 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     }
     // 9. The document of every disk, in list order, over the controller records read once.
     support::ListEntries values(*getHTTPCommand(), response, "values");
-    physicaldisk::DriveRecordMemo memo;
-    const physicaldisk::DriveContext context{*table, controllerId, serverId, session, &memo};
+    model::DriveRecordMemo memo;
+    const model::DriveContext context{*table, controllerId, serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
+    for (const std::uint16_t deviceId : model::listedDiskIds(list)) {
         values.addObject([&](json::ObjectBuilder& entry) {
-            physicaldisk::buildDriveResource(support::childValueReader(*this), entry, prefix,
-                                             support::joinedText({uri, "/", std::to_string(deviceId)}),
-                                             context, deviceId);
+            model::buildDriveResource(support::childValueReader(*this), entry, prefix,
+                                      support::joinedText({uri, "/", std::to_string(deviceId)}), context,
+                                      deviceId);
         });
     }
     values.finish();

@@ -100,7 +100,7 @@ private:
 
     const BasePlugin& m_plugin;
     const DriveRequest& m_drive;
-    ConfigurationRead m_configuration;
+    model::ConfigurationRead m_configuration;
 };
 
 } // namespace

@@ -47,7 +47,7 @@ const std::map<std::string, std::uint16_t>& stateCodes()
 bool readAllowedOptions(const DriveRequest& drive, support::Reply& reply, Bytes& options)
 {
     if (drive.reads != nullptr) {
-        const KeptRecord& kept = drive.reads->allowedOptions(drive.context());
+        const model::KeptRecord& kept = drive.reads->allowedOptions(drive.context());
         options = kept.bytes;
         return commandSucceeded(drive, reply, kept.status);
     }
@@ -81,7 +81,7 @@ bool readBehaviourMode(const DriveRequest& drive, support::Reply& reply, Bytes& 
         if (!commandSucceeded(drive, reply, drive.reads->personality(drive.context()).status)) {
             return false;
         }
-        const KeptRecord& kept = drive.reads->records().autoConfig(drive.context());
+        const model::KeptRecord& kept = drive.reads->records().autoConfig(drive.context());
         status = kept.status;
         autoConfig = kept.bytes;
     } else {
@@ -104,9 +104,9 @@ bool readBehaviourMode(const DriveRequest& drive, support::Reply& reply, Bytes& 
 
 bool isLocalServer(const std::string& serverId)
 {
-    server::HostFacts facts;
+    model::HostFacts facts;
     facts.serverIdentifier = utils::System::get_instance()->getMACAddress();
-    return server::isLocalServer(serverId, facts);
+    return model::isLocalServer(serverId, facts);
 }
 
 // isLocalServer, asked once for a list of descriptors.

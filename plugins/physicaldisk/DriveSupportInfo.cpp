@@ -83,7 +83,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
     // 7, 8. The mixing group and the eleven members after it.
     const std::uint64_t intf = pd.get(pdinfo::kInterface);
     const std::uint64_t media = pd.get(pdinfo::kMediaType);
-    response[JsonConstants::GID] = json::UInt64(physicaldisk::mixingGroup(pd, ctrl));
+    response[JsonConstants::GID] = json::UInt64(model::mixingGroup(pd, ctrl));
     response[JsonConstants::SAS] = oneWhen(intf == kInterfaceSas);
     response[JsonConstants::SATA] = oneWhen(intf == kInterfaceSata);
     response[JsonConstants::IS_HDD] = oneWhen(media == kMediaRotational);

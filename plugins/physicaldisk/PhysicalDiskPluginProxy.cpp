@@ -6,7 +6,7 @@ namespace plugins {
 
 PhysicalDiskPluginProxy::PhysicalDiskPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
-    oplists::setDriveOperations(&physicaldisk::controllerDriveOperations);
+    model::setDriveOperations(&physicaldisk::controllerDriveOperations);
 }
 
 PhysicalDiskPluginProxy::~PhysicalDiskPluginProxy() = default;

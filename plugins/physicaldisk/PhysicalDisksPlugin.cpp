@@ -43,7 +43,7 @@ bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t cont
         support::answerCommandFailure(reply, *table, list.status(), uri);
         return false;
     }
-    const std::vector<std::uint16_t> listed = physicaldisk::listedDiskIds(list, enclosureId);
+    const std::vector<std::uint16_t> listed = model::listedDiskIds(list, enclosureId);
     disks.insert(disks.end(), listed.begin(), listed.end());
     return true;
 }
@@ -90,13 +90,13 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
                                             std::uint32_t controllerId, const std::string& session) const
 {
     const _COMMAND_HELPER_INFO& table = *support::commandTable();
-    physicaldisk::DriveRecordMemo memo;
-    const physicaldisk::DriveContext context{table, controllerId, serverId, session, &memo};
+    model::DriveRecordMemo memo;
+    const model::DriveContext context{table, controllerId, serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : disks) {
         // The drive's record, kept in the memo for its document.
-        const physicaldisk::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
-        if (!physicaldisk::hasDriveDocument(drive)) {
+        const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
+        if (!model::hasDriveDocument(drive)) {
             // No document of the drive: its members stay empty.
             add([](json::ObjectBuilder& element) {
                 for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
@@ -109,8 +109,8 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
             prefix + support::childPath({"servers", serverId, "controllers", controllerText,
                                          "physicaldevices", std::to_string(deviceId)});
         add([&](json::ObjectBuilder& element) {
-            physicaldisk::buildDriveResource(support::childValueReader(*this), element, prefix, driveUri,
-                                             context, deviceId);
+            model::buildDriveResource(support::childValueReader(*this), element, prefix, driveUri, context,
+                                      deviceId);
         });
     }
 }

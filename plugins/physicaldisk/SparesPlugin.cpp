@@ -30,7 +30,7 @@ const RouteTable<SparesPlugin>& SparesPlugin::routes()
     static const std::string spares = "/servers/{server_id}/controllers/{controller_id}/spares";
     static const RouteTable<SparesPlugin> table = {
         {RestApi::GET, spares, Access::Session, &SparesPlugin::getSparesList},
-        {RestApi::GET, physicaldisk::SPARE_ROUTE, Access::Session, &SparesPlugin::getSparesInfo},
+        {RestApi::GET, model::SPARE_ROUTE, Access::Session, &SparesPlugin::getSparesInfo},
     };
     return table;
 }
@@ -40,11 +40,10 @@ SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, co
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    std::unique_ptr<physicaldisk::ControllerSpares> spares;
-    const health::OperationReader operations = support::childValueReader(*this);
-    if (physicaldisk::openSpares(operations, params, getHTTPCommand()->getRequestURI(),
-                                 support::sessionIdText(*getHTTPCommand()), nullptr, spares,
-                                 reply) == nullptr) {
+    std::unique_ptr<model::ControllerSpares> spares;
+    const model::OperationReader operations = support::childValueReader(*this);
+    if (model::openSpares(operations, params, getHTTPCommand()->getRequestURI(),
+                          support::sessionIdText(*getHTTPCommand()), nullptr, spares, reply) == nullptr) {
         return reply.status();
     }
     // 1. Every spare record with a drive, in configuration order, over the
@@ -53,7 +52,7 @@ SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, co
     json::Array values;
     for (std::size_t i = 0; i < view.spareCount(); ++i) {
         const support::SpareRecordView spare = view.spare(i);
-        if (physicaldisk::isShownSpare(spare)) {
+        if (model::isShownSpare(spare)) {
             values.Insert(spares->document(spare));
         }
     }
@@ -68,9 +67,8 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, co
                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return physicaldisk::answerSpare(support::childValueReader(*this), params,
-                                     getHTTPCommand()->getRequestURI(),
-                                     support::sessionIdText(*getHTTPCommand()), nullptr, response);
+    return model::answerSpare(support::childValueReader(*this), params, getHTTPCommand()->getRequestURI(),
+                              support::sessionIdText(*getHTTPCommand()), nullptr, response);
 }
 
 } // namespace plugins

@@ -29,7 +29,7 @@ constexpr double DETAIL_AGENT_ID = 0;
 
 // The display address: the NAT list's first entry when the list is set and
 // that entry is an address, else the host's own address.
-std::string displayAddress(const std::string& nat, const server::HostFacts& facts)
+std::string displayAddress(const std::string& nat, const model::HostFacts& facts)
 {
     if (!nat.empty()) {
         const std::vector<std::string> first = server::natAddresses(nat.substr(0, nat.find(',')));
@@ -67,8 +67,8 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const RequestTar
     value[JC::SELF][JC::URI] = json::String(uri);
     value[JC::SELF][JC::TYPE] = json::String(DETAIL_TYPE);
     // A7. This server, or another one.
-    const server::HostFacts facts = server::hostFacts();
-    if (server::isLocalServer(serverId, facts)) {
+    const model::HostFacts facts = model::hostFacts();
+    if (model::isLocalServer(serverId, facts)) {
         // E1-E8.
         const utils::Preferences* preferences = utils::Preferences::get_instance();
         const std::string nat = preferences->getNATDetails();

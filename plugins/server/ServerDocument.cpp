@@ -85,8 +85,8 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& par
     value[JC::SELF][JC::URI] = json::String(uri);
     value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_SERVER);
     // A4. This server, or another one.
-    const server::HostFacts facts = server::hostFacts();
-    const bool local = server::isLocalServer(serverId, facts);
+    const model::HostFacts facts = model::hostFacts();
+    const bool local = model::isLocalServer(serverId, facts);
     if (local) {
         // C1-C7. The host, its health and the agent.
         json::Object& properties = value[JC::PROPERTIES];

@@ -47,7 +47,7 @@ json::Array agentList(double id, const std::string& name, const std::string& por
     return list;
 }
 
-json::Object operatingSystem(const HostFacts& facts, const json::Array& nics)
+json::Object operatingSystem(const model::HostFacts& facts, const json::Array& nics)
 {
     json::Object os;
     os[JC::NAME] = json::String(facts.osName);

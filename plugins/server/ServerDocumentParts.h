@@ -22,7 +22,7 @@ HUBREX_EXPORT double portNumber(const std::string& text);
 HUBREX_EXPORT json::Array agentList(double id, const std::string& name, const std::string& portText);
 
 // "name", "fullname", "codename", "arch", "locale" and "network" {"hostname", "nics"}.
-HUBREX_EXPORT json::Object operatingSystem(const HostFacts& facts, const json::Array& nics);
+HUBREX_EXPORT json::Object operatingSystem(const model::HostFacts& facts, const json::Array& nics);
 
 } // namespace server
 } // namespace plugins

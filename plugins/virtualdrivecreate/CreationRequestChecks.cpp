@@ -31,9 +31,9 @@ bool namesNewDriveGroup(const json::UnknownElement& element)
     return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
 }
 
-drivegroup::CreationKeys creationKeys()
+model::CreationKeys creationKeys()
 {
-    drivegroup::CreationKeys keys;
+    model::CreationKeys keys;
     keys.group = "driveGroup";
     keys.virtualDrives = "virtualDrives";
     keys.spares = "spares";
@@ -111,7 +111,7 @@ std::string checkNewDriveGroupElement(const json::UnknownElement& element)
     if (drives.Empty() || spans.Empty()) {
         return "Error. No drives or no spans given";
     }
-    if (spans.Size() > drivegroup::NewConfiguration::kMaxSpans) {
+    if (spans.Size() > model::NewConfiguration::kMaxSpans) {
         return "Error. A drive group has 1 to 8 spans";
     }
     if (drives.Size() < spans.Size()) {
@@ -131,7 +131,7 @@ std::string checkNewDriveGroupElement(const json::UnknownElement& element)
     if (total > static_cast<double>(drives.Size())) {
         return "Error. More span drives than drives listed";
     }
-    if (drives.Size() / spans.Size() > drivegroup::NewConfiguration::kMaxDrivesPerArray) {
+    if (drives.Size() / spans.Size() > model::NewConfiguration::kMaxDrivesPerArray) {
         return "Error. A span has 1 to 32 drives";
     }
     // The records give every span the drives listed divided by the spans.

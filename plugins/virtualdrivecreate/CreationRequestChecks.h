@@ -30,7 +30,7 @@ HUBREX_EXPORT bool namesNewDriveGroup(const json::UnknownElement& element);
 
 // The member names of a creation element of this resource: "driveGroup",
 // "virtualDrives" and "spares".
-HUBREX_EXPORT drivegroup::CreationKeys creationKeys();
+HUBREX_EXPORT model::CreationKeys creationKeys();
 
 HUBREX_EXPORT CreationKind classifyCreation(const json::Object& request);
 

@@ -29,7 +29,7 @@ namespace virtualdrivecreate {
 namespace {
 
 using HTTP = http::HTTPCommand;
-using drivegroup::VirtualDriveSpec;
+using model::VirtualDriveSpec;
 
 const char* const SOURCE = "VirtualDrivesCreatePlugin.cpp";
 const char* const NOT_FOUND_ELEMENT = "Logical Drive";
@@ -42,17 +42,17 @@ std::string lowered(std::string text)
 
 // The free space named, parsed: false unless it is a free space of the
 // request's own server and controller.
-bool parseOwnFreeSpace(const std::string& uri, const steps::HandlerTarget& target, std::uint16_t controllerId,
-                       freeholes::FreeSpaceReference& space)
+bool parseOwnFreeSpace(const std::string& uri, const model::HandlerTarget& target, std::uint16_t controllerId,
+                       model::FreeSpaceReference& space)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    return freeholes::parseFreeSpaceUri(uri, prefix, space) && space.serverId == lowered(target.serverId) &&
+    return model::parseFreeSpaceUri(uri, prefix, space) && space.serverId == lowered(target.serverId) &&
            space.controllerId == controllerId;
 }
 
 // The policy rules of the new drives: no defaults but the forced write
 // back of the manufacturing defaults, whose read must succeed.
-drivegroup::PolicyRules policyRules(const ControllerReads& reads)
+model::PolicyRules policyRules(const model::ControllerReads& reads)
 {
     std::vector<std::uint8_t> record;
     const int status = reads.manufacturingDefaults(record);
@@ -64,7 +64,7 @@ drivegroup::PolicyRules policyRules(const ControllerReads& reads)
         throw utils::PluginException(SOURCE, __LINE__, "getLDInfoFromJson call failed", 1);
     }
     const drovex::ConstRecord defaults(record.data(), record.size());
-    drivegroup::PolicyRules rules;
+    model::PolicyRules rules;
     rules.forceWriteBack = defaults.get(drovex::mfcdefaults::kForcedWriteBack) == 1;
     rules.emptyDiskCacheIsUnchanged = true;
     rules.defaultStripeWithoutUnit = false;
@@ -73,23 +73,23 @@ drivegroup::PolicyRules policyRules(const ControllerReads& reads)
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const steps::HandlerTarget& target,
+http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const model::HandlerTarget& target,
                                                  std::uint16_t controllerId, const json::Object& request,
                                                  support::Reply& reply)
 {
-    const json::UnknownElement* element = freeholes::firstElementNaming(request, "uponFreeSpace");
-    freeholes::FreeSpaceReference space;
+    const json::UnknownElement* element = model::firstElementNaming(request, "uponFreeSpace");
+    model::FreeSpaceReference space;
     if (element == nullptr ||
         !parseOwnFreeSpace(support::textAt(*element, "uponFreeSpace"), target, controllerId, space)) {
         utils::formatted_log_t(utils::ERROR, "Error. The free space is none of this controller's");
         return reply.invalidInput();
     }
-    if (!freeholes::holeDrivesKeepTheirKinds(*element)) {
+    if (!model::holeDrivesKeepTheirKinds(*element)) {
         utils::formatted_log_t(utils::ERROR,
                                "Error. A member of a new virtual drive is of another kind or out of range");
         return reply.invalidInput();
     }
-    const std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
+    const std::vector<VirtualDriveSpec> drives = model::readHoleDrives(*element);
     if (drives.empty()) {
         return reply.invalidInput();
     }
@@ -99,19 +99,19 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     support::ControllerConfigLock lock(target.serverId, controllerId);
     // F1-F3.
     std::uint32_t displayId = 0;
-    if (!freeholes::driveGroupDisplayId(target.serverId, controllerId, target.session,
-                                        support::childValueReader(plugin), space, displayId)) {
+    if (!model::driveGroupDisplayId(target.serverId, controllerId, target.session,
+                                    support::childValueReader(plugin), space, displayId)) {
         return reply.elementNotFoundBadRequest(NOT_FOUND_ELEMENT);
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
 
     // F5.
     std::vector<std::uint8_t> ctrlInfo;
     int status = reads.controllerInfo(ctrlInfo);
     if (status != 0) {
         utils::formatted_log_t(utils::WARNING, "Error. Fetching Controller Details");
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     // F6.
     support::RepositoryBlock present(table.freeConfigurationData);
@@ -119,7 +119,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
                                         target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::WARNING, "Error. Getting Configuration Data from Repository");
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const support::ConfigDataView config = present.configuration();
     // F7.
@@ -129,9 +129,9 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
         return reply.maximumLogicalDrivesPresent();
     }
     // F8.
-    freeholes::ScannedDriveGroup group;
-    if (!freeholes::findScannedDriveGroup(target.serverId, std::to_string(controllerId), target.session,
-                                          displayId, group)) {
+    model::ScannedDriveGroup group;
+    if (!model::findScannedDriveGroup(target.serverId, std::to_string(controllerId), target.session,
+                                      displayId, group)) {
         return reply.invalidArrayId();
     }
     if (group.arrayRefs.empty()) {
@@ -139,35 +139,34 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
         return reply.noRoomForLogicalDrives();
     }
     // F9: the records on the group's hole.
-    freeholes::FreeHoleRules rules;
+    model::FreeHoleRules rules;
     rules.repeatAllArrays = true;
     rules.blockSizeOfFirstDrive = true;
-    rules.formula = drivegroup::BlockFormula::ExistingDriveGroup;
+    rules.formula = model::BlockFormula::ExistingDriveGroup;
     rules.policies = policyRules(reads);
     // Every logical drive of the array counts and none limits the holes to 32.
     rules.holes.spanLimit = false;
-    rules.holes.maxExtents = ArrayExtents::EXTENT_ROOM;
-    const freeholes::FreeHoleRecords records =
-        freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
+    rules.holes.maxExtents = model::ArrayExtents::EXTENT_ROOM;
+    const model::FreeHoleRecords records = model::buildFreeHoleRecords(reads, config, group, drives, rules);
     switch (records.outcome) {
-    case freeholes::FreeHoleOutcome::Built:
+    case model::FreeHoleOutcome::Built:
         break;
-    case freeholes::FreeHoleOutcome::Refused:
+    case model::FreeHoleOutcome::Refused:
         utils::formatted_log_t(utils::ERROR, "%1%") % records.refusal;
         return reply.invalidInput();
-    case freeholes::FreeHoleOutcome::NoVirtualDrive:
-    case freeholes::FreeHoleOutcome::NoArray:
+    case model::FreeHoleOutcome::NoVirtualDrive:
+    case model::FreeHoleOutcome::NoArray:
         utils::formatted_log_t(utils::WARNING, "Error. Maximum number array is already configured");
         return reply.noRoomForLogicalDrives();
-    case freeholes::FreeHoleOutcome::NoHole:
-    case freeholes::FreeHoleOutcome::TooLarge:
+    case model::FreeHoleOutcome::NoHole:
+    case model::FreeHoleOutcome::TooLarge:
         return reply.volumeLargerThanHole();
     }
     std::vector<std::uint8_t> buffer = records.buffer;
     status = table.addConfigurationData(controllerId, buffer.data(), target.serverId.c_str(),
                                         target.session.c_str());
     if (status != 0) {
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     return reply.created();
 }

@@ -25,7 +25,7 @@ namespace virtualdrivecreate {
 // failure as the free-space path answers it. Throws utils::PluginException
 // when the manufacturing defaults cannot be read.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-createOnFreeSpace(const BasePlugin& plugin, const steps::HandlerTarget& target, std::uint16_t controllerId,
+createOnFreeSpace(const BasePlugin& plugin, const model::HandlerTarget& target, std::uint16_t controllerId,
                   const json::Object& request, support::Reply& reply);
 
 } // namespace virtualdrivecreate

@@ -32,7 +32,6 @@ namespace virtualdrivecreate {
 namespace {
 
 using Status = http::HTTPCommand::HTTPStatus_;
-using namespace drivegroup;
 
 // The source the exceptions' texts name.
 const char* const SOURCE = "VirtualDrivesCreatePlugin.cpp";
@@ -67,23 +66,23 @@ using SpareArrays = std::map<std::uint16_t, std::vector<std::uint16_t>>;
 // family, its defaults, the free array references and target ids that the
 // groups take in request order, and the spares of every group.
 struct Groups {
-    explicit Groups(const ControllerReads& controller) : reads(controller) {}
+    explicit Groups(const model::ControllerReads& controller) : reads(controller) {}
 
-    const ControllerReads& reads;
+    const model::ControllerReads& reads;
     bool several = false;
     std::vector<std::uint8_t> ctrlInfo; // read at the first group
     bool named = false;                 // the family name was read
     std::string family;
     std::vector<std::uint16_t> freeRefs;
-    TargetIdTable targetIds{};
+    model::TargetIdTable targetIds{};
     std::vector<std::uint8_t> usedIds;
-    PolicyRules policies;
+    model::PolicyRules policies;
     SpareArrays spareArrays;
 
     bool bk() const { return named && family == BK_FAMILY; }
 };
 
-bool anyFree(const TargetIdTable& ids)
+bool anyFree(const model::TargetIdTable& ids)
 {
     return std::find(ids.begin(), ids.end(), true) != ids.end();
 }
@@ -101,18 +100,18 @@ bool invalidInput(support::Reply& reply, const std::string& why)
 bool noTargetIdLeft(const Groups& groups, support::Reply& reply)
 {
     if (groups.several) {
-        return invalidInput(reply, NO_FREE_TARGET_ID);
+        return invalidInput(reply, model::NO_FREE_TARGET_ID);
     }
-    utils::formatted_log_t(utils::ERROR, NO_FREE_TARGET_ID);
-    refuse(1, NO_FREE_TARGET_ID);
+    utils::formatted_log_t(utils::ERROR, model::NO_FREE_TARGET_ID);
+    refuse(1, model::NO_FREE_TARGET_ID);
 }
 
 // The virtual drives' cluster access, from each entry's "clusterAccess"
 // (a BK controller only; no text leaves it shared). Throws the vocabulary's
 // exception for a name it does not hold.
-void readClusterAccess(const json::UnknownElement& element, std::vector<VirtualDriveSpec>& drives)
+void readClusterAccess(const json::UnknownElement& element, std::vector<model::VirtualDriveSpec>& drives)
 {
-    const VirtualDrivePropertyMapper mapper(BK_FAMILY);
+    const model::VirtualDrivePropertyMapper mapper(BK_FAMILY);
     const json::Array entries = support::arrayAt(element, "virtualDrives");
     for (std::size_t i = 0; i < drives.size() && i < entries.Size(); ++i) {
         const std::string access = support::textAt(entries[i], "clusterAccess");
@@ -139,11 +138,11 @@ std::uint8_t protectionType(const json::UnknownElement& element)
 // The spares of one group: one record per entry serving the group's arrays
 // (one element), or the group's arrays put in front of what the map holds
 // for the drive (several elements).
-void addGroupSpares(const DriveGroupCreationRequest& creation, const std::vector<std::uint16_t>& refs,
-                    Groups& groups, NewConfiguration& config)
+void addGroupSpares(const model::DriveGroupCreationRequest& creation, const std::vector<std::uint16_t>& refs,
+                    Groups& groups, model::NewConfiguration& config)
 {
     if (!groups.several) {
-        if (addRequestSpares(creation, refs, groups.reads, config) != 0) {
+        if (model::addRequestSpares(creation, refs, groups.reads, config) != 0) {
             refuse(1, "Error fethcing Spare PD information ");
         }
         return;
@@ -156,11 +155,11 @@ void addGroupSpares(const DriveGroupCreationRequest& creation, const std::vector
 
 // N1 to N8 for one element; false when the refusal was answered through
 // `reply`.
-bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfiguration& config,
-              const steps::HandlerTarget& target, support::Reply& reply)
+bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewConfiguration& config,
+              const model::HandlerTarget& target, support::Reply& reply)
 {
     // N1. A member of another kind or out of range never reads as a default.
-    if (!creationElementKinds(element, creationKeys(), true)) {
+    if (!model::creationElementKinds(element, creationKeys(), true)) {
         return invalidInput(reply, "Error. A member of the drive group is of another kind or out of range");
     }
     if (support::arrayAt(element, "driveGroup", "spanDrives").Empty() ||
@@ -171,9 +170,9 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
     if (!shape.empty()) {
         return invalidInput(reply, shape);
     }
-    DriveGroupCreationRequest creation;
-    readCreationElement(element, creation, creationKeys());
-    if (!readCreationDrives(creation, target.serverId, groups.reads.controllerId())) {
+    model::DriveGroupCreationRequest creation;
+    model::readCreationElement(element, creation, creationKeys());
+    if (!model::readCreationDrives(creation, target.serverId, groups.reads.controllerId())) {
         return invalidInput(reply, "Error. A drive that is none of this controller's");
     }
 
@@ -187,14 +186,14 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
         if (status != 0) {
             groups.ctrlInfo.clear();
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            steps::commandFailure(reply, target, status);
+            model::commandFailure(reply, target, status);
             return false;
         }
     }
     // N4, then the drives each span needs whether the family is known or not.
     if (groups.named &&
-        !isDriveCountAllowed(creation.raidLevel, groups.ctrlInfo,
-                             static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
+        !model::isDriveCountAllowed(creation.raidLevel, groups.ctrlInfo,
+                                    static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
         refuse(2, "Error. Insufficient drives for the Raid Level");
     }
     if (creation.drivesPerSpan < fewestDrivesPerSpan(creation.raidLevel)) {
@@ -205,27 +204,27 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
         refuse(1, "Error. Maximum number array is already configured");
     }
     // N6.
-    NewArrays arrays;
-    if (addDriveGroupArrays(creation, groups.reads, groups.freeRefs, config, arrays) != 0) {
+    model::NewArrays arrays;
+    if (model::addDriveGroupArrays(creation, groups.reads, groups.freeRefs, config, arrays) != 0) {
         refuse(1, "Error. Problem getting Pd Info");
     }
     const std::vector<std::uint16_t>& refs = arrays.refs;
 
     // The virtual drives, checked before any of their records is written.
-    LayoutParameters layout;
+    model::LayoutParameters layout;
     layout.raidLevel = creation.raidLevel;
     layout.drivesPerSpan = creation.drivesPerSpan;
     layout.arrayRefs = refs;
     layout.blockSize = arrays.blockSize;
     layout.generation = groups.family;
-    layout.formula = BlockFormula::NewDriveGroup;
+    layout.formula = model::BlockFormula::NewDriveGroup;
     layout.policies = groups.policies;
     layout.stripeInBlocksOfSize = true;
     layout.lastDriveTakesRemainders = true;
     layout.piType = protectionType(element);
     const std::string drivesRefused =
-        checkVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
-    if (drivesRefused == NO_FREE_TARGET_ID) {
+        model::checkVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
+    if (drivesRefused == model::NO_FREE_TARGET_ID) {
         // More virtual drives than free target ids: refused as N2 refuses none.
         return noTargetIdLeft(groups, reply);
     }
@@ -240,8 +239,8 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
         readClusterAccess(element, creation.virtualDrives);
     }
     // N8.
-    for (const LogicalDriveLayout& drive :
-         layoutVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds)) {
+    for (const model::LogicalDriveLayout& drive :
+         model::layoutVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds)) {
         config.addLogicalDrive(drive);
     }
     return true;
@@ -249,10 +248,10 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
 
 // After the last element of several: one spare record per drive named, in
 // ascending device id, serving every array that named it.
-bool addMappedSpares(const Groups& groups, NewConfiguration& config, support::Reply& reply)
+bool addMappedSpares(const Groups& groups, model::NewConfiguration& config, support::Reply& reply)
 {
     for (const auto& spare : groups.spareArrays) {
-        if (spare.second.size() > NewConfiguration::kMaxSpareArrays) {
+        if (spare.second.size() > model::NewConfiguration::kMaxSpareArrays) {
             return invalidInput(reply, "Error. A spare serves at most 16 arrays");
         }
     }
@@ -263,7 +262,7 @@ bool addMappedSpares(const Groups& groups, NewConfiguration& config, support::Re
             refuse(1, "Error fethcing Spare PD information ");
         }
         const drovex::ConstRecord info(record.data(), record.size());
-        DriveReference drive;
+        model::DriveReference drive;
         drive.deviceId = spare.first;
         drive.seqNum = static_cast<std::uint16_t>(info.get(drovex::pdinfo::kSequence));
         config.addSpare(drive, spare.second);
@@ -272,26 +271,26 @@ bool addMappedSpares(const Groups& groups, NewConfiguration& config, support::Re
 }
 
 // Slot 153 with the new configuration: 201, or the command failure.
-Status addConfiguration(const steps::HandlerTarget& target, std::uint16_t controllerId,
-                        const NewConfiguration& config, support::Reply& reply)
+Status addConfiguration(const model::HandlerTarget& target, std::uint16_t controllerId,
+                        const model::NewConfiguration& config, support::Reply& reply)
 {
     std::vector<std::uint8_t> buffer = config.build();
     const int status = target.table->addConfigurationData(controllerId, buffer.data(),
                                                           target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     return reply.created();
 }
 
 } // namespace
 
-Status createNewDriveGroups(const steps::HandlerTarget& target, std::uint16_t controllerId,
+Status createNewDriveGroups(const model::HandlerTarget& target, std::uint16_t controllerId,
                             const json::Object& request, support::Reply& reply, bool severalEntries)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
 
     // From the configuration read to the answer of the add, one request per controller.
     support::ControllerConfigLock lock(target.serverId, controllerId);
@@ -300,23 +299,23 @@ Status createNewDriveGroups(const steps::HandlerTarget& target, std::uint16_t co
                                                   target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const support::ConfigDataView existing = present.configuration();
 
     Groups groups(reads);
     groups.several = severalEntries;
-    groups.freeRefs = getFreeArrayRefs(existing);
-    groups.targetIds = markFreeTargetIds(existing);
-    readUsedTargetIds(table, controllerId, target.serverId, target.session, groups.usedIds);
+    groups.freeRefs = model::getFreeArrayRefs(existing);
+    groups.targetIds = model::markFreeTargetIds(existing);
+    model::readUsedTargetIds(table, controllerId, target.serverId, target.session, groups.usedIds);
     groups.named =
         support::readGenerationName(table, controllerId, target.serverId, target.session, groups.family) == 0;
-    groups.policies = manufacturingRules(reads);
+    groups.policies = model::manufacturingRules(reads);
     if (groups.named && groups.family != BK_FAMILY) {
         groups.policies.defaultStripeCode = 7; // 64 KB
     }
 
-    NewConfiguration config(existing.extended());
+    model::NewConfiguration config(existing.extended());
     for (const json::UnknownElement& element : support::arrayAt(request, "parameters")) {
         if (!severalEntries && !namesNewDriveGroup(element)) {
             continue;
@@ -334,7 +333,7 @@ Status createNewDriveGroups(const steps::HandlerTarget& target, std::uint16_t co
     return addConfiguration(target, controllerId, config, reply);
 }
 
-Status addEmptyConfiguration(const steps::HandlerTarget& target, std::uint16_t controllerId,
+Status addEmptyConfiguration(const model::HandlerTarget& target, std::uint16_t controllerId,
                              support::Reply& reply)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
@@ -343,9 +342,9 @@ Status addEmptyConfiguration(const steps::HandlerTarget& target, std::uint16_t c
                                                   target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
-    return addConfiguration(target, controllerId, NewConfiguration(present.configuration().extended()),
+    return addConfiguration(target, controllerId, model::NewConfiguration(present.configuration().extended()),
                             reply);
 }
 

@@ -21,14 +21,14 @@ namespace virtualdrivecreate {
 // Refusals of the checks that raise throw utils::PluginException; the other
 // refusals, the command failures and the success (201) are answered
 // through `reply`.
-http::HTTPCommand::HTTPStatus_ createNewDriveGroups(const steps::HandlerTarget& target,
+http::HTTPCommand::HTTPStatus_ createNewDriveGroups(const model::HandlerTarget& target,
                                                     std::uint16_t controllerId, const json::Object& request,
                                                     support::Reply& reply, bool severalEntries);
 
 // A request that names no drive group and no free space: a configuration
 // of the controller's array form without records goes to the controller,
 // whose answer decides.
-http::HTTPCommand::HTTPStatus_ addEmptyConfiguration(const steps::HandlerTarget& target,
+http::HTTPCommand::HTTPStatus_ addEmptyConfiguration(const model::HandlerTarget& target,
                                                      std::uint16_t controllerId, support::Reply& reply);
 
 } // namespace virtualdrivecreate

@@ -206,7 +206,7 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
 }
 
 http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin& plugin,
-                                                               const steps::HandlerTarget& target,
+                                                               const model::HandlerTarget& target,
                                                                const std::string& controllerText,
                                                                const json::Object& request,
                                                                json::Object& response)

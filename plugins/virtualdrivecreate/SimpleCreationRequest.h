@@ -28,9 +28,9 @@ namespace plugins {
 
 class BasePlugin;
 
-namespace steps {
+namespace model {
 struct HandlerTarget;
-}
+} // namespace model
 
 namespace virtualdrivecreate {
 
@@ -79,7 +79,7 @@ HUBREX_EXPORT std::uint8_t lowByteOf(const json::UnknownElement& element);
 // kept), a drive shortage 408 {2, the exception text}, and a configuration
 // service answer without the members it needs 408 {1, "failure"}.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-createSimpleVirtualDriveRequest(const BasePlugin& plugin, const steps::HandlerTarget& target,
+createSimpleVirtualDriveRequest(const BasePlugin& plugin, const model::HandlerTarget& target,
                                 const std::string& controllerText, const json::Object& request,
                                 json::Object& response);
 

@@ -24,7 +24,6 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 using Status = http::HTTPCommand::HTTPStatus_;
-using namespace drivegroup;
 
 const char* const SOURCE = "SsdCacheCreation.cpp";
 const char* const BK_GENERATION = "BK";
@@ -50,22 +49,22 @@ std::uint8_t spanDriveCount(const json::UnknownElement& span)
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(value));
 }
 
-std::uint16_t nextTargetId(TargetIdTable& targetIds, const SsdCacheLayout& layout)
+std::uint16_t nextTargetId(model::TargetIdTable& targetIds, const SsdCacheLayout& layout)
 {
     static const std::vector<std::uint8_t> none;
-    return layout.usedIdsRead ? pickFreeTargetId(targetIds, LISTED_ID_LIMIT, layout.usedIds)
-                              : pickFreeTargetId(targetIds, CONFIGURED_ID_LIMIT, none);
+    return layout.usedIdsRead ? model::pickFreeTargetId(targetIds, LISTED_ID_LIMIT, layout.usedIds)
+                              : model::pickFreeTargetId(targetIds, CONFIGURED_ID_LIMIT, none);
 }
 
 } // namespace
 
-std::string checkSsdCacheRequest(const DriveGroupCreationRequest& request)
+std::string checkSsdCacheRequest(const model::DriveGroupCreationRequest& request)
 {
     const json::Array spans = support::arrayAt(request.element, "driveGroup", "spanDrives");
     if (request.driveCount == 0 || spans.Empty()) {
         return "Error. No drives or no spans given";
     }
-    std::string shape = checkDriveGroupShape(request);
+    std::string shape = model::checkDriveGroupShape(request);
     if (!shape.empty()) {
         return shape;
     }
@@ -76,8 +75,8 @@ std::string checkSsdCacheRequest(const DriveGroupCreationRequest& request)
             return "Error. Span drive counts differ from the drives per span";
         }
     }
-    for (const VirtualDriveSpec& drive : request.virtualDrives) {
-        if (drive.name.size() > NewConfiguration::kMaxNameLength) {
+    for (const model::VirtualDriveSpec& drive : request.virtualDrives) {
+        if (drive.name.size() > model::NewConfiguration::kMaxNameLength) {
             return "Character length exceeds allowed limit of 15";
         }
     }
@@ -87,7 +86,7 @@ std::string checkSsdCacheRequest(const DriveGroupCreationRequest& request)
     return std::string();
 }
 
-std::size_t freeSsdCacheTargetIds(TargetIdTable targetIds, const SsdCacheLayout& layout)
+std::size_t freeSsdCacheTargetIds(model::TargetIdTable targetIds, const SsdCacheLayout& layout)
 {
     std::size_t count = 0;
     const std::uint16_t limit = layout.usedIdsRead ? LISTED_ID_LIMIT : CONFIGURED_ID_LIMIT;
@@ -97,19 +96,20 @@ std::size_t freeSsdCacheTargetIds(TargetIdTable targetIds, const SsdCacheLayout&
     return count;
 }
 
-std::vector<LogicalDriveLayout> fillTorvaneLdConfig(const DriveGroupCreationRequest& request,
-                                                    const SsdCacheLayout& layout, TargetIdTable& targetIds)
+std::vector<model::LogicalDriveLayout> fillTorvaneLdConfig(const model::DriveGroupCreationRequest& request,
+                                                           const SsdCacheLayout& layout,
+                                                           model::TargetIdTable& targetIds)
 {
-    const VirtualDrivePropertyMapper mapper(BK_GENERATION);
+    const model::VirtualDrivePropertyMapper mapper(BK_GENERATION);
     std::uint8_t level = request.raidLevel;
     if (level == RAID_1 && request.drivesPerSpan > 2 && request.drivesPerSpan % 2 == 0) {
         level = RAID_1E;
     }
     // Every span of the same size, a whole number of stripes.
     const std::uint64_t spanBlocks = layout.spanBlocks / STRIPE_BLOCKS * STRIPE_BLOCKS;
-    std::vector<LogicalDriveLayout> drives;
-    for (const VirtualDriveSpec& spec : request.virtualDrives) {
-        LogicalDriveLayout drive;
+    std::vector<model::LogicalDriveLayout> drives;
+    for (const model::VirtualDriveSpec& spec : request.virtualDrives) {
+        model::LogicalDriveLayout drive;
         drive.targetId = static_cast<std::uint8_t>(nextTargetId(targetIds, layout));
         drive.name = spec.name;
         std::uint8_t writePolicy = 0;
@@ -121,19 +121,19 @@ std::vector<LogicalDriveLayout> fillTorvaneLdConfig(const DriveGroupCreationRequ
         drive.numDrives = static_cast<std::uint8_t>(request.drivesPerSpan);
         drive.sscd = true;
         for (std::uint16_t reference : layout.arrayRefs) {
-            drive.spans.push_back(NewSpan{0, spanBlocks, reference});
+            drive.spans.push_back(model::NewSpan{0, spanBlocks, reference});
         }
         drives.push_back(drive);
     }
     return drives;
 }
 
-Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16_t controllerId,
+Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16_t controllerId,
                                  const json::Object& request, support::Reply& reply)
 {
     LOG_FUNCTION_ENTRY();
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
 
     // From the configuration read to the answer of the add, one request per controller.
     support::ControllerConfigLock lock(target.serverId, controllerId);
@@ -144,14 +144,14 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
                                             target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     const support::ConfigDataView existing = present.configuration();
 
     // 4-5, and what the records cannot hold, before anything is built.
-    DriveGroupCreationRequest creation;
-    if (!readCreationRequest(request, creation, creationKeys()) ||
-        !readCreationDrives(creation, target.serverId, controllerId)) {
+    model::DriveGroupCreationRequest creation;
+    if (!model::readCreationRequest(request, creation, creationKeys()) ||
+        !model::readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.ssdCacheInvalidInput();
     }
     const std::string refused = checkSsdCacheRequest(creation);
@@ -161,7 +161,7 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
     }
 
     // 6.
-    if (getFreeTargetIds(existing).empty()) {
+    if (model::getFreeTargetIds(existing).empty()) {
         utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
         return reply.maximumVolumeConfigured();
     }
@@ -174,24 +174,24 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
         return reply.operationNotAllowed();
     }
     // 8.
-    std::vector<std::uint16_t> freeRefs = getFreeArrayRefs(existing);
+    std::vector<std::uint16_t> freeRefs = model::getFreeArrayRefs(existing);
     if (freeRefs.size() < creation.spanCount) {
         return reply.maximumVolumeConfigured();
     }
     // Every new logical drive needs an id of its own.
     SsdCacheLayout layout;
     layout.usedIdsRead =
-        readUsedTargetIds(table, controllerId, target.serverId, target.session, layout.usedIds) == 0;
-    TargetIdTable targetIds = markFreeTargetIds(existing);
+        model::readUsedTargetIds(table, controllerId, target.serverId, target.session, layout.usedIds) == 0;
+    model::TargetIdTable targetIds = model::markFreeTargetIds(existing);
     if (freeSsdCacheTargetIds(targetIds, layout) < creation.virtualDrives.size()) {
         utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
         return reply.maximumVolumeConfigured();
     }
 
     // 9-11.
-    NewConfiguration config(existing.extended());
-    NewArrays arrays;
-    if (addDriveGroupArrays(creation, reads, freeRefs, config, arrays) != 0) {
+    model::NewConfiguration config(existing.extended());
+    model::NewArrays arrays;
+    if (model::addDriveGroupArrays(creation, reads, freeRefs, config, arrays) != 0) {
         if (existing.extended()) {
             throw utils::PluginException(SOURCE, __LINE__, "Error. Problem getting Pd Info",
                                          support::Reply::FAILURE_CODE);
@@ -199,13 +199,13 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
         return reply.memberDriveUnreadable();
     }
     // 12.
-    if (addRequestSpares(creation, arrays.refs, reads, config) != 0) {
+    if (model::addRequestSpares(creation, arrays.refs, reads, config) != 0) {
         return reply.spareDriveUnreadable();
     }
     // 13.
     layout.arrayRefs = arrays.refs;
     layout.spanBlocks = arrays.blocks;
-    for (const LogicalDriveLayout& drive : fillTorvaneLdConfig(creation, layout, targetIds)) {
+    for (const model::LogicalDriveLayout& drive : fillTorvaneLdConfig(creation, layout, targetIds)) {
         config.addLogicalDrive(drive);
     }
 
@@ -215,7 +215,7 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
                                         target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+        return model::commandFailure(reply, target, status);
     }
     return reply.created();
 }

@@ -31,7 +31,7 @@ namespace virtualdrivecreate {
 // for more than 16 arrays, a name over 15 characters, RAID 1 over an odd
 // count above 2 per span. Throws the document model's exception for a
 // "spanDrives" entry that is no number.
-HUBREX_EXPORT std::string checkSsdCacheRequest(const drivegroup::DriveGroupCreationRequest& request);
+HUBREX_EXPORT std::string checkSsdCacheRequest(const model::DriveGroupCreationRequest& request);
 
 // Where the logical drives of an SSD-cache request go.
 struct SsdCacheLayout {
@@ -44,8 +44,7 @@ struct SsdCacheLayout {
 };
 
 // The number of logical drives `layout` still finds target ids for.
-HUBREX_EXPORT std::size_t freeSsdCacheTargetIds(drivegroup::TargetIdTable targetIds,
-                                                const SsdCacheLayout& layout);
+HUBREX_EXPORT std::size_t freeSsdCacheTargetIds(model::TargetIdTable targetIds, const SsdCacheLayout& layout);
 
 // One logical drive per virtual drive of `request`: its own free target id
 // (taken out of `targetIds`), the name, the write policy of the "BK"
@@ -53,13 +52,13 @@ HUBREX_EXPORT std::size_t freeSsdCacheTargetIds(drivegroup::TargetIdTable target
 // even count above 2, qualifier 3 for RAID 5), stripe code 7, every span
 // the span blocks rounded down to 128, the SSD-cache flag. Throws the
 // vocabulary's exception for a write policy it does not hold.
-HUBREX_EXPORT std::vector<drivegroup::LogicalDriveLayout>
-fillTorvaneLdConfig(const drivegroup::DriveGroupCreationRequest& request, const SsdCacheLayout& layout,
-                    drivegroup::TargetIdTable& targetIds);
+HUBREX_EXPORT std::vector<model::LogicalDriveLayout>
+fillTorvaneLdConfig(const model::DriveGroupCreationRequest& request, const SsdCacheLayout& layout,
+                    model::TargetIdTable& targetIds);
 
 // The whole request, answered through `reply`: 201 {0, "success"} when the
 // controller took the configuration.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ createTorvaneVirtualDrive(const steps::HandlerTarget& target,
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ createTorvaneVirtualDrive(const model::HandlerTarget& target,
                                                                        std::uint16_t controllerId,
                                                                        const json::Object& request,
                                                                        support::Reply& reply);

@@ -63,11 +63,11 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     try {
         // 2. Full access: the row's.
         // 3-4.
-        target.table = steps::commandTable(reply);
+        target.table = model::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
         }

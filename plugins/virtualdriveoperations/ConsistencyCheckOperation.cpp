@@ -60,9 +60,9 @@ Status consistencyCheckDescriptor(const VirtualDriveRequest& r, support::Reply& 
         vdops::consistencyCheckProgress(progress, record, pointInTime);
         properties[JC::PROGRESS] = progress;
     }
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false, false, false});
+    properties[JC::IS_REBOOT_REQUIRED] = model::flags({false, false, false, false});
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops

@@ -28,9 +28,9 @@ void logEscaped(const char* what)
     utils::formatted_log_t(utils::ERROR, "the operations of a virtual drive failed: %1%") % what;
 }
 
-class VirtualDriveOperationLists : public oplists::VirtualDriveOperations {
+class VirtualDriveOperationLists : public model::VirtualDriveOperations {
 public:
-    VirtualDriveOperationLists(const http::HTTPCommand& command, oplists::ControllerTarget target)
+    VirtualDriveOperationLists(const http::HTTPCommand& command, model::ControllerTarget target)
         : m_command(command), m_target(std::move(target))
     {
     }
@@ -98,15 +98,15 @@ private:
     }
 
     const http::HTTPCommand& m_command;
-    const oplists::ControllerTarget m_target;
+    const model::ControllerTarget m_target;
     KeptReads m_reads;
 };
 
 } // namespace
 
-std::unique_ptr<oplists::VirtualDriveOperations>
+std::unique_ptr<model::VirtualDriveOperations>
 controllerVirtualDriveOperations(const BasePlugin& /*plugin*/, const http::HTTPCommand& command,
-                                 const oplists::ControllerTarget& target)
+                                 const model::ControllerTarget& target)
 {
     return std::make_unique<VirtualDriveOperationLists>(command, target);
 }

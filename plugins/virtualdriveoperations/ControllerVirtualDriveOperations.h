@@ -10,9 +10,9 @@
 namespace plugins {
 namespace vdops {
 
-std::unique_ptr<oplists::VirtualDriveOperations>
+std::unique_ptr<model::VirtualDriveOperations>
 controllerVirtualDriveOperations(const BasePlugin& plugin, const http::HTTPCommand& command,
-                                 const oplists::ControllerTarget& target);
+                                 const model::ControllerTarget& target);
 
 } // namespace vdops
 } // namespace plugins

@@ -59,7 +59,7 @@ Status deleteDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
         parameters[JC::IS_DESTRUCTIVE] = json::Boolean(false);
         descriptor[JC::PARAMETERS] = parameters;
     }
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops

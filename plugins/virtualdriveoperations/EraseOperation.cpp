@@ -103,12 +103,12 @@ Status eraseDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json
     json::Object properties;
     properties[JC::TYPE] = json::String(JC::TYPE_ERASE);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
-    properties[JC::ACTION] = ctrlops::texts({JC::ACTION_START, JC::ACTION_STOP});
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
+    properties[JC::ACTION] = model::texts({JC::ACTION_START, JC::ACTION_STOP});
+    properties[JC::IS_REBOOT_REQUIRED] = model::flags({false, false});
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(running);
     properties[JC::IS_ALLOWED] =
-        ctrlops::flags({r.fullAccess && record.get(drovex::ldinfo::kAllowStartEraseNonSed) != 0,
-                        r.fullAccess && record.get(drovex::ldinfo::kAllowStopEraseNonSed) != 0});
+        model::flags({r.fullAccess && record.get(drovex::ldinfo::kAllowStartEraseNonSed) != 0,
+                      r.fullAccess && record.get(drovex::ldinfo::kAllowStopEraseNonSed) != 0});
     properties[JC::STATE] = json::String(running ? JC::STATE_ON_GOING : JC::STATE_NOT_RUNNING);
     if (running) {
         json::Object progress;
@@ -116,7 +116,7 @@ Status eraseDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json
         properties[JC::PROGRESS] = progress;
     }
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops

@@ -76,8 +76,8 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
     if (status != 0) {
         return r.commandFailure(reply, status);
     }
-    ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr, r.table(),
-                             r.controllerId, r.target.serverId, r.target.session);
+    model::ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr, r.table(),
+                                    r.controllerId, r.target.serverId, r.target.session);
     status = config.status();
     if (status != 0) {
         config.release();
@@ -88,7 +88,7 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
     const std::uint16_t reference = arrayOf(view, r.targetId, drivesOfArray);
     json::Object storage;
     {
-        const RaidUtility raid(reference, view);
+        const model::RaidUtility raid(reference, view);
         raid.getArrayStorageJson(storage, r.table(), static_cast<std::uint16_t>(r.controllerId),
                                  r.target.serverId, r.target.session);
     }
@@ -106,10 +106,10 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
     json::Object properties;
     properties[JC::TYPE] = json::String(EXPANSION);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
-    properties[JC::ACTION] = ctrlops::texts({JC::ACTION_START});
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
+    properties[JC::ACTION] = model::texts({JC::ACTION_START});
+    properties[JC::IS_REBOOT_REQUIRED] = model::flags({false, false});
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(reconstructing);
-    properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
+    properties[JC::IS_ALLOWED] = model::flags({allowed});
     properties[JC::STATE] = json::String(reconstructing ? JC::STATE_ON_GOING : JC::STATE_NOT_RUNNING);
     if (reconstructing) {
         bool pointInTime = false;
@@ -134,7 +134,7 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
         descriptor[JC::PARAMETERS] = parameters;
     }
     config.release();
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops

@@ -166,7 +166,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         // The drive's drive group in the scan: the first whose first logical
         // drive is this one.
         const json::Object scan =
-            drivegroup::readArrayHelper(r.target.serverId, r.controllerText, r.target.session);
+            model::readArrayHelper(r.target.serverId, r.controllerText, r.target.session);
         json::Object group;
         bool found = false;
         for (const auto& element : support::arrayAt(scan, JC::DRIVE_GROUP)) {

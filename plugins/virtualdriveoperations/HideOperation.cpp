@@ -77,7 +77,7 @@ Status hideDescriptor(const VirtualDriveRequest& r, support::Reply& reply, json:
     properties[JC::STATE] = json::String(JC::NONE);
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops
@@ -115,7 +115,7 @@ Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& pa
                 r.controllerId, reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());
             if (status == HIDDEN_ALREADY) {
                 // Counts as done: the mapped status with 200.
-                return steps::commandFailureWithOk(reply, r.target, status);
+                return model::commandFailureWithOk(reply, r.target, status);
             }
             if (status != 0) {
                 utils::formatted_log_t(utils::DEBUG, "Virtual drive Hide  Set failed");

@@ -131,7 +131,7 @@ Status initializationDescriptor(const VirtualDriveRequest& r, support::Reply& re
     addRunningState(properties, record, ld::kOpInit, pointInTime);
     descriptor[JC::PROPERTIES] = properties;
     descriptor[JC::PARAMETERS] = parameters;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops
@@ -199,7 +199,7 @@ Status backgroundInitializationDescriptor(const VirtualDriveRequest& r, support:
         vdops::backgroundInitializationAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
     addRunningState(properties, record, ld::kOpBgi, pointInTime);
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops

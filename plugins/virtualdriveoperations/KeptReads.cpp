@@ -10,14 +10,14 @@
 namespace plugins {
 namespace vdops {
 
-const KeptRecord& KeptReads::ldInfo(const VirtualDriveRequest& r)
+const model::KeptRecord& KeptReads::ldInfo(const VirtualDriveRequest& r)
 {
     return m_drives.once(r.targetId, drovex::ldinfo::kSize, [&r](std::uint8_t* data) {
         return r.table().getLogicalDriveInfo(r.controllerId, r.targetId, data, r.server(), r.session());
     });
 }
 
-const KeptRecord& KeptReads::ctrlInfo(const VirtualDriveRequest& r)
+const model::KeptRecord& KeptReads::ctrlInfo(const VirtualDriveRequest& r)
 {
     return m_controller.once(0, drovex::ctrlinfo::kSize, [&r](std::uint8_t* data) {
         return r.table().getControllerInfo(r.controllerId, data, r.server(), r.session());
@@ -37,11 +37,11 @@ const std::string& KeptReads::generation(const VirtualDriveRequest& r, const std
     return found->second;
 }
 
-const KeptConfiguration& KeptReads::configuration(const VirtualDriveRequest& r)
+const model::KeptConfiguration& KeptReads::configuration(const VirtualDriveRequest& r)
 {
     if (!m_configuration) {
         m_configuration =
-            KeptConfiguration::read(r.table(), r.controllerId, r.target.serverId, r.target.session);
+            model::KeptConfiguration::read(r.table(), r.controllerId, r.target.serverId, r.target.session);
     }
     return *m_configuration;
 }

@@ -24,20 +24,20 @@ struct VirtualDriveRequest;
 class KeptReads {
 public:
     // Slot 101: the LDInfo record of the request's drive.
-    const KeptRecord& ldInfo(const VirtualDriveRequest& request);
+    const model::KeptRecord& ldInfo(const VirtualDriveRequest& request);
     // Slot 2: the CtrlInfo record.
-    const KeptRecord& ctrlInfo(const VirtualDriveRequest& request);
+    const model::KeptRecord& ctrlInfo(const VirtualDriveRequest& request);
     // Slot 1: the generation name asked with session text `session`; empty
     // when it cannot be read.
     const std::string& generation(const VirtualDriveRequest& request, const std::string& session);
     // The configuration (getConfigurationData).
-    const KeptConfiguration& configuration(const VirtualDriveRequest& request);
+    const model::KeptConfiguration& configuration(const VirtualDriveRequest& request);
 
 private:
-    KeptRecords<std::uint8_t> m_drives;
-    KeptRecords<int> m_controller;
+    model::KeptRecords<std::uint8_t> m_drives;
+    model::KeptRecords<int> m_controller;
     std::map<std::string, std::string> m_generations;
-    std::unique_ptr<KeptConfiguration> m_configuration;
+    std::unique_ptr<model::KeptConfiguration> m_configuration;
 };
 
 } // namespace vdops

@@ -78,11 +78,11 @@ constexpr std::uint16_t EMPTY_SLOT = 0xFFFF;
 // read or is no disk's); none for a drive the configuration does not hold or
 // whose first span has no array; false where that list fails (the
 // configuration cannot be read).
-bool memberDeviceIds(const VirtualDriveRequest& r, physicaldisk::DriveRecordMemo& records,
-                     const physicaldisk::DriveContext& context, std::vector<std::uint16_t>& ids)
+bool memberDeviceIds(const VirtualDriveRequest& r, model::DriveRecordMemo& records,
+                     const model::DriveContext& context, std::vector<std::uint16_t>& ids)
 {
-    const ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr, r.table(),
-                                   r.controllerId, r.target.serverId, r.target.session);
+    const model::ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr,
+                                          r.table(), r.controllerId, r.target.serverId, r.target.session);
     if (config.status() != 0) {
         return false;
     }
@@ -99,8 +99,7 @@ bool memberDeviceIds(const VirtualDriveRequest& r, physicaldisk::DriveRecordMemo
         for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
             const std::uint16_t deviceId = array.deviceId(slot);
             if (deviceId != EMPTY_SLOT) {
-                ids.push_back(physicaldisk::hasDriveDocument(records.deviceInfo(context, deviceId)) ? deviceId
-                                                                                                    : 0);
+                ids.push_back(model::hasDriveDocument(records.deviceInfo(context, deviceId)) ? deviceId : 0);
             }
         }
         return true;
@@ -126,9 +125,9 @@ Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     const std::string upon = vdops::uponUri(r.target.uri, JC::TYPE_LOCATE);
     // Each member drive's record; the drive list's members are asked as
     // that list answers them, without building their documents.
-    physicaldisk::DriveRecordMemo records;
-    const physicaldisk::DriveContext context{r.table(), r.controllerId, r.target.serverId, r.target.session,
-                                             &records};
+    model::DriveRecordMemo records;
+    const model::DriveContext context{r.table(), r.controllerId, r.target.serverId, r.target.session,
+                                      &records};
     std::vector<std::uint16_t> members;
     if (!memberDeviceIds(r, records, context, members)) {
         return reply.childRequestFailed();
@@ -136,10 +135,10 @@ Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     utils::formatted_log_t(utils::DEBUG, "PDCollectionArray.Size(): %1%") % members.size();
     bool drivesAllow = false;
     for (const std::uint16_t deviceId : members) {
-        const KeptRecord& pdInfo = records.deviceInfo(context, deviceId);
+        const model::KeptRecord& pdInfo = records.deviceInfo(context, deviceId);
         if (pdInfo.status != 0) {
-            return steps::commandFailure(
-                reply, steps::HandlerTarget{upon, r.target.session, r.target.serverId, r.target.table},
+            return model::commandFailure(
+                reply, model::HandlerTarget{upon, r.target.session, r.target.serverId, r.target.table},
                 pdInfo.status);
         }
         const bool locate =
@@ -162,10 +161,10 @@ Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     json::Object properties =
         vdops::propertiesStart(JC::TYPE_LOCATE, {JC::ACTION_START, JC::ACTION_STOP}, {allowed, allowed});
     properties[JC::STATE] = json::String(JC::NONE);
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
+    properties[JC::IS_REBOOT_REQUIRED] = model::flags({false, false});
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops

@@ -44,7 +44,7 @@ Status modifyDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     properties[JC::STATE] = json::String(JC::NONE);
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops

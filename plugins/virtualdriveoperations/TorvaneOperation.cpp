@@ -51,7 +51,7 @@ int changeAssociation(const VirtualDriveRequest& r, bool assign)
 {
     const support::ControllerConfigLock held(r.target.serverId, r.controllerId);
     std::vector<std::uint8_t> targetIds;
-    const vdrive::VirtualDriveReads reads(r.table(), r.controllerId, r.target.serverId, r.target.session);
+    const model::VirtualDriveReads reads(r.table(), r.controllerId, r.target.serverId, r.target.session);
     int status = reads.sscdTargetIds(targetIds);
     if (status != 0) {
         return status;
@@ -105,7 +105,7 @@ Status torvaneDescriptor(const VirtualDriveRequest& r, support::Reply& reply, js
     properties[JC::STATE] = json::String(JC::NONE);
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     descriptor[JC::PROPERTIES] = properties;
-    return ctrlops::answerDescriptor(reply, response, descriptor);
+    return model::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace vdops

@@ -16,8 +16,8 @@ std::string uponUri(const std::string& requestUri, const std::string& type)
 
 json::Object descriptorHead(const std::string& requestUri, const std::string& type)
 {
-    return ctrlops::descriptorHead(requestUri, uponUri(requestUri, type),
-                                   constants::JsonConstants::TYPE_VIRTUALDRIVE);
+    return model::descriptorHead(requestUri, uponUri(requestUri, type),
+                                 constants::JsonConstants::TYPE_VIRTUALDRIVE);
 }
 
 json::Object propertiesStart(const char* type, std::initializer_list<const char*> actions,
@@ -27,8 +27,8 @@ json::Object propertiesStart(const char* type, std::initializer_list<const char*
     json::Object properties;
     properties[JC::TYPE] = json::String(type);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
-    properties[JC::ACTION] = ctrlops::texts(actions);
-    properties[JC::IS_ALLOWED] = ctrlops::flags(allowed);
+    properties[JC::ACTION] = model::texts(actions);
+    properties[JC::IS_ALLOWED] = model::flags(allowed);
     return properties;
 }
 
@@ -37,7 +37,7 @@ json::Object propertiesHead(const char* type, std::initializer_list<const char*>
 {
     json::Object properties = propertiesStart(type, actions, allowed);
     properties[constants::JsonConstants::IS_REBOOT_REQUIRED] =
-        ctrlops::flags(std::vector<bool>(actions.size(), false));
+        model::flags(std::vector<bool>(actions.size(), false));
     return properties;
 }
 

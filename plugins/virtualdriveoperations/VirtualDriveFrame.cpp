@@ -62,7 +62,7 @@ Status checkedBody(const HTTP& command, const std::string& uri, const FramePolic
 
 Status VirtualDriveRequest::commandFailure(support::Reply& reply, int status) const
 {
-    return steps::commandFailure(reply, target, status);
+    return model::commandFailure(reply, target, status);
 }
 
 Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,

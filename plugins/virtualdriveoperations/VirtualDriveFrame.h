@@ -40,7 +40,7 @@ class KeptReads;
 
 // What the frame hands a handler's own steps.
 struct VirtualDriveRequest {
-    steps::HandlerTarget target; // request URI, session, server id, table
+    model::HandlerTarget target; // request URI, session, server id, table
     std::string controllerText;  // "{controller_id}" as it came
     std::string driveText;       // "{virtualdrive_id}" as it came
     std::uint32_t controllerId = 0;

@@ -7,7 +7,7 @@ namespace plugins {
 VirtualDriveOperationsPluginProxy::VirtualDriveOperationsPluginProxy(const plugins::PluginHost* host)
     : RoutedPluginProxy(host)
 {
-    oplists::setVirtualDriveOperations(&vdops::controllerVirtualDriveOperations);
+    model::setVirtualDriveOperations(&vdops::controllerVirtualDriveOperations);
 }
 
 VirtualDriveOperationsPluginProxy::~VirtualDriveOperationsPluginProxy() = default;

@@ -23,16 +23,16 @@ namespace vdops {
 namespace {
 
 // `kept` as a read into `record` would leave it: its status.
-int copied(const KeptRecord& kept, std::vector<std::uint8_t>& record)
+int copied(const model::KeptRecord& kept, std::vector<std::uint8_t>& record)
 {
     record = kept.bytes;
     return kept.status;
 }
 
-ctrlops::MaintenancePredicates predicatesOf(const VirtualDriveRequest& request)
+model::MaintenancePredicates predicatesOf(const VirtualDriveRequest& request)
 {
-    return ctrlops::MaintenancePredicates(request.table(), request.controllerId, request.target.serverId,
-                                          request.target.session);
+    return model::MaintenancePredicates(request.table(), request.controllerId, request.target.serverId,
+                                        request.target.session);
 }
 
 } // namespace
@@ -70,14 +70,14 @@ int readPointInTime(const VirtualDriveRequest& request, bool& pointInTime)
 bool holdsOperatingSystem(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDriveOperationsPlugin::isOSDrive");
-    const OperatingSystemDriveCheck check(request.table(), request.controllerId, request.target.serverId,
-                                          request.target.session);
+    const model::OperatingSystemDriveCheck check(request.table(), request.controllerId,
+                                                 request.target.serverId, request.target.session);
     switch (check.virtualDrive(request.targetId)) {
-    case OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM:
+    case model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM:
         return false;
-    case OperatingSystemDriveCheck::OPERATING_SYSTEM:
+    case model::OperatingSystemDriveCheck::OPERATING_SYSTEM:
         return true;
-    case OperatingSystemDriveCheck::UNCHECKED:
+    case model::OperatingSystemDriveCheck::UNCHECKED:
         break;
     }
     utils::formatted_log_t(utils::ERROR,
@@ -109,7 +109,7 @@ bool softwareRaidController(const VirtualDriveRequest& request)
     if (request.reads == nullptr) {
         return predicatesOf(request).softwareRaid();
     }
-    const KeptRecord& info = request.reads->ctrlInfo(request);
+    const model::KeptRecord& info = request.reads->ctrlInfo(request);
     return info.status == 0 && drovex::ctrlinfo::isSoftwareRaidProductName(
                                    drovex::ConstRecord(info.bytes.data(), info.bytes.size())
                                        .text(drovex::ctrlinfo::kProductName));

@@ -27,21 +27,21 @@
 namespace plugins {
 namespace vdops {
 
-using physicaldisk::ProgressClock;
+using model::ProgressClock;
 
 // Consistency check or erase (active bit 0 or 4; pair at 268).
 HUBREX_EXPORT void consistencyCheckProgress(json::Object& progress, const drovex::ConstRecord& ldInfo,
                                             bool pointInTime,
-                                            const ProgressClock& clock = physicaldisk::localProgressClock());
+                                            const ProgressClock& clock = model::localProgressClock());
 // Background initialization (`background`: active or pause bit 1, pair at
 // 272) or initialization (bit 2, pair at 276).
 HUBREX_EXPORT void initializationProgress(json::Object& progress, const drovex::ConstRecord& ldInfo,
                                           bool pointInTime, bool background,
-                                          const ProgressClock& clock = physicaldisk::localProgressClock());
+                                          const ProgressClock& clock = model::localProgressClock());
 // Reconstruction (active bit 3; pair at 280).
 HUBREX_EXPORT void reconstructionProgress(json::Object& progress, const drovex::ConstRecord& ldInfo,
                                           bool pointInTime,
-                                          const ProgressClock& clock = physicaldisk::localProgressClock());
+                                          const ProgressClock& clock = model::localProgressClock());
 
 // "startDateTime" and "elapsedTime"; nothing for 0 seconds.
 HUBREX_EXPORT void startTime(json::Object& progress, std::uint64_t elapsedSeconds,

@@ -9,7 +9,7 @@ mkdir -p "$tree/plugins/model"
 cat >"$tree/plugins/model/Clean.cpp" <<'SOURCE'
 #include "plugins/model/DriveGroupReads.h"
 // Read through support::getChild once; now a call.
-const auto answer = drivegroup::arrayHelperAnswer(serverId, controllerText, session);
+const auto answer = model::arrayHelperAnswer(serverId, controllerText, session);
 SOURCE
 sh "$check" "$tree" >/dev/null || { echo "a clean model was refused"; exit 1; }
 expect() {

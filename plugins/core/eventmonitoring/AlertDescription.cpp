@@ -28,7 +28,7 @@ std::string AlertDescription::createGenericAlertString(std::uint32_t controllerI
     AlertSpecification& alertTexts = AlertSpecification::get_instance();
     // 1. The parameter table, kept until the texts are made.
     const AlertSpecification::Table table = alertTexts.getAlertParamsLocaData();
-    const AlertArgumentFormatter formatter(table.get(), AlertArgumentPolicy::description());
+    const model::AlertArgumentFormatter formatter(table.get(), model::AlertArgumentPolicy::description());
     // 2, 3. The event's entry.
     json::Object alertSpec;
     alertTexts.getAlertSpecification(alertSpec);
@@ -43,13 +43,13 @@ std::string AlertDescription::createGenericAlertString(std::uint32_t controllerI
         utils::formatted_log_t(utils::CRITICAL,
                                "\nException during createGenericAlertString of an event: %1%") %
             code;
-        return AlertArgumentFormatter::alertHead(entry, controller);
+        return model::AlertArgumentFormatter::alertHead(entry, controller);
     }
     for (const json::UnknownElement& text : made) {
         texts.Insert(text);
     }
     // 4, 5, 8, 9.
-    std::string message = AlertArgumentFormatter::alertMessage(entry, controller, made);
+    std::string message = model::AlertArgumentFormatter::alertMessage(entry, controller, made);
     utils::formatted_log_t(utils::DEBUG, "\n#### Generic message %1%") % message;
     return message;
 }

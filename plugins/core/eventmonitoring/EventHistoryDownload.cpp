@@ -169,7 +169,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const RequestTarget&, c
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string upon = requestUri.substr(0, requestUri.find(REPORT_PATH));
     reply.success();
-    response["value"] = ctrlops::reportDescriptor(requestUri, upon, "EVENT");
+    response["value"] = model::reportDescriptor(requestUri, upon, "EVENT");
     return HTTP::HTTP_SUCCESS_OK;
 }
 

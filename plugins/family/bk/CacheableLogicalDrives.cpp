@@ -66,19 +66,19 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     // 4. The controller's logical drives, as the older logical-drive list of
     // the local server reads them.
     const std::uint32_t controllerId = params.controller().value();
-    const std::string serverId = steps::localServerId();
+    const std::string serverId = model::localServerId();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     std::vector<std::uint8_t> targets;
     if (serverId.empty() || table == nullptr ||
-        vdrive::readLogicalDriveTargets(*table, controllerId, serverId, session, targets) != 0) {
+        model::readLogicalDriveTargets(*table, controllerId, serverId, session, targets) != 0) {
         throw utils::PluginException(__FILE__, __LINE__, "get DriveGroupLDInfo plugin call failed",
                                      support::Reply::FAILURE_CODE);
     }
     // 5. Each drive's allowed operations, as its older document states them,
     // over records read once for the list; a read the document fails on
     // fails the list.
-    vdrive::LegacyDriveReads records(*table, controllerId, serverId, session);
+    model::LegacyDriveReads records(*table, controllerId, serverId, session);
     const bool fullAccess = support::hasFullAccess(*getHTTPCommand());
     json::Array drives;
     for (const std::uint8_t targetId : targets) {
@@ -86,9 +86,9 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
             throw utils::PluginException(__FILE__, __LINE__, "get LogicalDriveInfo plugin call failed",
                                          support::Reply::FAILURE_CODE);
         }
-        const KeptRecord& info = records.driveInfo(targetId);
-        if (vdrive::legacySscCacheable(drovex::ConstRecord(info.bytes.data(), info.bytes.size()),
-                                       fullAccess)) {
+        const model::KeptRecord& info = records.driveInfo(targetId);
+        if (model::legacySscCacheable(drovex::ConstRecord(info.bytes.data(), info.bytes.size()),
+                                      fullAccess)) {
             json::Object entry;
             entry[JC::URI] =
                 json::String(prefix + support::childPath({"controller", controllerText, "logicalDrive",

@@ -14,9 +14,10 @@
 
 namespace plugins {
 
-http::HTTPCommand::HTTPStatus_
-ControllerPluginBK::configurationService(const BasePlugin& plugin, const controllerdoc::FamilyTarget& target,
-                                         const json::Object& /*request*/, json::Object& response)
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::configurationService(const BasePlugin& plugin,
+                                                                        const model::FamilyTarget& target,
+                                                                        const json::Object& /*request*/,
+                                                                        json::Object& response)
 {
     support::Reply reply(response);
     bk::ConfigServiceRequest request;
@@ -46,8 +47,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    return configurationService(*this,
-                                controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller()),
+    return configurationService(*this, model::familyTarget(*getHTTPCommand(), serverId, params.controller()),
                                 request, response);
 }
 

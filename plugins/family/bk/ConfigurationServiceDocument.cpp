@@ -63,12 +63,12 @@ json::Array freeTargetIds(const drovex::ConstRecord& ctrlInfo, const support::Co
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
         const support::LogicalDriveRecordView drive = config.logicalDrive(i);
         const drovex::ConstRecord& record = drive.record();
-        VirtualDrivePropertyMapper::markUsedLogicalDriveIds(record.data(), record.size(), 1, ids.data(),
-                                                            ids.size());
+        model::VirtualDrivePropertyMapper::markUsedLogicalDriveIds(record.data(), record.size(), 1,
+                                                                   ids.data(), ids.size());
     }
     json::Array free;
     for (std::uint16_t id : ids) {
-        if (id != VirtualDrivePropertyMapper::USED_TARGET_ID) {
+        if (id != model::VirtualDrivePropertyMapper::USED_TARGET_ID) {
             free.Insert(json::Number(id));
         }
     }
@@ -150,7 +150,7 @@ void writeCounts(const drovex::ConstRecord& ctrlInfo, const ConfiguredCounts& co
 Status buildDocument(ConfigServiceAccess& access, const ConfigServiceRequest& request, json::Object& response,
                      support::Reply& reply)
 {
-    const VirtualDrivePropertyMapper mapper("BK");
+    const model::VirtualDrivePropertyMapper mapper("BK");
     const std::string servicePath =
         "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
     const std::string documentPath = servicePath + "/configurationService";
@@ -235,7 +235,7 @@ Status buildDocument(ConfigServiceAccess& access, const ConfigServiceRequest& re
     json::Array groups;
     buildDriveGroups(ctrlInfo, usable, list, groups);
     json::Array settings;
-    buildSettingsProfiles(ctrlInfo, mfcDefaults, mapper, ygv, settings);
+    model::buildSettingsProfiles(ctrlInfo, mfcDefaults, mapper, ygv, settings);
     json::Array allowed;
     buildAllowedConfigurations(offer, groups, ctrlInfo.flag(ci::kLdOperationsSupportSSCWriteBack), allowed);
     json::Array subgroups;

@@ -367,8 +367,7 @@ namespace {
 
 // The document of a controller whose path values were read; `kind` receives
 // the controller's kind once its record is read.
-http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin,
-                                                const controllerdoc::FamilyTarget& target,
+http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin, const model::FamilyTarget& target,
                                                 json::Object& response, std::string& kind)
 {
     support::Reply reply(response);
@@ -405,7 +404,7 @@ http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin,
 } // namespace
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginBK::diagnostic(const BasePlugin& plugin,
-                                                              const controllerdoc::FamilyTarget& target,
+                                                              const model::FamilyTarget& target,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
@@ -424,8 +423,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const controllerdoc::FamilyTarget target =
-        controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    const model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
     // Without a session cookie the document is refused before the controller id is read.
     std::uint16_t controllerId = 0;
     if (target.sessionCookie && !support::readControllerId(params, reply, controllerId)) {

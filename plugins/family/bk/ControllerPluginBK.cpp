@@ -196,7 +196,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::answerDocument(const BasePlug
 }
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginBK::document(const BasePlugin& plugin,
-                                                            const controllerdoc::DocumentTarget& target,
+                                                            const model::DocumentTarget& target,
                                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();

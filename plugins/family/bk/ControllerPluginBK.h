@@ -100,18 +100,18 @@ public:
     // (ControllerFamilyAnswers.h): the diagnostic document, the configuration
     // service and the firmware flash.
     static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
-                                                     const controllerdoc::FamilyTarget& target,
+                                                     const model::FamilyTarget& target,
                                                      const json::Object& request, json::Object& response);
     static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
-                                                               const controllerdoc::FamilyTarget& target,
+                                                               const model::FamilyTarget& target,
                                                                const json::Object& request,
                                                                json::Object& response);
     static http::HTTPCommand::HTTPStatus_ firmwareFlash(const BasePlugin& plugin,
-                                                        const controllerdoc::FamilyTarget& target,
+                                                        const model::FamilyTarget& target,
                                                         const json::Object& request, json::Object& response);
     // The controller document builder of the family (ControllerDocuments.h).
     static http::HTTPCommand::HTTPStatus_
-    document(const BasePlugin& plugin, const controllerdoc::DocumentTarget& target, json::Object& response);
+    document(const BasePlugin& plugin, const model::DocumentTarget& target, json::Object& response);
 
     static const RouteTable<ControllerPluginBK>& routes();
 

@@ -7,12 +7,12 @@ namespace plugins {
 
 ControllerPluginBKProxy::ControllerPluginBKProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
-    controllerdoc::setDocumentBuilder("BK", &ControllerPluginBK::document);
-    using controllerdoc::FamilyAnswer;
-    controllerdoc::setFamilyBuilder(FamilyAnswer::Diagnostic, "BK", &ControllerPluginBK::diagnostic);
-    controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, "BK",
-                                    &ControllerPluginBK::configurationService);
-    controllerdoc::setFamilyBuilder(FamilyAnswer::FirmwareFlash, "BK", &ControllerPluginBK::firmwareFlash);
+    model::setDocumentBuilder("BK", &ControllerPluginBK::document);
+    using model::FamilyAnswer;
+    model::setFamilyBuilder(FamilyAnswer::Diagnostic, "BK", &ControllerPluginBK::diagnostic);
+    model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "BK",
+                            &ControllerPluginBK::configurationService);
+    model::setFamilyBuilder(FamilyAnswer::FirmwareFlash, "BK", &ControllerPluginBK::firmwareFlash);
 }
 
 ControllerPluginBKProxy::~ControllerPluginBKProxy() = default;

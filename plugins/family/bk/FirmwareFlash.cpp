@@ -147,12 +147,12 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    return firmwareFlash(*this, controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller()),
+    return firmwareFlash(*this, model::familyTarget(*getHTTPCommand(), serverId, params.controller()),
                          request, response);
 }
 
 HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/,
-                                                    const controllerdoc::FamilyTarget& target,
+                                                    const model::FamilyTarget& target,
                                                     const json::Object& request, json::Object& response)
 {
     LOG_FUNCTION_ENTRY();

@@ -40,7 +40,7 @@ void copySizedBlock(const void* block, Bytes& out)
     out.assign(bytes, bytes + std::max<std::size_t>(size, 4));
 }
 
-std::uint32_t countOf(const enclosure::ListedEnclosures& listed)
+std::uint32_t countOf(const model::ListedEnclosures& listed)
 {
     return listed.listed() ? static_cast<std::uint32_t>(listed.deviceIds.size()) : 0;
 }
@@ -64,7 +64,7 @@ int CommandTableAccess::read(int (*entry)(std::uint32_t, void*, const char*, con
 // Read once for the document, however many of its sections ask.
 int CommandTableAccess::getControllerInfo(Bytes& record)
 {
-    const KeptRecord& kept = m_records.controllerInfo(target(), record.size());
+    const model::KeptRecord& kept = m_records.controllerInfo(target(), record.size());
     if (kept.bytes.size() != record.size()) {
         return read(m_table.getControllerInfo, record);
     }
@@ -155,7 +155,7 @@ int CommandTableAccess::getControllerProfileInfo(Bytes& list)
 
 int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
 {
-    const KeptRecord& kept = m_records.read(ControllerRecord::DriveList, [this](Bytes& bytes) {
+    const model::KeptRecord& kept = m_records.read(model::ControllerRecord::DriveList, [this](Bytes& bytes) {
         void* block = nullptr;
         const int status =
             m_table.getPhysicalDevicesList(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
@@ -188,12 +188,12 @@ const Bytes& CommandTableAccess::driveRecord(std::uint16_t deviceId, int& status
 
 const Bytes& CommandTableAccess::driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status)
 {
-    const SharedRecords::Record* shared = m_shared.drive(deviceId);
+    const model::SharedRecords::Record* shared = m_shared.drive(deviceId);
     if (shared != nullptr && shared->size() == size) {
         status = 0;
         return *shared;
     }
-    const KeptRecord& kept = m_records.deviceInfo(target(), deviceId, size);
+    const model::KeptRecord& kept = m_records.deviceInfo(target(), deviceId, size);
     if (kept.bytes.size() == size) {
         status = kept.status;
         return kept.bytes;
@@ -212,7 +212,7 @@ int CommandTableAccess::getLogicalDriveList(Bytes& record)
 
 int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record)
 {
-    const SharedRecords::Record* shared = m_shared.virtualDrive(targetId);
+    const model::SharedRecords::Record* shared = m_shared.virtualDrive(targetId);
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;
@@ -277,15 +277,15 @@ std::vector<std::string> CommandTableAccess::driveGroupHealthStates(const std::s
                                                                     const std::string& controllerText)
 {
     if (serverId != m_serverId) {
-        return drivegroup::listedHealthStates(serverId, controllerText, m_sessionId,
-                                              support::childValueReader(m_plugin));
+        return model::listedHealthStates(serverId, controllerText, m_sessionId,
+                                         support::childValueReader(m_plugin));
     }
     // The document's own read of the controller record stands for the list's.
-    return drivegroup::listedHealthStates(serverId, controllerText, m_sessionId,
-                                          support::childValueReader(m_plugin), [this] {
-                                              Bytes info(drovex::ctrlinfo::kSize, 0);
-                                              return getControllerInfo(info);
-                                          });
+    return model::listedHealthStates(serverId, controllerText, m_sessionId,
+                                     support::childValueReader(m_plugin), [this] {
+                                         Bytes info(drovex::ctrlinfo::kSize, 0);
+                                         return getControllerInfo(info);
+                                     });
 }
 
 // Counted from the enclosure list's records without building the enclosures' documents.
@@ -296,10 +296,10 @@ std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& server
         return 0;
     }
     if (serverId != m_serverId) {
-        return countOf(enclosure::listedEnclosures(m_table, m_controller, serverId, m_sessionId));
+        return countOf(model::listedEnclosures(m_table, m_controller, serverId, m_sessionId));
     }
     // The drive list, the controller record and the drive records as the document read them.
-    enclosure::KnownReads known;
+    model::KnownReads known;
     known.driveList = [this] {
         Bytes list;
         return getPhysicalDevicesList(list);
@@ -308,7 +308,7 @@ std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& server
     known.driveRecord = [this](std::uint16_t deviceId, Bytes& record) {
         return getPhysicalDeviceInfo(deviceId, record);
     };
-    return countOf(enclosure::listedEnclosures(m_table, m_controller, serverId, m_sessionId, known));
+    return countOf(model::listedEnclosures(m_table, m_controller, serverId, m_sessionId, known));
 }
 
 // A list that cannot be read is left to the list's own answer.
@@ -322,7 +322,7 @@ bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_
     if (list.status() != 0) {
         return false;
     }
-    deviceIds = physicaldisk::listedDiskIds(list);
+    deviceIds = model::listedDiskIds(list);
     return true;
 }
 
@@ -332,7 +332,7 @@ bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_
 bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText*/, std::uint32_t& disks,
                                              std::uint32_t& backplanes)
 {
-    phy::DeviceSummary summary;
+    model::DeviceSummary summary;
     int status = 0;
     if (m_serverId == utils::LOCAL_SERVER_ID) {
         Bytes list;
@@ -342,19 +342,17 @@ bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText
         }
         const std::vector<PhysicalDeviceList::Entry> entries =
             PhysicalDeviceList::entriesOf(list.data(), list.size());
-        status = phy::summariseDevices(
+        status = model::summariseDevices(
             entries,
             [this](std::uint16_t deviceId, Bytes& record) { return getPhysicalDeviceInfo(deviceId, record); },
-            [&entries](std::uint16_t deviceId) {
-                return physicaldisk::enclosureHoldsDisks(entries, deviceId);
-            },
+            [&entries](std::uint16_t deviceId) { return model::enclosureHoldsDisks(entries, deviceId); },
             summary);
     } else {
-        status = phy::summariseDevices(
+        status = model::summariseDevices(
             m_table, m_controller, utils::LOCAL_SERVER_ID, m_sessionId,
             [&](std::uint16_t deviceId) {
-                return physicaldisk::enclosureHoldsDisks(m_table, m_controller, utils::LOCAL_SERVER_ID,
-                                                         m_sessionId, deviceId);
+                return model::enclosureHoldsDisks(m_table, m_controller, utils::LOCAL_SERVER_ID, m_sessionId,
+                                                  deviceId);
             },
             summary);
     }
@@ -370,7 +368,7 @@ namespace {
 
 // The document's drive list, drive records and virtual-drive records, as the
 // access has read them.
-class AccessDriveRecords : public health::DriveRecords {
+class AccessDriveRecords : public model::DriveRecords {
 public:
     explicit AccessDriveRecords(CommandTableAccess& access) : m_access(access) {}
 
@@ -422,16 +420,16 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::s
                                                                     json::Object& response)
 {
     AccessDriveRecords drives(*this);
-    health::HealthQuestion question;
+    model::HealthQuestion question;
     question.serverId = serverId;
     question.controllerText = controllerText;
     question.uri = uri;
     question.uriPrefix = uriPrefix;
     question.session = m_sessionId;
     question.spec = m_healthSpec;
-    const health::OperationReader operations = support::childValueReader(m_plugin);
+    const model::OperationReader operations = support::childValueReader(m_plugin);
     question.operations = &operations;
-    return health::controllerHealthAnswer(m_table, question, drives, response);
+    return model::controllerHealthAnswer(m_table, question, drives, response);
 }
 
 http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,

@@ -87,7 +87,10 @@ private:
     // Valid until the next call.
     const Bytes& driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status);
 
-    CommandTarget target() const { return CommandTarget{m_table, m_controller, m_serverId, m_sessionId}; }
+    model::CommandTarget target() const
+    {
+        return model::CommandTarget{m_table, m_controller, m_serverId, m_sessionId};
+    }
 
     const _COMMAND_HELPER_INFO& m_table;
     const BasePlugin& m_plugin;
@@ -95,9 +98,9 @@ private:
     std::string m_serverId;
     std::string m_sessionId;
     // The records kept for the document's sections.
-    CommandRecords m_records;
+    model::CommandRecords m_records;
     Bytes m_driveRecord; // a drive record read on its own (another size than the kept one)
-    RequestSharedRecords m_shared;
+    model::RequestSharedRecords m_shared;
     std::shared_ptr<const json::Object> m_healthSpec;
 };
 

@@ -27,7 +27,7 @@ bool readDocumentRequest(const RequestTarget& params, http::HTTPCommand& command
     return true;
 }
 
-ControllerDocumentRequest documentRequestOf(const controllerdoc::DocumentTarget& target)
+ControllerDocumentRequest documentRequestOf(const model::DocumentTarget& target)
 {
     ControllerDocumentRequest request;
     request.serverId = target.serverId;

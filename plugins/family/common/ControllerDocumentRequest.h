@@ -31,7 +31,7 @@ struct ControllerDocumentRequest {
     // 0: the document's "value" is built as a tree; else it is written as
     // text for that depth (support::BuiltMember).
     int valueTextDepth = 0;
-    // As controllerdoc::DocumentTarget::healthSpec.
+    // As model::DocumentTarget::healthSpec.
     std::shared_ptr<const json::Object> healthSpec;
 };
 
@@ -46,7 +46,7 @@ HUBREX_EXPORT bool readDocumentRequest(const RequestTarget& params, http::HTTPCo
 // The request of the document of `target`, asked in process: the
 // controller id as the target gives it, else its decimal text; the target's
 // request URI, else the controller's own URI.
-HUBREX_EXPORT ControllerDocumentRequest documentRequestOf(const controllerdoc::DocumentTarget& target);
+HUBREX_EXPORT ControllerDocumentRequest documentRequestOf(const model::DocumentTarget& target);
 
 // <prefix>/servers/<server id>/controllers/<controller id as it came>
 HUBREX_EXPORT std::string controllerSelfUri(const ControllerDocumentRequest& request);

@@ -144,7 +144,7 @@ HTTP::HTTPStatus_ buildDocument(ConfigurationAccess& access, const Configuration
     properties["isConfigurationAllowed"] =
         json::Boolean((ConstRecord(allowedOptions.data(), allowedOptions.size()).u32(0) & 1u) != 0);
     json::Array& raidLevels = properties["raidLevels"];
-    properties["availableTargetIds"] = availableTargetIds(info, configuration);
+    properties["availableTargetIds"] = model::availableTargetIds(info, configuration);
     json::Object& configurable = properties["configurable"];
     configurable[GLOBAL_HOT_SPARE] =
         json::Number(signedDifference(info, ctrlinfo::kMaxGlobalHSPs, used.globalSpares));

@@ -23,12 +23,12 @@ http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plug
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    return configurationService(plugin, controllerdoc::familyTarget(command, serverId, params.controller()),
-                                policy, response);
+    return configurationService(plugin, model::familyTarget(command, serverId, params.controller()), policy,
+                                response);
 }
 
 http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
-                                                    const controllerdoc::FamilyTarget& target,
+                                                    const model::FamilyTarget& target,
                                                     const ConfigurationServicePolicy& policy,
                                                     json::Object& response)
 {

@@ -27,7 +27,7 @@ answerConfigurationService(const BasePlugin& plugin, const http::HTTPCommand& co
 
 // The same for a controller whose path values were read.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
-                                                                  const controllerdoc::FamilyTarget& target,
+                                                                  const model::FamilyTarget& target,
                                                                   const ConfigurationServicePolicy& policy,
                                                                   json::Object& response);
 

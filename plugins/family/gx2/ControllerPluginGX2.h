@@ -31,7 +31,7 @@ public:
     getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
     // The same for a controller whose path values were read (ControllerFamilyAnswers.h).
     static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
-                                                               const controllerdoc::FamilyTarget& target,
+                                                               const model::FamilyTarget& target,
                                                                const json::Object& request,
                                                                json::Object& response);
 

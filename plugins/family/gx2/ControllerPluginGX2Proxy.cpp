@@ -6,8 +6,8 @@ namespace plugins {
 
 ControllerPluginGX2Proxy::ControllerPluginGX2Proxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
-    controllerdoc::setFamilyBuilder(controllerdoc::FamilyAnswer::ConfigurationService, "GX2",
-                                    &ControllerPluginGX2::configurationService);
+    model::setFamilyBuilder(model::FamilyAnswer::ConfigurationService, "GX2",
+                            &ControllerPluginGX2::configurationService);
 }
 
 ControllerPluginGX2Proxy::~ControllerPluginGX2Proxy() = default;

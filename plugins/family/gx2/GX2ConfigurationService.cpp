@@ -17,9 +17,10 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getConfigurationService(cons
     return gx::answerConfigurationService(*this, *getHTTPCommand(), params, gx::GX2_POLICY, response);
 }
 
-http::HTTPCommand::HTTPStatus_
-ControllerPluginGX2::configurationService(const BasePlugin& plugin, const controllerdoc::FamilyTarget& target,
-                                          const json::Object& /*request*/, json::Object& response)
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::configurationService(const BasePlugin& plugin,
+                                                                         const model::FamilyTarget& target,
+                                                                         const json::Object& /*request*/,
+                                                                         json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
     return gx::configurationService(plugin, target, gx::GX2_POLICY, response);

@@ -31,7 +31,7 @@ public:
     getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
     // The same for a controller whose path values were read (ControllerFamilyAnswers.h).
     static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
-                                                               const controllerdoc::FamilyTarget& target,
+                                                               const model::FamilyTarget& target,
                                                                const json::Object& request,
                                                                json::Object& response);
 
@@ -50,10 +50,10 @@ public:
     // (ControllerFamilyAnswers.h): the diagnostic document, also in place of
     // a partly filled response, and the firmware flash.
     static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
-                                                     const controllerdoc::FamilyTarget& target,
+                                                     const model::FamilyTarget& target,
                                                      const json::Object& request, json::Object& response);
     static http::HTTPCommand::HTTPStatus_ firmwareFlash(const BasePlugin& plugin,
-                                                        const controllerdoc::FamilyTarget& target,
+                                                        const model::FamilyTarget& target,
                                                         const json::Object& request, json::Object& response);
 
     // What one controller document is built from besides the controller's records.

@@ -6,11 +6,11 @@ namespace plugins {
 
 ControllerPluginGXProxy::ControllerPluginGXProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
-    using controllerdoc::FamilyAnswer;
-    controllerdoc::setFamilyBuilder(FamilyAnswer::Diagnostic, "GX3", &ControllerPluginGX::diagnostic);
-    controllerdoc::setFamilyBuilder(FamilyAnswer::FirmwareFlash, "GX3", &ControllerPluginGX::firmwareFlash);
-    controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX3",
-                                    &ControllerPluginGX::configurationService);
+    using model::FamilyAnswer;
+    model::setFamilyBuilder(FamilyAnswer::Diagnostic, "GX3", &ControllerPluginGX::diagnostic);
+    model::setFamilyBuilder(FamilyAnswer::FirmwareFlash, "GX3", &ControllerPluginGX::firmwareFlash);
+    model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX3",
+                            &ControllerPluginGX::configurationService);
 }
 
 ControllerPluginGXProxy::~ControllerPluginGXProxy() = default;

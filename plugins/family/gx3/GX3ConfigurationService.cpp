@@ -16,9 +16,10 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getConfigurationService(const
     return gx::answerConfigurationService(*this, *getHTTPCommand(), params, gx::GX3_POLICY, response);
 }
 
-http::HTTPCommand::HTTPStatus_
-ControllerPluginGX::configurationService(const BasePlugin& plugin, const controllerdoc::FamilyTarget& target,
-                                         const json::Object& /*request*/, json::Object& response)
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::configurationService(const BasePlugin& plugin,
+                                                                        const model::FamilyTarget& target,
+                                                                        const json::Object& /*request*/,
+                                                                        json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
     return gx::configurationService(plugin, target, gx::GX3_POLICY, response);

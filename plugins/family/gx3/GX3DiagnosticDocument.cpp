@@ -109,7 +109,7 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
 }
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginGX::diagnostic(const BasePlugin& plugin,
-                                                              const controllerdoc::FamilyTarget& target,
+                                                              const model::FamilyTarget& target,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
@@ -154,8 +154,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const controllerdoc::FamilyTarget target =
-        controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    const model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
     // Without a session cookie the document is refused before the controller id is read.
     std::uint16_t controllerId = 0;
     if (target.sessionCookie && !support::readControllerId(params, reply, controllerId)) {

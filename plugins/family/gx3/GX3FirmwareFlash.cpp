@@ -147,7 +147,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
 } // namespace gx3
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginGX::firmwareFlash(const BasePlugin& /*plugin*/,
-                                                                 const controllerdoc::FamilyTarget& target,
+                                                                 const model::FamilyTarget& target,
                                                                  const json::Object& request,
                                                                  json::Object& response)
 {
@@ -174,8 +174,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Reque
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    controllerdoc::FamilyTarget target =
-        controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
     if (!getHTTPCommand()->getQuery().empty()) {
         target.imageType = getHTTPCommand()->getQueryValue(gx3::IMAGE_TYPE);
     }

@@ -16,7 +16,7 @@ namespace gx {
 
 namespace {
 
-using Mapper = VirtualDrivePropertyMapper;
+using Mapper = model::VirtualDrivePropertyMapper;
 using NameOf = void (Mapper::*)(std::uint8_t, std::string&) const;
 
 const char* const DEFAULT = "default";

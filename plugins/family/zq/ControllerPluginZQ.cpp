@@ -80,7 +80,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerInfo(const Reque
 }
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::document(const BasePlugin& plugin,
-                                                            const controllerdoc::DocumentTarget& target,
+                                                            const model::DocumentTarget& target,
                                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();

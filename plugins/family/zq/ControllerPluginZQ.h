@@ -45,16 +45,16 @@ public:
     // The family's answers that the generic controller resources give
     // (ControllerFamilyAnswers.h).
     static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
-                                                     const controllerdoc::FamilyTarget& target,
+                                                     const model::FamilyTarget& target,
                                                      const json::Object& request, json::Object& response);
     static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
-                                                               const controllerdoc::FamilyTarget& target,
+                                                               const model::FamilyTarget& target,
                                                                const json::Object& request,
                                                                json::Object& response);
 
     // The controller document builder of the family (ControllerDocuments.h).
     static http::HTTPCommand::HTTPStatus_
-    document(const BasePlugin& plugin, const controllerdoc::DocumentTarget& target, json::Object& response);
+    document(const BasePlugin& plugin, const model::DocumentTarget& target, json::Object& response);
 
     static const RouteTable<ControllerPluginZQ>& routes();
 };

@@ -6,11 +6,11 @@ namespace plugins {
 
 ControllerPluginZQProxy::ControllerPluginZQProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
-    controllerdoc::setDocumentBuilder("ZQ", &ControllerPluginZQ::document);
-    using controllerdoc::FamilyAnswer;
-    controllerdoc::setFamilyBuilder(FamilyAnswer::Diagnostic, "ZQ", &ControllerPluginZQ::diagnostic);
-    controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, "ZQ",
-                                    &ControllerPluginZQ::configurationService);
+    model::setDocumentBuilder("ZQ", &ControllerPluginZQ::document);
+    using model::FamilyAnswer;
+    model::setFamilyBuilder(FamilyAnswer::Diagnostic, "ZQ", &ControllerPluginZQ::diagnostic);
+    model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "ZQ",
+                            &ControllerPluginZQ::configurationService);
 }
 
 ControllerPluginZQProxy::~ControllerPluginZQProxy() = default;

@@ -22,9 +22,10 @@ const char* const GENERATION_GX2 = "GX2";
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_
-ControllerPluginZQ::configurationService(const BasePlugin& plugin, const controllerdoc::FamilyTarget& target,
-                                         const json::Object& request, json::Object& response)
+http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::configurationService(const BasePlugin& plugin,
+                                                                        const model::FamilyTarget& target,
+                                                                        const json::Object& request,
+                                                                        json::Object& response)
 {
     support::Reply reply(response);
     // 6. The generation; a lookup that fails answers 400 86017.
@@ -39,9 +40,8 @@ ControllerPluginZQ::configurationService(const BasePlugin& plugin, const control
         const std::string path =
             support::joinedText({"/", JC::SERVERS, "/", target.serverId, "/", generation, "/", JC::CONTROLLER,
                                  "/", target.controller.text(), "/", JC::CONFIGURATION_SERVICE});
-        return controllerdoc::answerFamily(controllerdoc::FamilyAnswer::ConfigurationService, generation,
-                                           plugin, controllerdoc::atFamilyPath(target, path), request,
-                                           response);
+        return model::answerFamily(model::FamilyAnswer::ConfigurationService, generation, plugin,
+                                   model::atFamilyPath(target, path), request, response);
     }
     // 9. Any other controller: the response as it came.
     return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -61,8 +61,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    return configurationService(*this,
-                                controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller()),
+    return configurationService(*this, model::familyTarget(*getHTTPCommand(), serverId, params.controller()),
                                 request, response);
 }
 

@@ -32,7 +32,7 @@ const double PCI_LOCATION_UNKNOWN = 3;
 } // namespace
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::diagnostic(const BasePlugin& plugin,
-                                                              const controllerdoc::FamilyTarget& target,
+                                                              const model::FamilyTarget& target,
                                                               const json::Object& request,
                                                               json::Object& response)
 {
@@ -80,8 +80,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::diagnostic(const BasePlugin& 
         const std::string path =
             support::joinedText({"/", JC::SERVERS, "/", serverId, "/", GENERATION_GX3, "/", JC::CONTROLLER,
                                  "/", target.controller.text(), "/", DIAG});
-        return controllerdoc::answerFamily(controllerdoc::FamilyAnswer::Diagnostic, GENERATION_GX3, plugin,
-                                           controllerdoc::atFamilyPath(target, path), request, response);
+        return model::answerFamily(model::FamilyAnswer::Diagnostic, GENERATION_GX3, plugin,
+                                   model::atFamilyPath(target, path), request, response);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
@@ -99,8 +99,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    return diagnostic(*this, controllerdoc::familyTarget(*getHTTPCommand(), serverId, params.controller()),
-                      request, response);
+    return diagnostic(*this, model::familyTarget(*getHTTPCommand(), serverId, params.controller()), request,
+                      response);
 }
 
 } // namespace plugins

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace plugins::bk;
+using namespace plugins::model;
 using bktest::compact;
 using bktest::DriveSpec;
 using Record = std::vector<std::uint8_t>;
@@ -70,7 +71,7 @@ struct Records {
 
     json::Array profiles(bool ygv = false) const
     {
-        plugins::VirtualDrivePropertyMapper mapper("BK");
+        plugins::model::VirtualDrivePropertyMapper mapper("BK");
         json::Array settings;
         buildSettingsProfiles(drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()),
                               drovex::ConstRecord(mfc.data(), mfc.size()), mapper, ygv, settings);

@@ -19,6 +19,7 @@ namespace bktest {
 namespace {
 
 using namespace plugins::bk;
+using namespace plugins::model;
 namespace ci = drovex::ctrlinfo;
 
 const char* const PREFIX = "/veltrax/storage/bk/api/1.0";

@@ -27,6 +27,7 @@ namespace bktest {
 namespace {
 
 using namespace plugins::bk;
+using namespace plugins::model;
 using drovex::ConstRecord;
 using drovex::MutableRecord;
 namespace ci = drovex::ctrlinfo;

@@ -16,8 +16,7 @@ using http::HTTPCommand;
 using http::RestApi;
 
 // The family answers the generic controller plugin asks for.
-HTTPCommand::HTTPStatus_ probeAnswer(const plugins::BasePlugin&,
-                                     const plugins::controllerdoc::FamilyTarget& target,
+HTTPCommand::HTTPStatus_ probeAnswer(const plugins::BasePlugin&, const plugins::model::FamilyTarget& target,
                                      const json::Object& request, json::Object& response)
 {
     const std::string controller = target.controller.text();
@@ -30,8 +29,7 @@ HTTPCommand::HTTPStatus_ probeAnswer(const plugins::BasePlugin&,
     return static_cast<HTTPCommand::HTTPStatus_>(status == familyStatuses().end() ? 200 : status->second);
 }
 
-HTTPCommand::HTTPStatus_ probeDocument(const char* family,
-                                       const plugins::controllerdoc::DocumentTarget& target,
+HTTPCommand::HTTPStatus_ probeDocument(const char* family, const plugins::model::DocumentTarget& target,
                                        json::Object& response)
 {
     const std::string controller = std::to_string(target.controllerId);
@@ -53,20 +51,19 @@ public:
     void SetUp() override
     {
         configurePluginTests();
-        using plugins::controllerdoc::FamilyAnswer;
+        using plugins::model::FamilyAnswer;
         for (const char* family : {"BK", "ZQ"}) {
-            plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::Diagnostic, family, &probeAnswer);
-            plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, family,
-                                                     &probeAnswer);
+            plugins::model::setFamilyBuilder(FamilyAnswer::Diagnostic, family, &probeAnswer);
+            plugins::model::setFamilyBuilder(FamilyAnswer::ConfigurationService, family, &probeAnswer);
         }
         for (const char* family : {"BK", "GX3"}) {
-            plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::FirmwareFlash, family, &probeAnswer);
+            plugins::model::setFamilyBuilder(FamilyAnswer::FirmwareFlash, family, &probeAnswer);
         }
-        plugins::controllerdoc::setDocumentBuilder(
-            "BK", [](const plugins::BasePlugin&, const plugins::controllerdoc::DocumentTarget& target,
+        plugins::model::setDocumentBuilder(
+            "BK", [](const plugins::BasePlugin&, const plugins::model::DocumentTarget& target,
                      json::Object& response) { return probeDocument("BK", target, response); });
-        plugins::controllerdoc::setDocumentBuilder(
-            "ZQ", [](const plugins::BasePlugin&, const plugins::controllerdoc::DocumentTarget& target,
+        plugins::model::setDocumentBuilder(
+            "ZQ", [](const plugins::BasePlugin&, const plugins::model::DocumentTarget& target,
                      json::Object& response) { return probeDocument("ZQ", target, response); });
     }
 };

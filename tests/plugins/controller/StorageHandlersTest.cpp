@@ -118,43 +118,43 @@ using ChildProbeProxy = testsupport::StandInProxy<ChildProbe>;
 // The operations lists of the drives and virtual drives, which the aggregate
 // builds through the families' makers: answered from the same documents as
 // the child probe, under the path of the element's GET.
-class ProbeLists : public plugins::oplists::VirtualDriveOperations {
+class ProbeLists : public plugins::model::VirtualDriveOperations {
 public:
-    ProbeLists(plugins::oplists::ControllerTarget target, const char* elements)
+    ProbeLists(plugins::model::ControllerTarget target, const char* elements)
         : m_target(std::move(target)), m_elements(elements)
     {
     }
 
-    plugins::oplists::Status list(const std::string& elementText, json::Object& response) override
+    plugins::model::Status list(const std::string& elementText, json::Object& response) override
     {
         return probeAnswer("/servers/" + m_target.serverId + "/controllers/" + m_target.controllerText + "/" +
                                m_elements + "/" + elementText + "/operations",
                            response);
     }
 
-    plugins::oplists::Status descriptor(const std::string& elementText, const std::string& operation,
-                                        json::Object& response) override
+    plugins::model::Status descriptor(const std::string& elementText, const std::string& operation,
+                                      json::Object& response) override
     {
         return probeAnswer("/servers/" + m_target.serverId + "/controllers/" + m_target.controllerText + "/" +
                                m_elements + "/" + elementText + "/operations/" + operation,
                            response);
     }
 
-    static std::unique_ptr<plugins::oplists::ElementOperations>
-    drives(const plugins::BasePlugin&, const HTTPCommand&, const plugins::oplists::ControllerTarget& target)
+    static std::unique_ptr<plugins::model::ElementOperations>
+    drives(const plugins::BasePlugin&, const HTTPCommand&, const plugins::model::ControllerTarget& target)
     {
         return std::make_unique<ProbeLists>(target, "physicalDevices");
     }
 
-    static std::unique_ptr<plugins::oplists::VirtualDriveOperations>
+    static std::unique_ptr<plugins::model::VirtualDriveOperations>
     virtualDrives(const plugins::BasePlugin&, const HTTPCommand&,
-                  const plugins::oplists::ControllerTarget& target)
+                  const plugins::model::ControllerTarget& target)
     {
         return std::make_unique<ProbeLists>(target, "virtualdrives");
     }
 
 private:
-    const plugins::oplists::ControllerTarget m_target;
+    const plugins::model::ControllerTarget m_target;
     const char* const m_elements;
 };
 
@@ -163,8 +163,8 @@ public:
     void SetUp() override
     {
         testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
-        plugins::oplists::setDriveOperations(&ProbeLists::drives);
-        plugins::oplists::setVirtualDriveOperations(&ProbeLists::virtualDrives);
+        plugins::model::setDriveOperations(&ProbeLists::drives);
+        plugins::model::setVirtualDriveOperations(&ProbeLists::virtualDrives);
     }
 };
 

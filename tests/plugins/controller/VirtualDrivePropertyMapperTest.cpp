@@ -8,7 +8,7 @@
 
 namespace {
 
-using plugins::VirtualDrivePropertyMapper;
+using plugins::model::VirtualDrivePropertyMapper;
 
 std::size_t totalPairs(const VirtualDrivePropertyMapper& m)
 {

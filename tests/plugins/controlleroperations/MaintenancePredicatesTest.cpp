@@ -12,8 +12,8 @@
 namespace {
 
 using namespace opstest;
-using plugins::OperatingSystemDriveCheck;
-using plugins::ctrlops::MaintenancePredicates;
+using plugins::model::MaintenancePredicates;
+using plugins::model::OperatingSystemDriveCheck;
 
 class MaintenancePredicatesTest : public ::testing::Test {
 protected:

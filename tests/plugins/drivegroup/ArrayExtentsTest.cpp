@@ -18,10 +18,10 @@ namespace {
 
 using drivegrouptest::ConfigBuilder;
 using drivegrouptest::LdSpec;
-using plugins::ArrayCapacity;
-using plugins::ArrayExtent;
-using plugins::ArrayExtents;
-using plugins::ExtentRules;
+using plugins::model::ArrayCapacity;
+using plugins::model::ArrayExtent;
+using plugins::model::ArrayExtents;
+using plugins::model::ExtentRules;
 
 // Stripe code 0 (one-block stripes) unless a case gives one.
 LdSpec ld(std::uint8_t target, std::uint8_t prl, std::uint8_t drives, std::uint8_t stripeCode = 0)
@@ -35,7 +35,7 @@ ArrayExtents extentsOf(const std::vector<std::uint8_t>& bytes, std::uint16_t ref
     ExtentRules rules;
     rules.stopWhenFull = stopWhenFull;
     ArrayExtents out;
-    plugins::computeArrayExtents(config, ref, rules, out);
+    plugins::model::computeArrayExtents(config, ref, rules, out);
     return out;
 }
 
@@ -125,7 +125,7 @@ TEST(ArrayExtentWalk, FindsTheArrayByItsOwnReference)
         EXPECT_FALSE(missing.found);
         EXPECT_EQ(0u, missing.totalBlocks);
         EXPECT_EQ(0u, missing.extentCount);
-        EXPECT_EQ(0u, plugins::arrayCapacity(missing, 1).storage);
+        EXPECT_EQ(0u, plugins::model::arrayCapacity(missing, 1).storage);
     }
 }
 
@@ -177,7 +177,7 @@ TEST(ArrayCapacity, ByRaidLevel)
         if (c.usedPerDrive != 0 || c.prl != 0) {
             config.logicalDrive(ld(0, c.prl, static_cast<std::uint8_t>(c.drives)).span(0, 0, c.usedPerDrive));
         }
-        const ArrayCapacity capacity = plugins::arrayCapacity(extentsOf(config.bytes(), 0), c.depth);
+        const ArrayCapacity capacity = plugins::model::arrayCapacity(extentsOf(config.bytes(), 0), c.depth);
         EXPECT_EQ(c.storage, capacity.storage) << "level " << int(c.prl) << " on " << c.drives;
         EXPECT_EQ(c.configured, capacity.configured) << "level " << int(c.prl) << " on " << c.drives;
     }
@@ -187,7 +187,7 @@ TEST(ArrayCapacity, AnArrayWithoutDrivesHasNone)
 {
     ConfigBuilder config;
     config.array(0, 1000, {}).logicalDrive(ld(0, 5, 0).span(0, 0, 100));
-    const ArrayCapacity capacity = plugins::arrayCapacity(extentsOf(config.bytes(), 0), 1);
+    const ArrayCapacity capacity = plugins::model::arrayCapacity(extentsOf(config.bytes(), 0), 1);
     EXPECT_EQ(0u, capacity.storage);
     EXPECT_EQ(0u, capacity.configured);
 }
@@ -197,7 +197,7 @@ TEST(ArrayCapacity, HugeMirrorIsHeldBelowTwoToThe64)
 {
     ConfigBuilder config;
     config.array(0, ~std::uint64_t{0} / 2, {1, 2}).logicalDrive(ld(0, 1, 2).span(0, 0, 1));
-    const ArrayCapacity capacity = plugins::arrayCapacity(extentsOf(config.bytes(), 0), 255);
+    const ArrayCapacity capacity = plugins::model::arrayCapacity(extentsOf(config.bytes(), 0), 255);
     EXPECT_EQ(~std::uint64_t{0}, capacity.storage);
 }
 
@@ -215,27 +215,27 @@ std::string text(const json::Object& o, const char* a, const char* b, const char
 TEST(ArrayStorageJson, SmallFreeSizesAndBlockSizes)
 {
     json::Object out;
-    plugins::StorageStyle scan;
+    plugins::model::StorageStyle scan;
     scan.bytesFreeAsZero = true;
     // Free 100 blocks of 512 bytes = 50 KB: written as 0 KB.
-    plugins::writeStorageJson(out, ArrayCapacity{1000, 900}, 0, scan);
+    plugins::model::writeStorageJson(out, ArrayCapacity{1000, 900}, 0, scan);
     EXPECT_EQ("KB", text(out, "storage", "free", "unit"));
     EXPECT_EQ(0, number(out, "storage", "free", "value"));
     EXPECT_EQ(100, number(out, "storage", "free", "512blocks"));
     EXPECT_EQ("KB", text(out, "storage", "storage", "unit"));
     EXPECT_EQ(500, number(out, "storage", "storage", "value"));
     // Nothing free: 0 B.
-    plugins::writeStorageJson(out, ArrayCapacity{1000, 1000}, 512, scan);
+    plugins::model::writeStorageJson(out, ArrayCapacity{1000, 1000}, 512, scan);
     EXPECT_EQ("B", text(out, "storage", "free", "unit"));
     // 4096-byte blocks: 2^20 blocks are 4 GB.
-    plugins::writeStorageJson(out, ArrayCapacity{1u << 20, 0}, 4096, scan);
+    plugins::model::writeStorageJson(out, ArrayCapacity{1u << 20, 0}, 4096, scan);
     EXPECT_EQ("GB", text(out, "storage", "storage", "unit"));
     EXPECT_EQ(4, number(out, "storage", "storage", "value"));
 
-    plugins::StorageStyle utility;
+    plugins::model::StorageStyle utility;
     utility.freeBlocksAsUInt64 = true;
     json::Object holes;
-    plugins::writeStorageJson(holes, ArrayCapacity{3000000, 1200000}, 0, utility);
+    plugins::model::writeStorageJson(holes, ArrayCapacity{3000000, 1200000}, 0, utility);
     const json::UnknownElement& free = holes["storage"]["free"]["512blocks"];
     EXPECT_EQ(1800000u, static_cast<const json::UInt64&>(free).Value());
     EXPECT_DOUBLE_EQ(1.430511474609375, number(holes, "storage", "storage", "value"));
@@ -249,7 +249,7 @@ TEST(RaidUtility, HolesUsableSizesAndFreeSpaceIds)
     config.logicalDrive(ld(0, 5, 5, 7).span(0, 0, 10000)).logicalDrive(ld(1, 5, 5, 7).span(0, 40000, 10000));
     const std::vector<std::uint8_t> bytes = config.bytes();
     const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
-    plugins::RaidUtility utility(0, view);
+    plugins::model::RaidUtility utility(0, view);
     ASSERT_EQ(2, utility.getHoleCount());
     std::vector<std::uint32_t> ids;
     utility.getDriveGroupFreeSpaceId(ids);
@@ -270,15 +270,16 @@ TEST(RaidUtility, HolesUsableSizesAndFreeSpaceIds)
         ConfigBuilder one;
         one.array(0, 2000, {1, 2, 3, 4, 5}).logicalDrive(ld(0, c.prl, 5).span(0, 0, 1000));
         const std::vector<std::uint8_t> b = one.bytes();
-        plugins::RaidUtility u(0, plugins::support::ConfigDataView(b.data(), b.size()));
+        plugins::model::RaidUtility u(0, plugins::support::ConfigDataView(b.data(), b.size()));
         EXPECT_EQ(c.usable, u.getRaidSpecificSize(0)) << "level " << int(c.prl);
     }
 
     std::uint16_t group = 0;
-    EXPECT_EQ(2049u, plugins::RaidUtility::freeSpaceId(2, 1));
-    EXPECT_EQ(1, plugins::RaidUtility::holeIndexOf(2049, group));
+    EXPECT_EQ(2049u, plugins::model::RaidUtility::freeSpaceId(2, 1));
+    EXPECT_EQ(1, plugins::model::RaidUtility::holeIndexOf(2049, group));
     EXPECT_EQ(2, group);
-    EXPECT_EQ(0, plugins::RaidUtility::holeIndexOf(plugins::RaidUtility::freeSpaceId(65535, 0), group));
+    EXPECT_EQ(0, plugins::model::RaidUtility::holeIndexOf(plugins::model::RaidUtility::freeSpaceId(65535, 0),
+                                                          group));
     EXPECT_EQ(65535, group);
 }
 
@@ -289,7 +290,8 @@ TEST(RaidUtility, StorageSummaryTakesTheFirstDrivesBlockSize)
     ConfigBuilder config;
     config.array(0, 1u << 20, {5, 6});
     const std::vector<std::uint8_t> bytes = config.bytes();
-    const plugins::RaidUtility utility(0, plugins::support::ConfigDataView(bytes.data(), bytes.size()));
+    const plugins::model::RaidUtility utility(0,
+                                              plugins::support::ConfigDataView(bytes.data(), bytes.size()));
     drivegrouptest::scanState().reset();
     drivegrouptest::scanState().drives[5].blockSize = 4096;
     for (bool fails : {false, true}) {
@@ -332,7 +334,7 @@ TEST(ArrayExtentWalk, SpanLimitAndExtentCountByTheRules)
         rules.spanLimit = c.spanLimit;
         rules.maxExtents = c.maxExtents;
         ArrayExtents out;
-        plugins::computeArrayExtents(data, 0, rules, out);
+        plugins::model::computeArrayExtents(data, 0, rules, out);
         EXPECT_EQ(c.extents, out.extentCount) << c.spanLimit << " " << c.maxExtents;
         if (out.extentCount == 40) {
             EXPECT_EQ(1000u, out.extents[0].start);

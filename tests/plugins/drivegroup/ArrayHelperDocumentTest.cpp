@@ -72,7 +72,7 @@ TEST_F(ArrayHelperDocument, NativeFormInBothArrayRecordForms)
 {
     for (bool extended : {false, true}) {
         state().reset();
-        plugins::ArrayHelperCache::instance().clear();
+        plugins::model::ArrayHelperCache::instance().clear();
         state().generation = "ZQ";
         nativeDrives();
         state().configuration = nativeConfiguration(extended).bytes();

@@ -38,7 +38,7 @@ http::SessionID g_session;
 void ArrayScanFixture::SetUp()
 {
     scanState().reset();
-    plugins::ArrayHelperCache::instance().clear();
+    plugins::model::ArrayHelperCache::instance().clear();
     m_table.reset(new plugins::support::ScopedCommandTable(scanCommandTable()));
     g_session = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
 }

@@ -78,7 +78,7 @@ TEST_F(ArrayScan, BadPathValues)
         EXPECT_EQ(c.description, description(answer.body)) << c.controller;
     }
     EXPECT_EQ(0, state().configurationReads);
-    EXPECT_EQ(0u, plugins::ArrayHelperCache::instance().size());
+    EXPECT_EQ(0u, plugins::model::ArrayHelperCache::instance().size());
 }
 
 TEST_F(ArrayScan, RepositoryMissing)
@@ -110,7 +110,7 @@ TEST_F(ArrayScan, UnchangedCountersAnswerTheStoredDocument)
     EXPECT_EQ(200, second.status);
     EXPECT_EQ(first.body, second.body);
     EXPECT_EQ(1, state().configurationReads);
-    EXPECT_EQ(1u, plugins::ArrayHelperCache::instance().size());
+    EXPECT_EQ(1u, plugins::model::ArrayHelperCache::instance().size());
 
     state().configuration = twoGroups();
     ++state().configCounter;
@@ -133,7 +133,7 @@ TEST_F(ArrayScan, AFailedScanStoresNothing)
     EXPECT_EQ(500, failed.status);
     EXPECT_EQ(4u, code(failed.body));
     EXPECT_EQ("Get Config data Failed", description(failed.body));
-    EXPECT_EQ(0u, plugins::ArrayHelperCache::instance().size());
+    EXPECT_EQ(0u, plugins::model::ArrayHelperCache::instance().size());
 
     state().failures.clear();
     const Answer next = scan();
@@ -148,7 +148,7 @@ TEST_F(ArrayScan, AnUnknownControllerStoresNothing)
     for (const char* controller : {"7", "8", "9"}) {
         EXPECT_EQ(500, scan("0", controller).status);
     }
-    EXPECT_EQ(0u, plugins::ArrayHelperCache::instance().size());
+    EXPECT_EQ(0u, plugins::model::ArrayHelperCache::instance().size());
 }
 
 TEST_F(ArrayScan, AnUnsupportedRaidLevelAnswersTheExceptionAndStoresNothing)
@@ -180,7 +180,7 @@ TEST_F(ArrayScan, ForeignConfigurationReads)
     EXPECT_EQ(1, state().configurationReads);
 
     // Other families: one index after the other, the last one counts.
-    plugins::ArrayHelperCache::instance().clear();
+    plugins::model::ArrayHelperCache::instance().clear();
     state().generation = "GX3";
     state().afterImportIndexes.clear();
     state().foreignCount = 2;
@@ -192,12 +192,12 @@ TEST_F(ArrayScan, ForeignConfigurationReads)
     EXPECT_EQ((std::vector<int>{0, 1}), state().afterImportIndexes);
 
     // A failing read after import answers the controller status.
-    plugins::ArrayHelperCache::instance().clear();
+    plugins::model::ArrayHelperCache::instance().clear();
     state().failures["readConfigAfterImport"] = 12;
     answer = scan();
     EXPECT_EQ(500, answer.status);
     EXPECT_EQ(69634u, code(answer.body));
-    EXPECT_EQ(0u, plugins::ArrayHelperCache::instance().size());
+    EXPECT_EQ(0u, plugins::model::ArrayHelperCache::instance().size());
 }
 
 // Two scans of one controller that meet a change at once both answer the

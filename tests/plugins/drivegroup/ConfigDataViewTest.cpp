@@ -116,9 +116,9 @@ TEST(ConfigDataView, HostileCountsAreHeldToTheBuffer)
             view.spare(i).arrayRef(k);
         }
     }
-    plugins::ArrayExtents extents;
-    plugins::computeArrayExtents(view, 0, plugins::ExtentRules(), extents);
-    plugins::DriveGroupMap groups = plugins::groupArrays(view);
+    plugins::model::ArrayExtents extents;
+    plugins::model::computeArrayExtents(view, 0, plugins::model::ExtentRules(), extents);
+    plugins::model::DriveGroupMap groups = plugins::model::groupArrays(view);
     EXPECT_LE(groups.size(), view.logicalDriveCount());
 }
 

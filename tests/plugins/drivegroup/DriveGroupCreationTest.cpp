@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace plugins::drivegroup;
+using namespace plugins::model;
 using drivegrouptest::Answer;
 using drivegrouptest::ArrayScanFixture;
 using drivegrouptest::ConfigBuilder;

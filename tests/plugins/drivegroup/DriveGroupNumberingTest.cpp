@@ -15,7 +15,7 @@ using drivegrouptest::ArrayScanFixture;
 using drivegrouptest::ConfigBuilder;
 using drivegrouptest::FakeDrive;
 using drivegrouptest::LdSpec;
-using plugins::drivegroup::DriveGroupNumbering;
+using plugins::model::DriveGroupNumbering;
 using Arrays = std::vector<std::uint16_t>;
 
 class DriveGroupNumberingTest : public ArrayScanFixture {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace plugins::drivegroup;
+using namespace plugins::model;
 
 json::Object driveGroupProperties(const json::UnknownElement& entry, const DriveGroupFacts& facts,
                                   const DriveGroupStyle& style)

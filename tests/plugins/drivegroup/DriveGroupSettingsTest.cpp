@@ -16,9 +16,9 @@
 
 namespace {
 
-using plugins::VirtualDrivePropertyMapper;
 using plugins::drivegroup::configurationSettings;
 using plugins::drivegroup::SettingsInputs;
+using plugins::model::VirtualDrivePropertyMapper;
 namespace ci = drovex::ctrlinfo;
 namespace mfc = drovex::mfcdefaults;
 

@@ -34,7 +34,8 @@ TEST(RaidSpecificFreeSpace, EachLevelWithOddAndEvenDriveCounts)
         {6, 4, 600},  {6, 5, 720}, {60, 4, 600}, {6, 1, 0},   {5, 0, 0},   {23, 3, 1200},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.usable, plugins::RaidUtility::getRaidSpecificFreeSpaceInBlocks(1200, c.level, c.drives))
+        EXPECT_EQ(c.usable,
+                  plugins::model::RaidUtility::getRaidSpecificFreeSpaceInBlocks(1200, c.level, c.drives))
             << int(c.level) << "/" << c.drives;
     }
 }

@@ -27,7 +27,7 @@ TEST(ListEntry, MembersInFirstUseOrderAfterSelfAndMovedToTheListsEnd)
     json::Array list;
     list.Insert(json::String("before"));
 
-    plugins::ListEntry entry("/a/1", "DRIVE-GROUP");
+    plugins::model::ListEntry entry("/a/1", "DRIVE-GROUP");
     json::Object& properties = entry.member("properties");
     json::Object& uris = entry.member("uris");
     uris["self"] = json::String("/a/1/x");
@@ -54,11 +54,11 @@ TEST(ListEntry, MembersInFirstUseOrderAfterSelfAndMovedToTheListsEnd)
     EXPECT_EQ(written(expected), written(list[1]));
 
     // A second entry goes after the first; an entry given up leaves no trace.
-    plugins::ListEntry second("/a/2", "VIRTUAL-DRIVE");
+    plugins::model::ListEntry second("/a/2", "VIRTUAL-DRIVE");
     second.member("properties");
     second.appendTo(list);
     {
-        plugins::ListEntry abandoned("/a/3", "VIRTUAL-DRIVE");
+        plugins::model::ListEntry abandoned("/a/3", "VIRTUAL-DRIVE");
         abandoned.member("properties")["name"] = json::String("three");
     }
     ASSERT_EQ(3u, list.Size());

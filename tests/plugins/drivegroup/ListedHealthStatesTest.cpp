@@ -66,7 +66,7 @@ protected:
     void baseline()
     {
         state().reset();
-        plugins::ArrayHelperCache::instance().clear();
+        plugins::model::ArrayHelperCache::instance().clear();
         for (std::uint16_t id = 8; id < 16; ++id) {
             FakeDrive drive;
             drive.sizeInBlocks = 100000;
@@ -109,11 +109,11 @@ protected:
         Caller caller(command.get());
         const std::string session = static_cast<std::string>(m_session);
         if (readControllerRecord) {
-            return plugins::drivegroup::listedHealthStates(
+            return plugins::model::listedHealthStates(
                 "0", "0", session, plugins::support::childValueReader(caller), readControllerRecord);
         }
-        return plugins::drivegroup::listedHealthStates("0", "0", session,
-                                                       plugins::support::childValueReader(caller));
+        return plugins::model::listedHealthStates("0", "0", session,
+                                                  plugins::support::childValueReader(caller));
     }
 
 private:

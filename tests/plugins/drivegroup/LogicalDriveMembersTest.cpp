@@ -16,8 +16,8 @@ using drivegrouptest::ConfigBuilder;
 using drivegrouptest::LdSpec;
 using drivegrouptest::scanCommandTable;
 using drivegrouptest::scanState;
-using plugins::ArrayHelperContext;
-using plugins::ControllerReads;
+using plugins::model::ArrayHelperContext;
+using plugins::model::ControllerReads;
 
 std::vector<std::uint8_t> oneRecord(std::uint8_t prl, std::uint8_t rlq, std::uint8_t depth, std::uint8_t sscd,
                                     std::uint8_t numDrives)
@@ -65,7 +65,7 @@ TEST(RaidLevelText, ByLevelSpanAndGeneration)
         const ArrayHelperContext context{reads, "0", "0", "/api", c.generation};
         const std::vector<std::uint8_t> bytes = oneRecord(c.prl, c.rlq, c.depth, c.sscd, c.numDrives);
         const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
-        EXPECT_EQ(c.text, plugins::getRaidLevelText(view.logicalDrive(0), context))
+        EXPECT_EQ(c.text, plugins::model::getRaidLevelText(view.logicalDrive(0), context))
             << "PRL " << int(c.prl) << " RLQ " << int(c.rlq) << " depth " << int(c.depth) << " on "
             << c.generation;
     }
@@ -78,7 +78,7 @@ TEST(RaidLevelText, AnUnsupportedSingleSpanLevelThrows)
     const ArrayHelperContext context{reads, "0", "0", "/api", "BK"};
     const std::vector<std::uint8_t> bytes = oneRecord(9, 0, 1, 0, 2);
     const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
-    EXPECT_THROW(plugins::getRaidLevelText(view.logicalDrive(0), context), utils::PluginException);
+    EXPECT_THROW(plugins::model::getRaidLevelText(view.logicalDrive(0), context), utils::PluginException);
 }
 
 TEST(PowerSaving, PolicyAndOptionNames)
@@ -87,12 +87,14 @@ TEST(PowerSaving, PolicyAndOptionNames)
                                                                {3, "NONE"},    {4, "DONTCACHE"}, {8, "T10"},
                                                                {254, "NONE"},  {255, "NONE"}};
     for (const auto& p : policies) {
-        EXPECT_EQ(p.second, plugins::getPowerSavingPolicy(static_cast<std::uint16_t>(p.first))) << p.first;
+        EXPECT_EQ(p.second, plugins::model::getPowerSavingPolicy(static_cast<std::uint16_t>(p.first)))
+            << p.first;
     }
     const std::vector<std::pair<int, const char*>> options = {
         {0, "NONE"}, {1, "SPINUP60"}, {2, "T10SUPPORT"}, {3, "NONE"}, {4, "MAX-WITHCACHE"}};
     for (const auto& o : options) {
-        EXPECT_EQ(o.second, plugins::getPowerSavingOptions(static_cast<std::uint8_t>(o.first))) << o.first;
+        EXPECT_EQ(o.second, plugins::model::getPowerSavingOptions(static_cast<std::uint8_t>(o.first)))
+            << o.first;
     }
 }
 
@@ -136,7 +138,7 @@ TEST(LogicalDriveMembers, TransportReadyRule)
             ConfigBuilder().array(0, 10, {1, 2}).logicalDrive(spec).bytes();
         const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
         json::Object group;
-        plugins::fillLogicalDriveInfo(view, group, {0}, 0, context);
+        plugins::model::fillLogicalDriveInfo(view, group, {0}, 0, context);
         const std::string what = "query " + std::to_string(c.query) + " word " + std::to_string(c.word);
         EXPECT_EQ(c.ready, flag(group, "isTransportReady")) << what;
         EXPECT_EQ(c.allowedSet >= 0, has(group, "allowedSetTransportReady")) << what;
@@ -174,7 +176,7 @@ TEST(LogicalDriveMembers, QualifyingDrives)
                                                 .bytes();
     const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
     json::Object group;
-    plugins::fillLogicalDriveInfo(view, group, {0}, 0, context);
+    plugins::model::fillLogicalDriveInfo(view, group, {0}, 0, context);
     EXPECT_EQ("5", static_cast<const json::String&>(group["raidLevel"]).Value());
     EXPECT_EQ(2, static_cast<const json::Number&>(group["targetId"]).Value());
     const json::Array& list = static_cast<const json::Object&>(group)["logicalDriveInfo"];
@@ -187,7 +189,7 @@ TEST(LogicalDriveMembers, QualifyingDrives)
     // A failed controller-information read leaves only target id 0.
     scanState().failures["getControllerInfo"] = 4;
     json::Object none;
-    plugins::fillLogicalDriveInfo(view, none, {0}, 0, context);
+    plugins::model::fillLogicalDriveInfo(view, none, {0}, 0, context);
     EXPECT_FALSE(has(none, "logicalDriveInfo"));
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using plugins::enclosure::Bytes;
+using plugins::model::Bytes;
 namespace sl = drovex::encllist;
 namespace xl = drovex::encllistext;
 
@@ -34,7 +34,7 @@ TEST(EnclosureTypeText, Codes)
     const std::pair<std::uint32_t, const char*> cases[] = {
         {0, "UNKNOWN"}, {1, "SAFTE"}, {2, "SES"}, {3, "SGPIO"}, {4, "SC"}, {5, ""}, {255, ""}};
     for (const auto& c : cases) {
-        EXPECT_EQ(plugins::enclosure::enclosureTypeText(c.first), c.second);
+        EXPECT_EQ(plugins::model::enclosureTypeText(c.first), c.second);
     }
 }
 
@@ -52,16 +52,16 @@ TEST(EnclosureStandardList, WholeInventoryOfTheFirstMatchingRecord)
         r.setU16(record(1 + i), 9);
     }
     std::size_t offset = 0;
-    ASSERT_TRUE(plugins::enclosure::findListRecord(list, 9, offset));
+    ASSERT_TRUE(plugins::model::findListRecord(list, 9, offset));
     EXPECT_EQ(offset, record(1));
     json::Object out;
-    plugins::enclosure::listInventory(list, offset, out);
+    plugins::model::listInventory(list, offset, out);
     EXPECT_EQ(text(out),
               R"({"deviceId":9,"connectorIndex":0,"enclPosition":1,"enclosureIsfaulty":0,)"
               R"("physicalDiskCount":9,"alarmCount":1,"powerSupplyCount":2,"SIMCount":1,"fanCount":3,)"
               R"("enclosureType":"SES","slotCount":12,"tempSensorCount":4,"slotOffset":5,)"
               R"("maxPhysicalDeviceCountSpinup60":6})");
-    EXPECT_FALSE(plugins::enclosure::findListRecord(list, 8, offset));
+    EXPECT_FALSE(plugins::model::findListRecord(list, 8, offset));
 }
 
 TEST(EnclosureStandardList, CountAboveThirtyTwoReadsOnlyTheRecordsHeld)
@@ -71,14 +71,14 @@ TEST(EnclosureStandardList, CountAboveThirtyTwoReadsOnlyTheRecordsHeld)
     r.set(sl::kCount, 0xFFFFFFFFu);
     r.setU16(record(31), 40);
     std::size_t offset = 0;
-    EXPECT_TRUE(plugins::enclosure::findListRecord(list, 40, offset));
-    EXPECT_FALSE(plugins::enclosure::findListRecord(list, 41, offset));
+    EXPECT_TRUE(plugins::model::findListRecord(list, 40, offset));
+    EXPECT_FALSE(plugins::model::findListRecord(list, 41, offset));
     Bytes shortList(record(2)); // a short buffer ends the walk as well
     drovex::MutableRecord s(shortList.data(), shortList.size());
     s.set(sl::kCount, 5);
     s.setU16(record(1), 3);
-    EXPECT_TRUE(plugins::enclosure::findListRecord(shortList, 3, offset));
-    EXPECT_FALSE(plugins::enclosure::findListRecord(shortList, 0xFFFF, offset));
+    EXPECT_TRUE(plugins::model::findListRecord(shortList, 3, offset));
+    EXPECT_FALSE(plugins::model::findListRecord(shortList, 0xFFFF, offset));
 }
 
 Bytes extendedList(const std::vector<std::uint32_t>& sizes, std::uint32_t count, std::uint32_t totalSize)
@@ -121,7 +121,7 @@ TEST(EnclosureExtendedList, WalkBoundedByTotalSizeAndElementSize)
         if (std::string(c.name) == "total beyond the buffer") {
             list.resize(8 + 64);
         }
-        EXPECT_EQ(plugins::enclosure::extendedListElements(list), c.expected) << c.name;
+        EXPECT_EQ(plugins::model::extendedListElements(list), c.expected) << c.name;
     }
 }
 
@@ -140,14 +140,14 @@ TEST(EnclosureExtendedList, InventoryWithSixteenBitFields)
     r.setU16(e + 26, 260);
     r.setU16(e + 28, 280);
     json::Object out;
-    plugins::enclosure::extendedInventory(list, e, out);
+    plugins::model::extendedInventory(list, e, out);
     EXPECT_EQ(text(out),
               R"({"deviceId":21,"connectorIndex":10,"enclPosition":9,"enclosureIsfaulty":6,)"
               R"("physicalDiskCount":280,"alarmCount":4,"powerSupplyCount":1,"SIMCount":5,"fanCount":2,)"
               R"("enclosureType":"SC","slotCount":300,"tempSensorCount":3,"slotOffset":260,)"
               R"("maxPhysicalDeviceCountSpinup60":8})");
-    EXPECT_EQ(plugins::enclosure::extendedDeviceId(list, e), 21);
-    EXPECT_EQ(plugins::enclosure::extendedType(list, e), 4);
+    EXPECT_EQ(plugins::model::extendedDeviceId(list, e), 21);
+    EXPECT_EQ(plugins::model::extendedType(list, e), 4);
 }
 
 Bytes pdInfo(const std::string& inquiry)
@@ -165,7 +165,7 @@ TEST(EnclosureInquiry, Strings)
                                         "12 3\0ZZ",
                                         9);
     json::Object out;
-    plugins::enclosure::inquiryStrings(pdInfo(ses), 2, out);
+    plugins::model::inquiryStrings(pdInfo(ses), 2, out);
     EXPECT_EQ(
         text(out),
         R"({"vendorId":"ACME","enclosureModel":"Backplane","productRevLevel":"0101","serialNumber":"SN 123"})");
@@ -173,7 +173,7 @@ TEST(EnclosureInquiry, Strings)
     const std::string sc = std::string("BOX VENDOR 1") + std::string("\0", 1) + std::string(3, 'x') +
                            "MODEL 7         " + "1.2 ";
     json::Object box;
-    plugins::enclosure::inquiryStrings(pdInfo(sc), 4, box);
+    plugins::model::inquiryStrings(pdInfo(sc), 4, box);
     EXPECT_EQ(
         text(box),
         R"({"vendorId":"BOXVENDOR1","enclosureModel":"MODEL7","productRevLevel":"1.2","serialNumber":""})");
@@ -183,8 +183,8 @@ TEST(EnclosureDisks, CountsOnlyDisksOfThisEnclosure)
 {
     const std::vector<plugins::PhysicalDeviceList::Entry> entries = {
         {1, 9, 0}, {2, 9, 0}, {3, 8, 0}, {9, 9, 0x0D}, {4, 0xFFFF, 0}};
-    EXPECT_EQ(plugins::enclosure::disksInEnclosure(entries, 9), 2u);
-    EXPECT_EQ(plugins::enclosure::disksInEnclosure(entries, 7), 0u);
+    EXPECT_EQ(plugins::model::disksInEnclosure(entries, 9), 2u);
+    EXPECT_EQ(plugins::model::disksInEnclosure(entries, 7), 0u);
 }
 
 json::Object spec(const std::string& text)
@@ -223,11 +223,11 @@ TEST(EnclosureHealth, FromFirmwareState)
         {17, R"({"state":"CRITICAL","details":{"critical":[)" + fill("failed", "r4") + "]}}"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text(plugins::enclosure::enclosureHealth(c.first, s, "/u")), c.second) << c.first;
+        EXPECT_EQ(text(plugins::model::enclosureHealth(c.first, s, "/u")), c.second) << c.first;
     }
     // a health-spec file without the condition throws to the caller, which answers the failure
-    EXPECT_THROW(plugins::enclosure::enclosureHealth(17, spec(R"({"3": {}})"), "/u"), json::Exception);
-    EXPECT_NO_THROW(plugins::enclosure::enclosureHealth(24, json::Object(), "/u"));
+    EXPECT_THROW(plugins::model::enclosureHealth(17, spec(R"({"3": {}})"), "/u"), json::Exception);
+    EXPECT_NO_THROW(plugins::model::enclosureHealth(24, json::Object(), "/u"));
 }
 
 } // namespace

@@ -10,13 +10,13 @@
 
 namespace {
 
-using plugins::enclosure::ListEntry;
+using plugins::model::EnclosureListEntry;
 namespace sl = drovex::encllist;
 
-std::vector<std::uint16_t> ids(const std::vector<ListEntry>& entries)
+std::vector<std::uint16_t> ids(const std::vector<EnclosureListEntry>& entries)
 {
     std::vector<std::uint16_t> result;
-    for (const ListEntry& e : entries) {
+    for (const EnclosureListEntry& e : entries) {
         result.push_back(e.deviceId);
     }
     return result;
@@ -30,19 +30,19 @@ TEST(EnclosureListEntries, StandardListReadsAtMostThirtyTwoRecords)
     for (std::size_t i = 0; i < sl::kMaxEntries; ++i) {
         r.setU16(sl::kEntries + i * sl::kEntrySize, static_cast<std::uint16_t>(i));
     }
-    EXPECT_EQ(plugins::enclosure::standardListEntries(list).size(), sl::kMaxEntries);
+    EXPECT_EQ(plugins::model::standardListEntries(list).size(), sl::kMaxEntries);
 }
 
 TEST(EnclosureMultipath, PairsKeepOneEntry)
 {
     struct Case {
         const char* name;
-        std::vector<ListEntry> entries;
+        std::vector<EnclosureListEntry> entries;
         std::map<std::uint16_t, std::uint16_t> partners;
         bool multipath;
         std::vector<std::uint16_t> expected;
     };
-    const std::uint16_t X = plugins::enclosure::kNoDevice;
+    const std::uint16_t X = plugins::model::kNoDevice;
     const Case cases[] = {
         {"smaller connector stays", {{1, 5, 0}, {2, 1, 1}}, {{1, 2}, {2, 1}}, true, {1, X}},
         {"larger connector goes", {{1, 1, 1}, {2, 5, 0}}, {{1, 2}, {2, 1}}, true, {X, 2}},
@@ -54,9 +54,9 @@ TEST(EnclosureMultipath, PairsKeepOneEntry)
         {"no-device entries are skipped", {{X, 0, 0}, {1, 0, 0}}, {}, true, {X, 1}},
     };
     for (const Case& c : cases) {
-        std::vector<ListEntry> entries = c.entries;
+        std::vector<EnclosureListEntry> entries = c.entries;
         std::vector<std::uint16_t> asked;
-        const bool ok = plugins::enclosure::dropMultipathPartners(
+        const bool ok = plugins::model::dropMultipathPartners(
             entries, c.multipath, [&](std::uint16_t device, std::uint16_t& partner) {
                 asked.push_back(device);
                 const auto it = c.partners.find(device);
@@ -71,14 +71,13 @@ TEST(EnclosureMultipath, PairsKeepOneEntry)
 
 TEST(EnclosureMultipath, FailedReadStops)
 {
-    std::vector<ListEntry> entries = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    std::vector<EnclosureListEntry> entries = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
     std::vector<std::uint16_t> asked;
-    EXPECT_FALSE(
-        plugins::enclosure::dropMultipathPartners(entries, true, [&](std::uint16_t d, std::uint16_t& p) {
-            asked.push_back(d);
-            p = plugins::enclosure::kNoDevice;
-            return d != 2;
-        }));
+    EXPECT_FALSE(plugins::model::dropMultipathPartners(entries, true, [&](std::uint16_t d, std::uint16_t& p) {
+        asked.push_back(d);
+        p = plugins::model::kNoDevice;
+        return d != 2;
+    }));
     EXPECT_EQ(asked, (std::vector<std::uint16_t>{1, 2}));
 }
 

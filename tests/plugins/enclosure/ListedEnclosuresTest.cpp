@@ -19,8 +19,8 @@ namespace {
 
 namespace sl = drovex::encllist;
 using Bytes = std::vector<std::uint8_t>;
-using plugins::enclosure::KnownReads;
-using plugins::enclosure::ListedEnclosures;
+using plugins::model::KnownReads;
+using plugins::model::ListedEnclosures;
 
 const int TABLE_FAILS = 99;
 
@@ -112,8 +112,7 @@ TEST(ListedEnclosures, HandedOverReadsStandForTheTablesOwn)
     const _COMMAND_HELPER_INFO table = enclosureListOnly();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ListedEnclosures listed =
-            plugins::enclosure::listedEnclosures(table, 0, "0", "session", c.reads);
+        const ListedEnclosures listed = plugins::model::listedEnclosures(table, 0, "0", "session", c.reads);
         EXPECT_EQ(listed.status, c.status);
         EXPECT_EQ(listed.controllerRecordRead, c.controllerRecordRead);
         EXPECT_EQ(listed.partnerUnread, c.partnerUnread);

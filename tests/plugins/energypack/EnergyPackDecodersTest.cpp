@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace plugins::energypack;
+using namespace plugins::model;
 using packtest::RecordBuilder;
 using packtest::toText;
 namespace bbustatus = drovex::bbustatus;

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace plugins::energypack;
+using namespace plugins::model;
 using packtest::RecordBuilder;
 using packtest::toText;
 

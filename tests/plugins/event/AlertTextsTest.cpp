@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-using plugins::AlertArgumentFormatter;
-using plugins::AlertArgumentPolicy;
 using plugins::AlertLocalization;
+using plugins::model::AlertArgumentFormatter;
+using plugins::model::AlertArgumentPolicy;
 
 namespace {
 

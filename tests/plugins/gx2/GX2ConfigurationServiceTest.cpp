@@ -19,6 +19,7 @@
 namespace {
 
 using namespace plugins::gx;
+using namespace plugins::model;
 using HTTP = http::HTTPCommand;
 
 // A controller without arrays, virtual drives or drives.

@@ -145,19 +145,19 @@ public:
     // The GX3 and GX2 answers the ZQ family passes a controller on to
     // (plugins/model/ControllerFamilyAnswers.h), by the path each stands for.
     static HTTPCommand::HTTPStatus_ answerGX3Service(const plugins::BasePlugin&,
-                                                     const plugins::controllerdoc::FamilyTarget& target,
+                                                     const plugins::model::FamilyTarget& target,
                                                      const json::Object&, json::Object& r)
     {
         return answer(GX3_SERVICE, target.requestUri, r);
     }
     static HTTPCommand::HTTPStatus_ answerGX2Service(const plugins::BasePlugin&,
-                                                     const plugins::controllerdoc::FamilyTarget& target,
+                                                     const plugins::model::FamilyTarget& target,
                                                      const json::Object&, json::Object& r)
     {
         return answer(GX2_SERVICE, target.requestUri, r);
     }
     static HTTPCommand::HTTPStatus_ answerGX3Diag(const plugins::BasePlugin&,
-                                                  const plugins::controllerdoc::FamilyTarget& target,
+                                                  const plugins::model::FamilyTarget& target,
                                                   const json::Object&, json::Object& r)
     {
         return answer(GX3_DIAG, target.requestUri, r);
@@ -194,13 +194,12 @@ public:
     {
         testsupport::registerForEveryApi<testsupport::StandInProxy<ForwardProbe>>(
             testsupport::configurePluginTests());
-        using plugins::controllerdoc::FamilyAnswer;
-        plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX3",
-                                                 &ForwardProbe::answerGX3Service);
-        plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX2",
-                                                 &ForwardProbe::answerGX2Service);
-        plugins::controllerdoc::setFamilyBuilder(FamilyAnswer::Diagnostic, "GX3",
-                                                 &ForwardProbe::answerGX3Diag);
+        using plugins::model::FamilyAnswer;
+        plugins::model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX3",
+                                         &ForwardProbe::answerGX3Service);
+        plugins::model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX2",
+                                         &ForwardProbe::answerGX2Service);
+        plugins::model::setFamilyBuilder(FamilyAnswer::Diagnostic, "GX3", &ForwardProbe::answerGX3Diag);
     }
 };
 

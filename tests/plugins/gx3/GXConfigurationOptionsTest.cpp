@@ -20,6 +20,7 @@
 namespace {
 
 using namespace plugins::gx;
+using namespace plugins::model;
 using namespace plugins::family;
 
 std::string text(const json::UnknownElement& element)

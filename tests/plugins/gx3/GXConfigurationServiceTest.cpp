@@ -23,6 +23,7 @@
 namespace {
 
 using namespace plugins::gx;
+using namespace plugins::model;
 using gx3test::FakeConfigurationAccess;
 using HTTP = http::HTTPCommand;
 namespace ctrlinfo = drovex::ctrlinfo;

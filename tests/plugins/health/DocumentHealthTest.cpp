@@ -108,7 +108,7 @@ private:
         // by its leading digits, kept to 16 bits.
         const auto deviceId = static_cast<std::uint16_t>(
             std::strtoul(plugins::support::textAt(question, "deviceId").c_str(), nullptr, 10));
-        response["health"] = plugins::health::driveHealthAnswer(
+        response["health"] = plugins::model::driveHealthAnswer(
             *plugins::support::commandTable(), params.serverId(), params.controller().text(),
             plugins::support::sessionIdText(*getHTTPCommand()), plugins::support::textAt(question, "uri"),
             deviceId, plugins::support::childValueReader(*this));
@@ -164,7 +164,7 @@ TEST_F(DocumentHealth, StatesTheHealthFromTheReadingItIsGiven)
     const json::Object resource = post(body("CONTROLLER", true, CONTROLLER_URI), status);
     ASSERT_EQ(200, status) << toText(resource);
     // The reading of the good file, then the file broken until the end.
-    g_givenSpec = plugins::health::currentLocaleHealthSpec();
+    g_givenSpec = plugins::model::currentLocaleHealthSpec();
     ASSERT_NE(nullptr, g_givenSpec);
     const std::string specFile = "conf/languages/en-US/healthspec.json";
     const std::shared_ptr<void> restore(nullptr, [&](void*) {

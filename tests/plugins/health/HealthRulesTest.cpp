@@ -10,8 +10,8 @@
 
 namespace {
 
-using plugins::health::Finding;
-using plugins::health::Level;
+using plugins::model::Finding;
+using plugins::model::Level;
 
 std::uint32_t bits(std::initializer_list<unsigned> set)
 {
@@ -62,17 +62,17 @@ TEST(EnergyPackHealth, MasksAndRulesOfEveryPackType)
         {5, bits({0}), Level::None, nullptr},
     };
     for (const PackCase& c : cases) {
-        const Finding finding = plugins::health::energyPackFinding(c.type, c.status);
+        const Finding finding = plugins::model::energyPackFinding(c.type, c.status);
         EXPECT_EQ(c.level, finding.level) << "type " << int(c.type) << " status 0x" << std::hex << c.status;
         EXPECT_EQ(std::string(c.key ? c.key : ""), std::string(finding.key ? finding.key : ""))
             << "type " << int(c.type) << " status 0x" << std::hex << c.status;
     }
-    EXPECT_EQ(0xC73u, plugins::health::energyPackMask(1));
-    EXPECT_EQ(0xC03u, plugins::health::energyPackMask(2));
-    EXPECT_EQ(0u, plugins::health::energyPackMask(3));
-    EXPECT_EQ(0xC73u, plugins::health::energyPackMask(4));
-    EXPECT_EQ(0xC03u, plugins::health::energyPackMask(5));
-    EXPECT_EQ(0x34C03u, plugins::health::energyPackMask(6));
+    EXPECT_EQ(0xC73u, plugins::model::energyPackMask(1));
+    EXPECT_EQ(0xC03u, plugins::model::energyPackMask(2));
+    EXPECT_EQ(0u, plugins::model::energyPackMask(3));
+    EXPECT_EQ(0xC73u, plugins::model::energyPackMask(4));
+    EXPECT_EQ(0xC03u, plugins::model::energyPackMask(5));
+    EXPECT_EQ(0x34C03u, plugins::model::energyPackMask(6));
 }
 
 TEST(ElementHealth, DriveAndVirtualDriveStates)
@@ -84,7 +84,7 @@ TEST(ElementHealth, DriveAndVirtualDriveStates)
         {3, {Level::None, nullptr}},     {128, {Level::None, nullptr}},
     };
     for (const auto& c : drives) {
-        const Finding finding = plugins::health::driveFinding(c.first);
+        const Finding finding = plugins::model::driveFinding(c.first);
         EXPECT_EQ(c.second.level, finding.level) << c.first;
         EXPECT_STREQ(c.second.key, finding.key) << c.first;
     }
@@ -93,7 +93,7 @@ TEST(ElementHealth, DriveAndVirtualDriveStates)
         {2, {Level::Critical, "0"}},    {4, {Level::None, nullptr}},
     };
     for (const auto& c : virtualDrives) {
-        const Finding finding = plugins::health::virtualDriveFinding(c.first);
+        const Finding finding = plugins::model::virtualDriveFinding(c.first);
         EXPECT_EQ(c.second.level, finding.level) << int(c.first);
         EXPECT_STREQ(c.second.key, finding.key) << int(c.first);
     }
@@ -108,13 +108,13 @@ json::Object issueNamed(const std::string& name)
 
 TEST(HealthRollUp, WorstFindingWinsAndDetailsCarryBothLists)
 {
-    plugins::health::HealthFindings none;
+    plugins::model::HealthFindings none;
     json::Object optimal;
     none.write(optimal, true);
     EXPECT_EQ("OPTIMAL", static_cast<const json::String&>(optimal["state"]).Value());
     EXPECT_TRUE(optimal.Find("details") == optimal.end());
 
-    plugins::health::HealthFindings findings;
+    plugins::model::HealthFindings findings;
     findings.add(Level::NeedAttention, issueNamed("ub"));
     json::Object attention;
     findings.write(attention, true);

@@ -57,17 +57,17 @@ TEST(HealthSpecDescription, PlaceholdersFilledOnceFromTheParameters)
 {
     const json::Object spec = parse(SPEC);
     json::Array p = params({json::String("8"), json::String("0")});
-    EXPECT_EQ("drive 0 on 8", plugins::health::fillDescription(spec, "two", p, 2));
+    EXPECT_EQ("drive 0 on 8", plugins::model::fillDescription(spec, "two", p, 2));
     p = params({json::String("A")});
-    EXPECT_EQ("A and {0}", plugins::health::fillDescription(spec, "twice", p, 1));
-    EXPECT_EQ("text {0}", plugins::health::fillDescription(spec, "none", p, 0));
+    EXPECT_EQ("A and {0}", plugins::model::fillDescription(spec, "twice", p, 1));
+    EXPECT_EQ("text {0}", plugins::model::fillDescription(spec, "none", p, 0));
 }
 
 TEST(HealthSpecDescription, MissingAndNumericParametersBecomeEmpty)
 {
     const json::Object spec = parse(SPEC);
     json::Array p = params({json::String("a"), json::UInt64(7)});
-    EXPECT_EQ("[a||]", plugins::health::fillDescription(spec, "three", p, 3));
+    EXPECT_EQ("[a||]", plugins::model::fillDescription(spec, "three", p, 3));
     EXPECT_EQ(3u, p.Size()); // the caller's parameters grow to the count
 }
 
@@ -75,9 +75,9 @@ TEST(HealthSpecDescription, AConditionOutOfShapeRaisesTheModelsError)
 {
     const json::Object spec = parse(SPEC);
     json::Array p;
-    EXPECT_THROW(plugins::health::fillDescription(spec, "missing", p, 0), json::Exception);
-    EXPECT_THROW(plugins::health::placeholderCount(spec, "noParams"), json::Exception);
-    EXPECT_THROW(plugins::health::fillDescription(spec, "badDescription", p, 0), json::Exception);
+    EXPECT_THROW(plugins::model::fillDescription(spec, "missing", p, 0), json::Exception);
+    EXPECT_THROW(plugins::model::placeholderCount(spec, "noParams"), json::Exception);
+    EXPECT_THROW(plugins::model::fillDescription(spec, "badDescription", p, 0), json::Exception);
 }
 
 TEST(HealthSpecHelperIssue, OneIssueWithTheCallersOperation)
@@ -87,8 +87,8 @@ TEST(HealthSpecHelperIssue, OneIssueWithTheCallersOperation)
     operation["name"] = json::String("START");
     json::Object issue;
     json::Array p = params({json::String("3"), json::String("12")});
-    plugins::HealthSpecHelper().formHealthJsonObject(spec, issue, "two", p, "/api/servers/0/controllers/3",
-                                                     "CONTROLLER", operation);
+    plugins::model::HealthSpecHelper().formHealthJsonObject(
+        spec, issue, "two", p, "/api/servers/0/controllers/3", "CONTROLLER", operation);
     EXPECT_EQ(R"({"affectedElements":[{"uri":"/api/servers/0/controllers/3","type":"CONTROLLER"}],)"
               R"("description":"drive 12 on 3",)"
               R"("recommendation":{"message":"replace","operations":[{"name":"START"}]}})",
@@ -98,12 +98,12 @@ TEST(HealthSpecHelperIssue, OneIssueWithTheCallersOperation)
 TEST(HealthSpecFile, MissingOrBrokenFilesAreNotRead)
 {
     json::Object spec;
-    EXPECT_FALSE(plugins::health::readHealthSpec("/nonexistent/healthspec.json", spec));
+    EXPECT_FALSE(plugins::model::readHealthSpec("/nonexistent/healthspec.json", spec));
     const std::string broken = ::testing::TempDir() + "/broken-healthspec.json";
     std::ofstream(broken) << "{\"0\": ";
-    EXPECT_FALSE(plugins::health::readHealthSpec(broken, spec));
+    EXPECT_FALSE(plugins::model::readHealthSpec(broken, spec));
     std::ofstream(broken) << SPEC;
-    EXPECT_TRUE(plugins::health::readHealthSpec(broken, spec));
+    EXPECT_TRUE(plugins::model::readHealthSpec(broken, spec));
     EXPECT_TRUE(spec.Find("two") != spec.end());
 }
 
@@ -112,7 +112,7 @@ TEST(HealthSpecFile, MissingOrBrokenFilesAreNotRead)
 // write before; the parse is kept only while the text is the same.
 TEST(HealthSpecFile, TheParseFollowsTheFilesText)
 {
-    using plugins::health::currentHealthSpec;
+    using plugins::model::currentHealthSpec;
     const std::string path = ::testing::TempDir() + "/current-healthspec.json";
     const std::string other = ::testing::TempDir() + "/other-healthspec.json";
     std::ofstream(path) << R"({"a": {"recommendation": "one"}})";
@@ -120,24 +120,24 @@ TEST(HealthSpecFile, TheParseFollowsTheFilesText)
 
     const std::shared_ptr<const json::Object> first = currentHealthSpec(path);
     ASSERT_NE(nullptr, first);
-    EXPECT_EQ("one", plugins::health::recommendationText(*first, "a"));
+    EXPECT_EQ("one", plugins::model::recommendationText(*first, "a"));
     // Just written, the file is read again, but the same text is not parsed again.
-    const std::uint64_t parses = plugins::health::healthSpecWork().parses;
+    const std::uint64_t parses = plugins::model::healthSpecWork().parses;
     EXPECT_EQ(first, currentHealthSpec(path));
-    EXPECT_EQ(parses, plugins::health::healthSpecWork().parses);
+    EXPECT_EQ(parses, plugins::model::healthSpecWork().parses);
 
     // The same length, another text.
     std::ofstream(path) << R"({"a": {"recommendation": "uno"}})";
     const std::shared_ptr<const json::Object> edited = currentHealthSpec(path);
     ASSERT_NE(nullptr, edited);
-    EXPECT_EQ("uno", plugins::health::recommendationText(*edited, "a"));
-    EXPECT_EQ("one", plugins::health::recommendationText(*first, "a"));
+    EXPECT_EQ("uno", plugins::model::recommendationText(*edited, "a"));
+    EXPECT_EQ("one", plugins::model::recommendationText(*first, "a"));
 
     // Another file is its own.
     const std::shared_ptr<const json::Object> second = currentHealthSpec(other);
     ASSERT_NE(nullptr, second);
-    EXPECT_EQ("two", plugins::health::recommendationText(*second, "b"));
-    EXPECT_EQ("uno", plugins::health::recommendationText(*currentHealthSpec(path), "a"));
+    EXPECT_EQ("two", plugins::model::recommendationText(*second, "b"));
+    EXPECT_EQ("uno", plugins::model::recommendationText(*currentHealthSpec(path), "a"));
 
     // Broken or gone: none, as the plain read answers.
     std::ofstream(path) << "{\"a\": ";
@@ -147,7 +147,7 @@ TEST(HealthSpecFile, TheParseFollowsTheFilesText)
     std::ofstream(path) << R"({"a": {"recommendation": "one"}})";
     const std::shared_ptr<const json::Object> restored = currentHealthSpec(path);
     ASSERT_NE(nullptr, restored);
-    EXPECT_EQ("one", plugins::health::recommendationText(*restored, "a"));
+    EXPECT_EQ("one", plugins::model::recommendationText(*restored, "a"));
 }
 
 // Sets the file's modification time an hour back.
@@ -164,8 +164,8 @@ void ageFile(const std::string& path)
 // changes it.
 TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
 {
-    using plugins::health::currentHealthSpec;
-    using plugins::health::healthSpecWork;
+    using plugins::model::currentHealthSpec;
+    using plugins::model::healthSpecWork;
     const std::string path = ::testing::TempDir() + "/aged-healthspec.json";
     // A text of this run's own, whatever an earlier run left parsed.
     static int run = 0;
@@ -173,10 +173,10 @@ TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
     std::ofstream(path) << R"({"a": {"recommendation": "old"}, "run": )" << tag << "}";
     ageFile(path);
 
-    const plugins::health::HealthSpecWork before = healthSpecWork();
+    const plugins::model::HealthSpecWork before = healthSpecWork();
     const std::shared_ptr<const json::Object> first = currentHealthSpec(path);
     ASSERT_NE(nullptr, first);
-    EXPECT_EQ("old", plugins::health::recommendationText(*first, "a"));
+    EXPECT_EQ("old", plugins::model::recommendationText(*first, "a"));
     EXPECT_EQ(before.reads + 1, healthSpecWork().reads);
     EXPECT_EQ(before.parses + 1, healthSpecWork().parses);
     for (int i = 0; i < 3; ++i) {
@@ -189,7 +189,7 @@ TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
     std::ofstream(path) << R"({"a": {"recommendation": "new"}, "run": )" << tag << "}";
     const std::shared_ptr<const json::Object> edited = currentHealthSpec(path);
     ASSERT_NE(nullptr, edited);
-    EXPECT_EQ("new", plugins::health::recommendationText(*edited, "a"));
+    EXPECT_EQ("new", plugins::model::recommendationText(*edited, "a"));
     EXPECT_EQ(before.parses + 2, healthSpecWork().parses);
 
     // Gone, then back with the old text and an old time again.
@@ -199,7 +199,7 @@ TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
     ageFile(path);
     const std::shared_ptr<const json::Object> restored = currentHealthSpec(path);
     ASSERT_NE(nullptr, restored);
-    EXPECT_EQ("old", plugins::health::recommendationText(*restored, "a"));
+    EXPECT_EQ("old", plugins::model::recommendationText(*restored, "a"));
     std::remove(path.c_str());
 }
 
@@ -207,8 +207,8 @@ TEST(HealthSpecFile, AnOldFileIsKnownByItsStatus)
 // asked in turn, each keeps its own parse.
 TEST(HealthSpecFile, FilesAskedInTurnKeepTheirParses)
 {
-    using plugins::health::currentHealthSpec;
-    using plugins::health::healthSpecWork;
+    using plugins::model::currentHealthSpec;
+    using plugins::model::healthSpecWork;
     const std::string first = ::testing::TempDir() + "/turn-a-healthspec.json";
     const std::string second = ::testing::TempDir() + "/turn-b-healthspec.json";
     static int run = 0;
@@ -218,12 +218,12 @@ TEST(HealthSpecFile, FilesAskedInTurnKeepTheirParses)
     ageFile(first);
     ageFile(second);
 
-    const plugins::health::HealthSpecWork before = healthSpecWork();
+    const plugins::model::HealthSpecWork before = healthSpecWork();
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(nullptr, currentHealthSpec(first));
-        EXPECT_EQ("first", plugins::health::recommendationText(*currentHealthSpec(first), "a"));
+        EXPECT_EQ("first", plugins::model::recommendationText(*currentHealthSpec(first), "a"));
         ASSERT_NE(nullptr, currentHealthSpec(second));
-        EXPECT_EQ("second", plugins::health::recommendationText(*currentHealthSpec(second), "a"));
+        EXPECT_EQ("second", plugins::model::recommendationText(*currentHealthSpec(second), "a"));
     }
     EXPECT_EQ(before.reads + 2, healthSpecWork().reads);
     EXPECT_EQ(before.parses + 2, healthSpecWork().parses);

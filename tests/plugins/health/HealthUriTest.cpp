@@ -42,8 +42,8 @@ TEST(HealthElementUri, OnlyTheRequestsOwnServerAndController)
         {"/api/servers/0/controllers/0?servers/1", "0", "1", false, ""},
     };
     for (const UriCase& c : cases) {
-        plugins::health::ElementUri element;
-        const bool accepted = plugins::health::checkElementUri(c.uri, c.server, c.controller, element);
+        plugins::model::ElementUri element;
+        const bool accepted = plugins::model::checkElementUri(c.uri, c.server, c.controller, element);
         EXPECT_EQ(c.accepted, accepted) << c.uri;
         if (accepted) {
             EXPECT_EQ(c.tail, element.tail) << c.uri;
@@ -55,12 +55,12 @@ TEST(HealthElementUri, OnlyTheRequestsOwnServerAndController)
 TEST(HealthElementUri, ControllerElementTailOfAffectedElements)
 {
     EXPECT_EQ("/physicalDevices/9",
-              plugins::health::controllerElementTail("/api/servers/0/controllers/2/physicalDevices/9"));
-    EXPECT_EQ("", plugins::health::controllerElementTail("/api/servers/0/controllers/2"));
+              plugins::model::controllerElementTail("/api/servers/0/controllers/2/physicalDevices/9"));
+    EXPECT_EQ("", plugins::model::controllerElementTail("/api/servers/0/controllers/2"));
     EXPECT_EQ("/energypack",
-              plugins::health::controllerElementTail("/servers/0/controllers/2/energypack?a=b"));
-    EXPECT_EQ("", plugins::health::controllerElementTail("/api/servers/0"));
-    EXPECT_EQ("", plugins::health::controllerElementTail("/api/enclosures/0"));
+              plugins::model::controllerElementTail("/servers/0/controllers/2/energypack?a=b"));
+    EXPECT_EQ("", plugins::model::controllerElementTail("/api/servers/0"));
+    EXPECT_EQ("", plugins::model::controllerElementTail("/api/enclosures/0"));
 }
 
 } // namespace

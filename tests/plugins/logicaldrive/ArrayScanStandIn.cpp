@@ -28,7 +28,7 @@ json::Object scanOf(const std::vector<std::uint8_t>& configuration)
 {
     json::Array groups;
     const plugins::support::ConfigDataView view(configuration.data(), configuration.size());
-    for (const auto& group : plugins::groupArrays(view)) {
+    for (const auto& group : plugins::model::groupArrays(view)) {
         json::Object entry;
         entry["name"] = json::Number(static_cast<double>(groups.Size()));
         entry["displayValue"] = json::String(std::to_string(groups.Size()));
@@ -72,8 +72,7 @@ private:
     }
 };
 
-plugins::drivegroup::ArrayHelperAnswer standInAnswer(const std::string&, const std::string&,
-                                                     const std::string&)
+plugins::model::ArrayHelperAnswer standInAnswer(const std::string&, const std::string&, const std::string&)
 {
     return {http::HTTPCommand::HTTP_SUCCESS_OK,
             std::make_shared<const json::Object>(scanDocument().Empty() ? scanOf(tableState().config)
@@ -84,7 +83,7 @@ class ArrayScanEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        plugins::drivegroup::setArrayHelperSource(&standInAnswer);
+        plugins::model::setArrayHelperSource(&standInAnswer);
         launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
         testsupport::StandInProxy<ArrayScanStandIn> proxy(hubrex);
         for (const RestApi& api : proxy.getSupportedRestApis()) {

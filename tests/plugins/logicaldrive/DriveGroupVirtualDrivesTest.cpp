@@ -47,8 +47,8 @@ void keepScan(const json::Array& groups)
 {
     json::Object scan;
     scan["driveGroup"] = groups;
-    plugins::ArrayHelperCache::instance().store(plugins::ArrayHelperCache::key("0", 0),
-                                                plugins::UpdateCounters{1, 1}, scan);
+    plugins::model::ArrayHelperCache::instance().store(plugins::model::ArrayHelperCache::key("0", 0),
+                                                       plugins::model::UpdateCounters{1, 1}, scan);
 }
 
 TEST(DriveGroupRecords, NativeByTargetForeignByArrayAndHandedOutInTurn)
@@ -196,7 +196,7 @@ TEST_F(DriveGroupVirtualDrives, RefusalsBeginWithTheEmptyValues)
 // 1 is the array of drives 2 and 3. A scan that fails lists no group.
 TEST_F(DriveGroupVirtualDrives, ScansTheConfigurationWithoutAStoredDocument)
 {
-    plugins::ArrayHelperCache::instance().clear();
+    plugins::model::ArrayHelperCache::instance().clear();
     testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/0/drivegroups/1/virtualdrives");
     ASSERT_EQ(200, answer.status) << description(answer.body);
     EXPECT_EQ(2, static_cast<const json::Number&>(answer.body["count"]).Value());
@@ -207,13 +207,14 @@ TEST_F(DriveGroupVirtualDrives, ScansTheConfigurationWithoutAStoredDocument)
     EXPECT_EQ("/api/servers/0/controllers/0/virtualDrives/3",
               static_cast<const json::String&>(values[1]["self"]["uri"]).Value());
     // The scan is stored for the next request, with its own path as "self".
-    const plugins::ArrayHelperCache::Document stored =
-        plugins::ArrayHelperCache::instance().find(plugins::ArrayHelperCache::key("0", 0), {1, 1});
+    const plugins::model::ArrayHelperCache::Document stored =
+        plugins::model::ArrayHelperCache::instance().find(plugins::model::ArrayHelperCache::key("0", 0),
+                                                          {1, 1});
     ASSERT_NE(nullptr, stored);
     EXPECT_EQ("/api/servers/0/controller/0/arrayhelper",
               static_cast<const json::String&>((*stored)["self"]["uri"]).Value());
 
-    plugins::ArrayHelperCache::instance().clear();
+    plugins::model::ArrayHelperCache::instance().clear();
     tableState().failures["getConfigurationData"] = 3;
     answer = run(RestApi::GET, "/servers/0/controllers/0/drivegroups/1/virtualdrives");
     EXPECT_EQ(400, answer.status);

@@ -9,9 +9,9 @@
 
 namespace {
 
-using plugins::freeholes::FreeSpaceReference;
-using plugins::freeholes::parseDriveGroupUri;
-using plugins::freeholes::parseFreeSpaceUri;
+using plugins::model::FreeSpaceReference;
+using plugins::model::parseDriveGroupUri;
+using plugins::model::parseFreeSpaceUri;
 
 const std::string P = "/api/1.0";
 

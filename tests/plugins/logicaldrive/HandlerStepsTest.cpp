@@ -16,7 +16,6 @@ namespace {
 
 using http::HTTPCommand;
 using plugins::support::Reply;
-namespace steps = plugins::steps;
 
 std::uint64_t codeOf(const json::Object& body)
 {
@@ -32,11 +31,11 @@ std::string descriptionOf(const json::Object& body)
 TEST(HandlerSteps, TargetIdsFitEightBits)
 {
     std::uint8_t target = 7;
-    EXPECT_TRUE(steps::targetIdOf(255, target));
+    EXPECT_TRUE(plugins::model::targetIdOf(255, target));
     EXPECT_EQ(255u, target);
     for (std::uint32_t wide : {256u, 300u, 65536u, 4294967295u}) {
         target = 7;
-        EXPECT_FALSE(steps::targetIdOf(wide, target)) << wide;
+        EXPECT_FALSE(plugins::model::targetIdOf(wide, target)) << wide;
         EXPECT_EQ(7u, target) << wide;
     }
 }
@@ -46,7 +45,7 @@ TEST(HandlerSteps, MissingRepositoryAnswers5057)
     const plugins::support::ScopedCommandTable none(nullptr);
     json::Object body;
     Reply reply(body);
-    EXPECT_EQ(nullptr, steps::commandTable(reply));
+    EXPECT_EQ(nullptr, plugins::model::commandTable(reply));
     EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, reply.status());
     EXPECT_EQ(5057u, codeOf(body));
     EXPECT_EQ("Repository Not Initialized", descriptionOf(body));
@@ -62,13 +61,14 @@ TEST(HandlerSteps, CommandFailuresCarryTheMappedCodeOrFailureNeverZero)
     _COMMAND_HELPER_INFO table;
     std::memset(&table, 0, sizeof table);
     table.getErrorDesc = &errorDescription;
-    steps::HandlerTarget target;
+    plugins::model::HandlerTarget target;
     target.uri = "/api/servers/0/controllers/0/virtualdrives/3/operations/X";
     target.table = &table;
 
     json::Object mapped;
     Reply mappedReply(mapped);
-    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, steps::commandFailure(mappedReply, target, 77));
+    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+              plugins::model::commandFailure(mappedReply, target, 77));
     EXPECT_EQ(69636u, codeOf(mapped));
     EXPECT_EQ("Current state of the target element does not support the operation.\n Operation Details : "
               "/api/servers/0/controllers/0/virtualdrives/3/operations/X\n Element Details : "
@@ -78,7 +78,7 @@ TEST(HandlerSteps, CommandFailuresCarryTheMappedCodeOrFailureNeverZero)
     json::Object unmapped;
     Reply unmappedReply(unmapped);
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-              steps::commandFailureBadRequest(unmappedReply, target, 5));
+              plugins::model::commandFailureBadRequest(unmappedReply, target, 5));
     EXPECT_EQ(1u, codeOf(unmapped));
     EXPECT_EQ("failure", descriptionOf(unmapped));
 }

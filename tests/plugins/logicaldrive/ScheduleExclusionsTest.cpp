@@ -9,7 +9,7 @@
 
 namespace {
 
-using plugins::vdrive::isExcludedFromSchedule;
+using plugins::model::isExcludedFromSchedule;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kPatrolEntries = drovex::patrolreadprops::kMaxExcludedIds;

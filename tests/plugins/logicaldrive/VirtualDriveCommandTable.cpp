@@ -306,7 +306,7 @@ void resetTableState()
 {
     state() = TableState();
     scanDocument() = json::Object();
-    plugins::ArrayHelperCache::instance().clear();
+    plugins::model::ArrayHelperCache::instance().clear();
 }
 
 const char* errorDescription(std::uint32_t status)

@@ -68,11 +68,10 @@ protected:
         while (index < view.logicalDriveCount() && view.logicalDrive(index).targetId() != drive.targetId) {
             ++index;
         }
-        const vdrive::VirtualDriveReads reads(*vdtest::virtualDriveCommandTable(), 0, "0", "session");
+        const plugins::model::VirtualDriveReads reads(*vdtest::virtualDriveCommandTable(), 0, "0", "session");
         const vdrive::DriveRecords records{
             {info.data(), info.size()}, view.logicalDrive(index), view, foreign, drive.targetId};
-        const plugins::drivegroup::DriveGroupNumbering groups(scan != nullptr ? *scan
-                                                                              : vdtest::scanOf(config));
+        const plugins::model::DriveGroupNumbering groups(scan != nullptr ? *scan : vdtest::scanOf(config));
         const vdrive::DocumentPlace place{SELF + std::to_string(drive.targetId), "/api", generation, groups};
         json::Array requests;
         const vdrive::HealthRequest health = [&](const std::string& path, const json::Object& request,

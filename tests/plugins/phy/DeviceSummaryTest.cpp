@@ -12,7 +12,7 @@
 
 namespace {
 
-using plugins::phy::DeviceSummary;
+using plugins::model::DeviceSummary;
 using Ids = std::vector<std::uint16_t>;
 
 constexpr std::uint16_t NONE = 0xFFFF;
@@ -30,7 +30,7 @@ protected:
 
     int summarise(DeviceSummary& summary)
     {
-        const int status = plugins::phy::summariseDevices(
+        const int status = plugins::model::summariseDevices(
             *phytest::phyCommandTable(), 0, "0", "session",
             [this](std::uint16_t id) { return m_backplanesWithDisks.count(id) != 0; }, summary);
         EXPECT_EQ(phytest::state().listsHandedOut, phytest::state().listsFreed)

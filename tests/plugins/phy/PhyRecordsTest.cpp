@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace plugins::phy;
+using namespace plugins::model;
 using phytest::Bytes;
 
 void setCount(Bytes& record, std::size_t width, std::uint64_t count)

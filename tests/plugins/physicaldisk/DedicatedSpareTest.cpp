@@ -18,6 +18,7 @@ namespace drivetest {
 namespace {
 
 using namespace plugins::physicaldisk;
+using namespace plugins::model;
 using drovex::ConstRecord;
 
 ConstRecord view(const Bytes& bytes)
@@ -103,9 +104,9 @@ protected:
         state().logicalDrives[targetId] = ld;
     }
     static drovex::MutableRecord ld(std::uint8_t targetId) { return record(state().logicalDrives[targetId]); }
-    plugins::physicaldisk::DriveContext context() const
+    plugins::model::DriveContext context() const
     {
-        return plugins::physicaldisk::DriveContext{*driveCommandTable(), 0, "0", "s"};
+        return plugins::model::DriveContext{*driveCommandTable(), 0, "0", "s"};
     }
     bool fromConfiguration(bool extended, std::uint8_t targetId = 3)
     {

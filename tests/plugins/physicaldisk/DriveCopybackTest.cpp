@@ -16,6 +16,7 @@ namespace drivetest {
 namespace {
 
 using namespace plugins::physicaldisk;
+using namespace plugins::model;
 using namespace drovex::pdinfo;
 using Ids = std::vector<std::uint16_t>;
 
@@ -58,7 +59,7 @@ protected:
     }
     static Ids search()
     {
-        const plugins::physicaldisk::DriveContext context{*driveCommandTable(), 0, "0", "s"};
+        const plugins::model::DriveContext context{*driveCommandTable(), 0, "0", "s"};
         return getEligibleCopyBackDrives(
             context, drovex::ConstRecord(state().ctrlInfo.data(), state().ctrlInfo.size()),
             drovex::ConstRecord(drive(8).data(), drive(8).size()));

@@ -18,7 +18,7 @@
 namespace drivetest {
 namespace {
 
-using namespace plugins::physicaldisk;
+using namespace plugins::model;
 namespace pdinfo = drovex::pdinfo;
 namespace ctrlinfo = drovex::ctrlinfo;
 

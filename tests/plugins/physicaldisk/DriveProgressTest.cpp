@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace plugins::physicaldisk;
+using namespace plugins::model;
 using Bytes = std::vector<std::uint8_t>;
 
 // 2024-03-09T07:05:12 plus the offset, as calendar fields.

@@ -12,7 +12,7 @@
 namespace drivetest {
 namespace {
 
-using plugins::physicaldisk::blockSizes;
+using plugins::model::blockSizes;
 
 TEST(DriveBlockSizes, LogicalPhysicalAndEmulation)
 {
@@ -37,7 +37,7 @@ TEST(DriveBlockSizes, LogicalPhysicalAndEmulation)
         {65535, 1, 65535, 65534, "63K"},
     };
     for (const Row& row : rows) {
-        const plugins::physicaldisk::BlockSizes sizes = blockSizes(row.userDataBlockSize, row.emulated);
+        const plugins::model::BlockSizes sizes = blockSizes(row.userDataBlockSize, row.emulated);
         EXPECT_EQ(row.logical, sizes.logical) << row.userDataBlockSize << " " << int(row.emulated);
         EXPECT_EQ(row.physical, sizes.physical) << row.userDataBlockSize << " " << int(row.emulated);
         EXPECT_EQ(row.type, sizes.emulationType) << row.userDataBlockSize << " " << int(row.emulated);
@@ -50,7 +50,7 @@ std::string temperatureState(std::uint8_t warning, std::uint8_t error)
     record(smart).set(drovex::pdsmart::kTemperatureWarning, warning);
     record(smart).set(drovex::pdsmart::kTemperatureError, error);
     json::Object target;
-    plugins::physicaldisk::addSmartMembers(target, drovex::ConstRecord(smart.data(), smart.size()));
+    plugins::model::addSmartMembers(target, drovex::ConstRecord(smart.data(), smart.size()));
     return static_cast<const json::String&>(target["temperatureState"]).Value();
 }
 
@@ -64,7 +64,7 @@ TEST(DriveSmartMembers, TemperatureStateAndFlags)
     Bytes smart(drovex::pdsmart::kSize, 0);
     record(smart).set(16, 2, 0x2); // only bit 1: neither throttled nor serviceable
     json::Object target;
-    plugins::physicaldisk::addSmartMembers(target, drovex::ConstRecord(smart.data(), smart.size()));
+    plugins::model::addSmartMembers(target, drovex::ConstRecord(smart.data(), smart.size()));
     EXPECT_FALSE(static_cast<const json::Boolean&>(target["isThermalThrottled"]).Value());
     EXPECT_FALSE(static_cast<const json::Boolean&>(target["isServiceable"]).Value());
     EXPECT_EQ((std::vector<std::string>{"isThermalThrottled", "isServiceable", "temperatureState",
@@ -78,7 +78,7 @@ TEST_F(DriveSmartRead, FailureLeavesNoSmart)
 {
     state().failures["getPdSMARTInfo"] = 3;
     json::Object target;
-    EXPECT_EQ(500, plugins::physicaldisk::readSmartInfo(*driveCommandTable(), 0, 4, target, "0", "", "/x"));
+    EXPECT_EQ(500, plugins::model::readSmartInfo(*driveCommandTable(), 0, 4, target, "0", "", "/x"));
     EXPECT_TRUE(target.Find("smart") == target.end());
     EXPECT_EQ(0x11007u, static_cast<const json::UInt64&>(target["status"][0]["code"]).Value());
 }

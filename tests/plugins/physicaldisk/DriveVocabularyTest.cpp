@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace plugins::physicaldisk;
+using namespace plugins::model;
 namespace pdinfo = drovex::pdinfo;
 
 struct Drive {

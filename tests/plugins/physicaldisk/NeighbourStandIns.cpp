@@ -76,8 +76,8 @@ private:
 using NeighbourProxy = testsupport::StandInProxy<NeighbourStandIn>;
 
 // The array scan as the stand-in route answers it.
-plugins::drivegroup::ArrayHelperAnswer standInScan(const std::string& serverId,
-                                                   const std::string& controllerText, const std::string&)
+plugins::model::ArrayHelperAnswer standInScan(const std::string& serverId, const std::string& controllerText,
+                                              const std::string&)
 {
     const std::string uri = "/servers/" + serverId + "/controller/" + controllerText + "/arrayhelper";
     neighbours().calls.push_back({"GET", uri, json::Object()});
@@ -95,7 +95,7 @@ class NeighbourRegistration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        plugins::drivegroup::setArrayHelperSource(&standInScan);
+        plugins::model::setArrayHelperSource(&standInScan);
         launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
         NeighbourProxy probe(hubrex);
         for (const http::RestApi& api : probe.getSupportedRestApis()) {

@@ -18,8 +18,8 @@ namespace {
 
 using http::RestApi;
 using packtest::toText;
-using plugins::server::HostFacts;
-using plugins::server::ScopedHostFacts;
+using plugins::model::HostFacts;
+using plugins::model::ScopedHostFacts;
 using testsupport::Answer;
 
 HostFacts fixedFacts()

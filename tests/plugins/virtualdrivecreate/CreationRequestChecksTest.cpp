@@ -128,7 +128,7 @@ TEST(NewDriveGroupChecks, AllTheDrivesAreAdmittedByTheirLevelsLimits)
             {60, 7, "BK", false}, {18, 4, "BK", false}, // no word
         };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.admitted, plugins::drivegroup::isDriveCountAllowed(c.level, info, c.drives, c.family))
+        EXPECT_EQ(c.admitted, plugins::model::isDriveCountAllowed(c.level, info, c.drives, c.family))
             << int(c.level) << " over " << c.drives << " on " << c.family;
     }
 }

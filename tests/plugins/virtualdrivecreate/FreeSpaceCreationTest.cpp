@@ -464,7 +464,7 @@ TEST_F(FreeSpaceCreation, TheTotalMustFitTheChosenHole)
 // other creations' formulas for comparison where they differ.
 TEST(FreeSpaceBlockFormula, SpansFirstThenTheLevel)
 {
-    using plugins::drivegroup::BlockFormula;
+    using plugins::model::BlockFormula;
     struct Case {
         std::uint8_t level;
         std::uint16_t drives;
@@ -483,10 +483,10 @@ TEST(FreeSpaceBlockFormula, SpansFirstThenTheLevel)
         {23, 3, 1, 600000, 800000, 800000, 1200000},
     };
     for (const Case& c : cases) {
-        plugins::drivegroup::VirtualDriveSpec drive;
+        plugins::model::VirtualDriveSpec drive;
         drive.sizeValue = c.kilobytes;
         drive.sizeUnit = "KB";
-        plugins::drivegroup::LayoutParameters p;
+        plugins::model::LayoutParameters p;
         p.raidLevel = c.level;
         p.drivesPerSpan = c.drives;
         p.arrayRefs.assign(c.spans, 0);
@@ -496,7 +496,7 @@ TEST(FreeSpaceBlockFormula, SpansFirstThenTheLevel)
             {BlockFormula::FreeHole, c.freeHole}};
         for (const auto& f : formulas) {
             p.formula = f.first;
-            EXPECT_EQ(f.second, plugins::drivegroup::blocksPerMemberDrive(drive, p))
+            EXPECT_EQ(f.second, plugins::model::blocksPerMemberDrive(drive, p))
                 << int(c.level) << " over " << c.drives << " x " << c.spans << ", formula " << int(f.first);
         }
     }
@@ -517,7 +517,7 @@ TEST(FreeSpaceHoleChoice, FirstThatFitsElseTheLast)
         {{9000, 1000}, 10000, 1},      {{}, 10, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.hole, plugins::freeholes::chooseHole(c.holes, c.blocks)) << c.blocks;
+        EXPECT_EQ(c.hole, plugins::model::chooseHole(c.holes, c.blocks)) << c.blocks;
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace plugins::drivegroup;
+using namespace plugins::model;
 
 struct Extent {
     std::uint64_t start;
