@@ -18,7 +18,6 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
-#include <exception>
 #include <vector>
 
 namespace plugins {
@@ -129,15 +128,10 @@ readDriveGroupDocument(const std::string& serverId, const std::string& controlle
                                                   {RequestTarget::DRIVE_GROUP_ID, driveGroupText}},
                                                  sessionId);
     answer = json::Object();
-    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
-    try {
-        status = answerDriveGroup(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
-                                  sessionId, operations, answer);
-    } catch (...) {
-        // What escapes is answered as the request core answers it.
-        support::answerEscaped(answer, status, std::current_exception(), "GET " + path);
-    }
-    return status;
+    return support::answerAsRequest(answer, "GET " + path, [&] {
+        return answerDriveGroup(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
+                                sessionId, operations, answer);
+    });
 }
 
 } // namespace model

@@ -1,8 +1,7 @@
 #include "plugins/model/DriveGroupVirtualDriveList.h"
 
 #include "plugins/support/EscapedAnswer.h"
-
-#include <exception>
+#include "plugins/support/Reply.h"
 
 namespace plugins {
 namespace model {
@@ -29,20 +28,10 @@ void setGroupListBuilder(GroupListBuilder listBuilder)
 http::HTTPCommand::HTTPStatus_ answerGroupList(const BasePlugin& plugin, const GroupListTarget& target,
                                                json::Object& response)
 {
-    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     if (builder() == nullptr) {
-        return status;
+        return support::Reply(response).refusedWithoutBody();
     }
-    std::exception_ptr escaped;
-    try {
-        status = builder()(plugin, target, response);
-    } catch (...) {
-        escaped = std::current_exception();
-    }
-    if (escaped) {
-        support::answerEscaped(response, status, escaped, LIST_API);
-    }
-    return status;
+    return support::answerAsRequest(response, LIST_API, [&] { return builder()(plugin, target, response); });
 }
 
 } // namespace model

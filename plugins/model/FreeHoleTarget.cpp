@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 
 namespace plugins {
 namespace model {
@@ -35,15 +34,10 @@ http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, 
         values[RequestTarget::DRIVE_GROUP_ID] = std::to_string(space.driveGroupId);
     }
     const RequestTarget params = inProcessTarget(values, sessionId);
-    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
-    try {
-        status = model::answerFreeSpace(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
-                                        sessionId, !space.ofDriveGroup, operations, answer);
-    } catch (...) {
-        // What escapes is answered as the request core answers it.
-        support::answerEscaped(answer, status, std::current_exception(), "GET " + path);
-    }
-    return status;
+    return support::answerAsRequest(answer, "GET " + path, [&] {
+        return model::answerFreeSpace(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
+                                      sessionId, !space.ofDriveGroup, operations, answer);
+    });
 }
 
 } // namespace

@@ -38,7 +38,7 @@ HUBREX_EXPORT void answerEscaped(json::Object& body, http::HTTPCommand::HTTPStat
 //         return driveGroupDocument(*this, childTarget, params.controller(), groupText, document);
 //     });
 template <class Work>
-http::HTTPCommand::HTTPStatus_ answerAsRequest(json::Object& body, const char* restApi, Work&& work)
+http::HTTPCommand::HTTPStatus_ answerAsRequest(json::Object& body, const std::string& restApi, Work&& work)
 {
     http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     std::exception_ptr escaped;
