@@ -6,6 +6,7 @@
 #include "plugins/model/AvailableTargetIds.h"
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveGroupResource.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/ChildRequest.h"
@@ -247,8 +248,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 13-14. The RAID level of the drive group.
     json::Object document;
     const Status documentStatus = support::answerAsRequest(document, DOCUMENT_API, [&] {
-        return driveGroupDocument(*this, {groupUri, target.session, target.serverId}, params.controller(),
-                                  driveGroupText, document);
+        return model::driveGroupDocument({groupUri, target.session, target.serverId}, controllerText,
+                                         driveGroupText, support::childValueReader(*this), document);
     });
     if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(documentStatus);

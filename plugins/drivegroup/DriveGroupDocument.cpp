@@ -4,7 +4,6 @@
 
 #include "plugins/model/DriveGroupResource.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/model/InProcessTarget.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "utils/Logger.h"
@@ -18,20 +17,6 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
     LOG_FUNCTION_ENTRY();
     const model::HandlerTarget start = model::start(*getHTTPCommand());
     return model::answerDriveGroup(params, start.uri, start.session, support::childValueReader(*this),
-                                   response);
-}
-
-DriveGroupPlugin::Status DriveGroupPlugin::driveGroupDocument(const BasePlugin& plugin,
-                                                              model::HandlerTarget target,
-                                                              const PathId& controller,
-                                                              const std::string& driveGroupText,
-                                                              json::Object& response)
-{
-    const RequestTarget params = model::inProcessTarget({{RequestTarget::SERVER_ID, target.serverId},
-                                                         {RequestTarget::CONTROLLER_ID, controller.text()},
-                                                         {RequestTarget::DRIVE_GROUP_ID, driveGroupText}},
-                                                        target.session);
-    return model::answerDriveGroup(params, target.uri, target.session, support::childValueReader(plugin),
                                    response);
 }
 

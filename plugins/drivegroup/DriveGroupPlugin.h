@@ -37,13 +37,10 @@ public:
     //   12 GET  C/freespaces/{freespace_id}       one of them
     static const RouteTable<DriveGroupPlugin>& routes();
 
-    // The drive-group document and the drive group's free-space list, built
-    // for the request whose URI and session `target` holds (its server id
-    // set) from the path's values, as their GETs answer them; the drive
-    // group's configuration service builds on both.
-    static Status driveGroupDocument(const BasePlugin& plugin, model::HandlerTarget target,
-                                     const PathId& controller, const std::string& driveGroupText,
-                                     json::Object& response);
+    // The drive group's free-space list, built for the request whose URI and
+    // session `target` holds (its server id set) from the path's values, as
+    // its GET answers it; the drive group's configuration service builds on
+    // it and on the drive-group document (model/DriveGroupResource.h).
     static Status driveGroupFreeSpaces(const BasePlugin& plugin, model::HandlerTarget target,
                                        const PathId& controller, const PathId& driveGroup,
                                        json::Object& response);

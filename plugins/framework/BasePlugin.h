@@ -64,6 +64,10 @@ public:
                                                              const json::Object& request,
                                                              json::Object& response) const;
 
+    // The host the plugin's proxy was made with (or started by); a builder
+    // handed the plugin asks it too.
+    const PluginHost& host() const;
+
     // The registration map that plugin libraries hand out by getRegisteredRestApis.
     static RegisteredRestApis& getRegisteredRestApis();
     static void registerPluginProxys(const http::RestApi& restApi, BasePluginProxy* proxy);
@@ -73,9 +77,6 @@ protected:
 
     http::HTTPCommand* getHTTPCommand() const;
     const BasePluginProxy* getProxy() const;
-    // The host the plugin's proxy was made with (or started by).
-    const PluginHost& host() const;
-
     // Binds the plugin's REST table, whose rows are the proxy's REST APIs of
     // the same positions; the proxy is a RoutedPluginProxy<P>, which lists
     // the same rows. An API keeps its first row.

@@ -13,6 +13,8 @@ void registerProxies(const std::string& registrationName,
                      const std::function<BasePluginProxy*(const PluginHost*)>& make)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, (registrationName + "::PluginRegistration").c_str());
+    // A library's registration runs while the library loads, before any
+    // proxy of it exists to carry a host: it asks the process's and hands it on.
     PluginHost& host = pluginHost();
     std::unique_ptr<BasePluginProxy> probe(make(&host));
     const std::string version = host.getVersion();

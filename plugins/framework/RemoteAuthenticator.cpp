@@ -16,6 +16,8 @@ struct Registries {
 
     Registries()
     {
+        // Filled while the authenticator libraries load, before anything
+        // hands them a host: the process's empties them.
         pluginHost().addBeforeUnloadStep([]() { RemoteAuthenticator::clearRegistries(); });
     }
 };

@@ -3,6 +3,7 @@
 #include "plugins/model/ArrayExtents.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/LogicalDriveMembers.h"
+#include "plugins/support/MemberReads.h"
 
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -62,26 +63,6 @@ json::Array dedicatedSpares(const support::ConfigDataView& config, std::uint16_t
     return entries;
 }
 
-double memberNumber(const json::Object& object, const char* name)
-{
-    json::Object::const_iterator it = object.Find(name);
-    if (it == object.end()) {
-        return 0;
-    }
-    const json::Number& number = it->element;
-    return number.Value();
-}
-
-bool memberFlag(const json::Object& object, const char* name)
-{
-    json::Object::const_iterator it = object.Find(name);
-    if (it == object.end()) {
-        return false;
-    }
-    const json::Boolean& flag = it->element;
-    return flag.Value();
-}
-
 // The span depth of the last logical drive whose first span lies on the array; 1 without one.
 std::uint64_t spanDepthOf(const support::ConfigDataView& config, std::uint16_t arrayRef)
 {
@@ -103,28 +84,29 @@ void finishGroup(json::Object& group, ArrayHelperForm form, unsigned index, cons
     const bool hasSpan = !spans.Empty();
     if (form == ArrayHelperForm::Foreign) {
         group["storage"] = storage;
-        const json::Object* first = hasSpan ? &static_cast<const json::Object&>(spans[0]) : nullptr;
-        const bool foreign = first != nullptr && memberFlag(*first, "foreign");
+        // The first span's members; none without a span.
+        const json::Object& first = support::objectAt(spans, 0);
+        const bool foreign = support::booleanAt(first, "foreign");
         if (hasSpan) {
             group["locality"] = json::String(foreign ? FOREIGN : NATIVE);
         }
         group["displayValue"] = json::String((foreign ? "f" : "") + std::to_string(index));
         group["lockedPhysicalDeviceCount"] =
-            json::Number(first ? memberNumber(*first, "lockedPhysicalDeviceCount") : 0);
+            json::Number(support::numberAt(first, "lockedPhysicalDeviceCount"));
         group["lockedForeignPhysicalDeviceCount"] =
-            json::Number(first ? memberNumber(*first, "lockedForeignPhysicalDeviceCount") : 0);
+            json::Number(support::numberAt(first, "lockedForeignPhysicalDeviceCount"));
     } else {
         group["physicalDriveCount"] = json::Number(static_cast<double>(physicalDrives + config.spareCount()));
         group["storage"] = storage;
         group["displayValue"] = json::String(std::to_string(index));
         group["freeSpaceCount"] = json::Number(freeExtents);
         group["locality"] = json::String(NATIVE);
-        const json::Object* last =
-            hasSpan ? &static_cast<const json::Object&>(spans[spans.Size() - 1]) : nullptr;
+        // The last span's members; none without a span.
+        const json::Object& last = support::objectAt(spans, hasSpan ? spans.Size() - 1 : 0);
         group["lockedPhysicalDeviceCount"] =
-            json::Number(last ? memberNumber(*last, "lockedPhysicalDeviceCount") : 0);
+            json::Number(support::numberAt(last, "lockedPhysicalDeviceCount"));
         group["lockedForeignPhysicalDeviceCount"] =
-            json::Number(last ? memberNumber(*last, "lockedForeignPhysicalDeviceCount") : 0);
+            json::Number(support::numberAt(last, "lockedForeignPhysicalDeviceCount"));
     }
     group["span"] = spans;
 }

@@ -12,10 +12,15 @@ namespace model {
 
 namespace {
 
+struct Builder {
+    FamilyBuilder build;
+    Terms terms;
+};
+
 // Filled while the plugins register, read-only while requests are served.
-std::map<std::pair<FamilyAnswer, std::string>, FamilyBuilder>& builders()
+std::map<std::pair<FamilyAnswer, std::string>, Builder>& builders()
 {
-    static std::map<std::pair<FamilyAnswer, std::string>, FamilyBuilder> byFamily;
+    static std::map<std::pair<FamilyAnswer, std::string>, Builder> byFamily;
     return byFamily;
 }
 
@@ -60,9 +65,9 @@ FamilyTarget atFamilyPath(FamilyTarget target, const std::string& familyPath)
     return target;
 }
 
-void setFamilyBuilder(FamilyAnswer answer, const std::string& family, FamilyBuilder builder)
+void setFamilyBuilder(FamilyAnswer answer, const std::string& family, FamilyBuilder builder, Terms terms)
 {
-    builders()[{answer, family}] = builder;
+    builders()[{answer, family}] = Builder{builder, terms};
 }
 
 http::HTTPCommand::HTTPStatus_ answerFamily(FamilyAnswer answer, const std::string& family,
@@ -70,12 +75,17 @@ http::HTTPCommand::HTTPStatus_ answerFamily(FamilyAnswer answer, const std::stri
                                             const json::Object& request, json::Object& response)
 {
     const auto found = builders().find({answer, family});
-    if (found == builders().end() || found->second == nullptr) {
+    if (found == builders().end() || found->second.build == nullptr) {
         // As a request to a route no library serves: 400, the answer untouched.
         return support::Reply(response).refusedWithoutBody();
     }
+    if (holds(found->second.terms, Terms::SessionCookie) && !target.sessionCookie) {
+        // As the family's own row refuses it.
+        return support::Reply(response).refusedWithoutBody();
+    }
+    const FamilyBuilder build = found->second.build;
     return support::answerAsRequest(response, apiName(answer),
-                                    [&] { return found->second(plugin, target, request, response); });
+                                    [&] { return build(plugin, target, request, response); });
 }
 
 } // namespace model

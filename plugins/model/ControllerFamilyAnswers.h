@@ -9,7 +9,7 @@
 // path name ("BK", "ZQ", "GX3", "GX2").
 //
 //     model::setFamilyBuilder(model::FamilyAnswer::Diagnostic, "BK",
-//                                     &ControllerPluginBK::diagnostic);
+//                                     &ControllerPluginBK::diagnostic, Terms::SessionCookie);
 //     ...
 //     const model::FamilyTarget target = model::familyTarget(
 //         *getHTTPCommand(), serverId, params.controller(), familyPath);
@@ -17,6 +17,7 @@
 //                                        request, response);
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/framework/RouteTable.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -68,13 +69,19 @@ HUBREX_EXPORT FamilyTarget atFamilyPath(FamilyTarget target, const std::string& 
 using FamilyBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin, const FamilyTarget& target,
                                                          const json::Object& request, json::Object& response);
 
-HUBREX_EXPORT void setFamilyBuilder(FamilyAnswer answer, const std::string& family, FamilyBuilder builder);
+// A builder states what it works on as a route row does (RouteTable.h), so
+// that whichever caller reaches it, the answer is the same: with
+// Terms::SessionCookie a target without the session cookie is refused 400
+// without a body before the builder runs. No other term is checked here.
+HUBREX_EXPORT void setFamilyBuilder(FamilyAnswer answer, const std::string& family, FamilyBuilder builder,
+                                    Terms terms = Terms::None);
 
 // The answer of `family`'s builder as the family's own resource gives it:
 // what the builder lets escape is answered in `response` as the request core
 // answers it (support/EscapedAnswer.h, from a starting status of 400). A
-// family that handed none over leaves `response` as it is and answers 400, as
-// a request that reaches no resource is left.
+// family that handed none over, or a target its builder's terms refuse,
+// leaves `response` as it is and answers 400, as a request that reaches no
+// resource is left.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerFamily(FamilyAnswer answer, const std::string& family, const BasePlugin& plugin,
              const FamilyTarget& target, const json::Object& request, json::Object& response);

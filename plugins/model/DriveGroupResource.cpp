@@ -116,6 +116,17 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
     return answer;
 }
 
+support::Reply::Status driveGroupDocument(const HandlerTarget& target, const std::string& controllerText,
+                                          const std::string& driveGroupText,
+                                          const model::OperationReader& operations, json::Object& response)
+{
+    const RequestTarget params = inProcessTarget({{RequestTarget::SERVER_ID, target.serverId},
+                                                  {RequestTarget::CONTROLLER_ID, controllerText},
+                                                  {RequestTarget::DRIVE_GROUP_ID, driveGroupText}},
+                                                 target.session);
+    return answerDriveGroup(params, target.uri, target.session, operations, response);
+}
+
 http::HTTPCommand::HTTPStatus_
 readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
                        const std::string& driveGroupText, const std::string& sessionId,
@@ -123,14 +134,11 @@ readDriveGroupDocument(const std::string& serverId, const std::string& controlle
 {
     const std::string path =
         "/servers/" + serverId + "/controllers/" + controllerText + "/drivegroups/" + driveGroupText;
-    const RequestTarget params = inProcessTarget({{RequestTarget::SERVER_ID, serverId},
-                                                  {RequestTarget::CONTROLLER_ID, controllerText},
-                                                  {RequestTarget::DRIVE_GROUP_ID, driveGroupText}},
-                                                 sessionId);
     answer = json::Object();
     return support::answerAsRequest(answer, "GET " + path, [&] {
-        return answerDriveGroup(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
-                                sessionId, operations, answer);
+        return driveGroupDocument(
+            {utils::Preferences::get_instance()->get_uri_prefix() + path, sessionId, serverId},
+            controllerText, driveGroupText, operations, answer);
     });
 }
 

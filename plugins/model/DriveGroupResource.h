@@ -6,6 +6,7 @@
 // free space shows its drive group's settings.
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/support/Reply.h"
 
@@ -26,8 +27,21 @@ HUBREX_EXPORT support::Reply::Status answerDriveGroup(const RequestTarget& param
                                                       const model::OperationReader& operations,
                                                       json::Object& response);
 
-// The answer of GET <prefix>/servers/<server>/controllers/<controller>/drivegroups/<driveGroup>
-// for session `sessionId` into `answer`; returns its status.
+// The document of drive group `driveGroupText` of controller
+// `controllerText`, built in process as its GET answers the URI `target.uri`
+// (its "self" and the URI of its failures) for the session and server of
+// `target`.
+HUBREX_EXPORT support::Reply::Status driveGroupDocument(const HandlerTarget& target,
+                                                        const std::string& controllerText,
+                                                        const std::string& driveGroupText,
+                                                        const model::OperationReader& operations,
+                                                        json::Object& response);
+
+// The same at GET <prefix>/servers/<server>/controllers/<controller>/drivegroups/<driveGroup>,
+// the prefix this server's preferences give, for session `sessionId` into
+// `answer`, which it empties first; what escapes the document is answered as
+// that request would have been answered (support/EscapedAnswer.h). Returns
+// its status.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
                        const std::string& driveGroupText, const std::string& sessionId,

@@ -167,7 +167,7 @@ VersionsPlugin::Status VersionsPlugin::getOrvikServerVersionInformation(const Re
     return serverVersion(getHTTPCommand()->getRequestURI(), response);
 }
 
-VersionsPlugin::Status VersionsPlugin::serverVersion(const std::string& uri, json::Object& response)
+VersionsPlugin::Status VersionsPlugin::serverVersion(const std::string& uri, json::Object& response) const
 {
     support::Reply reply(response);
     reply.success();
@@ -183,11 +183,11 @@ VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(cons
     return repositoryVersion(getHTTPCommand()->getRequestURI(), response);
 }
 
-VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri, json::Object& response)
+VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri, json::Object& response) const
 {
     support::Reply reply(response);
     // 1. The repository library.
-    void* library = pluginHost().getLibPtr(support::REPOSITORY_LIBRARY_ID);
+    void* library = host().getLibPtr(support::REPOSITORY_LIBRARY_ID);
     if (library == nullptr) {
         return reply.repositoryNotInitialized();
     }
@@ -195,8 +195,8 @@ VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri,
     const std::string built = repositoryBuildTime(library);
     // 3. Its plugin version.
     reply.success();
-    response[JC::VERSION] = versionEntry(uri, REPOSITORY_VERSION_NAME,
-                                         repositoryPluginVersion(pluginVersions(pluginHost())), built);
+    response[JC::VERSION] =
+        versionEntry(uri, REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions(host())), built);
     return reply.success();
 }
 
@@ -217,21 +217,22 @@ VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const RequestTarge
     struct Child {
         const char* segment;
         const char* member;
-        Status (*own)(const std::string& uri, json::Object& response);
+        Status (VersionsPlugin::*own)(const std::string& uri, json::Object& response) const;
     };
     const std::string& prefix = getHTTPCommand()->getURIPrefix();
     json::Array values;
-    for (const Child& child : {Child{ORVIK_SEGMENT, JC::VERSION, &serverVersion},
-                               Child{REPOSITORY_SEGMENT, JC::VERSION, &repositoryVersion},
+    for (const Child& child : {Child{ORVIK_SEGMENT, JC::VERSION, &VersionsPlugin::serverVersion},
+                               Child{REPOSITORY_SEGMENT, JC::VERSION, &VersionsPlugin::repositoryVersion},
                                Child{COMMAND_HELPER_SEGMENT, JC::VALUE, nullptr}}) {
         json::Object answer;
         const std::string path = support::childPath({JC::SERVERS, serverId, JC::VERSION, child.segment});
         // No resource of this server answers the command helper's version: a
         // library loaded beside it may serve the path, so it is asked for by request.
-        const Status status = child.own != nullptr
-                                  ? support::answerAsRequest(answer, VERSION_API,
-                                                             [&] { return child.own(prefix + path, answer); })
-                                  : support::getChild(*this, path, request, answer);
+        const Status status =
+            child.own != nullptr
+                ? support::answerAsRequest(answer, VERSION_API,
+                                           [&] { return (this->*child.own)(prefix + path, answer); })
+                : support::getChild(*this, path, request, answer);
         if (status != HTTP::HTTP_SUCCESS_OK) {
             continue;
         }

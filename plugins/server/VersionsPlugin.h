@@ -49,9 +49,10 @@ private:
     Status getOrvikRepositoryVersionInformation(const RequestTarget& params, const json::Object& request,
                                                 json::Object& response);
 
-    // The answers of /version/ORVIK and /version/repository for the request URI `uri`.
-    static Status serverVersion(const std::string& uri, json::Object& response);
-    static Status repositoryVersion(const std::string& uri, json::Object& response);
+    // The answers of /version/ORVIK and /version/repository for the request
+    // URI `uri`; the repository's is read through the plugin's host.
+    Status serverVersion(const std::string& uri, json::Object& response) const;
+    Status repositoryVersion(const std::string& uri, json::Object& response) const;
 
     // {"self": {"uri", "type": "VERSION"}, "properties": {"name", "build", "date"}, "uris": {}}.
     static json::Object versionEntry(const std::string& uri, const std::string& name,

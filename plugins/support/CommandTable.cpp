@@ -30,6 +30,7 @@ void forgetFoundTable()
 
 void keepFoundTable(void* library, const _COMMAND_HELPER_INFO* table)
 {
+    // The host that gave the library (commandTable's) forgets the table before it unloads it.
     static const bool forgottenOnUnload = (pluginHost().addBeforeUnloadStep(&forgetFoundTable), true);
     (void)forgottenOnUnload;
     g_foundTable.store(table);
@@ -51,6 +52,8 @@ const _COMMAND_HELPER_INFO* commandTable()
     if (g_replaced.load()) {
         return g_replacement.load();
     }
+    // Asked by the model's readers and handlers' free functions that hold no
+    // plugin: the one repository library is the process host's.
     void* repository = pluginHost().getLibPtr(REPOSITORY_LIBRARY_ID);
     if (repository == nullptr) {
         utils::formatted_log_t(utils::ERROR, "the repository library is not loaded");

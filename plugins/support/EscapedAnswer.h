@@ -35,7 +35,7 @@ HUBREX_EXPORT void answerEscaped(json::Object& body, http::HTTPCommand::HTTPStat
 //
 //     json::Object document;
 //     const Status status = support::answerAsRequest(document, DOCUMENT_API, [&] {
-//         return driveGroupDocument(*this, childTarget, params.controller(), groupText, document);
+//         return model::driveGroupDocument(childTarget, controllerText, groupText, operations, document);
 //     });
 template <class Work>
 http::HTTPCommand::HTTPStatus_ answerAsRequest(json::Object& body, const std::string& restApi, Work&& work)

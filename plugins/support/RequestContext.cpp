@@ -23,6 +23,8 @@ utils::System::AccessLevel_ accessLevelOf(const http::HTTPCommand& command)
     // bypasses authentication grants it full access.
     const http::SessionID session =
         cookie == nullptr ? http::SessionID(std::string()) : cookie->getSessionId();
+    // Asked with the command alone, also by the operation frames' free
+    // functions that hold no plugin: the process's host judges the session.
     return pluginHost().accessLevel(session);
 }
 
@@ -53,6 +55,7 @@ bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
 bool requireFullAccessOrMonitor(const http::HTTPCommand& command, Reply& reply)
 {
     const http::SessionCookie* cookie = command.getSessionCookie();
+    // The same host as accessLevelOf's.
     if (cookie != nullptr && pluginHost().isMonitorSession(cookie->getSessionId())) {
         return true;
     }

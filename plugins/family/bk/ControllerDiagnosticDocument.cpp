@@ -371,11 +371,6 @@ http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin, const 
                                                 json::Object& response, std::string& kind)
 {
     support::Reply reply(response);
-    // The generic controller row reaches this builder too: a request
-    // without the session cookie is refused here for both.
-    if (!target.sessionCookie) {
-        return reply.refusedWithoutBody();
-    }
     bk::DiagnosticRequest document;
     document.serverId = target.serverId;
     document.controllerId = static_cast<std::uint16_t>(target.controller.value());
@@ -383,7 +378,7 @@ http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin, const 
     document.requestUri = target.requestUri;
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string& session = target.session;
-    document.fullAccess = pluginHost().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
+    document.fullAccess = plugin.host().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
@@ -424,9 +419,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
         return reply.status();
     }
     const model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
-    // Without a session cookie the document is refused before the controller id is read.
     std::uint16_t controllerId = 0;
-    if (target.sessionCookie && !support::readControllerId(params, reply, controllerId)) {
+    if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
     std::string kind;

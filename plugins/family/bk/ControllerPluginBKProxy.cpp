@@ -9,7 +9,10 @@ ControllerPluginBKProxy::ControllerPluginBKProxy(const plugins::PluginHost* host
 {
     model::setDocumentBuilder("BK", &ControllerPluginBK::document);
     using model::FamilyAnswer;
-    model::setFamilyBuilder(FamilyAnswer::Diagnostic, "BK", &ControllerPluginBK::diagnostic);
+    // The document works on the session its cookie names, whichever
+    // caller reaches it (the generic controller row, the ZQ family's).
+    model::setFamilyBuilder(FamilyAnswer::Diagnostic, "BK", &ControllerPluginBK::diagnostic,
+                            Terms::SessionCookie);
     model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "BK",
                             &ControllerPluginBK::configurationService);
     model::setFamilyBuilder(FamilyAnswer::FirmwareFlash, "BK", &ControllerPluginBK::firmwareFlash);

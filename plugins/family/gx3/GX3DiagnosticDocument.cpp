@@ -115,11 +115,6 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::diagnostic(const BasePlugin& 
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    // The generic controller row reaches this builder too: a request
-    // without the session cookie is refused here for both.
-    if (!target.sessionCookie) {
-        return reply.refusedWithoutBody();
-    }
     const std::string& session = target.session;
     DocumentRequest document;
     document.requestUri = target.requestUri;
@@ -127,7 +122,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::diagnostic(const BasePlugin& 
     document.controllerId = static_cast<std::uint16_t>(target.controller.value());
     document.controllerIdText = target.controller.text();
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
-    document.fullAccess = pluginHost().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
+    document.fullAccess = plugin.host().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
@@ -155,9 +150,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
         return reply.status();
     }
     const model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
-    // Without a session cookie the document is refused before the controller id is read.
     std::uint16_t controllerId = 0;
-    if (target.sessionCookie && !support::readControllerId(params, reply, controllerId)) {
+    if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
     return diagnostic(*this, target, request, response);

@@ -10,6 +10,7 @@
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 #include "plugins/support/Reply.h"
 #include "support/CompactJson.h"
 #include "support/PluginTestSetUp.h"
@@ -384,6 +385,58 @@ TEST_F(RouteAccess, BuiltInRowsRefuseARequestWithoutTheirSessionCookie)
         const Answer answer = send(c.verb, c.path, Caller::NoSession, Origin::InProcess);
         EXPECT_EQ(c.status, answer.status) << c.path;
         EXPECT_EQ(c.body, answer.body) << c.path;
+    }
+}
+
+// A plugin object without a proxy, for builders that are handed one.
+class BarePlugin : public plugins::BasePlugin {
+public:
+    explicit BarePlugin(HTTPCommand* command) : BasePlugin(command, nullptr) {}
+};
+
+// The diagnostic builders of the Brimlok and GX3 families work on the session
+// their cookie names, whichever caller reaches them (the generic controller
+// row, the ZQ family's document of a GX3 controller): a target without the
+// cookie is refused 400 before the builder runs, and what the caller wrote
+// stays. The ZQ builder, and any builder given a cookie, runs (here without
+// a repository).
+TEST_F(RouteAccess, DiagnosticBuildersOfTheSessionRefuseATargetWithoutItsCookie)
+{
+    using plugins::model::FamilyAnswer;
+    struct BuilderCase {
+        const char* family;
+        bool cookie;
+        int status;
+        const char* body;
+    };
+    const char* const refused = R"({"written":true})";
+    const char* const ran =
+        R"({"written":true,"ctrlId":0,"status":[{"code":5057,"description":"Repository Not Initialized"}]})";
+    const BuilderCase cases[] = {
+        {"BK", false, 400, refused},
+        {"GX3", false, 400, refused},
+        {"BK", true, 500, ran},
+        {"GX3", true, 500, ran},
+        {"ZQ", false, 500,
+         R"({"written":true,"status":[{"code":5057,"description":"Repository Not Initialized"}]})"},
+    };
+    std::unique_ptr<HTTPCommand> command(
+        http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/api"));
+    const BarePlugin plugin(command.get());
+    for (const BuilderCase& c : cases) {
+        plugins::model::FamilyTarget target;
+        target.serverId = "0";
+        target.controller = plugins::PathId("0", plugins::MAX_CONTROLLER_INDEX);
+        target.sessionCookie = c.cookie;
+        target.session = c.cookie ? s_admin->to_string() : std::string();
+        target.requestUri = "/api/servers/0/" + std::string(c.family) + "/controller/0/diag";
+        json::Object response;
+        response["written"] = json::Boolean(true);
+        const HTTPCommand::HTTPStatus_ status = plugins::model::answerFamily(
+            FamilyAnswer::Diagnostic, c.family, plugin, target, json::Object(), response);
+        EXPECT_EQ(c.status, status) << c.family << (c.cookie ? ", with the cookie" : ", without it");
+        EXPECT_EQ(c.body, testsupport::compactJson(response))
+            << c.family << (c.cookie ? ", with the cookie" : ", without it");
     }
 }
 
