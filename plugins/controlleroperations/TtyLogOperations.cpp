@@ -4,9 +4,9 @@
 // one line end after each chunk) and the clearing of the log (DELETE .../ttylog).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/TtyLogReader.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/ReportDescriptor.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/ReportFiles.h"
 
@@ -27,39 +27,20 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
 
-const char* const SAS_ADDRESSES = "sasAddresses";
-const char* const CTRL_ID = "ctrlId";
 const char* const TTY_STEM_HEAD = "Json_";
 const char* const TTY_STEM_TAIL = "_TTY";
 const char* const TTY_EXTENSION = "log";
 
 // The controller's SAS address from the server's SAS-address list; an
 // InputException when the list cannot be read or does not hold the controller.
-std::string sasAddressOf(const BasePlugin& plugin, const FrameRequest& r)
+std::string sasAddressOf(const FrameRequest& r)
 {
-    json::Object list;
-    const Status status = support::getChild(
-        plugin, support::childPath({JC::SERVERS, r.serverId, SAS_ADDRESSES}), json::Object(), list);
-    auto controllers = list.Find(JC::CONTROLLERS);
-    if (status == http::HTTPCommand::HTTP_SUCCESS_OK && controllers != list.end() &&
-        controllers->element.Is<json::Array>()) {
-        const json::Array& elements = controllers->element.CastTo<json::Array>();
-        for (std::size_t i = 0; i < elements.Size(); ++i) {
-            if (!elements[i].Is<json::Object>()) {
-                continue;
-            }
-            const json::Object& element = elements[i].CastTo<json::Object>();
-            auto id = element.Find(CTRL_ID);
-            auto sas = element.Find(JC::SAS_ADDRESS);
-            if (id != element.end() && id->element.Is<json::Number>() && sas != element.end() &&
-                sas->element.Is<json::String>() &&
-                static_cast<long long>(id->element.CastTo<json::Number>().Value()) ==
-                    static_cast<long long>(r.controllerId)) {
-                return sas->element.CastTo<json::String>().Value();
-            }
-        }
+    const model::ControllerSasAddresses listed(*r.table, r.serverId, r.sessionId);
+    const model::ControllerSasAddress* entry = listed.find(r.controllerId);
+    if (entry == nullptr) {
+        throw utils::InputException(__FILE__, __LINE__, "invalid controller id");
     }
-    throw utils::InputException(__FILE__, __LINE__, "invalid controller id");
+    return entry->addressText();
 }
 
 } // namespace
@@ -90,7 +71,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
                                        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 6.
-        const std::string sasAddress = sasAddressOf(*this, r);
+        const std::string sasAddress = sasAddressOf(r);
         // 7.
         if (support::textAt(request, JC::ACTION) != JC::DOWNLOAD) {
             return reply.invalidUriParameter();

@@ -4,7 +4,7 @@
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
 #include "plugins/support/MemberReads.h"
 
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
 
@@ -59,20 +59,10 @@ bool sameConfiguration(const std::vector<int>& before, const std::vector<int>& a
 
 std::string ForeignConfigPlugin::controllerType(const Frame& frame, bool& listed) const
 {
-    json::Object list;
-    listed = support::getChild(*this, support::childPath({"servers", frame.serverId, "sasAddresses"}),
-                               json::Object(), list) == HTTP::HTTP_SUCCESS_OK;
-    if (!listed) {
-        return std::string();
-    }
-    for (const json::UnknownElement& element : support::arrayAt(list, "controllers")) {
-        const json::Object& controller = support::objectAt(element);
-        if (static_cast<long long>(std::trunc(support::numberAt(controller, "ctrlId"))) ==
-            frame.controllerId) {
-            return support::textAt(controller, "ctrlType");
-        }
-    }
-    return std::string();
+    const model::ControllerSasAddresses list(*frame.table, frame.serverId, frame.sessionId);
+    listed = list.status() == 0;
+    const model::ControllerSasAddress* entry = list.find(frame.controllerId);
+    return entry != nullptr ? entry->generation : std::string();
 }
 
 ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const RequestTarget& params,
@@ -130,7 +120,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     const _COMMAND_HELPER_INFO& table = *f.table;
     // I1.-I4. The foreign drive groups before.
     json::Object before;
-    getForeignConfigCount(f.serverId, f.controllerText, before);
+    getForeignConfigCount(f, before);
     const std::uint16_t groupsBefore = foreignGroupCount(before);
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::getArrayRefBeforeImport");
     const std::vector<int> refsBefore = arrayReferences(before);
@@ -167,7 +157,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     }
     // I8.-I10. The foreign drive groups after.
     json::Object after;
-    getForeignConfigCount(f.serverId, f.controllerText, after);
+    getForeignConfigCount(f, after);
     const std::uint16_t groupsAfter = foreignGroupCount(after);
     bool same = false;
     if (groupsAfter > 0) {

@@ -46,6 +46,9 @@ int ForeignConfigPlugin::scanCount(const Frame& frame, std::uint32_t& count)
 std::uint16_t ForeignConfigPlugin::getResourceJson(json::Object& document, std::uint16_t,
                                                    const std::string& path) const
 {
+    // A sub-request: the drive document comes from whichever resource serves
+    // the older drive path; none of this server's routes does, so the
+    // lookup is refused and the drive is left out.
     const Status status = support::getChild(*this, path, json::Object(), document);
     return static_cast<std::uint16_t>(status);
 }

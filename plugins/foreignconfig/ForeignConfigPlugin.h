@@ -42,11 +42,6 @@ public:
 
     static const RouteTable<ForeignConfigPlugin>& routes();
 
-    // The scan document of the controller fetched in process into `document`;
-    // 0 when the scan answered 200, else its HTTP status.
-    std::uint16_t getForeignConfigCount(std::string serverId, std::string controllerId,
-                                        json::Object& document) const;
-
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
@@ -68,6 +63,12 @@ private:
 
     Status scanForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
+    // The scan's answer for the frame's controller (steps after the frame).
+    Status scanDocument(const Frame& frame, json::Object& response) const;
+    // The scan's answer into `document` as its own request gives it, what
+    // escapes the scan answered there too; 0 when it answered 200, else its
+    // HTTP status.
+    std::uint16_t getForeignConfigCount(const Frame& frame, json::Object& document) const;
     Status clearForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
     Status importForeignConfiguration(const RequestTarget& params, const json::Object& request,
@@ -107,9 +108,9 @@ private:
     std::uint16_t getResourceJson(json::Object& document, std::uint16_t deviceId,
                                   const std::string& path) const;
 
-    // The controller's type from the server's SAS-address list; empty when
-    // the list does not answer or does not hold the controller. `listed`
-    // tells whether the list answered.
+    // The controller's type from the server's SAS-address list
+    // (plugins/model/ControllerSasAddresses.h); empty when the list cannot be
+    // read or does not hold the controller. `listed` tells whether it was read.
     std::string controllerType(const Frame& frame, bool& listed) const;
 };
 

@@ -9,6 +9,7 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -27,6 +28,8 @@ using HTTP = http::HTTPCommand;
 namespace {
 
 const char* const FOREIGN = "FOREIGN";
+// The scan's resource, named when what escapes the scan is answered.
+const char* const SCAN_API = "GET /servers/{server_id}/controllers/{controller_id}/foreignconfiguration";
 
 std::string decimal(double number)
 {
@@ -37,6 +40,8 @@ std::string decimal(double number)
 void appendChildValue(const BasePlugin& plugin, const std::string& path, json::Array& list)
 {
     json::Object answer;
+    // A sub-request: the scan lists each foreign virtual drive and spare as
+    // its own resource answers it, and leaves out one that fails.
     if (support::getChild(plugin, path, json::Object(), answer) == HTTP::HTTP_SUCCESS_OK) {
         list.Insert(support::copyAt(answer, "value"));
     }
@@ -55,6 +60,12 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     if (!openFrame(params, reply, f)) {
         return reply.status();
     }
+    return scanDocument(f, response);
+}
+
+ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, json::Object& response) const
+{
+    support::Reply reply(response);
     const model::ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
     // S2. The controller's limit of logical drives.
     std::vector<std::uint8_t> ctrlInfo;
@@ -97,6 +108,8 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     if (lockedForeign == 0) {
         const json::Object helper = model::readArrayHelper(f.serverId, f.controllerText, f.sessionId);
         json::Object groups;
+        // A sub-request: the scan's drive groups are the foreign drive-group
+        // list exactly as that resource answers it.
         support::getChild(*this,
                           support::childPath({"servers", f.serverId, "controllers", f.controllerText,
                                               "drivegroups?foreign=1"}),
@@ -142,15 +155,11 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     return status;
 }
 
-std::uint16_t ForeignConfigPlugin::getForeignConfigCount(std::string serverId, std::string controllerId,
-                                                         json::Object& document) const
+std::uint16_t ForeignConfigPlugin::getForeignConfigCount(const Frame& frame, json::Object& document) const
 {
     LOG_FUNCTION_ENTRY();
     const Status status =
-        support::getChild(*this,
-                          support::childPath({"servers", std::move(serverId), "controllers",
-                                              std::move(controllerId), "foreignConfiguration"}),
-                          json::Object(), document);
+        support::answerAsRequest(document, SCAN_API, [&] { return scanDocument(frame, document); });
     return status == HTTP::HTTP_SUCCESS_OK ? 0 : static_cast<std::uint16_t>(status);
 }
 

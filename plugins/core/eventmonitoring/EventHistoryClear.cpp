@@ -5,7 +5,6 @@
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -49,11 +48,11 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
         return support::answerCommandFailure(reply, *table, result, requestUri);
     }
     // 8.-10. The controller's type and SAS address.
-    json::Object entry;
+    model::ControllerSasAddress entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
         return reply.refusedWithoutBody();
     }
-    const std::string sasAddress = support::textAt(entry, "sasAddress");
+    const std::string sasAddress = entry.addressText();
     if (sasAddress.empty()) {
         return reply.invalidUriParameter();
     }
@@ -64,7 +63,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
     EventsFile& events = EventsFile::get_instance();
     if (events.setLogFileName(fileName) == 0 &&
         eventhistory::historyFromEventsFile(utils::Preferences::get_instance()->get_monitorlog_level(),
-                                            support::textAt(entry, "ctrlType"))) {
+                                            entry.generation)) {
         events.clearEvents();
     }
     // 12.

@@ -192,14 +192,14 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
     }
     try {
         // 6.-7. The controller's type and SAS address.
-        json::Object entry;
+        model::ControllerSasAddress entry;
         if (!controllerEntry(serverId, controllerId, entry)) {
             return reply.refusedWithoutBody();
         }
         // 8. The history, from the source the history list reads.
         json::Object history;
         if (eventhistory::historyFromEventsFile(utils::Preferences::get_instance()->get_monitorlog_level(),
-                                                support::textAt(entry, "ctrlType"))) {
+                                                entry.generation)) {
             readEventsFromMonitorLog(params, request, history, true);
         } else {
             readEventsFromFirmware(params, request, history, true);
@@ -219,9 +219,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
                                        properties[JsonConstants::MESSAGE]));
         }
         // 11.-13. The file and the answer.
-        return answerDownload(
-            params, entries,
-            "Json_" + support::fileNameStem(support::textAt(entry, "sasAddress"), "0") + "_Event", response);
+        return answerDownload(params, entries,
+                              "Json_" + support::fileNameStem(entry.addressText(), "0") + "_Event", response);
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         response = json::Object();

@@ -4,9 +4,9 @@
 
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
-#include "plugins/support/ChildRequest.h"
-#include "plugins/support/MemberReads.h"
+#include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
 
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -25,11 +25,6 @@ namespace plugins {
 using HTTP = http::HTTPCommand;
 
 namespace {
-
-const char* const CONTROLLERS = "controllers";
-const char* const CTRL_ID = "ctrlId";
-const char* const CTRL_TYPE = "ctrlType";
-const char* const SAS_ADDRESS = "sasAddress";
 
 std::string historyUri(const RequestTarget& params)
 {
@@ -68,29 +63,19 @@ const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
 }
 
 bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int controllerId,
-                                         json::Object& entry) const
+                                         model::ControllerSasAddress& entry) const
 {
-    json::Object list;
-    if (support::getChild(*this, support::childPath({"servers", serverId, "sasAddresses"}), json::Object(),
-                          list) != HTTP::HTTP_SUCCESS_OK) {
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (serverId.empty() || table == nullptr) {
         return false;
     }
-    const json::Array* controllers = json::find<json::Array>(list, CONTROLLERS);
-    if (controllers == nullptr) {
+    const model::ControllerSasAddresses listed(*table, serverId, support::sessionIdText(*getHTTPCommand()));
+    const model::ControllerSasAddress* found = listed.find(controllerId);
+    if (found == nullptr) {
         return false;
     }
-    for (const json::UnknownElement& element : *controllers) {
-        if (!element.Is<json::Object>()) {
-            continue;
-        }
-        const json::Object& candidate = element.CastTo<json::Object>();
-        if (static_cast<long long>(support::numberOr(json::find<json::UnknownElement>(candidate, CTRL_ID),
-                                                     -1)) == controllerId) {
-            entry = candidate;
-            return true;
-        }
-    }
-    return false;
+    entry = *found;
+    return true;
 }
 
 HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& params,
@@ -105,13 +90,13 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& param
     }
     // 2.-4. The controller's type from the controllers list.
     const int controllerId = eventhistory::pathControllerNumber(params.controller().text());
-    json::Object entry;
+    model::ControllerSasAddress entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
         return reply.refusedWithoutBody();
     }
     // 5. The source.
     const unsigned int level = utils::Preferences::get_instance()->get_monitorlog_level();
-    if (eventhistory::historyFromEventsFile(level, support::textAt(entry, CTRL_TYPE))) {
+    if (eventhistory::historyFromEventsFile(level, entry.generation)) {
         return readEventsFromMonitorLog(params, request, response, false);
     }
     return readEventsFromFirmware(params, request, response, false);
@@ -132,11 +117,11 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const int controllerId = eventhistory::pathControllerNumber(params.controller().text());
     // 3.-4. The controller's SAS address.
-    json::Object entry;
+    model::ControllerSasAddress entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
         return reply.refusedWithoutBody();
     }
-    const std::string sasAddress = support::textAt(entry, SAS_ADDRESS);
+    const std::string sasAddress = entry.addressText();
     // 5. A controller without one.
     if (sasAddress.empty()) {
         return reply.schemaValidationError();

@@ -11,6 +11,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/support/Reply.h"
 
 #include <cstdint>
@@ -67,9 +68,11 @@ private:
     enum class QueryResult { Given, Defaults, Invalid };
     QueryResult pagingQuery(std::int32_t& offset, std::int32_t& limit) const;
 
-    // The controller's entry of GET /servers/{id}/sasAddresses; false when
-    // the list cannot be read or does not hold the controller.
-    bool controllerEntry(const std::string& serverId, int controllerId, json::Object& entry) const;
+    // The controller's entry of the server's SAS-address list (its
+    // generation and address); false when the list cannot be read or does
+    // not hold the controller.
+    bool controllerEntry(const std::string& serverId, int controllerId,
+                         model::ControllerSasAddress& entry) const;
 };
 
 } // namespace plugins

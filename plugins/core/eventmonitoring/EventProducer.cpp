@@ -4,15 +4,17 @@
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
 #include "plugins/core/eventmonitoring/MonitorJsonEvent.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/MemberReads.h"
+#include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
 #include "http/HTTPCommand.h"
 #include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "utils/StringHelper.h"
 #include "utils/System.h"
 #include "utils/Thread.h"
@@ -256,27 +258,19 @@ void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
 {
     LOG_FUNCTION_ENTRY();
     try {
-        json::Object answer;
-        if (support::getChild(*m_publisher, "/servers/0/sasAddresses", json::Object(), answer) !=
-            http::HTTPCommand::HTTP_SUCCESS_OK) {
-            return;
-        }
-        const json::Array* controllers = json::find<json::Array>(answer, JsonConstants::CONTROLLERS);
-        if (controllers == nullptr) {
+        const model::ControllerSasAddresses listed(table, utils::LOCAL_SERVER_ID,
+                                                   support::sessionIdText(*m_command));
+        if (listed.status() != 0) {
             return;
         }
         const std::string serverId = macAddress();
         EventsFile& files = EventsFile::get_instance();
-        for (const json::UnknownElement& entry : *controllers) {
-            const json::Object& controller = entry;
-            const auto controllerId =
-                static_cast<std::uint32_t>(support::numberAt(controller, JsonConstants::CTRL_ID));
-            std::string name =
-                eventsFileName(support::textAt(controller, JsonConstants::SAS_ADDRESS), controllerId);
+        for (const model::ControllerSasAddress& controller : listed.entries()) {
+            std::string name = eventsFileName(controller.addressText(), controller.controllerId);
             utils::StringHelper::to_upper(name);
             utils::formatted_log_t(utils::DEBUG, "the standared log file name write = %1%") % name;
             drovex::EventSequenceInfo info{};
-            if (table.getEventInfo(controllerId, &info, serverId.c_str(), kSession) != 0) {
+            if (table.getEventInfo(controller.controllerId, &info, serverId.c_str(), kSession) != 0) {
                 continue;
             }
             files.setLogFileName(name);

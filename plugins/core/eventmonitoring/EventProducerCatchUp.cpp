@@ -6,14 +6,15 @@
 
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
+#include "plugins/support/RequestContext.h"
 
-#include "common/JsonConstants.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/RegularFile.h"
+#include "utils/ServerIdentity.h"
 #include "utils/StringHelper.h"
 #include "utils/System.h"
 #include "json/Reader.h"
@@ -30,8 +31,6 @@
 #include <sstream>
 
 namespace plugins {
-
-using constants::JsonConstants;
 
 namespace {
 
@@ -105,9 +104,9 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
 {
     LOG_FUNCTION_ENTRY();
     // 1.
-    json::Object answer;
-    if (support::getChild(*m_publisher, "/servers/0/sasAddresses", json::Object(), answer) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
+    const model::ControllerSasAddresses listed(table, utils::LOCAL_SERVER_ID,
+                                               support::sessionIdText(*m_command));
+    if (listed.status() != 0) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Not able to get the controllerList. Boot time events are not handled");
         return;
@@ -119,13 +118,10 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
     utils::StringHelper::to_lower(systemId);
     // 2.
     try {
-        const json::Array* controllers = json::find<json::Array>(answer, JsonConstants::CONTROLLERS);
-        for (std::size_t n = 0; controllers != nullptr && n < controllers->Size(); ++n) {
-            const json::Object& controller = (*controllers)[n];
+        for (const model::ControllerSasAddress& controller : listed.entries()) {
             // 2.1, 2.2.
-            const std::string sasAddress = support::textAt(controller, JsonConstants::SAS_ADDRESS);
-            const auto controllerId =
-                static_cast<std::uint32_t>(support::numberAt(controller, JsonConstants::CTRL_ID));
+            const std::string sasAddress = controller.addressText();
+            const std::uint32_t controllerId = controller.controllerId;
             std::string name = eventsFileName(sasAddress, controllerId);
             utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % name;
             utils::StringHelper::to_upper(name);

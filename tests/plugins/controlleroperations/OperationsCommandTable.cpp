@@ -2,6 +2,7 @@
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/FlashCache.h"
 #include "controllerlib/records/LogicalDrive.h"
@@ -70,6 +71,28 @@ int getControllerGenName(std::uint16_t, char* generation, const char*, const cha
     const int status = run("getControllerGenName");
     if (status == 0) {
         std::strncpy(generation, opsState().generation.c_str(), 4);
+    }
+    return status;
+}
+
+int getControllersList(std::uint16_t* indexes, std::uint8_t* count, const char*, const char*)
+{
+    const OpsState& s = opsState();
+    auto failure = s.failures.find("getControllersList");
+    if (failure != s.failures.end()) {
+        return failure->second;
+    }
+    *count = static_cast<std::uint8_t>(s.controllers.size());
+    std::copy(s.controllers.begin(), s.controllers.end(), indexes);
+    return 0;
+}
+
+int getMfcDefaults(std::uint32_t controllerId, void* buffer, const char*, const char*)
+{
+    const int status = run("getMfcDefaults:" + std::to_string(controllerId));
+    auto address = opsState().sasAddresses.find(static_cast<std::uint16_t>(controllerId));
+    if (status == 0 && address != opsState().sasAddresses.end()) {
+        MutableRecord(buffer, mfcdefaults::kSize).setU64(0, address->second);
     }
     return status;
 }
@@ -524,6 +547,8 @@ const _COMMAND_HELPER_INFO* opsCommandTable()
 {
     static _COMMAND_HELPER_INFO table = [] {
         _COMMAND_HELPER_INFO t{};
+        t.getControllersList = &getControllersList;
+        t.getMfcDefaults = &getMfcDefaults;
         t.getControllerGenName = &getControllerGenName;
         t.getControllerInfo = &getControllerInfo;
         t.getPhysicalDevicesList = &getPhysicalDevicesList;

@@ -5,6 +5,8 @@
 // the operating system's disks, the patrol-read and consistency-check
 // records and states, and a log of every entry run. An entry can fail with a
 // status or throw, by entry name ("getPhysicalDeviceInfo:9" names one drive).
+// The controller list, read by the server for every request that names a
+// controller, is not logged; it fails by its name too.
 
 #include "controllerlib/CommandHelperInfo.h"
 
@@ -42,6 +44,10 @@ struct OsDisk {
 };
 
 struct OpsState {
+    // The server's controller list, and each controller's SAS address as
+    // its manufacturing defaults give it.
+    std::vector<std::uint16_t> controllers = {1, 0};
+    std::map<std::uint16_t, std::uint64_t> sasAddresses = {{1, 0x500605B000000100}, {0, 0x500605B00D3A7200}};
     std::string generation = "BK";
     std::string productName = "Brimlok RAID 7720";
     std::map<std::size_t, std::uint8_t> ctrlInfoBytes; // CtrlInfo bytes by offset

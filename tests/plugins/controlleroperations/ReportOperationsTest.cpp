@@ -48,9 +48,8 @@ public:
         static const plugins::RouteTable<ReportProbe> table = [] {
             plugins::RouteTable<ReportProbe> rows;
             const std::string c = "/servers/{server_id}/controllers/{controller_id}";
-            for (const std::string& path :
-                 {c + "/diag", c + "/physicalDevices", c + "/virtualdrives", c + "/enclosures",
-                  c + "/energypack", std::string("/servers/{server_id}/sasAddresses")}) {
+            for (const std::string& path : {c + "/diag", c + "/physicalDevices", c + "/virtualdrives",
+                                            c + "/enclosures", c + "/energypack"}) {
                 rows.push_back({RestApi::GET, path, plugins::Access::Session, &ReportProbe::answer});
             }
             return rows;
@@ -107,9 +106,6 @@ protected:
         answer(C + "/virtualdrives", 200, R"({"count": 1})");
         answer(C + "/enclosures", 200, R"({"count": 0})");
         answer(C + "/energypack", 200, R"({"type": "BBU"})");
-        answer("/servers/0/sasaddresses", 200,
-               R"({"controllers": [{"ctrlId": 1, "sasAddress": "500605B000000100"},
-                                   {"ctrlId": 0, "sasAddress": "500605B00D3A7200"}]})");
     }
     static void answer(const std::string& path, int status, const std::string& json)
     {
@@ -246,7 +242,8 @@ TEST_F(ReportOperationsTest, TtyLogIsReadUpToAShortChunk)
             call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})");
         ASSERT_EQ(200, a.status);
         EXPECT_EQ(c.offsets, opsState().ttyOffsets);
-        ASSERT_EQ(0u, a.location.find("/report/Json_500605B00D3A7200_TTY-")) << a.location;
+        // The name holds the listed address of this controller, not of the one listed first.
+        ASSERT_EQ(0u, a.location.find("/report/Json_0x500605b00d3a7200_TTY-")) << a.location;
         std::string expected;
         for (std::size_t i = 0; i < c.counts.size(); ++i) {
             expected += std::string(c.counts[i], static_cast<char>('a' + i)) + "\n";
@@ -286,16 +283,24 @@ TEST_F(ReportOperationsTest, TtyLogReadEndsAtItsBoundsAndOnFailure)
 
 TEST_F(ReportOperationsTest, TtyLogRefusals)
 {
-    // The SAS-address list decides first, then the action.
+    // The SAS-address list decides first, then the action: a list that
+    // cannot be read, whichever controller's entry fails, refuses the
+    // controller as invalid.
+    opsState().controllers = {1, 0, 7};
+    opsState().failures = {{"getMfcDefaults:7", 12}};
     Answer a = call(RestApi::POST, path("0", "7", "/ttylog/operations/REPORT"), "{}");
     EXPECT_EQ(400, a.status);
     EXPECT_EQ(2u, code(a.body));
     EXPECT_EQ("invalid controller id", description(a.body));
-    answer("/servers/0/sasaddresses", 500, "{}");
-    EXPECT_EQ(
-        400,
-        call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})").status);
-    answer("/servers/0/sasaddresses", 200, R"({"controllers": [{"ctrlId": 0, "sasAddress": "5"}]})");
+    // Controller 0 itself reads well: a failure before or after its entry still refuses it.
+    for (const char* failing :
+         {"getControllersList", "getControllerGenName", "getMfcDefaults:1", "getMfcDefaults:7"}) {
+        opsState().failures = {{failing, 12}};
+        a = call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})");
+        EXPECT_EQ(400, a.status) << failing;
+        EXPECT_EQ("invalid controller id", description(a.body)) << failing;
+    }
+    opsState().failures.clear();
     for (const char* body : {"{}", R"({"action": "download"})", R"({"action": 1})"}) {
         a = call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), body);
         EXPECT_EQ(400, a.status) << body;

@@ -17,6 +17,7 @@
 #include "plugins/support/CommandTable.h"
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
+#include "utils/Exceptions.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "json/Elements.h"
@@ -57,11 +58,15 @@ struct Controller {
     std::vector<int> afterImportReads;     // indexes of slot 158, in order
     int liveRecords = 0;                   // records of slot 158 not yet released
     std::vector<std::uint8_t> afterImport; // the record slot 158 answers
+    bool infoThrows = false;               // slot 2 throws instead of failing
 };
 Controller g_controller;
 
 int failRead(std::uint32_t, void*, const char*, const char*)
 {
+    if (g_controller.infoThrows) {
+        throw utils::PluginException(__FILE__, __LINE__, "controller information", 7);
+    }
     return kNotFound;
 }
 int controllerList(std::uint16_t*, std::uint8_t* count, const char*, const char*)
@@ -204,6 +209,20 @@ TEST_F(ForeignConfigCommands, EachConfigurationGetsItsIndexInOrderUntilOneFails)
             EXPECT_EQ(c.sent, sent) << what;
         }
     }
+}
+
+// The import reads the scan document before and after its commands; a scan
+// that throws is answered as the scan's own request and leaves the import
+// to count no groups, not to fail.
+TEST_F(ForeignConfigCommands, AScanThatThrowsDoesNotFailTheImport)
+{
+    g_controller = Controller();
+    g_controller.count = 2;
+    g_controller.infoThrows = true;
+    EXPECT_EQ(200, request(http::RestApi::POST));
+    EXPECT_EQ((std::vector<int>{0, 1}), g_controller.imported);
+    EXPECT_EQ(0, m_body["imported"].CastTo<json::Number>().Value());
+    EXPECT_EQ(0, m_body["newForeignConfig"].CastTo<json::Number>().Value());
 }
 
 // A controller list that answers without the controller: the controller is
