@@ -2,14 +2,19 @@
 // file of the event's controller and the alert actions its rule lists.
 #include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
 
+#include "plugins/core/eventmonitoring/AlertActionConfiguration.h"
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
 #include "plugins/core/eventmonitoring/AlertLogger.h"
 #include "plugins/core/eventmonitoring/EmailAlertDetails.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 
 #include "common/JsonConstants.h"
+#include "http/SessionCookie.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Array.h"
 #include "json/Elements.h"
@@ -40,17 +45,6 @@ int truncated(const json::UnknownElement& number)
 std::string controllersPath(const std::string& systemId)
 {
     return "/" + std::string(JsonConstants::SERVERS) + "/" + systemId + "/" + JsonConstants::SAS_ADDRESSES;
-}
-
-// An action name becomes one path segment of the configuration request.
-bool plainSegment(const std::string& name)
-{
-    for (char c : name) {
-        if (c == '/' || c == '?' || c == '%' || static_cast<unsigned char>(c) < 0x20) {
-            return false;
-        }
-    }
-    return !name.empty();
 }
 
 } // namespace
@@ -148,25 +142,21 @@ void EventConsumerPlugin::runActions(json::Object& event)
     const std::string message = properties[JsonConstants::MESSAGE].ConvertTo<json::String>().Value();
     // 5.
     const json::Array actions = properties[JsonConstants::ACTIONS].ConvertTo<json::Array>();
+    const std::shared_ptr<const alertconfig::LoadedConfiguration> loaded =
+        alertconfig::currentAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file());
+    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+    const bool monitorSession = cookie != nullptr && host().isMonitorSession(cookie->getSessionId());
     for (const json::UnknownElement& element : actions) {
         // 5.1.
         json::Object entry = element;
         const std::string name = entry[JsonConstants::NAME].ConvertTo<json::String>().Value();
-        if (!plainSegment(name)) {
+        // 5.2., 5.3. As the monitor's session sees it, with the configuration's secrets.
+        json::Object configuration;
+        if (alertconfig::actionConfiguration(loaded->document, name, monitorSession, configuration) !=
+            alertconfig::ActionLookup::Found) {
             utils::formatted_log_t(utils::CRITICAL, "internal error getting alert configuration");
             continue;
         }
-        // 5.2. Under the "monitor" session, which is given the configuration's secrets.
-        json::Object request;
-        request[JsonConstants::AUTHENTICATION_SESSION_ID] = json::String(m_sessionId);
-        json::Object answer;
-        if (support::getChild(*this, "/servers/0/alerts/actionConfig/" + name, request, answer) !=
-            HTTP::HTTP_SUCCESS_OK) {
-            utils::formatted_log_t(utils::CRITICAL, "internal error getting alert configuration");
-            continue;
-        }
-        // 5.3.
-        json::Object& configuration = answer[JsonConstants::CONFIGURATION].ConvertTo<json::Object>();
         // 5.4. Each action starts from the event's own message; e-mail details
         // stay in that e-mail.
         std::string text = message;

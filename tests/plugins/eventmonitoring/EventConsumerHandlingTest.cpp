@@ -1,6 +1,7 @@
 // The event consumer's handling of one event through the plugin manager:
-// stand-ins answer the controller list and the action configurations, and
-// recording actions stand for the real ones.
+// a stand-in answers the controller list, the actions' configurations are
+// those of the current alert configuration file, and recording actions stand
+// for the real ones.
 #include "plugins/core/eventmonitoring/AlertLogger.h"
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 #include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
@@ -52,7 +53,7 @@ std::vector<std::string>& actionRuns()
     return runs;
 }
 
-// The controller list and the action configurations.
+// The controller list.
 class ConsumerChildren : public plugins::BasePlugin {
 public:
     ConsumerChildren(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
@@ -65,8 +66,6 @@ public:
         using P = ConsumerChildren;
         static const plugins::RouteTable<P> table = {
             {RestApi::GET, "/servers/{server_id}/sasAddresses", plugins::Access::Session, &P::controllers},
-            {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", plugins::Access::Session,
-             &P::actionConfig},
         };
         return table;
     }
@@ -77,19 +76,6 @@ private:
     {
         childCalls().push_back(getHTTPCommand()->getRequestURI());
         response = parse(R"({"controllers": [{"ctrlId": 0, "sasAddress": "0x500605b0000272c0"}]})");
-        return HTTPCommand::HTTP_SUCCESS_OK;
-    }
-
-    HTTPCommand::HTTPStatus_ actionConfig(const plugins::RequestTarget& params, const json::Object&,
-                                          json::Object& response)
-    {
-        childCalls().push_back(getHTTPCommand()->getRequestURI());
-        const std::string name = params.actionName();
-        const char* type = name == "mailprobe" ? "EMAIL" : "OTHER";
-        if (name == "unknown") {
-            return HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
-        }
-        response = parse(R"({"configuration": {"name": ")" + name + R"(", "type": ")" + type + R"("}})");
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
@@ -145,6 +131,12 @@ protected:
     static void SetUpTestSuite()
     {
         testsupport::processHome().write("conf/languages/en-US/alertparam.ini", "EVENT_CODE=Code\n");
+        // The actions of the tests; "unknown" has no configuration.
+        testsupport::processHome().write("conf/monitor/config-current.json",
+                                         R"({"alertConfiguration": {"properties": {"events": [], "global": [],
+            "actions": [{"name": "first", "type": "OTHER"}, {"name": "unregistered", "type": "OTHER"},
+                        {"name": "mailprobe", "type": "EMAIL"}, {"name": "last", "type": "OTHER"},
+                        {"name": "throwing", "type": "OTHER"}]}}})");
         plugins::AlertSpecification::get_instance().loadAlertParamLoc();
     }
     static void TearDownTestSuite() { plugins::AlertSpecification::get_instance().unloadKeyValueData(); }
