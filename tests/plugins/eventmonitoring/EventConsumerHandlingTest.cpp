@@ -3,13 +3,16 @@
 // those of the current alert configuration file, and recording actions stand
 // for the real ones.
 #include "plugins/core/eventmonitoring/AlertLogger.h"
+#include "plugins/core/eventmonitoring/AlertPassword.h"
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 #include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
 #include "plugins/core/eventmonitoring/EventConsumerPluginProxy.h"
 #include "plugins/eventmonitoring/EventLogText.h"
 
 #include "controllerlib/CommandHelperInfo.h"
+#include "http/FCGIHTTPCommand.h"
 #include "http/HTTPCommand.h"
+#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/CommandTable.h"
@@ -82,14 +85,28 @@ private:
 
 using ConsumerChildrenProxy = testsupport::StandInProxy<ConsumerChildren>;
 
+// The password each action was given, "(none)" without one.
+std::vector<std::string>& givenPasswords()
+{
+    static std::vector<std::string> passwords;
+    return passwords;
+}
+
+std::string textOr(const json::Object& object, const char* name, const char* absent)
+{
+    const auto member = object.Find(name);
+    return member == object.end() ? absent : static_cast<const json::String&>(member->element).Value();
+}
+
 // Recording actions under the names the configurations give them.
 template <const char* Name, bool Throws> class RecordingAction : public plugins::AlertLogger {
 public:
     static plugins::AlertLogger* create() { return new RecordingAction(); }
     static std::string Type() { return Name; }
-    int EventLog(std::string message, const json::Object&, json::Object&) override
+    int EventLog(std::string message, const json::Object&, json::Object& configuration) override
     {
         actionRuns().push_back(std::string(Name) + ":" + message);
+        givenPasswords().push_back(textOr(configuration, "password", "(none)"));
         if (Throws) {
             throw std::runtime_error("action failed");
         }
@@ -145,6 +162,7 @@ protected:
     {
         childCalls().clear();
         actionRuns().clear();
+        givenPasswords().clear();
         m_table.getControllerInfo = &failingControllerInfo;
         m_command.reset(launcher::Hubrex::get_instance()->getDummyHTTPCommand());
         m_proxy = std::make_unique<plugins::EventConsumerPluginProxy>(launcher::Hubrex::get_instance());
@@ -227,6 +245,36 @@ TEST_F(EventConsumerHandlingTest, AControllerMissingFromTheListIsNotStoredButIts
     EXPECT_EQ(1, std::count_if(childCalls().begin(), childCalls().end(), [](const std::string& uri) {
                   return uri.find("sasAddresses") != std::string::npos;
               }));
+}
+
+TEST_F(EventConsumerHandlingTest, ActionsRunWithTheirConfigurationAndOnlyTheMonitorGetsThePassword)
+{
+    std::string stored;
+    ASSERT_TRUE(plugins::alertpassword::protectPassword("Consumer-Secret-9", stored));
+    const std::string before = testsupport::processHome().read("conf/monitor/config-current.json");
+    testsupport::processHome().write("conf/monitor/config-current.json",
+                                     R"({"alertConfiguration": {"properties": {"actions": [)"
+                                     R"({"name": "last", "type": "OTHER", "password": ")" +
+                                         stored + R"("}]}}})");
+    // The monitor's special session is only compared by its identifier.
+    launcher::Hubrex::m_specialSessionID = "6f1c2a3e-1111-4222-8333-944455556666";
+    for (const bool monitorSession : {true, false}) {
+        SCOPED_TRACE(monitorSession ? "monitor session" : "another session");
+        givenPasswords().clear();
+        std::unique_ptr<HTTPCommand> command(
+            monitorSession ? launcher::Hubrex::get_instance()->getDummyHTTPCommand()
+                           : http::FCGIHTTPCommand::create(
+                                 http::SessionCookie::create(
+                                     http::SessionID(std::string("0a0b0c0d-2222-4333-8444-a55566667777")),
+                                     http::Cookie::getCookieDefaultPath()),
+                                 ""));
+        plugins::EventConsumerPlugin consumer(command.get(), m_proxy.get());
+        consumer.handleEvent(event(114, "WARNING", R"([{"name": "last"}])"));
+        EXPECT_EQ((std::vector<std::string>{monitorSession ? "Q29uc3VtZXItU2VjcmV0LTk=" : "(none)"}),
+                  givenPasswords());
+    }
+    launcher::Hubrex::m_specialSessionID.clear();
+    testsupport::processHome().write("conf/monitor/config-current.json", before);
 }
 
 } // namespace
