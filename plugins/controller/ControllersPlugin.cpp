@@ -2,14 +2,11 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/RecordAccess.h"
-#include "controllerlib/records/ControllerSettings.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "plugins/controller/ControllerPlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/DocumentValues.h"
 #include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -19,31 +16,10 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace plugins {
 
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
-
-namespace {
-
-constexpr std::size_t MAX_CONTROLLERS = 64;
-constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
-constexpr std::size_t MFC_DEFAULTS_SIZE = drovex::mfcdefaults::kSize;
-// MfcDefaults: the controller's SAS address.
-constexpr drovex::Field MFC_SAS_ADDRESS{0x00, 8};
-const char* const BK_GENERATION = "BK";
-
-// The server's controller indexes, at most as many as the list holds.
-struct ControllerIndexes {
-    std::uint16_t list[MAX_CONTROLLERS] = {};
-    std::uint8_t count = 0;
-    std::size_t size() const { return std::min<std::size_t>(count, MAX_CONTROLLERS); }
-};
-
-} // namespace
 
 ControllersPlugin::ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
@@ -87,7 +63,7 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    ControllerIndexes indexes;
+    model::ControllerIndexes indexes;
     const int result =
         table->getControllersList(indexes.list, &indexes.count, serverId.c_str(), session.c_str());
     if (result != 0) {
@@ -151,47 +127,23 @@ Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& param
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const std::string session = support::sessionIdText(*getHTTPCommand());
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    ControllerIndexes indexes;
-    int result = table->getControllersList(indexes.list, &indexes.count, serverId.c_str(), session.c_str());
-    if (result != 0) {
-        utils::formatted_log_t(utils::ERROR, "getControllersList failure...");
-        return support::answerCommandFailure(reply, *table, result, uri);
+    const model::ControllerSasAddresses listed(*table, serverId, support::sessionIdText(*getHTTPCommand()));
+    if (listed.status() != 0) {
+        return support::answerCommandFailure(reply, *table, listed.status(), uri);
     }
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array controllers;
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
-        const std::uint16_t index = indexes.list[i];
-        char name[GENERATION_BUFFER_SIZE + 1] = {};
-        result = table->getControllerGenName(index, name, serverId.c_str(), session.c_str());
-        if (result != 0) {
-            return support::answerCommandFailure(reply, *table, result, uri);
-        }
-        const std::string generation = name;
-        std::uint64_t sasAddress = 0;
-        if (generation == BK_GENERATION) {
-            std::vector<std::uint8_t> mfcDefaults(MFC_DEFAULTS_SIZE, 0);
-            result = table->getMfcDefaults(index, mfcDefaults.data(), serverId.c_str(), session.c_str());
-            sasAddress = drovex::ConstRecord(mfcDefaults.data(), mfcDefaults.size()).get(MFC_SAS_ADDRESS);
-        } else {
-            std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-            result = table->getControllerInfo(index, ctrlInfo.data(), serverId.c_str(), session.c_str());
-            sasAddress =
-                drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kHostPortAddr0);
-        }
-        if (result != 0) {
-            return support::answerCommandFailure(reply, *table, result, uri);
-        }
+    for (const model::ControllerSasAddress& entry : listed.entries()) {
         json::Object element;
-        element[JsonConstants::SAS_ADDRESS] = json::String(support::hexAddress64(sasAddress));
-        element[JsonConstants::CTRL_ID] = json::Number(index);
-        element[JsonConstants::CTRL_TYPE] = json::String(generation);
+        element[JsonConstants::SAS_ADDRESS] = json::String(entry.addressText());
+        element[JsonConstants::CTRL_ID] = json::Number(entry.controllerId);
+        element[JsonConstants::CTRL_TYPE] = json::String(entry.generation);
         element[JsonConstants::URI] = json::String(prefix + "/" + JsonConstants::CONTROLLER + "/" +
-                                                   utils::Conversion::to_string(index));
+                                                   utils::Conversion::to_string(entry.controllerId));
         controllers.Insert(element);
     }
     response[JsonConstants::CONTROLLERS] = controllers;

@@ -9,9 +9,10 @@
 // not answer 200 is left out:
 //     {"values": [<document>, ...], "count": n, "status": [{"code": 0, "description": "success"}]}
 //
-// GET /servers/{server_id}/sasAddresses reads each controller's SAS address
-// from the command table (Brimlok: manufacturing defaults; others: the first
-// host port of the controller information):
+// GET /servers/{server_id}/sasAddresses answers each controller's SAS address
+// as plugins/model/ControllerSasAddresses.h reads it from the command table
+// (Brimlok: manufacturing defaults; others: the first host port of the
+// controller information):
 //     {"controllers": [{"sasAddress": "0x500605b0...", "ctrlId": 0, "ctrlType": "BK",
 //                       "uri": "<prefix>/controller/0"}, ...],
 //      "uri": {"self": <request URI>, "root": "<prefix>/summary"}, "status": [...]}

@@ -21,6 +21,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerSasAddresses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
