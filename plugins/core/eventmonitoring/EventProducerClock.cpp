@@ -8,6 +8,7 @@
 #include "plugins/core/eventmonitoring/ControllerClockCheck.h"
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
 #include "plugins/model/ControllerClock.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
 
@@ -18,9 +19,7 @@
 #include "utils/Thread.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/LibCommand.h"
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <exception>
@@ -78,14 +77,13 @@ bool EventProducer::controllerIds(std::vector<std::uint16_t>& ids, const char* f
         return false;
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();
-    std::uint16_t list[drovex::kMaxControllers] = {};
-    std::uint8_t count = 0;
-    if (table == nullptr || table->getControllersList(list, &count, serverId().c_str(),
+    model::ControllerIndexes indexes;
+    if (table == nullptr || table->getControllersList(indexes.list, &indexes.count, serverId().c_str(),
                                                       support::sessionIdText(*m_command).c_str()) != 0) {
         utils::formatted_log_t(utils::WARNING, failureLine);
         return false;
     }
-    ids.assign(list, list + std::min<std::size_t>(count, drovex::kMaxControllers));
+    ids.assign(indexes.list, indexes.list + indexes.size());
     return true;
 }
 

@@ -1,12 +1,13 @@
-// The event consumer's handling of one event through the plugin manager:
-// a stand-in answers the controller list, the actions' configurations are
-// those of the current alert configuration file, and recording actions stand
-// for the real ones.
+// The event consumer's handling of one event: a fake command table holds
+// the server's controller list, the actions' configurations are those of the
+// current alert configuration file, and recording actions stand for the real
+// ones.
 #include "plugins/core/eventmonitoring/AlertLogger.h"
 #include "plugins/core/eventmonitoring/AlertPassword.h"
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 #include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
 #include "plugins/core/eventmonitoring/EventConsumerPluginProxy.h"
+#include "plugins/core/eventmonitoring/EventsFile.h"
 #include "plugins/eventmonitoring/EventLogText.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -14,16 +15,14 @@
 #include "http/HTTPCommand.h"
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
-#include "plugins/framework/BasePlugin.h"
 #include "plugins/support/CommandTable.h"
 #include "support/TempHome.h"
-#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -33,7 +32,6 @@
 namespace {
 
 using http::HTTPCommand;
-using http::RestApi;
 
 json::Object parse(const std::string& text)
 {
@@ -43,10 +41,11 @@ json::Object parse(const std::string& text)
     return object;
 }
 
-std::vector<std::string>& childCalls()
+// The servers whose controller list was read.
+std::vector<std::string>& listReads()
 {
-    static std::vector<std::string> calls;
-    return calls;
+    static std::vector<std::string> reads;
+    return reads;
 }
 
 // What the actions ran with: "<name>:<text>".
@@ -55,35 +54,6 @@ std::vector<std::string>& actionRuns()
     static std::vector<std::string> runs;
     return runs;
 }
-
-// The controller list.
-class ConsumerChildren : public plugins::BasePlugin {
-public:
-    ConsumerChildren(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-
-    static const plugins::RouteTable<ConsumerChildren>& routes()
-    {
-        using P = ConsumerChildren;
-        static const plugins::RouteTable<P> table = {
-            {RestApi::GET, "/servers/{server_id}/sasAddresses", plugins::Access::Session, &P::controllers},
-        };
-        return table;
-    }
-
-private:
-    HTTPCommand::HTTPStatus_ controllers(const plugins::RequestTarget&, const json::Object&,
-                                         json::Object& response)
-    {
-        childCalls().push_back(getHTTPCommand()->getRequestURI());
-        response = parse(R"({"controllers": [{"ctrlId": 0, "sasAddress": "0x500605b0000272c0"}]})");
-        return HTTPCommand::HTTP_SUCCESS_OK;
-    }
-};
-
-using ConsumerChildrenProxy = testsupport::StandInProxy<ConsumerChildren>;
 
 // The password each action was given, "(none)" without one.
 std::vector<std::string>& givenPasswords()
@@ -123,20 +93,28 @@ plugins::EventLoggerRegistration<RecordingAction<kMail, false>> s_mail;
 plugins::EventLoggerRegistration<RecordingAction<kLast, false>> s_last;
 plugins::EventLoggerRegistration<RecordingAction<kThrowing, true>> s_throwing;
 
-class ConsumerChildrenEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        ConsumerChildrenProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new ConsumerChildrenProxy(hubrex));
-        }
-    }
-};
+// The server's one controller: 0, a "BK" one with the SAS address
+// 0x500605b0000272c0 in its manufacturing defaults.
+int oneController(std::uint16_t* indexes, std::uint8_t* count, const char* serverId, const char*)
+{
+    listReads().push_back(serverId);
+    indexes[0] = 0;
+    *count = 1;
+    return 0;
+}
 
-::testing::Environment* const s_children =
-    ::testing::AddGlobalTestEnvironment(new ConsumerChildrenEnvironment);
+int bkGeneration(std::uint16_t, char* generation, const char*, const char*)
+{
+    std::strcpy(generation, "BK");
+    return 0;
+}
+
+int manufacturingDefaults(std::uint32_t, void* record, const char*, const char*)
+{
+    const std::uint64_t address = 0x500605b0000272c0ULL;
+    std::memcpy(record, &address, sizeof address);
+    return 0;
+}
 
 int failingControllerInfo(std::uint32_t, void*, const char*, const char*)
 {
@@ -160,9 +138,12 @@ protected:
 
     void SetUp() override
     {
-        childCalls().clear();
+        listReads().clear();
         actionRuns().clear();
         givenPasswords().clear();
+        m_table.getControllersList = &oneController;
+        m_table.getControllerGenName = &bkGeneration;
+        m_table.getMfcDefaults = &manufacturingDefaults;
         m_table.getControllerInfo = &failingControllerInfo;
         m_command.reset(launcher::Hubrex::get_instance()->getDummyHTTPCommand());
         m_proxy = std::make_unique<plugins::EventConsumerPluginProxy>(launcher::Hubrex::get_instance());
@@ -198,10 +179,10 @@ TEST_F(EventConsumerHandlingTest, DropsInternalTypesAndSeveritiesWithoutRank)
                           {7, "CRITICAL", true}};
     for (const Case& row : cases) {
         SCOPED_TRACE(std::to_string(row.typeId) + " " + row.severity);
-        childCalls().clear();
+        listReads().clear();
         actionRuns().clear();
         m_consumer->handleEvent(event(row.typeId, row.severity, R"([{"name": "first"}])"));
-        EXPECT_EQ(row.handled, !childCalls().empty());
+        EXPECT_EQ(row.handled, !listReads().empty());
         EXPECT_EQ(row.handled ? 1u : 0u, actionRuns().size());
     }
 }
@@ -237,14 +218,31 @@ TEST_F(EventConsumerHandlingTest, AFailingActionSkipsTheRestOfItsEventOnly)
     EXPECT_TRUE(log.contains("Exception during handle an event: 114"));
 }
 
-TEST_F(EventConsumerHandlingTest, AControllerMissingFromTheListIsNotStoredButItsActionsRun)
+TEST_F(EventConsumerHandlingTest, AnEventGoesToTheEventsFileNamedByItsControllersSasAddress)
 {
-    m_consumer->handleEvent(event(114, "WARNING", R"([{"name": "last"}])", 3));
-    EXPECT_EQ(1u, actionRuns().size());
-    // Only the controller-list request of step 3; no events-file request follows.
-    EXPECT_EQ(1, std::count_if(childCalls().begin(), childCalls().end(), [](const std::string& uri) {
-                  return uri.find("sasAddresses") != std::string::npos;
-              }));
+    // Controller 3 is not in the server's list: nothing is stored, its actions run.
+    for (const int controller : {3, 0}) {
+        SCOPED_TRACE("controller " + std::to_string(controller));
+        listReads().clear();
+        actionRuns().clear();
+        m_consumer->handleEvent(event(4711, "WARNING", R"([{"name": "last"}])", controller));
+        EXPECT_EQ(std::vector<std::string>{"remote-7"}, listReads()) << "the event's server, read once";
+        EXPECT_EQ(1u, actionRuns().size());
+    }
+    plugins::EventsFile& files = plugins::EventsFile::get_instance();
+    ASSERT_EQ(0, files.setLogFileName(plugins::eventsFileName("0x500605b0000272c0", 0)));
+    std::size_t total = 0;
+    json::Array page;
+    ASSERT_EQ(0, files.readEvent(total, 0, page, false));
+    std::vector<int> stored;
+    for (const json::UnknownElement& item : page) {
+        const json::Object& properties = item["properties"];
+        if (static_cast<const json::Number&>(properties["typeId"]).Value() == 4711) {
+            stored.push_back(
+                static_cast<int>(static_cast<const json::Number&>(properties["controllerId"]).Value()));
+        }
+    }
+    EXPECT_EQ(std::vector<int>{0}, stored);
 }
 
 TEST_F(EventConsumerHandlingTest, ActionsRunWithTheirConfigurationAndOnlyTheMonitorGetsThePassword)
