@@ -15,6 +15,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationRead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerClock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerFamilyAnswers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp

@@ -1,9 +1,9 @@
 // The alert configuration plugin: its REST table and handlers.
 #include "plugins/core/eventmonitoring/AlertConfigurationPlugin.h"
 
+#include "plugins/core/eventmonitoring/AlertActionConfiguration.h"
 #include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
 #include "plugins/core/eventmonitoring/AlertEventLookup.h"
-#include "plugins/core/eventmonitoring/AlertPassword.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
@@ -11,7 +11,6 @@
 #include "plugins/support/RequestContext.h"
 
 #include "http/SessionCookie.h"
-#include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -46,13 +45,7 @@ json::Object withoutPasswords(const json::Object& properties)
         if (support::textAt(action, ac::TYPE) != ac::EMAIL_TYPE) {
             continue;
         }
-        json::Object copy;
-        for (const json::Object::Member& member : action) {
-            if (member.name != ac::PASSWORD) {
-                copy.Insert(member);
-            }
-        }
-        action = copy;
+        action = ac::withoutPassword(action);
     }
     return answer;
 }
@@ -169,39 +162,17 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
     if (params.serverId().empty()) {
         return reply.schemaValidationError();
     }
-    // 2. The actions must be there.
-    const json::Array* actions = json::find<json::Array>(ac::propertiesOf(m_loaded->document), ac::ACTIONS);
-    if (actions == nullptr) {
-        throw json::Exception("alert configuration without actions");
-    }
-    // 3. The first action of the name.
-    const std::string name = params.actionName();
-    for (const json::UnknownElement& element : *actions) {
-        if (!element.Is<json::Object>() ||
-            support::textAt(element.CastTo<json::Object>(), ac::NAME) != name) {
-            continue;
-        }
-        // 4. Its configuration; the password only to the monitor, as the
-        // base64 of the clear text its mail client sends.
-        json::Object configuration = element.CastTo<json::Object>();
-        const json::Object::iterator password = configuration.Find(ac::PASSWORD);
-        if (password != configuration.end()) {
-            std::string clear;
-            const std::string stored = support::textAt(configuration, ac::PASSWORD);
-            if (fromMonitorSession() && alertpassword::unprotectPassword(stored, clear)) {
-                password->element = json::String(utils::Conversion::encodeStringtoBase64(clear));
-            } else {
-                json::Object copy;
-                for (const json::Object::Member& member : configuration) {
-                    if (member.name != ac::PASSWORD) {
-                        copy.Insert(member);
-                    }
-                }
-                configuration = copy;
-            }
-        }
-        response["configuration"] = configuration;
+    // 2.-4. The first action of the name; its password only to the monitor.
+    json::Object configuration;
+    switch (ac::actionConfiguration(m_loaded->document, params.actionName(), fromMonitorSession(),
+                                    configuration)) {
+    case ac::ActionLookup::Found:
+        response["configuration"] = std::move(configuration);
         return reply.success();
+    case ac::ActionLookup::NoActions:
+        throw json::Exception("alert configuration without actions");
+    case ac::ActionLookup::Absent:
+        break;
     }
     return reply.refusedWithoutBodyGone();
 }
@@ -217,16 +188,12 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
     const std::int64_t eventCode = leadingInteger(params.eventCode());
     const std::int64_t severityCode = leadingInteger(params.severityCode());
     // 2.-3. The event's rule, or the global rule of its severity.
-    const ac::Delivery delivery =
-        ac::deliveryFor(m_loaded->document, m_loaded->table, eventCode, severityCode);
-    if (delivery.unusable) {
+    // 4. "severity" and "alertDelivery".
+    if (!ac::writeAlertRule(*m_loaded, eventCode, severityCode, response)) {
         // 5.
         utils::formatted_log_t(utils::DEBUG, "a global alert rule is no object");
         return reply.invalidAlertConfiguration();
     }
-    // 4.
-    response["severity"] = json::String(delivery.severity);
-    response["alertDelivery"] = delivery.actions;
     return HTTP::HTTP_SUCCESS_OK;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <limits>
+#include <utility>
 
 namespace plugins {
 namespace alertconfig {
@@ -94,6 +95,18 @@ Delivery deliveryFor(const json::Object& document, const EventTable& table, std:
         break;
     }
     return delivery;
+}
+
+bool writeAlertRule(const LoadedConfiguration& loaded, std::int64_t eventCode, std::int64_t severityCode,
+                    json::Object& rule)
+{
+    Delivery delivery = deliveryFor(loaded.document, loaded.table, eventCode, severityCode);
+    if (delivery.unusable) {
+        return false;
+    }
+    rule["severity"] = json::String(delivery.severity);
+    rule["alertDelivery"] = std::move(delivery.actions);
+    return true;
 }
 
 } // namespace alertconfig

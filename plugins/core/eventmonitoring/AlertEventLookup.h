@@ -27,5 +27,11 @@ struct Delivery {
 Delivery deliveryFor(const json::Object& document, const EventTable& table, std::int64_t eventCode,
                      std::int64_t severityCode);
 
+// The alert rule of one controller event as its event documents take it:
+// "severity" and "alertDelivery" written into `rule`. False, with nothing
+// written, when the configuration is unusable.
+bool writeAlertRule(const LoadedConfiguration& loaded, std::int64_t eventCode, std::int64_t severityCode,
+                    json::Object& rule);
+
 } // namespace alertconfig
 } // namespace plugins

@@ -3,20 +3,15 @@
 // The rules of the producer's hourly controller clock check and of its
 // volatile-data refresh interval, apart from their threads.
 
+#include "plugins/model/ControllerClock.h"
+
 #include <ctime>
 
 namespace plugins {
 namespace clockcheck {
 
-// A controller's clock as GET ".../getTime" answers it.
-struct ControllerClock {
-    int year = 0;  // years since 2000
-    int month = 0; // 1 to 12
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
+// A controller's clock as the controller keeps it.
+using ControllerClock = model::ControllerClock;
 
 // Minutes to the first check: to the next full hour (at the current
 // second), or a whole hour at minute 59.

@@ -2,14 +2,20 @@
 // file of the event's controller and the alert actions its rule lists.
 #include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
 
+#include "plugins/core/eventmonitoring/AlertActionConfiguration.h"
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
 #include "plugins/core/eventmonitoring/AlertLogger.h"
 #include "plugins/core/eventmonitoring/EmailAlertDetails.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/framework/PluginHost.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
+#include "http/SessionCookie.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Array.h"
 #include "json/Elements.h"
@@ -20,7 +26,6 @@
 namespace plugins {
 
 using constants::JsonConstants;
-using HTTP = http::HTTPCommand;
 
 namespace {
 
@@ -30,27 +35,6 @@ const int kLastInternalType = 20009;
 bool hasSeverityRank(const std::string& severity)
 {
     return severity == "INFO" || severity == "WARNING" || severity == "CRITICAL" || severity == "FATAL";
-}
-
-int truncated(const json::UnknownElement& number)
-{
-    return static_cast<int>(static_cast<const json::Number&>(number).Value());
-}
-
-std::string controllersPath(const std::string& systemId)
-{
-    return "/" + std::string(JsonConstants::SERVERS) + "/" + systemId + "/" + JsonConstants::SAS_ADDRESSES;
-}
-
-// An action name becomes one path segment of the configuration request.
-bool plainSegment(const std::string& name)
-{
-    for (char c : name) {
-        if (c == '/' || c == '?' || c == '%' || static_cast<unsigned char>(c) < 0x20) {
-            return false;
-        }
-    }
-    return !name.empty();
 }
 
 } // namespace
@@ -81,60 +65,28 @@ void EventConsumerPlugin::handleEvent(json::Object event)
 void EventConsumerPlugin::storeEvent(json::Object& properties)
 {
     const std::string systemId = properties[JsonConstants::SERVER_ID].ConvertTo<json::String>().Value();
-    support::getChild(*this, controllersPath(systemId), json::Object(), m_controllers);
     const int controllerId =
         static_cast<int>(properties[JsonConstants::CONTROLLER_ID].ConvertTo<json::Number>().Value());
-    const json::Array& controllers = m_controllers[JsonConstants::CONTROLLERS].ConvertTo<json::Array>();
-    for (const json::UnknownElement& element : controllers) {
-        const json::Object& controller = element;
-        if (truncated(controller[JsonConstants::CTRL_ID]) == controllerId) {
-            json::Object event;
-            event[JsonConstants::PROPERTIES] = properties;
-            logToStandaredLogFile(event);
-            return;
-        }
+    // The controller's SAS address names its events file: a controller that
+    // the server's list does not hold, or a list that cannot be read, has none.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (systemId.empty() || table == nullptr) {
+        return;
+    }
+    const model::ControllerSasAddresses listed(*table, systemId, support::sessionIdText(*getHTTPCommand()));
+    if (const model::ControllerSasAddress* controller = listed.find(controllerId)) {
+        json::Object event;
+        event[JsonConstants::PROPERTIES] = properties;
+        logToStandaredLogFile(event, *controller);
     }
 }
 
-void EventConsumerPlugin::logToStandaredLogFile(const json::Object& event)
+void EventConsumerPlugin::logToStandaredLogFile(const json::Object& event,
+                                                const model::ControllerSasAddress& controller)
 {
-    // 1.
     LOG_FUNCTION_ENTRY();
-    // 2.
-    const json::Object& properties = event[JsonConstants::PROPERTIES];
-    const std::string systemId =
-        static_cast<const json::String&>(properties[JsonConstants::SERVER_ID]).Value();
-    // 3.
-    if (support::getChild(*this, controllersPath(systemId), json::Object(), m_controllers) !=
-        HTTP::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(utils::CRITICAL,
-                               "Not able to retrieve SASAddresses. can't add an event to standared log file");
-        return;
-    }
-    // 4.
-    const int controllerId = truncated(properties[JsonConstants::CONTROLLER_ID]);
-    // 5.
-    std::string sasAddress;
-    std::string fileName;
-    const json::Array& controllers = m_controllers[JsonConstants::CONTROLLERS].ConvertTo<json::Array>();
-    for (const json::UnknownElement& element : controllers) {
-        const json::Object& controller = element;
-        if (truncated(controller[JsonConstants::CTRL_ID]) == controllerId) {
-            sasAddress = static_cast<const json::String&>(controller[JsonConstants::SAS_ADDRESS]).Value();
-            fileName = eventsFileName(sasAddress, static_cast<std::uint32_t>(controllerId));
-            utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
-            break;
-        }
-    }
-    // 7.
-    if (fileName.empty()) {
-        utils::formatted_log_t(
-            utils::CRITICAL,
-            "Problem in write alert string in standared log file - invalid SASAddress: %1%") %
-            fileName;
-        return;
-    }
-    // 6.
+    const std::string fileName = eventsFileName(controller.addressText(), controller.controllerId);
+    utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
     EventsFile& files = EventsFile::get_instance();
     files.setLogFileName(fileName);
     files.writeEvent(event);
@@ -148,25 +100,21 @@ void EventConsumerPlugin::runActions(json::Object& event)
     const std::string message = properties[JsonConstants::MESSAGE].ConvertTo<json::String>().Value();
     // 5.
     const json::Array actions = properties[JsonConstants::ACTIONS].ConvertTo<json::Array>();
+    const std::shared_ptr<const alertconfig::LoadedConfiguration> loaded =
+        alertconfig::currentAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file());
+    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+    const bool monitorSession = cookie != nullptr && host().isMonitorSession(cookie->getSessionId());
     for (const json::UnknownElement& element : actions) {
         // 5.1.
         json::Object entry = element;
         const std::string name = entry[JsonConstants::NAME].ConvertTo<json::String>().Value();
-        if (!plainSegment(name)) {
+        // 5.2., 5.3. As the monitor's session sees it, with the configuration's secrets.
+        json::Object configuration;
+        if (alertconfig::actionConfiguration(loaded->document, name, monitorSession, configuration) !=
+            alertconfig::ActionLookup::Found) {
             utils::formatted_log_t(utils::CRITICAL, "internal error getting alert configuration");
             continue;
         }
-        // 5.2. Under the "monitor" session, which is given the configuration's secrets.
-        json::Object request;
-        request[JsonConstants::AUTHENTICATION_SESSION_ID] = json::String(m_sessionId);
-        json::Object answer;
-        if (support::getChild(*this, "/servers/0/alerts/actionConfig/" + name, request, answer) !=
-            HTTP::HTTP_SUCCESS_OK) {
-            utils::formatted_log_t(utils::CRITICAL, "internal error getting alert configuration");
-            continue;
-        }
-        // 5.3.
-        json::Object& configuration = answer[JsonConstants::CONFIGURATION].ConvertTo<json::Object>();
         // 5.4. Each action starts from the event's own message; e-mail details
         // stay in that e-mail.
         std::string text = message;

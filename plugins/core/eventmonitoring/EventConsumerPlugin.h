@@ -16,6 +16,10 @@
 
 namespace plugins {
 
+namespace model {
+struct ControllerSasAddress;
+} // namespace model
+
 class EventConsumerPlugin : public BasePlugin {
 public:
     EventConsumerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
@@ -31,8 +35,6 @@ public:
 
     // The handling of one event: drop rules, events file, actions.
     void handleEvent(json::Object event);
-    // Stores one event in its controller's events file.
-    void logToStandaredLogFile(const json::Object& event);
 
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
@@ -41,10 +43,12 @@ private:
     // True when the subscription is made and m_uri holds the first URI.
     bool subscribe();
     void pollLoop();
+    // Stores the event in its controller's events file, when the server's
+    // controller list holds the controller.
     void storeEvent(json::Object& properties);
+    void logToStandaredLogFile(const json::Object& event, const model::ControllerSasAddress& controller);
     void runActions(json::Object& event);
 
-    json::Object m_controllers; // the scratch document of the controller lists
     std::string m_sessionId;
     std::string m_uri;
     std::atomic<bool> m_stop{false};

@@ -141,7 +141,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
                     continue;
                 }
                 json::Object document;
-                if (!eventhistory::firmwareEventDocument(*this, *table, controllerId, detail, serverId, false,
+                if (!eventhistory::firmwareEventDocument(*table, controllerId, detail, serverId, false,
                                                          document)) {
                     break;
                 }

@@ -155,7 +155,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const RequestTarget
             for (std::int64_t i = 0; i < count; ++i) {
                 const std::int64_t index = download ? i : count - 1 - i;
                 json::Object item;
-                if (!eventhistory::firmwareEventItem(*this, *table, controllerId,
+                if (!eventhistory::firmwareEventItem(*table, controllerId,
                                                      events + static_cast<std::size_t>(index) *
                                                                   drovex::eventlist::kEntrySize,
                                                      serverId, serverId, item)) {

@@ -83,8 +83,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, cons
         // 10.-13. The one event asked for (the list holds room for one).
         reply.success();
         json::Object item;
-        if (eventhistory::firmwareEventItem(*this, *table, controller, bytes + drovex::eventlist::kEntries,
-                                            serverId, "", item)) {
+        if (eventhistory::firmwareEventItem(*table, controller, bytes + drovex::eventlist::kEntries, serverId,
+                                            "", item)) {
             response["value"] = item;
         }
         return HTTP::HTTP_SUCCESS_OK;

@@ -81,10 +81,10 @@ private:
     // "timesyncthread" and "volatileDataThread".
     void startBackgroundThreads();
     void stopBackgroundThreads();
-    // The answer of the server's controllers list; false (logged) without it.
-    bool controllersList(json::Object& answer, const char* failureLine);
+    // The controllers of this server; false (logged) without the list.
+    bool controllerIds(std::vector<std::uint16_t>& ids, const char* failureLine) const;
     void startTimeSync();
-    void checkClock(const std::string& uri);
+    void checkClock(std::uint16_t controllerId) const;
     void startVolatileDataUpdate();
     void recordLastEvents(const _COMMAND_HELPER_INFO& table);
     void openGate();

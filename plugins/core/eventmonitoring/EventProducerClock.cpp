@@ -7,12 +7,12 @@
 
 #include "plugins/core/eventmonitoring/ControllerClockCheck.h"
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/ControllerClock.h"
+#include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/MemberReads.h"
+#include "plugins/support/RequestContext.h"
 
 #include "utils/Contained.h"
-#include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/System.h"
@@ -28,10 +28,11 @@ namespace plugins {
 
 namespace {
 
-std::string controllersPath()
+// This server as the command table names it.
+std::string serverId()
 {
     utils::System* system = utils::System::get_instance();
-    return "/servers/" + (system != nullptr ? system->getMACAddress() : std::string("0")) + "/controllers";
+    return system != nullptr ? system->getMACAddress() : std::string("0");
 }
 
 std::tm localNow()
@@ -70,40 +71,31 @@ void EventProducer::stopBackgroundThreads()
     }
 }
 
-bool EventProducer::controllersList(json::Object& answer, const char* failureLine)
+bool EventProducer::controllerIds(std::vector<std::uint16_t>& ids, const char* failureLine) const
 {
     if (m_publisher == nullptr) {
         return false;
     }
-    if (support::getChild(*m_publisher, controllersPath(), json::Object(), answer) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    model::ControllerIndexes indexes;
+    if (table == nullptr || table->getControllersList(indexes.list, &indexes.count, serverId().c_str(),
+                                                      support::sessionIdText(*m_command).c_str()) != 0) {
         utils::formatted_log_t(utils::WARNING, failureLine);
         return false;
     }
+    ids.assign(indexes.list, indexes.list + indexes.size());
     return true;
 }
 
 void EventProducer::startTimeSync()
 {
     LOG_FUNCTION_ENTRY();
-    // 1, 2. The controllers, taken once: "values"[i]."self"."uri".
-    json::Object answer;
-    if (!controllersList(answer, "Get ControllerList request fails. Exit TimeSync Thread")) {
+    // 1, 2. The controllers, taken once.
+    std::vector<std::uint16_t> controllers;
+    if (!controllerIds(controllers, "Get ControllerList request fails. Exit TimeSync Thread")) {
         return;
     }
-    std::vector<std::string> uris;
-    if (const json::Array* values = json::find<json::Array>(answer, "values")) {
-        for (const json::UnknownElement& value : *values) {
-            const json::Object* controller =
-                value.Is<json::Object>() ? &value.CastTo<json::Object>() : nullptr;
-            const json::Object* self = controller ? json::find<json::Object>(*controller, "self") : nullptr;
-            const std::string uri = self ? support::textAt(*self, "uri") : std::string();
-            if (!uri.empty()) {
-                uris.push_back(uri);
-            }
-        }
-    }
-    if (uris.empty()) {
+    if (controllers.empty()) {
         utils::formatted_log_t(utils::WARNING, "No Controller found. Exit TimeSync Thread");
         return;
     }
@@ -119,39 +111,35 @@ void EventProducer::startTimeSync()
         }
         m_clockCondition.wait_for(lock, std::chrono::minutes(minutes), [this] { return m_clockStop; });
         utils::runContained(
-            [this, &uris] {
+            [this, &controllers] {
                 // The controllers' clocks are cached reads: have them read again first.
                 if (const _COMMAND_HELPER_INFO* table = support::commandTable()) {
                     table->updateVolatileData();
                 }
-                for (const std::string& uri : uris) {
-                    checkClock(uri);
+                for (const std::uint16_t controller : controllers) {
+                    checkClock(controller);
                 }
             },
             "Time sync thread: a clock check failed");
     }
 }
 
-void EventProducer::checkClock(const std::string& uri)
+void EventProducer::checkClock(std::uint16_t controllerId) const
 {
-    utils::formatted_log_t(utils::CRITICAL, "Controller URI in TimeSync Thread %1%") % uri;
-    const std::string path = utils::Conversion::trimPrefixURI(uri);
-    json::Object time;
-    if (support::getChild(*m_publisher, path + "/getTime", json::Object(), time) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
+    const std::string server = serverId();
+    const std::string path = "/servers/" + server + "/controllers/" + std::to_string(controllerId);
+    utils::formatted_log_t(utils::CRITICAL, "Controller URI in TimeSync Thread %1%") % path;
+    // The monitor's own session reads and sets the clock.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    const std::string session = support::sessionIdText(*m_command);
+    model::ControllerClock clock;
+    if (table == nullptr || model::readControllerClock(*table, controllerId, server, session, clock) != 0) {
         utils::formatted_log_t(utils::WARNING,
                                "Get Controller Time call failed. Time sync thread can't work properly for "
                                "controller %1%.") %
             path;
         return;
     }
-    clockcheck::ControllerClock clock;
-    clock.year = static_cast<int>(support::numberAt(time, "year"));
-    clock.month = static_cast<int>(support::numberAt(time, "month"));
-    clock.day = static_cast<int>(support::numberAt(time, "day"));
-    clock.hour = static_cast<int>(support::numberAt(time, "hour"));
-    clock.minute = static_cast<int>(support::numberAt(time, "min"));
-    clock.second = static_cast<int>(support::numberAt(time, "second"));
     const std::tm local = localNow();
     utils::formatted_log_t(utils::DEBUG,
                            "Controller's Time: Year %1% Month %2% Date %3% Hour %4% Min %5% Sec %6% ") %
@@ -162,9 +150,7 @@ void EventProducer::checkClock(const std::string& uri)
     if (!clockcheck::needsSetting(clock, local)) {
         return;
     }
-    json::Object answer;
-    if (support::forwardChild(*m_publisher, http::RestApi::POST, path + "/setTime", json::Object(), answer) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (model::setControllerClockToLocalTime(*table, controllerId, server, session) != 0) {
         utils::formatted_log_t(utils::WARNING,
                                "Set Controller Time call failed. Time sync thread can't work properly for "
                                "controller %1%.") %
@@ -176,12 +162,11 @@ void EventProducer::startVolatileDataUpdate()
 {
     LOG_FUNCTION_ENTRY();
     // 1, 2.
-    json::Object answer;
-    if (!controllersList(answer, "Get ControllerList request fails. Exit Volatile data update Thread")) {
+    std::vector<std::uint16_t> controllers;
+    if (!controllerIds(controllers, "Get ControllerList request fails. Exit Volatile data update Thread")) {
         return;
     }
-    const json::Array* values = json::find<json::Array>(answer, "values");
-    if (values == nullptr || values->Size() == 0) {
+    if (controllers.empty()) {
         utils::formatted_log_t(utils::WARNING, "No Controller found. Exit Volatile data update Thread");
         return;
     }

@@ -1,19 +1,21 @@
 #include "plugins/core/eventmonitoring/FirmwareEventItem.h"
 
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+#include "plugins/core/eventmonitoring/AlertEventLookup.h"
 #include "plugins/core/eventmonitoring/EventProducer.h"
 #include "plugins/core/eventmonitoring/MonitorJsonEvent.h"
-#include "plugins/framework/BasePlugin.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 
 #include "controllerlib/EventRecords.h"
 #include "controllerlib/RecordAccess.h"
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace plugins {
 namespace eventhistory {
@@ -38,9 +40,9 @@ json::Object withoutArgType(const json::Object& document)
 
 } // namespace
 
-bool firmwareEventDocument(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                           std::uint32_t controllerId, const std::uint8_t* detail,
-                           const std::string& serverId, bool duringBoot, json::Object& document)
+bool firmwareEventDocument(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                           const std::uint8_t* detail, const std::string& serverId, bool duringBoot,
+                           json::Object& document)
 {
     namespace en = drovex::eventnotice;
     namespace ed = drovex::eventdetail;
@@ -49,14 +51,13 @@ bool firmwareEventDocument(const BasePlugin& plugin, const _COMMAND_HELPER_INFO&
     drovex::MutableRecord(notice.data(), notice.size()).setU32(en::kCtrlId, controllerId);
     std::memcpy(notice.data() + en::kDetail, detail, drovex::kEventDetailSize);
     const drovex::ConstRecord event(detail, drovex::kEventDetailSize);
-    const std::string code = std::to_string(event.u32(ed::kCode));
+    const std::uint32_t code = event.u32(ed::kCode);
     const auto eventClass = static_cast<std::int8_t>(event.u8(ed::kEventClass));
-    // The alert rule: the class widened with its sign, written unsigned.
+    // The alert rule of the event's code and class.
     json::Object rule;
-    const std::string severity =
-        std::to_string(static_cast<std::uint64_t>(static_cast<std::int64_t>(eventClass)));
-    if (support::getChild(plugin, support::childPath({"alerts", "event", code, "severity", severity}),
-                          json::Object(), rule) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+    const std::shared_ptr<const alertconfig::LoadedConfiguration> loaded =
+        alertconfig::currentAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file());
+    if (!alertconfig::writeAlertRule(*loaded, code, eventClass, rule)) {
         utils::formatted_log_t(
             utils::CRITICAL,
             "Exception during getting AlertConfiguration for event can't proceed futher %1%") %
@@ -68,12 +69,12 @@ bool firmwareEventDocument(const BasePlugin& plugin, const _COMMAND_HELPER_INFO&
     return true;
 }
 
-bool firmwareEventItem(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                       std::uint32_t controllerId, const std::uint8_t* detail, const std::string& serverId,
-                       const std::string& systemId, json::Object& item)
+bool firmwareEventItem(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                       const std::uint8_t* detail, const std::string& serverId, const std::string& systemId,
+                       json::Object& item)
 {
     json::Object document;
-    if (!firmwareEventDocument(plugin, table, controllerId, detail, serverId, true, document)) {
+    if (!firmwareEventDocument(table, controllerId, detail, serverId, true, document)) {
         return false;
     }
     if (!systemId.empty()) {

@@ -12,25 +12,22 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-
-class BasePlugin;
-
 namespace eventhistory {
 
 // The monitor event document of the 256-byte controller event `detail`,
-// with the alert rule that the alert configuration gives for it (asked
-// through `plugin`); false (and a log line) when that answer is not 200.
-bool firmwareEventDocument(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                           std::uint32_t controllerId, const std::uint8_t* detail,
-                           const std::string& serverId, bool duringBoot, json::Object& document);
+// with the alert rule that the current alert configuration gives for it;
+// false (and a log line) when that configuration is unusable.
+bool firmwareEventDocument(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                           const std::uint8_t* detail, const std::string& serverId, bool duringBoot,
+                           json::Object& document);
 
-// `detail` holds the 256-byte controller event. The alert rule is asked of
-// the alert configuration through `plugin`; false (and a log line) when that
-// answer is not 200. `systemId` non-empty adds "systemId". "argType" is left
-// out of events below the type 20001. The URIs name the server "0".
-bool firmwareEventItem(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
-                       std::uint32_t controllerId, const std::uint8_t* detail, const std::string& serverId,
-                       const std::string& systemId, json::Object& item);
+// `detail` holds the 256-byte controller event. The alert rule is that of
+// the current alert configuration; false (and a log line) when that
+// configuration is unusable. `systemId` non-empty adds "systemId". "argType"
+// is left out of events below the type 20001. The URIs name the server "0".
+bool firmwareEventItem(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                       const std::uint8_t* detail, const std::string& serverId, const std::string& systemId,
+                       json::Object& item);
 
 } // namespace eventhistory
 } // namespace plugins

@@ -2,6 +2,7 @@
 // severity and actions of an event, the three updates and the rollback
 // (each refusal leaving the file as it was), the protected password and the
 // replacing write.
+#include "plugins/core/eventmonitoring/AlertActionConfiguration.h"
 #include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
 #include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
 #include "plugins/core/eventmonitoring/AlertEventLookup.h"
@@ -198,6 +199,79 @@ TEST_F(AlertConfigurationTest, EventLookupByRuleOrBySeverity)
         }
         EXPECT_EQ(c.delivered, names) << c.eventCode << "/" << c.severityCode;
     }
+}
+
+TEST_F(AlertConfigurationTest, AlertRuleIsWrittenOnlyFromAUsableConfiguration)
+{
+    const std::shared_ptr<const ac::LoadedConfiguration> loaded =
+        ac::currentAlertConfiguration(write(configuration(
+            R"([{"typeId": 100, "severity": "FATAL", "actions": ["page", "mail"]}])", GLOBAL, ACTIONS)));
+    struct Case {
+        std::int64_t eventCode;
+        std::int64_t severityCode;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {100, 0, R"({"severity": "FATAL", "alertDelivery": [{"name": "page", "type": "PAGER"}]})"},
+        {5, 2,
+         R"({"severity": "CRITICAL", "alertDelivery": [{"name": "log", "type": "SYSTEMLOG"},)"
+         R"( {"name": "page", "type": "PAGER"}]})"},
+        {5, 1, R"({"severity": "WARNING", "alertDelivery": []})"},
+        // A controller's event class -1.
+        {5, -1, R"({"severity": "PROGRESS", "alertDelivery": [{"name": "page", "type": "PAGER"}]})"},
+    };
+    for (const Case& c : cases) {
+        json::Object rule;
+        EXPECT_TRUE(ac::writeAlertRule(*loaded, c.eventCode, c.severityCode, rule));
+        EXPECT_EQ(parseText(c.rule), rule) << c.eventCode << "/" << c.severityCode;
+    }
+
+    // A global rule that is no object makes the configuration unusable.
+    const std::shared_ptr<const ac::LoadedConfiguration> unusable = ac::currentAlertConfiguration(
+        write(configuration("[]", R"([{"severity": "INFO", "actions": ["log"]}, "CRITICAL"])", ACTIONS)));
+    json::Object rule;
+    EXPECT_FALSE(ac::writeAlertRule(*unusable, 5, 2, rule));
+    EXPECT_EQ(json::Object(), rule);
+}
+
+TEST_F(AlertConfigurationTest, ActionConfigurationGivesItsPasswordOnlyWhenAsked)
+{
+    std::string stored;
+    ASSERT_TRUE(pw::protectPassword(TEST_PASSWORD, stored));
+    const json::Object document = parseText(configuration("[]", GLOBAL,
+                                                          R"([
+        {"name": "log", "type": "SYSTEMLOG", "isActive": true},
+        {"name": "mail", "type": "EMAIL", "host": "first", "password": ")" +
+                                                              stored + R"(", "port": 25},
+        {"name": "mail", "type": "EMAIL", "host": "second"}])"));
+    const std::string clearBase64 = utils::Conversion::encodeStringtoBase64(TEST_PASSWORD);
+    struct Case {
+        const char* name;
+        bool withPassword;
+        ac::ActionLookup lookup;
+        std::string configuration;
+    };
+    const Case cases[] = {
+        {"log", true, ac::ActionLookup::Found, R"({"name": "log", "type": "SYSTEMLOG", "isActive": true})"},
+        {"mail", true, ac::ActionLookup::Found,
+         R"({"name": "mail", "type": "EMAIL", "host": "first", "password": ")" + clearBase64 +
+             R"(", "port": 25})"},
+        {"mail", false, ac::ActionLookup::Found,
+         R"({"name": "mail", "type": "EMAIL", "host": "first", "port": 25})"},
+        {"page", true, ac::ActionLookup::Absent, "{}"},
+        {"", true, ac::ActionLookup::Absent, "{}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.withPassword ? " with" : " without") + " password");
+        json::Object found;
+        EXPECT_EQ(c.lookup, ac::actionConfiguration(document, c.name, c.withPassword, found));
+        EXPECT_EQ(parseText(c.configuration), found);
+    }
+
+    json::Object found;
+    EXPECT_EQ(ac::ActionLookup::NoActions,
+              ac::actionConfiguration(parseText(R"({"alertConfiguration": {"properties": {}}})"), "log", true,
+                                      found));
 }
 
 TEST_F(AlertConfigurationTest, GlobalUpdateReplacesRulesBySeverityOnly)

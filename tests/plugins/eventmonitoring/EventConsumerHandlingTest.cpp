@@ -1,25 +1,28 @@
-// The event consumer's handling of one event through the plugin manager:
-// stand-ins answer the controller list and the action configurations, and
-// recording actions stand for the real ones.
+// The event consumer's handling of one event: a fake command table holds
+// the server's controller list, the actions' configurations are those of the
+// current alert configuration file, and recording actions stand for the real
+// ones.
 #include "plugins/core/eventmonitoring/AlertLogger.h"
+#include "plugins/core/eventmonitoring/AlertPassword.h"
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 #include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
 #include "plugins/core/eventmonitoring/EventConsumerPluginProxy.h"
+#include "plugins/core/eventmonitoring/EventsFile.h"
 #include "plugins/eventmonitoring/EventLogText.h"
 
 #include "controllerlib/CommandHelperInfo.h"
+#include "http/FCGIHTTPCommand.h"
 #include "http/HTTPCommand.h"
+#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
-#include "plugins/framework/BasePlugin.h"
 #include "plugins/support/CommandTable.h"
 #include "support/TempHome.h"
-#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -29,7 +32,6 @@
 namespace {
 
 using http::HTTPCommand;
-using http::RestApi;
 
 json::Object parse(const std::string& text)
 {
@@ -39,10 +41,11 @@ json::Object parse(const std::string& text)
     return object;
 }
 
-std::vector<std::string>& childCalls()
+// The servers whose controller list was read.
+std::vector<std::string>& listReads()
 {
-    static std::vector<std::string> calls;
-    return calls;
+    static std::vector<std::string> reads;
+    return reads;
 }
 
 // What the actions ran with: "<name>:<text>".
@@ -52,58 +55,28 @@ std::vector<std::string>& actionRuns()
     return runs;
 }
 
-// The controller list and the action configurations.
-class ConsumerChildren : public plugins::BasePlugin {
-public:
-    ConsumerChildren(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
+// The password each action was given, "(none)" without one.
+std::vector<std::string>& givenPasswords()
+{
+    static std::vector<std::string> passwords;
+    return passwords;
+}
 
-    static const plugins::RouteTable<ConsumerChildren>& routes()
-    {
-        using P = ConsumerChildren;
-        static const plugins::RouteTable<P> table = {
-            {RestApi::GET, "/servers/{server_id}/sasAddresses", plugins::Access::Session, &P::controllers},
-            {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", plugins::Access::Session,
-             &P::actionConfig},
-        };
-        return table;
-    }
-
-private:
-    HTTPCommand::HTTPStatus_ controllers(const plugins::RequestTarget&, const json::Object&,
-                                         json::Object& response)
-    {
-        childCalls().push_back(getHTTPCommand()->getRequestURI());
-        response = parse(R"({"controllers": [{"ctrlId": 0, "sasAddress": "0x500605b0000272c0"}]})");
-        return HTTPCommand::HTTP_SUCCESS_OK;
-    }
-
-    HTTPCommand::HTTPStatus_ actionConfig(const plugins::RequestTarget& params, const json::Object&,
-                                          json::Object& response)
-    {
-        childCalls().push_back(getHTTPCommand()->getRequestURI());
-        const std::string name = params.actionName();
-        const char* type = name == "mailprobe" ? "EMAIL" : "OTHER";
-        if (name == "unknown") {
-            return HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
-        }
-        response = parse(R"({"configuration": {"name": ")" + name + R"(", "type": ")" + type + R"("}})");
-        return HTTPCommand::HTTP_SUCCESS_OK;
-    }
-};
-
-using ConsumerChildrenProxy = testsupport::StandInProxy<ConsumerChildren>;
+std::string textOr(const json::Object& object, const char* name, const char* absent)
+{
+    const auto member = object.Find(name);
+    return member == object.end() ? absent : static_cast<const json::String&>(member->element).Value();
+}
 
 // Recording actions under the names the configurations give them.
 template <const char* Name, bool Throws> class RecordingAction : public plugins::AlertLogger {
 public:
     static plugins::AlertLogger* create() { return new RecordingAction(); }
     static std::string Type() { return Name; }
-    int EventLog(std::string message, const json::Object&, json::Object&) override
+    int EventLog(std::string message, const json::Object&, json::Object& configuration) override
     {
         actionRuns().push_back(std::string(Name) + ":" + message);
+        givenPasswords().push_back(textOr(configuration, "password", "(none)"));
         if (Throws) {
             throw std::runtime_error("action failed");
         }
@@ -120,20 +93,28 @@ plugins::EventLoggerRegistration<RecordingAction<kMail, false>> s_mail;
 plugins::EventLoggerRegistration<RecordingAction<kLast, false>> s_last;
 plugins::EventLoggerRegistration<RecordingAction<kThrowing, true>> s_throwing;
 
-class ConsumerChildrenEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        ConsumerChildrenProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new ConsumerChildrenProxy(hubrex));
-        }
-    }
-};
+// The server's one controller: 0, a "BK" one with the SAS address
+// 0x500605b0000272c0 in its manufacturing defaults.
+int oneController(std::uint16_t* indexes, std::uint8_t* count, const char* serverId, const char*)
+{
+    listReads().push_back(serverId);
+    indexes[0] = 0;
+    *count = 1;
+    return 0;
+}
 
-::testing::Environment* const s_children =
-    ::testing::AddGlobalTestEnvironment(new ConsumerChildrenEnvironment);
+int bkGeneration(std::uint16_t, char* generation, const char*, const char*)
+{
+    std::strcpy(generation, "BK");
+    return 0;
+}
+
+int manufacturingDefaults(std::uint32_t, void* record, const char*, const char*)
+{
+    const std::uint64_t address = 0x500605b0000272c0ULL;
+    std::memcpy(record, &address, sizeof address);
+    return 0;
+}
 
 int failingControllerInfo(std::uint32_t, void*, const char*, const char*)
 {
@@ -145,14 +126,24 @@ protected:
     static void SetUpTestSuite()
     {
         testsupport::processHome().write("conf/languages/en-US/alertparam.ini", "EVENT_CODE=Code\n");
+        // The actions of the tests; "unknown" has no configuration.
+        testsupport::processHome().write("conf/monitor/config-current.json",
+                                         R"({"alertConfiguration": {"properties": {"events": [], "global": [],
+            "actions": [{"name": "first", "type": "OTHER"}, {"name": "unregistered", "type": "OTHER"},
+                        {"name": "mailprobe", "type": "EMAIL"}, {"name": "last", "type": "OTHER"},
+                        {"name": "throwing", "type": "OTHER"}]}}})");
         plugins::AlertSpecification::get_instance().loadAlertParamLoc();
     }
     static void TearDownTestSuite() { plugins::AlertSpecification::get_instance().unloadKeyValueData(); }
 
     void SetUp() override
     {
-        childCalls().clear();
+        listReads().clear();
         actionRuns().clear();
+        givenPasswords().clear();
+        m_table.getControllersList = &oneController;
+        m_table.getControllerGenName = &bkGeneration;
+        m_table.getMfcDefaults = &manufacturingDefaults;
         m_table.getControllerInfo = &failingControllerInfo;
         m_command.reset(launcher::Hubrex::get_instance()->getDummyHTTPCommand());
         m_proxy = std::make_unique<plugins::EventConsumerPluginProxy>(launcher::Hubrex::get_instance());
@@ -188,10 +179,10 @@ TEST_F(EventConsumerHandlingTest, DropsInternalTypesAndSeveritiesWithoutRank)
                           {7, "CRITICAL", true}};
     for (const Case& row : cases) {
         SCOPED_TRACE(std::to_string(row.typeId) + " " + row.severity);
-        childCalls().clear();
+        listReads().clear();
         actionRuns().clear();
         m_consumer->handleEvent(event(row.typeId, row.severity, R"([{"name": "first"}])"));
-        EXPECT_EQ(row.handled, !childCalls().empty());
+        EXPECT_EQ(row.handled, !listReads().empty());
         EXPECT_EQ(row.handled ? 1u : 0u, actionRuns().size());
     }
 }
@@ -227,14 +218,61 @@ TEST_F(EventConsumerHandlingTest, AFailingActionSkipsTheRestOfItsEventOnly)
     EXPECT_TRUE(log.contains("Exception during handle an event: 114"));
 }
 
-TEST_F(EventConsumerHandlingTest, AControllerMissingFromTheListIsNotStoredButItsActionsRun)
+TEST_F(EventConsumerHandlingTest, AnEventGoesToTheEventsFileNamedByItsControllersSasAddress)
 {
-    m_consumer->handleEvent(event(114, "WARNING", R"([{"name": "last"}])", 3));
-    EXPECT_EQ(1u, actionRuns().size());
-    // Only the controller-list request of step 3; no events-file request follows.
-    EXPECT_EQ(1, std::count_if(childCalls().begin(), childCalls().end(), [](const std::string& uri) {
-                  return uri.find("sasAddresses") != std::string::npos;
-              }));
+    // Controller 3 is not in the server's list: nothing is stored, its actions run.
+    for (const int controller : {3, 0}) {
+        SCOPED_TRACE("controller " + std::to_string(controller));
+        listReads().clear();
+        actionRuns().clear();
+        m_consumer->handleEvent(event(4711, "WARNING", R"([{"name": "last"}])", controller));
+        EXPECT_EQ(std::vector<std::string>{"remote-7"}, listReads()) << "the event's server, read once";
+        EXPECT_EQ(1u, actionRuns().size());
+    }
+    plugins::EventsFile& files = plugins::EventsFile::get_instance();
+    ASSERT_EQ(0, files.setLogFileName(plugins::eventsFileName("0x500605b0000272c0", 0)));
+    std::size_t total = 0;
+    json::Array page;
+    ASSERT_EQ(0, files.readEvent(total, 0, page, false));
+    std::vector<int> stored;
+    for (const json::UnknownElement& item : page) {
+        const json::Object& properties = item["properties"];
+        if (static_cast<const json::Number&>(properties["typeId"]).Value() == 4711) {
+            stored.push_back(
+                static_cast<int>(static_cast<const json::Number&>(properties["controllerId"]).Value()));
+        }
+    }
+    EXPECT_EQ(std::vector<int>{0}, stored);
+}
+
+TEST_F(EventConsumerHandlingTest, ActionsRunWithTheirConfigurationAndOnlyTheMonitorGetsThePassword)
+{
+    std::string stored;
+    ASSERT_TRUE(plugins::alertpassword::protectPassword("Consumer-Secret-9", stored));
+    const std::string before = testsupport::processHome().read("conf/monitor/config-current.json");
+    testsupport::processHome().write("conf/monitor/config-current.json",
+                                     R"({"alertConfiguration": {"properties": {"actions": [)"
+                                     R"({"name": "last", "type": "OTHER", "password": ")" +
+                                         stored + R"("}]}}})");
+    // The monitor's special session is only compared by its identifier.
+    launcher::Hubrex::m_specialSessionID = "6f1c2a3e-1111-4222-8333-944455556666";
+    for (const bool monitorSession : {true, false}) {
+        SCOPED_TRACE(monitorSession ? "monitor session" : "another session");
+        givenPasswords().clear();
+        std::unique_ptr<HTTPCommand> command(
+            monitorSession ? launcher::Hubrex::get_instance()->getDummyHTTPCommand()
+                           : http::FCGIHTTPCommand::create(
+                                 http::SessionCookie::create(
+                                     http::SessionID(std::string("0a0b0c0d-2222-4333-8444-a55566667777")),
+                                     http::Cookie::getCookieDefaultPath()),
+                                 ""));
+        plugins::EventConsumerPlugin consumer(command.get(), m_proxy.get());
+        consumer.handleEvent(event(114, "WARNING", R"([{"name": "last"}])"));
+        EXPECT_EQ((std::vector<std::string>{monitorSession ? "Q29uc3VtZXItU2VjcmV0LTk=" : "(none)"}),
+                  givenPasswords());
+    }
+    launcher::Hubrex::m_specialSessionID.clear();
+    testsupport::processHome().write("conf/monitor/config-current.json", before);
 }
 
 } // namespace
