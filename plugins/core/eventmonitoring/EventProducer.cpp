@@ -1,5 +1,7 @@
 #include "plugins/core/eventmonitoring/EventProducer.h"
 
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+#include "plugins/core/eventmonitoring/AlertEventLookup.h"
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
@@ -25,6 +27,7 @@
 #include "controllerlib/RecordAccess.h"
 
 #include <exception>
+#include <memory>
 #include <sstream>
 
 namespace plugins {
@@ -51,11 +54,6 @@ std::string macAddress()
 
 // The class as the alert rule's severity segment: sign-extended to 64 bits
 // and written unsigned (-1 gives 18446744073709551615).
-std::string severityText(std::int8_t eventClass)
-{
-    return std::to_string(static_cast<std::uint64_t>(static_cast<std::int64_t>(eventClass)));
-}
-
 } // namespace
 
 EventProducer& EventProducer::instance()
@@ -215,14 +213,13 @@ bool EventProducer::buildPublished(const void* notice, const _COMMAND_HELPER_INF
     const drovex::ConstRecord record(notice, en::kSize);
     const std::uint32_t controllerId = record.u32(en::kCtrlId);
     const std::uint32_t sequence = record.u32(en::kDetail + ed::kSequence);
-    const std::string code = std::to_string(record.u32(en::kDetail + ed::kCode));
+    const std::uint32_t code = record.u32(en::kDetail + ed::kCode);
     const auto eventClass = static_cast<std::int8_t>(record.u8(en::kDetail + ed::kEventClass));
-    // The event's alert rule.
+    // The event's alert rule, from the alert configuration as it stands.
     json::Object rule;
-    const auto status = support::getChild(
-        *m_publisher, support::childPath({"alerts", "event", code, "severity", severityText(eventClass)}),
-        json::Object(), rule);
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+    const std::shared_ptr<const alertconfig::LoadedConfiguration> loaded =
+        alertconfig::currentAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file());
+    if (!alertconfig::writeAlertRule(*loaded, code, eventClass, rule)) {
         utils::formatted_log_t(
             utils::CRITICAL,
             "Exception during getting AlertConfiguration for event can't proceed futher %1%") %
