@@ -1,7 +1,7 @@
 // The server plugin's resources run through the plugin manager against the
-// fake command table: the cluster document, the operations list (children
-// answered by probes registered on the upload-file, report and health
-// templates), the root API and the API versions.
+// fake command table: the cluster document (its health child answered by a
+// probe registered on the health template), the operations list, the root API
+// and the API versions.
 #include "plugins/controller/ControllerFixture.h"
 #include "plugins/energypack/EnergyPackTestSupport.h"
 
@@ -53,10 +53,6 @@ public:
     {
         using P = ServerChildProbe;
         static const plugins::RouteTable<P> table = {
-            {RestApi::GET, "/servers/{server_id}/operations/uploadfile", plugins::Access::Session,
-             &P::answer},
-            {RestApi::GET, "/servers/{server_id}/server/operations/REPORT", plugins::Access::Session,
-             &P::answer},
             {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health",
              plugins::Access::Session, &P::answer},
         };
@@ -224,29 +220,20 @@ TEST_F(ServerPluginTest, ClusterDocumentFailures)
     EXPECT_EQ("Repository Not Initialized", description(a.body));
 }
 
-TEST_F(ServerPluginTest, OperationsListGathersUploadAndReportOperations)
+TEST_F(ServerPluginTest, OperationsListHoldsTheUploadAndReportOperationsAsTheirRoutesAnswerThem)
 {
     const Answer a = run(RestApi::GET, "/servers/0/operations");
     ASSERT_EQ(200, a.status) << toText(a.body);
-    EXPECT_EQ(R"({"status":[{"code":0,"description":"success"}],"count":2,"values":[)"
-              R"({"operation":"/api/servers/0/operations/uploadfile"},)"
-              R"({"operation":"/api/servers/0/server/operations/REPORT"}]})",
+    EXPECT_TRUE(childCalls().empty()) << "the operations are built, not asked for";
+    const Answer upload = run(RestApi::GET, "/servers/0/operations/uploadfile");
+    ASSERT_EQ(200, upload.status) << toText(upload.body);
+    // The report's descriptor names the URI it is asked at, the prefix included.
+    const Answer report = run(RestApi::GET, "/servers/0/server/operations/REPORT");
+    ASSERT_EQ(200, report.status) << toText(report.body);
+    EXPECT_EQ(R"({"status":[{"code":0,"description":"success"}],"count":2,"values":[)" + toText(upload.body) +
+                  "," + toText(report.body) + "]}",
               toText(a.body));
-}
-
-TEST_F(ServerPluginTest, OperationsListAnswersTheFirstFailingChild)
-{
-    childStatuses()["/api/servers/0/operations/uploadfile"] = 404;
-    Answer a = run(RestApi::GET, "/servers/0/operations");
-    EXPECT_EQ(404, a.status);
-    EXPECT_EQ("{}", toText(a.body));
-    ASSERT_EQ(1u, childCalls().size()) << "no report request after a failed upload request";
-
-    childStatuses().clear();
-    childStatuses()["/api/servers/0/server/operations/REPORT"] = 503;
-    a = run(RestApi::GET, "/servers/0/operations");
-    EXPECT_EQ(503, a.status);
-    EXPECT_EQ("{}", toText(a.body));
+    EXPECT_EQ("/api/servers/0/server/operations/REPORT", textAt(a.body["values"][1]["value"]["self"]["uri"]));
 }
 
 TEST_F(ServerPluginTest, RootApiAndVersionsNeedNoSession)

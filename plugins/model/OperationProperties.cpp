@@ -1,9 +1,9 @@
-#include "plugins/firmware/OperationProperties.h"
+#include "plugins/model/OperationProperties.h"
 
 #include "common/JsonConstants.h"
 
 namespace plugins {
-namespace firmware {
+namespace model {
 
 namespace {
 
@@ -40,5 +40,5 @@ void buildOperationProperties(const OperationProperties& operation, json::Object
     target[JC::STATE] = json::String(operation.state);
 }
 
-} // namespace firmware
+} // namespace model
 } // namespace plugins
