@@ -1,5 +1,6 @@
 #include "plugins/model/ServerOperations.h"
 
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/OperationProperties.h"
 #include "plugins/support/Reply.h"
 
@@ -52,22 +53,14 @@ http::HTTPCommand::HTTPStatus_ answerServerReportOperation(const std::string& re
     support::Reply reply(response);
     reply.success();
     json::Object& value = response[JC::VALUE];
-    value[JC::SELF][JC::URI] = json::String(requestUri);
-    value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);
-    value[JC::UPON][JC::URI] = json::String(requestUri.substr(0, requestUri.find(REPORT_OPERATION)));
-    value[JC::UPON][JC::TYPE] = json::String(JC::TYPE_SERVER);
+    value[JC::SELF] = uriAndType(requestUri, JC::TYPE_OPERATION);
+    value[JC::UPON] = uriAndType(requestUri.substr(0, requestUri.find(REPORT_OPERATION)), JC::TYPE_SERVER);
     json::Object& properties = value[JC::PROPERTIES];
     properties[JC::TYPE] = json::String(JC::REPORT);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
-    json::Array action;
-    action.Insert(json::String(JC::DOWNLOAD));
-    properties[JC::ACTION] = action;
-    json::Array allowed;
-    allowed.Insert(json::Boolean(true));
-    properties[JC::IS_ALLOWED] = allowed;
-    json::Array reboot;
-    reboot.Insert(json::Boolean(false));
-    properties[JC::IS_REBOOT_REQUIRED] = reboot;
+    properties[JC::ACTION] = texts({JC::DOWNLOAD});
+    properties[JC::IS_ALLOWED] = flags({true});
+    properties[JC::IS_REBOOT_REQUIRED] = flags({false});
     properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
     properties[JC::STATE] = json::String(JC::NONE);
     return reply.status();
