@@ -1,7 +1,8 @@
 // The server plugin's resources run through the plugin manager against the
 // fake command table: the cluster document (its health child answered by a
-// probe registered on the health template), the operations list, the root API
-// and the API versions.
+// probe registered on the health template), the operations list (probes on
+// the upload-file and report templates see that it asks neither), the root
+// API and the API versions.
 #include "plugins/controller/ControllerFixture.h"
 #include "plugins/energypack/EnergyPackTestSupport.h"
 
@@ -53,6 +54,10 @@ public:
     {
         using P = ServerChildProbe;
         static const plugins::RouteTable<P> table = {
+            {RestApi::GET, "/servers/{server_id}/operations/uploadfile", plugins::Access::Session,
+             &P::answer},
+            {RestApi::GET, "/servers/{server_id}/server/operations/REPORT", plugins::Access::Session,
+             &P::answer},
             {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health",
              plugins::Access::Session, &P::answer},
         };
@@ -220,20 +225,24 @@ TEST_F(ServerPluginTest, ClusterDocumentFailures)
     EXPECT_EQ("Repository Not Initialized", description(a.body));
 }
 
-TEST_F(ServerPluginTest, OperationsListHoldsTheUploadAndReportOperationsAsTheirRoutesAnswerThem)
+TEST_F(ServerPluginTest, OperationsListBuildsTheUploadAndReportOperationsWithoutAskingTheirRoutes)
 {
     const Answer a = run(RestApi::GET, "/servers/0/operations");
     ASSERT_EQ(200, a.status) << toText(a.body);
     EXPECT_TRUE(childCalls().empty()) << "the operations are built, not asked for";
-    const Answer upload = run(RestApi::GET, "/servers/0/operations/uploadfile");
-    ASSERT_EQ(200, upload.status) << toText(upload.body);
-    // The report's descriptor names the URI it is asked at, the prefix included.
-    const Answer report = run(RestApi::GET, "/servers/0/server/operations/REPORT");
-    ASSERT_EQ(200, report.status) << toText(report.body);
-    EXPECT_EQ(R"({"status":[{"code":0,"description":"success"}],"count":2,"values":[)" + toText(upload.body) +
-                  "," + toText(report.body) + "]}",
-              toText(a.body));
-    EXPECT_EQ("/api/servers/0/server/operations/REPORT", textAt(a.body["values"][1]["value"]["self"]["uri"]));
+    EXPECT_EQ((std::vector<std::string>{"status", "count", "values"}), names(a.body));
+    EXPECT_EQ(2, numberAt(a.body["count"]));
+    const json::Object& upload = a.body["values"][0];
+    EXPECT_EQ((std::vector<std::string>{"value", "status"}), names(upload));
+    EXPECT_EQ(R"({"uri":"/api/servers/0/operations/UPLOAD-FILE","type":"operation"})",
+              toText(upload["value"]["self"]));
+    EXPECT_EQ(R"({"uri":"/api/servers/0","type":"system"})", toText(upload["value"]["upon"]));
+    // The report's descriptor names the URI it would be asked at, the prefix included.
+    const json::Object& report = a.body["values"][1];
+    EXPECT_EQ((std::vector<std::string>{"status", "value"}), names(report));
+    EXPECT_EQ(R"({"uri":"/api/servers/0/server/operations/REPORT","type":"OPERATION"})",
+              toText(report["value"]["self"]));
+    EXPECT_EQ(R"({"uri":"/api/servers/0","type":"SYSTEM"})", toText(report["value"]["upon"]));
 }
 
 TEST_F(ServerPluginTest, RootApiAndVersionsNeedNoSession)
