@@ -12,6 +12,7 @@
 #include "plugins/controller/ControllersPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/ServerOperations.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -32,7 +33,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
 
-const char* const REPORT_OPERATION = "/server/operations/REPORT";
 const char* const REPORT_STEM = "ServerReport";
 const char* const REPORT_EXTENSION = "log";
 const char* const TYPE_SERVER_REPORT = "SERVER-REPORT";
@@ -71,29 +71,7 @@ Status ControllersPlugin::getServerReportInfo(const RequestTarget& /*params*/,
                                               const json::Object& /*request*/, json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    support::Reply reply(response);
-    const std::string& uri = getHTTPCommand()->getRequestURI();
-    reply.success();
-    json::Object& value = response[JC::VALUE];
-    value[JC::SELF][JC::URI] = json::String(uri);
-    value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);
-    value[JC::UPON][JC::URI] = json::String(uri.substr(0, uri.find(REPORT_OPERATION)));
-    value[JC::UPON][JC::TYPE] = json::String(JC::TYPE_SERVER);
-    json::Object& properties = value[JC::PROPERTIES];
-    properties[JC::TYPE] = json::String(JC::REPORT);
-    properties[JC::SUB_TYPE] = json::String(JC::NONE);
-    json::Array action;
-    action.Insert(json::String(JC::DOWNLOAD));
-    properties[JC::ACTION] = action;
-    json::Array allowed;
-    allowed.Insert(json::Boolean(true));
-    properties[JC::IS_ALLOWED] = allowed;
-    json::Array reboot;
-    reboot.Insert(json::Boolean(false));
-    properties[JC::IS_REBOOT_REQUIRED] = reboot;
-    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-    properties[JC::STATE] = json::String(JC::NONE);
-    return reply.status();
+    return model::answerServerReportOperation(getHTTPCommand()->getRequestURI(), response);
 }
 
 Status ControllersPlugin::postServerReport(const RequestTarget& params, const json::Object& /*request*/,

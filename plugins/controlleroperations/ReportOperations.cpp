@@ -44,6 +44,8 @@ const char* const REPORT_EXTENSION = "log";
 bool child(const BasePlugin& plugin, const std::string& path, const char* name, json::Object& answer)
 {
     utils::formatted_log_t(utils::DEBUG, "Test %1% URI:%2%") % name % path;
+    // A sub-request: the report holds the controller's diagnostic document
+    // (its family's route) and its lists each as its own route answers it.
     const Status status = support::getChild(plugin, path, json::Object(), answer);
     utils::formatted_log_t(utils::DEBUG, "Test %1% httpStatus:%2%") % name % static_cast<int>(status);
     return status == http::HTTPCommand::HTTP_SUCCESS_OK;

@@ -3,8 +3,8 @@
 // newest first.
 #include "plugins/firmware/FirmwarePlugin.h"
 
-#include "plugins/firmware/OperationProperties.h"
 #include "plugins/firmware/UploadedFiles.h"
+#include "plugins/model/OperationProperties.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/FirmwareFiles.h"
 #include "plugins/support/PathValues.h"
@@ -50,7 +50,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
         // 3. The firmware folder.
         const std::string folder = support::firmwareFolder();
         // 4. The operation; the reboot flag follows in 8.
-        firmware::OperationProperties operation;
+        model::OperationProperties operation;
         operation.type = JC::FW_FLASH;
         operation.subType = JC::NONE;
         operation.actions = {JC::ACTION_START};
@@ -84,7 +84,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
         const json::Array files = firmware::availableFiles(folder);
         // 11. to 13.
         json::Object properties;
-        firmware::buildOperationProperties(operation, properties);
+        model::buildOperationProperties(operation, properties);
         json::Object value;
         value[JC::SELF][JC::URI] = json::String(self);
         value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);

@@ -4,8 +4,8 @@
 
 #include "plugins/firmware/FileExtension.h"
 #include "plugins/firmware/FirmwareTexts.h"
-#include "plugins/firmware/OperationProperties.h"
 #include "plugins/firmware/UploadConfinement.h"
+#include "plugins/model/ServerOperations.h"
 #include "plugins/support/FirmwareFiles.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -198,28 +198,8 @@ FirmwarePlugin::Status FirmwarePlugin::getUploadFileOperation(const RequestTarge
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    // 2. Where the operation is addressed, and what it works upon.
-    const std::string upon = uriPrefix() + "/" + JC::SERVERS + "/" + serverId;
-    const std::string self = upon + "/" + JC::OPERATIONS + "/" + firmware::TYPE_UPLOAD_FILE;
-    // 3. Its properties.
-    firmware::OperationProperties operation;
-    operation.type = firmware::TYPE_UPLOAD_FILE;
-    operation.actions = {firmware::ACTION_UPLOAD};
-    operation.allowed = {true};
-    operation.state = JC::STATE_NOT_RUNNING;
-    json::Object properties;
-    firmware::buildOperationProperties(operation, properties);
-    // 4. The descriptor; its type texts are lower case.
-    json::Object value;
-    value[JC::PROPERTIES] = properties;
-    value[JC::PARAMETERS] = json::Object();
-    value[JC::SELF][JC::URI] = json::String(self);
-    value[JC::SELF][JC::TYPE] = json::String(JC::OPERATION);
-    value[JC::UPON][JC::URI] = json::String(upon);
-    value[JC::UPON][JC::TYPE] = json::String(JC::SYSTEM);
-    // 5.
-    response[JC::VALUE] = value;
-    return reply.success();
+    // 2. The descriptor.
+    return model::answerUploadFileOperation(serverId, response);
 }
 
 FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /*params*/,

@@ -5,9 +5,7 @@
 namespace plugins {
 namespace firmware {
 
-constexpr const char* FILE_ID = "fileID";               // the member naming an accepted upload
-constexpr const char* TYPE_UPLOAD_FILE = "UPLOAD-FILE"; // the upload operation
-constexpr const char* ACTION_UPLOAD = "UPLOAD";         // its one action
+constexpr const char* FILE_ID = "fileID"; // the member naming an accepted upload
 
 } // namespace firmware
 } // namespace plugins

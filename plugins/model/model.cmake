@@ -75,11 +75,13 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OperatingSystemDriveCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhyRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareDocument.cpp

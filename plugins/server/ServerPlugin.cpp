@@ -2,8 +2,10 @@
 // list, the network addresses and the operations list.
 #include "plugins/server/ServerPlugin.h"
 
+#include "plugins/model/ServerOperations.h"
 #include "plugins/server/NicPairs.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PathValues.h"
 
 #include "common/JsonConstants.h"
@@ -135,7 +137,7 @@ ServerPlugin::Status ServerPlugin::getApiVersions(const RequestTarget& /*params*
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-ServerPlugin::Status ServerPlugin::getOperations(const RequestTarget& params, const json::Object& request,
+ServerPlugin::Status ServerPlugin::getOperations(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
@@ -146,19 +148,33 @@ ServerPlugin::Status ServerPlugin::getOperations(const RequestTarget& params, co
         return reply.invalidUriParameter();
     }
     // 2. to 6. The upload-file operation, then the server report
-    // operation; paths built from the bound server identifier, never
-    // from the request URI (whose query would make them unmatched).
+    // operation, each answered as its own GET answers it; the report's
+    // descriptor names the URI it would be asked at (the request's prefix and
+    // a path built from the bound server identifier, never from the request
+    // URI, whose query would show in it).
+    const std::string reportPath =
+        support::childPath({JC::SERVERS, serverId, SERVER_SEGMENT, JC::OPERATIONS, REPORT_SEGMENT});
     json::Array operations;
-    for (const std::string& path :
-         {support::childPath({JC::SERVERS, serverId, JC::OPERATIONS, UPLOAD_FILE_SEGMENT}),
-          support::childPath({JC::SERVERS, serverId, SERVER_SEGMENT, JC::OPERATIONS, REPORT_SEGMENT})}) {
+    const auto gather = [&operations](const std::string& path, const auto& build) {
         json::Object answer;
-        const Status status = support::getChild(*this, path, request, answer);
+        const Status status = support::answerAsRequest(answer, "GET " + path, [&] { return build(answer); });
         if (status != HTTP::HTTP_SUCCESS_OK) {
             utils::formatted_log_t(utils::ERROR, "operation request %1% answered %2%") % path % status;
-            return reply.childFailure(status);
+            return status;
         }
         operations.Insert(answer);
+        return status;
+    };
+    Status status =
+        gather(support::childPath({JC::SERVERS, serverId, JC::OPERATIONS, UPLOAD_FILE_SEGMENT}),
+               [&](json::Object& answer) { return model::answerUploadFileOperation(serverId, answer); });
+    if (status == HTTP::HTTP_SUCCESS_OK) {
+        status = gather(reportPath, [&](json::Object& answer) {
+            return model::answerServerReportOperation(getHTTPCommand()->getURIPrefix() + reportPath, answer);
+        });
+    }
+    if (status != HTTP::HTTP_SUCCESS_OK) {
+        return reply.childFailure(status);
     }
     // 7. The list.
     reply.success();

@@ -68,6 +68,9 @@ void ServerSummaryPlugin::getServerInformation(json::Object& section, const Cont
 {
     LOG_FUNCTION_ENTRY();
     json::Object answer;
+    // A sub-request: the summary takes the operating system and the link from
+    // the server document as its route answers it (a failed controller scan
+    // leaves them out), and that document asks the server's health in turn.
     if (support::getChild(*this, support::childPath({JC::SERVERS, context.serverId}), json::Object(),
                           answer) != HTTP::HTTP_SUCCESS_OK) {
         return;
@@ -81,6 +84,8 @@ void ServerSummaryPlugin::getControllersInformation(json::Object& section, const
     LOG_FUNCTION_ENTRY();
     json::Object answer;
     const std::string path = support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS});
+    // A sub-request: the blocks are built from each controller's document as
+    // the controllers list gathers it from the controller's family route.
     if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
@@ -94,6 +99,9 @@ void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32
     json::Object answer;
     const std::string path = support::childPath(
         {JC::SERVERS, context.serverId, JC::CONTROLLERS, std::to_string(controller), JC::ALARM});
+    // A sub-request: the controller number comes from a document, and the
+    // alarm route's own checks (a number past the controller indexes, a
+    // controller this server does not have) decide whether it answers.
     if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
@@ -110,6 +118,8 @@ void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Conte
     json::Object answer;
     const std::string path = support::childPath(
         {JC::SERVERS, context.serverId, JC::MONITOR_CONFIG, JC::OPERATIONS, TEST_OPERATION});
+    // A sub-request: the test operation is served by the monitor's plugin
+    // library, which may not be loaded; then nothing answers it.
     if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
         return;
     }

@@ -192,9 +192,26 @@ TEST_F(ServerE2E, OperationsListAsksItsChildrenByTheServerIdentifier)
     EXPECT_EQ(plain.body, queried.body);
     json::Object list = parse(queried);
     EXPECT_EQ(2, numberOf(list["count"]));
-    EXPECT_EQ("OPERATION", textOf(list["values"][0]["value"]["self"]["type"]));
+    EXPECT_EQ("operation", textOf(list["values"][0]["value"]["self"]["type"]));
     EXPECT_EQ(0, numberOf(list["values"][1]["status"][0]["code"])) << queried.body;
     EXPECT_EQ(401, s_server->get("/servers/0/operations").status);
+}
+
+TEST_F(ServerE2E, OperationsListHoldsEachOperationAsItsOwnRouteAnswersIt)
+{
+    const HttpResponse list = get("/servers/0/operations");
+    ASSERT_EQ(200, list.status) << list.body;
+    json::Object body = parse(list);
+    const HttpResponse upload = get("/servers/0/operations/uploadfile");
+    ASSERT_EQ(200, upload.status) << upload.body;
+    EXPECT_TRUE(parse(upload) == static_cast<json::Object&>(body["values"][0])) << list.body;
+    // The report's descriptor as its route answers a request for
+    // /servers/0/server/operations/REPORT.
+    const HttpResponse report = get("/servers/0/server/operations/REPORT");
+    ASSERT_EQ(200, report.status) << report.body;
+    EXPECT_TRUE(parse(report) == static_cast<json::Object&>(body["values"][1])) << list.body;
+    EXPECT_EQ(PREFIX + "/servers/0/server/operations/REPORT",
+              textOf(body["values"][1]["value"]["self"]["uri"]));
 }
 
 TEST_F(ServerE2E, VersionsOfServerAndRepositoryWithoutASession)

@@ -4,8 +4,6 @@
 //        {"state": ...}: controller 0 "OPTIMAL", 1 "CRITICAL", others
 //        "NEED-ATTENTION"; the server (request "type" "SYSTEM") "OPTIMAL"
 //        (the controller documents state the health their own records give)
-//   GET  /servers/{server_id}/operations/uploadfile
-//        {"status": [...], "value": {"self": {"type": "OPERATION"}}}
 
 #include "http/RestApi.h"
 #include "plugins/framework/BasePlugin.h"
@@ -35,8 +33,6 @@ public:
         static const plugins::RouteTable<P> table = {
             {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health",
              plugins::Access::Session, &P::health},
-            {RestApi::GET, "/servers/{server_id}/operations/uploadfile", plugins::Access::Session,
-             &P::upload},
         };
         return table;
     }
@@ -60,18 +56,6 @@ private:
                             : controller == "1" ? "CRITICAL"
                                                 : "NEED-ATTENTION";
         response["state"] = json::String(state);
-        return http::HTTPCommand::HTTP_SUCCESS_OK;
-    }
-
-    Status upload(const plugins::RequestTarget&, const json::Object&, json::Object& response)
-    {
-        json::Object status;
-        status["code"] = json::UInt64(0);
-        status["description"] = json::String("success");
-        json::Array statuses;
-        statuses.Insert(status);
-        response["status"] = statuses;
-        response["value"]["self"]["type"] = json::String("OPERATION");
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 };

@@ -1,7 +1,8 @@
 // The server plugin's resources run through the plugin manager against the
-// fake command table: the cluster document, the operations list (children
-// answered by probes registered on the upload-file, report and health
-// templates), the root API and the API versions.
+// fake command table: the cluster document (its health child answered by a
+// probe registered on the health template), the operations list (probes on
+// the upload-file and report templates see that it asks neither), the root
+// API and the API versions.
 #include "plugins/controller/ControllerFixture.h"
 #include "plugins/energypack/EnergyPackTestSupport.h"
 
@@ -224,29 +225,24 @@ TEST_F(ServerPluginTest, ClusterDocumentFailures)
     EXPECT_EQ("Repository Not Initialized", description(a.body));
 }
 
-TEST_F(ServerPluginTest, OperationsListGathersUploadAndReportOperations)
+TEST_F(ServerPluginTest, OperationsListBuildsTheUploadAndReportOperationsWithoutAskingTheirRoutes)
 {
     const Answer a = run(RestApi::GET, "/servers/0/operations");
     ASSERT_EQ(200, a.status) << toText(a.body);
-    EXPECT_EQ(R"({"status":[{"code":0,"description":"success"}],"count":2,"values":[)"
-              R"({"operation":"/api/servers/0/operations/uploadfile"},)"
-              R"({"operation":"/api/servers/0/server/operations/REPORT"}]})",
-              toText(a.body));
-}
-
-TEST_F(ServerPluginTest, OperationsListAnswersTheFirstFailingChild)
-{
-    childStatuses()["/api/servers/0/operations/uploadfile"] = 404;
-    Answer a = run(RestApi::GET, "/servers/0/operations");
-    EXPECT_EQ(404, a.status);
-    EXPECT_EQ("{}", toText(a.body));
-    ASSERT_EQ(1u, childCalls().size()) << "no report request after a failed upload request";
-
-    childStatuses().clear();
-    childStatuses()["/api/servers/0/server/operations/REPORT"] = 503;
-    a = run(RestApi::GET, "/servers/0/operations");
-    EXPECT_EQ(503, a.status);
-    EXPECT_EQ("{}", toText(a.body));
+    EXPECT_TRUE(childCalls().empty()) << "the operations are built, not asked for";
+    EXPECT_EQ((std::vector<std::string>{"status", "count", "values"}), names(a.body));
+    EXPECT_EQ(2, numberAt(a.body["count"]));
+    const json::Object& upload = a.body["values"][0];
+    EXPECT_EQ((std::vector<std::string>{"value", "status"}), names(upload));
+    EXPECT_EQ(R"({"uri":"/api/servers/0/operations/UPLOAD-FILE","type":"operation"})",
+              toText(upload["value"]["self"]));
+    EXPECT_EQ(R"({"uri":"/api/servers/0","type":"system"})", toText(upload["value"]["upon"]));
+    // The report's descriptor names the URI it would be asked at, the prefix included.
+    const json::Object& report = a.body["values"][1];
+    EXPECT_EQ((std::vector<std::string>{"status", "value"}), names(report));
+    EXPECT_EQ(R"({"uri":"/api/servers/0/server/operations/REPORT","type":"OPERATION"})",
+              toText(report["value"]["self"]));
+    EXPECT_EQ(R"({"uri":"/api/servers/0","type":"SYSTEM"})", toText(report["value"]["upon"]));
 }
 
 TEST_F(ServerPluginTest, RootApiAndVersionsNeedNoSession)

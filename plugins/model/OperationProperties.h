@@ -1,6 +1,6 @@
 #pragma once
 
-// The "properties" of the firmware plugin's operation descriptors
+// The "properties" of the firmware operation descriptors
 // (UPLOAD-FILE and FW-FLASH), members in this order: "type", "subType",
 // "action" (texts), "isAllowed" (one flag per action), "isRebootRequired"
 // (an array of the one flag), "isProgressAvailable" (a bare flag), "state".
@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace plugins {
-namespace firmware {
+namespace model {
 
 struct OperationProperties {
     std::string type;
@@ -29,5 +29,5 @@ struct OperationProperties {
 // place and takes the new value.
 HUBREX_EXPORT void buildOperationProperties(const OperationProperties& operation, json::Object& target);
 
-} // namespace firmware
+} // namespace model
 } // namespace plugins

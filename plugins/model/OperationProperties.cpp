@@ -1,9 +1,11 @@
-#include "plugins/firmware/OperationProperties.h"
+#include "plugins/model/OperationProperties.h"
+
+#include "plugins/model/OperationDescriptor.h"
 
 #include "common/JsonConstants.h"
 
 namespace plugins {
-namespace firmware {
+namespace model {
 
 namespace {
 
@@ -18,15 +20,6 @@ json::Array textsOf(const std::vector<std::string>& texts)
     return array;
 }
 
-json::Array flagsOf(const std::vector<bool>& flags)
-{
-    json::Array array;
-    for (bool flag : flags) {
-        array.Insert(json::Boolean(flag));
-    }
-    return array;
-}
-
 } // namespace
 
 void buildOperationProperties(const OperationProperties& operation, json::Object& target)
@@ -34,11 +27,11 @@ void buildOperationProperties(const OperationProperties& operation, json::Object
     target[JC::TYPE] = json::String(operation.type);
     target[JC::SUB_TYPE] = json::String(operation.subType);
     target[JC::ACTION] = textsOf(operation.actions);
-    target[JC::IS_ALLOWED] = flagsOf(operation.allowed);
-    target[JC::IS_REBOOT_REQUIRED] = flagsOf({operation.rebootRequired});
+    target[JC::IS_ALLOWED] = flags(operation.allowed);
+    target[JC::IS_REBOOT_REQUIRED] = flags({operation.rebootRequired});
     target[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(operation.progressAvailable);
     target[JC::STATE] = json::String(operation.state);
 }
 
-} // namespace firmware
+} // namespace model
 } // namespace plugins
