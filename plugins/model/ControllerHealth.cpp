@@ -247,13 +247,9 @@ support::Reply::Status controllerHealthAnswer(const _COMMAND_HELPER_INFO& table,
                                               json::Object& response)
 {
     response = json::Object();
-    support::Reply reply(response);
-    HealthRequest r;
-    std::shared_ptr<const json::Object> spec;
-    if (!questionRequest(table, question, JC::TYPE_CONTROLLER, spec, reply, r)) {
-        return reply.status();
-    }
-    return answerQuestion(response, [&] { return controllerHealthStatus(r, drives, response); });
+    return answerElementQuestion(
+        &table, question, JC::TYPE_CONTROLLER, response,
+        [&](const HealthRequest& r) { return controllerHealthStatus(r, drives, response); });
 }
 
 } // namespace model
