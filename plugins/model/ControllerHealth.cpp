@@ -49,15 +49,15 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
         finding.key == nullptr) {
         return;
     }
-    const std::string uri = support::controllerUri(r.serverId, r.controllerText) + "/" + JC::ENERGYPACK;
-    try {
-        findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
-                                              parametersOf({std::to_string(r.controllerId)})));
-    } catch (const json::Exception& error) {
+    if (!conditionComplete(*r.spec, finding.key)) {
         // The pack's own health request fails on it and the document carries
         // no state: the pack adds nothing.
-        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: condition %1%") % finding.key;
+        return;
     }
+    const std::string uri = support::controllerUri(r.serverId, r.controllerText) + "/" + JC::ENERGYPACK;
+    findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
+                                          parametersOf({std::to_string(r.controllerId)})));
 }
 
 } // namespace
