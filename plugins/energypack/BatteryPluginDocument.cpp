@@ -6,6 +6,7 @@
 #include "plugins/energypack/BatteryPlugin.h"
 
 #include "plugins/model/EnergyPackDocument.h"
+#include "plugins/model/EnergyPackHealth.h"
 #include "plugins/model/EnergyPackReads.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
@@ -19,12 +20,6 @@ namespace plugins {
 
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-
-namespace {
-
-const char* const HEALTH_RESOURCE = "health";
-
-} // namespace
 
 BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& params,
                                                        const json::Object& /*request*/,
@@ -47,21 +42,16 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
             return status != 0 ? commandFailure(reply, target, status) : reply.elementNotFoundAt(target.uri);
         }
         // 5-12. The records, and the health resource's answer, whatever it
-        // is, between the VPD and the TTY log state.
+        // is, computed by a call between the VPD and the TTY log state.
         model::EnergyPackRecords records;
         json::Object health;
-        status = model::readEnergyPackRecords(
-            *target.table, target.controllerId, target.serverId.c_str(), target.session.c_str(), records,
-            [&]() {
-                json::Object healthRequest;
-                healthRequest[JC::URI] = json::String(target.uri);
-                healthRequest[JC::TYPE] = json::String(JC::TYPE_ENERGYPACK);
-                healthRequest[JC::DETAILS] = json::Boolean(true);
-                support::forwardChild(*this, http::RestApi::POST,
-                                      support::childPath({"servers", target.serverId, "controllers",
-                                                          target.controllerText, HEALTH_RESOURCE}),
-                                      healthRequest, health);
-            });
+        const model::OperationReader operations = support::childValueReader(*this);
+        status = model::readEnergyPackRecords(*target.table, target.controllerId, target.serverId.c_str(),
+                                              target.session.c_str(), records, [&]() {
+                                                  health = model::energyPackHealthAnswer(
+                                                      *target.table, target.serverId, target.controllerText,
+                                                      target.session, target.uri, operations);
+                                              });
         if (status != 0) {
             return commandFailure(reply, target, status);
         }

@@ -5,8 +5,11 @@
 #include "plugins/model/ControllerHealth.h"
 #include "plugins/model/DriveGroupHealth.h"
 #include "plugins/model/DriveHealth.h"
+#include "plugins/model/EnergyPackHealth.h"
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthUri.h"
+#include "plugins/model/ServerHealth.h"
+#include "plugins/model/VirtualDriveHealth.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -83,11 +86,6 @@ bool typeMembers(const json::Object& body, const std::string& type, std::uint16_
     return true;
 }
 
-bool isServerType(const std::string& type)
-{
-    return type == JC::TYPE_SERVER || type == JC::TYPE_SERVERDETAIL;
-}
-
 bool isServedType(const std::string& type)
 {
     for (const char* served :
@@ -158,6 +156,13 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.table = support::commandTable();
     const model::OperationReader operations = support::childValueReader(*this);
     r.operations = &operations;
+    const model::DocumentReader documents = [this](const std::string& path, json::Object& answer) {
+        // A sub-request: a virtual drive's issues name its member drives as
+        // the drive's member-drive list answers them, each with the health
+        // its own document states, the list's failure included.
+        return support::getChild(*this, path, json::Object(), answer);
+    };
+    r.documents = &documents;
     // 6. The common members, then the type's own.
     const json::String* type = json::find<json::String>(body, JC::TYPE);
     const json::Boolean* details = json::find<json::Boolean>(body, JC::DETAILS);
@@ -175,7 +180,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     }
     model::ElementUri element;
     if (!model::checkElementUri(uri->Value(), r.serverId,
-                                isServerType(r.type) ? std::string() : r.controllerText, element)) {
+                                model::isServerType(r.type) ? std::string() : r.controllerText, element)) {
         return reply.schemaValidationError();
     }
     r.uri = element.uri;
@@ -189,7 +194,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     // 7. The serving function of the type.
     try {
         if (r.type == JC::TYPE_ENERGYPACK) {
-            return getEnergyPackHealthStatus(r, response);
+            return model::energyPackHealthStatus(r, response);
         }
         if (r.type == JC::TYPE_CONNECTOR) {
             return getConnectorHealthStatus(r, response);
@@ -205,12 +210,12 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
             return model::physicalDeviceHealthStatus(r, id, response);
         }
         if (r.type == JC::TYPE_SERVER) {
-            return getServerHealthStatus(r, flag, response);
+            return model::serverHealthStatus(r, flag, response);
         }
         if (r.type == JC::TYPE_SERVERDETAIL) {
-            return getServerDetailHealthStatus(r, response);
+            return model::serverDetailHealthStatus(r, response);
         }
-        return getVirtualDriveHealthStatus(r, id, flag, response);
+        return model::virtualDriveHealthStatus(r, id, flag, response);
     } catch (const json::Exception& error) {
         // A condition the health-spec file lacks or holds in another form.
         utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();

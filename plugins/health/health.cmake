@@ -2,12 +2,9 @@
 # the whole server; the controller health, its rules, findings and issues and
 # the health-spec reader are in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DeviceHealth.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHealth.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthIssues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConnectorHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNew.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNewProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
 )
 
 # The health-spec file of the shipped locale.

@@ -10,7 +10,6 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Exceptions.h"
@@ -92,18 +91,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         json::Object& uris = element.member(JC::URIS);
         const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()), record, view,
                                          false, targetId};
-        vdrive::fillVirtualDriveInfo(
-            properties, uris, reads, drive, {elementUri, uriPrefix, generation, groups},
-            [this](const std::string& path, const json::Object& request, json::Object& answer) {
-                // The list's health request names no foreign flag.
-                json::Object asked;
-                for (auto it = request.begin(); it != request.end(); ++it) {
-                    if (it->name != JC::IS_FOREIGN) {
-                        asked[it->name] = it->element;
-                    }
-                }
-                support::forwardChild(*this, http::RestApi::POST, path, asked, answer);
-            });
+        fillVirtualDriveInfo(properties, uris, reads, drive, {elementUri, uriPrefix, generation, groups});
         vdrive::adaptToFullList(properties, record);
         element.appendTo(drives);
     }

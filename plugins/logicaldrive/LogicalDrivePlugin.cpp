@@ -2,6 +2,7 @@
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
 #include "plugins/support/PriorPathChecks.h"
 
 #include "utils/Logger.h"
@@ -58,9 +59,15 @@ void LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin& plugin, json::Ob
 
 vdrive::HealthRequest LogicalDrivePlugin::healthRequest(const BasePlugin& plugin)
 {
-    return [&plugin](const std::string& path, const json::Object& request, json::Object& answer) {
-        // The health resource's status is not looked at: its answer is copied.
-        support::forwardChild(plugin, http::RestApi::POST, path, request, answer);
+    return [&plugin](const model::VirtualDriveQuestion& question) {
+        const model::OperationReader operations = support::childValueReader(plugin);
+        const model::DocumentReader documents = [&plugin](const std::string& path, json::Object& answer) {
+            // A sub-request: a virtual drive's issues name its member drives as
+            // the drive's member-drive list answers them, each with the health
+            // its own document states, the list's failure included.
+            return support::getChild(plugin, path, json::Object(), answer);
+        };
+        return model::virtualDriveHealthAnswer(support::commandTable(), question, operations, documents);
     };
 }
 

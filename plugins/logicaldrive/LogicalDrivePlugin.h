@@ -57,7 +57,7 @@ public:
     static std::string getEmulationStr(std::uint16_t emulation);
 
     // The document and links of one virtual drive (VirtualDriveDocument.h),
-    // its health asked of the health resource in process.
+    // its health computed by a call (model/VirtualDriveHealth.h).
     void fillVirtualDriveInfo(json::Object& document, json::Object& links,
                               const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
                               const vdrive::DocumentPlace& place) const;
@@ -65,7 +65,8 @@ public:
     static void fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document, json::Object& links,
                                      const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
                                      const vdrive::DocumentPlace& place);
-    // The health resource asked in process from `plugin`'s request.
+    // The health resource's answer computed by a call, the recommendations'
+    // operations and the member-drive list read from `plugin`'s request.
     static vdrive::HealthRequest healthRequest(const BasePlugin& plugin);
 
     // The virtual drives of a drive group as its list's GET answers them

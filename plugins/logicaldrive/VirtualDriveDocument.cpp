@@ -147,16 +147,9 @@ void writeHealth(json::ObjectBuilder& document, const DriveRecords& drive, const
         document.AddObject(JC::HEALTH).Add(JC::STATE, json::String(JC::HEALTH_OPTIMAL));
         return;
     }
-    json::Object request;
-    request[JC::URI] = json::String(place.selfUri);
-    request[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-    request[JC::DETAILS] = json::Boolean(true);
-    request[JC::DEVICE_ID] = json::String(std::to_string(drive.targetId));
-    request[JC::IS_FOREIGN] = json::Boolean(drive.foreign);
-    json::Object answer;
-    health("/servers/" + reads.serverId() + "/controllers/" + std::to_string(reads.controllerId()) +
-               "/health",
-           request, answer);
+    // Asked of the controller by its number, whatever text the request named it by.
+    json::Object answer = health({reads.serverId(), std::to_string(reads.controllerId()), reads.sessionId(),
+                                  place.selfUri, drive.targetId, drive.foreign});
     document.Add(JC::HEALTH, json::UnknownElement(std::move(answer)));
 }
 

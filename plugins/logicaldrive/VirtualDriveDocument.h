@@ -15,6 +15,7 @@
 //     vdrive::fillVirtualDriveInfo(properties, uris, reads, drive, place, health);
 
 #include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/VirtualDriveHealth.h"
 #include "plugins/model/VirtualDriveReads.h"
 #include "plugins/support/ConfigDataView.h"
 
@@ -50,9 +51,8 @@ struct DocumentPlace {
     const model::DriveGroupNumbering& driveGroups;
 };
 
-// Runs the health resource's POST with `request` and gives its whole answer.
-using HealthRequest =
-    std::function<void(const std::string& path, const json::Object& request, json::Object& answer)>;
+// The health resource's whole answer about the drive `question` names.
+using HealthRequest = std::function<json::Object(const model::VirtualDriveQuestion& question)>;
 
 // Adds the document's members to `document`, in their order; true when the
 // links name the drive's associated virtual drives. Leaves by

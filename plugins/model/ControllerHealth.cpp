@@ -49,15 +49,15 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
         finding.key == nullptr) {
         return;
     }
-    const std::string uri = support::controllerUri(r.serverId, r.controllerText) + "/" + JC::ENERGYPACK;
-    try {
-        findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
-                                              parametersOf({std::to_string(r.controllerId)})));
-    } catch (const json::Exception& error) {
+    if (!conditionComplete(*r.spec, finding.key)) {
         // The pack's own health request fails on it and the document carries
         // no state: the pack adds nothing.
-        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: condition %1%") % finding.key;
+        return;
     }
+    const std::string uri = support::controllerUri(r.serverId, r.controllerText) + "/" + JC::ENERGYPACK;
+    findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
+                                          parametersOf({std::to_string(r.controllerId)})));
 }
 
 } // namespace
@@ -247,13 +247,9 @@ support::Reply::Status controllerHealthAnswer(const _COMMAND_HELPER_INFO& table,
                                               json::Object& response)
 {
     response = json::Object();
-    support::Reply reply(response);
-    HealthRequest r;
-    std::shared_ptr<const json::Object> spec;
-    if (!questionRequest(table, question, JC::TYPE_CONTROLLER, spec, reply, r)) {
-        return reply.status();
-    }
-    return answerQuestion(response, [&] { return controllerHealthStatus(r, drives, response); });
+    return answerElementQuestion(
+        &table, question, JC::TYPE_CONTROLLER, response,
+        [&](const HealthRequest& r) { return controllerHealthStatus(r, drives, response); });
 }
 
 } // namespace model

@@ -113,12 +113,9 @@ json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table, const std
         serverId, controllerText, groupUri, utils::Preferences::get_instance()->get_uri_prefix(), session,
         {},       &operations};
     json::Object answer;
-    support::Reply reply(answer);
-    HealthRequest r;
-    std::shared_ptr<const json::Object> spec;
-    if (questionRequest(table, question, JC::TYPE_DRIVEGROUP, spec, reply, r)) {
-        answerQuestion(answer, [&] { return driveGroupHealthStatus(r, driveGroupId, answer); });
-    }
+    answerElementQuestion(&table, question, JC::TYPE_DRIVEGROUP, answer, [&](const HealthRequest& r) {
+        return driveGroupHealthStatus(r, driveGroupId, answer);
+    });
     return answer;
 }
 

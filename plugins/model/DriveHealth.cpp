@@ -126,13 +126,9 @@ support::Reply::Status answerDriveQuestion(const _COMMAND_HELPER_INFO& table, co
                                            std::uint16_t deviceId, json::Object& response)
 {
     response = json::Object();
-    support::Reply reply(response);
-    HealthRequest r;
-    std::shared_ptr<const json::Object> spec;
-    if (!questionRequest(table, question, JC::TYPE_PHYSICALDEVICE, spec, reply, r)) {
-        return reply.status();
-    }
-    return answerQuestion(response, [&] { return physicalDeviceHealthStatus(r, deviceId, response); });
+    return answerElementQuestion(
+        &table, question, JC::TYPE_PHYSICALDEVICE, response,
+        [&](const HealthRequest& r) { return physicalDeviceHealthStatus(r, deviceId, response); });
 }
 
 } // namespace

@@ -47,7 +47,7 @@ json::Object formIssue(const HealthRequest& r, const std::string& key,
     return issueObject(affected, description, message, operations);
 }
 
-bool questionRequest(const _COMMAND_HELPER_INFO& table, const HealthQuestion& question, const char* type,
+bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& question, const char* type,
                      std::shared_ptr<const json::Object>& spec, support::Reply& reply, HealthRequest& r)
 {
     r.serverId = question.serverId;
@@ -71,12 +71,14 @@ bool questionRequest(const _COMMAND_HELPER_INFO& table, const HealthQuestion& qu
     r.requestUri =
         question.uriPrefix + "/servers/" + r.serverId + "/controllers/" + r.controllerText + "/health";
     r.session = question.session;
-    r.table = &table;
+    r.table = table;
     r.operations = question.operations;
+    r.documents = question.documents;
     r.type = type;
-    r.details = true;
+    r.details = question.details;
     ElementUri element;
-    if (!checkElementUri(question.uri, r.serverId, r.controllerText, element)) {
+    if (!checkElementUri(question.uri, r.serverId, isServerType(r.type) ? std::string() : r.controllerText,
+                         element)) {
         reply.schemaValidationError();
         return false;
     }
@@ -97,6 +99,20 @@ support::Reply::Status answerQuestion(json::Object& response,
             return support::Reply(response).internalFailure();
         }
     });
+}
+
+support::Reply::Status
+answerElementQuestion(const _COMMAND_HELPER_INFO* table, const HealthQuestion& question, const char* type,
+                      json::Object& response,
+                      const std::function<support::Reply::Status(const HealthRequest& r)>& serve)
+{
+    support::Reply reply(response);
+    HealthRequest r;
+    std::shared_ptr<const json::Object> spec;
+    if (!questionRequest(table, question, type, spec, reply, r)) {
+        return reply.status();
+    }
+    return answerQuestion(response, [&] { return serve(r); });
 }
 
 support::Reply::Status answerThrownErrors(json::Object& response,

@@ -37,6 +37,13 @@ namespace model {
 // (plugins/support/ChildRequest.h, childValueReader).
 using OperationReader = std::function<json::UnknownElement(const std::string& path)>;
 
+// The answer to GET <path> (a path without the URI prefix) into `answer`,
+// and its status: the member-drive list a virtual drive's issues read the
+// affected drives from, asked of the list's own resource as a sub-request
+// of the request being answered. The handler that asks the health question
+// makes it, as it makes the OperationReader.
+using DocumentReader = std::function<support::Reply::Status(const std::string& path, json::Object& answer)>;
+
 struct HealthRequest {
     std::string serverId;
     std::uint16_t controllerId = 0;
@@ -51,6 +58,9 @@ struct HealthRequest {
     const json::Object* spec = nullptr;
     // Reads the recommendations' operations; none: each reads null.
     const OperationReader* operations = nullptr;
+    // Reads a virtual drive's member-drive list; none: the list reads as
+    // failed, without a message.
+    const DocumentReader* documents = nullptr;
 };
 
 // The issue of condition `key` about the affected elements with the
@@ -81,15 +91,35 @@ struct HealthQuestion {
     std::shared_ptr<const json::Object> spec;
     // Reads the recommendations' operations (HealthRequest::operations).
     const OperationReader* operations = nullptr;
+    // Whether the issues are asked for ("details").
+    bool details = true;
+    // Reads the documents the issues name (HealthRequest::documents).
+    const DocumentReader* documents = nullptr;
 };
 
-// The request of `question` about an element of `type` with details, after
-// the checks the health resource makes of its path and of the element's
-// URI, in their order; false once `reply` answered a failed check. `spec`
+// The request of `question` about an element of `type`, after the checks
+// the health resource makes of its path and of the element's URI (a
+// server's URI names no controller), in their order; false once `reply` answered a failed check. `spec`
 // holds the health-spec file the request reads (the question's, else read now).
-HUBREX_EXPORT bool questionRequest(const _COMMAND_HELPER_INFO& table, const HealthQuestion& question,
+// A request without a command table (`table` null) passes the checks and
+// its serving function answers that the repository is not initialized.
+HUBREX_EXPORT bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& question,
                                    const char* type, std::shared_ptr<const json::Object>& spec,
                                    support::Reply& reply, HealthRequest& r);
+inline bool questionRequest(const _COMMAND_HELPER_INFO& table, const HealthQuestion& question,
+                            const char* type, std::shared_ptr<const json::Object>& spec,
+                            support::Reply& reply, HealthRequest& r)
+{
+    return questionRequest(&table, question, type, spec, reply, r);
+}
+
+// The answer of `question` about an element of `type` into `response`:
+// the failed check of questionRequest, else what `serve` answers for the
+// request as answerQuestion answers it. Its status.
+HUBREX_EXPORT support::Reply::Status
+answerElementQuestion(const _COMMAND_HELPER_INFO* table, const HealthQuestion& question, const char* type,
+                      json::Object& response,
+                      const std::function<support::Reply::Status(const HealthRequest& r)>& serve);
 
 // Runs the serving function of a question's request and answers, in
 // `response`, what would leave the health resource's handler as the handler

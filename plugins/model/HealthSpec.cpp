@@ -4,6 +4,7 @@
 #include "utils/FileBounds.h"
 #include "utils/Logger.h"
 #include "utils/RegularFile.h"
+#include "json/Find.h"
 #include "json/Reader.h"
 
 #include <sstream>
@@ -42,6 +43,13 @@ bool readHealthSpec(const std::string& path, json::Object& spec)
     return utils::readRegularText(path, utils::filebounds::SPECIFICATION_FILE_BYTES, text,
                                   "health-spec file") &&
            parseHealthSpec(path, text, spec);
+}
+
+bool conditionComplete(const json::Object& spec, const std::string& key)
+{
+    return json::find<json::String>(spec, key, JC::DESC) != nullptr &&
+           json::find<json::Array>(spec, key, JC::PARAMS) != nullptr &&
+           json::find<json::String>(spec, key, JC::RECOMMENDATION) != nullptr;
 }
 
 std::size_t placeholderCount(const json::Object& spec, const std::string& key)

@@ -29,6 +29,11 @@ HUBREX_EXPORT bool readHealthSpec(const std::string& path, json::Object& spec);
 // object).
 HUBREX_EXPORT bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec);
 
+// Whether the condition `key` can be written as an issue: an object with a
+// "description" text, a "params" array and a "recommendation" text. The
+// readers below raise json::Exception for any other condition.
+HUBREX_EXPORT bool conditionComplete(const json::Object& spec, const std::string& key);
+
 // The condition's description with the placeholders 0 to count-1 filled,
 // each only at its first occurrence, by `parameters` (read with converting
 // access: the array grows to `count` elements, and an element that is no

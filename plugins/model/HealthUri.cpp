@@ -1,5 +1,7 @@
 #include "plugins/model/HealthUri.h"
 
+#include "common/JsonConstants.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -103,6 +105,12 @@ std::string controllerElementTail(const std::string& uri)
         return std::string();
     }
     return joinFrom(path, segments, servers + 4);
+}
+
+bool isServerType(const std::string& type)
+{
+    return type == constants::JsonConstants::TYPE_SERVER ||
+           type == constants::JsonConstants::TYPE_SERVERDETAIL;
 }
 
 } // namespace model

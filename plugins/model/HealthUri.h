@@ -27,6 +27,10 @@ struct ElementUri {
 HUBREX_EXPORT bool checkElementUri(const std::string& text, const std::string& serverId,
                                    const std::string& controllerId, ElementUri& element);
 
+// Whether an element of `type` is the server ("SYSTEM", "SYSTEMDETAIL"),
+// whose URI names no controller.
+HUBREX_EXPORT bool isServerType(const std::string& type);
+
 // What follows "servers/<id>/controllers/<id>" in an affected element's URI
 // (without query); empty when the URI does not name a controller element.
 HUBREX_EXPORT std::string controllerElementTail(const std::string& uri);

@@ -46,6 +46,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListEntries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDecoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
@@ -81,10 +82,12 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp

@@ -4,7 +4,7 @@
 // names more than one cluster node describes the cluster the server belongs to.
 #include "plugins/server/ServerPlugin.h"
 
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/ServerHealth.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
@@ -30,9 +30,6 @@ namespace {
 constexpr std::size_t MAX_CONTROLLERS = 64;
 constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
 const char* const BK_GENERATION = "BK";
-// The health of the server is asked of controller 0, whichever controller
-// the cluster was found on.
-const char* const HEALTH_CONTROLLER = "0";
 
 } // namespace
 
@@ -53,17 +50,9 @@ ServerPlugin::Status ServerPlugin::getClusterInformation(const RequestTarget& pa
 
 json::Object ServerPlugin::serverHealth(const std::string& serverId, bool cluster) const
 {
-    json::Object body;
-    body[JC::URI] = json::String(getHTTPCommand()->getRequestURI());
-    body[JC::TYPE] = json::String(JC::TYPE_SERVER);
-    body[JC::DETAILS] = json::Boolean(false);
-    body[JC::CLUSTER] = json::Boolean(cluster);
-    json::Object health;
-    const std::string path =
-        support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, HEALTH_CONTROLLER, JC::HEALTH});
-    const Status status = support::forwardChild(*this, http::RestApi::POST, path, body, health);
-    utils::formatted_log_t(utils::DEBUG, "health request answered %1%") % status;
-    return health;
+    return model::serverHealthAnswer(support::commandTable(), serverId,
+                                     support::sessionIdText(*getHTTPCommand()),
+                                     getHTTPCommand()->getRequestURI(), cluster);
 }
 
 ServerPlugin::ClusterScan ServerPlugin::scanForCluster(const _COMMAND_HELPER_INFO& table,

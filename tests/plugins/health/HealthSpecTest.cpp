@@ -80,6 +80,39 @@ TEST(HealthSpecDescription, AConditionOutOfShapeRaisesTheModelsError)
     EXPECT_THROW(plugins::model::fillDescription(spec, "badDescription", p, 0), json::Exception);
 }
 
+// A condition is complete exactly when reading its issue's texts raises
+// nothing, so a caller can ask first instead of catching.
+TEST(HealthSpecCondition, CompleteExactlyWhenItsTextsCanBeRead)
+{
+    const json::Object spec = parse(R"({
+      "complete": {"description": "d {0}", "params": ["c"], "recommendation": "r", "actions": ["a", 3]},
+      "actionsNoArray": {"description": "d", "params": [], "recommendation": "r", "actions": "a"},
+      "text": "d",
+      "noDescription": {"params": [], "recommendation": "r"},
+      "badDescription": {"description": 5, "params": [], "recommendation": "r"},
+      "noParams": {"description": "d", "recommendation": "r"},
+      "paramsObject": {"description": "d", "params": {}, "recommendation": "r"},
+      "noRecommendation": {"description": "d", "params": []},
+      "recommendationObject": {"description": "d", "params": [], "recommendation": {"message": "r"}}
+    })");
+    for (const char* key :
+         {"complete", "actionsNoArray", "missing", "text", "noDescription", "badDescription", "noParams",
+          "paramsObject", "noRecommendation", "recommendationObject"}) {
+        bool raised = false;
+        try {
+            json::Array p;
+            plugins::model::fillDescription(spec, key, p, plugins::model::placeholderCount(spec, key));
+            plugins::model::recommendationText(spec, key);
+            plugins::model::actionNames(spec, key);
+        } catch (const json::Exception&) {
+            raised = true;
+        }
+        EXPECT_EQ(!raised, plugins::model::conditionComplete(spec, key)) << key;
+    }
+    EXPECT_TRUE(plugins::model::conditionComplete(spec, "complete"));
+    EXPECT_FALSE(plugins::model::conditionComplete(spec, "missing"));
+}
+
 TEST(HealthSpecHelperIssue, OneIssueWithTheCallersOperation)
 {
     const json::Object spec = parse(SPEC);

@@ -74,13 +74,22 @@ protected:
         const plugins::model::DriveGroupNumbering groups(scan != nullptr ? *scan : vdtest::scanOf(config));
         const vdrive::DocumentPlace place{SELF + std::to_string(drive.targetId), "/api", generation, groups};
         json::Array requests;
-        const vdrive::HealthRequest health = [&](const std::string& path, const json::Object& request,
-                                                 json::Object& answer) {
+        // Each question recorded as the health resource's path and body it stands for.
+        const vdrive::HealthRequest health = [&](const plugins::model::VirtualDriveQuestion& question) {
+            json::Object request;
+            request["uri"] = json::String(question.uri);
+            request["type"] = json::String("VIRTUAL-DRIVE");
+            request["details"] = json::Boolean(true);
+            request["deviceId"] = json::String(std::to_string(question.targetId));
+            request["isForeign"] = json::Boolean(question.foreign);
             json::Object asked;
-            asked["path"] = json::String(path);
+            asked["path"] = json::String("/servers/" + question.serverId + "/controllers/" +
+                                         question.controllerText + "/health");
             asked["request"] = request;
             requests.Insert(asked);
+            json::Object answer;
             answer["state"] = json::String("CRITICAL");
+            return answer;
         };
         Built built;
         json::Object uris;

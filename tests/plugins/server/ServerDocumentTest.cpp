@@ -1,7 +1,7 @@
-// The server document from fixed host facts, with the health resource
-// answered by a probe on its template (ServerPluginTest.cpp registers it):
-// this server's document whole, another server's, and the failures that keep
-// the document written so far.
+// The server document from fixed host facts, its health computed as the
+// health resource computes it (here without a health-spec file, so a
+// failure): this server's document whole, another server's, and the
+// failures that keep the document written so far.
 #include "plugins/controller/ControllerFixture.h"
 #include "plugins/energypack/EnergyPackTestSupport.h"
 #include "plugins/model/HostFacts.h"
@@ -97,7 +97,7 @@ const std::string LOCAL_HEAD =
     R"("codename":"bookworm","arch":"x64","locale":"en_US",)"
     R"("network":{"hostname":"storage-01","nics":[)"
     R"({"ipv4":"192.0.2.10","ipv6":"2001:db8::10"},{"ipv4":"192.0.2.11","ipv6":""}]}},)"
-    R"("health":{"operation":"/api/servers/0/controllers/0/health"},)";
+    R"("health":{"status":[{"code":1,"description":"failure"}]},)";
 
 TEST_F(ServerDocumentTest, ThisServerWholeWithItsCluster)
 {

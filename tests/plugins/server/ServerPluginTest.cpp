@@ -164,12 +164,9 @@ TEST_F(ServerPluginTest, ClusterDocumentDescribesTheFirstBrimlokMember)
         EXPECT_EQ(0u, static_cast<const json::Array&>(properties["controllers"]).Size());
         EXPECT_EQ("/api/servers", textAt(value["uris"]["systems"]));
 
-        // The cluster's health is asked of controller 0, with "cluster" true.
-        ASSERT_EQ(1u, childCalls().size());
-        EXPECT_EQ("/api/servers/0/controllers/0/health", childCalls()[0].uri);
-        EXPECT_EQ(R"({"uri":"/api)" + std::string(path) +
-                      R"(","type":"SYSTEM","details":false,"cluster":true})",
-                  toText(childCalls()[0].request));
+        // The cluster's health is computed by a call, not asked of the
+        // health resource's route.
+        EXPECT_TRUE(childCalls().empty());
     }
 }
 

@@ -1,8 +1,9 @@
-// The health of one virtual drive, from its state.
-#include "plugins/health/HealthStatusPluginNew.h"
+#include "plugins/model/VirtualDriveHealth.h"
 
-#include "plugins/model/HealthIssue.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/HealthRules.h"
+#include "plugins/support/ConfigDataView.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -10,18 +11,19 @@
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace plugins {
+namespace model {
 
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-using model::Finding;
-using model::Level;
 
 namespace {
 
@@ -33,14 +35,49 @@ const char* const DRIVE_FAILED = "FAILED";
 // Foreign-configuration index of every foreign configuration at once.
 constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 
+// The member drives of virtual drive `drivePart` ("3" or "f3") whose health
+// is not OPTIMAL, as the drive's member-drive list states them, and the
+// state text of the last of them. Throws utils::PluginException with the
+// list's failure message when the list cannot be read.
+void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, std::string& stateText,
+                          std::vector<AffectedElement>& drives)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
+    const std::string path = "/servers/" + r.serverId + "/controllers/" + r.controllerText +
+                             "/virtualDrives/" + drivePart + "/physicalDevices";
+    json::Object answer;
+    if (r.documents == nullptr || (*r.documents)(path, answer) != HTTP::HTTP_SUCCESS_OK) {
+        throw utils::PluginException(__FILE__, __LINE__, support::textAt(answer, JC::STATUS, 0, JC::MESSAGE),
+                                     1);
+    }
+    const json::Array* values = json::find<json::Array>(answer, JC::VALUE_S);
+    if (values == nullptr) {
+        return;
+    }
+    for (const json::UnknownElement& drive : *values) {
+        if (!drive.Is<json::Object>()) {
+            continue; // a null element
+        }
+        if (support::textAt(drive, JC::PROPERTIES, JC::HEALTH, JC::STATE) == JC::HEALTH_OPTIMAL) {
+            continue;
+        }
+        drives.emplace_back(support::textAt(drive, JC::SELF, JC::URI),
+                            support::textAt(drive, JC::SELF, JC::TYPE));
+        stateText = support::textAt(drive, JC::PROPERTIES, JC::STATE);
+    }
+}
+
+// The foreign virtual drive's state byte; false once answered.
+bool foreignVirtualDriveState(const HealthRequest& r, std::uint16_t virtualDriveId, support::Reply& reply,
+                              std::uint8_t& state);
+
 } // namespace
 
-HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus(const Request& r,
-                                                                                 std::uint16_t virtualDriveId,
-                                                                                 bool isForeign,
-                                                                                 json::Object& response)
+support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uint16_t virtualDriveId,
+                                                bool isForeign, json::Object& response)
 {
-    LOG_FUNCTION_ENTRY();
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getVirtualDriveHealthStatus");
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -48,7 +85,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
     if (virtualDriveId > MAX_TARGET_ID) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
     }
-    return model::answerThrownErrors(response, [&] {
+    return answerThrownErrors(response, [&] {
         // 1. The state.
         std::uint8_t state = 0;
         if (isForeign) {
@@ -61,15 +98,15 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
                 r.table->getLogicalDriveInfo(r.controllerId, static_cast<std::uint8_t>(virtualDriveId),
                                              ld.data(), r.serverId.c_str(), r.session.c_str());
             if (status != 0) {
-                return commandFailure(reply, r, status);
+                return healthCommandFailure(reply, r, status);
             }
             state = static_cast<std::uint8_t>(
                 drovex::ConstRecord(ld.data(), ld.size()).get(drovex::ldinfo::kState));
         }
         // 2. The state, whatever "details" is.
-        const Finding finding = model::virtualDriveFinding(state);
+        const Finding finding = virtualDriveFinding(state);
         if (finding.level != Level::None) {
-            response[JC::STATE] = json::String(model::levelText(finding.level));
+            response[JC::STATE] = json::String(levelText(finding.level));
         }
         // 3. The issues of a critical virtual drive on request: its failed
         // or offline member drives first, then its own.
@@ -77,23 +114,24 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
             const std::string controller = std::to_string(r.controllerId);
             const std::string id = std::to_string(virtualDriveId);
             std::string stateText;
-            std::vector<model::AffectedElement> drives;
-            getAffectedPdsUriList(r, (isForeign ? "f" : "") + id, stateText, drives);
+            std::vector<AffectedElement> drives;
+            affectedMemberDrives(r, (isForeign ? "f" : "") + id, stateText, drives);
             json::Array issues;
             if (!drives.empty() && (stateText == DRIVE_OFFLINE || stateText == DRIVE_FAILED)) {
-                issues.Insert(model::formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
-                                               model::parametersOf({controller, id})));
+                issues.Insert(formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
+                                        parametersOf({controller, id})));
             }
-            issues.Insert(
-                model::formIssue(r, finding.key, {{r.uri, r.type}}, model::parametersOf({controller, id})));
-            model::writeIssues(response, Level::Critical, issues);
+            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({controller, id})));
+            writeIssues(response, Level::Critical, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
     });
 }
 
-bool HealthStatusPluginNew::foreignVirtualDriveState(const Request& r, std::uint16_t virtualDriveId,
-                                                     support::Reply& reply, std::uint8_t& state)
+namespace {
+
+bool foreignVirtualDriveState(const HealthRequest& r, std::uint16_t virtualDriveId, support::Reply& reply,
+                              std::uint8_t& state)
 {
     const _COMMAND_HELPER_INFO& table = *r.table;
     const char* server = r.serverId.c_str();
@@ -131,7 +169,7 @@ bool HealthStatusPluginNew::foreignVirtualDriveState(const Request& r, std::uint
         }
     }
     if (status != 0) {
-        commandFailure(reply, r, status);
+        healthCommandFailure(reply, r, status);
         return false;
     }
     const support::ConfigDataView config = searched->configuration();
@@ -146,4 +184,22 @@ bool HealthStatusPluginNew::foreignVirtualDriveState(const Request& r, std::uint
     return false;
 }
 
+} // namespace
+
+json::Object virtualDriveHealthAnswer(const _COMMAND_HELPER_INFO* table, const VirtualDriveQuestion& drive,
+                                      const OperationReader& operations, const DocumentReader& documents)
+{
+    HealthQuestion question{drive.serverId, drive.controllerText,
+                            drive.uri,      utils::Preferences::get_instance()->get_uri_prefix(),
+                            drive.session,  {},
+                            &operations};
+    question.documents = &documents;
+    json::Object answer;
+    answerElementQuestion(table, question, JC::TYPE_VIRTUALDRIVE, answer, [&](const HealthRequest& r) {
+        return virtualDriveHealthStatus(r, drive.targetId, drive.foreign, answer);
+    });
+    return answer;
+}
+
+} // namespace model
 } // namespace plugins

@@ -1,6 +1,4 @@
-// The health of the whole server: every controller's health rolled up, the
-// worst state winning.
-#include "plugins/health/HealthStatusPluginNew.h"
+#include "plugins/model/ServerHealth.h"
 
 #include "plugins/model/ControllerHealth.h"
 #include "plugins/support/ElementAnswer.h"
@@ -10,15 +8,21 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace plugins {
+namespace model {
 
 using JC = constants::JsonConstants;
-using HTTP = http::HTTPCommand;
 
 namespace {
 
 // The room of the controller list.
 constexpr std::size_t MAX_CONTROLLERS = 64;
+// The server's health is asked through controller 0, whichever controllers
+// the server has.
+const char* const HEALTH_CONTROLLER = "0";
 
 struct Counts {
     std::size_t critical = 0;
@@ -53,10 +57,8 @@ void appendIssues(const json::Object& result, const char* list, json::Array& int
     }
 }
 
-} // namespace
-
-bool HealthStatusPluginNew::controllerIndexes(const Request& r, support::Reply& reply,
-                                              std::vector<std::uint16_t>& indexes)
+// The controller indexes of the server (slot 0); false once answered.
+bool controllerIndexes(const HealthRequest& r, support::Reply& reply, std::vector<std::uint16_t>& indexes)
 {
     if (r.table == nullptr) {
         reply.repositoryNotInitialized();
@@ -66,17 +68,17 @@ bool HealthStatusPluginNew::controllerIndexes(const Request& r, support::Reply& 
     std::uint8_t count = 0;
     const int status = r.table->getControllersList(list, &count, r.serverId.c_str(), r.session.c_str());
     if (status != 0) {
-        commandFailure(reply, r, status);
+        healthCommandFailure(reply, r, status);
         return false;
     }
     indexes.assign(list, list + std::min<std::size_t>(count, MAX_CONTROLLERS));
     return true;
 }
 
-HealthStatusPluginNew::Request
-HealthStatusPluginNew::controllerRequest(const Request& server, std::uint16_t index, const std::string& uri)
+// The request of controller `index` for the server roll-ups.
+HealthRequest controllerRequest(const HealthRequest& server, std::uint16_t index, const std::string& uri)
 {
-    Request r = server;
+    HealthRequest r = server;
     r.controllerId = index;
     r.controllerText = std::to_string(index);
     r.uri = uri;
@@ -85,10 +87,11 @@ HealthStatusPluginNew::controllerRequest(const Request& server, std::uint16_t in
     return r;
 }
 
-HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const Request& r, bool cluster,
-                                                                           json::Object& response)
+} // namespace
+
+support::Reply::Status serverHealthStatus(const HealthRequest& r, bool cluster, json::Object& response)
 {
-    LOG_FUNCTION_ENTRY();
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getServerHealthStatus");
     support::Reply reply(response);
     std::vector<std::uint16_t> indexes;
     if (!controllerIndexes(r, reply, indexes)) {
@@ -101,11 +104,11 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const
     Counts counts;
     for (std::uint16_t index : indexes) {
         json::Object result;
-        const Request controller =
+        const HealthRequest controller =
             controllerRequest(r, index, r.uri + "/controllers/" + std::to_string(index));
         support::answerElement(result, [&] {
-            model::TableDriveRecords drives(controller);
-            return model::controllerHealthStatus(controller, drives, result);
+            TableDriveRecords drives(controller);
+            return controllerHealthStatus(controller, drives, result);
         });
         const std::string state = stateOf(result);
         counts.critical += state == JC::HEALTH_CRITICAL ? 1 : 0;
@@ -117,10 +120,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const
     return reply.status();
 }
 
-HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus(const Request& r,
-                                                                                 json::Object& response)
+support::Reply::Status serverDetailHealthStatus(const HealthRequest& r, json::Object& response)
 {
-    LOG_FUNCTION_ENTRY();
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getServerDetailHealthStatus");
     support::Reply reply(response);
     std::vector<std::uint16_t> indexes;
     if (!controllerIndexes(r, reply, indexes)) {
@@ -133,10 +136,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus
     for (std::uint16_t index : indexes) {
         json::Object result;
         const std::string uri = prefix + "/servers/" + r.serverId + "/controllers/" + std::to_string(index);
-        const Request controller = controllerRequest(r, index, uri);
+        const HealthRequest controller = controllerRequest(r, index, uri);
         support::answerElement(result, [&] {
-            model::TableDriveRecords drives(controller);
-            return model::controllerHealthStatus(controller, drives, result);
+            TableDriveRecords drives(controller);
+            return controllerHealthStatus(controller, drives, result);
         });
         const std::string state = stateOf(result);
         if (state == JC::HEALTH_CRITICAL) {
@@ -168,4 +171,19 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus
     return reply.status();
 }
 
+json::Object serverHealthAnswer(const _COMMAND_HELPER_INFO* table, const std::string& serverId,
+                                const std::string& session, const std::string& serverUri, bool cluster)
+{
+    HealthQuestion question{serverId,  HEALTH_CONTROLLER,
+                            serverUri, utils::Preferences::get_instance()->get_uri_prefix(),
+                            session,   {},
+                            nullptr};
+    question.details = false;
+    json::Object answer;
+    answerElementQuestion(table, question, JC::TYPE_SERVER, answer,
+                          [&](const HealthRequest& r) { return serverHealthStatus(r, cluster, answer); });
+    return answer;
+}
+
+} // namespace model
 } // namespace plugins
