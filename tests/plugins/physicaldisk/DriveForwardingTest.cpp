@@ -248,6 +248,32 @@ TEST_F(DedicatedCreate, ACountBeyondOneByteIsNeverCutToASmallOne)
     EXPECT_EQ(0u, commandsSent()[0].find("makeDedicatedHotSpare 8 3 255 0 1 2"));
 }
 
+// The SPARE descriptor of a drive that may become a spare links the native
+// drive groups with a virtual drive that it may serve, as the array scan
+// shows them; a scan that fails is its answer, without a body.
+TEST_F(DedicatedCreate, TheSpareDescriptorLinksTheGroupsOfTheScan)
+{
+    drive().set(drovex::pdinfo::kAllowMakeSpare, 1);
+    const std::string scan = "/servers/0/controller/0/arrayhelper";
+    neighbours().answers[scan] = parse(R"({"driveGroup":[{"name":0,"logicalDriveInfo":[{"targetId":3}]},
+        {"name":1,"logicalDriveInfo":[]},{"name":2,"locality":"FOREIGN","logicalDriveInfo":[{"targetId":3}]},
+        {"name":3,"logicalDriveInfo":[{"targetId":3}]}]})");
+    const Answer a = get(kOps + "SPARE");
+    ASSERT_EQ(200, a.status);
+    std::vector<std::string> links;
+    for (const json::UnknownElement& link :
+         static_cast<const json::Array&>(a.body["value"]["parameters"]["driveGroups"])) {
+        links.push_back(text(link));
+    }
+    EXPECT_EQ((std::vector<std::string>{"/api/servers/0/controllers/0/driveGroups/0",
+                                        "/api/servers/0/controllers/0/driveGroups/3"}),
+              links);
+    neighbours().statuses[scan] = 409;
+    const Answer failed = get(kOps + "SPARE");
+    EXPECT_EQ(409, failed.status);
+    EXPECT_TRUE(Answer::names(failed.body).empty());
+}
+
 TEST_F(DedicatedCreate, GlobalAndRemove)
 {
     for (const auto& c : std::vector<std::pair<const char*, const char*>>{
