@@ -3,18 +3,13 @@
 #include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/ControllerKind.h"
 #include "plugins/model/DriveGroupReads.h"
-#include "plugins/model/DriveGroupResource.h"
-#include "plugins/model/DriveGroupVirtualDriveList.h"
-#include "plugins/model/InProcessTarget.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 #include "plugins/physicaldisk/DriveDescriptors.h"
-#include "plugins/physicaldisk/DriveGroupDrives.h"
+#include "plugins/physicaldisk/DriveGroupDocuments.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/ElementUri.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -96,72 +91,6 @@ public:
 private:
     const DriveRequest& m_drive;
     model::ConfigurationRead m_configuration;
-};
-
-const char* const GROUP_DRIVES_API =
-    "GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/physicaldevices";
-
-// The documents of the drive's controller's drive groups that a dedicated
-// spare is chosen by, each answered by a call as its own request answers it.
-class SpareGroupDocuments : public GroupDocuments {
-public:
-    SpareGroupDocuments(const BasePlugin& plugin, http::HTTPCommand& command, const DriveRequest& drive)
-        : m_plugin(plugin), m_command(command), m_drive(drive),
-          m_operations(support::childValueReader(plugin)),
-          m_controller(model::inProcessController(drive.serverId, drive.controllerText, drive.session))
-    {
-    }
-
-    // Whether the document of drive group `group` answers 200.
-    bool answers(std::uint32_t group) const
-    {
-        json::Object document;
-        return model::readDriveGroupDocument(m_drive.serverId, m_drive.controllerText, std::to_string(group),
-                                             m_drive.session, m_operations,
-                                             document) == http::HTTPCommand::HTTP_SUCCESS_OK;
-    }
-
-    int virtualDrives(std::uint32_t group, json::Object& answer) const override
-    {
-        answer = json::Object();
-        return model::answerGroupList(m_plugin,
-                                      {groupUri(group, "virtualDrives"), m_drive.session, m_drive.serverId,
-                                       m_controller, std::to_string(group)},
-                                      answer);
-    }
-
-    int drives(std::uint32_t group, json::Object& answer) const override
-    {
-        answer = json::Object();
-        const RequestTarget params =
-            model::inProcessTarget({{RequestTarget::SERVER_ID, m_drive.serverId},
-                                    {RequestTarget::CONTROLLER_ID, m_drive.controllerText},
-                                    {RequestTarget::DRIVE_GROUP_ID, std::to_string(group)}},
-                                   m_drive.session);
-        return support::answerAsRequest(
-            answer, GROUP_DRIVES_API, [&] { return driveGroupDrives(m_plugin, m_command, params, answer); });
-    }
-
-    model::ArrayHelperAnswer arrayHelper() const override
-    {
-        return model::arrayHelperAnswer(m_drive.serverId, m_drive.controllerText, m_drive.session);
-    }
-
-private:
-    // The URI of a list of drive group `group`, as its failures name it.
-    std::string groupUri(std::uint32_t group, const char* list) const
-    {
-        return m_command.getURIPrefix() +
-               support::childPath({JsonConstants::SERVERS, m_drive.serverId, JsonConstants::CONTROLLERS,
-                                   m_drive.controllerText, JsonConstants::DRIVE_GROUPS, std::to_string(group),
-                                   list});
-    }
-
-    const BasePlugin& m_plugin;
-    http::HTTPCommand& m_command;
-    const DriveRequest& m_drive;
-    const model::OperationReader m_operations;
-    const PathId m_controller;
 };
 
 } // namespace
@@ -320,7 +249,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         if (links.Empty()) {
             return reply.emptyDriveGroupList();
         }
-        const SpareGroupDocuments documents(*this, *getHTTPCommand(), drive);
+        const DriveGroupDocuments documents(*this, *getHTTPCommand(), drive);
         std::vector<std::uint32_t> answered;
         for (std::uint32_t named : numbers) {
             utils::formatted_log_t(utils::DEBUG, "Make Dedicated spare requested for DGID = %1%") % named;
