@@ -1,7 +1,7 @@
-// The drive operations that reach other resources in process, against
-// stand-ins on their templates: INITIALIZATION and ERASE of an exposed drive
-// through its virtual drive, and the dedicated CREATE of SPARE through the
-// drive groups it names and the array scan.
+// The drive operations that reach other resources' builders, against
+// stand-ins for those builders (NeighbourStandIns.h): INITIALIZATION and
+// ERASE of an exposed drive through its virtual drive, and SPARE through the
+// array scan and, for a dedicated CREATE, the drive groups it names.
 #include "DriveFixture.h"
 #include "DriveRecords.h"
 #include "NeighbourStandIns.h"
@@ -152,12 +152,11 @@ protected:
         group("1");
         helper({{0, {9, 10}}, {1, {12}}});
     }
-    // Drive group `id` with virtual drive 3; its drives (4 and 5, in every
-    // span) are listed by the drive plugin from the array scan.
+    // Drive group `id` with virtual drive 3; its document and its drives (4
+    // and 5, in every span) are built from the array scan.
     static void group(const std::string& id)
     {
         const std::string base = "/servers/0/controllers/0/driveGroups/" + id;
-        neighbours().answers[base] = parse(R"({"value":{"properties":{"displayId":")" + id + R"("}}})");
         neighbours().answers[base + "/virtualDrives"] =
             parse(R"({"count":1,"values":[{"properties":{"targetId":3}}]})");
     }
