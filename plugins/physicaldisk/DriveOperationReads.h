@@ -14,9 +14,6 @@
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/KeptRecords.h"
 
-#include "http/HTTPCommand.h"
-#include "json/Object.h"
-
 #include "hubrex_export.h"
 
 #include <cstdint>
