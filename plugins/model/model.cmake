@@ -89,6 +89,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SpareDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationAnswers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp
 )

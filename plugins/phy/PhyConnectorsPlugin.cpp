@@ -184,6 +184,9 @@ json::Array PhyConnectorsPlugin::elementValues(const Target& target, ElementHand
     if (!elementPathsKeepTexts(target, handler, base)) {
         for (const std::uint32_t element : elements) {
             json::Object child;
+            // A sub-request: the element's path is made of the texts this
+            // request was sent with, and only the dispatch can tell which
+            // route and values they name; each entry is what that GET answers.
             if (support::getChild(*this, base + "/" + std::to_string(element), json::Object(), child) ==
                 HTTP::HTTP_SUCCESS_OK) {
                 documents.Insert(child[JsonConstants::VALUE]);

@@ -1,7 +1,6 @@
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 
 #include "plugins/physicaldisk/DriveTypes.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -11,7 +10,6 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace plugins {
@@ -28,7 +26,6 @@ constexpr std::uint8_t kSsmFlash = 2;
 constexpr std::uint8_t kEncryptionFde = 1;
 constexpr std::uint8_t kEncryptionNone = 0;
 constexpr std::uint16_t kNoArray = 255;
-constexpr int kHttpOk = 200;
 
 bool refuse(const char* why)
 {
@@ -125,13 +122,6 @@ std::vector<double> propertyOfEach(const json::Array& values, const char* name)
     return result;
 }
 
-std::string groupPath(const model::DriveContext& context, const std::string& controllerText,
-                      const std::string& group, const char* resource)
-{
-    return support::childPath(
-        {"servers", context.serverId, "controllers", controllerText, "driveGroups", group, resource});
-}
-
 } // namespace
 
 bool memberRefuses(const ConstRecord& member, const ConstRecord& candidate, const ConstRecord& ctrl)
@@ -211,15 +201,14 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint8_
     return membersPass(context, members, ctrl, candidate);
 }
 
-bool isEligibleForDedicatedSpare(const model::DriveContext& context, const std::string& controllerText,
-                                 const json::Object& driveGroup, const ConstRecord& ctrl,
-                                 const ConstRecord& candidate, const DocumentFetch& fetch)
+bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32_t group,
+                                 const ConstRecord& ctrl, const ConstRecord& candidate,
+                                 const GroupDocuments& documents)
 {
     LOG_FUNCTION_ENTRY();
     // 1, 2. The group's virtual drives; a group without one is refused.
-    const std::string group = support::textOrWholeNumberAt(driveGroup, "value", "properties", "displayId");
     json::Object answer;
-    const int httpStatus = fetch(groupPath(context, controllerText, group, "virtualDrives"), answer);
+    const int httpStatus = documents.virtualDrives(group, answer);
     utils::formatted_log_t(utils::DEBUG, "httpStatus in isPDEligibleforDHSP for VIRTUAL_DRIVE_S:%1%") %
         httpStatus;
     const json::Array virtualDrives = support::arrayAt(answer, "values");
@@ -275,7 +264,7 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, const std::
     }
     // 13-15. Encryption and protection, with the group's drives.
     answer = json::Object();
-    fetch(groupPath(context, controllerText, group, "physicalDevices"), answer);
+    documents.drives(group, answer);
     const json::Array drives = support::arrayAt(answer, "values");
     if (!passesEncryptionAndProtection(view(ld), candidate,
                                        !candidate.flag(drovex::pdinfo::kFdeCapable) &&
@@ -291,9 +280,9 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, const std::
 }
 
 std::vector<std::uint16_t> eligibleSpanReferences(const model::DriveContext& context,
-                                                  const std::string& controllerText,
-                                                  const json::Array& driveGroups, const ConstRecord& ctrl,
-                                                  const ConstRecord& candidate, const DocumentFetch& fetch)
+                                                  const std::vector<std::uint32_t>& driveGroups,
+                                                  const ConstRecord& ctrl, const ConstRecord& candidate,
+                                                  const GroupDocuments& documents)
 {
     LOG_FUNCTION_ENTRY();
     std::vector<std::uint16_t> references;
@@ -307,28 +296,21 @@ std::vector<std::uint16_t> eligibleSpanReferences(const model::DriveContext& con
         }
     }
     // 4. The array-helper document.
-    json::Object helper;
-    if (fetch(support::childPath({"servers", context.serverId, "controller", controllerText, "arrayhelper"}),
-              helper) != kHttpOk) {
+    const model::ArrayHelperAnswer helper = documents.arrayHelper();
+    if (helper.status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         utils::formatted_log_t(utils::DEBUG, "get ArrayHelper is failed so returning");
         return references;
     }
-    const json::Array& groups = support::arrayAt(helper, "driveGroup");
+    const json::Array& groups = support::arrayAt(*helper.document, "driveGroup");
     // 5. Every element whose name is the named group's number.
-    for (const json::UnknownElement& named : driveGroups) {
-        if (!named.Is<json::Object>()) {
-            continue;
-        }
-        const json::Object& answer = named.CastTo<json::Object>();
-        const int number =
-            std::atoi(support::textOrWholeNumberAt(answer, "value", "properties", "displayId").c_str());
+    for (const std::uint32_t number : driveGroups) {
         for (const json::UnknownElement& element : groups) {
             if (!element.Is<json::Object>()) {
                 continue;
             }
             const json::Object& group = element.CastTo<json::Object>();
             if (static_cast<long long>(support::numberAt(group, "name")) != number ||
-                !isEligibleForDedicatedSpare(context, controllerText, answer, ctrl, candidate, fetch)) {
+                !isEligibleForDedicatedSpare(context, number, ctrl, candidate, documents)) {
                 continue;
             }
             for (const json::UnknownElement& span : support::arrayAt(group, "span")) {

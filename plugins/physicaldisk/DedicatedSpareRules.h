@@ -5,14 +5,15 @@
 //
 // Two variants of the rules: one over the controller's configuration and
 // one virtual drive of the group (the SPARE descriptor asks it for every
-// native drive group), one over the group's documents read in process (the
-// dedicated CREATE asks it for each drive group it names). A drive group
+// native drive group), one over the group's documents (the dedicated CREATE
+// asks it for each drive group it names). A drive group
 // without virtual drives is never eligible; a member drive whose record
 // cannot be read leaves the group eligible (a degraded group names its
 // missing member as device 0xFFFF, and the controller decides on the
 // command itself).
 
 #include "plugins/model/DriveContext.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -21,14 +22,24 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
-#include <functional>
-#include <string>
+#include <vector>
 
 namespace plugins {
 namespace physicaldisk {
 
-// Runs an in-process GET of `path` (no prefix) into `answer`; the HTTP status.
-using DocumentFetch = std::function<int(const std::string& path, json::Object& answer)>;
+// The documents of a controller's drive groups that the document variant
+// reads, each as its own resource answers it: the HTTP status, the document
+// in `answer`.
+class GroupDocuments {
+public:
+    virtual ~GroupDocuments() = default;
+    // GET .../driveGroups/<group>/virtualDrives
+    virtual int virtualDrives(std::uint32_t group, json::Object& answer) const = 0;
+    // GET .../driveGroups/<group>/physicalDevices
+    virtual int drives(std::uint32_t group, json::Object& answer) const = 0;
+    // The controller's array scan (GET .../controller/<controller>/arrayhelper).
+    virtual model::ArrayHelperAnswer arrayHelper() const = 0;
+};
 
 // The member rule: true when `member` keeps `candidate` out of its group
 // (media kinds the controller does not mix, interfaces it does not mix,
@@ -42,22 +53,22 @@ HUBREX_EXPORT bool isEligibleForDedicatedSpare(const model::DriveContext& contex
                                                const drovex::ConstRecord& ctrl,
                                                const drovex::ConstRecord& candidate);
 
-// The document variant: `driveGroup` is the answer of the drive-group
-// resource ("value"."properties"."displayId" names the group);
-// `controllerText` the controller as the request's path gives it.
-HUBREX_EXPORT bool
-isEligibleForDedicatedSpare(const model::DriveContext& context, const std::string& controllerText,
-                            const json::Object& driveGroup, const drovex::ConstRecord& ctrl,
-                            const drovex::ConstRecord& candidate, const DocumentFetch& fetch);
+// The document variant for drive group `group` (its number, the display id
+// of its document).
+HUBREX_EXPORT bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32_t group,
+                                               const drovex::ConstRecord& ctrl,
+                                               const drovex::ConstRecord& candidate,
+                                               const GroupDocuments& documents);
 
 // The array references, span by span, of every drive group of the
-// array-helper document that one of `driveGroups` (drive-group answers)
-// names and that the candidate may serve; empty when the configuration or
-// the array-helper document cannot be read.
-HUBREX_EXPORT std::vector<std::uint16_t>
-eligibleSpanReferences(const model::DriveContext& context, const std::string& controllerText,
-                       const json::Array& driveGroups, const drovex::ConstRecord& ctrl,
-                       const drovex::ConstRecord& candidate, const DocumentFetch& fetch);
+// array-helper document that one of `driveGroups` (drive groups whose
+// document answered) names and that the candidate may serve; empty when the
+// configuration or the array-helper document cannot be read.
+HUBREX_EXPORT std::vector<std::uint16_t> eligibleSpanReferences(const model::DriveContext& context,
+                                                                const std::vector<std::uint32_t>& driveGroups,
+                                                                const drovex::ConstRecord& ctrl,
+                                                                const drovex::ConstRecord& candidate,
+                                                                const GroupDocuments& documents);
 
 } // namespace physicaldisk
 } // namespace plugins

@@ -80,7 +80,7 @@ EraseRow eraseRow(const drovex::ConstRecord& pd, const drovex::ConstRecord& ctrl
 
 namespace physicaldisk {
 
-support::Reply::Status eraseDescriptor(const BasePlugin& plugin, const DriveRequest& drive,
+support::Reply::Status eraseDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
                                        const json::Object& request, support::Reply& reply,
                                        json::Object& response)
 {
@@ -102,7 +102,8 @@ support::Reply::Status eraseDescriptor(const BasePlugin& plugin, const DriveRequ
             getEPDLDId(*drive.table, drive.controllerId, drive.serverId, drive.session, drive.deviceId);
         utils::formatted_log_t(utils::DEBUG, "nEPDVDId:%1%") % target;
         if (target != kNoExposedLogicalDrive) {
-            return forwardDescriptor(plugin, drive, target, JsonConstants::TYPE_ERASE, request, response);
+            return forwardDescriptor(drive, target, model::VirtualDriveAnswer::EraseDescriptor, request,
+                                     response);
         }
     } else {
         // 8, 9.

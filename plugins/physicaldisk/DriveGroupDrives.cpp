@@ -1,6 +1,8 @@
 // The drives of one drive group of a controller, each as its full drive
 // document, in span order. The group and its drives come from the
 // controller's array scan (native or, for an identifier "f<n>", foreign).
+#include "plugins/physicaldisk/DriveGroupDrives.h"
+
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveRecordMemo.h"
@@ -33,11 +35,11 @@ constexpr std::size_t kMaxPositions = 256;
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(const RequestTarget& params,
-                                                                            const json::Object& /*request*/,
-                                                                            json::Object& response)
+namespace physicaldisk {
+
+http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::HTTPCommand& command,
+                                                const RequestTarget& params, json::Object& response)
 {
-    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2. The command table.
     if (support::commandTable() == nullptr) {
@@ -57,10 +59,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
         return reply.schemaValidationErrorNotFound();
     }
     // 7. The scan (an "f" identifier names a foreign group in it).
-    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string session = support::sessionIdText(command);
     const json::Object document = model::readArrayHelper(serverId, controllerText, session);
     // 8, 9.
-    support::ListEntries values(*getHTTPCommand(), response, "values");
+    support::ListEntries values(command, response, "values");
     // 10, 11.
     const json::Array& groups = support::arrayAt(document, "driveGroup");
     const model::DriveGroupNumbering numbering(groups);
@@ -85,7 +87,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
             values.addObject([&](json::ObjectBuilder& entry) {
-                model::buildDriveResource(support::childValueReader(*this), entry, prefix, driveUri, context,
+                model::buildDriveResource(support::childValueReader(plugin), entry, prefix, driveUri, context,
                                           static_cast<std::uint16_t>(deviceId));
             });
         }
@@ -96,6 +98,16 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     reply.success();
     response["count"] = json::UInt64(count);
     return reply.status();
+}
+
+} // namespace physicaldisk
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(const RequestTarget& params,
+                                                                            const json::Object& /*request*/,
+                                                                            json::Object& response)
+{
+    LOG_FUNCTION_ENTRY();
+    return physicaldisk::driveGroupDrives(*this, *getHTTPCommand(), params, response);
 }
 
 } // namespace plugins

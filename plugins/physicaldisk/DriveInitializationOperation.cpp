@@ -6,7 +6,6 @@
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/ExposedDriveForward.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/ChildRequest.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -50,7 +49,7 @@ int exposingTarget(const DriveRequest& drive, const Bytes& pd)
 
 namespace physicaldisk {
 
-support::Reply::Status initializationDescriptor(const BasePlugin& plugin, const DriveRequest& drive,
+support::Reply::Status initializationDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
                                                 const json::Object& request, support::Reply& reply,
                                                 json::Object& response)
 {
@@ -63,7 +62,7 @@ support::Reply::Status initializationDescriptor(const BasePlugin& plugin, const 
     // 9-12. An exposed drive: the descriptor of its virtual drive.
     const int target = exposingTarget(drive, pd);
     if (target != kNoExposedLogicalDrive) {
-        return forwardDescriptor(plugin, drive, target, JsonConstants::TYPE_INITIALIZATION, request,
+        return forwardDescriptor(drive, target, model::VirtualDriveAnswer::InitializationDescriptor, request,
                                  response);
     }
     // 8. Any other drive: every action refused.
@@ -124,13 +123,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskInitOp(const Reque
             return reply.osDriveNotInitializable();
         }
         // 12.
-        const std::string path =
-            support::childPath({JsonConstants::SERVERS, drive.serverId, JsonConstants::CONTROLLERS,
-                                drive.controllerText, JsonConstants::VIRTUAL_DRIVE_S, std::to_string(target),
-                                JsonConstants::OPERATIONS, JsonConstants::TYPE_INITIALIZATION});
-        const Status status = support::forwardChild(*this, http::RestApi::POST, path, request, response);
-        utils::formatted_log_t(utils::DEBUG, "httpStatus:%1%") % status;
-        return status;
+        return answerThroughVirtualDrive(drive, target, model::VirtualDriveAnswer::Initialization, request,
+                                         response);
     });
 }
 

@@ -83,6 +83,7 @@ model::DriveContext DriveRequest::context() const
 bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& params, Opening order,
                       support::Reply& reply, DriveRequest& drive)
 {
+    drive.command = &command;
     // A: the access level; the rows of the POSTs grant full access only.
     drive.fullAccess = order == Opening::Get ? support::hasFullAccess(command) : true;
     drive.uri = command.getRequestURI();

@@ -42,6 +42,9 @@ class OperationReads;
 
 // One drive request after its opening.
 struct DriveRequest {
+    // The request being answered (its URI prefix, session and access level),
+    // once the opening has run.
+    const http::HTTPCommand* command = nullptr;
     const _COMMAND_HELPER_INFO* table = nullptr;
     std::string uri;
     std::string session;

@@ -43,12 +43,11 @@ bool OperationReads::localServer(const std::function<bool()>& ask)
     return *m_localServer;
 }
 
-const KeptAnswer& OperationReads::arrayHelper(const std::function<void(KeptAnswer&)>& ask)
+const model::ArrayHelperAnswer&
+OperationReads::arrayHelper(const std::function<model::ArrayHelperAnswer()>& ask)
 {
     if (!m_arrayHelper) {
-        auto answer = std::make_unique<KeptAnswer>();
-        ask(*answer);
-        m_arrayHelper = std::move(answer);
+        m_arrayHelper = std::make_unique<model::ArrayHelperAnswer>(ask());
     }
     return *m_arrayHelper;
 }

@@ -10,11 +10,9 @@
 // document the spare descriptor asks for.
 
 #include "plugins/model/DriveContext.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/KeptRecords.h"
-
-#include "http/HTTPCommand.h"
-#include "json/Object.h"
 
 #include "hubrex_export.h"
 
@@ -24,12 +22,6 @@
 
 namespace plugins {
 namespace physicaldisk {
-
-// An answer of an in-process request: its status and document.
-struct KeptAnswer {
-    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_SUCCESS_OK;
-    json::Object document;
-};
 
 class HUBREX_EXPORT OperationReads {
 public:
@@ -47,7 +39,7 @@ public:
     const model::KeptRecord& personality(const model::DriveContext& context);
     // What `ask` answers the first time.
     bool localServer(const std::function<bool()>& ask);
-    const KeptAnswer& arrayHelper(const std::function<void(KeptAnswer&)>& ask);
+    const model::ArrayHelperAnswer& arrayHelper(const std::function<model::ArrayHelperAnswer()>& ask);
 
 private:
     enum class Whole { AllowedOptions, Personality };
@@ -56,7 +48,7 @@ private:
     model::KeptRecords<std::uint16_t> m_progress;
     model::KeptRecords<Whole> m_controller;
     std::unique_ptr<bool> m_localServer;
-    std::unique_ptr<KeptAnswer> m_arrayHelper;
+    std::unique_ptr<model::ArrayHelperAnswer> m_arrayHelper;
 };
 
 } // namespace physicaldisk

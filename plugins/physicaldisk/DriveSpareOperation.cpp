@@ -2,12 +2,13 @@
 // hot spare of chosen drive groups, and remove it as a spare.
 #include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/ControllerKind.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 #include "plugins/physicaldisk/DriveDescriptors.h"
+#include "plugins/physicaldisk/DriveGroupDocuments.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
 
@@ -65,8 +66,8 @@ bool firstTargetId(const json::Object& group, std::uint8_t& targetId)
 // kept ones of a list of descriptors, else read for this one.
 class SpareReads {
 public:
-    SpareReads(const BasePlugin& plugin, const DriveRequest& drive)
-        : m_plugin(plugin), m_drive(drive),
+    explicit SpareReads(const DriveRequest& drive)
+        : m_drive(drive),
           m_configuration(drive.reads != nullptr ? &drive.reads->records().configuration(drive.context())
                                                  : nullptr,
                           *drive.table, drive.controllerId, drive.serverId, drive.session)
@@ -78,27 +79,16 @@ public:
     // Gives back a configuration read for this descriptor.
     void release() { m_configuration.release(); }
 
-    http::HTTPCommand::HTTPStatus_ arrayHelper(json::Object& helper) const
+    // The scan's answer; its document is shared, never copied.
+    model::ArrayHelperAnswer arrayHelper() const
     {
-        if (m_drive.reads == nullptr) {
-            return ask(helper);
-        }
-        const KeptAnswer& kept =
-            m_drive.reads->arrayHelper([this](KeptAnswer& answer) { answer.status = ask(answer.document); });
-        helper = kept.document;
-        return kept.status;
+        const auto ask = [this] {
+            return model::arrayHelperAnswer(m_drive.serverId, m_drive.controllerText, m_drive.session);
+        };
+        return m_drive.reads == nullptr ? ask() : m_drive.reads->arrayHelper(ask);
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ ask(json::Object& helper) const
-    {
-        return support::getChild(m_plugin,
-                                 support::childPath({"servers", m_drive.serverId, "controller",
-                                                     m_drive.controllerText, "arrayHelper"}),
-                                 json::Object(), helper);
-    }
-
-    const BasePlugin& m_plugin;
     const DriveRequest& m_drive;
     model::ConfigurationRead m_configuration;
 };
@@ -107,7 +97,7 @@ private:
 
 namespace physicaldisk {
 
-support::Reply::Status spareDescriptor(const BasePlugin& plugin, const DriveRequest& drive,
+support::Reply::Status spareDescriptor(const BasePlugin& /*plugin*/, const DriveRequest& drive,
                                        const json::Object& /*request*/, support::Reply& reply,
                                        json::Object& response)
 {
@@ -130,14 +120,13 @@ support::Reply::Status spareDescriptor(const BasePlugin& plugin, const DriveRequ
         // 9. Global always; dedicated for the native drive groups it suits.
         allowed = {drive.fullAccess, false};
         spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_GLOBAL));
-        SpareReads reads(plugin, drive);
+        SpareReads reads(drive);
         const bool configured = reads.configured();
-        json::Object helper;
-        const http::HTTPCommand::HTTPStatus_ helperStatus = reads.arrayHelper(helper);
-        if (helperStatus != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            return reply.childFailure(helperStatus);
+        const model::ArrayHelperAnswer helper = reads.arrayHelper();
+        if (helper.status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+            return reply.childFailure(helper.status);
         }
-        const json::Array& groups = helper["driveGroup"];
+        const json::Array& groups = support::arrayAt(*helper.document, "driveGroup");
         utils::formatted_log_t(utils::DEBUG, "iCount:%1%") % groups.Size();
         const std::string groupBase = utils::Preferences::get_instance()->get_uri_prefix() + "/" +
                                       JsonConstants::SERVERS + "/" + drive.serverId + "/" +
@@ -260,24 +249,17 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         if (links.Empty()) {
             return reply.emptyDriveGroupList();
         }
-        json::Array answers;
+        const DriveGroupDocuments documents(*this, *getHTTPCommand(), drive);
+        std::vector<std::uint32_t> answered;
         for (std::uint32_t named : numbers) {
-            const std::string number = std::to_string(named);
-            utils::formatted_log_t(utils::DEBUG, "Make Dedicated spare requested for DGID = %1%") % number;
-            json::Object answer;
-            if (support::getChild(*this,
-                                  support::childPath({"servers", drive.serverId, "controllers",
-                                                      drive.controllerText, "driveGroups", number}),
-                                  json::Object(), answer) == http::HTTPCommand::HTTP_SUCCESS_OK) {
-                answers.Insert(answer);
+            utils::formatted_log_t(utils::DEBUG, "Make Dedicated spare requested for DGID = %1%") % named;
+            if (documents.answers(named)) {
+                answered.push_back(named);
             }
         }
         // 4-7. Their spans.
-        const DocumentFetch fetch = [this](const std::string& path, json::Object& answer) {
-            return static_cast<int>(support::getChild(*this, path, json::Object(), answer));
-        };
-        const std::vector<std::uint16_t> references = eligibleSpanReferences(
-            drive.context(), drive.controllerText, answers, view(ctrl), view(candidate), fetch);
+        const std::vector<std::uint16_t> references =
+            eligibleSpanReferences(drive.context(), answered, view(ctrl), view(candidate), documents);
         if (references.empty()) {
             return reply.internalFailure();
         }

@@ -1,7 +1,5 @@
 #include "plugins/physicaldisk/ExposedDriveForward.h"
 
-#include "plugins/support/ChildRequest.h"
-
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
 
@@ -10,16 +8,24 @@ namespace physicaldisk {
 
 using constants::JsonConstants;
 
-support::Reply::Status forwardDescriptor(const BasePlugin& plugin, const DriveRequest& drive, int targetId,
-                                         const std::string& operation, const json::Object& request,
+support::Reply::Status answerThroughVirtualDrive(const DriveRequest& drive, int targetId,
+                                                 model::VirtualDriveAnswer answer,
+                                                 const json::Object& request, json::Object& response)
+{
+    const model::VirtualDriveOperationTarget target = model::virtualDriveOperationTarget(
+        answer, *drive.command, drive.serverId, drive.controllerText, targetId);
+    const support::Reply::Status status =
+        model::answerVirtualDriveOperation(answer, target, request, response);
+    utils::formatted_log_t(utils::DEBUG, "httpStatus:%1%") % status;
+    return status;
+}
+
+support::Reply::Status forwardDescriptor(const DriveRequest& drive, int targetId,
+                                         model::VirtualDriveAnswer descriptor, const json::Object& request,
                                          json::Object& response)
 {
-    const std::string path = support::childPath(
-        {JsonConstants::SERVERS, drive.serverId, JsonConstants::CONTROLLERS, drive.controllerText,
-         JsonConstants::VIRTUAL_DRIVE_S, std::to_string(targetId), JsonConstants::OPERATIONS, operation});
     const support::Reply::Status status =
-        support::forwardChild(plugin, http::RestApi::GET, path, request, response);
-    utils::formatted_log_t(utils::DEBUG, "httpStatus:%1%") % status;
+        answerThroughVirtualDrive(drive, targetId, descriptor, request, response);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return status;
     }

@@ -10,6 +10,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveRemovalOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSpareOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEraseOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveInitializationOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsList.cpp

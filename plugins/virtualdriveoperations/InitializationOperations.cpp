@@ -6,6 +6,7 @@
 
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/virtualdriveoperations/DriveOperationAnswers.h"
 #include "plugins/virtualdriveoperations/OperationRules.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
@@ -146,38 +147,47 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const RequestTarget& 
     });
 }
 
+namespace vdops {
+
+Status initialization(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request)
+{
+    bool pointInTime = false;
+    std::vector<std::uint8_t> ldInfo;
+    if (!readRecords(r, reply, pointInTime, ldInfo)) {
+        return reply.status();
+    }
+    const std::string action = vdops::requiredAction(request);
+    int status = 0;
+    if (action == JC::ACTION_START || action == FAST) {
+        if (vdops::holdsOperatingSystem(r)) {
+            if (support::strictObject(support::memberOf(request, JC::PARAMETERS)).refused()) {
+                return reply.invalidInput();
+            }
+            if (!vdops::destructiveConfirmed(request)) {
+                return reply.osVirtualDriveNotConfirmed("Initialization cannot be performed");
+            }
+        }
+        status = r.table().startLogicalDriveInitialization(
+            r.controllerId, r.targetId, vdops::sequenceOf(ldInfo),
+            action == FAST ? FAST_INITIALIZATION : FULL_INITIALIZATION, r.server(), r.session());
+    } else if (stopsPausesOrResumes(action)) {
+        status = stopPauseOrResume(r, action, ldInfo);
+    } else {
+        // An action the operation does not offer changes nothing and says so.
+        return reply.invalidInput();
+    }
+    return status != 0 ? r.commandFailure(reply, status) : reply.success();
+}
+
+} // namespace vdops
+
 Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const RequestTarget& params,
                                                            const json::Object& request,
                                                            json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveInitOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        bool pointInTime = false;
-        std::vector<std::uint8_t> ldInfo;
-        if (!readRecords(r, reply, pointInTime, ldInfo)) {
-            return reply.status();
-        }
-        const std::string action = vdops::requiredAction(request);
-        int status = 0;
-        if (action == JC::ACTION_START || action == FAST) {
-            if (vdops::holdsOperatingSystem(r)) {
-                if (support::strictObject(support::memberOf(request, JC::PARAMETERS)).refused()) {
-                    return reply.invalidInput();
-                }
-                if (!vdops::destructiveConfirmed(request)) {
-                    return reply.osVirtualDriveNotConfirmed("Initialization cannot be performed");
-                }
-            }
-            status = r.table().startLogicalDriveInitialization(
-                r.controllerId, r.targetId, vdops::sequenceOf(ldInfo),
-                action == FAST ? FAST_INITIALIZATION : FULL_INITIALIZATION, r.server(), r.session());
-        } else if (stopsPausesOrResumes(action)) {
-            status = stopPauseOrResume(r, action, ldInfo);
-        } else {
-            // An action the operation does not offer changes nothing and says so.
-            return reply.invalidInput();
-        }
-        return status != 0 ? r.commandFailure(reply, status) : reply.success();
+        return vdops::initialization(r, reply, request);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPluginProxy.h"
 
 #include "plugins/virtualdriveoperations/ControllerVirtualDriveOperations.h"
+#include "plugins/virtualdriveoperations/DriveOperationAnswers.h"
 
 namespace plugins {
 
@@ -8,6 +9,7 @@ VirtualDriveOperationsPluginProxy::VirtualDriveOperationsPluginProxy(const plugi
     : RoutedPluginProxy(host)
 {
     model::setVirtualDriveOperations(&vdops::controllerVirtualDriveOperations);
+    vdops::handOverDriveOperationAnswers();
 }
 
 VirtualDriveOperationsPluginProxy::~VirtualDriveOperationsPluginProxy() = default;

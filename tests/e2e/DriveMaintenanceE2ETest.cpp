@@ -391,4 +391,30 @@ TEST_F(DriveMaintenanceE2E, ExposedDriveErasedThroughItsVirtualDrive)
     run(path, action("STOP"), "dcmd=0x03130200 dir=0 len=0 mbox=02000100");
 }
 
+// An exposed drive's initialization is its virtual drive's: the descriptor
+// told as the drive's own, its actions by the access level, and the start
+// sent for that virtual drive.
+TEST_F(DriveMaintenanceE2E, ExposedDriveInitializedThroughItsVirtualDrive)
+{
+    run(operation(18, "STATE-CHANGE"), "{\"action\": \"START\", \"parameters\": {\"state\": \"EPD\"}}",
+        "dcmd=0x04070200");
+    const std::string path = operation(18, "INITIALIZATION");
+    std::vector<std::vector<bool>> flags;
+    for (bool fullAccess : {true, false}) {
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        const json::Object& value = body["value"];
+        EXPECT_NE(std::string::npos, textOf(value["self"]["uri"]).find(path));
+        EXPECT_EQ("PHYSICAL-DEVICE", textOf(value["upon"]["type"]));
+        EXPECT_EQ("INITIALIZATION", textOf(value["properties"]["type"]));
+        flags.push_back(allowed(value["properties"]));
+    }
+    EXPECT_EQ(std::vector<bool>(5, false), flags[1]);
+    EXPECT_NE(flags[1], flags[0]);
+    const std::string fast = "{\"action\": \"FAST\", \"parameters\": {\"isDestructive\": true}}";
+    refusedToReader(path, fast);
+    run(path, fast, "dcmd=0x03060100");
+}
+
 } // namespace

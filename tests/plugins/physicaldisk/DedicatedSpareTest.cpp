@@ -13,6 +13,7 @@
 #include "controllerlib/records/PhysicalDrive.h"
 
 #include <map>
+#include <memory>
 
 namespace drivetest {
 namespace {
@@ -196,23 +197,42 @@ TEST_F(DedicatedSpare, ConfigurationVariantFindsArraysByReference)
                                              view(state().ctrlInfo), view(candidate)));
 }
 
-// In-process documents by path.
-struct Documents {
+// The drive groups' documents by request path; every request recorded.
+struct Documents : GroupDocuments {
     std::map<std::string, json::Object> answers;
-    std::vector<std::string> asked;
-    DocumentFetch fetch()
+    mutable std::vector<std::string> asked;
+
+    int answer(const std::string& path, json::Object& document) const
     {
-        return [this](const std::string& path, json::Object& answer) {
-            asked.push_back(path);
-            const auto found = answers.find(path);
-            if (found == answers.end()) {
-                return 404;
-            }
-            answer = found->second;
-            return 200;
-        };
+        asked.push_back(path);
+        const auto found = answers.find(path);
+        if (found == answers.end()) {
+            return 404;
+        }
+        document = found->second;
+        return 200;
     }
+    int virtualDrives(std::uint32_t group, json::Object& document) const override
+    {
+        return answer(kGroups + std::to_string(group) + "/virtualDrives", document);
+    }
+    int drives(std::uint32_t group, json::Object& document) const override
+    {
+        return answer(kGroups + std::to_string(group) + "/physicalDevices", document);
+    }
+    plugins::model::ArrayHelperAnswer arrayHelper() const override
+    {
+        auto document = std::make_shared<json::Object>();
+        const int status = answer(kArrayHelper, *document);
+        return {static_cast<http::HTTPCommand::HTTPStatus_>(status), document};
+    }
+
+    static const std::string kGroups;
+    static const std::string kArrayHelper;
 };
+
+const std::string Documents::kGroups = "/servers/0/controllers/0/driveGroups/";
+const std::string Documents::kArrayHelper = "/servers/0/controller/0/arrayhelper";
 
 json::Object listOf(const char* property, const std::vector<int>& ids)
 {
@@ -228,13 +248,6 @@ json::Object listOf(const char* property, const std::vector<int>& ids)
     return list;
 }
 
-json::Object driveGroupAnswer(const std::string& id)
-{
-    json::Object answer;
-    answer["value"]["properties"]["displayId"] = json::String(id);
-    return answer;
-}
-
 class DedicatedSpareDocuments : public DedicatedSpare {
 protected:
     void SetUp() override
@@ -246,8 +259,7 @@ protected:
     }
     bool eligible()
     {
-        return isEligibleForDedicatedSpare(context(), "0", driveGroupAnswer("1"), view(state().ctrlInfo),
-                                           view(candidate), docs.fetch());
+        return isEligibleForDedicatedSpare(context(), 1, view(state().ctrlInfo), view(candidate), docs);
     }
     Documents docs;
 };
@@ -308,24 +320,20 @@ TEST_F(DedicatedSpareDocuments, SpanSearch)
     groups.Insert(group(1, {12}));
     helper["driveGroup"] = groups;
     docs.answers["/servers/0/controller/0/arrayhelper"] = helper;
-    json::Array named;
-    named.Insert(driveGroupAnswer("1"));
-    named.Insert(driveGroupAnswer("5")); // listed nowhere: nothing
+    const std::vector<std::uint32_t> named = {1, 5}; // 5 is listed nowhere: nothing
     const std::vector<std::uint16_t> refs =
-        eligibleSpanReferences(context(), "0", named, view(state().ctrlInfo), view(candidate), docs.fetch());
+        eligibleSpanReferences(context(), named, view(state().ctrlInfo), view(candidate), docs);
     EXPECT_EQ((std::vector<std::uint16_t>{9, 10, 11, 12}), refs);
 
     // The array-helper document or the configuration cannot be read.
     docs.answers.erase("/servers/0/controller/0/arrayhelper");
     EXPECT_TRUE(
-        eligibleSpanReferences(context(), "0", named, view(state().ctrlInfo), view(candidate), docs.fetch())
-            .empty());
+        eligibleSpanReferences(context(), named, view(state().ctrlInfo), view(candidate), docs).empty());
     docs.answers["/servers/0/controller/0/arrayhelper"] = helper;
     state().failures["getConfigurationData"] = 3;
     docs.asked.clear();
     EXPECT_TRUE(
-        eligibleSpanReferences(context(), "0", named, view(state().ctrlInfo), view(candidate), docs.fetch())
-            .empty());
+        eligibleSpanReferences(context(), named, view(state().ctrlInfo), view(candidate), docs).empty());
     EXPECT_TRUE(docs.asked.empty());
     EXPECT_EQ(state().blocksHandedOut, state().blocksFreed);
 }

@@ -1,7 +1,7 @@
-// The drive operations that reach other resources in process, against
-// stand-ins on their templates: INITIALIZATION and ERASE of an exposed drive
-// through its virtual drive, and the dedicated CREATE of SPARE through the
-// drive groups it names and the array scan.
+// The drive operations that reach other resources' builders, against
+// stand-ins for those builders (NeighbourStandIns.h): INITIALIZATION and
+// ERASE of an exposed drive through its virtual drive, and SPARE through the
+// array scan and, for a dedicated CREATE, the drive groups it names.
 #include "DriveFixture.h"
 #include "DriveRecords.h"
 #include "NeighbourStandIns.h"
@@ -152,12 +152,11 @@ protected:
         group("1");
         helper({{0, {9, 10}}, {1, {12}}});
     }
-    // Drive group `id` with virtual drive 3; its drives (4 and 5, in every
-    // span) are listed by the drive plugin from the array scan.
+    // Drive group `id` with virtual drive 3; its document and its drives (4
+    // and 5, in every span) are built from the array scan.
     static void group(const std::string& id)
     {
         const std::string base = "/servers/0/controllers/0/driveGroups/" + id;
-        neighbours().answers[base] = parse(R"({"value":{"properties":{"displayId":")" + id + R"("}}})");
         neighbours().answers[base + "/virtualDrives"] =
             parse(R"({"count":1,"values":[{"properties":{"targetId":3}}]})");
     }
@@ -246,6 +245,32 @@ TEST_F(DedicatedCreate, ACountBeyondOneByteIsNeverCutToASmallOne)
     EXPECT_EQ(200, a.status);
     ASSERT_EQ(1u, commandsSent().size());
     EXPECT_EQ(0u, commandsSent()[0].find("makeDedicatedHotSpare 8 3 255 0 1 2"));
+}
+
+// The SPARE descriptor of a drive that may become a spare links the native
+// drive groups with a virtual drive that it may serve, as the array scan
+// shows them; a scan that fails is its answer, without a body.
+TEST_F(DedicatedCreate, TheSpareDescriptorLinksTheGroupsOfTheScan)
+{
+    drive().set(drovex::pdinfo::kAllowMakeSpare, 1);
+    const std::string scan = "/servers/0/controller/0/arrayhelper";
+    neighbours().answers[scan] = parse(R"({"driveGroup":[{"name":0,"logicalDriveInfo":[{"targetId":3}]},
+        {"name":1,"logicalDriveInfo":[]},{"name":2,"locality":"FOREIGN","logicalDriveInfo":[{"targetId":3}]},
+        {"name":3,"logicalDriveInfo":[{"targetId":3}]}]})");
+    const Answer a = get(kOps + "SPARE");
+    ASSERT_EQ(200, a.status);
+    std::vector<std::string> links;
+    for (const json::UnknownElement& link :
+         static_cast<const json::Array&>(a.body["value"]["parameters"]["driveGroups"])) {
+        links.push_back(text(link));
+    }
+    EXPECT_EQ((std::vector<std::string>{"/api/servers/0/controllers/0/driveGroups/0",
+                                        "/api/servers/0/controllers/0/driveGroups/3"}),
+              links);
+    neighbours().statuses[scan] = 409;
+    const Answer failed = get(kOps + "SPARE");
+    EXPECT_EQ(409, failed.status);
+    EXPECT_TRUE(Answer::names(failed.body).empty());
 }
 
 TEST_F(DedicatedCreate, GlobalAndRemove)

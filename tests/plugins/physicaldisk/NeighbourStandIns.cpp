@@ -1,9 +1,8 @@
 #include "NeighbourStandIns.h"
 
-#include "launcher/Hubrex.h"
-#include "plugins/framework/BasePlugin.h"
 #include "plugins/model/DriveGroupReads.h"
-#include "tests/support/StandInProxy.h"
+#include "plugins/model/DriveGroupVirtualDriveList.h"
+#include "plugins/model/VirtualDriveOperationAnswers.h"
 #include "utils/Conversion.h"
 
 #include <gtest/gtest.h>
@@ -21,61 +20,22 @@ Neighbours& neighbours()
 
 namespace {
 
-class NeighbourStandIn : public plugins::BasePlugin {
-public:
-    NeighbourStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
-        : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
+using Status = http::HTTPCommand::HTTPStatus_;
 
-    static const plugins::RouteTable<NeighbourStandIn>& routes()
-    {
-        using http::RestApi;
-        using P = NeighbourStandIn;
-        static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
-        static const std::string vd = controller + "/virtualdrives/{virtualdrive_id}/operations";
-        static const plugins::RouteTable<P> table = {
-            {RestApi::GET, vd + "/ERASE", plugins::Access::Session, &P::get},
-            {RestApi::GET, vd + "/INITIALIZATION", plugins::Access::Session, &P::get},
-            {RestApi::POST, vd + "/INITIALIZATION", plugins::Access::Session, &P::post},
-            {RestApi::GET, controller + "/drivegroups/{drivegroup_id}", plugins::Access::Session, &P::get},
-            {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/virtualdrives",
-             plugins::Access::Session, &P::get},
-            {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper",
-             plugins::Access::Session, &P::get},
-        };
-        return table;
+// What the test put in neighbours() for `uri`, 404 without it; the call recorded.
+Status recorded(const char* verb, const std::string& uri, const json::Object& request, json::Object& response)
+{
+    neighbours().calls.push_back({verb, uri, request});
+    const auto found = neighbours().answers.find(uri);
+    if (found == neighbours().answers.end()) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
     }
+    response = found->second;
+    const auto status = neighbours().statuses.find(uri);
+    return static_cast<Status>(status == neighbours().statuses.end() ? 200 : status->second);
+}
 
-private:
-    using Status = http::HTTPCommand::HTTPStatus_;
-
-    Status answer(const char* verb, const json::Object& request, json::Object& response)
-    {
-        const std::string uri = utils::Conversion::trimPrefixURI(getHTTPCommand()->getRequestURI());
-        neighbours().calls.push_back({verb, uri, request});
-        const auto found = neighbours().answers.find(uri);
-        if (found == neighbours().answers.end()) {
-            return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
-        }
-        response = found->second;
-        const auto status = neighbours().statuses.find(uri);
-        return static_cast<Status>(status == neighbours().statuses.end() ? 200 : status->second);
-    }
-    Status get(const plugins::RequestTarget&, const json::Object& request, json::Object& response)
-    {
-        return answer("GET", request, response);
-    }
-    Status post(const plugins::RequestTarget&, const json::Object& request, json::Object& response)
-    {
-        return answer("POST", request, response);
-    }
-};
-
-using NeighbourProxy = testsupport::StandInProxy<NeighbourStandIn>;
-
-// The array scan as the stand-in route answers it.
+// The array scan as the stand-in answers it.
 plugins::model::ArrayHelperAnswer standInScan(const std::string& serverId, const std::string& controllerText,
                                               const std::string&)
 {
@@ -91,16 +51,39 @@ plugins::model::ArrayHelperAnswer standInScan(const std::string& serverId, const
             std::make_shared<const json::Object>(found->second)};
 }
 
+// The virtual drives of a drive group as the stand-in answers them.
+Status standInGroupList(const plugins::BasePlugin&, const plugins::model::GroupListTarget& target,
+                        json::Object& response)
+{
+    return recorded("GET", utils::Conversion::trimPrefixURI(target.uri), json::Object(), response);
+}
+
+// A virtual drive's operation as the stand-in answers it, recorded by its
+// request URI without the prefix.
+Status standInDescriptor(const plugins::model::VirtualDriveOperationTarget& target,
+                         const json::Object& request, json::Object& response)
+{
+    return recorded("GET", utils::Conversion::trimPrefixURI(target.uri), request, response);
+}
+
+Status standInAction(const plugins::model::VirtualDriveOperationTarget& target, const json::Object& request,
+                     json::Object& response)
+{
+    return recorded("POST", utils::Conversion::trimPrefixURI(target.uri), request, response);
+}
+
 class NeighbourRegistration : public ::testing::Environment {
 public:
     void SetUp() override
     {
         plugins::model::setArrayHelperSource(&standInScan);
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        NeighbourProxy probe(hubrex);
-        for (const http::RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new NeighbourProxy(hubrex));
-        }
+        using plugins::model::VirtualDriveAnswer;
+        plugins::model::setVirtualDriveOperationBuilder(VirtualDriveAnswer::EraseDescriptor,
+                                                        &standInDescriptor);
+        plugins::model::setVirtualDriveOperationBuilder(VirtualDriveAnswer::InitializationDescriptor,
+                                                        &standInDescriptor);
+        plugins::model::setVirtualDriveOperationBuilder(VirtualDriveAnswer::Initialization, &standInAction);
+        plugins::model::setGroupListBuilder(&standInGroupList);
     }
 };
 

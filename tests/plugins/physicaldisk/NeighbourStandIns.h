@@ -1,11 +1,11 @@
 #pragma once
 
-// Stand-ins for the resources of other plugins that the drive operations
-// read in process: the ERASE and INITIALIZATION operations of a virtual
-// drive, one drive group, the virtual drives of a drive group and the array
-// scan. Each answers what the test put in `neighbours()` for its request
-// path (the child's request URI without the URI prefix), 404 for a path it was given nothing for,
-// and records every call.
+// Stand-ins for the builders of other plugins that the drive operations
+// call (handed over to plugins/model as those plugins hand theirs over): the
+// ERASE and INITIALIZATION operations of a virtual drive, the virtual drives
+// of a drive group and the array scan. Each answers what the test put in
+// `neighbours()` for its request path (its request URI without the URI
+// prefix), 404 for a path it was given nothing for, and records every call.
 
 #include "json/Elements.h"
 

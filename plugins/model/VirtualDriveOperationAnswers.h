@@ -1,0 +1,71 @@
+#pragma once
+
+// One operation of a virtual drive answered by a resource that serves it as
+// its own (an exposed drive's ERASE and INITIALIZATION are its virtual
+// drive's): GET or POST
+// /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/<TYPE>,
+// built by a call. The builders live with the virtual-drive operations,
+// which the drive resources may not include: that plugin hands them over
+// when its proxy is made.
+//
+//     model::setVirtualDriveOperationBuilder(model::VirtualDriveAnswer::EraseDescriptor, &eraseAnswer);
+//     ...
+//     const Status status = model::answerVirtualDriveOperation(model::VirtualDriveAnswer::EraseDescriptor,
+//                                                              target, request, response);
+
+#include "plugins/framework/RequestTarget.h"
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+namespace model {
+
+enum class VirtualDriveAnswer {
+    EraseDescriptor,          // GET .../operations/ERASE
+    InitializationDescriptor, // GET .../operations/INITIALIZATION
+    Initialization,           // POST .../operations/INITIALIZATION
+};
+
+struct VirtualDriveOperationTarget {
+    // The request being answered: its session and access level.
+    const http::HTTPCommand& command;
+    // The operation's request URI, which its "self" and its failures name.
+    std::string uri;
+    // Its path values: server, controller and virtual drive.
+    RequestTarget params;
+};
+
+// The target of `answer` for server `serverId`, controller `controllerText`
+// and virtual drive `targetId` of the request `command`: its path values
+// read as the request core reads them, its URI the request's prefix followed
+// by /servers/<server>/controllers/<controller>/virtualDrives/<targetId>/operations/<TYPE>.
+HUBREX_EXPORT VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer,
+                                                                      const http::HTTPCommand& command,
+                                                                      const std::string& serverId,
+                                                                      const std::string& controllerText,
+                                                                      int targetId);
+
+// Builds the answer into `response`, which may already hold what the caller
+// wrote, and answers its status.
+using VirtualDriveOperationBuilder = http::HTTPCommand::HTTPStatus_ (*)(
+    const VirtualDriveOperationTarget& target, const json::Object& request, json::Object& response);
+
+HUBREX_EXPORT void setVirtualDriveOperationBuilder(VirtualDriveAnswer answer,
+                                                   VirtualDriveOperationBuilder builder);
+
+// The operation's answer as its own request would give it: what the builder
+// lets escape is answered in `response` as the request core answers it
+// (support/EscapedAnswer.h, from a starting status of 400). Without a
+// builder `response` stays as it is and the answer is 400, as a request that
+// reaches no resource is left.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+answerVirtualDriveOperation(VirtualDriveAnswer answer, const VirtualDriveOperationTarget& target,
+                            const json::Object& request, json::Object& response);
+
+} // namespace model
+} // namespace plugins

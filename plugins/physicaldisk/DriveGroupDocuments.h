@@ -1,0 +1,51 @@
+#pragma once
+
+// The documents of a drive's controller's drive groups that a dedicated
+// spare is chosen by (DedicatedSpareRules.h), each answered by a call as its
+// own request answers it: a group's document (plugins/model/DriveGroupResource.h),
+// its virtual drives (plugins/model/DriveGroupVirtualDriveList.h), its drives
+// (DriveGroupDrives.h) and the array scan (plugins/model/DriveGroupReads.h).
+
+#include "plugins/framework/RequestTarget.h"
+#include "plugins/model/HealthIssue.h"
+#include "plugins/physicaldisk/DedicatedSpareRules.h"
+#include "plugins/physicaldisk/DriveOperation.h"
+
+#include "http/HTTPCommand.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+
+class BasePlugin;
+
+namespace physicaldisk {
+
+class HUBREX_EXPORT DriveGroupDocuments : public GroupDocuments {
+public:
+    // For the opened drive request `drive`, the request `command` of `plugin`.
+    DriveGroupDocuments(const BasePlugin& plugin, http::HTTPCommand& command, const DriveRequest& drive);
+
+    // Whether the document of drive group `group` answers 200.
+    bool answers(std::uint32_t group) const;
+
+    int virtualDrives(std::uint32_t group, json::Object& answer) const override;
+    int drives(std::uint32_t group, json::Object& answer) const override;
+    model::ArrayHelperAnswer arrayHelper() const override;
+
+private:
+    // The URI of list `list` of drive group `group`, as its failures name it.
+    std::string groupUri(std::uint32_t group, const char* list) const;
+
+    const BasePlugin& m_plugin;
+    http::HTTPCommand& m_command;
+    const DriveRequest& m_drive;
+    const model::OperationReader m_operations;
+    const PathId m_controller;
+};
+
+} // namespace physicaldisk
+} // namespace plugins

@@ -1,0 +1,59 @@
+#include "plugins/virtualdriveoperations/DriveOperationAnswers.h"
+
+#include "plugins/model/VirtualDriveOperationAnswers.h"
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
+
+namespace plugins {
+namespace vdops {
+
+namespace {
+
+// The frames of the GET and POST handlers these stand for.
+const FramePolicy ERASE_POLICY = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveSecureErase"};
+const FramePolicy INITIALIZATION_POLICY = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveInitOp"};
+const FramePolicy INITIALIZE_POLICY = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveInitOp"};
+
+Status inFrame(const model::VirtualDriveOperationTarget& target, const FramePolicy& policy,
+               json::Object& response, const FrameBody& body)
+{
+    return runFrameAt(target.command, target.uri, policy, target.params, response, body);
+}
+
+Status eraseAnswer(const model::VirtualDriveOperationTarget& target, const json::Object& /*request*/,
+                   json::Object& response)
+{
+    return inFrame(target, ERASE_POLICY, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
+        return eraseDescriptor(r, reply, response);
+    });
+}
+
+Status initializationAnswer(const model::VirtualDriveOperationTarget& target, const json::Object& /*request*/,
+                            json::Object& response)
+{
+    return inFrame(target, INITIALIZATION_POLICY, response,
+                   [&](const VirtualDriveRequest& r, support::Reply& reply) {
+                       return initializationDescriptor(r, reply, response);
+                   });
+}
+
+Status initializeAnswer(const model::VirtualDriveOperationTarget& target, const json::Object& request,
+                        json::Object& response)
+{
+    return inFrame(target, INITIALIZE_POLICY, response,
+                   [&](const VirtualDriveRequest& r, support::Reply& reply) {
+                       return initialization(r, reply, request);
+                   });
+}
+
+} // namespace
+
+void handOverDriveOperationAnswers()
+{
+    model::setVirtualDriveOperationBuilder(model::VirtualDriveAnswer::EraseDescriptor, &eraseAnswer);
+    model::setVirtualDriveOperationBuilder(model::VirtualDriveAnswer::InitializationDescriptor,
+                                           &initializationAnswer);
+    model::setVirtualDriveOperationBuilder(model::VirtualDriveAnswer::Initialization, &initializeAnswer);
+}
+
+} // namespace vdops
+} // namespace plugins
