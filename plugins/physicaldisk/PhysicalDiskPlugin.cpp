@@ -75,7 +75,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/physicaldevices", Access::Session,
          &PhysicalDiskPlugin::getDriveGroupPhysicalDevices},
         {RestApi::GET, operations + "/INITIALIZATION", Access::Session,
-         &PhysicalDiskPlugin::getPhysicalDiskInitOp},
+         &PhysicalDiskPlugin::getPhysicalDiskInitOp, Terms::ContentByAccess},
         {RestApi::POST, operations + "/INITIALIZATION", Access::Full,
          &PhysicalDiskPlugin::setPhysicalDiskInitOp},
     };

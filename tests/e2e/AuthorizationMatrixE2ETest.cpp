@@ -104,6 +104,11 @@ const std::map<std::string, std::string> ALIKE_IN_THE_WALK = {
      NO_DRIVE_0},
     {"GET "
      "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "INITIALIZATION",
+     "device 0 is no drive of the simulated controller: both sessions get its failure (an exposed drive's "
+     "descriptor differs by access: DriveMaintenanceE2E.ExposedDriveInitializedThroughItsVirtualDrive)"},
+    {"GET "
+     "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
      "LOCATE",
      NO_DRIVE_0},
     {"GET "
