@@ -32,6 +32,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveHealth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveListAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRecordMemo.cpp
