@@ -14,6 +14,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AvailableTargetIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationClear.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerFamilyAnswers.cpp
