@@ -66,6 +66,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveGroupList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp
