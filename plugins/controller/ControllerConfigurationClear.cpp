@@ -8,7 +8,7 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
-#include "plugins/model/LogicalDriveTargets.h"
+#include "plugins/model/ConfigurationClear.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -24,7 +24,6 @@
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -35,7 +34,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 namespace {
 
 const char* const FORCE = "force";
-const std::uint8_t FORCED = 1;
 
 } // namespace
 
@@ -99,36 +97,7 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-
-    std::vector<std::uint8_t> targets;
-    int status = model::readLogicalDriveTargets(*table, controllerId, serverId, session, targets);
-    if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri);
-    }
-    utils::formatted_log_t(utils::DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
-    if (force == 0) {
-        const model::OperatingSystemDriveCheck check(*table, controllerId, serverId, session);
-        for (const std::uint8_t targetId : targets) {
-            const auto start = std::chrono::steady_clock::now();
-            const model::OperatingSystemDriveCheck::Result result = check.logicalDrive(targetId);
-            utils::formatted_log_t(utils::DEBUG, "#### Time taken for isOSVirtualDrive:  = %1% ms") %
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                      start)
-                    .count();
-            if (result != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
-                utils::formatted_log_t(utils::ERROR,
-                                       "virtual drive %1% %2% the operating system; not cleared") %
-                    static_cast<int>(targetId) %
-                    (result == model::OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds" : "may hold");
-                return reply.operationRefused("configuration");
-            }
-        }
-    }
-    status = table->clearConfiguration(controllerId, FORCED, serverId.c_str(), session.c_str());
-    if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri);
-    }
-    return reply.success();
+    return model::clearConfiguration({*table, controllerId, serverId, session}, uri, force, reply);
 }
 
 } // namespace plugins

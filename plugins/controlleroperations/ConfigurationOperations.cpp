@@ -1,15 +1,17 @@
 // The configuration of a controller as a whole: its descriptor (GET
 // .../operations/CONFIGURATION, and with "?subtype=TORVANE" the SSD-cache
-// form) and the actions that remove it (POST CLEAR, handed to DELETE
-// .../configuration in process, and PURGE, refused while a virtual drive
+// form) and the actions that remove it (POST CLEAR, the clear of DELETE
+// .../configuration, and PURGE, refused while a virtual drive
 // holds the operating system or cannot be checked).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/model/ConfigurationClear.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/MemberReads.h"
 
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/ConfigDataView.h"
+#include "plugins/support/EscapedAnswer.h"
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -35,6 +37,7 @@ namespace {
 
 const char* const SUBTYPE_QUERY = "subtype";
 const char* const TORVANE_SELF_SUFFIX = "?subType=TORVANE";
+const char* const CLEAR_API = "DELETE /servers/{server_id}/controllers/{controller_id}/configuration";
 const std::uint8_t FORCED = 1;
 
 // "allowedElement": the controller, then one drive group per distinct
@@ -164,11 +167,16 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const std::string action = support::textAt(request, JC::ACTION);
         if (action == JC::ACTION_CLEAR) {
-            // The configuration resource runs its operating-system check and the clear.
-            return support::forwardChild(*this, http::RestApi::DELETE,
-                                         support::childPath({JC::SERVERS, r.serverId, JC::CONTROLLERS,
-                                                             r.controllerText, JC::CONFIGURATION}),
-                                         request, response);
+            // The configuration resource's clear as its DELETE answers it, with
+            // its operating-system check (no force asked), naming its path.
+            return support::answerAsRequest(response, CLEAR_API, [&] {
+                support::Reply clearReply(response);
+                const std::string uri = support::joinedText(
+                    {getHTTPCommand()->getURIPrefix(), "/", JC::SERVERS, "/", r.serverId, "/",
+                     JC::CONTROLLERS, "/", r.controllerText, "/", JC::CONFIGURATION});
+                return model::clearConfiguration({*r.table, r.controllerId, r.serverId, r.sessionId}, uri, 0,
+                                                 clearReply);
+            });
         }
         if (action != JC::ACTION_PURGE) {
             return reply.missingExpectedParameters();

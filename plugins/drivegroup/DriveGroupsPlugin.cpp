@@ -1,11 +1,11 @@
 // The drive-groups plugin: its REST table and the legacy listing.
 #include "plugins/drivegroup/DriveGroupsPlugin.h"
 
+#include "plugins/model/LegacyDriveGroupList.h"
+
 #include "utils/Logger.h"
 
 namespace plugins {
-
-using HTTP = http::HTTPCommand;
 
 DriveGroupsPlugin::DriveGroupsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
@@ -32,12 +32,11 @@ const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
     return table;
 }
 
-// The legacy listing reads nothing and answers an empty document.
 DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroups(const RequestTarget&, const json::Object&,
-                                                            json::Object&)
+                                                            json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return HTTP::HTTP_SUCCESS_OK;
+    return model::legacyDriveGroupList(response);
 }
 
 } // namespace plugins

@@ -2,6 +2,7 @@
 #include "plugins/flash/FlashUtilsPlugin.h"
 
 #include "plugins/flash/FlashUtilization.h"
+#include "plugins/model/LegacyDriveGroupList.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -29,13 +30,19 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-// The server the legacy resources name: the local one.
-
-// The documents of the child requests, read leniently: a member missing or
-// of another kind reads as an empty list, "" or 0.
+// The documents the sums read, read leniently: a member missing or of
+// another kind reads as an empty list, "" or 0.
 using support::arrayAt;
 using support::numberAt;
 using support::textAt;
+
+// A read of the sums that failed raises `failure`; the request core answers it.
+void raiseWhenFailed(HTTP::HTTPStatus_ status, const char* failure)
+{
+    if (status != HTTP::HTTP_SUCCESS_OK && failure != nullptr) {
+        throw utils::PluginException(__FILE__, __LINE__, failure, 1);
+    }
+}
 
 } // namespace
 
@@ -64,10 +71,9 @@ const RouteTable<FlashUtilsPlugin>& FlashUtilsPlugin::routes()
 json::Object FlashUtilsPlugin::child(const std::string& path, const char* failure) const
 {
     json::Object answer;
-    const HTTP::HTTPStatus_ status = support::getChild(*this, path, json::Object(), answer);
-    if (status != HTTP::HTTP_SUCCESS_OK && failure != nullptr) {
-        throw utils::PluginException(__FILE__, __LINE__, failure, 1);
-    }
+    // Sub-requests: the sums read the documents that the drive-group list's
+    // links name, whichever resources those are, as those resources answer them.
+    raiseWhenFailed(support::getChild(*this, path, json::Object(), answer), failure);
     return answer;
 }
 
@@ -79,17 +85,15 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
     support::Reply reply(response);
     // 1-2. request checks
     const std::string uri = getHTTPCommand()->getRequestURI();
-    const std::string controllerText = params.controller().text();
     const std::uint32_t controller = params.controller().value();
     if (!params.controller().inRange()) {
         return reply.schemaValidationErrorNotFound();
     }
-    // 3-4. the drive groups
+    // 3-4. the drive groups of the legacy list
     flash::Totals totals;
-    const json::Array groups =
-        arrayAt(child(support::childPath({"controller", controllerText, "driveGroups"}),
-                      "get driveGroup plugin call failed"),
-                "driveGroups");
+    json::Object list;
+    raiseWhenFailed(model::legacyDriveGroupList(list), "get driveGroup plugin call failed");
+    const json::Array groups = arrayAt(list, "driveGroups");
     totals.noGroups = groups.Empty();
     // 5-6. the distribution list
     const _COMMAND_HELPER_INFO* table = support::commandTable();

@@ -14,6 +14,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AvailableTargetIds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationClear.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerClock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
@@ -34,6 +35,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveHealth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveListAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRecordMemo.cpp
@@ -67,6 +69,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveGroupList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp

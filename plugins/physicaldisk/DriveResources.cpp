@@ -1,15 +1,12 @@
 // The drive document answered as a resource: one drive of a controller, and
 // every disk of a controller.
+#include "plugins/model/DriveListAnswer.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveResource.h"
-#include "plugins/model/ListedDisks.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/JoinedText.h"
-#include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
-#include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
@@ -83,44 +80,16 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     // 1, 2. The request URI and the session.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    const std::string uri = getHTTPCommand()->getRequestURI();
-    const std::string session = support::sessionIdText(*getHTTPCommand());
+    model::DriveListTarget target;
+    target.uri = getHTTPCommand()->getRequestURI();
+    target.session = support::sessionIdText(*getHTTPCommand());
     // 3-6. The path values, before the repository.
-    std::string serverId;
-    std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
-        !support::readControllerId(params, reply, controllerId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
+        !support::readControllerId(params, reply, target.controllerId)) {
         return reply.status();
     }
-    // 7. The command table.
-    const _COMMAND_HELPER_INFO* table = support::commandTable();
-    if (table == nullptr) {
-        return reply.repositoryNotInitialized();
-    }
-    // 8. The drive list, released on every path.
-    PhysicalDeviceList list(*table, controllerId, serverId, session);
-    if (list.status() != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
-        return support::answerCommandFailure(reply, *table, list.status(), uri);
-    }
-    // 9. The document of every disk, in list order, over the controller records read once.
-    support::ListEntries values(*getHTTPCommand(), response, "values");
-    model::DriveRecordMemo memo;
-    const model::DriveContext context{*table, controllerId, serverId, session, &memo};
-    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    for (const std::uint16_t deviceId : model::listedDiskIds(list)) {
-        values.addObject([&](json::ObjectBuilder& entry) {
-            model::buildDriveResource(support::childValueReader(*this), entry, prefix,
-                                      support::joinedText({uri, "/", std::to_string(deviceId)}), context,
-                                      deviceId);
-        });
-    }
-    values.finish();
-    // 10, 11.
-    const std::size_t count = values.size();
-    reply.success();
-    response["count"] = json::UInt64(count);
-    return reply.status();
+    // 7-11. The list.
+    return model::answerDriveList(getHTTPCommand(), support::childValueReader(*this), target, response);
 }
 
 } // namespace plugins

@@ -16,9 +16,18 @@ bool ListEntries::writesAhead(http::HTTPCommand& command, const json::Object& re
 }
 
 ListEntries::ListEntries(http::HTTPCommand& command, json::Object& response, std::string name, Added added)
-    : m_response(response), m_name(std::move(name)), m_added(added),
-      m_writing(writesAhead(command, response)), m_finished(false), m_size(0), m_written(ENTRY_DEPTH - 1),
-      m_array(&m_kept)
+    : ListEntries(writesAhead(command, response), response, std::move(name), added)
+{
+}
+
+ListEntries::ListEntries(json::Object& response, std::string name, Added added)
+    : ListEntries(false, response, std::move(name), added)
+{
+}
+
+ListEntries::ListEntries(bool writing, json::Object& response, std::string name, Added added)
+    : m_response(response), m_name(std::move(name)), m_added(added), m_writing(writing), m_finished(false),
+      m_size(0), m_written(ENTRY_DEPTH - 1), m_array(&m_kept)
 {
     if (m_added == Added::Now) {
         json::Array& member = m_response[m_name];

@@ -46,6 +46,9 @@ public:
 
     ListEntries(http::HTTPCommand& command, json::Object& response, std::string name,
                 Added added = Added::Now);
+    // The entries of a response that no request sends as its own (one built
+    // for a caller to read back): an ordinary array.
+    ListEntries(json::Object& response, std::string name, Added added = Added::Now);
     ~ListEntries();
     ListEntries(const ListEntries&) = delete;
     ListEntries& operator=(const ListEntries&) = delete;
@@ -67,6 +70,7 @@ public:
     static constexpr int ENTRY_DEPTH = 2;
 
 private:
+    ListEntries(bool writing, json::Object& response, std::string name, Added added);
     void writePending();
 
     json::Object& m_response;

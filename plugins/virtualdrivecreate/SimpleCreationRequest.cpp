@@ -218,6 +218,9 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
         const std::string controller =
             support::childPath({"servers", target.serverId, "controllers", controllerText});
         json::Object service;
+        // A sub-request: the service is the controller resource's, whose family
+        // that resource picks from the controller's generation; it is read as
+        // its GET answers it.
         const HTTP::HTTPStatus_ serviceStatus =
             support::getChild(plugin, controller + "/configurationservice", json::Object(), service);
         utils::formatted_log_t(utils::DEBUG, "Request: %1%") % serviceStatus;
@@ -267,6 +270,8 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
 
         utils::formatted_log_t(utils::DEBUG, "inside createvdforloop ");
         const http::RestApi nested(http::RestApi::POST, controller + "/virtualdrives", false);
+        // A sub-request: the built request is created as this resource's POST
+        // creates any advanced request, its access, checks and failures included.
         const HTTP::HTTPStatus_ status = plugin.executePlugin(&nested, advanced, response);
         utils::formatted_log_t(utils::DEBUG, "final httpStatus:%1%") % status;
         if (status == HTTP::HTTP_SUCCESS_CREATED) {

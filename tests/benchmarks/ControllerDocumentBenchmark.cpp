@@ -50,8 +50,8 @@ std::string hardware()
 class DocumentAccess : public plugins::bk::CommandTableAccess {
 public:
     using CommandTableAccess::CommandTableAccess;
-    http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_, const std::string&, const json::Object&,
-                                            json::Object& response) override
+    http::HTTPCommand::HTTPStatus_ physicalDeviceList(const std::string&, const std::string&,
+                                                      json::Object& response) override
     {
         response = json::Object();
         return http::HTTPCommand::HTTP_SUCCESS_OK;

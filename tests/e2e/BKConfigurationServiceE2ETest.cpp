@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,34 @@ TEST_F(BKConfigurationServiceE2E, DocumentOfAConfiguredController)
     ASSERT_EQ(3u, settings.Size());
     EXPECT_EQ(256, numberOf(settings[0]["stripeSize"]["default"]["value"]));
     EXPECT_EQ(5u, static_cast<json::Array&>(settings[0]["stripeSize"]["allowed"]).Size());
+}
+
+// The drives the service offers are the controller's drive list entries,
+// written as that list writes them, under the controller as the path names it.
+TEST_F(BKConfigurationServiceE2E, OfferedDrivesAreTheDriveListsOwnEntries)
+{
+    for (const std::string controller : {"0", "00"}) {
+        const std::string listPath = "/servers/0/controllers/" + controller + "/physicalDevices";
+        const HttpResponse list = full("GET", listPath);
+        ASSERT_EQ(200, list.status) << list.body;
+        json::Object listed = parse(list);
+        std::map<std::string, std::string> entries; // "self" "uri" -> the entry's text
+        for (json::UnknownElement& entry : static_cast<json::Array&>(listed["values"])) {
+            entries[textOf(entry["self"]["uri"])] = e2e::writtenText(static_cast<json::Object&>(entry));
+        }
+        json::Object p = properties(controller);
+        std::set<std::string> offered;
+        for (json::UnknownElement& group : static_cast<json::Array&>(p["diskGroups"])) {
+            for (json::UnknownElement& drive : static_cast<json::Array&>(group["physicalDevices"])) {
+                const std::string uri = textOf(drive["self"]["uri"]);
+                const auto entry = entries.find(uri);
+                ASSERT_NE(entries.end(), entry) << controller << ": " << uri;
+                EXPECT_EQ(entry->second, e2e::writtenText(static_cast<json::Object&>(drive))) << uri;
+                offered.insert(uri);
+            }
+        }
+        EXPECT_EQ(1u, offered.count(std::string(e2e::E2EServer::URI_PREFIX) + listPath + "/8")) << controller;
+    }
 }
 
 TEST_F(BKConfigurationServiceE2E, PublicPathAndReadOnlySessionGetTheSameDocument)

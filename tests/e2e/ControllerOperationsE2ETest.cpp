@@ -313,6 +313,21 @@ TEST_F(ControllerOperationsE2E, ClearAndPurgeEmptyTheConfiguration)
     EXPECT_EQ(2u, sentWith(CONFIG_CLEAR).size());
 }
 
+// A clear the controller refuses is answered as the configuration resource's
+// own clear answers it, naming that resource rather than the operation.
+TEST_F(ControllerOperationsE2E, AFailedClearNamesTheConfigurationResource)
+{
+    ASSERT_EQ(0, control("fail 3 0x04030000 5 count=1"));
+    const HttpResponse answer = full("POST", operation(3, "CONFIGURATION"), R"({"action": "CLEAR"})");
+    EXPECT_EQ(500, answer.status) << answer.body;
+    EXPECT_EQ(69637, code(answer));
+    const std::string details = "\n Operation Details : " + std::string(e2e::E2EServer::URI_PREFIX) +
+                                "/servers/0/controllers/3/configuration\n";
+    EXPECT_NE(std::string::npos, textOf(parse(answer)["status"][0]["description"]).find(details))
+        << answer.body;
+    EXPECT_EQ(1u, sentWith(CONFIG_CLEAR).size());
+}
+
 TEST_F(ControllerOperationsE2E, OperatingSystemVolumeRefusesClearAndPurge)
 {
     for (const char* action : {"CLEAR", "PURGE"}) {
@@ -321,6 +336,11 @@ TEST_F(ControllerOperationsE2E, OperatingSystemVolumeRefusesClearAndPurge)
         EXPECT_EQ(400, answer.status) << action << " " << answer.body;
         EXPECT_EQ(69637, code(answer)) << action;
     }
+    // The clear never takes a force from the operation's query.
+    const HttpResponse forced =
+        full("POST", operation(2, "CONFIGURATION") + "?force=1", R"({"action": "CLEAR"})");
+    EXPECT_EQ(400, forced.status) << forced.body;
+    EXPECT_EQ(69637, code(forced));
     for (const char* body : {R"({"action": "clear"})", R"({})"}) {
         const HttpResponse answer = full("POST", operation(2, "CONFIGURATION"), body);
         EXPECT_EQ(400, answer.status) << body;

@@ -35,8 +35,10 @@ public:
     // The command table's text of a repository status (slot 169).
     virtual std::string errorText(int status) = 0;
 
-    // GET `path` (the controller's physical-devices list) in process.
-    virtual http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& path,
+    // The physical-devices list of server `serverId`'s controller
+    // `controllerText` (as a path names them), as its GET answers it.
+    virtual http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& serverId,
+                                                              const std::string& controllerText,
                                                               json::Object& answer) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "plugins/family/bk/ConfigServiceCommandAccess.h"
 
+#include "plugins/model/DriveListAnswer.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -69,10 +70,12 @@ std::string ConfigServiceCommandAccess::errorText(int status)
     return m_reads.errorText(status);
 }
 
-http::HTTPCommand::HTTPStatus_ ConfigServiceCommandAccess::getPhysicalDevices(const std::string& path,
-                                                                              json::Object& answer)
+http::HTTPCommand::HTTPStatus_
+ConfigServiceCommandAccess::getPhysicalDevices(const std::string& serverId, const std::string& controllerText,
+                                               json::Object& answer)
 {
-    return support::getChild(m_plugin, path, json::Object(), answer);
+    return model::driveListAt(support::childValueReader(m_plugin), serverId, controllerText, m_sessionId,
+                              answer);
 }
 
 } // namespace bk

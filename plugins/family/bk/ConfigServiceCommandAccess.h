@@ -1,7 +1,7 @@
 #pragma once
 
 // ConfigServiceAccess over the repository's command table for one controller
-// of one request, the physical-devices list asked of the plugin manager.
+// of one request, the physical-devices list built by the list's own steps.
 
 #include "plugins/family/bk/ConfigServiceAccess.h"
 #include "plugins/family/common/CommandTableAccess.h"
@@ -30,7 +30,9 @@ public:
     int getLogicalDriveList(Bytes& record) override;
     int getLogicalDriveInfo(std::uint8_t targetId, Bytes& record) override;
     std::string errorText(int status) override;
-    http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& path, json::Object& answer) override;
+    http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& serverId,
+                                                      const std::string& controllerText,
+                                                      json::Object& answer) override;
 
 private:
     CommandTableAccess m_reads;

@@ -218,7 +218,7 @@ Status buildDocument(ConfigServiceAccess& access, const ConfigServiceRequest& re
 
     // Steps 19-20: the drives.
     json::Object list;
-    if (access.getPhysicalDevices(servicePath + "/physicalDevices", list) !=
+    if (access.getPhysicalDevices(request.serverId, request.controllerIdText, list) !=
         http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.childRequestFailed();
     }

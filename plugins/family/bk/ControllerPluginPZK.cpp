@@ -277,6 +277,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const RequestTarget& pa
     // 2-3. The flash-utilization resource.
     const std::string controllerText = params.controller().text();
     json::Object answer;
+    // A sub-request: the relay passes on the flash-utilization resource's
+    // document as that route answers it, its failures included.
     if (support::getChild(*this, support::childPath({"controller", controllerText, PJC::FLASH_UTILIZATION}),
                           request, answer) != HTTP::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, "get driveGroup plugin call failed",

@@ -14,7 +14,6 @@
 
 #include "controllerlib/records/PhysicalDrive.h"
 #include "http/HTTPCommand.h"
-#include "http/RestApi.h"
 #include "json/Object.h"
 
 #include <cstdint>
@@ -102,10 +101,13 @@ public:
     controllerHealth(const std::string& serverId, const std::string& controllerText, const std::string& uri,
                      const std::string& uriPrefix, json::Object& response) = 0;
 
-    // An in-process child request without authentication; `response` is
-    // replaced by the child's document.
-    virtual http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
-                                                    const json::Object& request, json::Object& response) = 0;
+    // The physical-devices list of server `serverId`'s controller
+    // `controllerText` (as a path names them) as its GET answers it, for a
+    // list that listedDiskIds could not read; `response` is replaced by the
+    // list's answer.
+    virtual http::HTTPCommand::HTTPStatus_ physicalDeviceList(const std::string& serverId,
+                                                              const std::string& controllerText,
+                                                              json::Object& response) = 0;
 
 private:
     Bytes m_lastDriveRecord; // the record driveRecord read last

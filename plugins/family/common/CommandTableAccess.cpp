@@ -2,6 +2,7 @@
 
 #include "plugins/model/ControllerHealth.h"
 #include "plugins/model/DeviceSummary.h"
+#include "plugins/model/DriveListAnswer.h"
 #include "plugins/model/ListedDisks.h"
 #include "plugins/model/ListedDriveGroups.h"
 #include "plugins/model/ListedEnclosures.h"
@@ -432,13 +433,12 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::s
     return model::controllerHealthAnswer(m_table, question, drives, response);
 }
 
-http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,
-                                                            const std::string& path,
-                                                            const json::Object& request,
-                                                            json::Object& response)
+http::HTTPCommand::HTTPStatus_ CommandTableAccess::physicalDeviceList(const std::string& serverId,
+                                                                      const std::string& controllerText,
+                                                                      json::Object& response)
 {
-    response = json::Object();
-    return support::forwardChild(m_plugin, verb, path, request, response);
+    return model::driveListAt(support::childValueReader(m_plugin), serverId, controllerText, m_sessionId,
+                              response);
 }
 
 } // namespace bk

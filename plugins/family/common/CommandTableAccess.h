@@ -76,8 +76,9 @@ public:
                                                     const std::string& controllerText, const std::string& uri,
                                                     const std::string& uriPrefix,
                                                     json::Object& response) override;
-    http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
-                                            const json::Object& request, json::Object& response) override;
+    http::HTTPCommand::HTTPStatus_ physicalDeviceList(const std::string& serverId,
+                                                      const std::string& controllerText,
+                                                      json::Object& response) override;
 
 private:
     // Calls an entry of the common form (index, buffer, server id, token).

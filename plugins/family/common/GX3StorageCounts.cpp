@@ -57,10 +57,8 @@ http::HTTPCommand::HTTPStatus_ listedDiskIdsOf(bk::BKControllerAccess& access, c
                                                std::vector<std::uint16_t>& deviceIds)
 {
     json::Object drives;
-    http::HTTPCommand::HTTPStatus_ status = access.runChild(
-        http::RestApi::GET,
-        "/servers/" + serverId + "/controllers/" + std::to_string(controllerId) + "/physicalDevices",
-        json::Object(), drives);
+    http::HTTPCommand::HTTPStatus_ status =
+        access.physicalDeviceList(serverId, std::to_string(controllerId), drives);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return status;
     }

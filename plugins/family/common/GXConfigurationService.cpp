@@ -1,6 +1,7 @@
 #include "plugins/family/common/GXConfigurationService.h"
 
 #include "plugins/family/common/GXRaidLevels.h"
+#include "plugins/model/DriveListAnswer.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ConfigDataView.h"
@@ -157,7 +158,7 @@ HTTP::HTTPStatus_ buildDocument(ConfigurationAccess& access, const Configuration
     // 11-12. The drives: free ones and configured ones.
     json::Object collection;
     const HTTP::HTTPStatus_ childStatus =
-        access.getPhysicalDevices(controllerUri + "/" + PHYSICAL_DEVICES, collection);
+        access.getPhysicalDevices(request.serverId, request.controllerText, collection);
     if (childStatus != HTTP::HTTP_SUCCESS_OK) {
         if (policy.logPhysicalDevicesFailure) {
             utils::formatted_log_t(utils::ERROR, "get physical devices collection api call failed");
@@ -257,10 +258,12 @@ std::string CommandTableConfigurationAccess::errorText(int status)
     return support::errorText(m_table, status);
 }
 
-HTTP::HTTPStatus_ CommandTableConfigurationAccess::getPhysicalDevices(const std::string& path,
+HTTP::HTTPStatus_ CommandTableConfigurationAccess::getPhysicalDevices(const std::string& serverId,
+                                                                      const std::string& controllerText,
                                                                       json::Object& answer)
 {
-    return support::getChild(m_plugin, path, json::Object(), answer);
+    return model::driveListAt(support::childValueReader(m_plugin), serverId, controllerText, m_session,
+                              answer);
 }
 
 } // namespace gx

@@ -46,8 +46,10 @@ public:
     // which goes back to the repository before the call returns.
     virtual int getConfigurationData(Bytes& config) = 0;
     virtual std::string errorText(int status) = 0; // slot 169
-    // GET `path` in-process; `answer` receives the child's document.
-    virtual http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& path,
+    // The physical-devices list of server `serverId`'s controller
+    // `controllerText` (as a path names them), as its GET answers it.
+    virtual http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& serverId,
+                                                              const std::string& controllerText,
                                                               json::Object& answer) = 0;
 };
 
@@ -61,7 +63,9 @@ public:
     int getConfigurationAllowedOptions(Bytes& record) override;
     int getConfigurationData(Bytes& config) override;
     std::string errorText(int status) override;
-    http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& path, json::Object& answer) override;
+    http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& serverId,
+                                                      const std::string& controllerText,
+                                                      json::Object& answer) override;
 
 private:
     const _COMMAND_HELPER_INFO& m_table;

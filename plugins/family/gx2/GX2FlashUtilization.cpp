@@ -44,6 +44,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Reques
     // 5-6. The flash-utilization resource; its failure answers 500.
     const std::string controllerText = params.controller().text();
     json::Object answer;
+    // A sub-request: the relay passes on the flash-utilization resource's
+    // document as that route answers it, its failures included.
     if (support::getChild(*this, support::childPath({JC::CONTROLLER, controllerText, PJC::FLASH_UTILIZATION}),
                           request, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, FLASH_CHILD_FAILED, support::Reply::FAILURE_CODE);

@@ -1,6 +1,7 @@
 #include "e2e/support/E2EJson.h"
 
 #include "json/Reader.h"
+#include "json/Writer.h"
 
 #include <exception>
 #include <sstream>
@@ -26,6 +27,13 @@ std::string textOf(const json::UnknownElement& element)
 double numberOf(const json::UnknownElement& element)
 {
     return static_cast<const json::Number&>(element).Value();
+}
+
+std::string writtenText(const json::Object& object)
+{
+    std::string text;
+    json::Writer::Write(object, text);
+    return text;
 }
 
 std::vector<std::string> memberNames(const json::Object& object)

@@ -18,6 +18,9 @@ json::Object parse(const HttpResponse& response);
 std::string textOf(const json::UnknownElement& element);
 double numberOf(const json::UnknownElement& element);
 
+// The object as the writer writes it: two objects compare as their texts.
+std::string writtenText(const json::Object& object);
+
 // The "code" of the answer's first "status" entry as text; "" when it has none.
 std::string statusCode(const HttpResponse& response);
 

@@ -67,7 +67,8 @@ public:
         const auto text = errorTexts.find(status);
         return text == errorTexts.end() ? "Error" : text->second;
     }
-    Status getPhysicalDevices(const std::string& path, json::Object& answer) override
+    Status getPhysicalDevices(const std::string& serverId, const std::string& controllerText,
+                              json::Object& answer) override
     {
         if (throwPlugin) {
             throw utils::PluginException(__FILE__, __LINE__, "drive list broke", 77);
@@ -76,7 +77,7 @@ public:
             throw utils::InputException(__FILE__, __LINE__, "bad drive list");
         }
         calls.push_back("physicalDevices");
-        drivesPath = path;
+        drivesPath = "/servers/" + serverId + "/controllers/" + controllerText + "/physicalDevices";
         answer = drives;
         return drivesStatus;
     }

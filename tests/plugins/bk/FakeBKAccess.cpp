@@ -194,8 +194,15 @@ std::string FakeBKAccess::errorText(int status)
     return it != errorTexts.end() ? it->second : "Error";
 }
 
-http::HTTPCommand::HTTPStatus_ FakeBKAccess::runChild(http::RestApi::RestVerb_ /*verb*/,
-                                                      const std::string& path, const json::Object& request,
+http::HTTPCommand::HTTPStatus_ FakeBKAccess::physicalDeviceList(const std::string& serverId,
+                                                                const std::string& controllerText,
+                                                                json::Object& response)
+{
+    return runChild("/servers/" + serverId + "/controllers/" + controllerText + "/physicalDevices",
+                    json::Object(), response);
+}
+
+http::HTTPCommand::HTTPStatus_ FakeBKAccess::runChild(const std::string& path, const json::Object& request,
                                                       json::Object& response)
 {
     childPaths.push_back(path);
@@ -219,8 +226,7 @@ http::HTTPCommand::HTTPStatus_ FakeBKAccess::controllerHealth(const std::string&
     request["uri"] = json::String(uri);
     request["type"] = json::String("CONTROLLER");
     request["details"] = json::Boolean(true);
-    return runChild(http::RestApi::POST,
-                    "/servers/" + serverId + "/controllers/" + controllerText + "/health", request, response);
+    return runChild("/servers/" + serverId + "/controllers/" + controllerText + "/health", request, response);
 }
 
 bool FakeBKAccess::deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,

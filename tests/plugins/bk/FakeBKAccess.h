@@ -82,12 +82,17 @@ public:
                                                     const std::string& controllerText, const std::string& uri,
                                                     const std::string& uriPrefix,
                                                     json::Object& response) override;
-    http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
-                                            const json::Object& request, json::Object& response) override;
+    // The canned list among `children` at the list's path.
+    http::HTTPCommand::HTTPStatus_ physicalDeviceList(const std::string& serverId,
+                                                      const std::string& controllerText,
+                                                      json::Object& response) override;
 
     bool called(const std::string& entry) const;
 
 private:
+    // A request for `path` answered from `children` (404 for any other path).
+    http::HTTPCommand::HTTPStatus_ runChild(const std::string& path, const json::Object& request,
+                                            json::Object& response);
     int fixed(const std::string& entry, Bytes& record);
     int allocated(const std::string& entry, Bytes& list);
 };

@@ -37,9 +37,11 @@ public:
         return configStatus;
     }
     std::string errorText(int status) override { return status == 1 ? "0x11001" : "Error"; }
-    http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& path, json::Object& answer) override
+    http::HTTPCommand::HTTPStatus_ getPhysicalDevices(const std::string& serverId,
+                                                      const std::string& controllerText,
+                                                      json::Object& answer) override
     {
-        calls.push_back(path);
+        calls.push_back("/servers/" + serverId + "/controllers/" + controllerText + "/physicalDevices");
         answer = drives;
         return drivesStatus;
     }

@@ -59,12 +59,16 @@ void buildEntry(ListEntries& entries, int i, Ending ending)
 }
 
 // What a handler does: a member before the list, three entries (the third
-// half built when the handler throws), then the count after the list.
-void fillList(http::HTTPCommand& command, json::Object& response, const Handler& handler)
+// half built when the handler throws), then the count after the list. Without
+// a command, the list of a response built to be read back.
+void fillList(http::HTTPCommand* command, json::Object& response, const Handler& handler)
 {
     const Ending ending = handler.ending;
     response["status"] = json::String("ok");
-    ListEntries entries(command, response, "values", handler.added);
+    const std::unique_ptr<ListEntries> list =
+        command != nullptr ? std::make_unique<ListEntries>(*command, response, "values", handler.added)
+                           : std::make_unique<ListEntries>(response, "values", handler.added);
+    ListEntries& entries = *list;
     for (int i = 0; i < 3; ++i) {
         if (handler.entries == Entries::Built) {
             buildEntry(entries, i, ending);
@@ -115,7 +119,7 @@ json::Object expectedAnswer(ListEntries::Added added, Ending ending)
     return response;
 }
 
-json::Object& run(http::HTTPCommand& command, json::Object& response, const Handler& handler)
+json::Object& run(http::HTTPCommand* command, json::Object& response, const Handler& handler)
 {
     try {
         fillList(command, response, handler);
@@ -137,16 +141,18 @@ TEST(ListEntriesTest, AnswersTheSameTextWrittenAheadOrKept)
 
                 std::unique_ptr<http::HTTPCommand> command(
                     http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/api"));
-                json::Object& own = run(*command, command->getResponseBody(), handler);
+                json::Object& own = run(command.get(), command->getResponseBody(), handler);
                 EXPECT_EQ(written(own), expected);
 
                 // A child request's response, and a response of the handler's own.
                 std::unique_ptr<http::HTTPCommand> child(
                     command->clone(http::RestApi(http::RestApi::GET, "/servers/1/controllers", false)));
-                json::Object& childResponse = run(*child, child->getResponseBody(), handler);
+                json::Object& childResponse = run(child.get(), child->getResponseBody(), handler);
                 EXPECT_EQ(written(childResponse), expected);
                 json::Object other;
-                EXPECT_EQ(written(run(*command, other, handler)), expected);
+                EXPECT_EQ(written(run(command.get(), other, handler)), expected);
+                json::Object withoutCommand;
+                EXPECT_EQ(written(run(nullptr, withoutCommand, handler)), expected);
             }
         }
     }
@@ -166,15 +172,21 @@ TEST(ListEntriesTest, KeepsValuesForResponsesThatAreReadBack)
     EXPECT_FALSE(ListEntries::writesAhead(*child, child->getResponseBody()));
 
     const Handler finished{ListEntries::Added::Now, Ending::Finished, Entries::Built};
-    run(*child, child->getResponseBody(), finished);
+    run(child.get(), child->getResponseBody(), finished);
     const json::Object& answer = child->getResponseBody();
     const json::Array& values = answer["values"];
     ASSERT_EQ(values.Size(), 3U);
     EXPECT_EQ(static_cast<const json::String&>(values[1]["self"]["uri"]).Value(), "/drives/1");
 
-    run(*command, command->getResponseBody(), finished);
-    const json::Object& own = command->getResponseBody();
-    EXPECT_TRUE(own["values"].Is<json::Written>());
+    // A list made without a command keeps its values even in the response
+    // the request sends.
+    run(nullptr, command->getResponseBody(), finished);
+    EXPECT_EQ(static_cast<const json::Array&>(command->getResponseBody()["values"]).Size(), 3U);
+
+    json::Object& own = command->getResponseBody();
+    own = json::Object();
+    run(command.get(), own, finished);
+    EXPECT_TRUE(static_cast<const json::Object&>(own)["values"].Is<json::Written>());
 }
 
 } // namespace
