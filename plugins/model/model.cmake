@@ -27,6 +27,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHealth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupListAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
@@ -81,6 +82,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SharedRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpareList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp

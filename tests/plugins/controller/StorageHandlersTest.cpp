@@ -236,7 +236,9 @@ TEST_F(StorageHandlersTest, SummaryCountsLockedDrivesAndCopiesTheLists)
 {
     storageState().drives = {
         {1, 0, true, false}, {2, 0, true, true}, {3, 0, false, true}, {0x40, 13, false, false}};
-    answer("/servers/0/controllers/007/drivegroups", 200, R"({"values": [{"id": "dg0"}]})");
+    // The virtual-drive list is asked of its route, whose failed answer is
+    // copied as it is; the drive-group and spares lists are built in process
+    // over the table, which holds neither.
     answer("/servers/0/controllers/007/virtualdrives", 500, R"({"values": [{"id": "vd0"}], "status": []})");
     Answer a = run(RestApi::GET, "/servers/0/controllers/007/configuration");
     ASSERT_EQ(200, a.status);
@@ -251,11 +253,18 @@ TEST_F(StorageHandlersTest, SummaryCountsLockedDrivesAndCopiesTheLists)
     EXPECT_EQ(2, number(properties, "lockedPhysicalDeviceCount"));
     EXPECT_EQ(1, number(properties, "lockedForeignPhysicalDeviceCount"));
     EXPECT_EQ(1u, static_cast<const json::Array&>(properties["virtualDrives"]).Size());
-    EXPECT_EQ(1u, static_cast<const json::Array&>(properties["driveGroups"]).Size());
-    EXPECT_NO_THROW(static_cast<void>(static_cast<const json::Null&>(properties["spares"])));
+    EXPECT_EQ(0u, static_cast<const json::Array&>(properties["driveGroups"]).Size());
+    EXPECT_EQ(0u, static_cast<const json::Array&>(properties["spares"]).Size());
     EXPECT_EQ("/api/servers/0/controllers/007",
               static_cast<const json::String&>(value["uris"]["controller"]).Value());
     EXPECT_EQ(0, storageState().pdListsHeld);
+
+    // A list answer without "values" (here: no resource answers) gives null.
+    childAnswers().clear();
+    a = run(RestApi::GET, "/servers/0/controllers/007/configuration");
+    ASSERT_EQ(200, a.status);
+    const json::Object& answered = a.body["value"]["properties"];
+    EXPECT_NO_THROW(static_cast<void>(static_cast<const json::Null&>(answered["virtualDrives"])));
 }
 
 TEST_F(StorageHandlersTest, SummaryFailures)
