@@ -589,6 +589,28 @@ TEST_F(StorageHandlersTest, ServerReport)
     json::Object report;
     json::Reader::Read(report, in);
     EXPECT_EQ((std::vector<std::string>{"system", "controllers", "alerts"}), names(report));
+    // Each entry holds a controller's document as the controllers list answers it.
+    const Answer list = run(RestApi::GET, "/servers/abc/controllers");
+    ASSERT_EQ(200, list.status);
+    const json::Array& listed = list.body["values"];
+    const json::Array& entries = report["controllers"];
+    ASSERT_EQ(2u, listed.Size());
+    ASSERT_EQ(listed.Size(), entries.Size());
+    for (std::size_t i = 0; i < listed.Size(); ++i) {
+        EXPECT_EQ(json::UnknownElement(listed[i]), entries[i]["controller"]) << i;
+    }
+
+    // A controllers list that fails ends the report with its status, as the
+    // list's own request answers it, and writes nothing.
+    for (const auto& failure : {std::make_pair(1043, 410), std::make_pair(3, 500)}) {
+        storageState().failures["getControllersList"] = failure.first;
+        a = run(RestApi::POST, "/servers/abc/server/operations/REPORT");
+        EXPECT_EQ(failure.second, a.status) << failure.first;
+        EXPECT_EQ(run(RestApi::GET, "/servers/abc/controllers").status, a.status) << failure.first;
+        EXPECT_TRUE(a.body.Empty()) << failure.first;
+    }
+    storageState().failures.clear();
+    EXPECT_EQ(1u, reports().size());
 
     childAnswers().erase("/servers/abc/alertconfiguration");
     a = run(RestApi::POST, "/servers/abc/server/operations/REPORT");
