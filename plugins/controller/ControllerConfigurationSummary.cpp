@@ -8,11 +8,12 @@
 //
 // The counts come from each drive's information (security locked, and
 // locked with a foreign key); the lists are the "values" of the drive-group,
-// virtual-drive and spares resources, copied as they answer (the drive-group
-// and spares lists built in process by their model builders).
+// virtual-drive and spares resources, copied as they answer, each list built
+// in process by its builder.
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/ControllerVirtualDriveList.h"
 #include "plugins/model/DriveGroupListAnswer.h"
 #include "plugins/model/SpareList.h"
 #include "plugins/support/ChildRequest.h"
@@ -113,10 +114,10 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
         return model::answerDriveGroupList(*getHTTPCommand(), params, {driveGroupUri, session, nullptr},
                                            operations, driveGroups);
     });
-    // A sub-request: the virtual-drive list is built with the virtual-drive
-    // documents, which the controller's resources do not reach.
     json::Object virtualDrives;
-    support::getChild(*this, controllerPath + "/" + VIRTUAL_DRIVE_LIST, json::Object(), virtualDrives);
+    model::answerControllerList(
+        *this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params, *getHTTPCommand()},
+        virtualDrives);
     const std::string sparePath = controllerPath + "/" + JsonConstants::SPARES;
     json::Object spares;
     support::answerAsRequest(spares, "GET " + sparePath, [&] {

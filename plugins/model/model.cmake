@@ -20,6 +20,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp

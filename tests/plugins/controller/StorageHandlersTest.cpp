@@ -9,6 +9,7 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/ControllerVirtualDriveList.h"
 #include "plugins/model/OperationLists.h"
 #include "plugins/support/ReportFiles.h"
 #include "support/PluginTestSetUp.h"
@@ -158,6 +159,15 @@ private:
     const char* const m_elements;
 };
 
+// The controller's virtual-drive list, which the summary has built by the
+// family's builder: answered from the same documents, under the list's path.
+HTTPCommand::HTTPStatus_ probeVirtualDriveList(const plugins::BasePlugin&,
+                                               const plugins::model::ControllerListTarget& list,
+                                               json::Object& response)
+{
+    return probeAnswer(list.uri.substr(std::string("/api").size()), response);
+}
+
 class ChildProbes : public ::testing::Environment {
 public:
     void SetUp() override
@@ -165,6 +175,7 @@ public:
         testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
         plugins::model::setDriveOperations(&ProbeLists::drives);
         plugins::model::setVirtualDriveOperations(&ProbeLists::virtualDrives);
+        plugins::model::setControllerListBuilder(&probeVirtualDriveList);
     }
 };
 
@@ -236,9 +247,9 @@ TEST_F(StorageHandlersTest, SummaryCountsLockedDrivesAndCopiesTheLists)
 {
     storageState().drives = {
         {1, 0, true, false}, {2, 0, true, true}, {3, 0, false, true}, {0x40, 13, false, false}};
-    // The virtual-drive list is asked of its route, whose failed answer is
-    // copied as it is; the drive-group and spares lists are built in process
-    // over the table, which holds neither.
+    // The virtual-drive list's failed answer is copied as it is; the
+    // drive-group and spares lists are built over the table, which holds
+    // neither.
     answer("/servers/0/controllers/007/virtualdrives", 500, R"({"values": [{"id": "vd0"}], "status": []})");
     Answer a = run(RestApi::GET, "/servers/0/controllers/007/configuration");
     ASSERT_EQ(200, a.status);
@@ -259,7 +270,7 @@ TEST_F(StorageHandlersTest, SummaryCountsLockedDrivesAndCopiesTheLists)
               static_cast<const json::String&>(value["uris"]["controller"]).Value());
     EXPECT_EQ(0, storageState().pdListsHeld);
 
-    // A list answer without "values" (here: no resource answers) gives null.
+    // A list answer without "values" (here: 404 without a body) gives null.
     childAnswers().clear();
     a = run(RestApi::GET, "/servers/0/controllers/007/configuration");
     ASSERT_EQ(200, a.status);
