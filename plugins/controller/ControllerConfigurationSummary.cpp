@@ -108,11 +108,10 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const model::OperationReader operations = support::childValueReader(*this);
     const std::string driveGroupPath = controllerPath + "/" + DRIVE_GROUP_LIST;
-    const std::string driveGroupUri = prefix + driveGroupPath;
     json::Object driveGroups;
     support::answerAsRequest(driveGroups, "GET " + driveGroupPath, [&] {
-        return model::answerDriveGroupList(*getHTTPCommand(), params, {driveGroupUri, session, nullptr},
-                                           operations, driveGroups);
+        return model::answerDriveGroupList(
+            *getHTTPCommand(), params, {prefix + driveGroupPath, session, nullptr}, operations, driveGroups);
     });
     json::Object virtualDrives;
     model::answerControllerList(

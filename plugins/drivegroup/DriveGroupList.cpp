@@ -8,6 +8,8 @@
 
 #include "utils/Logger.h"
 
+#include <utility>
+
 namespace plugins {
 
 DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarget& params,
@@ -15,9 +17,9 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
                                                                json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    const model::HandlerTarget target = model::start(*getHTTPCommand());
+    model::HandlerTarget target = model::start(*getHTTPCommand());
     return model::answerDriveGroupList(*getHTTPCommand(), params,
-                                       {target.uri, target.session, getHTTPCommand()},
+                                       {std::move(target.uri), std::move(target.session), getHTTPCommand()},
                                        support::childValueReader(*this), response);
 }
 

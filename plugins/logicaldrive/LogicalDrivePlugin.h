@@ -78,7 +78,7 @@ public:
     // The virtual drives of a controller as its list's GET answers them
     // (VirtualDriveList.cpp); the same for `plugin`'s request.
     static http::HTTPCommand::HTTPStatus_ controllerVirtualDrives(const BasePlugin& plugin,
-                                                                  const model::ControllerListTarget& list,
+                                                                  model::ControllerListTarget list,
                                                                   json::Object& response);
 
     // Virtual drive `targetId` of a list of the request of `list` (its

@@ -18,6 +18,7 @@
 #include "json/Elements.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -34,19 +35,20 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
                                                                           json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    const model::HandlerTarget start = model::start(*getHTTPCommand());
-    return controllerVirtualDrives(*this, {start.uri, start.session, params, *getHTTPCommand()}, response);
+    model::HandlerTarget start = model::start(*getHTTPCommand());
+    return controllerVirtualDrives(
+        *this, {std::move(start.uri), std::move(start.session), params, *getHTTPCommand()}, response);
 }
 
-LogicalDrivePlugin::Status
-LogicalDrivePlugin::controllerVirtualDrives(const BasePlugin& plugin, const model::ControllerListTarget& list,
-                                            json::Object& response)
+LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const BasePlugin& plugin,
+                                                                       model::ControllerListTarget list,
+                                                                       json::Object& response)
 {
     // 1.
     support::Reply reply(response);
     model::HandlerTarget target;
-    target.uri = list.uri;
-    target.session = list.session;
+    target.uri = std::move(list.uri);
+    target.session = std::move(list.session);
     response[JC::VALUE_S] = json::Array();
     // 2-3.
     const RequestTarget& params = list.params;

@@ -28,7 +28,7 @@ class BasePlugin;
 
 namespace model {
 
-// The list asked for.
+// The list asked for; a builder takes its texts over.
 struct ControllerListTarget {
     std::string uri; // the list's request URI: its entries' base, and what its failures name
     std::string session;
@@ -42,7 +42,7 @@ struct ControllerListTarget {
 // its status; the documents' own in-process requests are made from
 // `plugin`'s request.
 using ControllerListBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin,
-                                                                 const ControllerListTarget& target,
+                                                                 ControllerListTarget target,
                                                                  json::Object& response);
 
 HUBREX_EXPORT void setControllerListBuilder(ControllerListBuilder builder);

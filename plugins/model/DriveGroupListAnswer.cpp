@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -37,14 +38,14 @@ bool foreignListing(const http::HTTPCommand* command)
 } // namespace
 
 http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params,
-                                                    const DriveGroupListing& listing,
+                                                    DriveGroupListing listing,
                                                     const model::OperationReader& operations,
                                                     json::Object& response)
 {
     support::Reply reply(response);
     HandlerTarget target;
-    target.uri = listing.uri;
-    target.session = listing.session;
+    target.uri = std::move(listing.uri);
+    target.session = std::move(listing.session);
     try {
         const std::string controllerText = params.controller().text();
         target.serverId = params.serverId();

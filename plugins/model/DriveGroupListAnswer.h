@@ -22,10 +22,10 @@
 namespace plugins {
 namespace model {
 
-// The listing asked for.
+// The listing asked for; its texts are taken over by the list.
 struct DriveGroupListing {
-    const std::string& uri;     // the list's request URI: its entries' base, and what its failures name
-    const std::string& session; // the session identifier text
+    std::string uri;     // the list's request URI: its entries' base, and what its failures name
+    std::string session; // the session identifier text
     // The request whose query chooses the listing, read once the path
     // values have passed: "foreign" read (as a C conversion, on its low 8
     // bits) as 1 lists the foreign configurations' groups, and a query
@@ -38,11 +38,9 @@ struct DriveGroupListing {
 // answers: a list that is its own answer is written out entry by entry
 // (plugins/support/ListEntries.h). The health issues' operations are read
 // through `operations`.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command,
-                                                                  const RequestTarget& params,
-                                                                  const DriveGroupListing& listing,
-                                                                  const model::OperationReader& operations,
-                                                                  json::Object& response);
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params, DriveGroupListing listing,
+                     const model::OperationReader& operations, json::Object& response);
 
 } // namespace model
 } // namespace plugins

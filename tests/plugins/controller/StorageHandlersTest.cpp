@@ -162,7 +162,7 @@ private:
 // The controller's virtual-drive list, which the summary has built by the
 // family's builder: answered from the same documents, under the list's path.
 HTTPCommand::HTTPStatus_ probeVirtualDriveList(const plugins::BasePlugin&,
-                                               const plugins::model::ControllerListTarget& list,
+                                               plugins::model::ControllerListTarget list,
                                                json::Object& response)
 {
     return probeAnswer(list.uri.substr(std::string("/api").size()), response);
