@@ -76,7 +76,8 @@ public:
                                                                   const model::GroupListTarget& list,
                                                                   json::Object& response);
     // The virtual drives of a controller as its list's GET answers them
-    // (VirtualDriveList.cpp); the same for `plugin`'s request.
+    // (VirtualDriveList.cpp); the documents' in-process requests are made
+    // from `plugin`'s request.
     static http::HTTPCommand::HTTPStatus_ controllerVirtualDrives(const BasePlugin& plugin,
                                                                   model::ControllerListTarget list,
                                                                   json::Object& response);

@@ -10,8 +10,7 @@
 //     model::setControllerListBuilder(&LogicalDrivePlugin::controllerVirtualDrives);
 //     ...
 //     json::Object list;
-//     const Status status = model::answerControllerList(*this, {uri, session, params, *getHTTPCommand()},
-//     list);
+//     model::answerControllerList(*this, {uri, session, params, *getHTTPCommand()}, list);
 
 #include "plugins/framework/RequestTarget.h"
 
