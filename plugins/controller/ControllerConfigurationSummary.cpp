@@ -8,12 +8,17 @@
 //
 // The counts come from each drive's information (security locked, and
 // locked with a foreign key); the lists are the "values" of the drive-group,
-// virtual-drive and spares resources, copied as they answer.
+// virtual-drive and spares resources, copied as they answer, each list built
+// in process by its builder.
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/ControllerVirtualDriveList.h"
+#include "plugins/model/DriveGroupListAnswer.h"
+#include "plugins/model/SpareList.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/RequestContext.h"
@@ -95,28 +100,32 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     properties[JsonConstants::LOCKED_FOREIGN_PHYSICAL_DEVICE_COUNT] = json::Number(lockedForeign);
     reply.success();
 
+    // Each list is answered as its own GET would answer it, failures and
+    // what its builder lets escape included: the summary copies whatever the
+    // answer holds under "values".
+    const std::string controllerPath =
+        support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText});
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
+    const model::OperationReader operations = support::childValueReader(*this);
+    const std::string driveGroupPath = controllerPath + "/" + DRIVE_GROUP_LIST;
     json::Object driveGroups;
+    support::answerAsRequest(driveGroups, "GET " + driveGroupPath, [&] {
+        return model::answerDriveGroupList(
+            *getHTTPCommand(), params, {prefix + driveGroupPath, session, nullptr}, operations, driveGroups);
+    });
     json::Object virtualDrives;
+    model::answerControllerList(
+        *this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params, *getHTTPCommand()},
+        virtualDrives);
+    const std::string sparePath = controllerPath + "/" + JsonConstants::SPARES;
     json::Object spares;
-    const json::Object none;
-    support::getChild(*this,
-                      support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
-                                          controllerText, DRIVE_GROUP_LIST}),
-                      none, driveGroups);
-    support::getChild(*this,
-                      support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
-                                          controllerText, VIRTUAL_DRIVE_LIST}),
-                      none, virtualDrives);
-    support::getChild(*this,
-                      support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
-                                          controllerText, JsonConstants::SPARES}),
-                      none, spares);
+    support::answerAsRequest(spares, "GET " + sparePath, [&] {
+        return model::answerSpareList(operations, params, prefix + sparePath, session, spares);
+    });
     properties[JsonConstants::VIRTUAL_DRIVES] = valuesOf(virtualDrives);
     properties[JsonConstants::DRIVE_GROUPS] = valuesOf(driveGroups);
     properties[JsonConstants::SPARES] = valuesOf(spares);
-    summary[JsonConstants::URIS][JsonConstants::CONTROLLER] = json::String(
-        utils::Preferences::get_instance()->get_uri_prefix() +
-        support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText}));
+    summary[JsonConstants::URIS][JsonConstants::CONTROLLER] = json::String(prefix + controllerPath);
     response[JsonConstants::VALUE] = summary;
     return reply.status();
 }

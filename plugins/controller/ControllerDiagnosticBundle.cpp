@@ -37,6 +37,8 @@ const char* const BUNDLE_EXTENSION = "json";
 const char* const UNNAMED_CONTROLLER = "controller";
 const char* const TYPE_DIAGNOSTIC = "DIAGNOSTIC";
 
+// A sub-request: the bundle holds each resource's answer as its own route
+// gives it, whatever its status, and follows the links the lists name.
 json::Object childDocument(const BasePlugin& plugin, const std::string& path)
 {
     json::Object answer;

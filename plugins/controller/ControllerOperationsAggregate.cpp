@@ -79,6 +79,8 @@ public:
     {
         const Clock::time_point start = Clock::now();
         if (child.wanted) {
+            // A sub-request: each descriptor is its owner's resource, some in
+            // libraries that may not be loaded; only a 200 answer counts.
             json::Object answer;
             if (support::getChild(m_plugin, child.path, json::Object(), answer) ==
                 http::HTTPCommand::HTTP_SUCCESS_OK) {

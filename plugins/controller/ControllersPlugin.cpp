@@ -52,12 +52,17 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    return controllerList(params, getHTTPCommand()->getRequestURI(), response);
+}
+
+Status ControllersPlugin::controllerList(const RequestTarget& params, const std::string& uri,
+                                         json::Object& response) const
+{
     support::Reply reply(response);
     std::string serverId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
@@ -89,7 +94,7 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         target.controllerId = indexes.list[i];
         json::Object document;
-        if (controllerDocument(target, document) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        if (controllerDocument(target, uri, document) != http::HTTPCommand::HTTP_SUCCESS_OK) {
             continue;
         }
         auto value = document.Find(JsonConstants::VALUE);
@@ -105,13 +110,13 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     return reply.success();
 }
 
-Status ControllersPlugin::controllerDocument(const model::DocumentTarget& target,
+Status ControllersPlugin::controllerDocument(const model::DocumentTarget& target, const std::string& uri,
                                              json::Object& document) const
 {
     support::Reply reply(document);
     std::string generation;
-    if (!ControllerPlugin::lookUpGeneration(target.controllerId, target.serverId, target.session,
-                                            getHTTPCommand()->getRequestURI(), reply, generation)) {
+    if (!ControllerPlugin::lookUpGeneration(target.controllerId, target.serverId, target.session, uri, reply,
+                                            generation)) {
         return reply.status();
     }
     return model::buildDocument(ControllerPlugin::documentFamily(generation), *this, target, document);

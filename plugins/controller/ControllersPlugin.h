@@ -44,11 +44,17 @@ private:
     http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const RequestTarget& params,
                                                                const json::Object& request,
                                                                json::Object& response);
+    // The list GET /servers/{server_id}/controllers answers for `params`,
+    // built for the list whose request URI is `uri` (the URI its failures
+    // name); the report reads it the same way.
+    http::HTTPCommand::HTTPStatus_ controllerList(const RequestTarget& params, const std::string& uri,
+                                                  json::Object& response) const;
     // The document GET /servers/{server_id}/controllers/{controller_id}
     // answers for `target`: the generation lookup of the generic controller
-    // plugin, then the document of the generation's family.
+    // plugin, then the document of the generation's family; a failed lookup
+    // names `uri`.
     http::HTTPCommand::HTTPStatus_ controllerDocument(const model::DocumentTarget& target,
-                                                      json::Object& document) const;
+                                                      const std::string& uri, json::Object& document) const;
     // The server report and its operation descriptor (ServerReport.cpp).
     http::HTTPCommand::HTTPStatus_ getServerDiagReport(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response);

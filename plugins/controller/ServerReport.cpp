@@ -1,8 +1,10 @@
 // The server report (POST /servers/{server_id}/server/operations/REPORT):
 // the server's document, every controller's document with its physical
 // drives, virtual drives, drive groups, enclosures and energy pack, and the
-// alert configuration, gathered by in-process child requests into one report
-// file whose link the answer gives in "Location" ("/report/ServerReport-<random>.log"):
+// alert configuration, gathered into one report file whose link the answer
+// gives in "Location" ("/report/ServerReport-<random>.log"). The controllers
+// list is built in process; every other part is an in-process child request
+// of the resource that answers it:
 //
 //   {"system": {...}, "controllers": [{"controller", "physicalDisks", "logicalDrives",
 //    "driveGroups", "enclosures", "energypack"}, ...], "alerts": {...}}
@@ -15,6 +17,7 @@
 #include "plugins/model/ServerOperations.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/ReportFiles.h"
@@ -89,11 +92,18 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     }
     const json::Object none;
     const std::string server = support::childPath({JC::SERVERS, serverId});
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
+    // A sub-request: the report holds the server's document as its own
+    // route answers it, whatever its status.
     json::Object system;
     support::getChild(*this, server, none, system);
 
+    // The controllers list is this plugin's own: built in process as its GET
+    // answers it.
+    const std::string listPath = server + "/" + JC::CONTROLLERS;
     json::Object list;
-    Status status = support::getChild(*this, server + "/" + JC::CONTROLLERS, none, list);
+    Status status = support::answerAsRequest(list, "GET " + listPath,
+                                             [&] { return controllerList(params, prefix + listPath, list); });
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.childFailure(status);
     }
@@ -119,6 +129,8 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
             if (link.empty()) {
                 continue;
             }
+            // A sub-request: the resource is the one the controller document
+            // links to, held as its route answers it; its status decides.
             json::Object document;
             status = support::getChild(*this, utils::Conversion::trimPrefixURI(link), none, document);
             if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
@@ -132,6 +144,8 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
         controllers.Insert(entry);
     }
     const std::string alertPath = server + "/" + JC::MONITOR_CONFIG;
+    // A sub-request: the alert configuration is the event monitor's, held as
+    // its route answers it; its status decides.
     json::Object alerts;
     status = support::getChild(*this, alertPath, none, alerts);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
@@ -154,8 +168,7 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     document[JC::SELF][JC::TYPE] = json::String(TYPE_SERVER_REPORT);
     document[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
     // The link names the server of the request.
-    document[JC::URIS][JC::SYSTEM_DETAIL] =
-        json::String(utils::Preferences::get_instance()->get_uri_prefix() + server + "/");
+    document[JC::URIS][JC::SYSTEM_DETAIL] = json::String(prefix + server + "/");
     return reply.status();
 }
 

@@ -7,6 +7,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/logicaldrive/VirtualDriveDocument.h"
+#include "plugins/model/ControllerVirtualDriveList.h"
 #include "plugins/model/DriveGroupVirtualDriveList.h"
 #include "plugins/model/HandlerSteps.h"
 
@@ -74,6 +75,12 @@ public:
     // made from `plugin`'s request.
     static http::HTTPCommand::HTTPStatus_ driveGroupVirtualDrives(const BasePlugin& plugin,
                                                                   const model::GroupListTarget& list,
+                                                                  json::Object& response);
+    // The virtual drives of a controller as its list's GET answers them
+    // (VirtualDriveList.cpp); the documents' in-process requests are made
+    // from `plugin`'s request.
+    static http::HTTPCommand::HTTPStatus_ controllerVirtualDrives(const BasePlugin& plugin,
+                                                                  model::ControllerListTarget list,
                                                                   json::Object& response);
 
     // Virtual drive `targetId` of a list of the request of `list` (its

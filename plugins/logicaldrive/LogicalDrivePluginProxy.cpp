@@ -1,5 +1,6 @@
 #include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
 
+#include "plugins/model/ControllerVirtualDriveList.h"
 #include "plugins/model/DriveGroupVirtualDriveList.h"
 
 namespace plugins {
@@ -7,6 +8,7 @@ namespace plugins {
 LogicalDrivePluginProxy::LogicalDrivePluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
     model::setGroupListBuilder(&LogicalDrivePlugin::driveGroupVirtualDrives);
+    model::setControllerListBuilder(&LogicalDrivePlugin::controllerVirtualDrives);
 }
 
 LogicalDrivePluginProxy::~LogicalDrivePluginProxy() = default;

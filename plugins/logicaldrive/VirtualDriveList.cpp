@@ -18,6 +18,7 @@
 #include "json/Elements.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -33,12 +34,24 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
-    // 1.
     LOG_FUNCTION_ENTRY();
+    model::HandlerTarget start = model::start(*getHTTPCommand());
+    return controllerVirtualDrives(
+        *this, {std::move(start.uri), std::move(start.session), params, *getHTTPCommand()}, response);
+}
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const BasePlugin& plugin,
+                                                                       model::ControllerListTarget list,
+                                                                       json::Object& response)
+{
+    // 1.
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
+    model::HandlerTarget target;
+    target.uri = std::move(list.uri);
+    target.session = std::move(list.session);
     response[JC::VALUE_S] = json::Array();
     // 2-3.
+    const RequestTarget& params = list.params;
     const std::string controllerText = params.controller().text();
     std::uint16_t controllerId = 0;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
@@ -77,8 +90,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
                                      groups};
 
     // 8.
-    support::ListEntries values(*getHTTPCommand(), response, JC::VALUE_S);
-    const vdrive::HealthRequest health = healthRequest(*this);
+    support::ListEntries values(list.command, response, JC::VALUE_S);
+    const vdrive::HealthRequest health = healthRequest(plugin);
     for (const std::uint8_t targetId : targets) {
         const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
         std::array<std::uint8_t, drovex::ldinfo::kSize> ldInfo{};

@@ -23,16 +23,18 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerSasAddresses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerVirtualDriveList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CreationElementKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CreationElementKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHealth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupListAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveListAnswer.cpp
@@ -51,10 +53,10 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReference.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthFindings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthIssue.cpp
@@ -65,12 +67,12 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HealthUri.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostFacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InProcessTarget.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListedDisks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListEntry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveGroupList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListEntry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedDisks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaintenancePredicates.cpp
@@ -90,6 +92,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SharedRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpareList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationAnswers.cpp

@@ -1,14 +1,13 @@
 #include "plugins/physicaldisk/SparesPlugin.h"
 
 #include "plugins/model/SpareDocument.h"
+#include "plugins/model/SpareList.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
 #include "utils/Logger.h"
 #include "json/Elements.h"
-
-#include <memory>
 
 namespace plugins {
 
@@ -39,28 +38,8 @@ SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, co
                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    support::Reply reply(response);
-    std::unique_ptr<model::ControllerSpares> spares;
-    const model::OperationReader operations = support::childValueReader(*this);
-    if (model::openSpares(operations, params, getHTTPCommand()->getRequestURI(),
-                          support::sessionIdText(*getHTTPCommand()), nullptr, spares, reply) == nullptr) {
-        return reply.status();
-    }
-    // 1. Every spare record with a drive, in configuration order, over the
-    // records read once for the list.
-    const support::ConfigDataView view = spares->configuration();
-    json::Array values;
-    for (std::size_t i = 0; i < view.spareCount(); ++i) {
-        const support::SpareRecordView spare = view.spare(i);
-        if (model::isShownSpare(spare)) {
-            values.Insert(spares->document(spare));
-        }
-    }
-    // 2.
-    reply.success();
-    response["count"] = json::UInt64(values.Size());
-    response["values"] = values;
-    return reply.status();
+    return model::answerSpareList(support::childValueReader(*this), params, getHTTPCommand()->getRequestURI(),
+                                  support::sessionIdText(*getHTTPCommand()), response);
 }
 
 SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, const json::Object& /*request*/,

@@ -485,6 +485,62 @@ TEST_F(DriveGroupE2E, SpareOfAnUnreadableDrive)
     EXPECT_EQ(one["value"], dedicated["values"][0]);
 }
 
+// The controller's configuration summary holds the "values" of the
+// drive-group, virtual-drive and spares lists exactly as the lists answer
+// them: its own query chooses no listing, and a list that fails leaves what
+// its failed answer holds (null without "values") in a summary that still
+// answers 200.
+TEST_F(DriveGroupE2E, ConfigurationSummaryHoldsTheListsAsTheyAnswer)
+{
+    // Any element as text (the writer writes objects).
+    const auto written = [](const json::UnknownElement& element) {
+        json::Object holder;
+        holder["v"] = element;
+        std::ostringstream out;
+        json::Writer::Write(holder, out);
+        return out.str();
+    };
+    const auto valuesOf = [&](const std::string& path) {
+        const json::Object list = parse(full("GET", path));
+        const auto values = list.Find("values");
+        return values == list.end() ? written(json::Null()) : written(values->element);
+    };
+    const struct {
+        const char* summary;
+        const char* list;
+    } parts[] = {{"driveGroups", "/drivegroups"}, {"virtualDrives", "/virtualdrives"}, {"spares", "/spares"}};
+    const auto expectListsOf = [&](int c, const std::string& query) {
+        const json::Object summary = document(controllerPath(c) + "/configuration" + query);
+        const json::Object& properties = summary["value"]["properties"];
+        for (const auto& part : parts) {
+            EXPECT_EQ(valuesOf(controllerPath(c) + part.list), written(properties[part.summary]))
+                << c << query << " " << part.summary;
+        }
+    };
+    for (int c : {0, 1, 2, 3}) {
+        expectListsOf(c, "");
+        expectListsOf(c, "?foreign=1");
+    }
+    // The foreign groups are not the summary's.
+    json::Object summary = document(controllerPath(0) + "/configuration?foreign=1");
+    Names groups;
+    for (const json::UnknownElement& group : arrayOf(summary["value"]["properties"]["driveGroups"])) {
+        groups.push_back(textOf(group["properties"]["displayId"]));
+    }
+    EXPECT_EQ((Names{"0", "2", "3"}), groups);
+
+    // The repository drops its cached controller record once the override's
+    // event is in; the drive-group list then fails on its read.
+    ASSERT_EQ(0, control("fail 0 ctrlInfo 3"));
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5D0 width=2 value=4096"));
+    ASSERT_EQ(0, control("sync 60000"));
+    EXPECT_EQ(500, full("GET", controllerPath(0) + "/drivegroups").status);
+    expectListsOf(0, "");
+    control("clearfaults");
+    control("overrides 0 clear");
+    control("sync 60000");
+}
+
 TEST_F(DriveGroupE2E, FailedControllerReads)
 {
     ASSERT_EQ(0, control("fail 0 ctrlInfo 3"));

@@ -9,6 +9,7 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/ControllerVirtualDriveList.h"
 #include "plugins/model/OperationLists.h"
 #include "plugins/support/ReportFiles.h"
 #include "support/PluginTestSetUp.h"
@@ -158,6 +159,15 @@ private:
     const char* const m_elements;
 };
 
+// The controller's virtual-drive list, which the summary has built by the
+// family's builder: answered from the same documents, under the list's path.
+HTTPCommand::HTTPStatus_ probeVirtualDriveList(const plugins::BasePlugin&,
+                                               plugins::model::ControllerListTarget list,
+                                               json::Object& response)
+{
+    return probeAnswer(list.uri.substr(std::string("/api").size()), response);
+}
+
 class ChildProbes : public ::testing::Environment {
 public:
     void SetUp() override
@@ -165,6 +175,7 @@ public:
         testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
         plugins::model::setDriveOperations(&ProbeLists::drives);
         plugins::model::setVirtualDriveOperations(&ProbeLists::virtualDrives);
+        plugins::model::setControllerListBuilder(&probeVirtualDriveList);
     }
 };
 
@@ -236,7 +247,9 @@ TEST_F(StorageHandlersTest, SummaryCountsLockedDrivesAndCopiesTheLists)
 {
     storageState().drives = {
         {1, 0, true, false}, {2, 0, true, true}, {3, 0, false, true}, {0x40, 13, false, false}};
-    answer("/servers/0/controllers/007/drivegroups", 200, R"({"values": [{"id": "dg0"}]})");
+    // The virtual-drive list's failed answer is copied as it is; the
+    // drive-group and spares lists are built over the table, which holds
+    // neither.
     answer("/servers/0/controllers/007/virtualdrives", 500, R"({"values": [{"id": "vd0"}], "status": []})");
     Answer a = run(RestApi::GET, "/servers/0/controllers/007/configuration");
     ASSERT_EQ(200, a.status);
@@ -251,11 +264,18 @@ TEST_F(StorageHandlersTest, SummaryCountsLockedDrivesAndCopiesTheLists)
     EXPECT_EQ(2, number(properties, "lockedPhysicalDeviceCount"));
     EXPECT_EQ(1, number(properties, "lockedForeignPhysicalDeviceCount"));
     EXPECT_EQ(1u, static_cast<const json::Array&>(properties["virtualDrives"]).Size());
-    EXPECT_EQ(1u, static_cast<const json::Array&>(properties["driveGroups"]).Size());
-    EXPECT_NO_THROW(static_cast<void>(static_cast<const json::Null&>(properties["spares"])));
+    EXPECT_EQ(0u, static_cast<const json::Array&>(properties["driveGroups"]).Size());
+    EXPECT_EQ(0u, static_cast<const json::Array&>(properties["spares"]).Size());
     EXPECT_EQ("/api/servers/0/controllers/007",
               static_cast<const json::String&>(value["uris"]["controller"]).Value());
     EXPECT_EQ(0, storageState().pdListsHeld);
+
+    // A list answer without "values" (here: 404 without a body) gives null.
+    childAnswers().clear();
+    a = run(RestApi::GET, "/servers/0/controllers/007/configuration");
+    ASSERT_EQ(200, a.status);
+    const json::Object& answered = a.body["value"]["properties"];
+    EXPECT_NO_THROW(static_cast<void>(static_cast<const json::Null&>(answered["virtualDrives"])));
 }
 
 TEST_F(StorageHandlersTest, SummaryFailures)
@@ -580,6 +600,28 @@ TEST_F(StorageHandlersTest, ServerReport)
     json::Object report;
     json::Reader::Read(report, in);
     EXPECT_EQ((std::vector<std::string>{"system", "controllers", "alerts"}), names(report));
+    // Each entry holds a controller's document as the controllers list answers it.
+    const Answer list = run(RestApi::GET, "/servers/abc/controllers");
+    ASSERT_EQ(200, list.status);
+    const json::Array& listed = list.body["values"];
+    const json::Array& entries = report["controllers"];
+    ASSERT_EQ(2u, listed.Size());
+    ASSERT_EQ(listed.Size(), entries.Size());
+    for (std::size_t i = 0; i < listed.Size(); ++i) {
+        EXPECT_EQ(json::UnknownElement(listed[i]), entries[i]["controller"]) << i;
+    }
+
+    // A controllers list that fails ends the report with its status, as the
+    // list's own request answers it, and writes nothing.
+    for (const auto& failure : {std::make_pair(1043, 410), std::make_pair(3, 500)}) {
+        storageState().failures["getControllersList"] = failure.first;
+        a = run(RestApi::POST, "/servers/abc/server/operations/REPORT");
+        EXPECT_EQ(failure.second, a.status) << failure.first;
+        EXPECT_EQ(run(RestApi::GET, "/servers/abc/controllers").status, a.status) << failure.first;
+        EXPECT_TRUE(a.body.Empty()) << failure.first;
+    }
+    storageState().failures.clear();
+    EXPECT_EQ(1u, reports().size());
 
     childAnswers().erase("/servers/abc/alertconfiguration");
     a = run(RestApi::POST, "/servers/abc/server/operations/REPORT");

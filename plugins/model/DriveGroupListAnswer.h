@@ -1,0 +1,46 @@
+#pragma once
+
+// The drive groups of a controller as GET
+// /servers/{server_id}/controllers/{controller_id}/drivegroups answers them:
+//
+//   {"status": [...], "values": [<drive group>, ...], "count": n}
+//
+// the groups of the array scan that the listing shows (ListedDriveGroups.h),
+// each named on the list's URI, with its health, links and properties. The
+// foreign listing (?foreign=1) reads a fresh scan and shows the foreign groups.
+
+#include "plugins/framework/RequestTarget.h"
+#include "plugins/model/HealthIssue.h"
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+namespace model {
+
+// The listing asked for; its texts are taken over by the list.
+struct DriveGroupListing {
+    std::string uri;     // the list's request URI: its entries' base, and what its failures name
+    std::string session; // the session identifier text
+    // The request whose query chooses the listing, read once the path
+    // values have passed: "foreign" read (as a C conversion, on its low 8
+    // bits) as 1 lists the foreign configurations' groups, and a query
+    // without "foreign" is a fault of the request that escapes. None: the
+    // controller's own groups.
+    const http::HTTPCommand* query;
+};
+
+// The list for `params` into `response`. `command` is the request that
+// answers: a list that is its own answer is written out entry by entry
+// (plugins/support/ListEntries.h). The health issues' operations are read
+// through `operations`.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params, DriveGroupListing listing,
+                     const model::OperationReader& operations, json::Object& response);
+
+} // namespace model
+} // namespace plugins
