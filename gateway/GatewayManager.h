@@ -30,6 +30,9 @@ public:
     // Keeps the host that runs the requests that stay here (the gateway
     // plugin's start-up hands its own over).
     void start(const plugins::PluginHost& host);
+    // The host given at start-up, which also judges the sessions of the
+    // requests that go elsewhere.
+    const plugins::PluginHost& host() const { return *m_host; }
 
     http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command) override;
     std::string getVersion() const { return "1.00.00"; }

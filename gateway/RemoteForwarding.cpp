@@ -111,7 +111,7 @@ bool RemoteForwarding::localAccess()
         m_command.setResponseStatus(reply.passedOnWithoutBody(verdict));
         return false;
     }
-    if (m_route.needsFullAccess && !plugins::support::requireFullAccess(m_command, reply)) {
+    if (m_route.needsFullAccess && !plugins::support::requireFullAccess(m_manager.host(), m_command, reply)) {
         m_command.setResponseStatus(reply.status());
         return false;
     }
@@ -169,8 +169,9 @@ void RemoteForwarding::forwardLogin()
         // The user logged in to this address with a typed password: the
         // stored login may follow.
         StoredLogin stored;
-        if (plugins::support::hasFullAccess(m_command) && readStoredLogin(m_owner, m_server.id, stored) &&
-            stored.address != m_server.address && bindStoredLogin(m_owner, m_server.id, m_server.address)) {
+        if (plugins::support::hasFullAccess(m_manager.host(), m_command) &&
+            readStoredLogin(m_owner, m_server.id, stored) && stored.address != m_server.address &&
+            bindStoredLogin(m_owner, m_server.id, m_server.address)) {
             utils::formatted_log_t(utils::INFO, "The stored login for %1% now goes to %2%") % m_server.id %
                 m_server.address;
         }

@@ -4,6 +4,7 @@
 #include "http/LogMask.h"
 #include "launcher/FirmwareUploadStep.h"
 #include "launcher/FrontRequestCheck.h"
+#include "launcher/Hubrex.h"
 #include "launcher/KeptConnections.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -135,7 +136,7 @@ void FCGIWebServerJob::execute()
         if (m_ownCommand == nullptr || !front::refuseRequest(*m_ownCommand)) {
             if (m_ownCommand != nullptr) {
                 // A firmware upload reaches its handler as the fields naming the stored file.
-                FirmwareUploadStep::apply(*m_ownCommand);
+                FirmwareUploadStep::apply(*Hubrex::get_instance(), *m_ownCommand);
             }
             m_handler->process(m_command);
         }

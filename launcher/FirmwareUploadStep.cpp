@@ -87,13 +87,14 @@ private:
 };
 
 // The text body the upload handler gets.
-std::string handlerBody(const http::FCGIHTTPCommand& command, const BodyFile& bodyFile)
+std::string handlerBody(const plugins::PluginHost& host, const http::FCGIHTTPCommand& command,
+                        const BodyFile& bodyFile)
 {
     if (!bodyFile.usable()) {
         return std::string();
     }
     // A session without full access is refused before the body is looked at.
-    if (!plugins::support::hasFullAccess(command)) {
+    if (!plugins::support::hasFullAccess(host, command)) {
         return std::string();
     }
     std::string body;
@@ -129,7 +130,7 @@ std::string handlerBody(const http::FCGIHTTPCommand& command, const BodyFile& bo
 const char* const FirmwareUploadStep::BODY_FILE_PARAMETER = "ORVIK_UPLOAD_BODY_FILE";
 const std::size_t FirmwareUploadStep::MAX_BODY_SIZE = std::size_t{20} * 1024 * 1024;
 
-void FirmwareUploadStep::apply(http::FCGIHTTPCommand& command)
+void FirmwareUploadStep::apply(const plugins::PluginHost& host, http::FCGIHTTPCommand& command)
 {
     try {
         const http::RestApi* api = command.getRestApi();
@@ -141,12 +142,12 @@ void FirmwareUploadStep::apply(http::FCGIHTTPCommand& command)
         // Only an upload with a live session (which nginx checked before it
         // wrote the body) names a body file; a file another request names
         // is neither read nor removed.
-        if (!plugins::support::hasSession(command)) {
+        if (!plugins::support::hasSession(host, command)) {
             command.replaceRequestBodyText(std::string());
             return;
         }
         const BodyFile bodyFile(command.getRequestHeader(BODY_FILE_PARAMETER));
-        command.replaceRequestBodyText(handlerBody(command, bodyFile));
+        command.replaceRequestBodyText(handlerBody(host, command, bodyFile));
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "upload step failed: %1%") % error.what();
         command.replaceRequestBodyText(std::string());

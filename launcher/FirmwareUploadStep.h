@@ -29,6 +29,10 @@
 
 #include <string>
 
+namespace plugins {
+class PluginHost;
+}
+
 namespace launcher {
 
 class HUBREX_EXPORT FirmwareUploadStep {
@@ -38,9 +42,10 @@ public:
     // The largest body the step reads (nginx refuses larger ones itself).
     static const std::size_t MAX_BODY_SIZE;
 
-    // Runs the step on a request before it is dispatched; a request that
-    // is no upload keeps its body. Never throws.
-    static void apply(http::FCGIHTTPCommand& command);
+    // Runs the step on a request before it is dispatched, the session
+    // judged by `host`; a request that is no upload keeps its body. Never
+    // throws.
+    static void apply(const plugins::PluginHost& host, http::FCGIHTTPCommand& command);
 
     // The upload body folder of the install home.
     static std::string bodyFolder();

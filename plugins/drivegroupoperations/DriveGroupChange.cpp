@@ -19,10 +19,11 @@ constexpr unsigned kDriveGroupNumberBits = 8;
 
 } // namespace
 
-bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarget& params,
-                             const Capability& capable, support::Reply& reply, model::OperationTarget& t)
+bool prepareDriveGroupChange(const PluginHost& host, const http::HTTPCommand& command,
+                             const RequestTarget& params, const Capability& capable, support::Reply& reply,
+                             model::OperationTarget& t)
 {
-    t = model::readTarget(command, params);
+    t = model::readTarget(host, command, params);
     if (t.serverId.empty()) {
         reply.schemaValidationError();
         return false;

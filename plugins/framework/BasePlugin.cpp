@@ -109,7 +109,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
     RequestTarget params(*values);
     support::Reply reply(response);
     const RouteFacts& facts = m_proxy->routeFacts(index);
-    if (!admitsRoute(facts, *m_command, params, reply)) {
+    if (!admitsRoute(host(), facts, *m_command, params, reply)) {
         return reply.status();
     }
     // A controller this server does not have is out of range from here on:

@@ -68,7 +68,8 @@ protected:
 // The host of this process, made on first use (launcher/HubrexHost.cpp): for
 // what has no proxy at hand, the registration that hands each proxy its host
 // (PluginRegistration.h), the registries that libraries fill while they load
-// and the request helpers of plugins/support that take no plugin.
+// and the command table of plugins/support, which readers holding no
+// plugin ask.
 HUBREX_EXPORT PluginHost& pluginHost();
 // A registration that runs once, when the host is first used, in the order
 // added: libHubrex's built-in plugins hand theirs over while the library

@@ -23,7 +23,7 @@ bool fromInside(const http::HTTPCommand& command, support::Reply& reply)
     return false;
 }
 
-bool hasAccess(Access access, const http::HTTPCommand& command, support::Reply& reply)
+bool hasAccess(const PluginHost& host, Access access, const http::HTTPCommand& command, support::Reply& reply)
 {
     switch (access) {
     case Access::None:
@@ -31,18 +31,18 @@ bool hasAccess(Access access, const http::HTTPCommand& command, support::Reply& 
         // The plugin manager authenticated the session before the dispatch.
         return true;
     case Access::Read:
-        if (support::hasSession(command)) {
+        if (support::hasSession(host, command)) {
             return true;
         }
         reply.insufficientPermission();
         return false;
     case Access::Full:
-        return support::requireFullAccess(command, reply);
+        return support::requireFullAccess(host, command, reply);
     case Access::InProcess:
     case Access::InProcessWithoutSession:
         return fromInside(command, reply);
     case Access::InProcessFullOrMonitor:
-        return fromInside(command, reply) && support::requireFullAccessOrMonitor(command, reply);
+        return fromInside(command, reply) && support::requireFullAccessOrMonitor(host, command, reply);
     }
     return false;
 }
@@ -67,13 +67,13 @@ bool carriesSessionCookie(Terms terms, const http::HTTPCommand& command, support
 
 } // namespace
 
-bool admitsRoute(const RouteFacts& facts, const http::HTTPCommand& command, const RequestTarget& params,
-                 support::Reply& reply)
+bool admitsRoute(const PluginHost& host, const RouteFacts& facts, const http::HTTPCommand& command,
+                 const RequestTarget& params, support::Reply& reply)
 {
     if (facts.before != nullptr && !facts.before(params, reply)) {
         return false;
     }
-    return hasAccess(facts.access, command, reply) && carriesSessionCookie(facts.terms, command, reply);
+    return hasAccess(host, facts.access, command, reply) && carriesSessionCookie(facts.terms, command, reply);
 }
 
 bool admitsFromOutside(const RouteFacts& facts, const RequestTarget& params, support::Reply& reply)

@@ -13,14 +13,17 @@
 
 namespace plugins {
 
+class PluginHost;
+
 namespace support {
 class Reply;
 }
 
-// The row's prior check, then its access; false once one of them answered
-// on `reply`.
-HUBREX_EXPORT bool admitsRoute(const RouteFacts& facts, const http::HTTPCommand& command,
-                               const RequestTarget& params, support::Reply& reply);
+// The row's prior check, then its access as `host` judges the session;
+// false once one of them answered on `reply`.
+HUBREX_EXPORT bool admitsRoute(const PluginHost& host, const RouteFacts& facts,
+                               const http::HTTPCommand& command, const RequestTarget& params,
+                               support::Reply& reply);
 
 // A request from outside that reaches a row of `facts`, as the row's check
 // sees it before the session's level: the row's prior check, then the

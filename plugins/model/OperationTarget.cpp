@@ -23,7 +23,8 @@ namespace model {
 
 using JC = constants::JsonConstants;
 
-OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget& params)
+OperationTarget readTarget(const PluginHost& host, const http::HTTPCommand& command,
+                           const RequestTarget& params)
 {
     OperationTarget target;
     target.serverId = params.serverId();
@@ -40,7 +41,7 @@ OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget
     }
     target.session = support::sessionIdText(command);
     target.requestUri = command.getRequestURI();
-    target.fullAccess = support::hasFullAccess(command);
+    target.fullAccess = support::hasFullAccess(host, command);
     return target;
 }
 

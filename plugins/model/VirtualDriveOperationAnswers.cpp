@@ -44,14 +44,14 @@ const char* apiName(VirtualDriveAnswer answer)
 
 } // namespace
 
-VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer,
+VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer, const PluginHost& host,
                                                         const http::HTTPCommand& command,
                                                         const std::string& serverId,
                                                         const std::string& controllerText, int targetId)
 {
     const std::string driveText = std::to_string(targetId);
     const char* const type = answer == VirtualDriveAnswer::EraseDescriptor ? "ERASE" : "INITIALIZATION";
-    return {command,
+    return {host, command,
             command.getURIPrefix() + "/servers/" + serverId + "/controllers/" + controllerText +
                 "/virtualDrives/" + driveText + "/operations/" + type,
             inProcessTarget({{RequestTarget::SERVER_ID, serverId},

@@ -23,6 +23,9 @@
 #include <string>
 
 namespace plugins {
+
+class PluginHost;
+
 namespace model {
 
 enum class VirtualDriveAnswer {
@@ -32,6 +35,8 @@ enum class VirtualDriveAnswer {
 };
 
 struct VirtualDriveOperationTarget {
+    // The host that judges the session of the request being answered.
+    const PluginHost& host;
     // The request being answered: its session and access level.
     const http::HTTPCommand& command;
     // The operation's request URI, which its "self" and its failures name.
@@ -41,14 +46,12 @@ struct VirtualDriveOperationTarget {
 };
 
 // The target of `answer` for server `serverId`, controller `controllerText`
-// and virtual drive `targetId` of the request `command`: its path values
+// and virtual drive `targetId` of the request `command` that `host` judges: its path values
 // read as the request core reads them, its URI the request's prefix followed
 // by /servers/<server>/controllers/<controller>/virtualDrives/<targetId>/operations/<TYPE>.
-HUBREX_EXPORT VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer,
-                                                                      const http::HTTPCommand& command,
-                                                                      const std::string& serverId,
-                                                                      const std::string& controllerText,
-                                                                      int targetId);
+HUBREX_EXPORT VirtualDriveOperationTarget virtualDriveOperationTarget(
+    VirtualDriveAnswer answer, const PluginHost& host, const http::HTTPCommand& command,
+    const std::string& serverId, const std::string& controllerText, int targetId);
 
 // Builds the answer into `response`, which may already hold what the caller
 // wrote, and answers its status.

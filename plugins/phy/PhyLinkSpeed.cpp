@@ -50,7 +50,7 @@ json::Object PhyConnectorsPlugin::linkSpeedDescriptor(const Target& target, cons
 {
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     const bool allowed = controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) &&
-                         support::hasFullAccess(*getHTTPCommand());
+                         support::hasFullAccess(host(), *getHTTPCommand());
     json::Object value = speedDescriptor(target, JsonConstants::PHYS, JsonConstants::TYPE_PHY,
                                          JsonConstants::TYPE_LINK_SPEED, allowed);
     json::Array speeds;

@@ -54,7 +54,7 @@ private:
                                                 {RequestTarget::PHYSICAL_DEVICE_ID, deviceText}});
         support::Reply reply(response);
         DriveRequest drive;
-        if (!openDriveRequest(m_command, params, Opening::Get, reply, drive)) {
+        if (!openDriveRequest(m_plugin.host(), m_command, params, Opening::Get, reply, drive)) {
             return reply.status();
         }
         drive.uri = m_prefix +

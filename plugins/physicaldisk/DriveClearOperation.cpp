@@ -73,7 +73,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskClearOperation(con
         // sequence number.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+        if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive,
+                             pd)) {
             return reply.status();
         }
         // 5, 6. The action; "parameters" of a START must be an object and

@@ -111,7 +111,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(
         // 1-3. The opening, the repository before the template values; 4. the source.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+        if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive,
+                             pd)) {
             return reply.status();
         }
         // 5. The action.

@@ -56,7 +56,7 @@ support::Reply::Status answerDescriptorRequest(const BasePlugin& plugin, const h
     support::Reply reply(response);
     return guardAll(reply, handler, [&]() {
         DriveRequest drive;
-        if (!openDriveRequest(command, params, Opening::Get, reply, drive)) {
+        if (!openDriveRequest(plugin.host(), command, params, Opening::Get, reply, drive)) {
             return reply.status();
         }
         return body(plugin, drive, request, reply, response);

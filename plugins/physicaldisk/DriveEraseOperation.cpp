@@ -158,7 +158,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskEraseOperation(con
         DriveRequest drive;
         Bytes ctrl;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive) ||
+        if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply,
+                              drive) ||
             !readController(drive, reply, ctrl) || !readDrive(drive, reply, pd)) {
             return reply.status();
         }

@@ -101,7 +101,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskInitOp(const Reque
         DriveRequest drive;
         Bytes ctrl;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Post, reply, drive) ||
+        if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::Post, reply, drive) ||
             !readController(drive, reply, ctrl) || !readDrive(drive, reply, pd)) {
             return reply.status();
         }

@@ -111,7 +111,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskLocateOperation(co
         // drive record proves that the controller knows the drive.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+        if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive,
+                             pd)) {
             return reply.status();
         }
         // 7.

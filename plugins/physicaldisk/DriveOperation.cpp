@@ -80,12 +80,13 @@ model::DriveContext DriveRequest::context() const
                                reads != nullptr ? &reads->records() : nullptr};
 }
 
-bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& params, Opening order,
-                      support::Reply& reply, DriveRequest& drive)
+bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command, const RequestTarget& params,
+                      Opening order, support::Reply& reply, DriveRequest& drive)
 {
     drive.command = &command;
+    drive.host = &host;
     // A: the access level; the rows of the POSTs grant full access only.
-    drive.fullAccess = order == Opening::Get ? support::hasFullAccess(command) : true;
+    drive.fullAccess = order == Opening::Get ? support::hasFullAccess(host, command) : true;
     drive.uri = command.getRequestURI();
     drive.session = support::sessionIdText(command);
     if (order == Opening::PostRepositoryFirst) {
@@ -98,10 +99,10 @@ bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& par
            readIdentifiers(params, reply, drive);
 }
 
-bool openDriveRecord(const http::HTTPCommand& command, const RequestTarget& params, Opening order,
-                     support::Reply& reply, DriveRequest& drive, Bytes& pdInfo)
+bool openDriveRecord(const PluginHost& host, const http::HTTPCommand& command, const RequestTarget& params,
+                     Opening order, support::Reply& reply, DriveRequest& drive, Bytes& pdInfo)
 {
-    return openDriveRequest(command, params, order, reply, drive) && readDrive(drive, reply, pdInfo);
+    return openDriveRequest(host, command, params, order, reply, drive) && readDrive(drive, reply, pdInfo);
 }
 
 bool commandSucceeded(const DriveRequest& drive, support::Reply& reply, int status)

@@ -6,7 +6,7 @@
 // answer, and the common parts of an operation descriptor.
 //
 //     DriveRequest drive;
-//     if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive)) {
+//     if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::Get, reply, drive)) {
 //         return reply.status();
 //     }
 //     Bytes pd;
@@ -42,9 +42,10 @@ class OperationReads;
 
 // One drive request after its opening.
 struct DriveRequest {
-    // The request being answered (its URI prefix, session and access level),
-    // once the opening has run.
+    // The request being answered (its URI prefix, session and access level)
+    // and the host that judges its session, once the opening has run.
     const http::HTTPCommand* command = nullptr;
+    const PluginHost* host = nullptr;
     const _COMMAND_HELPER_INFO* table = nullptr;
     std::string uri;
     std::string session;
@@ -69,14 +70,17 @@ struct DriveRequest {
 // check, and a POST that looks for the repository before the template values.
 enum class Opening { Get, Post, PostRepositoryFirst };
 
-// Runs the opening; false after answering its failure (403 5062, 400 or
-// 404 69633, 500 5057). A drive id above 65535 answers 404 69633.
-HUBREX_EXPORT bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& params,
-                                    Opening order, support::Reply& reply, DriveRequest& drive);
+// Runs the opening, the session's access as `host` judges it; false after
+// answering its failure (403 5062, 400 or 404 69633, 500 5057). A drive id
+// above 65535 answers 404 69633.
+HUBREX_EXPORT bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command,
+                                    const RequestTarget& params, Opening order, support::Reply& reply,
+                                    DriveRequest& drive);
 
 // The opening, then the drive's record; false after answering a failure.
-HUBREX_EXPORT bool openDriveRecord(const http::HTTPCommand& command, const RequestTarget& params,
-                                   Opening order, support::Reply& reply, DriveRequest& drive, Bytes& pdInfo);
+HUBREX_EXPORT bool openDriveRecord(const PluginHost& host, const http::HTTPCommand& command,
+                                   const RequestTarget& params, Opening order, support::Reply& reply,
+                                   DriveRequest& drive, Bytes& pdInfo);
 
 // False after answering the command-failure answer for a non-zero status.
 HUBREX_EXPORT bool commandSucceeded(const DriveRequest& drive, support::Reply& reply, int status);

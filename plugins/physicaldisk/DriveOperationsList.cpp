@@ -22,7 +22,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskOperations(const R
     support::Reply reply(response);
     // 1. The opening; the list reads no record itself.
     DriveRequest drive;
-    if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive)) {
+    if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::Get, reply, drive)) {
         return reply.status();
     }
     // 2. The operations path, without query; 3. the descriptors over

@@ -147,7 +147,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(c
         // 1. The opening; 2. the sequence number.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRecord(*getHTTPCommand(), params, Opening::Post, reply, drive, pd)) {
+        if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::Post, reply, drive, pd)) {
             return reply.status();
         }
         // 3. The action's command; the controller decides whether it may run.

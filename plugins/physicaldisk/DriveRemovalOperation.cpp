@@ -117,7 +117,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRemovalOperation(c
         // 2-6. The opening, the repository before the template values.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+        if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive,
+                             pd)) {
             return reply.status();
         }
         // 7-9. The controller decides whether the drive may be prepared.

@@ -205,7 +205,7 @@ PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const RequestTarget& par
         DriveRequest drive;
         Bytes options;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Post, reply, drive) ||
+        if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::Post, reply, drive) ||
             !readAllowedOptions(drive, reply, options) || !readDrive(drive, reply, pd)) {
             return reply.status();
         }

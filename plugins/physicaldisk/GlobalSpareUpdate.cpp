@@ -26,7 +26,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const RequestTarge
     values.emplace(RequestTarget::SERVER_ID, utils::LOCAL_SERVER_ID);
     DriveRequest drive;
     Bytes pd;
-    if (!openDriveRecord(*getHTTPCommand(), values, Opening::PostRepositoryFirst, reply, drive, pd)) {
+    if (!openDriveRecord(host(), *getHTTPCommand(), values, Opening::PostRepositoryFirst, reply, drive, pd)) {
         return reply.status();
     }
     // 8-11.

@@ -16,34 +16,32 @@ std::string sessionIdText(const http::HTTPCommand& command)
 
 namespace {
 
-utils::System::AccessLevel_ accessLevelOf(const http::HTTPCommand& command)
+utils::System::AccessLevel_ accessLevelOf(const PluginHost& host, const http::HTTPCommand& command)
 {
     const http::SessionCookie* cookie = command.getSessionCookie();
     // Without a cookie the nil identifier asks: only an installation that
     // bypasses authentication grants it full access.
     const http::SessionID session =
         cookie == nullptr ? http::SessionID(std::string()) : cookie->getSessionId();
-    // Asked with the command alone, also by the operation frames' free
-    // functions that hold no plugin: the process's host judges the session.
-    return pluginHost().accessLevel(session);
+    return host.accessLevel(session);
 }
 
 } // namespace
 
-bool hasSession(const http::HTTPCommand& command)
+bool hasSession(const PluginHost& host, const http::HTTPCommand& command)
 {
-    return accessLevelOf(command) != utils::System::UnKnown;
+    return accessLevelOf(host, command) != utils::System::UnKnown;
 }
 
-bool hasFullAccess(const http::HTTPCommand& command)
+bool hasFullAccess(const PluginHost& host, const http::HTTPCommand& command)
 {
-    return accessLevelOf(command) == utils::System::FULLACCESS;
+    return accessLevelOf(host, command) == utils::System::FULLACCESS;
 }
 
-bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
+bool requireFullAccess(const PluginHost& host, const http::HTTPCommand& command, Reply& reply)
 {
     LOG_FUNCTION_ENTRY();
-    const utils::System::AccessLevel_ level = accessLevelOf(command);
+    const utils::System::AccessLevel_ level = accessLevelOf(host, command);
     if (level != utils::System::FULLACCESS) {
         utils::formatted_log_t(utils::ERROR, "access level %1% may not change the controller") % level;
         reply.insufficientPermission();
@@ -52,14 +50,13 @@ bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
     return true;
 }
 
-bool requireFullAccessOrMonitor(const http::HTTPCommand& command, Reply& reply)
+bool requireFullAccessOrMonitor(const PluginHost& host, const http::HTTPCommand& command, Reply& reply)
 {
     const http::SessionCookie* cookie = command.getSessionCookie();
-    // The same host as accessLevelOf's.
-    if (cookie != nullptr && pluginHost().isMonitorSession(cookie->getSessionId())) {
+    if (cookie != nullptr && host.isMonitorSession(cookie->getSessionId())) {
         return true;
     }
-    return requireFullAccess(command, reply);
+    return requireFullAccess(host, command, reply);
 }
 
 } // namespace support

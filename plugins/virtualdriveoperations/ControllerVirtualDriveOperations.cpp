@@ -30,8 +30,9 @@ void logEscaped(const char* what)
 
 class VirtualDriveOperationLists : public model::VirtualDriveOperations {
 public:
-    VirtualDriveOperationLists(const http::HTTPCommand& command, model::ControllerTarget target)
-        : m_command(command), m_target(std::move(target))
+    VirtualDriveOperationLists(const PluginHost& host, const http::HTTPCommand& command,
+                               model::ControllerTarget target)
+        : m_host(host), m_command(command), m_target(std::move(target))
     {
     }
 
@@ -74,7 +75,7 @@ private:
             support::childPath({"servers", m_target.serverId, "controllers", m_target.controllerText,
                                 "virtualdrives", driveText, "operations"}) +
             tail;
-        return runFrameAt(m_command, uri, policy, params, response,
+        return runFrameAt(m_host, m_command, uri, policy, params, response,
                           [&](const VirtualDriveRequest& r, support::Reply& reply) {
                               VirtualDriveRequest kept = r;
                               kept.reads = &m_reads;
@@ -97,6 +98,7 @@ private:
         return support::Reply(response).internalFailure();
     }
 
+    const PluginHost& m_host;
     const http::HTTPCommand& m_command;
     const model::ControllerTarget m_target;
     KeptReads m_reads;
@@ -105,10 +107,10 @@ private:
 } // namespace
 
 std::unique_ptr<model::VirtualDriveOperations>
-controllerVirtualDriveOperations(const BasePlugin& /*plugin*/, const http::HTTPCommand& command,
+controllerVirtualDriveOperations(const BasePlugin& plugin, const http::HTTPCommand& command,
                                  const model::ControllerTarget& target)
 {
-    return std::make_unique<VirtualDriveOperationLists>(command, target);
+    return std::make_unique<VirtualDriveOperationLists>(plugin.host(), command, target);
 }
 
 } // namespace vdops

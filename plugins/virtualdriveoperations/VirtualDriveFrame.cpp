@@ -32,8 +32,9 @@ Status badElementId(const FramePolicy& policy, support::Reply& reply)
     return reply.schemaValidationErrorNotFound();
 }
 
-Status checkedBody(const HTTP& command, const std::string& uri, const FramePolicy& policy,
-                   const RequestTarget& params, support::Reply& reply, const FrameBody& body)
+Status checkedBody(const PluginHost& host, const HTTP& command, const std::string& uri,
+                   const FramePolicy& policy, const RequestTarget& params, support::Reply& reply,
+                   const FrameBody& body)
 {
     VirtualDriveRequest request;
     request.target.uri = uri;
@@ -50,7 +51,7 @@ Status checkedBody(const HTTP& command, const std::string& uri, const FramePolic
     }
     request.controllerId = params.controller().value();
     request.targetId = static_cast<std::uint8_t>(drive.value());
-    request.fullAccess = support::hasFullAccess(command);
+    request.fullAccess = support::hasFullAccess(host, command);
     request.target.table = support::commandTable();
     if (request.target.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -65,18 +66,19 @@ Status VirtualDriveRequest::commandFailure(support::Reply& reply, int status) co
     return model::commandFailure(reply, target, status);
 }
 
-Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
-                json::Object& response, const FrameBody& body)
+Status runFrame(const PluginHost& host, const HTTP& command, const FramePolicy& policy,
+                const RequestTarget& params, json::Object& response, const FrameBody& body)
 {
-    return runFrameAt(command, command.getRequestURI(), policy, params, response, body);
+    return runFrameAt(host, command, command.getRequestURI(), policy, params, response, body);
 }
 
-Status runFrameAt(const HTTP& command, const std::string& uri, const FramePolicy& policy,
-                  const RequestTarget& params, json::Object& response, const FrameBody& body)
+Status runFrameAt(const PluginHost& host, const HTTP& command, const std::string& uri,
+                  const FramePolicy& policy, const RequestTarget& params, json::Object& response,
+                  const FrameBody& body)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);
     support::Reply reply(response);
-    return checkedBody(command, uri, policy, params, reply, body);
+    return checkedBody(host, command, uri, policy, params, reply, body);
 }
 
 } // namespace vdops

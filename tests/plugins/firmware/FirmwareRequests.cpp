@@ -165,7 +165,7 @@ Answer FirmwareRequestTest::exchange(const testhttp::CgiParameters& parameters, 
 {
     testhttp::CommandExchange ex(m_endpoint, parameters, body, PREFIX);
     if (step) {
-        launcher::FirmwareUploadStep::apply(*ex.command);
+        launcher::FirmwareUploadStep::apply(*launcher::Hubrex::get_instance(), *ex.command);
     }
     launcher::Hubrex::get_instance()->execute(ex.command.get());
     Answer answer{ex.command->getResponseStatus(), ex.command->getResponseBody()};

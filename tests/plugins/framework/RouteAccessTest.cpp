@@ -9,6 +9,7 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/model/ControllerFamilyAnswers.h"
 #include "plugins/support/Reply.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,6 +388,63 @@ TEST_F(RouteAccess, BuiltInRowsRefuseARequestWithoutTheirSessionCookie)
         const Answer answer = send(c.verb, c.path, Caller::NoSession, Origin::InProcess);
         EXPECT_EQ(c.status, answer.status) << c.path;
         EXPECT_EQ(c.body, answer.body) << c.path;
+    }
+}
+
+// A host that judges every session alike, whatever the session manager holds:
+// a plugin made by a proxy of this host is admitted as it says.
+class JudgingHost : public plugins::PluginHost {
+public:
+    JudgingHost(utils::System::AccessLevel_ level, bool monitor) : m_level(level), m_monitor(monitor) {}
+
+    HTTPCommand::HTTPStatus_ execute(HTTPCommand*) const override { return HTTPCommand::HTTP_SUCCESS_OK; }
+    void* getLibPtr(std::uint32_t) const override { return nullptr; }
+    std::string getVersion() const override { return "1.00.00"; }
+    bool serves(const RestApi&) const override { return false; }
+    const RestApiMap& getApiList() const override { return m_apis; }
+    void registerPluginProxys(const RestApi&, plugins::BasePluginProxy*) override {}
+    void addBeforeUnloadStep(const std::function<void()>&) override {}
+    utils::System::AccessLevel_ accessLevel(const http::SessionID&) const override { return m_level; }
+    bool isMonitorSession(const http::SessionID&) const override { return m_monitor; }
+    std::string getSpecialSessionID() const override { return std::string(); }
+    HTTPCommand* getDummyHTTPCommand() const override { return nullptr; }
+
+private:
+    utils::System::AccessLevel_ m_level;
+    bool m_monitor;
+    RestApiMap m_apis;
+};
+
+// The access of a row is judged by the host of the plugin's proxy, not by
+// the process's: each case's caller gets the opposite from the process's host.
+TEST_F(RouteAccess, TheHostOfThePluginsProxyJudgesTheSession)
+{
+    struct HostCase {
+        const char* path;
+        Caller caller;
+        utils::System::AccessLevel_ level;
+        bool monitor;
+        int status;
+        const char* body;
+    };
+    const HostCase cases[] = {
+        {"/gate/full", Caller::ReadOnly, utils::System::FULLACCESS, false, 200, RAN},
+        {"/gate/full", Caller::FullAccess, utils::System::READACCESS, false, 403, DENIED},
+        {"/gate/read", Caller::FullAccess, utils::System::UnKnown, false, 403, DENIED},
+        {"/gate/inprocess-full", Caller::ReadOnly, utils::System::READACCESS, true, 200, RAN},
+        {"/gate/inprocess-full", Caller::Monitor, utils::System::UnKnown, false, 403, DENIED},
+    };
+    for (const HostCase& c : cases) {
+        const JudgingHost judge(c.level, c.monitor);
+        const GateProbeProxy proxy(&judge);
+        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(cookieOf(c.caller), "/api"));
+        std::unique_ptr<HTTPCommand> command(
+            parent->clone(RestApi(RestApi::POST, c.path, true), json::Object()));
+        std::unique_ptr<plugins::BasePlugin> plugin(proxy.createPlugin(command.get()));
+        plugin->doPOST();
+        EXPECT_EQ(c.status, command->getResponseStatus()) << c.path << ", " << callerName(c.caller);
+        EXPECT_EQ(c.body, testsupport::compactJson(command->getResponseBody()))
+            << c.path << ", " << callerName(c.caller);
     }
 }
 
