@@ -19,6 +19,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerClock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerFamilyAnswers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerGeneration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
