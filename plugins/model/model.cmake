@@ -53,6 +53,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FlashUtilizationAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
