@@ -15,6 +15,7 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/ControllerGeneration.h"
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/model/OperationLists.h"
 #include "plugins/support/ChildRequest.h"
@@ -322,8 +323,8 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     }
     std::string generation;
     int status = 0;
-    if (!getControllerTypeStr(controllerId, generation, serverId, session, status)) {
-        if (status == REPOSITORY_MISSING) {
+    if (!model::readGeneration(controllerId, serverId, session, generation, status)) {
+        if (status == model::GENERATION_REPOSITORY_MISSING) {
             return reply.resourceReservationError();
         }
         return reply.commandFailureBadRequest(status, generation, withoutQuery(uri));

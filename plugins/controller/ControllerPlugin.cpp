@@ -19,8 +19,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 namespace {
 
 const char* const BK_GENERATION = "BK";
-const char* const ZQ_FAMILY = "ZQ";
-const char* const GX3_FAMILY = "GX3";
 const char* const GX_TYPE = "GX";
 const char* const DIAG = "diag";
 
@@ -60,16 +58,6 @@ const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
     return table;
 }
 
-std::string ControllerPlugin::documentFamily(const std::string& generation)
-{
-    return generation == BK_GENERATION ? BK_GENERATION : ZQ_FAMILY;
-}
-
-std::string ControllerPlugin::flashFamily(const std::string& generation)
-{
-    return generation == BK_GENERATION ? BK_GENERATION : GX3_FAMILY;
-}
-
 bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& reply,
                                   support::Reply::Answer whenNoServer, Target& target) const
 {
@@ -83,24 +71,9 @@ bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& r
 
 bool ControllerPlugin::lookUpGeneration(support::Reply& reply, Target& target) const
 {
-    return lookUpGeneration(target.controllerId, target.serverId, support::sessionIdText(*getHTTPCommand()),
-                            getHTTPCommand()->getRequestURI(), reply, target.generation);
-}
-
-bool ControllerPlugin::lookUpGeneration(std::uint16_t controllerId, const std::string& serverId,
-                                        const std::string& sessionId, const std::string& requestUri,
-                                        support::Reply& reply, std::string& generation)
-{
-    int status = 0;
-    if (getControllerTypeStr(controllerId, generation, serverId, sessionId, status)) {
-        return true;
-    }
-    if (status == REPOSITORY_MISSING) {
-        reply.resourceReservationError();
-    } else {
-        reply.commandFailureBadRequest(status, generation, requestUri);
-    }
-    return false;
+    return model::lookUpGeneration(target.controllerId, target.serverId,
+                                   support::sessionIdText(*getHTTPCommand()),
+                                   getHTTPCommand()->getRequestURI(), reply, target.generation);
 }
 
 Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const json::Object& /*request*/,
@@ -113,7 +86,7 @@ Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const js
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
-    const std::string family = documentFamily(target.generation);
+    const std::string family = model::documentFamily(target.generation);
     model::DocumentTarget document = documentTarget(target, family);
     document.valueTextDepth = support::ListEntries::writesAhead(*getHTTPCommand(), response) ? 1 : 0;
     return model::answerDocument(family, *this, document, response);
@@ -165,7 +138,7 @@ Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, cons
         response[JsonConstants::CTRL_TYPE] = json::String(GX_TYPE);
         response[JsonConstants::SUB_TYPE] = json::String(target.generation);
     }
-    const std::string family = documentFamily(target.generation);
+    const std::string family = model::documentFamily(target.generation);
     return answerFamily(model::FamilyAnswer::Diagnostic, family, params, target,
                         {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
                          JsonConstants::CONTROLLER, "/", target.controllerText, "/", DIAG},
@@ -179,16 +152,11 @@ Status ControllerPlugin::getConfigurationService(const RequestTarget& params, co
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:configurationService");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, &support::Reply::schemaValidationError, target) ||
-        !lookUpGeneration(reply, target)) {
+    if (!readTarget(params, reply, &support::Reply::schemaValidationError, target)) {
         return reply.status();
     }
-    const std::string family = documentFamily(target.generation);
-    return answerFamily(model::FamilyAnswer::ConfigurationService, family, params, target,
-                        {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
-                         JsonConstants::CONTROLLER, "/", target.controllerText, "/",
-                         JsonConstants::CONFIGURATION_SERVICE},
-                        request, response);
+    return model::answerConfigurationService(*this, *getHTTPCommand(), target.serverId, params.controller(),
+                                             getHTTPCommand()->getRequestURI(), request, response);
 }
 
 Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const json::Object& request,
@@ -202,7 +170,7 @@ Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const js
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
-    const std::string family = flashFamily(target.generation);
+    const std::string family = model::flashFamily(target.generation);
     return answerFamily(model::FamilyAnswer::FirmwareFlash, family, params, target,
                         {"/", JsonConstants::SERVERS, "/", target.serverId, "/", family, "/",
                          JsonConstants::CONTROLLERS, "/", target.controllerText, "/",

@@ -12,12 +12,13 @@
 //   any other (GX2, GX3, ZQ, YGV, empty) -> /servers/{sid}/ZQ/...  (ZQ family),
 //                                           firmware flash /servers/{sid}/GX3/...
 //
-// A controller that supports no virtual drives (maxLDs 0) is "ZQ" whatever
-// its generation name.
+// The generation and the family it picks are the model's
+// (plugins/model/ControllerGeneration.h).
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ControllerDocuments.h"
 #include "plugins/model/ControllerFamilyAnswers.h"
+#include "plugins/model/ControllerGeneration.h"
 #include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
@@ -33,21 +34,6 @@ class HUBREX_EXPORT ControllerPlugin : public BasePlugin {
 public:
     ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
     ~ControllerPlugin() override;
-
-    // The status getControllerTypeStr reports when the repository is missing.
-    static constexpr int REPOSITORY_MISSING = static_cast<int>(support::Reply::REPOSITORY_MISSING_CODE);
-
-    // The family segment of the controller document, diagnostic document and
-    // configuration service ("BK" or "ZQ"), and of the firmware flash ("BK" or "GX3").
-    static std::string documentFamily(const std::string& generation);
-    static std::string flashFamily(const std::string& generation);
-
-    // The generation of the controller into `generation`; a failed lookup
-    // answered on `reply` as the controller's resources answer it (its
-    // description naming `requestUri`), false once answered.
-    static bool lookUpGeneration(std::uint16_t controllerId, const std::string& serverId,
-                                 const std::string& sessionId, const std::string& requestUri,
-                                 support::Reply& reply, std::string& generation);
 
     // Whether a logical or physical drive holds the operating system; true
     // also when that cannot be checked (ControllerConfigurationClear.cpp).
@@ -112,13 +98,6 @@ private:
                                                 const json::Object& request, json::Object& response) const;
     // What the builder of `family` builds the document of `target` from.
     model::DocumentTarget documentTarget(const Target& target, const std::string& family) const;
-
-    // The generation of the controller. On success true with the generation
-    // in `generation`; on a failed command false with `status` the command's
-    // status and `generation` the command table's text for it; without a
-    // repository false with `status` 5057 and `generation` unchanged.
-    static bool getControllerTypeStr(std::uint16_t controllerId, std::string& generation,
-                                     const std::string& serverId, const std::string& sessionId, int& status);
 };
 
 } // namespace plugins

@@ -4,6 +4,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "plugins/controller/ControllerPlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/ControllerGeneration.h"
 #include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/support/CommandTable.h"
@@ -115,11 +116,11 @@ Status ControllersPlugin::controllerDocument(const model::DocumentTarget& target
 {
     support::Reply reply(document);
     std::string generation;
-    if (!ControllerPlugin::lookUpGeneration(target.controllerId, target.serverId, target.session, uri, reply,
-                                            generation)) {
+    if (!model::lookUpGeneration(target.controllerId, target.serverId, target.session, uri, reply,
+                                 generation)) {
         return reply.status();
     }
-    return model::buildDocument(ControllerPlugin::documentFamily(generation), *this, target, document);
+    return model::buildDocument(model::documentFamily(generation), *this, target, document);
 }
 
 Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& params,

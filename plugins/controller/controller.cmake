@@ -6,7 +6,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDiagnosticBundle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationsAggregate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPlugin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGeneration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPluginProxy.cpp

@@ -44,6 +44,17 @@ void raiseWhenFailed(HTTP::HTTPStatus_ status, const char* failure)
     }
 }
 
+// A document the sums read; raises `failure` when it answers other than 200
+// and `failure` is not null.
+json::Object child(const BasePlugin& plugin, const std::string& path, const char* failure)
+{
+    json::Object answer;
+    // Sub-requests: the sums read the documents that the drive-group list's
+    // links name, whichever resources those are, as those resources answer them.
+    raiseWhenFailed(support::getChild(plugin, path, json::Object(), answer), failure);
+    return answer;
+}
+
 } // namespace
 
 FlashUtilsPlugin::FlashUtilsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
@@ -68,25 +79,26 @@ const RouteTable<FlashUtilsPlugin>& FlashUtilsPlugin::routes()
     return table;
 }
 
-json::Object FlashUtilsPlugin::child(const std::string& path, const char* failure) const
-{
-    json::Object answer;
-    // Sub-requests: the sums read the documents that the drive-group list's
-    // links name, whichever resources those are, as those resources answer them.
-    raiseWhenFailed(support::getChild(*this, path, json::Object(), answer), failure);
-    return answer;
-}
-
 FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& params,
-                                                           const json::Object& /*request*/,
+                                                           const json::Object& request,
                                                            json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    return utilization(*this,
+                       model::familyTarget(*getHTTPCommand(), utils::LOCAL_SERVER_ID, params.controller()),
+                       request, response);
+}
+
+FlashUtilsPlugin::Status FlashUtilsPlugin::utilization(const BasePlugin& plugin,
+                                                       const model::FamilyTarget& target,
+                                                       const json::Object& /*request*/,
+                                                       json::Object& response)
+{
     support::Reply reply(response);
     // 1-2. request checks
-    const std::string uri = getHTTPCommand()->getRequestURI();
-    const std::uint32_t controller = params.controller().value();
-    if (!params.controller().inRange()) {
+    const std::string& uri = target.requestUri;
+    const std::uint32_t controller = target.controller.value();
+    if (!target.controller.inRange()) {
         return reply.schemaValidationErrorNotFound();
     }
     // 3-4. the drive groups of the legacy list
@@ -101,7 +113,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
         return reply.repositoryNotInitialized();
     }
     std::vector<std::uint8_t> distribution(drovex::distribution::kSize, 0);
-    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string& session = target.session;
     const int status =
         table->getLDDistribution(controller, distribution.data(), utils::LOCAL_SERVER_ID, session.c_str());
     if (status != 0) {
@@ -112,10 +124,10 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
         const std::string groupPath = utils::Conversion::trimPrefixURI(textAt(group, JC::URI));
         bool groupIsFlash = false;
         const json::Object drives =
-            child(groupPath + "/physicalDisks", "get DriveGroupPDInfo plug-in call failed");
+            child(plugin, groupPath + "/physicalDisks", "get DriveGroupPDInfo plug-in call failed");
         for (const json::UnknownElement& drive : arrayAt(drives, "physicalDisks")) {
             const json::Object document =
-                child(utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)), nullptr);
+                child(plugin, utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)), nullptr);
             const auto mediaType = static_cast<long long>(numberAt(document, "mediaType"));
             groupIsFlash = mediaType == 1 || mediaType == 2;
             totals.anyFlash = totals.anyFlash || groupIsFlash;
@@ -124,12 +136,13 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
             continue;
         }
         const json::Object virtualDrives =
-            child(groupPath + "/logicalDrives", "get DriveGroupLDInfo plug-in call failed");
+            child(plugin, groupPath + "/logicalDrives", "get DriveGroupLDInfo plug-in call failed");
         for (const json::UnknownElement& drive : arrayAt(virtualDrives, "logicalDrives")) {
             std::uint32_t target = 0;
             plugins::parseDecimalId(textAt(drive, "deviceId"), 0xFFFFFFFFu, target);
-            const json::Object document = child(utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)),
-                                                "get LogicalDriveInfo plug-in call failed");
+            const json::Object document =
+                child(plugin, utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)),
+                      "get LogicalDriveInfo plug-in call failed");
             const std::string disk = flash::diskNameOf(distribution, target);
             if (disk.empty()) {
                 continue;

@@ -7,6 +7,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 
 #include "hubrex_export.h"
 
@@ -20,13 +21,18 @@ public:
     // GET /controller/{controller_id}/flashUtilization
     static const RouteTable<FlashUtilsPlugin>& routes();
 
+    // The document of the route for `target`'s controller (out of range when
+    // this server has none), its failures naming `target.requestUri`; the
+    // documents it gathers are read by requests made from `plugin`'s. The
+    // families reach it through plugins/model/FlashUtilizationAnswer.h.
+    static http::HTTPCommand::HTTPStatus_ utilization(const BasePlugin& plugin,
+                                                      const model::FamilyTarget& target,
+                                                      const json::Object& request, json::Object& response);
+
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     Status getFlashDetails(const RequestTarget& params, const json::Object& request, json::Object& response);
-    // A child's answer; raises `failure` when it answers other than 200 and
-    // `failure` is not empty.
-    json::Object child(const std::string& path, const char* failure) const;
 };
 
 } // namespace plugins

@@ -34,6 +34,8 @@ const char* apiName(FamilyAnswer answer)
         return "GET /servers/{server_id}/<family>/controller/{controller_id}/configurationservice";
     case FamilyAnswer::FirmwareFlash:
         return "POST /servers/{server_id}/<family>/controllers/{controller_id}/operations/fw-flash";
+    case FamilyAnswer::FlashUtilization:
+        return "GET /controller/{controller_id}/flashUtilization";
     }
     return "";
 }

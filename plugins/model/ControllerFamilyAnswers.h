@@ -32,7 +32,10 @@ class BasePlugin;
 
 namespace model {
 
-enum class FamilyAnswer { Diagnostic, ConfigurationService, FirmwareFlash };
+// FlashUtilization is the other way round: the flash resource hands its
+// builder over and the families' flash-cache resources pass its answer on
+// (FlashUtilizationAnswer.h).
+enum class FamilyAnswer { Diagnostic, ConfigurationService, FirmwareFlash, FlashUtilization };
 
 // The controller a family answer is for, and what the answer reads of the
 // request that asks.

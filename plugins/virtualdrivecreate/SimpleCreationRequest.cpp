@@ -1,12 +1,8 @@
 #include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 
-#include "plugins/framework/BasePlugin.h"
-#include "plugins/model/HandlerSteps.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 
-#include "http/RestApi.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -205,24 +201,15 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
     }
 }
 
-http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin& plugin,
-                                                               const model::HandlerTarget& target,
-                                                               const std::string& controllerText,
+http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const SimpleCreationSteps& steps,
                                                                const json::Object& request,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(utils::DEBUG, "Entering createSimpleVirtualDriveRequest ");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
-        // Both children are paths of this request's own server and controller.
-        const std::string controller =
-            support::childPath({"servers", target.serverId, "controllers", controllerText});
         json::Object service;
-        // A sub-request: the service is the controller resource's, whose family
-        // that resource picks from the controller's generation; it is read as
-        // its GET answers it.
-        const HTTP::HTTPStatus_ serviceStatus =
-            support::getChild(plugin, controller + "/configurationservice", json::Object(), service);
+        const HTTP::HTTPStatus_ serviceStatus = steps.readService(service);
         utils::formatted_log_t(utils::DEBUG, "Request: %1%") % serviceStatus;
         if (serviceStatus != HTTP::HTTP_SUCCESS_OK) {
             return reply.nestedRequestFailed(serviceStatus);
@@ -269,10 +256,7 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
         utils::formatted_log_t(utils::DEBUG, "Request : %1% ") % text;
 
         utils::formatted_log_t(utils::DEBUG, "inside createvdforloop ");
-        const http::RestApi nested(http::RestApi::POST, controller + "/virtualdrives", false);
-        // A sub-request: the built request is created as this resource's POST
-        // creates any advanced request, its access, checks and failures included.
-        const HTTP::HTTPStatus_ status = plugin.executePlugin(&nested, advanced, response);
+        const HTTP::HTTPStatus_ status = steps.createAdvanced(advanced, response);
         utils::formatted_log_t(utils::DEBUG, "final httpStatus:%1%") % status;
         if (status == HTTP::HTTP_SUCCESS_CREATED) {
             return reply.created();

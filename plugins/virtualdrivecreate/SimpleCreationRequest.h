@@ -5,14 +5,14 @@
 // a virtual-drive count, a size and whether a spare is wanted. It is
 // expanded into an advanced request (one new drive group per virtual drive,
 // each carrying that one virtual drive, and optionally one dedicated spare
-// shared by all of them) and posted in process to the same virtual-drives
-// resource with the same session:
+// shared by all of them) and created on the same controller as the
+// virtual-drives resource creates any advanced request:
 //
 //     {"type": "SIMPLE", "parameters": [{"groupId": 2, "raidId": 1,
 //       "physicalDevicePerDriveGroup": 2, "virtualDriveCount": 1,
 //       "createSpare": true, "size": {"value": 10, "unit": "GB"}}]}
 //
-// The simple path holds no controller lock: the nested POST takes it.
+// The simple path holds no controller lock: the advanced creation takes it.
 
 #include "http/HTTPCommand.h"
 #include "json/Array.h"
@@ -25,14 +25,23 @@
 #include <string>
 
 namespace plugins {
-
-class BasePlugin;
-
-namespace model {
-struct HandlerTarget;
-} // namespace model
-
 namespace virtualdrivecreate {
+
+// What a simple request reads and runs beyond its own steps, each answered
+// as that resource's own request on the same controller and session would
+// be: the controller's configuration service (GET .../configurationservice)
+// and the creation of the built advanced request (POST .../virtualdrives).
+class SimpleCreationSteps {
+public:
+    // The configuration service into `service`; its status.
+    virtual http::HTTPCommand::HTTPStatus_ readService(json::Object& service) const = 0;
+    // The creation of `advanced`, its answer replacing `response`; its status.
+    virtual http::HTTPCommand::HTTPStatus_ createAdvanced(const json::Object& advanced,
+                                                          json::Object& response) const = 0;
+
+protected:
+    ~SimpleCreationSteps() = default;
+};
 
 // Element 0 of the configuration service's "value" "properties" "settings";
 // false, `settings` left as it was, when the answer has no such object.
@@ -71,17 +80,16 @@ HUBREX_EXPORT double getLargestCoercedPhysicalDevice(const json::Array& drives, 
 // toward zero, its low 8 bits; 0 for anything that is no finite number.
 HUBREX_EXPORT std::uint8_t lowByteOf(const json::UnknownElement& element);
 
-// The simple request on controller `controllerText` (a decimal text) of
-// `target.serverId`. Reads the controller's configuration service in
-// process, posts the built advanced request to this resource and answers
-// 201 {0, "success"} only when that POST answered 201; any other outcome
-// answers {1, "failure"} with the child's status (the nested answer's body
-// kept), a drive shortage 408 {2, the exception text}, and a configuration
-// service answer without the members it needs 408 {1, "failure"}.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-createSimpleVirtualDriveRequest(const BasePlugin& plugin, const model::HandlerTarget& target,
-                                const std::string& controllerText, const json::Object& request,
-                                json::Object& response);
+// The simple request. Reads the controller's configuration service through
+// `steps`, creates the built advanced request through them and answers
+// 201 {0, "success"} only when that creation answered 201; any other outcome
+// answers {1, "failure"} with the creation's status (its answer's body
+// kept), a failed service read {1, "failure"} with the read's status, a
+// drive shortage 408 {2, the exception text}, and a configuration service
+// answer without the members it needs 408 {1, "failure"}.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const SimpleCreationSteps& steps,
+                                                                             const json::Object& request,
+                                                                             json::Object& response);
 
 } // namespace virtualdrivecreate
 } // namespace plugins

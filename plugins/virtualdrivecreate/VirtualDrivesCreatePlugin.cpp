@@ -6,12 +6,15 @@
 // drive-group creation shares; one naming the free space of an existing
 // drive group ("uponFreeSpace") adds its virtual drives there
 // (FreeSpaceCreation.h); one that names nothing adds an empty configuration.
-// A simple request is expanded into an advanced one and posted in process
-// (SimpleCreationRequest.h); an SSD-cache drive ("TORVANE2") has its own
+// A simple request is expanded into an advanced one, which is then created
+// as this resource creates any (SimpleCreationRequest.h); an SSD-cache drive ("TORVANE2") has its own
 // path (SsdCacheCreation.h).
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
+#include "plugins/model/ControllerGeneration.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/support/EscapedAnswer.h"
+#include "plugins/support/JoinedText.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
@@ -30,6 +33,109 @@ namespace plugins {
 namespace {
 
 using HTTP = http::HTTPCommand;
+using Status = HTTP::HTTPStatus_;
+
+const char* const CREATION_API = "POST /servers/{server_id}/controllers/{controller_id}/virtualdrives";
+const char* const SERVICE_API = "GET /servers/{server_id}/controllers/{controller_id}/configurationservice";
+
+// Runs a creation's steps, answering on `reply` what they let escape: a
+// PluginException as the creation aborted, any other std::exception 408
+// without a body; the rest is the request core's to answer.
+template <class Steps> Status contained(support::Reply& reply, Steps&& steps)
+{
+    try {
+        return steps();
+    } catch (utils::PluginException& error) {
+        // 10.
+        const std::string text = error.what();
+        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
+        return reply.creationAborted(error);
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
+        return reply.refusedWithoutBodyTimeout();
+    }
+}
+
+// The creation that a request of each kind makes on the controller.
+Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
+                    const model::HandlerTarget& target, const PathId& controller, const json::Object& request,
+                    json::Object& response);
+
+// A simple request's steps on the request's own controller and session: the
+// generic configuration service, and the creation of the built request as
+// this resource's POST creates it. Each is answered as its own request
+// would be, the URI of its failures that request's.
+class ControllerSimpleSteps final : public virtualdrivecreate::SimpleCreationSteps {
+public:
+    ControllerSimpleSteps(const BasePlugin& plugin, const http::HTTPCommand& command,
+                          const model::HandlerTarget& target, const PathId& controller)
+        : m_plugin(plugin), m_command(command), m_target(target), m_controller(controller),
+          m_controllerUri(support::joinedText(
+              {command.getURIPrefix(), "/servers/", target.serverId, "/controllers/", controller.text()}))
+    {
+    }
+
+    Status readService(json::Object& service) const override
+    {
+        return support::answerAsRequest(service, SERVICE_API, [&] {
+            return model::answerConfigurationService(m_plugin, m_command, m_target.serverId, m_controller,
+                                                     m_controllerUri + "/configurationservice",
+                                                     json::Object(), service);
+        });
+    }
+
+    Status createAdvanced(const json::Object& advanced, json::Object& response) const override
+    {
+        model::HandlerTarget nested = m_target;
+        nested.uri = m_controllerUri + "/virtualdrives";
+        response = json::Object();
+        return support::answerAsRequest(response, CREATION_API, [&] {
+            return createOfKind(m_plugin, m_command, nested, m_controller, advanced, response);
+        });
+    }
+
+private:
+    const BasePlugin& m_plugin;
+    const http::HTTPCommand& m_command;
+    const model::HandlerTarget& m_target;
+    const PathId& m_controller;
+    const std::string m_controllerUri;
+};
+
+Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
+                    const model::HandlerTarget& target, const PathId& controller, const json::Object& request,
+                    json::Object& response)
+{
+    support::Reply reply(response);
+    return contained(reply, [&] {
+        const auto controllerId = static_cast<std::uint16_t>(controller.value());
+        // A member of another kind or out of range never reads as a default.
+        if (!virtualdrivecreate::creationRequestKinds(request)) {
+            return reply.invalidInput();
+        }
+        // 6-8: one creation path per kind of request.
+        using virtualdrivecreate::CreationKind;
+        switch (virtualdrivecreate::classifyCreation(request)) {
+        case CreationKind::NewDriveGroup:
+            return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, false);
+        case CreationKind::Simple:
+            return virtualdrivecreate::createSimpleVirtualDriveRequest(
+                ControllerSimpleSteps(plugin, command, target, controller), request, response);
+        case CreationKind::SsdCache:
+            return virtualdrivecreate::createTorvaneVirtualDrive(target, controllerId, request, reply);
+        case CreationKind::FreeSpace:
+            return virtualdrivecreate::createOnFreeSpace(plugin, target, controllerId, request, reply);
+        case CreationKind::SeveralNewGroups:
+            return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, true);
+        case CreationKind::Nothing:
+            return virtualdrivecreate::addEmptyConfiguration(target, controllerId, reply);
+        case CreationKind::NoParameters:
+            utils::formatted_log_t(utils::ERROR, "Error:  the creation request has no parameters");
+            return reply.refusedWithoutBodyTimeout();
+        }
+        return reply.operationNotAllowed();
+    });
+}
 
 } // namespace
 
@@ -64,7 +170,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    try {
+    return contained(reply, [&] {
         // 2. Full access: the row's.
         // 3-4.
         target.table = model::commandTable(reply);
@@ -72,51 +178,16 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return reply.status();
         }
         // 5.
-        const std::string controllerText = params.controller().text();
         target.serverId = params.serverId();
         if (!support::serverIdNotEmpty(target.serverId, reply)) {
             return reply.status();
         }
         // Decimal digits of a controller index, never cut down to another one.
-        const std::uint32_t controllerValue = params.controller().value();
         if (!params.controller().inRange()) {
             return reply.schemaValidationErrorNotFound();
         }
-        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
-        // A member of another kind or out of range never reads as a default.
-        if (!virtualdrivecreate::creationRequestKinds(request)) {
-            return reply.invalidInput();
-        }
-        // 6-8: one creation path per kind of request.
-        using virtualdrivecreate::CreationKind;
-        switch (virtualdrivecreate::classifyCreation(request)) {
-        case CreationKind::NewDriveGroup:
-            return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, false);
-        case CreationKind::Simple:
-            return virtualdrivecreate::createSimpleVirtualDriveRequest(*this, target, controllerText, request,
-                                                                       response);
-        case CreationKind::SsdCache:
-            return virtualdrivecreate::createTorvaneVirtualDrive(target, controllerId, request, reply);
-        case CreationKind::FreeSpace:
-            return virtualdrivecreate::createOnFreeSpace(*this, target, controllerId, request, reply);
-        case CreationKind::SeveralNewGroups:
-            return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, true);
-        case CreationKind::Nothing:
-            return virtualdrivecreate::addEmptyConfiguration(target, controllerId, reply);
-        case CreationKind::NoParameters:
-            utils::formatted_log_t(utils::ERROR, "Error:  the creation request has no parameters");
-            return reply.refusedWithoutBodyTimeout();
-        }
-        return reply.operationNotAllowed();
-    } catch (utils::PluginException& error) {
-        // 10.
-        const std::string text = error.what();
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
-        return reply.creationAborted(error);
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
-        return reply.refusedWithoutBodyTimeout();
-    }
+        return createOfKind(*this, *getHTTPCommand(), target, params.controller(), request, response);
+    });
 }
 
 } // namespace plugins

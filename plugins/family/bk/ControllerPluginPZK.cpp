@@ -2,8 +2,9 @@
 
 #include "plugins/family/bk/PZKCacheUtilization.h"
 #include "plugins/family/common/BKControllerAccess.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/FlashUtilizationAnswer.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -257,16 +258,16 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const RequestTarget& para
 }
 
 HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const RequestTarget& params,
-                                                       const json::Object& request, json::Object& response)
+                                                       const json::Object& /*request*/,
+                                                       json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
     Reply reply(response);
-    // A failed child request raises; it is answered 500 with its status.
-    return relayFlashDetails(params, request, response, reply);
+    // A failed flash-utilization answer raises; it is answered 500 with its status.
+    return relayFlashDetails(params, response, reply);
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const RequestTarget& params,
-                                                         const json::Object& request, json::Object& response,
+HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const RequestTarget& params, json::Object& response,
                                                          support::Reply& reply)
 {
     // 1. Controller.
@@ -274,26 +275,22 @@ HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const RequestTarget& pa
     if (!readPZKController(params, reply, controllerId)) {
         return reply.status();
     }
-    // 2-3. The flash-utilization resource.
-    const std::string controllerText = params.controller().text();
+    // 2-3. The flash-utilization resource's document.
     json::Object answer;
-    // A sub-request: the relay passes on the flash-utilization resource's
-    // document as that route answers it, its failures included.
-    if (support::getChild(*this, support::childPath({"controller", controllerText, PJC::FLASH_UTILIZATION}),
-                          request, answer) != HTTP::HTTP_SUCCESS_OK) {
+    if (model::flashUtilizationAnswer(*this, *getHTTPCommand(), params.controller(), answer) !=
+        HTTP::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, "get driveGroup plugin call failed",
                                      Reply::FAILURE_CODE);
     }
-    // 4-5. State, and used and configured when configured.
-    json::Object& flash = answer[PJC::FLASH_UTILIZATION];
-    json::String& state = flash[JC::STATE];
+    // 4-5. State, and used and configured when configured; a member missing
+    // or of another type reads as empty.
+    const json::Object& flash = support::objectAt(answer, PJC::FLASH_UTILIZATION);
+    const std::string state = support::textAt(flash, JC::STATE);
     json::Object& utilization = response[PJC::FLASH_UTILIZATION];
-    utilization[JC::STATE] = json::String(state.Value());
-    if (state.Value() == PJC::TYPE_CONFIGURED) {
-        json::Object& used = flash[JC::USED];
-        json::Object& configured = flash[JC::CONFIGURED];
-        utilization[JC::USED] = used;
-        utilization[JC::CONFIGURED] = configured;
+    utilization[JC::STATE] = json::String(state);
+    if (state == PJC::TYPE_CONFIGURED) {
+        utilization[JC::USED] = support::objectAt(flash, JC::USED);
+        utilization[JC::CONFIGURED] = support::objectAt(flash, JC::CONFIGURED);
     }
     writeUri(response, getHTTPCommand()->getRequestURI());
     return reply.success();

@@ -33,8 +33,8 @@ public:
     static const RouteTable<ControllerPluginPZK>& routes();
 
 private:
-    http::HTTPCommand::HTTPStatus_ relayFlashDetails(const RequestTarget& params, const json::Object& request,
-                                                     json::Object& response, support::Reply& reply);
+    http::HTTPCommand::HTTPStatus_ relayFlashDetails(const RequestTarget& params, json::Object& response,
+                                                     support::Reply& reply);
 };
 
 } // namespace plugins

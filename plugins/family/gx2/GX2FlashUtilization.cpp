@@ -3,7 +3,7 @@
 // configured capacities, relayed from the flash-utilization resource.
 #include "plugins/family/gx2/ControllerPluginGX2.h"
 
-#include "plugins/support/ChildRequest.h"
+#include "plugins/model/FlashUtilizationAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -22,13 +22,13 @@ namespace {
 using JC = constants::JsonConstants;
 using PJC = pyrrhexConstants::JsonConstants;
 
-// The flash-utilization resource's message for a failed child, kept as it is.
+// The message for a failed flash-utilization answer, kept as it is.
 const char* const FLASH_CHILD_FAILED = "get driveGroup plugin call failed";
 
 } // namespace
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const RequestTarget& params,
-                                                                    const json::Object& request,
+                                                                    const json::Object& /*request*/,
                                                                     json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
@@ -41,17 +41,14 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Reques
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    // 5-6. The flash-utilization resource; its failure answers 500.
-    const std::string controllerText = params.controller().text();
+    // 5-6. The flash-utilization resource's document; its failure answers 500.
     json::Object answer;
-    // A sub-request: the relay passes on the flash-utilization resource's
-    // document as that route answers it, its failures included.
-    if (support::getChild(*this, support::childPath({JC::CONTROLLER, controllerText, PJC::FLASH_UTILIZATION}),
-                          request, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (model::flashUtilizationAnswer(*this, *getHTTPCommand(), params.controller(), answer) !=
+        http::HTTPCommand::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, FLASH_CHILD_FAILED, support::Reply::FAILURE_CODE);
     }
     // 7-8. State, and used and configured when configured; the links.
-    // A member of the child's document missing or of another type reads as empty.
+    // A member of its document missing or of another type reads as empty.
     const json::Object& flash = support::objectAt(answer, PJC::FLASH_UTILIZATION);
     const std::string state = support::textAt(flash, JC::STATE);
     json::Object& utilization = response[PJC::FLASH_UTILIZATION];

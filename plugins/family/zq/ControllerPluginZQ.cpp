@@ -11,9 +11,6 @@ namespace plugins {
 
 namespace {
 
-// The repository writes at most four characters and the end.
-constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
-
 // The document's source of the generation of a GX-line controller.
 bool generationOf(std::uint16_t controllerId, const std::string& serverId, const std::string& session,
                   std::string& name)
@@ -58,14 +55,13 @@ bool ControllerPluginZQ::getControllerTypeStr(std::uint16_t controllerId, std::s
     if (table == nullptr) {
         return false;
     }
-    // One byte more than the repository writes: the text always ends.
-    char buffer[GENERATION_BUFFER_SIZE + 1] = {};
-    const int status = table->getControllerGenName(controllerId, buffer, serverId.c_str(), sessionId.c_str());
+    std::string generation;
+    const int status = support::readGenerationName(*table, controllerId, serverId, sessionId, generation);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "%1%") % support::errorText(*table, status);
         return false;
     }
-    name = buffer;
+    name = generation;
     utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % name;
     return true;
 }

@@ -1,7 +1,8 @@
 // A plugin library for the end-to-end tests of the Brimlok controller
 // settings: it makes the in-process child requests that only the server
 // makes, and stands in for the flash-utilization resource that the settings
-// read.
+// read, both its route and the builder the flash-cache variant reaches
+// (plugins/model/FlashUtilizationAnswer.h).
 //
 //   GET /servers/{server_id}/clockprobe/{controller_id}/{call}/{as}
 //       runs GET getTime or POST setTime ({call} "get" or "set") of the
@@ -20,6 +21,7 @@
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/FlashUtilizationAnswer.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
@@ -76,13 +78,27 @@ private:
         return HTTP::HTTP_SUCCESS_OK;
     }
 
+public:
+    static HTTP::HTTPStatus_ flashBuilder(const plugins::BasePlugin&,
+                                          const plugins::model::FamilyTarget& target, const json::Object&,
+                                          json::Object& response)
+    {
+        return flashOf(target.controller.text(), response);
+    }
+
+private:
     HTTP::HTTPStatus_ flash(const plugins::RequestTarget& params, const json::Object&, json::Object& response)
     {
-        if (value(params, "{controller_id}") == "9") {
+        return flashOf(value(params, "{controller_id}"), response);
+    }
+
+    static HTTP::HTTPStatus_ flashOf(const std::string& controller, json::Object& response)
+    {
+        if (controller == "9") {
             return HTTP::HTTP_SERVER_ERROR_INTERNAL;
         }
         json::Object& utilization = response["flashUtilization"];
-        if (value(params, "{controller_id}") != "0") {
+        if (controller != "0") {
             utilization["state"] = json::String("NOT_CONFIGURED");
             return HTTP::HTTP_SUCCESS_OK;
         }
@@ -96,7 +112,16 @@ private:
     }
 };
 
-using BKSettingsProbePluginProxy = testsupport::StandInProxy<BKSettingsProbePlugin>;
+// Made when the library's registration runs, after the built-in plugins
+// handed theirs over: the stand-in builder replaces the flash resource's.
+class BKSettingsProbePluginProxy : public testsupport::StandInProxy<BKSettingsProbePlugin> {
+public:
+    explicit BKSettingsProbePluginProxy(const plugins::PluginHost* host)
+        : testsupport::StandInProxy<BKSettingsProbePlugin>(host)
+    {
+        plugins::model::setFlashUtilizationBuilder(&BKSettingsProbePlugin::flashBuilder);
+    }
+};
 
 namespace {
 const plugins::PluginRegistration<BKSettingsProbePluginProxy> registration;

@@ -1,17 +1,16 @@
 // The flash-cache variant's documents, whole, from hand-built records and a
-// stubbed flash-utilization answer, through the plugin manager in process.
+// stubbed flash-utilization builder, through the plugin manager in process.
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/FlashUtilizationAnswer.h"
 #include "plugins/support/CommandTable.h"
 #include "support/FakeDriveList.h"
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
-#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -135,39 +134,31 @@ std::string& flashAnswer()
     return answer;
 }
 
-class FlashUtilizationStub : public plugins::BasePlugin {
-public:
-    FlashUtilizationStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy)
-        : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-    static const plugins::RouteTable<FlashUtilizationStub>& routes()
-    {
-        static const plugins::RouteTable<FlashUtilizationStub> table = {
-            {RestApi::GET, "/controller/{controller_id}/flashUtilization", plugins::Access::Session,
-             &FlashUtilizationStub::answer},
-        };
-        return table;
-    }
+// What the relay asked the flash-utilization builder for: the path its
+// failures name and the controller.
+std::string& flashAsked()
+{
+    static std::string asked;
+    return asked;
+}
 
-private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
-                                    json::Object& response)
-    {
-        std::istringstream in(flashAnswer());
-        json::Reader::Read(response, in);
-        return HTTPCommand::HTTP_SUCCESS_OK;
-    }
-};
-
-using FlashUtilizationStubProxy = testsupport::StandInProxy<FlashUtilizationStub>;
+// The flash-utilization resource's builder, as the flash resource hands it over.
+HTTPCommand::HTTPStatus_ flashUtilizationStub(const plugins::BasePlugin&,
+                                              const plugins::model::FamilyTarget& target, const json::Object&,
+                                              json::Object& response)
+{
+    flashAsked() = target.requestUri + " " + target.controller.text();
+    std::istringstream in(flashAnswer());
+    json::Reader::Read(response, in);
+    return HTTPCommand::HTTP_SUCCESS_OK;
+}
 
 class PZKConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::registerForEveryApi<FlashUtilizationStubProxy>(testsupport::configurePluginTests());
+        testsupport::configurePluginTests();
+        plugins::model::setFlashUtilizationBuilder(&flashUtilizationStub);
     }
 };
 
@@ -279,10 +270,21 @@ TEST_F(PZKDocumentTest, FlashUtilizationRelaysWhatItReads)
                        ", " + SUCCESS + "}"),
               get("/pzk/controller/4/flashUtilization"));
 
-    flashAnswer() = R"({"status": []})";
-    EXPECT_EQ(
-        expected(R"({"flashUtilization": {"state": ""}, )" + uri("flashUtilization") + ", " + SUCCESS + "}"),
-        get("/pzk/controller/4/flashUtilization"));
+    EXPECT_EQ("/api/controller/4/flashUtilization 4", flashAsked());
+
+    // A member missing or of another type reads as empty.
+    for (const char* answer : {R"({"status": []})", R"({"flashUtilization": "CONFIGURED"})",
+                               R"({"flashUtilization": {"state": 5}})"}) {
+        flashAnswer() = answer;
+        EXPECT_EQ(expected(R"({"flashUtilization": {"state": ""}, )" + uri("flashUtilization") + ", " +
+                           SUCCESS + "}"),
+                  get("/pzk/controller/4/flashUtilization"))
+            << answer;
+    }
+    flashAnswer() = R"({"flashUtilization": {"state": "CONFIGURED", "used": "1 GB", "configured": [200]}})";
+    EXPECT_EQ(expected(R"({"flashUtilization": {"state": "CONFIGURED", "used": {}, "configured": {}}, )" +
+                       uri("flashUtilization") + ", " + SUCCESS + "}"),
+              get("/pzk/controller/4/flashUtilization"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The ZQ routing, the ZQ diagnostic document and the GX2 flash utilization
 // through the plugin manager, over a command table of a few controllers and
-// stand-ins for the resources they forward to: each stand-in answers
+// stand-ins for the builders of the resources they pass on: each answers
 //   {"served": <its request URI>, "received": <the response it was handed>}
 // with the status a test sets.
 
@@ -14,10 +14,10 @@
 #include "plugins/family/gx2/ControllerPluginGX2.h"
 #include "plugins/family/zq/ControllerPluginZQ.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/FlashUtilizationAnswer.h"
 #include "plugins/support/CommandTable.h"
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
-#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -94,6 +94,16 @@ int getPCIInfo(std::uint32_t index, void* buffer, const char*, const char*)
     return 0;
 }
 
+// This server's controllers, as the repository lists them.
+int getControllersList(std::uint16_t* indexes, std::uint8_t* count, const char*, const char*)
+{
+    *count = 0;
+    for (const auto& entry : controllers()) {
+        indexes[(*count)++] = entry.first;
+    }
+    return 0;
+}
+
 const char* getErrorDesc(std::uint32_t status)
 {
     return status == 12 ? "0x11002" : "Error";
@@ -107,6 +117,7 @@ const _COMMAND_HELPER_INFO* table()
         made.getControllerInfo = &getControllerInfo;
         made.getPCIInfo = &getPCIInfo;
         made.getErrorDesc = &getErrorDesc;
+        made.getControllersList = &getControllersList;
         return made;
     }();
     return &t;
@@ -120,21 +131,8 @@ std::map<std::string, int>& standInStatuses() // by the stand-in's template
     return statuses;
 }
 
-class ForwardProbe : public plugins::BasePlugin {
+class ForwardProbe {
 public:
-    ForwardProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-
-    static const plugins::RouteTable<ForwardProbe>& routes()
-    {
-        static const plugins::RouteTable<ForwardProbe> table = {
-            {RestApi::GET, FLASH, plugins::Access::Session, &ForwardProbe::answerFlash},
-        };
-        return table;
-    }
-
     static constexpr const char* GX3_SERVICE =
         "/servers/{server_id}/gx3/controller/{controller_id}/configurationservice";
     static constexpr const char* GX2_SERVICE =
@@ -174,17 +172,28 @@ private:
         return static_cast<HTTPCommand::HTTPStatus_>(status == standInStatuses().end() ? 200
                                                                                        : status->second);
     }
-    HTTPCommand::HTTPStatus_ answerFlash(const plugins::RequestTarget&, const json::Object&, json::Object& r)
-    {
-        r = flashAnswer();
-        return answer(FLASH, getHTTPCommand()->getRequestURI(), r);
-    }
 
 public:
+    // The flash-utilization resource's builder, which the GX2 family passes on
+    // (plugins/model/FlashUtilizationAnswer.h).
+    static HTTPCommand::HTTPStatus_ answerFlash(const plugins::BasePlugin&,
+                                                const plugins::model::FamilyTarget& target,
+                                                const json::Object&, json::Object& r)
+    {
+        flashControllerInRange() = target.controller.inRange();
+        r = flashAnswer();
+        return answer(FLASH, target.requestUri, r);
+    }
     static json::Object& flashAnswer()
     {
         static json::Object document;
         return document;
+    }
+    // Whether the controller the flash builder was asked for is one of this server's.
+    static bool& flashControllerInRange()
+    {
+        static bool inRange = false;
+        return inRange;
     }
 };
 
@@ -192,8 +201,8 @@ class Configuration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::registerForEveryApi<testsupport::StandInProxy<ForwardProbe>>(
-            testsupport::configurePluginTests());
+        testsupport::configurePluginTests();
+        plugins::model::setFlashUtilizationBuilder(&ForwardProbe::answerFlash);
         using plugins::model::FamilyAnswer;
         plugins::model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX3",
                                          &ForwardProbe::answerGX3Service);
@@ -346,6 +355,16 @@ TEST_F(ZQHandlers, FlashUtilizationRelayed)
         toText(a.body),
         toText(parse(R"({"status": [{"code": 1, "description": "get driveGroup plugin call failed"}]})")));
     EXPECT_EQ(get("/servers/abc/gx2/controller/1a/flashUtilization").status, 404);
+
+    // The flash resource's controller is one of this server's, whichever server
+    // the GX2 path names: one this server does not have reaches it out of range.
+    standInStatuses().clear();
+    for (const auto& c : {std::make_pair("3", true), std::make_pair("7", false)}) {
+        ForwardProbe::flashControllerInRange() = !c.second;
+        EXPECT_EQ(get(std::string("/servers/abc/gx2/controller/") + c.first + "/flashUtilization").status,
+                  200);
+        EXPECT_EQ(ForwardProbe::flashControllerInRange(), c.second) << c.first;
+    }
 }
 
 TEST(GXZQRegistration, ThreeRoutesEachInOrder)

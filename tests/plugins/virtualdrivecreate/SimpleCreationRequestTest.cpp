@@ -1,19 +1,17 @@
 // The simple creation request: the advanced request built from a
 // configuration-service answer (spare choice, drive shortage, names, ids
-// by their low byte), and the request run in process against a stand-in
-// configuration service and a stand-in for the nested POST, whose body and
-// session are captured. A simple request says success only when the nested
-// POST answered 201.
+// by their low byte), and the request run over stand-in steps for the
+// configuration service and the advanced creation, whose body is captured.
+// A simple request says success only when the advanced creation answered
+// 201. The checks the creation resource makes before the simple path run
+// through its route.
 #include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
-#include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "launcher/SessionManager.h"
-#include "plugins/framework/BasePlugin.h"
 #include "plugins/support/CommandTable.h"
 #include "tests/support/InProcessRequest.h"
 #include "tests/support/PluginTestSetUp.h"
-#include "tests/support/StandInProxy.h"
 #include "utils/Exceptions.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -335,106 +333,53 @@ TEST(SimpleConfigServiceReads, AMissingOrMisshapenSectionIsReportedUnreadable)
 }
 
 // ---------------------------------------------------------------------------
-// In process: stand-ins for the configuration service and the nested POST.
+// Over stand-in steps for the configuration service and the advanced creation.
 
 struct StandInState {
     int serviceStatus = 200;
     json::Object service;
     int serviceCalls = 0;
-    std::string serviceController;
 
     int nestedStatus = 201;
     json::Object nestedAnswer;
     int nestedCalls = 0;
     json::Object nestedBody;
-    std::string nestedServer;
-    std::string nestedController;
-    std::string nestedSession;
+    json::Object nestedResponseOnEntry;
 };
 
-StandInState& state()
-{
-    static StandInState s;
-    return s;
-}
-
-class ConfigurationServiceStandIn : public plugins::BasePlugin {
+class StandInSteps final : public vdc::SimpleCreationSteps {
 public:
-    ConfigurationServiceStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
-        : BasePlugin(command, proxy)
+    explicit StandInSteps(StandInState& state) : m_state(state) {}
+
+    http::HTTPCommand::HTTPStatus_ readService(json::Object& service) const override
     {
-        bindRoutes(this, routes());
+        ++m_state.serviceCalls;
+        service = m_state.service;
+        return static_cast<http::HTTPCommand::HTTPStatus_>(m_state.serviceStatus);
     }
-    static const plugins::RouteTable<ConfigurationServiceStandIn>& routes()
+    http::HTTPCommand::HTTPStatus_ createAdvanced(const json::Object& advanced,
+                                                  json::Object& response) const override
     {
-        static const plugins::RouteTable<ConfigurationServiceStandIn> table = {
-            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/configurationservice",
-             plugins::Access::Session, &ConfigurationServiceStandIn::answer}};
-        return table;
+        ++m_state.nestedCalls;
+        m_state.nestedBody = advanced;
+        m_state.nestedResponseOnEntry = response;
+        response = m_state.nestedAnswer;
+        return static_cast<http::HTTPCommand::HTTPStatus_>(m_state.nestedStatus);
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
-                                          json::Object& response)
-    {
-        ++state().serviceCalls;
-        state().serviceController = params.controller().text();
-        response = state().service;
-        return static_cast<http::HTTPCommand::HTTPStatus_>(state().serviceStatus);
-    }
+    StandInState& m_state;
 };
 
-// POST .../virtualdrives: a simple request goes to the real creation
-// plugin; the advanced request it posts is captured and answered. The row
-// grants full access only, as the real plugin's does.
-class CreationStandIn : public plugins::BasePlugin {
+class Plugins : public ::testing::Environment {
 public:
-    CreationStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
-        : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-    static const plugins::RouteTable<CreationStandIn>& routes()
-    {
-        static const plugins::RouteTable<CreationStandIn> table = {
-            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives",
-             plugins::Access::Full, &CreationStandIn::create}};
-        return table;
-    }
-
-private:
-    http::HTTPCommand::HTTPStatus_ create(const plugins::RequestTarget& params, const json::Object& request,
-                                          json::Object& response)
-    {
-        if (request.Find("type") != request.end()) {
-            // The real handler writes this command's response and status.
-            plugins::VirtualDrivesCreatePlugin real(getHTTPCommand(), getProxy());
-            real.doPOST();
-            return getHTTPCommand()->getResponseStatus();
-        }
-        ++state().nestedCalls;
-        state().nestedBody = request;
-        state().nestedServer = params.serverId();
-        state().nestedController = params.controller().text();
-        state().nestedSession = std::string(getHTTPCommand()->getSessionCookie()->getSessionId());
-        response = state().nestedAnswer;
-        return static_cast<http::HTTPCommand::HTTPStatus_>(state().nestedStatus);
-    }
+    void SetUp() override { testsupport::configurePluginTests(); }
 };
 
-class StandIns : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        launcher::Hubrex* hubrex = testsupport::configurePluginTests();
-        testsupport::registerForEveryApi<testsupport::StandInProxy<ConfigurationServiceStandIn>>(hubrex);
-        testsupport::registerForEveryApi<testsupport::StandInProxy<CreationStandIn>>(hubrex);
-    }
-};
+::testing::Environment* const plugins = ::testing::AddGlobalTestEnvironment(new Plugins);
 
-::testing::Environment* const standIns = ::testing::AddGlobalTestEnvironment(new StandIns);
-
-// A command table no slot of which is ever called: the simple path sends nothing itself.
+// A command table no slot of which is ever called: the requests the route
+// refuses send nothing.
 const _COMMAND_HELPER_INFO& unusedTable()
 {
     static const _COMMAND_HELPER_INFO table{};
@@ -450,13 +395,6 @@ std::string simpleRequest(const std::string& members)
 
 class SimpleCreationInProcess : public ::testing::Test {
 protected:
-    static void resetState()
-    {
-        state() = StandInState();
-        state().service = serviceAnswer();
-        state().nestedAnswer =
-            parse("{\"status\": [{\"code\": 0, \"description\": \"success\"}], \"made\": 2}");
-    }
     void SetUp() override
     {
         resetState();
@@ -472,6 +410,23 @@ protected:
         m_table.reset();
     }
 
+    void resetState()
+    {
+        m_state = StandInState();
+        m_state.service = serviceAnswer();
+        m_state.nestedAnswer =
+            parse("{\"status\": [{\"code\": 0, \"description\": \"success\"}], \"made\": 2}");
+    }
+
+    // The simple request over the stand-in steps.
+    testsupport::Answer create(const std::string& body)
+    {
+        testsupport::Answer answer;
+        answer.status = vdc::createSimpleVirtualDriveRequest(StandInSteps(m_state), parse(body), answer.body);
+        return answer;
+    }
+
+    // The request through the creation resource's route.
     testsupport::Answer post(const std::string& body, bool full = true)
     {
         return testsupport::runInProcess(full ? m_full : m_reader, RestApi::POST, SIMPLE_PATH, parse(body));
@@ -488,32 +443,30 @@ protected:
         return static_cast<const json::String&>(body["status"][std::size_t{0}]["description"]).Value();
     }
 
+    StandInState m_state;
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;
     http::SessionID m_full;
     http::SessionID m_reader;
 };
 
-TEST_F(SimpleCreationInProcess, TwoGroupsWithASharedSparePostedToTheSameControllerAndSession)
+TEST_F(SimpleCreationInProcess, TwoGroupsWithASharedSpareAreCreatedAsOneAdvancedRequest)
 {
     // Group 2 holds drives 3, 4 and 5; drive 5 is the largest.
     const testsupport::Answer answer =
-        post(simpleRequest("\"groupId\": 2, \"raidId\": 1, \"physicalDevicePerDriveGroup\": 1, "
-                           "\"virtualDriveCount\": 2, \"createSpare\": true, "
-                           "\"size\": {\"value\": 10, \"unit\": \"GB\"}"));
+        create(simpleRequest("\"groupId\": 2, \"raidId\": 1, \"physicalDevicePerDriveGroup\": 1, "
+                             "\"virtualDriveCount\": 2, \"createSpare\": true, "
+                             "\"size\": {\"value\": 10, \"unit\": \"GB\"}"));
     ASSERT_EQ(201, answer.status) << text(answer.body);
     EXPECT_EQ(0, code(answer.body));
     EXPECT_EQ("success", description(answer.body));
-    EXPECT_TRUE(answer.body.Find("made") != answer.body.end()) << "the nested answer is the response";
+    EXPECT_TRUE(answer.body.Find("made") != answer.body.end()) << "the creation's answer is the response";
 
-    EXPECT_EQ(1, state().serviceCalls);
-    EXPECT_EQ("3", state().serviceController);
-    ASSERT_EQ(1, state().nestedCalls);
-    EXPECT_EQ("0", state().nestedServer);
-    EXPECT_EQ("3", state().nestedController);
-    EXPECT_EQ(std::string(m_full), state().nestedSession);
+    EXPECT_EQ(1, m_state.serviceCalls);
+    ASSERT_EQ(1, m_state.nestedCalls);
+    EXPECT_TRUE(m_state.nestedResponseOnEntry.Empty()) << text(m_state.nestedResponseOnEntry);
     const std::string expected =
         "{\"parameters\": [" + entry(5, {3}, "VD_NAME4") + ", " + entry(5, {4}, "VD_NAME9") + "]}";
-    EXPECT_EQ(text(parse(expected)), text(state().nestedBody));
+    EXPECT_EQ(text(parse(expected)), text(m_state.nestedBody));
 }
 
 TEST_F(SimpleCreationInProcess, AFailedSimpleRequestNeverSaysSuccess)
@@ -530,6 +483,7 @@ TEST_F(SimpleCreationInProcess, AFailedSimpleRequestNeverSaysSuccess)
         double code;
         std::string description; // a part of it
         int nestedCalls;
+        bool throughRoute = false; // refused by the creation resource before the simple path
     } cases[] = {
         {"the nested POST refuses", simpleRequest(good), 200, 400, false, 400, 1, "failure", 1},
         {"the nested POST answers 200, not 201", simpleRequest(good), 200, 200, false, 200, 1, "failure", 1},
@@ -550,34 +504,36 @@ TEST_F(SimpleCreationInProcess, AFailedSimpleRequestNeverSaysSuccess)
         {"a group id above a byte",
          simpleRequest("\"groupId\": 258, \"raidId\": 1, \"physicalDevicePerDriveGroup\": 1, "
                        "\"virtualDriveCount\": 1"),
-         200, 201, false, 400, 2, "Invalid Input", 0},
+         200, 201, false, 400, 2, "Invalid Input", 0, true},
         {"a count of another kind",
          simpleRequest("\"groupId\": 2, \"raidId\": 1, \"physicalDevicePerDriveGroup\": \"2\", "
                        "\"virtualDriveCount\": 1"),
-         200, 201, false, 400, 2, "Invalid Input", 0},
-        {"no virtual drive: the empty request is refused",
+         200, 201, false, 400, 2, "Invalid Input", 0, true},
+        {"no virtual drive: the creation refuses the empty request",
          simpleRequest("\"groupId\": 2, \"physicalDevicePerDriveGroup\": 2, \"virtualDriveCount\": 0"), 200,
          408, false, 408, 1, "failure", 1},
     };
     for (const Case& c : cases) {
         resetState();
-        state().serviceStatus = c.serviceStatus;
-        state().nestedStatus = c.nestedStatus;
-        state().nestedAnswer = parse("{\"status\": [{\"code\": 69637, \"description\": \"refused\"}]}");
+        m_state.serviceStatus = c.serviceStatus;
+        m_state.nestedStatus = c.nestedStatus;
+        m_state.nestedAnswer = parse("{\"status\": [{\"code\": 69637, \"description\": \"refused\"}]}");
         if (c.breakService) {
-            state().service = parse("{\"value\": {\"properties\": {\"settings\": [{}]}}}");
+            m_state.service = parse("{\"value\": {\"properties\": {\"settings\": [{}]}}}");
         }
-        const testsupport::Answer answer = post(c.body);
+        const testsupport::Answer answer = c.throughRoute ? post(c.body) : create(c.body);
         EXPECT_EQ(c.status, answer.status) << c.what << ": " << text(answer.body);
         ASSERT_TRUE(answer.body.Find("status") != answer.body.end()) << c.what;
         EXPECT_EQ(c.code, code(answer.body)) << c.what;
         EXPECT_NE(std::string::npos, description(answer.body).find(c.description))
             << c.what << ": " << description(answer.body);
-        EXPECT_EQ(c.nestedCalls, state().nestedCalls) << c.what;
+        EXPECT_EQ(c.nestedCalls, m_state.nestedCalls) << c.what;
     }
 }
 
-TEST_F(SimpleCreationInProcess, ReadOnlySessionIsRefusedBeforeAnyChild)
+// The route's full access comes first; the command table, no slot of which
+// is set, would fault on any command sent.
+TEST_F(SimpleCreationInProcess, ReadOnlySessionIsRefusedBeforeAnyStep)
 {
     const testsupport::Answer answer =
         post(simpleRequest("\"groupId\": 2, \"raidId\": 1, \"physicalDevicePerDriveGroup\": 2, "
@@ -585,8 +541,6 @@ TEST_F(SimpleCreationInProcess, ReadOnlySessionIsRefusedBeforeAnyChild)
              false);
     EXPECT_EQ(403, answer.status);
     EXPECT_EQ(5062, code(answer.body));
-    EXPECT_EQ(0, state().serviceCalls);
-    EXPECT_EQ(0, state().nestedCalls);
 }
 
 } // namespace

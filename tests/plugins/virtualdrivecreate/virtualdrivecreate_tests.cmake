@@ -15,8 +15,8 @@ orvik_test(VirtualDrivesCreatePluginTests
 target_include_directories(VirtualDrivesCreatePluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 orvik_test_paths(VirtualDrivesCreatePluginTests ORVIK_ARRAYHELPER_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/arrayhelper)
 
-# The simple request over stand-ins of the configuration service and of the
-# nested creation, which outrank the built-in creation for the whole program.
+# The simple request over stand-in steps for the configuration service and
+# the advanced creation, and the creation route's checks before it.
 orvik_test(VirtualDrivesSimpleRequestTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SimpleCreationRequestTest.cpp

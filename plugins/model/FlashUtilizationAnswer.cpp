@@ -1,0 +1,39 @@
+#include "plugins/model/FlashUtilizationAnswer.h"
+
+#include "plugins/support/JoinedText.h"
+#include "plugins/support/MissingController.h"
+
+#include "utils/ServerIdentity.h"
+
+namespace plugins {
+namespace model {
+
+namespace {
+
+// The name the builder is handed over by.
+const char* const FLASH = "flash";
+
+} // namespace
+
+void setFlashUtilizationBuilder(FamilyBuilder builder)
+{
+    setFamilyBuilder(FamilyAnswer::FlashUtilization, FLASH, builder);
+}
+
+http::HTTPCommand::HTTPStatus_ flashUtilizationAnswer(const BasePlugin& plugin,
+                                                      const http::HTTPCommand& command,
+                                                      const PathId& controller, json::Object& answer)
+{
+    FamilyTarget target =
+        familyTarget(command, utils::LOCAL_SERVER_ID, controller,
+                     support::joinedText({"/controller/", controller.text(), "/flashUtilization"}));
+    // The flash resource's path names no server: its controller is one of this server's.
+    if (support::namesMissingController(utils::LOCAL_SERVER_ID, target.controller, target.session)) {
+        target.controller.markNamesNothing();
+    }
+    answer = json::Object();
+    return answerFamily(FamilyAnswer::FlashUtilization, FLASH, plugin, target, json::Object(), answer);
+}
+
+} // namespace model
+} // namespace plugins
