@@ -96,9 +96,14 @@ void ServerSummaryPlugin::getControllersInformation(json::Object& section, const
     // controllers list gathers it.
     const std::string path = support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS});
     json::Object answer;
-    if (model::answerServerControllerList(
-            *this, {getHTTPCommand()->getURIPrefix() + path, params, *getHTTPCommand()}, answer) !=
-        HTTP::HTTP_SUCCESS_OK) {
+    Status status = model::answerServerControllerList(
+        *this, {getHTTPCommand()->getURIPrefix() + path, params, *getHTTPCommand()}, answer);
+    // A sub-request for a session gone (410): the gateway answers it after
+    // renewing the session of a host it logs in to with a stored login.
+    if (status == HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
+        status = support::getChild(*this, path, json::Object(), answer);
+    }
+    if (status != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
     section[JC::CONTROLLERS] = support::copyAt(answer, JC::VALUE_S);

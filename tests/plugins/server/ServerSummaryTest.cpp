@@ -70,11 +70,22 @@ HTTPCommand::HTTPStatus_ standInAnswer(const std::string& uri, json::Object& res
     return static_cast<HTTPCommand::HTTPStatus_>(found->second.first);
 }
 
+// A status the controllers list's stand-in answers in place of its answer; 0 for none.
+int& listStatus()
+{
+    static int status = 0;
+    return status;
+}
+
 // The controllers list's stand-in, named by the list's request URI.
 HTTPCommand::HTTPStatus_ standInList(const plugins::BasePlugin&,
                                      const plugins::model::ServerControllerListTarget& target,
                                      json::Object& response)
 {
+    if (listStatus() != 0) {
+        asked().push_back("list answered " + std::to_string(listStatus()));
+        return static_cast<HTTPCommand::HTTPStatus_>(listStatus());
+    }
     return standInAnswer(target.uri, response);
 }
 
@@ -225,6 +236,7 @@ protected:
         facts.osFullName = "Debian 12";
         m_facts.reset(new plugins::model::ScopedHostFacts(facts));
         plugins::model::setServerControllerListBuilder(&standInList);
+        listStatus() = 0;
     }
     void TearDown() override
     {
@@ -365,6 +377,33 @@ TEST_F(ServerSummaryTest, AlarmAsTheControllerRecordTellsIt)
         const Answer a = run(RestApi::GET, "/servers/0/summary");
         ASSERT_EQ(200, a.status) << row.name;
         EXPECT_EQ(row.alarm, toText(a.body["controller"]["optimal"][0]["alarm"])) << row.name;
+    }
+}
+
+TEST_F(ServerSummaryTest, ListOfAGoneSessionAskedAgainByRequest)
+{
+    // The gateway renews a gone session only for a request: the list is
+    // asked again through its route, and the blocks come from that answer.
+    const std::string list = R"({"values":[)" + controllerDocument(0, "0", "OPTIMAL", 0) + R"(]})";
+    const struct {
+        int listed;
+        std::vector<std::string> asked;
+        std::size_t blocks;
+    } rows[] = {
+        {410,
+         {"list answered 410", "/servers/0/controllers", "/servers/0/alertConfiguration/operations/test"},
+         1},
+        {500, {"list answered 500"}, 0},
+    };
+    answer("/servers/0/controllers", 200, list);
+    for (const auto& row : rows) {
+        asked().clear();
+        listStatus() = row.listed;
+        const Answer a = run(RestApi::GET, "/servers/0/summary");
+        ASSERT_EQ(200, a.status) << row.listed;
+        EXPECT_EQ(row.asked, asked()) << row.listed;
+        EXPECT_EQ(row.blocks, static_cast<const json::Array&>(a.body["controller"]["optimal"]).Size())
+            << row.listed;
     }
 }
 
