@@ -9,14 +9,10 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/RecordAccess.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/ServerIdentity.h"
 #include "json/Elements.h"
-
-#include <vector>
 
 namespace plugins {
 
@@ -62,15 +58,6 @@ const RouteTable<AlarmPlugin>& AlarmPlugin::routes()
     return table;
 }
 
-AlarmPlugin::AlarmState AlarmPlugin::alarmStateOf(const std::uint8_t* ctrlInfo, std::size_t size)
-{
-    const drovex::ConstRecord record(ctrlInfo, size);
-    AlarmState state;
-    state.present = record.flag(drovex::ctrlinfo::kHwAlarm);
-    state.enabled = record.get(drovex::ctrlinfo::kCtrlPropAlarmEnable) != 0;
-    return state;
-}
-
 bool AlarmPlugin::actionAllowed(const AlarmState& state, std::size_t action)
 {
     if (!state.present) {
@@ -108,14 +95,12 @@ bool AlarmPlugin::reachTable(support::Reply& reply, Target& target) const
 
 bool AlarmPlugin::readAlarm(support::Reply& reply, Target& target) const
 {
-    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    const int status = target.table->getControllerInfo(target.controllerId, ctrlInfo.data(),
-                                                       target.serverId.c_str(), target.session.c_str());
+    const int status = model::readAlarmState(*target.table, target.controllerId, target.serverId,
+                                             target.session, target.state);
     if (status != 0) {
         support::answerCommandFailure(reply, *target.table, status, target.uri);
         return false;
     }
-    target.state = alarmStateOf(ctrlInfo.data(), ctrlInfo.size());
     return true;
 }
 

@@ -5,12 +5,12 @@
 // enables, disables, silences or tests it, and the operation's descriptor,
 // singly and as a collection (AlarmOperationDescriptors.cpp).
 //
-// Every handler reads the controller information record (command-table slot
-// 2): bit 1 of hwPresent tells whether an alarm is present, the byte at 1554
-// whether it is enabled. The alarm's state is never kept between requests.
+// Every handler reads the alarm's state from the controller information
+// record (plugins/model/ControllerAlarm.h).
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ControllerAlarm.h"
 #include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
@@ -36,11 +36,7 @@ public:
     static const RouteTable<AlarmPlugin>& routes();
 
     // What the controller information record says of the alarm.
-    struct AlarmState {
-        bool present = false;
-        bool enabled = false;
-    };
-    static AlarmState alarmStateOf(const std::uint8_t* ctrlInfo, std::size_t size);
+    using AlarmState = model::AlarmState;
 
     // The STATE-CHANGE actions in the order of the descriptor's "action", and
     // which of them the alarm's state allows (the POST refuses the others).

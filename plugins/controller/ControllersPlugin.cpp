@@ -53,18 +53,20 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return controllerList(params, getHTTPCommand()->getRequestURI(), response);
+    return controllerList(*this, {getHTTPCommand()->getRequestURI(), params, *getHTTPCommand()}, response);
 }
 
-Status ControllersPlugin::controllerList(const RequestTarget& params, const std::string& uri,
-                                         json::Object& response) const
+Status ControllersPlugin::controllerList(const BasePlugin& plugin,
+                                         const model::ServerControllerListTarget& list,
+                                         json::Object& response)
 {
     support::Reply reply(response);
+    const std::string& uri = list.uri;
     std::string serverId;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
+    if (!support::readServerId(list.params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string session = support::sessionIdText(list.command);
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -85,17 +87,16 @@ Status ControllersPlugin::controllerList(const RequestTarget& params, const std:
     target.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     // Every document states its health from the same reading of the file.
     target.healthSpec = model::currentLocaleHealthSpec();
-    support::ListEntries values(*getHTTPCommand(), response, JsonConstants::VALUE_S,
+    support::ListEntries values(list.command, response, JsonConstants::VALUE_S,
                                 support::ListEntries::Added::WhenFinished);
     // A list that writes its entries ahead takes each document's value as
     // the text of one of its entries.
-    target.valueTextDepth = support::ListEntries::writesAhead(*getHTTPCommand(), response)
-                                ? support::ListEntries::ENTRY_DEPTH
-                                : 0;
+    target.valueTextDepth =
+        support::ListEntries::writesAhead(list.command, response) ? support::ListEntries::ENTRY_DEPTH : 0;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         target.controllerId = indexes.list[i];
         json::Object document;
-        if (controllerDocument(target, uri, document) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        if (controllerDocument(plugin, target, uri, document) != http::HTTPCommand::HTTP_SUCCESS_OK) {
             continue;
         }
         auto value = document.Find(JsonConstants::VALUE);
@@ -111,8 +112,8 @@ Status ControllersPlugin::controllerList(const RequestTarget& params, const std:
     return reply.success();
 }
 
-Status ControllersPlugin::controllerDocument(const model::DocumentTarget& target, const std::string& uri,
-                                             json::Object& document) const
+Status ControllersPlugin::controllerDocument(const BasePlugin& plugin, const model::DocumentTarget& target,
+                                             const std::string& uri, json::Object& document)
 {
     support::Reply reply(document);
     std::string generation;
@@ -120,7 +121,7 @@ Status ControllersPlugin::controllerDocument(const model::DocumentTarget& target
                                  generation)) {
         return reply.status();
     }
-    return model::buildDocument(model::documentFamily(generation), *this, target, document);
+    return model::buildDocument(model::documentFamily(generation), plugin, target, document);
 }
 
 Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& params,

@@ -19,6 +19,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ControllerDocuments.h"
+#include "plugins/model/ServerControllerList.h"
 
 #include "hubrex_export.h"
 
@@ -38,23 +39,27 @@ public:
     // diagnostic report, the server report's descriptor and the server report.
     static const RouteTable<ControllersPlugin>& routes();
 
+    // The list GET /servers/{server_id}/controllers answers for `target`;
+    // the server report and the server summary read it the same way, the
+    // summary through model::answerServerControllerList, to which the proxy
+    // hands it over.
+    static http::HTTPCommand::HTTPStatus_ controllerList(const BasePlugin& plugin,
+                                                         const model::ServerControllerListTarget& target,
+                                                         json::Object& response);
+
 private:
     http::HTTPCommand::HTTPStatus_ getControllerList(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
     http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const RequestTarget& params,
                                                                const json::Object& request,
                                                                json::Object& response);
-    // The list GET /servers/{server_id}/controllers answers for `params`,
-    // built for the list whose request URI is `uri` (the URI its failures
-    // name); the report reads it the same way.
-    http::HTTPCommand::HTTPStatus_ controllerList(const RequestTarget& params, const std::string& uri,
-                                                  json::Object& response) const;
     // The document GET /servers/{server_id}/controllers/{controller_id}
     // answers for `target`: the generation lookup of the generic controller
-    // plugin, then the document of the generation's family; a failed lookup
-    // names `uri`.
-    http::HTTPCommand::HTTPStatus_ controllerDocument(const model::DocumentTarget& target,
-                                                      const std::string& uri, json::Object& document) const;
+    // plugin, then the document of the generation's family, built from
+    // `plugin`'s request; a failed lookup names `uri`.
+    static http::HTTPCommand::HTTPStatus_ controllerDocument(const BasePlugin& plugin,
+                                                             const model::DocumentTarget& target,
+                                                             const std::string& uri, json::Object& document);
     // The server report and its operation descriptor (ServerReport.cpp).
     http::HTTPCommand::HTTPStatus_ getServerDiagReport(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response);

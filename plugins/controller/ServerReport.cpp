@@ -2,9 +2,9 @@
 // the server's document, every controller's document with its physical
 // drives, virtual drives, drive groups, enclosures and energy pack, and the
 // alert configuration, gathered into one report file whose link the answer
-// gives in "Location" ("/report/ServerReport-<random>.log"). The controllers
-// list is built in process; every other part is an in-process child request
-// of the resource that answers it:
+// gives in "Location" ("/report/ServerReport-<random>.log"). The server's
+// document and the controllers list are built in process; every other part
+// is an in-process child request of the resource that answers it:
 //
 //   {"system": {...}, "controllers": [{"controller", "physicalDisks", "logicalDrives",
 //    "driveGroups", "enclosures", "energypack"}, ...], "alerts": {...}}
@@ -14,10 +14,10 @@
 #include "plugins/controller/ControllersPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/ServerDocumentAnswer.h"
 #include "plugins/model/ServerOperations.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/ReportFiles.h"
@@ -93,17 +93,18 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     const json::Object none;
     const std::string server = support::childPath({JC::SERVERS, serverId});
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    // A sub-request: the report holds the server's document as its own
-    // route answers it, whatever its status.
+    // The server's document as its GET answers it, whatever its status.
     json::Object system;
-    support::getChild(*this, server, none, system);
+    model::answerServerDocument(
+        {serverId, support::sessionIdText(*getHTTPCommand()), getHTTPCommand()->getURIPrefix() + server},
+        system);
 
     // The controllers list is this plugin's own: built in process as its GET
     // answers it.
     const std::string listPath = server + "/" + JC::CONTROLLERS;
     json::Object list;
-    Status status = support::answerAsRequest(list, "GET " + listPath,
-                                             [&] { return controllerList(params, prefix + listPath, list); });
+    Status status =
+        model::answerServerControllerList(*this, {prefix + listPath, params, *getHTTPCommand()}, list);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.childFailure(status);
     }

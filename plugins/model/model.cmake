@@ -16,6 +16,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationClear.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationRead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerAlarm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerClock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerFamilyAnswers.cpp
@@ -89,6 +90,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerControllerList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerDocumentAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedRecords.cpp

@@ -48,17 +48,16 @@ ServerPlugin::Status ServerPlugin::getClusterInformation(const RequestTarget& pa
     return answerCluster(params, response);
 }
 
-json::Object ServerPlugin::serverHealth(const std::string& serverId, bool cluster) const
+json::Object ServerPlugin::serverHealth(const model::ServerDocumentTarget& asking, bool cluster)
 {
-    return model::serverHealthAnswer(support::commandTable(), serverId,
-                                     support::sessionIdText(*getHTTPCommand()),
-                                     getHTTPCommand()->getRequestURI(), cluster);
+    return model::serverHealthAnswer(support::commandTable(), asking.serverId, asking.session, asking.uri,
+                                     cluster);
 }
 
 ServerPlugin::ClusterScan ServerPlugin::scanForCluster(const _COMMAND_HELPER_INFO& table,
-                                                       const std::string& serverId) const
+                                                       const std::string& serverId,
+                                                       const std::string& session)
 {
-    const std::string session = support::sessionIdText(*getHTTPCommand());
     ClusterScan scan;
     // The controllers of the server (the first 64).
     std::uint16_t indexes[MAX_CONTROLLERS] = {};
@@ -91,11 +90,11 @@ ServerPlugin::ClusterScan ServerPlugin::scanForCluster(const _COMMAND_HELPER_INF
 }
 
 json::Object ServerPlugin::clusterProperties(const server::ClusterFields& cluster,
-                                             const std::string& serverId) const
+                                             const model::ServerDocumentTarget& asking)
 {
     json::Object properties;
     properties[JC::ID] = json::String(cluster.identifier);
-    serverHealth(serverId, true);
+    serverHealth(asking, true);
     properties[JC::HEALTH][JC::STATE] = json::String("");
     properties[JC::TOPOLOGY] = json::String(server::clusterTopology(cluster.modeWord));
     properties[JC::CLUSTER_NODES] = json::Number(cluster.nodes);
@@ -120,14 +119,15 @@ ServerPlugin::Status ServerPlugin::answerCluster(const RequestTarget& params, js
         return reply.repositoryNotInitialized();
     }
     // 4. to 6. The controller scan; the first failed command ends the request.
-    const ClusterScan scan = scanForCluster(*table, serverId);
+    const model::ServerDocumentTarget asking{serverId, support::sessionIdText(*getHTTPCommand()), uri};
+    const ClusterScan scan = scanForCluster(*table, serverId, asking.session);
     if (scan.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
         return support::answerCommandFailure(reply, *table, scan.status, uri);
     }
     // 7. The cluster's properties.
     if (scan.found) {
-        response[JC::VALUE][JC::PROPERTIES] = clusterProperties(scan.fields, serverId);
+        response[JC::VALUE][JC::PROPERTIES] = clusterProperties(scan.fields, asking);
     }
     // 8. The servers list.
     response[JC::VALUE][JC::URIS][JC::SYSTEMS] = json::String(systemsUri());

@@ -9,6 +9,7 @@
 #include "plugins/server/ServerDocumentParts.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
@@ -90,7 +91,7 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const RequestTar
         value = other[JC::VALUE];
     }
     // C. The controller scan: a cluster member adds the cluster link.
-    const ClusterScan scan = scanForCluster(*table, serverId);
+    const ClusterScan scan = scanForCluster(*table, serverId, support::sessionIdText(*getHTTPCommand()));
     if (scan.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
         return support::answerCommandFailure(reply, *table, scan.status, uri);

@@ -9,6 +9,7 @@
 #include "plugins/server/ServerDocumentParts.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
@@ -72,13 +73,21 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& par
                                                         json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    support::Reply reply(response);
     // A1-A2. The request URI and the server identifier.
-    const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.invalidUriParameter();
+        return support::Reply(response).invalidUriParameter();
     }
+    return serverDocument(
+        {serverId, support::sessionIdText(*getHTTPCommand()), getHTTPCommand()->getRequestURI()}, response);
+}
+
+ServerPlugin::Status ServerPlugin::serverDocument(const model::ServerDocumentTarget& target,
+                                                  json::Object& response)
+{
+    support::Reply reply(response);
+    const std::string& uri = target.uri;
+    const std::string& serverId = target.serverId;
     // A3. The success status and "self".
     reply.success();
     json::Object& value = response[JC::VALUE];
@@ -96,7 +105,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& par
         const std::string nat = preferences->getNATDetails();
         properties[JC::OS] = server::operatingSystem(
             facts, nat.empty() ? server::nicPairs(facts.ipv4, facts.ipv6) : server::natNics(nat, false));
-        properties[JC::HEALTH] = serverHealth(serverId, false);
+        properties[JC::HEALTH] = serverHealth(target, false);
         properties[JC::AGENTS] =
             server::agentList(preferences->getInstallationType() == GATEWAY_INSTALLATION ? 0 : 1,
                               SERVER_AGENT_NAME, preferences->get_client_port());
@@ -111,7 +120,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& par
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    const ClusterScan scan = scanForCluster(*table, serverId);
+    const ClusterScan scan = scanForCluster(*table, serverId, target.session);
     if (scan.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
         return support::answerCommandFailure(reply, *table, scan.status, uri);
@@ -119,7 +128,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& par
     // C8 / B2. The cluster: its properties for this server, the link for both.
     if (scan.found) {
         if (local) {
-            value[JC::PROPERTIES][JC::CLUSTER] = clusterProperties(scan.fields, serverId);
+            value[JC::PROPERTIES][JC::CLUSTER] = clusterProperties(scan.fields, target);
         }
         value[JC::URIS][JC::CLUSTERS] = json::String(clustersUri(serverId));
     }

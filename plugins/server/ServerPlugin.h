@@ -8,6 +8,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ServerDocumentAnswer.h"
 #include "plugins/server/ClusterFields.h"
 #include "plugins/support/Reply.h"
 
@@ -21,6 +22,8 @@ namespace plugins {
 
 class HUBREX_EXPORT ServerPlugin : public BasePlugin {
 public:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
     ServerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
     ~ServerPlugin() override;
 
@@ -43,9 +46,12 @@ public:
     // The one API version this server answers.
     static const char* const API_VERSION; // "1.0"
 
-private:
-    using Status = http::HTTPCommand::HTTPStatus_;
+    // The server document GET /servers/{server_id} answers for `target`
+    // (ServerDocument.cpp); the proxy hands it over to the model, for the
+    // resources of other folders (model::answerServerDocument).
+    static Status serverDocument(const model::ServerDocumentTarget& target, json::Object& response);
 
+private:
     Status getServerInformation(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
     Status getServerDetailedInformation(const RequestTarget& params, const json::Object& request,
@@ -69,13 +75,16 @@ private:
         bool found = false;
         server::ClusterFields fields;
     };
-    ClusterScan scanForCluster(const _COMMAND_HELPER_INFO& table, const std::string& serverId) const;
+    static ClusterScan scanForCluster(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
+                                      const std::string& session);
     // "id", "health"."state", "topology", "clusterNodes", "controllers" of the
     // cluster; asks the cluster's health on the way (its answer is not used).
-    json::Object clusterProperties(const server::ClusterFields& cluster, const std::string& serverId) const;
+    static json::Object clusterProperties(const server::ClusterFields& cluster,
+                                          const model::ServerDocumentTarget& asking);
     // The server's health: the whole answer of POST
-    // /servers/{server_id}/controllers/0/health.
-    json::Object serverHealth(const std::string& serverId, bool cluster) const;
+    // /servers/{server_id}/controllers/0/health, asked for the request whose
+    // URI and session `asking` holds.
+    static json::Object serverHealth(const model::ServerDocumentTarget& asking, bool cluster);
     // "systemdetail", "login", "version", "versions" and "users" under `uris`.
     static void writeLinks(json::Object& uris, const std::string& serverId);
     // The link to the server's cluster document.

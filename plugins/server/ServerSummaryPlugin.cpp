@@ -2,9 +2,15 @@
 // that gather the server, controllers, alarm, alert and drive-group material.
 #include "plugins/server/ServerSummaryPlugin.h"
 
+#include "plugins/model/ControllerAlarm.h"
+#include "plugins/model/InProcessTarget.h"
+#include "plugins/model/ServerControllerList.h"
+#include "plugins/model/ServerDocumentAnswer.h"
 #include "plugins/server/DriveGroupCount.h"
+#include "plugins/server/ServerPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -67,26 +73,37 @@ ServerSummaryPlugin::Variant ServerSummaryPlugin::variantOf(const std::string& h
 void ServerSummaryPlugin::getServerInformation(json::Object& section, const Context& context) const
 {
     LOG_FUNCTION_ENTRY();
+    // The operating system and the link as the server document answers them
+    // (a failed controller scan leaves them out).
+    const model::ServerDocumentTarget target{context.serverId, context.session,
+                                             getHTTPCommand()->getURIPrefix() +
+                                                 support::childPath({JC::SERVERS, context.serverId})};
     json::Object answer;
-    // A sub-request: the summary takes the operating system and the link from
-    // the server document as its route answers it (a failed controller scan
-    // leaves them out), and that document asks the server's health in turn.
-    if (support::getChild(*this, support::childPath({JC::SERVERS, context.serverId}), json::Object(),
-                          answer) != HTTP::HTTP_SUCCESS_OK) {
+    if (support::answerAsRequest(answer, model::SERVER_DOCUMENT_API, [&] {
+            return ServerPlugin::serverDocument(target, answer);
+        }) != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
     section[JC::OSNAME] = support::copyAt(answer, JC::VALUE, JC::PROPERTIES, JC::OS, JC::FULL_NAME);
     section[JC::URI][JC::SELF] = support::copyAt(answer, JC::VALUE, JC::SELF, JC::URI);
 }
 
-void ServerSummaryPlugin::getControllersInformation(json::Object& section, const Context& context) const
+void ServerSummaryPlugin::getControllersInformation(json::Object& section, const RequestTarget& params,
+                                                    const Context& context) const
 {
     LOG_FUNCTION_ENTRY();
-    json::Object answer;
+    // The blocks are built from each controller's document as the
+    // controllers list gathers it.
     const std::string path = support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS});
-    // A sub-request: the blocks are built from each controller's document as
-    // the controllers list gathers it from the controller's family route.
-    if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
+    json::Object answer;
+    Status status = model::answerServerControllerList(
+        *this, {getHTTPCommand()->getURIPrefix() + path, params, *getHTTPCommand()}, answer);
+    // A sub-request for a session gone (410): the gateway answers it after
+    // renewing the session of a host it logs in to with a stored login.
+    if (status == HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
+        status = support::getChild(*this, path, json::Object(), answer);
+    }
+    if (status != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
     section[JC::CONTROLLERS] = support::copyAt(answer, JC::VALUE_S);
@@ -96,20 +113,28 @@ void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32
                                               const Context& context) const
 {
     LOG_FUNCTION_ENTRY();
-    json::Object answer;
-    const std::string path = support::childPath(
-        {JC::SERVERS, context.serverId, JC::CONTROLLERS, std::to_string(controller), JC::ALARM});
-    // A sub-request: the controller number comes from a document, and the
-    // alarm route's own checks (a number past the controller indexes, a
-    // controller this server does not have) decide whether it answers.
-    if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
+    // The controller number comes from a document: one past the command
+    // table's indexes, or one this server does not have, has no alarm here,
+    // as the alarm resource answers neither.
+    const std::string controllerText = std::to_string(controller);
+    const PathId id = model::inProcessController(context.serverId, controllerText, context.session);
+    if (!id.inRange()) {
         return;
     }
+    model::AlarmState state;
+    if (model::readAlarmState(*context.table, static_cast<std::uint16_t>(id.value()), context.serverId,
+                              context.session, state) != 0 ||
+        !state.present) {
+        return;
+    }
+    const std::string uri =
+        getHTTPCommand()->getURIPrefix() +
+        support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS, controllerText, JC::ALARM});
     json::Object& alarm = section[JC::ALARM];
-    alarm[JC::AVAILABLE] = support::copyAt(answer, JC::VALUE, JC::PROPERTIES, JC::IS_AVAILABLE);
-    alarm[JC::STATE] = support::copyAt(answer, JC::VALUE, JC::PROPERTIES, JC::STATE);
-    alarm[JC::URI] = support::copyAt(answer, JC::VALUE, JC::SELF, JC::URI);
-    alarm[JC::OPERATIONS] = support::copyAt(answer, JC::VALUE, JC::URIS, JC::OPERATIONS);
+    alarm[JC::AVAILABLE] = json::Boolean(true);
+    alarm[JC::STATE] = json::String(state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
+    alarm[JC::URI] = json::String(uri);
+    alarm[JC::OPERATIONS] = json::String(uri + "/" + JC::OPERATIONS);
 }
 
 void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Context& context) const
@@ -175,7 +200,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const RequestT
     response[JC::VALUE] = serverSection;
     // 8. The controllers.
     json::Object controllersSection;
-    getControllersInformation(controllersSection, context);
+    getControllersInformation(controllersSection, params, context);
     const json::Array controllers = support::arrayAt(controllersSection, JC::CONTROLLERS);
     // 9.-10. One block per controller, in the list of its health.
     context.prefix = utils::Preferences::get_instance()->get_uri_prefix();

@@ -5,9 +5,9 @@
 // (identity, versions, device counts, alarm, energy pack, foreign
 // configurations, storage, alerts, drive groups, links) sorted into three
 // lists by the controller's health. Its material comes from the server
-// document, the controllers list, each controller's alarm and the alert
-// configuration's test operation (in-process children) and from two
-// commands: the configuration data and the foreign scan.
+// document, the controllers list and each controller's alarm, built in
+// process, from the alert configuration's test operation (an in-process
+// child) and from two commands: the configuration data and the foreign scan.
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
@@ -46,9 +46,10 @@ private:
         const _COMMAND_HELPER_INFO* table = nullptr;
     };
 
-    // Sections: each writes into `section` only when its child answers 200.
+    // Sections: each writes into `section` only when its material answers 200.
     void getServerInformation(json::Object& section, const Context& context) const;
-    void getControllersInformation(json::Object& section, const Context& context) const;
+    void getControllersInformation(json::Object& section, const RequestTarget& params,
+                                   const Context& context) const;
     void getAlarmInformation(json::Object& section, std::uint32_t controller, const Context& context) const;
     void getAlertInformation(json::Object& section, const Context& context) const;
     void getDriveGroupInformation(json::Object& section, std::uint32_t controller,

@@ -3,6 +3,7 @@
 #include "EnergyPackTestSupport.h"
 
 #include "plugins/alarm/AlarmPlugin.h"
+#include "plugins/model/ControllerAlarm.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 
@@ -51,7 +52,8 @@ TEST(AlarmDescriptor, AlarmFieldsOfTheControllerInformation)
     for (const auto& row : rows) {
         RecordBuilder info(drovex::ctrlinfo::kSize);
         info.set(1456, 4, row.hwPresent).set(1554, 1, row.enable);
-        const AlarmPlugin::AlarmState state = AlarmPlugin::alarmStateOf(info.bytes.data(), info.bytes.size());
+        const plugins::model::AlarmState state =
+            plugins::model::alarmStateOf(info.bytes.data(), info.bytes.size());
         EXPECT_EQ(row.present, state.present) << row.hwPresent;
         EXPECT_EQ(row.enabled, state.enabled) << row.hwPresent;
     }

@@ -1,14 +1,21 @@
-// The server summary through the plugin manager: its children answered by
-// probes registered on their templates, the configuration data and the
-// foreign scan by a command table of this test.
+// The server summary through the plugin manager: the server document from
+// fixed host facts, the controllers list by a stand-in handed over in place
+// of the controllers plugin's builder, each alarm from the fake command
+// table's controller records, the alert test operation by a probe registered
+// on its template (as on the templates of the other three, which no request
+// may reach), the configuration data and the foreign scan by a command table
+// of this test.
 #include "plugins/controller/ControllerFixture.h"
 #include "plugins/drivegroup/ConfigBuilder.h"
 #include "plugins/energypack/EnergyPackTestSupport.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "launcher/Hubrex.h"
+#include "plugins/controller/ControllersPlugin.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/HostFacts.h"
+#include "plugins/model/ServerControllerList.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -18,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -38,7 +46,7 @@ json::Object parse(const std::string& text)
     return object;
 }
 
-// Child answers by path below the prefix; a path without an answer is 404.
+// Stand-in answers by path below the prefix; a path without an answer is 404.
 std::map<std::string, std::pair<int, json::Object>>& answers()
 {
     static std::map<std::string, std::pair<int, json::Object>> map;
@@ -48,6 +56,37 @@ std::vector<std::string>& asked()
 {
     static std::vector<std::string> list;
     return list;
+}
+
+HTTPCommand::HTTPStatus_ standInAnswer(const std::string& uri, json::Object& response)
+{
+    const std::string path = uri.substr(4);
+    asked().push_back(path);
+    const auto found = answers().find(path);
+    if (found == answers().end()) {
+        return HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    }
+    response = found->second.second;
+    return static_cast<HTTPCommand::HTTPStatus_>(found->second.first);
+}
+
+// A status the controllers list's stand-in answers in place of its answer; 0 for none.
+int& listStatus()
+{
+    static int status = 0;
+    return status;
+}
+
+// The controllers list's stand-in, named by the list's request URI.
+HTTPCommand::HTTPStatus_ standInList(const plugins::BasePlugin&,
+                                     const plugins::model::ServerControllerListTarget& target,
+                                     json::Object& response)
+{
+    if (listStatus() != 0) {
+        asked().push_back("list answered " + std::to_string(listStatus()));
+        return static_cast<HTTPCommand::HTTPStatus_>(listStatus());
+    }
+    return standInAnswer(target.uri, response);
 }
 
 class SummaryChildProbe : public plugins::BasePlugin {
@@ -60,6 +99,9 @@ public:
     static const plugins::RouteTable<SummaryChildProbe>& routes()
     {
         using P = SummaryChildProbe;
+        // The alert test operation is asked by request; the other rows only
+        // show a request that reaches the routes whose answers the summary
+        // builds in process.
         static const plugins::RouteTable<P> table = {
             {RestApi::GET, "/servers/{server_id}", plugins::Access::Session, &P::answer},
             {RestApi::GET, "/servers/{server_id}/controllers", plugins::Access::Session, &P::answer},
@@ -75,14 +117,7 @@ private:
     HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
                                     json::Object& response)
     {
-        const std::string path = getHTTPCommand()->getRequestURI().substr(4);
-        asked().push_back(path);
-        const auto found = answers().find(path);
-        if (found == answers().end()) {
-            return HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
-        }
-        response = found->second.second;
-        return static_cast<HTTPCommand::HTTPStatus_>(found->second.first);
+        return standInAnswer(getHTTPCommand()->getRequestURI(), response);
     }
 };
 
@@ -149,10 +184,11 @@ int scanForeignConfig(std::uint32_t index, void* scan, const char*, const char*)
     return 0;
 }
 
+// The fake command table (controllers, their records) with the commands above.
 const _COMMAND_HELPER_INFO* summaryTable()
 {
     static const _COMMAND_HELPER_INFO table = []() {
-        _COMMAND_HELPER_INFO t{};
+        _COMMAND_HELPER_INFO t = *testsupport::fakeCommandTable();
         t.getConfigurationData = &getConfigurationData;
         t.freeConfigurationData = &freeConfigurationData;
         t.scanForeignConfig = &scanForeignConfig;
@@ -196,9 +232,16 @@ protected:
         commands() = SummaryCommands();
         answers().clear();
         asked().clear();
+        plugins::model::HostFacts facts;
+        facts.osFullName = "Debian 12";
+        m_facts.reset(new plugins::model::ScopedHostFacts(facts));
+        plugins::model::setServerControllerListBuilder(&standInList);
+        listStatus() = 0;
     }
     void TearDown() override
     {
+        plugins::model::setServerControllerListBuilder(&plugins::ControllersPlugin::controllerList);
+        m_facts.reset();
         EXPECT_EQ(0, commands().allocated) << "every configuration released";
         ControllerFixture::TearDown();
     }
@@ -206,20 +249,33 @@ protected:
     {
         answers()[path] = {status, parse(json)};
     }
+    // A controller of the command table whose record tells the alarm's
+    // presence and enable byte.
+    void addController(std::uint16_t index, bool alarmPresent, std::uint8_t alarmEnabled)
+    {
+        testsupport::FakeController controller;
+        controller.generation = "ZQ";
+        state().add(index, controller);
+        state().ctrlInfoBytes[index] = {{ALARM_PRESENT_AT, alarmPresent ? ALARM_PRESENT_BIT : 0},
+                                        {ALARM_ENABLED_AT, alarmEnabled}};
+    }
+
+    static constexpr std::size_t ALARM_PRESENT_AT = 1456; // hwPresent's first byte
+    static constexpr std::uint8_t ALARM_PRESENT_BIT = 0x2;
+    static constexpr std::size_t ALARM_ENABLED_AT = 1554;
+
+private:
+    std::unique_ptr<plugins::model::ScopedHostFacts> m_facts;
 };
 
 TEST_F(ServerSummaryTest, BlocksSortedByHealthWithTheirVariants)
 {
-    answer("/servers/0", 200,
-           R"({"value":{"self":{"uri":"/api/servers/0"},"properties":{"os":{"fullname":"Debian 12"}}}})");
+    addController(0, true, 1);
     answer("/servers/0/controllers", 200,
            R"({"values":[)" + controllerDocument(0, "0", "OPTIMAL", 0) + "," +
                controllerDocument(1, "1", "CRITICAL", 2) + "," +
                controllerDocument(2, "2", "NEED-ATTENTION", 0) + "," +
                controllerDocument(3, "3", "optimal", 0) + R"(]})");
-    answer("/servers/0/controllers/0/alarm", 200,
-           R"({"value":{"self":{"uri":"/a/0"},"properties":{"isAvailable":true,"state":"ENABLED"},)"
-           R"("uris":{"operations":"/a/0/operations"}}})");
     answer("/servers/0/alertConfiguration/operations/test", 200,
            R"({"value":{"self":{"uri":"/api/servers/0/alertConfiguration/operations/test"},)"
            R"("properties":{"state":"READY"}}})");
@@ -253,7 +309,8 @@ TEST_F(ServerSummaryTest, BlocksSortedByHealthWithTheirVariants)
     };
     EXPECT_EQ(
         head(0) +
-            R"("alarm":{"available":true,"state":"ENABLED","uri":"/a/0","operations":"/a/0/operations"},)"
+            R"("alarm":{"available":true,"state":"ENABLED","uri":"/api/servers/0/controllers/0/alarm",)"
+            R"("operations":"/api/servers/0/controllers/0/alarm/operations"},)"
             R"("energyPackPresent":true,"serialNo":"SN0","sasAddress":"0x5006","busId":3,"deviceId":0,)"
             R"("physicalDevices":{"physicalDiskCount":4,"foreignPDCount":0,"enclosureCount":1,)"
             R"("unconfiguredPhysicalDiskCount":1},"foreignConfigCount":0,)"
@@ -269,7 +326,8 @@ TEST_F(ServerSummaryTest, BlocksSortedByHealthWithTheirVariants)
             R"("eventhistory":"/api/servers/0/controllers/0/eventhistory"}})",
         toText(lists["optimal"][0]));
 
-    // The critical block: a foreign scan, no alarm answer, no configuration.
+    // The critical block: a foreign scan, no alarm (a controller the
+    // server does not have), no configuration.
     const json::Object& critical = lists["critical"][0];
     EXPECT_EQ("null", toText(critical["alarm"]));
     EXPECT_EQ("3", toText(critical["foreignConfigCount"]));
@@ -281,6 +339,9 @@ TEST_F(ServerSummaryTest, BlocksSortedByHealthWithTheirVariants)
     EXPECT_EQ(R"("/api/servers/0/controllers/2/operations")",
               toText(lists["needAttention"][0]["uri"]["operations"]));
     EXPECT_EQ((std::vector<std::uint32_t>{1}), commands().scanned);
+    const std::string test = "/servers/0/alertConfiguration/operations/test";
+    EXPECT_EQ((std::vector<std::string>{"/servers/0/controllers", test, test, test}), asked())
+        << "the list through its builder, one alert request per block, nothing else by request";
 
     EXPECT_EQ(R"({"self":"/api/servers/0","alertConfiguration":"/api/servers/0/alertConfiguration"})",
               toText(a.body["uri"]));
@@ -288,8 +349,68 @@ TEST_F(ServerSummaryTest, BlocksSortedByHealthWithTheirVariants)
               toText(a.body["uris"]));
 }
 
+TEST_F(ServerSummaryTest, AlarmAsTheControllerRecordTellsIt)
+{
+    const std::string links = R"("uri":"/api/servers/0/controllers/0/alarm",)"
+                              R"("operations":"/api/servers/0/controllers/0/alarm/operations"})";
+    const struct {
+        const char* name;
+        bool present;
+        std::uint8_t enabled;
+        int readStatus; // the record read's status
+        std::string alarm;
+    } rows[] = {
+        {"enabled", true, 1, 0, R"({"available":true,"state":"ENABLED",)" + links},
+        {"any enable byte but 0", true, 7, 0, R"({"available":true,"state":"ENABLED",)" + links},
+        {"disabled", true, 0, 0, R"({"available":true,"state":"DISABLED",)" + links},
+        {"no alarm", false, 1, 0, "null"},
+        {"record not read", true, 1, 12, "null"},
+    };
+    answer("/servers/0/controllers", 200,
+           R"({"values":[)" + controllerDocument(0, "0", "OPTIMAL", 0) + R"(]})");
+    for (const auto& row : rows) {
+        state() = testsupport::FakeCommandState();
+        addController(0, row.present, row.enabled);
+        if (row.readStatus != 0) {
+            state().controllerFailures[{"getControllerInfo", 0}] = row.readStatus;
+        }
+        const Answer a = run(RestApi::GET, "/servers/0/summary");
+        ASSERT_EQ(200, a.status) << row.name;
+        EXPECT_EQ(row.alarm, toText(a.body["controller"]["optimal"][0]["alarm"])) << row.name;
+    }
+}
+
+TEST_F(ServerSummaryTest, ListOfAGoneSessionAskedAgainByRequest)
+{
+    // The gateway renews a gone session only for a request: the list is
+    // asked again through its route, and the blocks come from that answer.
+    const std::string list = R"({"values":[)" + controllerDocument(0, "0", "OPTIMAL", 0) + R"(]})";
+    const struct {
+        int listed;
+        std::vector<std::string> asked;
+        std::size_t blocks;
+    } rows[] = {
+        {410,
+         {"list answered 410", "/servers/0/controllers", "/servers/0/alertConfiguration/operations/test"},
+         1},
+        {500, {"list answered 500"}, 0},
+    };
+    answer("/servers/0/controllers", 200, list);
+    for (const auto& row : rows) {
+        asked().clear();
+        listStatus() = row.listed;
+        const Answer a = run(RestApi::GET, "/servers/0/summary");
+        ASSERT_EQ(200, a.status) << row.listed;
+        EXPECT_EQ(row.asked, asked()) << row.listed;
+        EXPECT_EQ(row.blocks, static_cast<const json::Array&>(a.body["controller"]["optimal"]).Size())
+            << row.listed;
+    }
+}
+
 TEST_F(ServerSummaryTest, MissingChildrenStillAnswer200)
 {
+    // The server document's controller scan fails; the list has no answer.
+    state().failures["getControllersList"] = 1043;
     const Answer a = run(RestApi::GET, "/servers/0/summary");
     ASSERT_EQ(200, a.status) << toText(a.body);
     EXPECT_EQ(
