@@ -50,6 +50,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
@@ -92,6 +94,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SpareDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveMemberList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationAnswers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp
