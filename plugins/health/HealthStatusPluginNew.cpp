@@ -156,13 +156,6 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.table = support::commandTable();
     const model::OperationReader operations = support::childValueReader(*this);
     r.operations = &operations;
-    const model::DocumentReader documents = [this](const std::string& path, json::Object& answer) {
-        // A sub-request: a virtual drive's issues name its member drives as
-        // the drive's member-drive list answers them, each with the health
-        // its own document states, the list's failure included.
-        return support::getChild(*this, path, json::Object(), answer);
-    };
-    r.documents = &documents;
     // 6. The common members, then the type's own.
     const json::String* type = json::find<json::String>(body, JC::TYPE);
     const json::Boolean* details = json::find<json::Boolean>(body, JC::DETAILS);

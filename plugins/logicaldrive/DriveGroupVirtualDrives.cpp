@@ -8,9 +8,9 @@
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/DriveGroupRecords.h"
-#include "plugins/logicaldrive/ForeignIdentifier.h"
 #include "plugins/model/ArrayHelperScan.h"
 #include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/ForeignIdentifier.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
@@ -130,8 +130,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
 
     // 12.
     const std::string generation = reads.generationName();
-    status = vdrive::readConfigurationFor({foreign, 0}, table, controllerId, generation, target.serverId,
-                                          target.session, config);
+    status = model::readConfigurationFor({foreign, 0}, table, controllerId, generation, target.serverId,
+                                         target.session, config);
     if (status != 0) {
         if (foreign) {
             throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);

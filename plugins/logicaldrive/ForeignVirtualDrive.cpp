@@ -6,10 +6,11 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/logicaldrive/ForeignConfiguration.h"
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/ForeignConfiguration.h"
+#include "plugins/model/ForeignIdentifier.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -41,8 +42,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
-    const int status = vdrive::readForeignConfiguration(table, controllerId, generation, target.serverId,
-                                                        target.session, config);
+    const int status = model::readForeignConfiguration(table, controllerId, generation, target.serverId,
+                                                       target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
         return model::commandFailureBadRequest(reply, target, status);
@@ -53,7 +54,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     // foreign ones.
     const support::ConfigDataView view = config.configuration();
     std::size_t index = 0;
-    if (!vdrive::findLogicalDriveRecord(view, driveId, index)) {
+    if (!model::findLogicalDriveRecord(view, driveId, index)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const std::shared_ptr<const json::Object> scan =

@@ -5,9 +5,9 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/logicaldrive/ForeignConfiguration.h"
 #include "plugins/logicaldrive/FullListDocument.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/ForeignConfiguration.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
 #include "plugins/support/PathValues.h"
@@ -68,7 +68,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
 
     // 7-8.
     support::RepositoryBlock config(table.freeConfigurationData);
-    status = vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
+    status = model::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
     if (status != 0) {
         throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);
     }

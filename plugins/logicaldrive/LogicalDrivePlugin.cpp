@@ -61,13 +61,7 @@ vdrive::HealthRequest LogicalDrivePlugin::healthRequest(const BasePlugin& plugin
 {
     return [&plugin](const model::VirtualDriveQuestion& question) {
         const model::OperationReader operations = support::childValueReader(plugin);
-        const model::DocumentReader documents = [&plugin](const std::string& path, json::Object& answer) {
-            // A sub-request: a virtual drive's issues name its member drives as
-            // the drive's member-drive list answers them, each with the health
-            // its own document states, the list's failure included.
-            return support::getChild(plugin, path, json::Object(), answer);
-        };
-        return model::virtualDriveHealthAnswer(support::commandTable(), question, operations, documents);
+        return model::virtualDriveHealthAnswer(support::commandTable(), question, operations);
     };
 }
 

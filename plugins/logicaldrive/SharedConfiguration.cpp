@@ -1,6 +1,6 @@
 #include "plugins/logicaldrive/SharedConfiguration.h"
 
-#include "plugins/logicaldrive/ForeignConfiguration.h"
+#include "plugins/model/ForeignConfiguration.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -48,8 +48,9 @@ void SharedConfiguration::read(const _COMMAND_HELPER_INFO& table, std::uint32_t 
     m_generation = reads.generationName();
     m_config = std::make_unique<support::RepositoryBlock>(table.freeConfigurationData);
     m_configStatus =
-        foreign ? readForeignConfiguration(table, controllerId, m_generation, serverId, session, *m_config)
-                : readCurrentConfiguration(table, controllerId, serverId, session, *m_config);
+        foreign
+            ? model::readForeignConfiguration(table, controllerId, m_generation, serverId, session, *m_config)
+            : model::readCurrentConfiguration(table, controllerId, serverId, session, *m_config);
 }
 
 } // namespace vdrive

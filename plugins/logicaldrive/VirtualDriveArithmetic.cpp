@@ -106,16 +106,5 @@ PertainingDrives pertainingDrives(const support::ConfigDataView& config, std::ui
     return result;
 }
 
-bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t targetId, std::size_t& index)
-{
-    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
-        if (config.logicalDrive(i).targetId() == targetId) {
-            index = i;
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace vdrive
 } // namespace plugins

@@ -56,10 +56,5 @@ using MemberDriveReader =
 HUBREX_EXPORT PertainingDrives pertainingDrives(const support::ConfigDataView& config, std::uint8_t targetId,
                                                 const MemberDriveReader& readMember);
 
-// The position of the first logical-drive record of `config` whose target
-// id equals `targetId` (compared in full); false when none does.
-HUBREX_EXPORT bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t targetId,
-                                          std::size_t& index);
-
 } // namespace vdrive
 } // namespace plugins

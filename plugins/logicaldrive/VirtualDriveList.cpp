@@ -4,9 +4,10 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/logicaldrive/ForeignConfiguration.h"
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/ForeignConfiguration.h"
+#include "plugins/model/ForeignIdentifier.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
 #include "plugins/model/LogicalDriveTargets.h"
@@ -77,7 +78,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
     }
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
-    status = vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
+    status = model::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);
@@ -106,7 +107,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
             continue;
         }
         std::size_t index = 0;
-        if (!vdrive::findLogicalDriveRecord(view, targetId, index)) {
+        if (!model::findLogicalDriveRecord(view, targetId, index)) {
             config.reset();
             utils::formatted_log_t(utils::ERROR, "error:  LD not found (target id %1%)") % int(targetId);
             return reply.elementNotFoundAtServerError(target.uri);

@@ -5,10 +5,10 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "plugins/logicaldrive/ForeignIdentifier.h"
 #include "plugins/logicaldrive/SharedConfiguration.h"
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/ForeignIdentifier.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/PathValues.h"
 #include "utils/Logger.h"
@@ -45,12 +45,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     const std::string& driveText = params.virtualDrive().text();
     std::uint16_t controllerId = 0;
     if (!driveText.empty() && driveText[0] == 'f') {
-        vdrive::ElementId foreign;
+        model::ElementId foreign;
         if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
             !support::readControllerId(params, reply, controllerId)) {
             return reply.status();
         }
-        if (!vdrive::parseElementId(driveText, foreign)) {
+        if (!model::parseElementId(driveText, foreign)) {
             return reply.schemaValidationErrorNotFound();
         }
         target.table = model::commandTable(reply);
@@ -117,7 +117,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     // 13-14.
     const support::ConfigDataView view = shared.configuration();
     std::size_t index = 0;
-    if (!vdrive::findLogicalDriveRecord(view, driveId, index)) {
+    if (!model::findLogicalDriveRecord(view, driveId, index)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
 

@@ -5,8 +5,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentCopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDrives.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignVirtualDrive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoles.cpp

@@ -8,7 +8,6 @@
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/ListEntries.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/Reply.h"
 
@@ -90,9 +89,7 @@ http::HTTPCommand::HTTPStatus_ driveListAt(const OperationReader& operations, co
         target.session = session;
         target.uri = support::joinedText({utils::Preferences::get_instance()->get_uri_prefix(), "/servers/",
                                           serverId, "/controllers/", controllerText, "/physicalDevices"});
-        if (!support::serverIdNotEmpty(serverId, reply) ||
-            !support::readControllerId(inProcessController(serverId, controllerText, session), reply,
-                                       target.controllerId)) {
+        if (!readInProcessController(serverId, controllerText, session, reply, target.controllerId)) {
             return reply.status();
         }
         return answerDriveList(nullptr, operations, target, response);

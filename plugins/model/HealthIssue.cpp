@@ -73,7 +73,6 @@ bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& qu
     r.session = question.session;
     r.table = table;
     r.operations = question.operations;
-    r.documents = question.documents;
     r.type = type;
     r.details = question.details;
     ElementUri element;

@@ -37,13 +37,6 @@ namespace model {
 // (plugins/support/ChildRequest.h, childValueReader).
 using OperationReader = std::function<json::UnknownElement(const std::string& path)>;
 
-// The answer to GET <path> (a path without the URI prefix) into `answer`,
-// and its status: the member-drive list a virtual drive's issues read the
-// affected drives from, asked of the list's own resource as a sub-request
-// of the request being answered. The handler that asks the health question
-// makes it, as it makes the OperationReader.
-using DocumentReader = std::function<support::Reply::Status(const std::string& path, json::Object& answer)>;
-
 struct HealthRequest {
     std::string serverId;
     std::uint16_t controllerId = 0;
@@ -58,9 +51,6 @@ struct HealthRequest {
     const json::Object* spec = nullptr;
     // Reads the recommendations' operations; none: each reads null.
     const OperationReader* operations = nullptr;
-    // Reads a virtual drive's member-drive list; none: the list reads as
-    // failed, without a message.
-    const DocumentReader* documents = nullptr;
 };
 
 // The issue of condition `key` about the affected elements with the
@@ -93,8 +83,6 @@ struct HealthQuestion {
     const OperationReader* operations = nullptr;
     // Whether the issues are asked for ("details").
     bool details = true;
-    // Reads the documents the issues name (HealthRequest::documents).
-    const DocumentReader* documents = nullptr;
 };
 
 // The request of `question` about an element of `type`, after the checks

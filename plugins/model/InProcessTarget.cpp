@@ -1,6 +1,7 @@
 #include "plugins/model/InProcessTarget.h"
 
 #include "plugins/support/MissingController.h"
+#include "plugins/support/PathValues.h"
 
 namespace plugins {
 
@@ -23,6 +24,14 @@ PathId inProcessController(const std::string& serverId, const std::string& contr
         controller.markNamesNothing();
     }
     return controller;
+}
+
+bool readInProcessController(const std::string& serverId, const std::string& controllerText,
+                             const std::string& sessionId, support::Reply& reply, std::uint16_t& controllerId)
+{
+    return support::serverIdNotEmpty(serverId, reply) &&
+           support::readControllerId(inProcessController(serverId, controllerText, sessionId), reply,
+                                     controllerId);
 }
 
 } // namespace model

@@ -10,9 +10,11 @@
 //         session);
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
 
+#include <cstdint>
 #include <string>
 
 namespace plugins {
@@ -24,6 +26,14 @@ HUBREX_EXPORT RequestTarget inProcessTarget(const ParameterMap& values, const st
 // "{controller_id}" alone, read the same way for server `serverId`.
 HUBREX_EXPORT PathId inProcessController(const std::string& serverId, const std::string& controllerText,
                                          const std::string& sessionId);
+
+// "{server_id}" and "{controller_id}" of a resource under a controller, read
+// as the request core and its handler read them: an empty server answers
+// 400 {69633}, a controller out of range or that the server lacks 404
+// {69633}; false once `reply` answered.
+HUBREX_EXPORT bool readInProcessController(const std::string& serverId, const std::string& controllerText,
+                                           const std::string& sessionId, support::Reply& reply,
+                                           std::uint16_t& controllerId);
 
 } // namespace model
 } // namespace plugins

@@ -2,6 +2,7 @@
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/HealthRules.h"
+#include "plugins/model/VirtualDriveMemberList.h"
 #include "plugins/support/ConfigDataView.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -43,10 +44,10 @@ void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, 
                           std::vector<AffectedElement>& drives)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
-    const std::string path = "/servers/" + r.serverId + "/controllers/" + r.controllerText +
-                             "/virtualDrives/" + drivePart + "/physicalDevices";
+    const OperationReader readsNull = [](const std::string&) { return json::UnknownElement(json::Null()); };
     json::Object answer;
-    if (r.documents == nullptr || (*r.documents)(path, answer) != HTTP::HTTP_SUCCESS_OK) {
+    if (memberDrivesAt(r.operations != nullptr ? *r.operations : readsNull, r.serverId, r.controllerText,
+                       drivePart, r.session, answer) != HTTP::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, support::textAt(answer, JC::STATUS, 0, JC::MESSAGE),
                                      1);
     }
@@ -187,13 +188,12 @@ bool foreignVirtualDriveState(const HealthRequest& r, std::uint16_t virtualDrive
 } // namespace
 
 json::Object virtualDriveHealthAnswer(const _COMMAND_HELPER_INFO* table, const VirtualDriveQuestion& drive,
-                                      const OperationReader& operations, const DocumentReader& documents)
+                                      const OperationReader& operations)
 {
     HealthQuestion question{drive.serverId, drive.controllerText,
                             drive.uri,      utils::Preferences::get_instance()->get_uri_prefix(),
                             drive.session,  {},
                             &operations};
-    question.documents = &documents;
     json::Object answer;
     answerElementQuestion(table, question, JC::TYPE_VIRTUALDRIVE, answer, [&](const HealthRequest& r) {
         return virtualDriveHealthStatus(r, drive.targetId, drive.foreign, answer);

@@ -55,6 +55,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnergyPackReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FlashUtilizationAnswer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
@@ -100,6 +102,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SpareList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveMemberList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationAnswers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp

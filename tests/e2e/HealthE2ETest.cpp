@@ -245,6 +245,32 @@ TEST_F(HealthE2E, AVirtualDriveTakenOfflineIsCriticalUntilItRecovers)
     EXPECT_EQ("OPTIMAL", stateOf(pollState(0, request, "OPTIMAL")));
 }
 
+// An offline virtual drive names its failed member first, as the drive's
+// member-drive list states it, then itself.
+TEST_F(HealthE2E, AnOfflineVirtualDriveNamesItsFailedMemberFirst)
+{
+    const std::string controller = controllerUri(0);
+    const std::string request =
+        body("VIRTUAL-DRIVE", true, controller + "/virtualDrives/0", "\"deviceId\": \"0\"");
+    std::string out;
+    ASSERT_EQ(0, control("pd 0 9 fail", out)) << out;
+    ASSERT_EQ(0, control("vd 0 0 state 0", out)) << out;
+    json::Object health = pollState(0, request, "CRITICAL");
+    const json::Array& issues = health["details"]["critical"].CastTo<json::Array>();
+    ASSERT_EQ(2u, issues.Size()) << descriptions(health["details"]["critical"]);
+    const json::Array& failed = issues[0]["affectedElements"].CastTo<json::Array>();
+    ASSERT_EQ(1u, failed.Size());
+    EXPECT_EQ(controller + "/physicalDevices/9", textOf(failed[0]["uri"]));
+    EXPECT_EQ("PHYSICAL-DEVICE", textOf(failed[0]["type"]));
+    EXPECT_EQ(controller + "/virtualDrives/0", textOf(issues[1]["affectedElements"][0]["uri"]));
+    EXPECT_NE(std::string::npos,
+              descriptions(health["details"]["critical"]).find("Virtual drive 0 on controller 0 is offline"))
+        << descriptions(health["details"]["critical"]);
+    ASSERT_EQ(0, control("pd 0 9 state 24", out)) << out;
+    ASSERT_EQ(0, control("vd 0 0 state 3", out)) << out;
+    EXPECT_EQ("OPTIMAL", stateOf(pollState(0, request, "OPTIMAL")));
+}
+
 TEST_F(HealthE2E, ForeignVirtualDrivesAreReadFromTheForeignConfiguration)
 {
     for (int controller : {1, 2}) {

@@ -166,6 +166,9 @@ int bbuTty(std::uint32_t, void* out, const char*, const char*)
 int configuration(std::uint32_t, void** block, const char*, const char*)
 {
     g_state.calls.push_back(151);
+    if (g_state.configStatus != 0) {
+        return g_state.configStatus;
+    }
     *block = copyBlock(g_state.config);
     return 0;
 }

@@ -25,6 +25,7 @@ struct TableState {
     std::map<std::uint16_t, Bytes> drives; // device id -> PDInfo
     std::map<std::uint8_t, Bytes> lds;     // target id -> LDInfo
     Bytes config;                          // ConfigData of slot 151
+    int configStatus = 0;                  // status of slot 151
     Bytes foreignConfig;                   // ConfigData of slot 158
     int foreignStatus = 0;                 // status of slot 158
     std::uint32_t foreignCount = 1;        // count of the scan record (slot 156) with a foreign configuration

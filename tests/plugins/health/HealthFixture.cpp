@@ -36,7 +36,7 @@ namespace {
 using http::HTTPCommand;
 using http::RestApi;
 
-// The doubles: the member drives of a virtual drive and a drive's operations.
+// The double of a drive's operations.
 class HealthDoubles : public plugins::BasePlugin {
 public:
     HealthDoubles(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
@@ -48,9 +48,6 @@ public:
     {
         static const plugins::RouteTable<HealthDoubles> table = {
             {RestApi::GET,
-             "/servers/{server_id}/controllers/{controller_id}/virtualDrives/{vd}/physicalDevices",
-             plugins::Access::Session, &HealthDoubles::members},
-            {RestApi::GET,
              "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{pd}/operations/REPLACE",
              plugins::Access::Session, &HealthDoubles::operation},
         };
@@ -59,12 +56,6 @@ public:
 
 private:
     using Status = HTTPCommand::HTTPStatus_;
-    Status members(const plugins::RequestTarget&, const json::Object&, json::Object& response)
-    {
-        g_doubles.paths.push_back(getHTTPCommand()->getRequestURI());
-        response = g_doubles.members;
-        return static_cast<Status>(g_doubles.memberStatus);
-    }
     // The drive operation the shipped test keys name; a variable last segment
     // would stand for the drive plugin's own operation rows.
     Status operation(const plugins::RequestTarget&, const json::Object&, json::Object& response)

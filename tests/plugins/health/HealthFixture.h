@@ -1,9 +1,9 @@
 #pragma once
 
 // The health resource in process over the test command table, with a small
-// health-spec file in the process's install home and test doubles for
-// the resources the health resource reads by child requests: the member
-// drives of a virtual drive and the operations of a drive.
+// health-spec file in the process's install home and a test double for
+// the resource the health resource reads by child requests: the operations
+// of a drive.
 
 #include "HealthCommandTable.h"
 
@@ -19,10 +19,8 @@
 
 namespace healthtest {
 
-// What the member-drive double answers, and the paths the doubles saw.
+// The paths the operations double saw.
 struct Doubles {
-    int memberStatus = 200;
-    json::Object members;
     std::vector<std::string> paths;
 };
 extern Doubles g_doubles;

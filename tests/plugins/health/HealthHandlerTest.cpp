@@ -203,18 +203,18 @@ TEST_F(HealthResource, DriveIssueNamesItsConnectorAndFetchesItsOperationsFromThe
     }
 }
 
-TEST_F(HealthResource, VirtualDriveListsItsFailedMembersBeforeItself)
+// The failed members named before the drive itself: HealthE2E reads them
+// over whole drive documents. Here the list's own reads: members without a
+// document and a list that cannot be read.
+TEST_F(HealthResource, VirtualDriveReadsItsMembersFromItsConfiguration)
 {
+    // Virtual drive 3 on array 0: an empty slot and drive 7, which has no
+    // document (a null member, not an affected one).
+    g_state.config = ConfigBuilder(false)
+                         .array(0, 1000, {0xFFFF, 7})
+                         .logicalDrive(LdSpec::of(3, 0, 1).span(0, 0, 100))
+                         .bytes();
     g_state.lds = {{3, ldInfo(3, 0)}};
-    g_doubles.members["values"][0] = json::Null();
-    g_doubles.members["values"][1]["self"]["uri"] = json::String(CONTROLLER + "/physicalDevices/8");
-    g_doubles.members["values"][1]["self"]["type"] = json::String("PHYSICAL-DEVICE");
-    g_doubles.members["values"][1]["properties"]["health"]["state"] = json::String("OPTIMAL");
-    g_doubles.members["values"][1]["properties"]["state"] = json::String("ONLINE");
-    g_doubles.members["values"][2]["self"]["uri"] = json::String(CONTROLLER + "/physicalDevices/9");
-    g_doubles.members["values"][2]["self"]["type"] = json::String("PHYSICAL-DEVICE");
-    g_doubles.members["values"][2]["properties"]["health"]["state"] = json::String("CRITICAL");
-    g_doubles.members["values"][2]["properties"]["state"] = json::String("FAILED");
     // No "isForeign": the drive is a native one.
     json::Object request = body("VIRTUAL-DRIVE", true, CONTROLLER + "/virtualDrives/3");
     request["deviceId"] = json::String("3");
@@ -222,15 +222,17 @@ TEST_F(HealthResource, VirtualDriveListsItsFailedMembersBeforeItself)
     json::Object health = post(request, status);
     ASSERT_EQ(200, status) << toText(health);
     EXPECT_EQ("\"CRITICAL\"", textOf(health["state"]));
-    EXPECT_EQ("pd 3 of 0 failed|vd 3 of 0 offline", descriptions(health["details"]["critical"]));
-    EXPECT_EQ("[{\"uri\":\"" + CONTROLLER + "/physicalDevices/9\",\"type\":\"PHYSICAL-DEVICE\"}]",
+    EXPECT_EQ("vd 3 of 0 offline", descriptions(health["details"]["critical"]));
+    EXPECT_EQ("[{\"uri\":\"" + CONTROLLER + "/virtualDrives/3\",\"type\":\"VIRTUAL-DRIVE\"}]",
               textOf(health["details"]["critical"][0]["affectedElements"]));
     // An operation no resource answers is a null operation.
-    EXPECT_EQ("[null]", textOf(health["details"]["critical"][1]["recommendation"]["operations"]));
-    EXPECT_EQ("/api/servers/0/controllers/0/virtualDrives/3/physicalDevices", g_doubles.paths.at(0));
+    EXPECT_EQ("[null]", textOf(health["details"]["critical"][0]["recommendation"]["operations"]));
+    // The member list was read from the current configuration, once.
+    EXPECT_EQ(1, std::count(g_state.calls.begin(), g_state.calls.end(), 151));
+    EXPECT_EQ(1, std::count(g_state.calls.begin(), g_state.calls.end(), 65));
 
     // The member list cannot be read: 500, and the state stays.
-    g_doubles.memberStatus = 404;
+    g_state.configStatus = 3;
     health = post(request, status);
     EXPECT_EQ(500, status);
     EXPECT_EQ("{\"state\":\"CRITICAL\"}", toText(health));

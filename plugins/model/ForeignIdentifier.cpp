@@ -1,13 +1,13 @@
-#include "plugins/logicaldrive/ForeignIdentifier.h"
+#include "plugins/model/ForeignIdentifier.h"
 
 #include "controllerlib/LibStatus.h"
-#include "plugins/logicaldrive/ForeignConfiguration.h"
+#include "plugins/model/ForeignConfiguration.h"
 #include "plugins/support/PathValues.h"
 
 #include <limits>
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 bool parseElementId(const std::string& text, ElementId& id)
 {
@@ -30,5 +30,16 @@ int readConfigurationFor(const ElementId& id, const _COMMAND_HELPER_INFO& table,
     return status;
 }
 
-} // namespace vdrive
+bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t targetId, std::size_t& index)
+{
+    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
+        if (config.logicalDrive(i).targetId() == targetId) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace model
 } // namespace plugins

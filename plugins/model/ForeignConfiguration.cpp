@@ -1,5 +1,5 @@
 // The configuration after the import of a controller's foreign configurations.
-#include "plugins/logicaldrive/ForeignConfiguration.h"
+#include "plugins/model/ForeignConfiguration.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/LibStatus.h"
@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 namespace {
 
@@ -80,5 +80,5 @@ int readForeignConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t co
     return status;
 }
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

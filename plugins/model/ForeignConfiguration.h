@@ -22,7 +22,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 // Fills `config` and returns the status of the last command run (0 when
 // the configuration was read). On a failure `config` is released.
@@ -35,5 +35,5 @@ HUBREX_EXPORT int readCurrentConfiguration(const _COMMAND_HELPER_INFO& table, st
                                            const std::string& serverId, const std::string& sessionId,
                                            support::RepositoryBlock& config);
 
-} // namespace vdrive
+} // namespace model
 } // namespace plugins

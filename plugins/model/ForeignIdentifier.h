@@ -4,8 +4,10 @@
 // element ("3") or one of a foreign configuration ("f3"), and the
 // configuration to search for them: the current one for a native element,
 // the configuration after import for a foreign one, where a Brimlok
-// controller with nothing to import (59) gives the current configuration.
+// controller with nothing to import (59) gives the current configuration;
+// and the record of a virtual drive in the configuration searched.
 
+#include "plugins/support/ConfigDataView.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "hubrex_export.h"
@@ -16,7 +18,7 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-namespace vdrive {
+namespace model {
 
 struct ElementId {
     bool foreign = false;
@@ -33,5 +35,10 @@ HUBREX_EXPORT int readConfigurationFor(const ElementId& id, const _COMMAND_HELPE
                                        const std::string& serverId, const std::string& sessionId,
                                        support::RepositoryBlock& config);
 
-} // namespace vdrive
+// The position of the first logical-drive record of `config` whose target
+// id equals `targetId` (compared in full); false when none does.
+HUBREX_EXPORT bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t targetId,
+                                          std::size_t& index);
+
+} // namespace model
 } // namespace plugins

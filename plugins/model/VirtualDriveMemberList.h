@@ -1,0 +1,59 @@
+#pragma once
+
+// The member drives of a virtual drive, native or foreign ("f" + target id),
+// as GET /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/physicalDevices
+// answers them: "count", then "values", a drive resource for each drive of
+// the array of the virtual drive's first span (null for a drive that has no
+// document), over the drive records read once for the list. The route's
+// handler reads its path values and calls answerMemberDrives; the health of
+// a critical virtual drive reads its failed members through memberDrivesAt
+// with the values its own path gave.
+
+#include "plugins/model/ForeignIdentifier.h"
+#include "plugins/model/HealthIssue.h"
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace model {
+
+// The list once its path values are read.
+struct MemberDrivesTarget {
+    std::string uri; // the list's request URI, which a failure names
+    std::string session;
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    std::string controllerText; // as the path names it, in each entry's "self"
+    ElementId drive;
+};
+
+// Answers the list into `response`: the repository's absence, the failed
+// read of the configuration, a virtual drive the configuration lacks (200),
+// or the list. `command` is the request whose own answer `response` is,
+// written out entry by entry then (support/ListEntries.h); none for a list
+// built to be read back. A drive's health reads its recommended operations
+// through `operations`.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
+                                                                const OperationReader& operations,
+                                                                const MemberDrivesTarget& target,
+                                                                json::Object& response);
+
+// The list of virtual drive `driveText` of server `serverId` and controller
+// `controllerText` (as a path names them) for session `session`, as GET of
+// <prefix>/servers/<serverId>/controllers/<controllerText>/virtualDrives/<driveText>/physicalDevices
+// answers it: the path values checked as the request core and the handler
+// check them, what escapes answered as the request core answers it.
+// `response` is replaced by the answer.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+memberDrivesAt(const OperationReader& operations, const std::string& serverId,
+               const std::string& controllerText, const std::string& driveText, const std::string& session,
+               json::Object& response);
+
+} // namespace model
+} // namespace plugins
