@@ -1,7 +1,6 @@
 #include "plugins/model/ControllerVirtualDriveList.h"
 
-#include "plugins/support/EscapedAnswer.h"
-#include "plugins/support/Reply.h"
+#include "plugins/model/HandedOverBuilder.h"
 
 namespace plugins {
 namespace model {
@@ -10,27 +9,23 @@ namespace {
 
 const char* const LIST_API = "GET /servers/{server_id}/controllers/{controller_id}/virtualdrives";
 
-// Set while the plugins register, read-only while requests are served.
-ControllerListBuilder& builder()
+HandedOver<ControllerListBuilder>& listBuilder()
 {
-    static ControllerListBuilder registered = nullptr;
-    return registered;
+    static HandedOver<ControllerListBuilder> handedOver;
+    return handedOver;
 }
 
 } // namespace
 
-void setControllerListBuilder(ControllerListBuilder listBuilder)
+void setControllerListBuilder(ControllerListBuilder builder)
 {
-    builder() = listBuilder;
+    listBuilder().set(builder);
 }
 
 http::HTTPCommand::HTTPStatus_
 answerControllerList(const BasePlugin& plugin, const ControllerListTarget& target, json::Object& response)
 {
-    if (builder() == nullptr) {
-        return support::Reply(response).refusedWithoutBody();
-    }
-    return support::answerAsRequest(response, LIST_API, [&] { return builder()(plugin, target, response); });
+    return listBuilder().answer(LIST_API, response, plugin, target);
 }
 
 } // namespace model

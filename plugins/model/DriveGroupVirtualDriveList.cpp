@@ -1,7 +1,6 @@
 #include "plugins/model/DriveGroupVirtualDriveList.h"
 
-#include "plugins/support/EscapedAnswer.h"
-#include "plugins/support/Reply.h"
+#include "plugins/model/HandedOverBuilder.h"
 
 namespace plugins {
 namespace model {
@@ -11,27 +10,23 @@ namespace {
 const char* const LIST_API =
     "GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/virtualdrives";
 
-// Set while the plugins register, read-only while requests are served.
-GroupListBuilder& builder()
+HandedOver<GroupListBuilder>& listBuilder()
 {
-    static GroupListBuilder registered = nullptr;
-    return registered;
+    static HandedOver<GroupListBuilder> handedOver;
+    return handedOver;
 }
 
 } // namespace
 
-void setGroupListBuilder(GroupListBuilder listBuilder)
+void setGroupListBuilder(GroupListBuilder builder)
 {
-    builder() = listBuilder;
+    listBuilder().set(builder);
 }
 
 http::HTTPCommand::HTTPStatus_ answerGroupList(const BasePlugin& plugin, const GroupListTarget& target,
                                                json::Object& response)
 {
-    if (builder() == nullptr) {
-        return support::Reply(response).refusedWithoutBody();
-    }
-    return support::answerAsRequest(response, LIST_API, [&] { return builder()(plugin, target, response); });
+    return listBuilder().answer(LIST_API, response, plugin, target);
 }
 
 } // namespace model
