@@ -7,6 +7,7 @@
 #include "plugins/drivegroup/DriveGroupCreationSteps.h"
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/CreationElementKinds.h"
+#include "plugins/model/CreationFailures.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/NewConfiguration.h"
@@ -196,7 +197,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    try {
+    return model::answerCreationFailures(reply, [&] {
         // 2. Full access: the row's.
         // 3-5.
         target.serverId = params.serverId();
@@ -215,14 +216,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
             return reply.status();
         }
         return addNewDriveGroup(target, controllerId, request, reply);
-    } catch (utils::PluginException& error) {
-        const std::string text = error.what();
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
-        return reply.creationAborted(error);
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
-        return reply.refusedWithoutBodyTimeout();
-    }
+    });
 }
 
 } // namespace plugins

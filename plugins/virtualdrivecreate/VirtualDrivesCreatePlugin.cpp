@@ -12,6 +12,7 @@
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
 #include "plugins/model/ControllerGeneration.h"
+#include "plugins/model/CreationFailures.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
@@ -37,24 +38,6 @@ using Status = HTTP::HTTPStatus_;
 
 const char* const CREATION_API = "POST /servers/{server_id}/controllers/{controller_id}/virtualdrives";
 const char* const SERVICE_API = "GET /servers/{server_id}/controllers/{controller_id}/configurationservice";
-
-// Runs a creation's steps, answering on `reply` what they let escape: a
-// PluginException as the creation aborted, any other std::exception 408
-// without a body; the rest is the request core's to answer.
-template <class Steps> Status contained(support::Reply& reply, Steps&& steps)
-{
-    try {
-        return steps();
-    } catch (utils::PluginException& error) {
-        // 10.
-        const std::string text = error.what();
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
-        return reply.creationAborted(error);
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
-        return reply.refusedWithoutBodyTimeout();
-    }
-}
 
 // The creation that a request of each kind makes on the controller.
 Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
@@ -107,7 +90,7 @@ Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
                     json::Object& response)
 {
     support::Reply reply(response);
-    return contained(reply, [&] {
+    return model::answerCreationFailures(reply, [&] {
         const auto controllerId = static_cast<std::uint16_t>(controller.value());
         // A member of another kind or out of range never reads as a default.
         if (!virtualdrivecreate::creationRequestKinds(request)) {
@@ -170,7 +153,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    return contained(reply, [&] {
+    return model::answerCreationFailures(reply, [&] {
         // 2. Full access: the row's.
         // 3-4.
         target.table = model::commandTable(reply);
