@@ -13,11 +13,16 @@
 #include "utils/ThreadPool.h"
 
 #include <fcgiapp.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -46,6 +51,8 @@ const char* const WEB_SERVER_ADDRESSES_VARIABLE = "FCGI_WEB_SERVER_ADDRS";
 const char* const LOOPBACK_ONLY = "127.0.0.1";
 // Pause before accepting again after a transient failure (no descriptors left).
 const std::chrono::milliseconds ACCEPT_RETRY_PAUSE(200);
+// Connections accepted in one go before they are handed over together.
+const std::size_t ACCEPT_BATCH = 64;
 
 // The TCP peers that may connect (FCGI_WEB_SERVER_ADDRS), read once at the bind.
 std::vector<in_addr> g_webServerAddresses;
@@ -80,6 +87,15 @@ int acceptConnection(FCGX_Request* request)
 }
 
 std::atomic<FCGIWebServer::AcceptFunction> g_accept(&acceptConnection);
+
+// Waits until the listening socket has a connection to accept (or is shut
+// down by the stop, which makes the next accept fail).
+void waitForConnection(int listening)
+{
+    pollfd descriptor{listening, POLLIN, 0};
+    while (::poll(&descriptor, 1, -1) < 0 && errno == EINTR) {
+    }
+}
 
 // The configured Unix socket path, a relative one under the install home;
 // empty for a TCP socket.
@@ -227,10 +243,14 @@ void FCGIWebServer::start()
     const unsigned int maxUsers = preferences->get_max_user_count();
     utils::formatted_log_t(utils::DEBUG, "Preferences max thread count %1%") % maxThreads;
     utils::formatted_log_t(utils::DEBUG, "Preferences max User count %1%") % maxUsers;
-    // As many requests run at once as the pool is planned for; one beyond
-    // them is answered busy at once (FCGIWebServerJob::refuse).
+    // As many requests run at once as the pool is planned for; those beyond
+    // them wait in its queue, and one beyond its bounds is answered busy
+    // (FCGIWebServerJob::refuse).
     const int size = poolSize(maxThreads, maxUsers);
-    std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(size, size));
+    utils::ThreadPool::Queue queue;
+    queue.length = static_cast<int>(std::min<unsigned int>(preferences->get_request_queue_length(), INT_MAX));
+    queue.wait = std::chrono::seconds(preferences->get_request_queue_wait());
+    std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(size, size, queue));
     const std::string uriPrefix = preferences->get_uri_prefix();
 
     // New connections, and those that the front web server keeps open, go
@@ -265,28 +285,42 @@ void FCGIWebServer::start()
     }
 }
 
-// True when accepting failed for good.
+// True when accepting failed for good. The socket does not block: the loop
+// accepts every connection that is pending, hands them over together and
+// only then waits for the next.
 bool FCGIWebServer::acceptLoop(KeptConnections& kept)
 {
+    int listening = -1;
+    {
+        std::lock_guard<std::mutex> guard(m_socketMutex);
+        listening = m_listeningSocket;
+        ::fcntl(listening, F_SETFL, ::fcntl(listening, F_GETFL) | O_NONBLOCK);
+    }
+    std::vector<FCGX_Request*> accepted;
+    accepted.reserve(ACCEPT_BATCH);
+    const auto handOver = [&kept, &accepted] {
+        kept.takeNew(accepted);
+        accepted.clear();
+    };
     while (m_ExitType.load() == RUNNING) {
         auto* request = new FCGX_Request;
-        {
-            std::lock_guard<std::mutex> guard(m_socketMutex);
-            FCGX_InitRequest(request, m_listeningSocket, 0);
-        }
-        utils::formatted_log_t(utils::DEBUG, "waiting for FCGI request...");
+        FCGX_InitRequest(request, listening, 0);
         const int rc = g_accept.load()(request);
-        utils::formatted_log_t(utils::DEBUG, "after FCGX_Accept_r rc=%1% m_ExitType=%2%") % rc %
-            m_ExitType.load();
         if (m_ExitType.load() != RUNNING) {
             utils::formatted_log_t(utils::DEBUG, "exiting from fcgi web server loop");
             FCGX_Finish_r(request);
             KeptConnections::free(request);
             break;
         }
-        utils::formatted_log_t(utils::DEBUG, "received FCGI request");
+        if (rc == -EAGAIN || rc == -EWOULDBLOCK) {
+            delete request;
+            handOver();
+            waitForConnection(listening);
+            continue;
+        }
         if (rc < 0) {
             delete request;
+            handOver();
             const char* reason = std::strerror(-rc);
             if (classifyAcceptFailure(rc) == AcceptFailure::Transient) {
                 utils::formatted_log_t(utils::WARNING,
@@ -301,10 +335,14 @@ bool FCGIWebServer::acceptLoop(KeptConnections& kept)
             m_ExitType.store(ABORT);
             return true;
         }
-
+        utils::formatted_log_t(utils::DEBUG, "received FCGI request");
         // Read on a job's thread once it has something to read.
-        kept.takeNew(request);
+        accepted.push_back(request);
+        if (accepted.size() >= ACCEPT_BATCH) {
+            handOver();
+        }
     }
+    handOver();
     return false;
 }
 

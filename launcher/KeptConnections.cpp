@@ -1,5 +1,7 @@
 #include "launcher/KeptConnections.h"
 
+#include "launcher/RequestArrival.h"
+
 #include "utils/Logger.h"
 #include "utils/Thread.h"
 
@@ -21,11 +23,23 @@ namespace launcher {
 namespace {
 // How long the thread waits without a connection to watch before it ends.
 const int IDLE_MILLISECONDS = 5000;
+// The pauses between looks at a request that is partly there: the first,
+// doubling while nothing more arrives, up to the longest.
+const std::chrono::milliseconds FIRST_LOOK_PAUSE(1);
+const std::chrono::milliseconds LONGEST_LOOK_PAUSE(100);
+
+int millisecondsUntil(KeptConnections::Clock::time_point when, KeptConnections::Clock::time_point now)
+{
+    // Rounded up: the wake-up comes after the time, not just before it.
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count()) + 1;
+}
 } // namespace
 
 // Far below the front web server's own time-outs: nginx sends a request
 // whole as soon as it has connected.
 const std::chrono::milliseconds KeptConnections::READ_LIMIT(20000);
+// Far above what a request of the API holds without an upload.
+const std::size_t KeptConnections::WHOLE_LIMIT = 64 * 1024;
 
 KeptConnections::KeptConnections(Dispatch dispatch, std::chrono::milliseconds readLimit)
     : m_dispatch(std::move(dispatch)), m_readLimit(readLimit), m_stopped(false), m_threadEnded(false),
@@ -61,6 +75,29 @@ void KeptConnections::takeNew(FCGX_Request* request)
     keep(request, Clock::now() + m_readLimit);
 }
 
+void KeptConnections::takeNew(const std::vector<FCGX_Request*>& requests)
+{
+    if (requests.empty()) {
+        return;
+    }
+    const Clock::time_point deadline = Clock::now() + m_readLimit;
+    std::vector<FCGX_Request*> refused;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        for (FCGX_Request* request : requests) {
+            if (!startThread()) {
+                refused.push_back(request);
+                continue;
+            }
+            m_returned.push_back(Waiting{request, deadline});
+        }
+    }
+    for (FCGX_Request* request : refused) {
+        free(request);
+    }
+    wake();
+}
+
 void KeptConnections::giveBack(FCGX_Request* request)
 {
     keep(request, Clock::time_point::max());
@@ -73,23 +110,9 @@ void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline)
     }
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (!m_stopped && m_wake >= 0 && request->ipcFd >= 0) {
-            try {
-                // The thread starts with the first connection, and again
-                // after it has ended for want of connections.
-                if (m_thread && m_threadEnded) {
-                    m_thread->join();
-                    m_thread.reset();
-                    m_threadEnded = false;
-                }
-                if (!m_thread) {
-                    m_thread = std::make_unique<utils::Thread>("kept connection thread", [this] { run(); });
-                }
-                m_returned.push_back(Waiting{request, deadline});
-                request = nullptr;
-            } catch (const std::exception& error) {
-                utils::formatted_log_t(utils::ERROR, "cannot keep a FastCGI connection: %1%") % error.what();
-            }
+        if (request->ipcFd >= 0 && startThread()) {
+            m_returned.push_back(Waiting{request, deadline});
+            request = nullptr;
         }
     }
     if (request != nullptr) {
@@ -97,6 +120,29 @@ void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline)
         return;
     }
     wake();
+}
+
+bool KeptConnections::startThread()
+{
+    if (m_stopped || m_wake < 0) {
+        return false;
+    }
+    try {
+        // The thread starts with the first connection, and again after it
+        // has ended for want of connections.
+        if (m_thread && m_threadEnded) {
+            m_thread->join();
+            m_thread.reset();
+            m_threadEnded = false;
+        }
+        if (!m_thread) {
+            m_thread = std::make_unique<utils::Thread>("kept connection thread", [this] { run(); });
+        }
+        return true;
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "cannot keep a FastCGI connection: %1%") % error.what();
+        return false;
+    }
 }
 
 void KeptConnections::wake()
@@ -190,11 +236,17 @@ int KeptConnections::expire(std::vector<Waiting>& waiting)
     std::size_t kept = 0;
     for (const Waiting& entry : waiting) {
         if (entry.deadline <= now) {
-            utils::formatted_log_t(utils::WARNING, "closing a FastCGI connection that sent no request");
+            utils::formatted_log_t(utils::WARNING, entry.arrived == 0
+                                                       ? "closing a FastCGI connection that sent no request"
+                                                       : "closing a FastCGI connection whose request did not "
+                                                         "arrive whole in time");
             free(entry.request);
             continue;
         }
         next = std::min(next, entry.deadline);
+        if (entry.lookAgain != Clock::time_point::min()) {
+            next = std::min(next, entry.lookAgain);
+        }
         waiting[kept++] = entry;
     }
     waiting.resize(kept);
@@ -218,8 +270,34 @@ int KeptConnections::expire(std::vector<Waiting>& waiting)
     if (next == Clock::time_point::max()) {
         return -1;
     }
-    // Rounded up: the wake-up comes after the deadline, not just before it.
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+    return millisecondsUntil(next, now);
+}
+
+bool KeptConnections::arrived(Waiting& entry, std::vector<unsigned char>& buffer, Clock::time_point now) const
+{
+    const ssize_t length =
+        ::recv(entry.request->ipcFd, buffer.data(), buffer.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        entry.lookAgain = Clock::time_point::min();
+        return false;
+    }
+    // An ended connection, a failed one and a request too large to look at
+    // whole are read (and so closed, or answered) on a job's thread.
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size() ||
+        requestArrival(buffer.data(), static_cast<std::size_t>(length)) == RequestArrival::Whole) {
+        return true;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(length);
+    if (entry.arrived == 0 && entry.deadline == Clock::time_point::max()) {
+        // A kept connection's request has begun: it has the read limit to arrive.
+        entry.deadline = now + m_readLimit;
+    }
+    entry.pause = bytes > entry.arrived || entry.pause.count() == 0
+                      ? FIRST_LOOK_PAUSE
+                      : std::min(entry.pause * 2, LONGEST_LOOK_PAUSE);
+    entry.arrived = bytes;
+    entry.lookAgain = now + entry.pause;
+    return false;
 }
 
 void KeptConnections::run()
@@ -245,6 +323,9 @@ void KeptConnections::run()
 void KeptConnections::watch(std::vector<Waiting>& waiting)
 {
     std::vector<pollfd> descriptors;
+    // Which waiting connection each polled descriptor after the first is.
+    std::vector<std::size_t> polled;
+    std::vector<unsigned char> buffer(WHOLE_LIMIT);
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(m_mutex);
@@ -255,53 +336,80 @@ void KeptConnections::watch(std::vector<Waiting>& waiting)
             m_returned.clear();
         }
         const int untilDeadline = expire(waiting);
+        const Clock::time_point now = Clock::now();
         descriptors.assign(1, pollfd{m_wake, POLLIN, 0});
-        for (const Waiting& entry : waiting) {
-            descriptors.push_back(pollfd{entry.request->ipcFd, POLLIN, 0});
-        }
-        // Without a connection to watch or a deadline to keep the thread
-        // ends after a while; the next connection starts another.
-        const bool idle = waiting.empty() && untilDeadline < 0;
-        const int events =
-            ::poll(descriptors.data(), descriptors.size(), idle ? IDLE_MILLISECONDS : untilDeadline);
-        if (events < 0) {
-            if (errno == EINTR) {
-                continue;
+        polled.clear();
+        std::vector<std::size_t> looked;
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            const Waiting& entry = waiting[i];
+            if (entry.lookAgain == Clock::time_point::min()) {
+                descriptors.push_back(pollfd{entry.request->ipcFd, POLLIN, 0});
+                polled.push_back(i);
+            } else if (entry.lookAgain <= now) {
+                looked.push_back(i);
             }
-            utils::formatted_log_t(utils::ERROR, "kept FastCGI connections: poll failed (%1%)") % errno;
-            break;
         }
-        if (events == 0) {
-            if (!idle) {
-                continue;
-            }
-            std::lock_guard<std::mutex> guard(m_mutex);
-            if (m_returned.empty() && m_reading.empty()) {
-                m_threadEnded = true;
+        int events = 0;
+        if (looked.empty()) {
+            // Without a connection to watch or a deadline to keep the
+            // thread ends after a while; the next connection starts another.
+            const bool idle = waiting.empty() && untilDeadline < 0;
+            events = ::poll(descriptors.data(), descriptors.size(), idle ? IDLE_MILLISECONDS : untilDeadline);
+            if (events < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                utils::formatted_log_t(utils::ERROR, "kept FastCGI connections: poll failed (%1%)") % errno;
                 break;
             }
-            continue;
-        }
-        if (descriptors[0].revents != 0) {
-            std::uint64_t count = 0;
-            if (::read(m_wake, &count, sizeof count) < 0) {
-                // Nothing to read: another wake-up took it.
+            if (events == 0 && idle) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                if (m_returned.empty() && m_reading.empty()) {
+                    m_threadEnded = true;
+                    break;
+                }
+                continue;
+            }
+            if (descriptors[0].revents != 0) {
+                std::uint64_t count = 0;
+                if (::read(m_wake, &count, sizeof count) < 0) {
+                    // Nothing to read: another wake-up took it.
+                }
             }
         }
-        std::vector<FCGX_Request*> ready;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
+        for (std::size_t i = 0; i < polled.size(); ++i) {
             if (descriptors[i + 1].revents != 0) {
-                ready.push_back(waiting[i].request);
-            } else {
-                waiting[kept++] = waiting[i];
+                looked.push_back(polled[i]);
             }
         }
-        waiting.resize(kept);
-        for (FCGX_Request* request : ready) {
-            startReading(request, request->ipcFd);
-            m_dispatch(request);
+        dispatchArrived(waiting, looked, buffer);
+    }
+}
+
+void KeptConnections::dispatchArrived(std::vector<Waiting>& waiting, const std::vector<std::size_t>& looked,
+                                      std::vector<unsigned char>& buffer)
+{
+    if (looked.empty()) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    std::vector<bool> ready(waiting.size(), false);
+    for (const std::size_t i : looked) {
+        ready[i] = arrived(waiting[i], buffer, now);
+    }
+    std::vector<FCGX_Request*> whole;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        if (ready[i]) {
+            whole.push_back(waiting[i].request);
+        } else {
+            waiting[kept++] = waiting[i];
         }
+    }
+    waiting.resize(kept);
+    for (FCGX_Request* request : whole) {
+        startReading(request, request->ipcFd);
+        m_dispatch(request);
     }
 }
 

@@ -3,15 +3,21 @@
 // The FastCGI connections that wait for a request: new ones from the accept
 // loop, and those that the front web server keeps open between requests
 // (its keep-connection flag), which a job hands back with its finished
-// request record. A thread of its own waits until a connection has something
-// to read and hands the record, unread, to `dispatch` (which runs it as a
-// job). The job reads the request with readNext on its own thread: the memory
+// request record. A thread of its own waits until a connection's request has
+// arrived whole in the socket (its parameters and its body, as far as the
+// socket holds them: see WHOLE_LIMIT) and hands the record, unread, to
+// `dispatch` (which runs it as a job), so that a request sent slowly holds
+// no thread of the pool while it arrives. The thread only looks at what has
+// arrived (without taking it from the socket): a connection whose request
+// is still partly there is looked at again after a short pause, growing
+// while nothing more comes. The job reads the request with readNext on its own thread: the memory
 // libfcgi takes for a request is taken and freed by one thread, and a request
 // that arrives slowly holds up no other connection. Connections are never
 // read by the accept loop, so no connection can hold up a new one.
 //
-// Deadlines: a new connection that brings nothing within the read limit is
-// closed; once a connection has something to read, its request (parameters
+// Deadlines: a new connection whose request has not arrived whole within the
+// read limit is closed, and so is a kept connection whose request has begun
+// and not arrived whole within it; once dispatched, a request (parameters
 // and body) must be read whole within the read limit, or the thread shuts
 // the connection down and the read fails. A kept connection may stay idle
 // for as long as the front web server keeps it. A connection that the front
@@ -21,6 +27,7 @@
 #include "hubrex_export.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,6 +49,10 @@ public:
     // How long a new connection may wait before its request begins, and how
     // long a request may take to arrive whole.
     static const std::chrono::milliseconds READ_LIMIT;
+    // The most of a request looked at before it is dispatched: a larger one
+    // (an upload) is dispatched once this much has arrived, and the rest is
+    // read on the job's thread, within the read limit, as the peer sends it.
+    static const std::size_t WHOLE_LIMIT;
 
     explicit KeptConnections(Dispatch dispatch, std::chrono::milliseconds readLimit = READ_LIMIT);
     // Stops (see stop).
@@ -54,6 +65,8 @@ public:
     // readNext leaves the connection open). Watched until it has something
     // to read, for the read limit at most; freed at once after a stop.
     void takeNew(FCGX_Request* request);
+    // As takeNew, for each record of a batch the accept loop took in one go.
+    void takeNew(const std::vector<FCGX_Request*>& requests);
     // From a job's thread: the request record (allocated with new), already
     // finished. Kept while its connection is open and the connections have
     // not stopped; freed otherwise.
@@ -80,6 +93,12 @@ private:
     struct Waiting {
         FCGX_Request* request;
         Clock::time_point deadline; // time_point::max(): none
+        // While part of a request has arrived: when to look again (until
+        // then the connection is not polled), the bytes there when last
+        // looked at, and the pause before the next look.
+        Clock::time_point lookAgain = Clock::time_point::min();
+        std::size_t arrived = 0;
+        std::chrono::milliseconds pause{0};
     };
     struct Reading {
         const FCGX_Request* request;
@@ -94,10 +113,21 @@ private:
     // idles out.
     void watch(std::vector<Waiting>& waiting);
     // Closes the waiting connections and shuts down the reads whose time is
-    // over; the time until the next deadline in milliseconds (-1: none).
+    // over; the time until the next deadline or look in milliseconds (-1: none).
     int expire(std::vector<Waiting>& waiting);
+    // Whether the connection's request has arrived whole (or the connection
+    // has ended, or holds WHOLE_LIMIT bytes): then it goes to `dispatch`;
+    // otherwise its next look is planned.
+    bool arrived(Waiting& entry, std::vector<unsigned char>& buffer, Clock::time_point now) const;
     // Starts the read limit of a record about to be dispatched.
     void startReading(const FCGX_Request* request, int descriptor);
+    // Looks at the connections at these places of `waiting` and dispatches
+    // those whose request has arrived, taking them out of it.
+    void dispatchArrived(std::vector<Waiting>& waiting, const std::vector<std::size_t>& looked,
+                         std::vector<unsigned char>& buffer);
+    // Under the mutex: starts the thread if it does not run; false when the
+    // connections have stopped or no thread can be made.
+    bool startThread();
     void wake();
 
     Dispatch m_dispatch;

@@ -3,6 +3,7 @@
 #include "utils/StringHelper.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,7 +12,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace launcher {
@@ -97,6 +101,23 @@ bool prepareSocketPath(const sockaddr_un& address, gid_t group, bool setGroup, s
 
 } // namespace
 
+int listenBacklog(int configured)
+{
+    int system = SOMAXCONN;
+    const int file = ::open("/proc/sys/net/core/somaxconn", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file >= 0) {
+        char text[32] = {};
+        const ssize_t length = ::read(file, text, sizeof text - 1);
+        ::close(file);
+        char* end = nullptr;
+        const long value = length > 0 ? std::strtol(text, &end, 10) : 0;
+        if (end != text && value > 0 && value <= INT_MAX) {
+            system = static_cast<int>(value);
+        }
+    }
+    return std::max(configured, system);
+}
+
 int openUnixListeningSocket(const std::string& path, const std::string& group, int backlog,
                             std::string& error)
 {
@@ -130,7 +151,7 @@ int openUnixListeningSocket(const std::string& path, const std::string& group, i
     if ((!group.empty() && ::chown(path.c_str(), static_cast<uid_t>(-1), groupNumber) != 0) ||
         ::chmod(path.c_str(), 0660) != 0) {
         error = errorText("cannot give the socket group '" + group + "' and mode 0660");
-    } else if (::listen(listening, backlog > 0 ? backlog : SOMAXCONN) != 0) {
+    } else if (::listen(listening, listenBacklog(backlog)) != 0) {
         error = errorText("cannot listen");
     } else {
         return listening;
@@ -201,7 +222,7 @@ int openListeningSocket(const std::string& address, const std::string& port, int
     local.sin_addr = host;
     local.sin_port = htons(number);
     if (::bind(listening, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
-        ::listen(listening, backlog > 0 ? backlog : SOMAXCONN) != 0) {
+        ::listen(listening, listenBacklog(backlog)) != 0) {
         error = std::strerror(errno);
         ::close(listening);
         return -1;

@@ -29,6 +29,12 @@ HUBREX_EXPORT int openListeningSocket(const std::string& address, const std::str
 HUBREX_EXPORT int openUnixListeningSocket(const std::string& path, const std::string& group, int backlog,
                                           std::string& error);
 
+// The backlog a listening socket is given: the configured one, or the
+// system's maximum (net.core.somaxconn) when that is larger, so that a burst
+// of connections from the front web server waits for the accept loop instead
+// of failing (on a Unix socket a full backlog refuses a connection at once).
+HUBREX_EXPORT int listenBacklog(int configured);
+
 // The IPv4 addresses of a comma-separated list (FCGI_WEB_SERVER_ADDRS);
 // entries that are no address are left out.
 HUBREX_EXPORT std::vector<in_addr> webServerAddresses(const std::string& list);

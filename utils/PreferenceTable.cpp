@@ -22,6 +22,8 @@ constexpr PreferenceSpec TABLE[] = {
     {I::ServerPort, "server_port", K::Text, "81", ENTRY("get_server_port"), nullptr, nullptr, nullptr, nullptr},
     {I::ClientPort, "client_listening_port", K::Text, "2463", ENTRY("get_client_port"), nullptr, nullptr, nullptr, nullptr},
     {I::RequestMaxThreadCount, "request_max_thread_count", K::Number, "15", ENTRY("get_max_processing_threads_count"), nullptr, nullptr, nullptr, nullptr},
+    {I::RequestQueueLength, "request_queue_length", K::Number, "4096", ENTRY("get_request_queue_length"), nullptr, nullptr, nullptr, nullptr},
+    {I::RequestQueueWait, "request_queue_wait", K::Number, "5", ENTRY("get_request_queue_wait"), nullptr, nullptr, nullptr, nullptr},
     {I::AuthMode, "auth_mode", K::Text, "HOST", ENTRY("get_default_auth_mode"), nullptr, nullptr, nullptr, nullptr},
     {I::Domain, "domain", K::Text, "VELTRAX", ENTRY("get_domain"), nullptr, nullptr, nullptr, nullptr},
     {I::SuperUser, "super_user", K::Text, "bwijyzuohddbfe", ENTRY("get_super_user"), nullptr, nullptr, nullptr, nullptr},

@@ -16,6 +16,8 @@ enum class PreferenceId : int {
     ServerPort,
     ClientPort,
     RequestMaxThreadCount,
+    RequestQueueLength,
+    RequestQueueWait,
     AuthMode,
     Domain,
     SuperUser,

@@ -204,6 +204,8 @@ std::string Preferences::get_listening_socket_group() const { return text(Id::Li
 std::string Preferences::get_server_port() const { return text(Id::ServerPort); }
 std::string Preferences::get_client_port() const { return text(Id::ClientPort); }
 unsigned int Preferences::get_max_processing_threads_count() const { return number(Id::RequestMaxThreadCount); }
+unsigned int Preferences::get_request_queue_length() const { return number(Id::RequestQueueLength); }
+unsigned int Preferences::get_request_queue_wait() const { return number(Id::RequestQueueWait); }
 std::string Preferences::get_default_auth_mode() const { return text(Id::AuthMode); }
 std::string Preferences::get_domain() const { return text(Id::Domain); }
 std::string Preferences::get_super_user() const { return text(Id::SuperUser); }

@@ -54,6 +54,8 @@ public:
     std::string get_server_port() const;                   // server_port, "81"
     std::string get_client_port() const;                   // client_listening_port, "2463"
     unsigned int get_max_processing_threads_count() const; // request_max_thread_count, 15
+    unsigned int get_request_queue_length() const;         // request_queue_length, 4096
+    unsigned int get_request_queue_wait() const;           // request_queue_wait (seconds), 5
     std::string get_default_auth_mode() const;             // auth_mode, "HOST"
     std::string get_domain() const;                        // domain, "VELTRAX"
     std::string get_super_user() const;                    // super_user

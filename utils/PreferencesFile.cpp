@@ -57,6 +57,9 @@ const std::vector<Block>& blocks()
         {{"# Maximum Thread Count for Request Pool. Should be greater than Maximum concurrent user count. "
           "Default value 15"},
          {{Id::RequestMaxThreadCount, Style::AsGetter}}},
+        {{"# Requests beyond the running ones wait in arrival order for a thread: at most this many, each at",
+          "# most this many seconds; beyond either the answer is 503 busy with Retry-After"},
+         {{Id::RequestQueueLength, Style::AsGetter}, {Id::RequestQueueWait, Style::AsGetter}}},
         {{"# Default Authentication mode"}, {{Id::AuthMode, Style::AsGetter}}},
         {{"# Additional details for host authentication"}, {{Id::Domain, Style::AsGetter}}},
         {{}, {{Id::SuperUser, Style::AsGetter}}},

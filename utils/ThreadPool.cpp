@@ -3,6 +3,7 @@
 #include "utils/Logger.h"
 #include "utils/Thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -51,10 +52,16 @@ ThreadPoolJob::~ThreadPoolJob() = default;
 
 void ThreadPoolJob::refuse() {}
 
-ThreadPool::ThreadPool(int /*size*/, int jobLimit)
-    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_live_workers(0),
-      m_job_limit(jobLimit > 0 ? jobLimit : NO_LIMIT), m_refusing_threads(0), m_refused_count(0)
+ThreadPool::ThreadPool(int size, int jobLimit) : ThreadPool(size, jobLimit, Queue()) {}
+
+ThreadPool::ThreadPool(int /*size*/, int jobLimit, Queue queue)
+    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_queue_bounds(queue), m_expiring(false),
+      m_live_workers(0), m_job_limit(jobLimit > 0 ? jobLimit : NO_LIMIT), m_refusing_threads(0),
+      m_refused_count(0)
 {
+    if (m_queue_bounds.length < 0) {
+        m_queue_bounds.length = 0;
+    }
 }
 
 ThreadPool::~ThreadPool()
@@ -65,12 +72,16 @@ ThreadPool::~ThreadPool()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.notify_all();
+        // Jobs still waiting for a place are refused now.
+        m_queue_changed.notify_all();
         for (Worker* worker : m_idle) {
             worker->wake.notify_one();
         }
         // Every job finishes or is refused, and every thread leaves the pool before it goes.
-        m_changed.wait(
-            lock, [this] { return m_running_count == 0 && m_live_workers == 0 && m_refusing_threads == 0; });
+        m_changed.wait(lock, [this] {
+            return m_running_count == 0 && m_live_workers == 0 && m_refusing_threads == 0 && !m_expiring &&
+                   m_queue.empty();
+        });
     }
     formatted_log_t(DEBUG, "thread pool join complete for all threads");
     formatted_log_t(DEBUG, "thread pool high tide was %1%") % m_pending_high_tide;
@@ -80,6 +91,14 @@ ThreadPool::~ThreadPool()
 const std::string& ThreadPool::jobThreadName()
 {
     return t_jobName;
+}
+
+std::string ThreadPool::countIn()
+{
+    // Counted before its thread takes it, so that the destructor waits for it too.
+    std::string name = std::to_string(m_running_count) + " of ThreadPool";
+    ++m_running_count;
+    return name;
 }
 
 void ThreadPool::addJob(ThreadPoolJob* job)
@@ -92,16 +111,10 @@ void ThreadPool::addJob(ThreadPoolJob* job)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_job_limit != NO_LIMIT && m_running_count >= m_job_limit) {
-            ++m_refused_count;
-            if (!queueRefusal(job)) {
-                formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
-                delete job;
-            }
+            queueOrRefuse(job);
             return;
         }
-        // Counted before its thread takes it, so that the destructor waits for it too.
-        name = std::to_string(m_running_count) + " of ThreadPool";
-        ++m_running_count;
+        name = countIn();
         if (m_idle.empty()) {
             Worker* worker = new Worker(this, job, name);
             ++m_live_workers;
@@ -127,6 +140,80 @@ void ThreadPool::addJob(ThreadPoolJob* job)
     idle->wake.notify_one();
     idle->wakers.fetch_sub(1);
     formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
+}
+
+void ThreadPool::queueOrRefuse(ThreadPoolJob* job)
+{
+    if (!m_stop && static_cast<int>(m_queue.size()) < m_queue_bounds.length) {
+        if (!m_expiring) {
+            try {
+                Thread thread("queue of ThreadPool", [this] { expireWaiting(); });
+                m_expiring = true;
+            } catch (...) {
+                // Without it the waits still end when a place comes free.
+                logQuietly(WARNING, "thread pool: the waits of queued jobs end only as places come free");
+            }
+        }
+        m_queue.push_back(Waiting{job, std::chrono::steady_clock::now() + m_queue_bounds.wait});
+        m_pending_high_tide = std::max(m_pending_high_tide, static_cast<int>(m_queue.size()));
+        m_queue_changed.notify_one();
+        return;
+    }
+    ++m_refused_count;
+    if (!queueRefusal(job)) {
+        formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
+        delete job;
+    }
+}
+
+ThreadPoolJob* ThreadPool::takeWaiting(std::chrono::steady_clock::time_point now)
+{
+    while (!m_queue.empty()) {
+        const Waiting waiting = m_queue.front();
+        m_queue.pop_front();
+        if (waiting.deadline > now && !m_stop) {
+            return waiting.job;
+        }
+        ++m_refused_count;
+        if (!queueRefusal(waiting.job)) {
+            formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
+            delete waiting.job;
+        }
+    }
+    return nullptr;
+}
+
+void ThreadPool::expireWaiting()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto idleUntil = [] {
+        return std::chrono::steady_clock::now() + std::chrono::seconds(IDLE_THREAD_SECONDS);
+    };
+    auto idleEnd = idleUntil();
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        // Oldest first: the front's wait ends first.
+        while (!m_queue.empty() && (m_queue.front().deadline <= now || m_stop)) {
+            const Waiting waiting = m_queue.front();
+            m_queue.pop_front();
+            ++m_refused_count;
+            if (!queueRefusal(waiting.job)) {
+                formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
+                delete waiting.job;
+            }
+        }
+        if (!m_queue.empty()) {
+            m_queue_changed.wait_until(lock, m_queue.front().deadline);
+            idleEnd = idleUntil();
+            continue;
+        }
+        if (m_stop || now >= idleEnd) {
+            break;
+        }
+        m_queue_changed.wait_until(lock, idleEnd);
+    }
+    m_expiring = false;
+    m_changed.notify_all();
 }
 
 bool ThreadPool::queueRefusal(ThreadPoolJob* job)
@@ -172,6 +259,11 @@ ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& thr
     std::unique_lock<std::mutex> lock(m_mutex);
     const int pending = static_cast<int>(m_queue.size());
     --m_running_count;
+    // The place goes to the oldest job that waits for one, on this thread.
+    if (ThreadPoolJob* next = takeWaiting(std::chrono::steady_clock::now())) {
+        t_jobName = countIn();
+        return next;
+    }
     m_idle.push_back(worker);
     m_changed.notify_all();
     formatted_log_t(DEBUG, "job done by detatched thread %1%. [pending count=%2%]") % threadId % pending;
@@ -226,43 +318,6 @@ void ThreadPool::detatchedThreadRoutine(void* argument)
         // stays until this thread has left it.
         job = pool->finishAndAwait(worker, id);
     }
-}
-
-void ThreadPool::threadRoutine(void* argument)
-{
-    ThreadPool* pool = static_cast<ThreadPool*>(argument);
-    const std::string id = Thread::get_id();
-    while (!pool->m_stop) {
-        formatted_log_t(DEBUG, "thread %1% is going to sleep.") % id;
-        ThreadPoolJob* job = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(pool->m_mutex);
-            if (pool->m_queue.empty() && !pool->m_stop) {
-                pool->m_changed.wait(lock);
-            }
-            formatted_log_t(DEBUG, "now thread %1% is active.") % id;
-            if (!pool->m_queue.empty()) {
-                job = pool->m_queue.front();
-                pool->m_queue.pop_front();
-                ++pool->m_running_count;
-            }
-        }
-        if (job == nullptr) {
-            continue;
-        }
-        runJob(job);
-        const int pending = pool->getPendingJobCount();
-        pool->countOut();
-        formatted_log_t(DEBUG, "job done by thread %1%. [pending count=%2%]") % id % pending;
-    }
-    formatted_log_t(DEBUG, "end of threadRoutine for thread %1%") % id;
-}
-
-void ThreadPool::countOut()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    --m_running_count;
-    m_changed.notify_all();
 }
 
 int ThreadPool::getRunningJobCount()

@@ -6,11 +6,16 @@
 // A job goes to a waiting thread when there is one, to a new thread otherwise.
 //
 // A pool with a job limit runs at most that many jobs at once. A job beyond
-// it is refused instead of run: its refuse() (a quick answer that the job was
-// not run) runs on one of at most REFUSING_THREADS threads of the pool, the
-// refused jobs waiting for them at most REFUSALS_WAITING deep; a job beyond
-// that too is deleted unrun. So the pool's threads stay within the limit and
-// REFUSING_THREADS, and nothing waits in it without end.
+// it waits in arrival order for a place, when the pool has a queue: at most
+// `Queue::length` jobs wait, each at most `Queue::wait`; a thread that
+// finishes its job takes the oldest waiting one. A job that finds the queue
+// full (or the pool without one), or whose wait is over, is refused instead
+// of run: its refuse() (a quick answer that the job was not run) runs on one
+// of at most REFUSING_THREADS threads of the pool, the refused jobs waiting
+// for them at most REFUSALS_WAITING deep; a job beyond that too is deleted
+// unrun. One more thread of the pool ends the waits that are over while
+// every place stays taken. So the pool's threads stay within the limit,
+// REFUSING_THREADS and that one, and nothing waits in it without end.
 //
 // The pool owns a job from addJob on and deletes it after execute() or
 // refuse(). The destructor waits until every accepted job has finished, every
@@ -19,6 +24,7 @@
 #include "utility_export.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -39,16 +45,23 @@ class UTILITY_EXPORT ThreadPool {
 public:
     // No job limit: the size sets none; one thread runs per job.
     static constexpr int NO_LIMIT = 0;
+    // Where jobs beyond the job limit wait; none by default (refused at once).
+    struct Queue {
+        int length = 0;
+        std::chrono::milliseconds wait{0};
+    };
     explicit ThreadPool(int size, int jobLimit = NO_LIMIT);
+    ThreadPool(int size, int jobLimit, Queue queue);
     virtual ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // Runs the job on a waiting thread of the pool or on a new one, or refuses
-    // it beyond the job limit; a null job is ignored. When no thread can be
+    // Runs the job on a waiting thread of the pool or on a new one, queues it
+    // or refuses it beyond the job limit; a null job is ignored. When no thread can be
     // made for a job to run, the exception reaches the caller, who keeps the job.
     void addJob(ThreadPoolJob* job);
     int getRunningJobCount();
+    // Jobs waiting in the queue, now and at most since the pool began.
     int getPendingJobCount();
     int getPendingJobHighTide();
     // Threads of the pool that have not ended yet, running a job or waiting for one.
@@ -63,15 +76,26 @@ public:
     static const std::string& jobThreadName();
     // Seconds a thread waits for another job before it ends.
     static constexpr int IDLE_THREAD_SECONDS = 5;
-    // A queue worker loop for a thread started on the pool (the pool starts none).
-    static void threadRoutine(void* pool);
     // Threads that answer refused jobs, and refused jobs that wait for them.
     static constexpr int REFUSING_THREADS = 4;
     static constexpr int REFUSALS_WAITING = 256;
 
 private:
     struct Worker;
-    void countOut();
+    struct Waiting {
+        ThreadPoolJob* job;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    // Under the mutex: a job of the pool's own "N of ThreadPool" name starts
+    // counting as running.
+    std::string countIn();
+    // Under the mutex: the oldest waiting job whose wait is not over, the
+    // others before it refused; null when none waits.
+    ThreadPoolJob* takeWaiting(std::chrono::steady_clock::time_point now);
+    // Under the mutex: queues the job beyond the limit, or refuses it.
+    void queueOrRefuse(ThreadPoolJob* job);
+    // Body of the thread that refuses the jobs whose wait is over.
+    void expireWaiting();
     // Counts the worker's finished job out, lists the worker as waiting and
     // waits for its next job: the job, or null when the worker is to end
     // (then it is freed).
@@ -86,9 +110,14 @@ private:
     int m_pending_high_tide;
     std::atomic<bool> m_stop;
     std::mutex m_mutex;
-    // Notified when a job is counted out, a thread ends or the queue grows.
+    // Notified when a job is counted out or a thread ends.
     std::condition_variable m_changed;
-    std::deque<ThreadPoolJob*> m_queue;
+    // Jobs beyond the limit waiting for a place, oldest first, and their bounds.
+    std::deque<Waiting> m_queue;
+    Queue m_queue_bounds;
+    // Whether the thread that ends waits runs, and what wakes it.
+    bool m_expiring;
+    std::condition_variable m_queue_changed;
     // Threads waiting for a job, the last one to finish at the back.
     std::vector<Worker*> m_idle;
     // Threads of the pool that have not ended yet (running or waiting).

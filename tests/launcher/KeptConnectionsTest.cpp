@@ -12,6 +12,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <iterator>
@@ -113,13 +115,17 @@ protected:
         return m_requests[count - 1];
     }
 
-    // Whether the test's end of the connection sees it end within the wait limit.
+    // Whether the test's end of the connection sees it end within the wait
+    // limit (closed with bytes of the test's still unread, it ends reset).
     static bool seesEnd(int end)
     {
         pollfd ready{end, POLLIN, 0};
         char byte = 0;
-        return ::poll(&ready, 1, static_cast<int>(testsupport::WAIT_LIMIT_MS)) == 1 &&
-               ::read(end, &byte, 1) == 0;
+        if (::poll(&ready, 1, static_cast<int>(testsupport::WAIT_LIMIT_MS)) != 1) {
+            return false;
+        }
+        const ssize_t read = ::read(end, &byte, 1);
+        return read == 0 || (read < 0 && errno == ECONNRESET);
     }
 
     launcher::KeptConnections* m_kept = nullptr;
@@ -208,8 +214,7 @@ TEST_F(KeptConnectionsTest, AfterTheStopConnectionsAreClosed)
 }
 
 // A new connection that brings no request, and one whose request stops
-// halfway (read on a thread of its own, as a job reads it), are ended at the
-// read limit.
+// halfway, are ended at the read limit without taking a job's thread.
 TEST_F(KeptConnectionsTest, ConnectionsThatBringNoRequestInTimeAreEnded)
 {
     std::vector<std::thread> readers;
@@ -227,16 +232,51 @@ TEST_F(KeptConnectionsTest, ConnectionsThatBringNoRequestInTimeAreEnded)
     const std::string half = keptRequest("GET").substr(0, 20);
     ASSERT_EQ(static_cast<ssize_t>(half.size()), ::write(m_ends[0], half.data(), half.size()));
     kept.takeNew(openRecord());
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        EXPECT_TRUE(m_changed.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return m_ended == 1; }));
-    }
     EXPECT_TRUE(seesEnd(m_ends[0]));
     kept.stop();
+    EXPECT_TRUE(readers.empty());
     for (std::thread& reader : readers) {
         reader.join();
     }
     EXPECT_TRUE(m_methods.empty());
+}
+
+// A request sent a few bytes at a time, on a new connection and on a kept
+// one, is dispatched once, when its last record has arrived, and reads whole.
+TEST_F(KeptConnectionsTest, ARequestSentSlowlyIsDispatchedOnlyOnceWhole)
+{
+    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    m_kept = &kept;
+    const std::string bytes = keptRequest("PATCH");
+    const auto sendSlowly = [&] {
+        for (std::size_t sent = 0; sent + 1 < bytes.size(); sent += 7) {
+            const std::size_t piece = std::min<std::size_t>(7, bytes.size() - 1 - sent);
+            ASSERT_EQ(static_cast<ssize_t>(piece), ::write(m_ends[0], bytes.data() + sent, piece));
+            // Slowly: the pieces arrive one by one.
+            std::this_thread::sleep_for(3ms);
+        }
+    };
+    kept.takeNew(openRecord());
+    sendSlowly();
+    // Everything but the last byte has arrived: nothing is dispatched yet.
+    EXPECT_EQ(0u, m_requests.size());
+    ASSERT_EQ(1, ::write(m_ends[0], bytes.data() + bytes.size() - 1, 1));
+    FCGX_Request* request = waitForDispatch(1);
+    ASSERT_NE(nullptr, request);
+    EXPECT_EQ("PATCH", m_methods.back());
+    FCGX_Finish_r(request);
+    readAnswer(m_ends[0]);
+    kept.giveBack(request);
+
+    sendSlowly();
+    EXPECT_EQ(1u, m_requests.size());
+    ASSERT_EQ(1, ::write(m_ends[0], bytes.data() + bytes.size() - 1, 1));
+    request = waitForDispatch(2);
+    ASSERT_NE(nullptr, request);
+    EXPECT_EQ("PATCH", m_methods.back());
+    FCGX_Finish_r(request);
+    kept.giveBack(request);
+    kept.stop();
 }
 
 } // namespace

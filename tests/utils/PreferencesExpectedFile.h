@@ -31,6 +31,11 @@ listening_socket_group = www-data
 # Maximum Thread Count for Request Pool. Should be greater than Maximum concurrent user count. Default value 15
 request_max_thread_count = 15
 
+# Requests beyond the running ones wait in arrival order for a thread: at most this many, each at
+# most this many seconds; beyond either the answer is 503 busy with Retry-After
+request_queue_length = 4096
+request_queue_wait = 5
+
 # Default Authentication mode
 auth_mode = HOST
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -313,6 +314,92 @@ TEST(ThreadPoolTest, JobsBeyondTheLimitAreRefusedAtOnceOnFewThreads)
     pool.addJob(new ProbeJob(trace, nullptr, false));
     EXPECT_TRUE(eventually([&] { return trace.executed.load() == LIMIT + 1; }));
     EXPECT_EQ(BEYOND, trace.refused.load());
+}
+
+// With a queue, jobs beyond the limit wait and run in arrival order on the
+// threads that finish, within the limit; a job beyond the queue's length is
+// refused at once.
+TEST(ThreadPoolTest, JobsBeyondTheLimitWaitInOrderUpToTheQueuesLength)
+{
+    constexpr int LIMIT = 2;
+    constexpr int QUEUED = 5;
+    utils::ThreadPool::Queue queue;
+    queue.length = QUEUED;
+    queue.wait = std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::WAIT_LIMIT);
+    ProbeJob::Trace trace;
+    Gate gate;
+    std::mutex orderMutex;
+    std::vector<int> order;
+    std::atomic<int> runningAtOnce{0};
+    std::atomic<int> mostAtOnce{0};
+    {
+        utils::ThreadPool pool(LIMIT, LIMIT, queue);
+        for (int i = 0; i < LIMIT; ++i) {
+            pool.addJob(new ProbeJob(trace, &gate, false));
+        }
+        gate.waitForEntered(LIMIT);
+        for (int i = 0; i < QUEUED; ++i) {
+            pool.addJob(new NamedJob(
+                [&, i] {
+                    mostAtOnce = std::max(mostAtOnce.load(), ++runningAtOnce);
+                    {
+                        std::lock_guard<std::mutex> lock(orderMutex);
+                        order.push_back(i);
+                    }
+                    --runningAtOnce;
+                },
+                nullptr));
+        }
+        EXPECT_EQ(QUEUED, pool.getPendingJobCount());
+        // The queue is full: one more is refused, not queued.
+        pool.addJob(new ProbeJob(trace, nullptr, false));
+        EXPECT_TRUE(eventually([&] { return trace.refused.load() == 1; }));
+        EXPECT_EQ(LIMIT, pool.getRunningJobCount());
+        EXPECT_EQ(QUEUED, pool.getPendingJobHighTide());
+        gate.release();
+        ASSERT_TRUE(eventually([&] { return pool.getRunningJobCount() == 0; }));
+        EXPECT_EQ(0, pool.getPendingJobCount());
+        EXPECT_LE(pool.getThreadCount(), LIMIT);
+    }
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), order);
+    EXPECT_LE(mostAtOnce.load(), LIMIT);
+    EXPECT_EQ(1, trace.refused.load());
+}
+
+// A queued job whose wait ends while every place stays taken is refused then,
+// without a thread finishing; the pool's destruction refuses what still waits.
+TEST(ThreadPoolTest, AQueuedJobIsRefusedWhenItsWaitEnds)
+{
+    utils::ThreadPool::Queue queue;
+    queue.length = 10;
+    queue.wait = 100ms;
+    ProbeJob::Trace trace;
+    Gate gate;
+    std::thread opener;
+    {
+        utils::ThreadPool pool(1, 1, queue);
+        pool.addJob(new ProbeJob(trace, &gate, false));
+        gate.waitForEntered(1);
+        const auto queuedAt = std::chrono::steady_clock::now();
+        pool.addJob(new ProbeJob(trace, nullptr, false));
+        EXPECT_TRUE(eventually([&] { return trace.refused.load() == 1; }));
+        EXPECT_GE(std::chrono::steady_clock::now() - queuedAt, queue.wait);
+        EXPECT_EQ(0, pool.getPendingJobCount());
+        EXPECT_EQ(1, pool.getRefusedJobCount());
+
+        // Another waits while the pool goes: it is refused, and the
+        // running job still finishes.
+        pool.addJob(new ProbeJob(trace, nullptr, false));
+        EXPECT_EQ(1, pool.getPendingJobCount());
+        opener = std::thread([&] {
+            eventually([&] { return trace.refused.load() == 2; });
+            gate.release();
+        });
+    }
+    opener.join();
+    EXPECT_EQ(2, trace.refused.load());
+    EXPECT_EQ(1, trace.executed.load());
+    EXPECT_EQ(3, trace.deleted.load());
 }
 
 } // namespace

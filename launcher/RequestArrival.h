@@ -1,0 +1,19 @@
+#pragma once
+
+// Whether the bytes at the start of a FastCGI connection hold a whole
+// request: its records up to the empty stream record that ends its body
+// (FCGI_STDIN), every record complete. Bytes that are no request (another
+// version, a record type a request does not begin with) count as whole too:
+// reading them is what answers or closes such a connection, at once.
+
+#include "hubrex_export.h"
+
+#include <cstddef>
+
+namespace launcher {
+
+enum class RequestArrival { Whole, Partial };
+
+HUBREX_EXPORT RequestArrival requestArrival(const unsigned char* bytes, std::size_t length);
+
+} // namespace launcher
