@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A bounded load on loopback: the real server behind nginx, a test plugin
-# answering GET, wrk for a fixed time. Fails when any request failed, when the
-# server's thread count does not come back to its idle value afterwards, or
-# when the server does not stop in order.
+# answering GET, wrk for a fixed time (2,000 connections make a burst of as
+# many at once). Fails when any request failed or nginx could not connect to
+# the server, when the server's thread count does not come back to its idle
+# value afterwards, or when the server does not stop in order.
 #
 #   bench/load.sh [build-dir] [seconds] [connections]
 # The build must hold the test plugins (a build with ORVIK_BUILD_TESTS=ON).
@@ -53,11 +54,23 @@ done
 threads() { awk '/^Threads:/ {print $2}' "/proc/$server_pid/status"; }
 idle_threads=$(threads)
 
+# What nginx logged before the load (the waits for the server's start) is not the load's.
+errors_before=$(wc -l <"$run_dir/nginx-error.log")
+# A burst of thousands of connections needs as many descriptors in wrk.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 wrk -t2 -c"$connections" -d"${seconds}s" --latency "$url" | tee "$work/wrk.txt"
 
 failed=0
 if grep -q -e 'Non-2xx or 3xx responses' -e 'Socket errors' "$work/wrk.txt"; then
   echo "FAIL: some requests failed" >&2
+  failed=1
+fi
+# A connection to the server that failed (a full backlog, no descriptor) is
+# answered 502 by nginx and logged there.
+load_errors=$(tail -n +"$((errors_before + 1))" "$run_dir/nginx-error.log" | grep -e 'connect() to' -e 'upstream prematurely closed' || true)
+if [ -n "$load_errors" ]; then
+  head -n 3 <<<"$load_errors" >&2
+  echo "FAIL: nginx could not reach the server" >&2
   failed=1
 fi
 # Every request thread ends with its request: the count comes back.

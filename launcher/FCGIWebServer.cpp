@@ -1,6 +1,7 @@
 #include "launcher/FCGIWebServer.h"
 
 #include "launcher/AcceptErrors.h"
+#include "launcher/DescriptorLimit.h"
 #include "launcher/FCGIWebServerJob.h"
 #include "launcher/KeptConnections.h"
 #include "launcher/ListeningSocket.h"
@@ -180,6 +181,7 @@ void FCGIWebServer::bind_to_port()
     const char* addresses = ::getenv(WEB_SERVER_ADDRESSES_VARIABLE);
     g_webServerAddresses = webServerAddresses(addresses != nullptr ? addresses : "");
     const Preferences* preferences = Preferences::get_instance();
+    utils::formatted_log_t(utils::DEBUG, "open files allowed: %1%") % raiseDescriptorLimit();
     const int backlog = static_cast<int>(preferences->get_listening_port_backlog());
     const std::string path = unixSocketPath(preferences->get_listening_socket());
     std::string reason;

@@ -203,7 +203,9 @@ void ThreadPool::expireWaiting()
             }
         }
         if (!m_queue.empty()) {
-            m_queue_changed.wait_until(lock, m_queue.front().deadline);
+            // A copy: the front may go while this thread waits.
+            const auto frontDeadline = m_queue.front().deadline;
+            m_queue_changed.wait_until(lock, frontDeadline);
             idleEnd = idleUntil();
             continue;
         }

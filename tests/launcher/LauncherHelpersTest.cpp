@@ -1,6 +1,7 @@
 // Small decisions of the request core: plugin paths, accept failures and the
 // session time-out in use.
 #include "launcher/AcceptErrors.h"
+#include "launcher/DescriptorLimit.h"
 #include "launcher/FCGIWebServer.h"
 #include "launcher/ListeningSocket.h"
 #include "launcher/PluginLibraryPath.h"
@@ -9,13 +10,20 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +94,50 @@ TEST(ListeningSocket, ListensAtTheGivenAddress)
         EXPECT_EQ(-1, launcher::openListeningSocket(address, "9000", 8, error)) << address;
         EXPECT_EQ("invalid listening address '" + std::string(address) + "'", error);
     }
+}
+
+// A burst of connections beyond the configured backlog waits to be accepted:
+// on a Unix socket a connection past a full backlog would fail at once.
+TEST(ListeningSocket, ABurstBeyondTheConfiguredBacklogWaitsToBeAccepted)
+{
+    testsupport::TempHome home;
+    const std::string path = home.path() + "/burst.sock";
+    std::string error;
+    const int listening = launcher::openUnixListeningSocket(path, "", 8, error);
+    ASSERT_GE(listening, 0) << error;
+    constexpr int BURST = 600;
+    ASSERT_GE(launcher::listenBacklog(8), BURST);
+    std::vector<int> clients;
+    for (int i = 0; i < BURST; ++i) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(client, 0);
+        clients.push_back(client);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        ASSERT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address))
+            << "connection " << i << ": " << std::strerror(errno);
+    }
+    for (const int client : clients) {
+        ::close(client);
+    }
+    ::close(listening);
+    // A configured backlog above the system's stays as configured.
+    EXPECT_EQ(1 << 20, launcher::listenBacklog(1 << 20));
+}
+
+TEST(DescriptorLimit, TheSoftLimitIsRaisedToTheHardOne)
+{
+    rlimit before{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &before));
+    rlimit lowered = before;
+    lowered.rlim_cur = std::min<rlim_t>(before.rlim_max, 256);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &lowered));
+    EXPECT_EQ(static_cast<unsigned long>(before.rlim_max), launcher::raiseDescriptorLimit());
+    rlimit after{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &after));
+    EXPECT_EQ(before.rlim_max, after.rlim_cur);
+    ::setrlimit(RLIMIT_NOFILE, &before);
 }
 
 TEST(WebServerPool, FiveThreadsPerUserUnlessMoreAreConfigured)

@@ -7,6 +7,7 @@
 #include "support/TempHome.h"
 #include "support/WaitFor.h"
 
+#include <dirent.h>
 #include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,6 +80,19 @@ int connectToSocket()
         return -1;
     }
     return client;
+}
+
+// Requests beside whatever the test holds open are answered (405: no plugin
+// serves the path); the client's own limit bounds the wait.
+void expectRequestsAnswered()
+{
+    for (int i = 0; i < 3; ++i) {
+        const testhttp::FastCGIReply reply = testhttp::FastCGIClient::exchange(
+            socketPath(), {{"REQUEST_METHOD", "GET"}, {"DOCUMENT_URI", "/veltrax/storage/bk/api/1.0/none"}},
+            "", static_cast<int>(testsupport::WAIT_LIMIT.count()));
+        EXPECT_FALSE(reply.timedOut) << i;
+        EXPECT_EQ(0u, reply.out.find("Status:405")) << reply.out;
+    }
 }
 
 // The server runs for the whole program; it stops at the end.
@@ -138,16 +154,47 @@ TEST_F(WebServerSocket, ConnectionsThatSendNothingOrStopHalfwayHoldUpNoRequest)
     ASSERT_EQ(20, ::write(halfway, request.data(), 20));
     stalled.push_back(halfway);
 
-    // A request beside them is answered (405: no plugin serves the path);
-    // the client's own limit bounds the wait.
-    for (int i = 0; i < 3; ++i) {
-        const testhttp::FastCGIReply reply = testhttp::FastCGIClient::exchange(
-            socketPath(), {{"REQUEST_METHOD", "GET"}, {"DOCUMENT_URI", "/veltrax/storage/bk/api/1.0/none"}},
-            "", static_cast<int>(testsupport::WAIT_LIMIT.count()));
-        EXPECT_FALSE(reply.timedOut) << i;
-        EXPECT_EQ(0u, reply.out.find("Status:405")) << reply.out;
-    }
+    expectRequestsAnswered();
     for (const int client : stalled) {
+        ::close(client);
+    }
+}
+
+// More peers than the pool has threads send their requests slowly: they hold
+// no thread while their requests arrive, and a request beside them is
+// answered, not refused busy.
+TEST_F(WebServerSocket, PeersThatSendSlowlyHoldNoThread)
+{
+    const auto threads = [] {
+        std::size_t count = 0;
+        if (DIR* tasks = ::opendir("/proc/self/task")) {
+            while (const dirent* entry = ::readdir(tasks)) {
+                count += entry->d_name[0] != '.' ? 1 : 0;
+            }
+            ::closedir(tasks);
+        }
+        return count;
+    };
+    const std::string request =
+        testhttp::FastCGIClient::encodeRequest({{"REQUEST_METHOD", "GET"}, {"DOCUMENT_URI", "/x"}}, "");
+    const std::size_t before = threads();
+    constexpr int SLOW = 60; // beyond the 45 requests the pool runs at once
+    std::vector<int> slow;
+    for (int i = 0; i < SLOW; ++i) {
+        slow.push_back(connectToSocket());
+        ASSERT_GE(slow.back(), 0);
+    }
+    // A few bytes more on each, again and again: every request stays partly there.
+    for (std::size_t sent = 0; sent + 8 < request.size() && sent < 40; sent += 8) {
+        for (const int client : slow) {
+            ASSERT_EQ(8, ::write(client, request.data() + sent, 8));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    expectRequestsAnswered();
+    // The request just answered may still hold its thread for a moment.
+    EXPECT_LE(threads(), before + 2);
+    for (const int client : slow) {
         ::close(client);
     }
 }
