@@ -5,6 +5,7 @@
 #include "launcher/FCGIWebServerJob.h"
 #include "launcher/KeptConnections.h"
 #include "launcher/ListeningSocket.h"
+#include "launcher/LiveSessionCookie.h"
 #include "launcher/RESTHTTPCommandHandler.h"
 #include "launcher/SessionManager.h"
 #include "utils/Exceptions.h"
@@ -252,19 +253,24 @@ void FCGIWebServer::start()
     utils::ThreadPool::Queue queue;
     queue.length = static_cast<int>(std::min<unsigned int>(preferences->get_request_queue_length(), INT_MAX));
     queue.wait = std::chrono::seconds(preferences->get_request_queue_wait());
+    // One place per user is kept for the requests of live sessions: requests
+    // without one (logins, strangers) never take them, nor their queue.
+    queue.keptPlaces = static_cast<int>(std::min<unsigned int>(maxUsers, INT_MAX));
     std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(size, size, queue));
     const std::string uriPrefix = preferences->get_uri_prefix();
 
     // New connections, and those that the front web server keeps open, go
     // to the pool once they have a request to read; after the loop they are
     // closed.
-    KeptConnections kept([this, &pool, &uriPrefix, &kept](FCGX_Request* request) {
+    KeptConnections kept([this, &pool, &uriPrefix, &kept](FCGX_Request* request, const std::string& cookies) {
         if (m_ExitType.load() != RUNNING) {
             kept.readDone(request);
             KeptConnections::free(request);
             return;
         }
-        dispatch(*pool, request, uriPrefix, &kept, FCGIWebServerJob::Arrival::Unread);
+        const bool session = !cookies.empty() && namesLiveSession(cookies, *SessionManager::get_instance());
+        dispatch(*pool, request, uriPrefix, &kept,
+                 session ? utils::ThreadPool::JobClass::Kept : utils::ThreadPool::JobClass::Other);
     });
     const bool acceptFailed = acceptLoop(kept);
     closeSocket();
@@ -350,15 +356,16 @@ bool FCGIWebServer::acceptLoop(KeptConnections& kept)
 
 // The job reads the request into its command on its own thread.
 void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
-                             KeptConnections* kept, FCGIWebServerJob::Arrival arrival)
+                             KeptConnections* kept, utils::ThreadPool::JobClass jobClass)
 {
     try {
         utils::formatted_log_t(utils::DEBUG, "creating a FCGI WebServerJob");
-        auto* job = new FCGIWebServerJob(m_handler, request, uriPrefix, kept, arrival);
+        auto* job =
+            new FCGIWebServerJob(m_handler, request, uriPrefix, kept, FCGIWebServerJob::Arrival::Unread);
         request = nullptr;
         utils::formatted_log_t(utils::DEBUG, "adding FCGI WebServerJob to job queue");
         try {
-            pool.addJob(job); // the pool owns the job from here on
+            pool.addJob(job, jobClass); // the pool owns the job from here on
         } catch (...) {
             delete job;
             throw;

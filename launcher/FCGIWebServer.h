@@ -24,11 +24,9 @@
 #include <mutex>
 #include <string>
 
-struct FCGX_Request;
+#include "utils/ThreadPool.h"
 
-namespace utils {
-class ThreadPool;
-}
+struct FCGX_Request;
 
 namespace launcher {
 
@@ -71,9 +69,10 @@ private:
     void requestExit(ExitType_ exitType);
     void closeSocket();
     bool acceptLoop(KeptConnections& kept);
-    // Runs a connection's next request, unread, as a job of the pool.
+    // Runs a connection's next request, unread, as a job of the pool, of
+    // the class its session gives it.
     void dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
-                  KeptConnections* kept, FCGIWebServerJob::Arrival arrival);
+                  KeptConnections* kept, utils::ThreadPool::JobClass jobClass);
 
     http::HTTPCommandHandler* m_handler;
     std::mutex m_socketMutex;

@@ -283,8 +283,11 @@ bool KeptConnections::arrived(Waiting& entry, std::vector<unsigned char>& buffer
     }
     // An ended connection, a failed one and a request too large to look at
     // whole are read (and so closed, or answered) on a job's thread.
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size() ||
-        requestArrival(buffer.data(), static_cast<std::size_t>(length)) == RequestArrival::Whole) {
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+        return true;
+    }
+    if (requestArrival(buffer.data(), static_cast<std::size_t>(length)) == RequestArrival::Whole) {
+        entry.cookies = requestParameter(buffer.data(), static_cast<std::size_t>(length), "HTTP_COOKIE");
         return true;
     }
     const std::size_t bytes = static_cast<std::size_t>(length);
@@ -397,19 +400,21 @@ void KeptConnections::dispatchArrived(std::vector<Waiting>& waiting, const std::
     for (const std::size_t i : looked) {
         ready[i] = arrived(waiting[i], buffer, now);
     }
-    std::vector<FCGX_Request*> whole;
+    std::vector<Waiting> whole;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         if (ready[i]) {
-            whole.push_back(waiting[i].request);
+            whole.push_back(std::move(waiting[i]));
+        } else if (kept != i) {
+            waiting[kept++] = std::move(waiting[i]);
         } else {
-            waiting[kept++] = waiting[i];
+            ++kept;
         }
     }
     waiting.resize(kept);
-    for (FCGX_Request* request : whole) {
-        startReading(request, request->ipcFd);
-        m_dispatch(request);
+    for (const Waiting& entry : whole) {
+        startReading(entry.request, entry.request->ipcFd);
+        m_dispatch(entry.request, entry.cookies);
     }
 }
 

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 struct FCGX_Request;
@@ -43,7 +44,9 @@ namespace launcher {
 
 class HUBREX_EXPORT KeptConnections {
 public:
-    using Dispatch = std::function<void(FCGX_Request*)>;
+    // The record, and the request's cookie header as it arrived (empty when
+    // it has none, or the request was dispatched before it arrived whole).
+    using Dispatch = std::function<void(FCGX_Request*, const std::string& cookies)>;
     using Clock = std::chrono::steady_clock;
 
     // How long a new connection may wait before its request begins, and how
@@ -91,14 +94,22 @@ public:
 
 private:
     struct Waiting {
-        FCGX_Request* request;
-        Clock::time_point deadline; // time_point::max(): none
+        Waiting() = default;
+        Waiting(FCGX_Request* requestIn, Clock::time_point deadlineIn)
+            : request(requestIn), deadline(deadlineIn)
+        {
+        }
+
+        FCGX_Request* request = nullptr;
+        Clock::time_point deadline = Clock::time_point::max(); // time_point::max(): none
         // While part of a request has arrived: when to look again (until
         // then the connection is not polled), the bytes there when last
         // looked at, and the pause before the next look.
         Clock::time_point lookAgain = Clock::time_point::min();
         std::size_t arrived = 0;
         std::chrono::milliseconds pause{0};
+        // The cookie header of the request that has arrived.
+        std::string cookies;
     };
     struct Reading {
         const FCGX_Request* request;

@@ -9,11 +9,18 @@
 #include "hubrex_export.h"
 
 #include <cstddef>
+#include <string>
 
 namespace launcher {
 
 enum class RequestArrival { Whole, Partial };
 
 HUBREX_EXPORT RequestArrival requestArrival(const unsigned char* bytes, std::size_t length);
+
+// The value of the request's parameter `name` (a CGI variable such as
+// "HTTP_COOKIE") among the parameter records of the bytes; empty when the
+// bytes hold no such parameter or not all of the parameters.
+HUBREX_EXPORT std::string requestParameter(const unsigned char* bytes, std::size_t length,
+                                           const std::string& name);
 
 } // namespace launcher

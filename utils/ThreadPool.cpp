@@ -42,6 +42,8 @@ struct ThreadPool::Worker {
     ThreadPool* pool;
     ThreadPoolJob* job;
     std::string name;
+    // The class of the job it runs or is handed.
+    JobClass jobClass = JobClass::Other;
     std::condition_variable wake;
     // Threads that have handed this worker a job and not yet woken it: the
     // worker is not freed before they are done with it.
@@ -55,13 +57,14 @@ void ThreadPoolJob::refuse() {}
 ThreadPool::ThreadPool(int size, int jobLimit) : ThreadPool(size, jobLimit, Queue()) {}
 
 ThreadPool::ThreadPool(int /*size*/, int jobLimit, Queue queue)
-    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_queue_bounds(queue), m_expiring(false),
-      m_live_workers(0), m_job_limit(jobLimit > 0 ? jobLimit : NO_LIMIT), m_refusing_threads(0),
-      m_refused_count(0)
+    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_other_running(0), m_queue_bounds(queue),
+      m_expiring(false), m_live_workers(0), m_job_limit(jobLimit > 0 ? jobLimit : NO_LIMIT),
+      m_refusing_threads(0), m_refused_count(0)
 {
-    if (m_queue_bounds.length < 0) {
-        m_queue_bounds.length = 0;
-    }
+    m_queue_bounds.length = std::max(m_queue_bounds.length, 0);
+    // The other jobs keep at least one place.
+    m_queue_bounds.keptPlaces =
+        m_job_limit == NO_LIMIT ? 0 : std::max(0, std::min(m_queue_bounds.keptPlaces, m_job_limit - 1));
 }
 
 ThreadPool::~ThreadPool()
@@ -80,7 +83,7 @@ ThreadPool::~ThreadPool()
         // Every job finishes or is refused, and every thread leaves the pool before it goes.
         m_changed.wait(lock, [this] {
             return m_running_count == 0 && m_live_workers == 0 && m_refusing_threads == 0 && !m_expiring &&
-                   m_queue.empty();
+                   m_queue.empty() && m_kept_queue.empty();
         });
     }
     formatted_log_t(DEBUG, "thread pool join complete for all threads");
@@ -93,15 +96,34 @@ const std::string& ThreadPool::jobThreadName()
     return t_jobName;
 }
 
-std::string ThreadPool::countIn()
+std::string ThreadPool::countIn(JobClass jobClass)
 {
     // Counted before its thread takes it, so that the destructor waits for it too.
     std::string name = std::to_string(m_running_count) + " of ThreadPool";
     ++m_running_count;
+    if (jobClass == JobClass::Other) {
+        ++m_other_running;
+    }
     return name;
 }
 
-void ThreadPool::addJob(ThreadPoolJob* job)
+bool ThreadPool::hasPlace(JobClass jobClass) const
+{
+    if (m_job_limit == NO_LIMIT) {
+        return true;
+    }
+    if (jobClass == JobClass::Kept) {
+        return m_running_count < m_job_limit;
+    }
+    return m_running_count < m_job_limit && m_other_running < m_job_limit - m_queue_bounds.keptPlaces;
+}
+
+std::deque<ThreadPool::Waiting>& ThreadPool::queueOf(JobClass jobClass)
+{
+    return jobClass == JobClass::Kept ? m_kept_queue : m_queue;
+}
+
+void ThreadPool::addJob(ThreadPoolJob* job, JobClass jobClass)
 {
     if (job == nullptr) {
         return;
@@ -110,19 +132,21 @@ void ThreadPool::addJob(ThreadPoolJob* job)
     std::string name;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_job_limit != NO_LIMIT && m_running_count >= m_job_limit) {
-            queueOrRefuse(job);
+        if (!hasPlace(jobClass)) {
+            queueOrRefuse(job, jobClass);
             return;
         }
-        name = countIn();
+        name = countIn(jobClass);
         if (m_idle.empty()) {
             Worker* worker = new Worker(this, job, name);
+            worker->jobClass = jobClass;
             ++m_live_workers;
             try {
                 Thread thread(name, &ThreadPool::detatchedThreadRoutine, worker);
                 formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
             } catch (...) {
                 --m_running_count;
+                m_other_running -= jobClass == JobClass::Other ? 1 : 0;
                 --m_live_workers;
                 delete worker;
                 throw;
@@ -133,6 +157,7 @@ void ThreadPool::addJob(ThreadPoolJob* job)
         m_idle.pop_back();
         idle->job = job;
         idle->name = name;
+        idle->jobClass = jobClass;
         idle->wakers.fetch_add(1);
     }
     // Woken once the lock is free: woken under it, the thread would only wait
@@ -142,9 +167,10 @@ void ThreadPool::addJob(ThreadPoolJob* job)
     formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
 }
 
-void ThreadPool::queueOrRefuse(ThreadPoolJob* job)
+void ThreadPool::queueOrRefuse(ThreadPoolJob* job, JobClass jobClass)
 {
-    if (!m_stop && static_cast<int>(m_queue.size()) < m_queue_bounds.length) {
+    std::deque<Waiting>& queue = queueOf(jobClass);
+    if (!m_stop && static_cast<int>(queue.size()) < m_queue_bounds.length) {
         if (!m_expiring) {
             try {
                 Thread thread("queue of ThreadPool", [this] { expireWaiting(); });
@@ -154,8 +180,9 @@ void ThreadPool::queueOrRefuse(ThreadPoolJob* job)
                 logQuietly(WARNING, "thread pool: the waits of queued jobs end only as places come free");
             }
         }
-        m_queue.push_back(Waiting{job, std::chrono::steady_clock::now() + m_queue_bounds.wait});
-        m_pending_high_tide = std::max(m_pending_high_tide, static_cast<int>(m_queue.size()));
+        queue.push_back(Waiting{job, std::chrono::steady_clock::now() + m_queue_bounds.wait});
+        m_pending_high_tide =
+            std::max(m_pending_high_tide, static_cast<int>(m_queue.size() + m_kept_queue.size()));
         m_queue_changed.notify_one();
         return;
     }
@@ -166,18 +193,29 @@ void ThreadPool::queueOrRefuse(ThreadPoolJob* job)
     }
 }
 
-ThreadPoolJob* ThreadPool::takeWaiting(std::chrono::steady_clock::time_point now)
+void ThreadPool::refuseFront(std::deque<Waiting>& queue)
 {
-    while (!m_queue.empty()) {
-        const Waiting waiting = m_queue.front();
-        m_queue.pop_front();
-        if (waiting.deadline > now && !m_stop) {
-            return waiting.job;
+    ThreadPoolJob* job = queue.front().job;
+    queue.pop_front();
+    ++m_refused_count;
+    if (!queueRefusal(job)) {
+        formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
+        delete job;
+    }
+}
+
+ThreadPoolJob* ThreadPool::takeWaiting(std::chrono::steady_clock::time_point now, JobClass& jobClass)
+{
+    for (const JobClass candidate : {JobClass::Kept, JobClass::Other}) {
+        std::deque<Waiting>& queue = queueOf(candidate);
+        while (!queue.empty() && (queue.front().deadline <= now || m_stop)) {
+            refuseFront(queue);
         }
-        ++m_refused_count;
-        if (!queueRefusal(waiting.job)) {
-            formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
-            delete waiting.job;
+        if (!queue.empty() && hasPlace(candidate)) {
+            ThreadPoolJob* job = queue.front().job;
+            queue.pop_front();
+            jobClass = candidate;
+            return job;
         }
     }
     return nullptr;
@@ -192,20 +230,18 @@ void ThreadPool::expireWaiting()
     auto idleEnd = idleUntil();
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        // Oldest first: the front's wait ends first.
-        while (!m_queue.empty() && (m_queue.front().deadline <= now || m_stop)) {
-            const Waiting waiting = m_queue.front();
-            m_queue.pop_front();
-            ++m_refused_count;
-            if (!queueRefusal(waiting.job)) {
-                formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
-                delete waiting.job;
+        // Oldest first: the fronts' waits end first.
+        auto next = std::chrono::steady_clock::time_point::max();
+        for (std::deque<Waiting>* queue : {&m_kept_queue, &m_queue}) {
+            while (!queue->empty() && (queue->front().deadline <= now || m_stop)) {
+                refuseFront(*queue);
+            }
+            if (!queue->empty()) {
+                next = std::min(next, queue->front().deadline);
             }
         }
-        if (!m_queue.empty()) {
-            // A copy: the front may go while this thread waits.
-            const auto frontDeadline = m_queue.front().deadline;
-            m_queue_changed.wait_until(lock, frontDeadline);
+        if (next != std::chrono::steady_clock::time_point::max()) {
+            m_queue_changed.wait_until(lock, next);
             idleEnd = idleUntil();
             continue;
         }
@@ -259,11 +295,14 @@ void ThreadPool::refuseWaiting()
 ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& threadId)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const int pending = static_cast<int>(m_queue.size());
+    const int pending = static_cast<int>(m_queue.size() + m_kept_queue.size());
     --m_running_count;
+    m_other_running -= worker->jobClass == JobClass::Other ? 1 : 0;
     // The place goes to the oldest job that waits for one, on this thread.
-    if (ThreadPoolJob* next = takeWaiting(std::chrono::steady_clock::now())) {
-        t_jobName = countIn();
+    JobClass nextClass = JobClass::Other;
+    if (ThreadPoolJob* next = takeWaiting(std::chrono::steady_clock::now(), nextClass)) {
+        worker->jobClass = nextClass;
+        t_jobName = countIn(nextClass);
         return next;
     }
     m_idle.push_back(worker);
@@ -331,7 +370,7 @@ int ThreadPool::getRunningJobCount()
 int ThreadPool::getPendingJobCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<int>(m_queue.size());
+    return static_cast<int>(m_queue.size() + m_kept_queue.size());
 }
 
 int ThreadPool::getThreadCount()

@@ -17,6 +17,12 @@
 // every place stays taken. So the pool's threads stay within the limit,
 // REFUSING_THREADS and that one, and nothing waits in it without end.
 //
+// Places can be kept for one class of jobs (the web front's requests of a
+// live session): the other jobs run on at most the limit less
+// `Queue::keptPlaces` places at once, and a kept job that waits runs before
+// every other waiting job, in a queue of its own of the same length. So other
+// jobs, however many arrive, never take the places or the queue of the kept ones.
+//
 // The pool owns a job from addJob on and deletes it after execute() or
 // refuse(). The destructor waits until every accepted job has finished, every
 // refused one has been answered and every thread of the pool has ended.
@@ -49,7 +55,9 @@ public:
     struct Queue {
         int length = 0;
         std::chrono::milliseconds wait{0};
+        int keptPlaces = 0;
     };
+    enum class JobClass { Other, Kept };
     explicit ThreadPool(int size, int jobLimit = NO_LIMIT);
     ThreadPool(int size, int jobLimit, Queue queue);
     virtual ~ThreadPool();
@@ -59,7 +67,7 @@ public:
     // Runs the job on a waiting thread of the pool or on a new one, queues it
     // or refuses it beyond the job limit; a null job is ignored. When no thread can be
     // made for a job to run, the exception reaches the caller, who keeps the job.
-    void addJob(ThreadPoolJob* job);
+    void addJob(ThreadPoolJob* job, JobClass jobClass = JobClass::Other);
     int getRunningJobCount();
     // Jobs waiting in the queue, now and at most since the pool began.
     int getPendingJobCount();
@@ -86,14 +94,20 @@ private:
         ThreadPoolJob* job;
         std::chrono::steady_clock::time_point deadline;
     };
-    // Under the mutex: a job of the pool's own "N of ThreadPool" name starts
-    // counting as running.
-    std::string countIn();
-    // Under the mutex: the oldest waiting job whose wait is not over, the
-    // others before it refused; null when none waits.
-    ThreadPoolJob* takeWaiting(std::chrono::steady_clock::time_point now);
-    // Under the mutex: queues the job beyond the limit, or refuses it.
-    void queueOrRefuse(ThreadPoolJob* job);
+    // Under the mutex: a job of the class starts counting as running; the
+    // pool's own "N of ThreadPool" name for it.
+    std::string countIn(JobClass jobClass);
+    // Under the mutex: whether a job of the class runs now.
+    bool hasPlace(JobClass jobClass) const;
+    std::deque<Waiting>& queueOf(JobClass jobClass);
+    // Under the mutex: the oldest waiting job that has a place and whose wait
+    // is not over (kept jobs first), those before it whose wait is over
+    // refused; null when none; `jobClass` is set to its class.
+    ThreadPoolJob* takeWaiting(std::chrono::steady_clock::time_point now, JobClass& jobClass);
+    // Under the mutex: queues the job beyond its places, or refuses it.
+    void queueOrRefuse(ThreadPoolJob* job, JobClass jobClass);
+    // Under the mutex: refuses the front of the queue.
+    void refuseFront(std::deque<Waiting>& queue);
     // Body of the thread that refuses the jobs whose wait is over.
     void expireWaiting();
     // Counts the worker's finished job out, lists the worker as waiting and
@@ -112,8 +126,11 @@ private:
     std::mutex m_mutex;
     // Notified when a job is counted out or a thread ends.
     std::condition_variable m_changed;
-    // Jobs beyond the limit waiting for a place, oldest first, and their bounds.
+    // Jobs beyond their places waiting, oldest first, by class, and their
+    // bounds; the jobs of the other class that run.
     std::deque<Waiting> m_queue;
+    std::deque<Waiting> m_kept_queue;
+    int m_other_running;
     Queue m_queue_bounds;
     // Whether the thread that ends waits runs, and what wakes it.
     bool m_expiring;

@@ -40,14 +40,23 @@ std::string record(unsigned char type, const std::string& content)
     return header + content;
 }
 
-// A responder request with the keep-connection flag and one parameter.
-std::string keptRequest(const std::string& method)
+std::string parameter(const std::string& name, const std::string& value)
+{
+    return std::string(1, static_cast<char>(name.size())) + std::string(1, static_cast<char>(value.size())) +
+           name + value;
+}
+
+// A responder request with the keep-connection flag, its method and, when
+// given, a cookie header (its pair split between two records).
+std::string keptRequest(const std::string& method, const std::string& cookies = "")
 {
     const std::string begin = {0, 1, 1, 0, 0, 0, 0, 0};
-    const std::string name = "REQUEST_METHOD";
-    const std::string pair = std::string(1, static_cast<char>(name.size())) +
-                             std::string(1, static_cast<char>(method.size())) + name + method;
-    return record(1, begin) + record(4, pair) + record(4, "") + record(5, "");
+    std::string params = record(4, parameter("REQUEST_METHOD", method));
+    if (!cookies.empty()) {
+        const std::string pair = parameter("HTTP_COOKIE", cookies);
+        params += record(4, pair.substr(0, 5)) + record(4, pair.substr(5));
+    }
+    return record(1, begin) + params + record(4, "") + record(5, "");
 }
 
 // What the front web server reads until the end of a request's answer.
@@ -91,8 +100,12 @@ protected:
     // Dispatched requests, read on the dispatching thread as a job reads
     // them and answered at once by the test; a connection that has ended
     // is freed by the read.
-    void dispatched(FCGX_Request* request)
+    void dispatched(FCGX_Request* request, const std::string& cookies)
     {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_cookies.push_back(cookies);
+        }
         if (!m_kept->readNext(request)) {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_ended;
@@ -133,18 +146,20 @@ protected:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_methods;
+    std::vector<std::string> m_cookies;
     std::vector<FCGX_Request*> m_requests;
     std::size_t m_ended = 0;
 };
 
 TEST_F(KeptConnectionsTest, EachNextRequestOfAKeptConnectionIsDispatched)
 {
-    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { dispatched(request, cookies); });
     m_kept = &kept;
     kept.giveBack(openRecord());
     std::size_t sent = 0;
     for (const std::string method : {"GET", "PUT", "DELETE"}) {
-        const std::string bytes = keptRequest(method);
+        const std::string bytes = keptRequest(method, method == "PUT" ? "a=1; SESSIONID=x" : "");
         ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
         FCGX_Request* request = waitForDispatch(++sent);
         ASSERT_NE(nullptr, request) << method;
@@ -166,6 +181,8 @@ TEST_F(KeptConnectionsTest, EachNextRequestOfAKeptConnectionIsDispatched)
     }
     kept.stop();
     EXPECT_EQ(3u, m_methods.size());
+    // Each dispatch names the cookie header of its request as it arrived.
+    EXPECT_EQ((std::vector<std::string>{"", "a=1; SESSIONID=x", "", ""}), m_cookies);
 }
 
 TEST_F(KeptConnectionsTest, WithoutConnectionsTheThreadEndsAndTheNextConnectionStartsOne)
@@ -175,7 +192,8 @@ TEST_F(KeptConnectionsTest, WithoutConnectionsTheThreadEndsAndTheNextConnectionS
                              boost::filesystem::directory_iterator());
     };
     const auto before = threads();
-    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { dispatched(request, cookies); });
     m_kept = &kept;
     kept.giveBack(openRecord());
     EXPECT_EQ(before + 1, threads());
@@ -197,7 +215,8 @@ TEST_F(KeptConnectionsTest, WithoutConnectionsTheThreadEndsAndTheNextConnectionS
 
 TEST_F(KeptConnectionsTest, AfterTheStopConnectionsAreClosed)
 {
-    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { dispatched(request, cookies); });
     m_kept = &kept;
     kept.giveBack(openRecord());
     kept.stop();
@@ -219,8 +238,8 @@ TEST_F(KeptConnectionsTest, ConnectionsThatBringNoRequestInTimeAreEnded)
 {
     std::vector<std::thread> readers;
     launcher::KeptConnections kept(
-        [this, &readers](FCGX_Request* request) {
-            readers.emplace_back([this, request] { dispatched(request); });
+        [this, &readers](FCGX_Request* request, const std::string& cookies) {
+            readers.emplace_back([this, request, cookies] { dispatched(request, cookies); });
         },
         std::chrono::milliseconds(200));
     m_kept = &kept;
@@ -245,7 +264,8 @@ TEST_F(KeptConnectionsTest, ConnectionsThatBringNoRequestInTimeAreEnded)
 // one, is dispatched once, when its last record has arrived, and reads whole.
 TEST_F(KeptConnectionsTest, ARequestSentSlowlyIsDispatchedOnlyOnceWhole)
 {
-    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { dispatched(request, cookies); });
     m_kept = &kept;
     const std::string bytes = keptRequest("PATCH");
     const auto sendSlowly = [&] {

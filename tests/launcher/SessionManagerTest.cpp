@@ -5,6 +5,7 @@
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
+#include "launcher/LiveSessionCookie.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
@@ -69,6 +70,30 @@ TEST(SessionManager, IdleSessionsExpireAndAreCleanedUp)
     testsupport::waitFor([&] { return sessions->getUserId(id) != "monitor"; }, testsupport::WAIT_LIMIT,
                          std::chrono::milliseconds(100));
     EXPECT_EQ("", sessions->getUserId(id));
+}
+
+// The web front keeps places for requests whose cookie header names a live
+// session: any of its SESSIONID cookies, never one that ended or another cookie.
+TEST(SessionManager, ACookieHeaderNamesALiveSessionOnlyByALiveSessionId)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    const std::string live = sessions->createSession("monitor", utils::System::UnKnown).to_string();
+    const std::string ended = sessions->createSession("monitor", utils::System::UnKnown).to_string();
+    sessions->deleteSession(http::SessionID(ended));
+    const struct {
+        std::string header;
+        bool live;
+    } cases[] = {
+        {"SESSIONID=" + live, true},   {"theme=dark; SESSIONID=" + ended + ";SESSIONID=" + live, true},
+        {"SESSIONID=" + ended, false}, {"OTHERID=" + live, false},
+        {"XSESSIONID=" + live, false}, {"SESSIONID " + live, false},
+        {"SESSIONID=", false},         {"", false},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(entry.live, launcher::namesLiveSession(entry.header, *sessions)) << entry.header;
+    }
+    sessions->deleteSession(http::SessionID(live));
+    EXPECT_FALSE(launcher::namesLiveSession("SESSIONID=" + live, *sessions));
 }
 
 TEST(SessionManager, AnExpiredSessionHoldsNoLoginPlace)

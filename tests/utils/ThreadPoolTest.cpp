@@ -402,4 +402,46 @@ TEST(ThreadPoolTest, AQueuedJobIsRefusedWhenItsWaitEnds)
     EXPECT_EQ(3, trace.deleted.load());
 }
 
+// Places kept for one class: other jobs, however many, run on the other
+// places only and wait in their own queue; a kept job runs on a kept place at
+// once, and when it must wait it runs before the others that wait.
+TEST(ThreadPoolTest, KeptPlacesAndTheirQueueAreNeverTakenByOtherJobs)
+{
+    using Class = utils::ThreadPool::JobClass;
+    utils::ThreadPool::Queue queue;
+    queue.length = 3;
+    queue.wait = std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::WAIT_LIMIT);
+    queue.keptPlaces = 1;
+    ProbeJob::Trace others;
+    ProbeJob::Trace kept;
+    Gate gate;
+    Gate keptGate;
+    {
+        utils::ThreadPool pool(3, 3, queue);
+        // Other jobs fill their two places, their queue and beyond it.
+        for (int i = 0; i < 2 + 3 + 2; ++i) {
+            pool.addJob(new ProbeJob(others, &gate, false), Class::Other);
+        }
+        gate.waitForEntered(2);
+        EXPECT_TRUE(eventually([&] { return others.refused.load() == 2; }));
+        EXPECT_EQ(2, pool.getRunningJobCount());
+        EXPECT_EQ(3, pool.getPendingJobCount());
+        // A kept job still runs, on the kept place.
+        pool.addJob(new ProbeJob(kept, &keptGate, false), Class::Kept);
+        keptGate.waitForEntered(1);
+        EXPECT_EQ(3, pool.getRunningJobCount());
+        // Every place is taken: a kept job waits, in a queue of its own.
+        pool.addJob(new ProbeJob(kept, nullptr, false), Class::Kept);
+        EXPECT_EQ(4, pool.getPendingJobCount());
+        EXPECT_EQ(0, kept.refused.load());
+        // The first place that comes free, an other job's, goes to it.
+        gate.release();
+        EXPECT_TRUE(eventually([&] { return kept.executed.load() == 1 && others.executed.load() == 5; }));
+        keptGate.release();
+    }
+    EXPECT_EQ(2, kept.executed.load());
+    EXPECT_EQ(5, others.executed.load());
+    EXPECT_EQ(2, others.refused.load());
+}
+
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+// Whether a request's cookie header names a live session of this server:
+// some "SESSIONID" cookie of it is a session that exists and has not timed
+// out. The web front runs such a request on the places kept for sessions;
+// whether the request may do what it asks is still decided by its route.
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace launcher {
+
+class SessionManager;
+
+HUBREX_EXPORT bool namesLiveSession(const std::string& cookies, SessionManager& sessions);
+
+} // namespace launcher
