@@ -317,11 +317,11 @@ TEST(ThreadPoolTest, JobsBeyondTheLimitAreRefusedAtOnceOnFewThreads)
 }
 
 // With a queue, jobs beyond the limit wait and run in arrival order on the
-// threads that finish, within the limit; a job beyond the queue's length is
-// refused at once.
+// thread that finishes, within the limit (one place: the order shows); a job
+// beyond the queue's length is refused at once.
 TEST(ThreadPoolTest, JobsBeyondTheLimitWaitInOrderUpToTheQueuesLength)
 {
-    constexpr int LIMIT = 2;
+    constexpr int LIMIT = 1;
     constexpr int QUEUED = 5;
     utils::ThreadPool::Queue queue;
     queue.length = QUEUED;
