@@ -40,25 +40,6 @@ std::string requestId(const RequestTarget& params)
     return params.managedServer();
 }
 
-// A PUT's body is the entry's new "properties": a whole login, its name and
-// password texts, its authentication an object with a type text and its
-// event monitoring a truth value when given. Anything less would replace
-// the stored login with what no login holds.
-bool isWholeLogin(const json::Object& request)
-{
-    static const std::vector<support::MemberRule> LOGIN = {
-        support::object("login"),
-        support::text("login.username"),
-        support::text("login.password"),
-        support::object("login.authentication"),
-        support::text("login.authentication.type"),
-        support::boolean("login.isEventMonitoringEnabled"),
-    };
-    const json::Object* login = json::find<json::Object>(request, "login");
-    return login != nullptr && support::memberOf(*login, "username") != nullptr &&
-           support::memberOf(*login, "password") != nullptr && support::followsRules(request, LOGIN);
-}
-
 // The entries without the one at `skip`.
 json::Array without(const json::Array& entries, std::size_t skip)
 {
@@ -241,6 +222,29 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
         return reply.internalFailure();
     }
 }
+
+namespace {
+
+// A PUT's body is the entry's new "properties": a whole login, its name and
+// password texts, its authentication an object with a type text and its
+// event monitoring a truth value when given. Anything less would replace
+// the stored login with what no login holds.
+bool isWholeLogin(const json::Object& request)
+{
+    static const std::vector<support::MemberRule> LOGIN = {
+        support::object("login"),
+        support::text("login.username"),
+        support::text("login.password"),
+        support::object("login.authentication"),
+        support::text("login.authentication.type"),
+        support::boolean("login.isEventMonitoringEnabled"),
+    };
+    const json::Object* login = json::find<json::Object>(request, "login");
+    return login != nullptr && support::memberOf(*login, "username") != nullptr &&
+           support::memberOf(*login, "password") != nullptr && support::followsRules(request, LOGIN);
+}
+
+} // namespace
 
 ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const RequestTarget& params,
                                                                      const json::Object& request,
