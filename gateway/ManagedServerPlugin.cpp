@@ -5,6 +5,8 @@
 #include "gateway/ManagedServerEntries.h"
 #include "gateway/ManagedServerList.h"
 
+#include "plugins/support/BodyRules.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace plugins {
 
@@ -220,6 +223,29 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
     }
 }
 
+namespace {
+
+// A PUT's body is the entry's new "properties": a whole login, its name and
+// password texts, its authentication an object with a type text and its
+// event monitoring a truth value when given. Anything less would replace
+// the stored login with what no login holds.
+bool isWholeLogin(const json::Object& request)
+{
+    static const std::vector<support::MemberRule> LOGIN = {
+        support::object("login"),
+        support::text("login.username"),
+        support::text("login.password"),
+        support::object("login.authentication"),
+        support::text("login.authentication.type"),
+        support::boolean("login.isEventMonitoringEnabled"),
+    };
+    const json::Object* login = json::find<json::Object>(request, "login");
+    return login != nullptr && support::memberOf(*login, "username") != nullptr &&
+           support::memberOf(*login, "password") != nullptr && support::followsRules(request, LOGIN);
+}
+
+} // namespace
+
 ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
@@ -241,6 +267,11 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Reque
         const std::size_t match = firstMatch(entries, requestId(params));
         if (match == entries.Size()) {
             return reply.operationNotAllowed();
+        }
+        if (!isWholeLogin(request)) {
+            utils::formatted_log_t(utils::ERROR, "managed server %1%: no whole login to store") %
+                requestId(params);
+            return reply.invalidInput();
         }
         // The changed entry moves to the end.
         json::Object changed = entries[match];

@@ -71,25 +71,17 @@ struct ProfileList {
     ~ProfileList() { std::free(block); }
 };
 
-// "parameters"/"id" cut to an integer, and its low 16
-// bits; 0 for a member that is missing, no number, or outside the 32-bit
-// integer range (converting it would be undefined).
+// "parameters"/"id", a whole number from 1 to 65535 (the profile ids'
+// 16 bits); 0 for a member that is missing, no number, a fraction or outside
+// that range, which names no profile (never cut to another one).
 std::uint16_t requestedProfile(const json::Object& request)
 {
     const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
     if (parameters == nullptr) {
         return 0;
     }
-    auto id = parameters->Find(JC::ID);
-    if (id == parameters->end() || !id->element.Is<json::Number>()) {
-        return 0;
-    }
-    const double value = id->element.CastTo<json::Number>().Value();
-    if (!std::isfinite(value) || value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()) - 1 ||
-        value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()) + 1) {
-        return 0;
-    }
-    return static_cast<std::uint16_t>(static_cast<std::int32_t>(value));
+    return static_cast<std::uint16_t>(
+        support::strictWhole(support::memberOf(*parameters, JC::ID), 1, 0xFFFF).orIfAbsent(0));
 }
 
 } // namespace

@@ -10,9 +10,7 @@
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
 
-#include <cmath>
 #include <ctime>
-#include <limits>
 #include <utility>
 
 namespace plugins {
@@ -137,12 +135,11 @@ std::int64_t scheduleModeValue(const std::string& text)
 
 bool concurrencyByte(const json::UnknownElement& member, std::uint8_t& value)
 {
-    const double number = std::trunc(support::numberOr(&member, 0));
-    if (!(number >= std::numeric_limits<std::int32_t>::min() &&
-          number <= std::numeric_limits<std::int32_t>::max())) {
+    const support::StrictMember<std::uint64_t> count = support::strictWhole(&member, 1, 255);
+    if (!count.valid()) {
         return false;
     }
-    value = static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(number)) & 0xFFu);
+    value = static_cast<std::uint8_t>(count.value);
     return true;
 }
 
@@ -209,7 +206,7 @@ bool applyPatrolReadSchedule(const json::Object& parameters, const OwnController
     out.set(patrolreadprops::kMode, static_cast<std::uint8_t>(mode));
     if (memberOf(parameters, JC::MAX_CONCURRENCY)) {
         std::uint8_t concurrency = 0;
-        if (!concurrencyByte(parameters[JC::MAX_CONCURRENCY], concurrency) || concurrency == 0) {
+        if (!concurrencyByte(parameters[JC::MAX_CONCURRENCY], concurrency)) {
             return false;
         }
         out.set(patrolreadprops::kMaxConcurrentDrives, concurrency);
@@ -256,19 +253,14 @@ bool applyConsistencyCheckSchedule(const json::Object& parameters, const OwnCont
             if (!concurrencyByte(parameters[JC::MAX_CONCURRENCY], concurrency)) {
                 return false;
             }
-            if (concurrency != 0) {
-                out.set(ccscheduleprops::kMode, concurrency);
-                working = concurrency;
-            }
+            out.set(ccscheduleprops::kMode, concurrency);
+            working = concurrency;
         }
     }
     if (working == 0) {
         return true;
     }
     if (memberOf(parameters, JC::MAX_CONCURRENCY)) {
-        if (concurrency == 0) {
-            return false;
-        }
         out.set(ccscheduleprops::kMaxConcurrentDrives, concurrency);
     }
     if (memberOf(parameters, JC::INTERVAL) && !writeInterval(parameters[JC::INTERVAL], form, record)) {

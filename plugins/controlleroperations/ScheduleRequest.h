@@ -45,8 +45,9 @@ HUBREX_EXPORT ScheduleRecordForm consistencyCheckForm(bool extended);
 constexpr std::int64_t UNKNOWN_SCHEDULE_TEXT = -2;
 HUBREX_EXPORT std::int64_t scheduleModeValue(const std::string& text);
 
-// "maxConcurrency": the number truncated toward zero, its low 8 bits. False
-// for a number outside the 32-bit integer range.
+// "maxConcurrency": a whole number of drives from 1 to 255 (the record's
+// byte). False for anything else (another kind, a fraction, 0, a negative
+// or a larger number), which is never cut or wrapped into the byte.
 HUBREX_EXPORT bool concurrencyByte(const json::UnknownElement& member, std::uint8_t& value);
 
 // "startTime": a local date and time as seconds after the controller's time

@@ -115,9 +115,14 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
     properties.set(bbuproperties::kLearnMode, bbuproperties::kModeAuto);
     const LearnPlan invalid =
         LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-    // 16. The interval, in weeks: an interval that is no object names no
-    // value, a value that is no number is 0 weeks and a unit that is no
-    // text the empty one.
+    // 16. The interval, in weeks: an interval that is no object, a value
+    // that is no number or a unit that is no text is refused, never read as
+    // no interval.
+    const support::StrictMember<const json::Object*> intervalMember =
+        support::strictObject(memberOf(parameters, JC::INTERVAL));
+    if (intervalMember.refused()) {
+        return invalid;
+    }
     const json::Object& interval = support::objectAt(parameters, JC::INTERVAL);
     if (memberOf(interval, JC::VALUE)) {
         const json::Number* weeks = json::find<json::Number>(interval, JC::VALUE);
@@ -128,14 +133,26 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
         }
         properties.set(bbuproperties::kLearnInterval, seconds);
     }
-    // 17. The delay in hours; a delay that is no number is 0 hours.
-    if (memberOf(parameters, JC::DELAY_HOUR)) {
-        const json::Number* hours = json::find<json::Number>(parameters, JC::DELAY_HOUR);
+    // 17. The delay in hours; a delay that is no number ("12", true) is
+    // refused, never read as 0 hours.
+    const support::StrictMember<double> hours =
+        support::strictNumber(memberOf(parameters, JC::DELAY_HOUR), -HUGE_VAL, HUGE_VAL);
+    if (hours.refused()) {
+        return invalid;
+    }
+    if (hours.valid()) {
         std::uint8_t delay = 0;
-        if (!delayHours(hours == nullptr ? 0.0 : hours->Value(), delay)) {
+        if (!delayHours(hours.value, delay)) {
             return invalid;
         }
         properties.set(bbuproperties::kLearnDelayHours, delay);
+    }
+    // 18. "startImmediately" of another kind (1, "true") is refused, never
+    // read as false.
+    const support::StrictMember<bool> startNow =
+        support::strictBoolean(memberOf(parameters, JC::START_IMMEDIATLEY));
+    if (startNow.refused()) {
+        return invalid;
     }
     // 19. The next learn cycle, stored as given (the delay stays apart); a
     // time that is no text is refused.
@@ -146,7 +163,7 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
             return invalid;
         }
         properties.set(bbuproperties::kNextLearnTime, next);
-        plan.start = support::booleanAt(parameters, JC::START_IMMEDIATLEY);
+        plan.start = startNow.orIfAbsent(false);
     }
     plan.write = true;
     return plan;

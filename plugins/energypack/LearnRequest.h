@@ -46,10 +46,10 @@ struct LearnPlan {
 // (local time; from the controller's base of 2000-01-01 up to 2^32 seconds
 // later) with "startImmediately"; DISABLED sets learnMode 1 only; MANUAL
 // starts a learn cycle and writes nothing. Invalid values: 400 (a missing or
-// unknown mode 404) with 5002. A mode, interval or unit of another kind
-// reads as the empty text or object, a value or delay of another kind as 0
-// and a "startImmediately" of another kind as false; a "nextLearnDateTime"
-// that is no text is invalid.
+// unknown mode 404) with 5002. A mode of another kind reads as the empty
+// text; an interval, value, unit, delay, "startImmediately" or
+// "nextLearnDateTime" of another kind is invalid (never read as none, 0 or
+// false).
 HUBREX_EXPORT LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t>& properties);
 
 // SCHEDULE of .../Operations: "mode" "AUTO", "disabled" or "MANUAL" (exact;

@@ -20,8 +20,10 @@
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 
-#include <cstdlib>
 #include <memory>
+#include <string>
+
+#include <strings.h>
 
 namespace plugins {
 
@@ -33,50 +35,52 @@ namespace {
 // The body's members are read strictly: one missing or of another kind
 // (where the type needs it) refuses the body.
 
-// "displayId": a number, truncated toward zero and kept to 16 bits.
-bool displayIdMember(const json::Object& body, std::uint16_t& id)
+// The element's id, read strictly: a whole "displayId" number or a "deviceId"
+// text of decimal digits alone, of 16 bits. Nothing is cut: "20abc",
+// " 20", 0.9 or 65556 names no element, never another one.
+bool idMember(const json::Object& body, const char* member, bool asText, std::uint16_t& id)
 {
-    if (const json::UInt64* whole = json::find<json::UInt64>(body, JC::DISPLAY_ID)) {
-        id = static_cast<std::uint16_t>(whole->Value());
-        return true;
-    }
-    const json::Number* number = json::find<json::Number>(body, JC::DISPLAY_ID);
-    if (number == nullptr) {
+    const json::UnknownElement* element = support::memberOf(body, member);
+    const support::StrictMember<std::uint64_t> read =
+        asText ? support::strictDecimalText(element, 0, 0xFFFF) : support::strictWhole(element, 0, 0xFFFF);
+    if (!read.valid()) {
         return false;
     }
-    id = model::displayIdOf(number->Value());
+    id = static_cast<std::uint16_t>(read.value);
     return true;
 }
 
-// "deviceId": a decimal text, its leading digits (none: 0), kept to 16 bits.
-bool deviceIdMember(const json::Object& body, std::uint16_t& id)
+// Whether the "uri" below the controller ("/physicalDevices/8") names the
+// element of the id: the type's collection (letter case aside) and the id
+// in decimal, "f" before it for a foreign virtual drive. A body whose id
+// names another element than its "uri" is refused, so the health answered
+// is always the one of the element the caller names.
+bool uriNamesTheElement(const std::string& tail, const char* collection, bool foreign, std::uint16_t id)
 {
-    const json::String* text = json::find<json::String>(body, JC::DEVICE_ID);
-    if (text == nullptr) {
-        return false;
-    }
-    id = static_cast<std::uint16_t>(std::strtoul(text->Value().c_str(), nullptr, 10));
-    return true;
+    const std::string expected =
+        "/" + std::string(collection) + "/" + (foreign ? "f" : "") + std::to_string(id);
+    return tail.size() == expected.size() && ::strncasecmp(tail.c_str(), expected.c_str(), tail.size()) == 0;
 }
 
 // The members the type needs beside the common ones: the element's id and
 // its flag (a virtual drive's optional "isForeign", a server's "cluster").
-bool typeMembers(const json::Object& body, const std::string& type, std::uint16_t& id, bool& flag)
+bool typeMembers(const json::Object& body, const std::string& type, const std::string& tail,
+                 std::uint16_t& id, bool& flag)
 {
     if (type == JC::TYPE_DRIVEGROUP) {
-        return displayIdMember(body, id);
+        return idMember(body, JC::DISPLAY_ID, false, id) &&
+               uriNamesTheElement(tail, JC::DRIVE_GROUPS, false, id);
     }
-    if (type == JC::TYPE_PHYSICALDEVICE || type == JC::TYPE_VIRTUALDRIVE) {
-        if (!deviceIdMember(body, id)) {
-            return false;
-        }
-        if (type == JC::TYPE_VIRTUALDRIVE) {
-            const support::StrictMember<bool> foreign =
-                support::strictBoolean(support::memberOf(body, JC::IS_FOREIGN));
-            flag = foreign.orIfAbsent(false);
-            return !foreign.refused();
-        }
-        return true;
+    if (type == JC::TYPE_PHYSICALDEVICE) {
+        return idMember(body, JC::DEVICE_ID, true, id) &&
+               uriNamesTheElement(tail, JC::PHYSICAL_DEVICES, false, id);
+    }
+    if (type == JC::TYPE_VIRTUALDRIVE) {
+        const support::StrictMember<bool> foreign =
+            support::strictBoolean(support::memberOf(body, JC::IS_FOREIGN));
+        flag = foreign.orIfAbsent(false);
+        return !foreign.refused() && idMember(body, JC::DEVICE_ID, true, id) &&
+               uriNamesTheElement(tail, JC::VIRTUAL_DRIVES, flag, id);
     }
     if (type == JC::TYPE_SERVER) {
         const json::Boolean* cluster = json::find<json::Boolean>(body, JC::CLUSTER);
@@ -180,7 +184,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.tail = element.tail;
     std::uint16_t id = 0;
     bool flag = false;
-    if (!typeMembers(body, r.type, id, flag)) {
+    if (!typeMembers(body, r.type, r.tail, id, flag)) {
         utils::formatted_log_t(utils::ERROR, "health request body refused: the members of %1%") % r.type;
         return reply.schemaValidationError();
     }

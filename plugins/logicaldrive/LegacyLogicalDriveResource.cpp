@@ -13,6 +13,7 @@
 #include "plugins/model/LegacyDriveReads.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Conversion.h"
@@ -254,6 +255,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
     if (name.size() > MAX_NAME_LENGTH) {
         return reply.exceptionRaised(
             utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15"));
+    }
+    if (support::holdsNul(name)) {
+        // The record's name field would end at it: the name stored cut.
+        return reply.invalidInput();
     }
     std::uint8_t writeCode = 0;
     if (!writePolicyCode(writePolicy, writeCode)) {

@@ -75,6 +75,16 @@ std::string physicalDiskConnector(const HealthRequest& r, const std::uint8_t* pd
 
 } // namespace
 
+std::string driveIssueName(const HealthRequest& r, std::uint16_t deviceId)
+{
+    Bytes pd(drovex::pdinfo::kSize, 0);
+    if (r.table->getPhysicalDeviceInfo(r.controllerId, deviceId, pd.data(), r.serverId.c_str(),
+                                       r.session.c_str()) != 0) {
+        return std::to_string(deviceId);
+    }
+    return physicalDiskConnector(r, pd.data());
+}
+
 support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::uint16_t deviceId,
                                                   json::Object& response)
 {

@@ -29,6 +29,11 @@ namespace model {
 HUBREX_EXPORT support::Reply::Status
 physicalDeviceHealthStatus(const HealthRequest& r, std::uint16_t deviceId, json::Object& response);
 
+// How a drive's issue names drive `deviceId` of r's controller
+// ("<connectors>:<slot>:<device id>"); its device id alone when its record
+// cannot be read. Other elements' issues about the drive name it the same.
+HUBREX_EXPORT std::string driveIssueName(const HealthRequest& r, std::uint16_t deviceId);
+
 // The answer the health resource gives to POST
 // <prefix>/servers/<serverId>/controllers/<controllerText>/health with the
 // health question of a drive document ({"uri": driveUri, "type":

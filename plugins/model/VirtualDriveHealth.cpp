@@ -1,6 +1,7 @@
 #include "plugins/model/VirtualDriveHealth.h"
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/DriveHealth.h"
 #include "plugins/model/HealthRules.h"
 #include "plugins/model/VirtualDriveMemberList.h"
 #include "plugins/support/ConfigDataView.h"
@@ -37,11 +38,12 @@ const char* const DRIVE_FAILED = "FAILED";
 constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 
 // The member drives of virtual drive `drivePart` ("3" or "f3") whose health
-// is not OPTIMAL, as the drive's member-drive list states them, and the
-// state text of the last of them. Throws utils::PluginException with the
-// list's failure message when the list cannot be read.
+// is not OPTIMAL, as the drive's member-drive list states them, their
+// device ids, and the state text of the last of them. Throws
+// utils::PluginException with the list's failure message when the list
+// cannot be read.
 void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, std::string& stateText,
-                          std::vector<AffectedElement>& drives)
+                          std::vector<AffectedElement>& drives, std::vector<std::uint16_t>& deviceIds)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
     const OperationReader readsNull = [](const std::string&) { return json::UnknownElement(json::Null()); };
@@ -64,6 +66,8 @@ void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, 
         }
         drives.emplace_back(support::textAt(drive, JC::SELF, JC::URI),
                             support::textAt(drive, JC::SELF, JC::TYPE));
+        deviceIds.push_back(
+            static_cast<std::uint16_t>(support::countAt(drive, JC::PROPERTIES, JC::DEVICE_ID)));
         stateText = support::textAt(drive, JC::PROPERTIES, JC::STATE);
     }
 }
@@ -116,11 +120,18 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uin
             const std::string id = std::to_string(virtualDriveId);
             std::string stateText;
             std::vector<AffectedElement> drives;
-            affectedMemberDrives(r, (isForeign ? "f" : "") + id, stateText, drives);
+            std::vector<std::uint16_t> deviceIds;
+            affectedMemberDrives(r, (isForeign ? "f" : "") + id, stateText, drives, deviceIds);
             json::Array issues;
             if (!drives.empty() && (stateText == DRIVE_OFFLINE || stateText == DRIVE_FAILED)) {
+                // The drive issue's text names the drives it affects, as each
+                // drive's own health names it (never the virtual drive's id).
+                std::string names;
+                for (const std::uint16_t deviceId : deviceIds) {
+                    names += (names.empty() ? "" : ", ") + driveIssueName(r, deviceId);
+                }
                 issues.Insert(formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
-                                        parametersOf({controller, id})));
+                                        parametersOf({controller, names})));
             }
             issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({controller, id})));
             writeIssues(response, Level::Critical, issues);

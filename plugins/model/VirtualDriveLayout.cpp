@@ -148,8 +148,10 @@ VirtualDriveSpec readVirtualDriveSpec(const json::UnknownElement& element, const
     drive.sizeValue = numeric ? support::numberAt(element, "size", "storage", "value")
                               : std::numeric_limits<double>::quiet_NaN();
     drive.sizeUnit = support::textAt(element, "size", "storage", "unit");
-    const double stripe = support::numberAt(element, "stripeSize", "value");
-    drive.stripeValue = stripe >= 0 && stripe < 65536 ? static_cast<std::uint16_t>(stripe) : 0;
+    drive.stripeGiven = json::find<json::UnknownElement>(element, "stripeSize") != nullptr;
+    drive.stripeValue = static_cast<std::uint16_t>(
+        support::strictWhole(json::find<json::UnknownElement>(element, "stripeSize", "value"), 1, 0xFFFF)
+            .orIfAbsent(0));
     drive.stripeUnit = support::textAt(element, "stripeSize", "unit");
     drive.accessPolicy = support::textAt(element, "setting", "accessPolicy");
     drive.readPolicy = support::textAt(element, "setting", "readPolicy");
@@ -231,14 +233,21 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
         if (drive.name.size() > NewConfiguration::kMaxNameLength) {
             return "Character length exceeds allowed limit of 15";
         }
+        if (support::holdsNul(drive.name)) {
+            // The record's name field would end there: the name stored cut.
+            return INVALID_NAME;
+        }
         std::uint64_t blocks = 0;
         if (!sizeInBlocks(drive, p.blockSize, blocks)) {
             return "Error. Invalid virtual drive size";
         }
-        // A unit given names a stripe: a value and unit that come to no
-        // stripe code (an unknown unit, no power of two) never read as code 0.
-        if (!drive.stripeUnit.empty() && (drive.stripeValue == 0 || upperTrimmed(drive.stripeUnit) == "B" ||
-                                          stripeCodeOf(drive, p.policies) == 0)) {
+        // A stripe given, or a unit given, names a stripe: one without a
+        // value or a unit, or whose value and unit come to no stripe code
+        // (an unknown unit, no power of two), never reads as the default
+        // stripe or as code 0.
+        if ((drive.stripeGiven || !drive.stripeUnit.empty()) &&
+            (drive.stripeUnit.empty() || drive.stripeValue == 0 || upperTrimmed(drive.stripeUnit) == "B" ||
+             stripeCodeOf(drive, p.policies) == 0)) {
             return "Error. Invalid stripe size";
         }
         if (stripeBlocks(stripeCodeOf(drive, p.policies), p) == 0) {

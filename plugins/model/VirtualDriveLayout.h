@@ -27,6 +27,9 @@ struct VirtualDriveSpec {
     std::string name;
     double sizeValue = 0;
     std::string sizeUnit;
+    // "stripeSize" given: it must then name a stripe, a whole value and a
+    // unit (a value that is no whole number of 1 to 65535 reads as 0).
+    bool stripeGiven = false;
     std::uint16_t stripeValue = 0;
     std::string stripeUnit;
     std::string accessPolicy;
@@ -96,9 +99,13 @@ HUBREX_EXPORT std::uint8_t recordedLevel(std::uint8_t level);
 // The refusal of checkVirtualDrives for more drives than free target ids.
 inline constexpr const char* NO_FREE_TARGET_ID = "Error. Maximum volume already configured";
 
+// The refusal of checkVirtualDrives for a name holding a NUL.
+inline constexpr const char* INVALID_NAME = "Error. A name holds a NUL character";
+
 // "" when the drives can be laid out, else why not (each refusal before a
-// record is written): a name over 15 characters, a size the conversion
-// refuses (unit, value, block size), a stripe of 0 KB, drive counts that
+// record is written): a name over 15 characters or holding a NUL
+// (INVALID_NAME), a size the conversion refuses (unit, value, block size),
+// a stripe given without a whole value or a unit, a stripe of 0 KB, drive counts that
 // the size arithmetic cannot take, RAID 1 over an odd count above 2, more
 // spans than a record holds, more drives than free target ids
 // (NO_FREE_TARGET_ID), a stripe of no whole block.

@@ -79,6 +79,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocateTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MaintenancePredicates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp

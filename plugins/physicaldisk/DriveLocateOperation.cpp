@@ -1,6 +1,7 @@
 // The LOCATE operation of a drive: start the controller's locate of the drive
 // for a number of seconds, or stop it. No state is visible afterwards.
 #include "plugins/model/ControllerKind.h"
+#include "plugins/model/LocateTime.h"
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
@@ -11,7 +12,6 @@
 #include "plugins/support/BodyRules.h"
 #include "plugins/support/MemberReads.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 
 #include <string>
 #include <utility>
@@ -25,12 +25,11 @@ using namespace physicaldisk;
 namespace {
 
 const char* const BK_GENERATION = "BK";
-constexpr double kMaxLocateSeconds = 255;
 
 // The locate time of a START: "parameters"."locateTimeInSec", 0 when absent;
 // a time that is no number, negative or above the descriptor's
-// "maxLocateTimeInSec" (drives_locate_interval) is not valid. A valid time
-// travels as one byte: above 255 seconds is 255.
+// "maxLocateTimeInSec" is not valid. A valid time travels as one byte,
+// fractions cut.
 struct LocateTime {
     bool valid;
     std::uint8_t seconds;
@@ -38,22 +37,17 @@ struct LocateTime {
 
 LocateTime locateTimeOf(const json::Object& request)
 {
-    const double most = utils::Preferences::get_instance()->getDriveLocateTimeInterval();
     const std::vector<support::MemberRule> rules = {
         support::object(JsonConstants::PARAMETERS),
         support::number(std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::LOCATE_TIME_IN_SEC, 0,
-                        most),
+                        model::longestLocateSeconds()),
     };
     if (!support::followsRules(request, rules)) {
         return {false, 0};
     }
     const json::UnknownElement* time = json::find<json::UnknownElement>(request, JsonConstants::PARAMETERS,
                                                                         JsonConstants::LOCATE_TIME_IN_SEC);
-    const double seconds = support::numberOr(time, 0);
-    if (!(seconds < kMaxLocateSeconds)) {
-        return {true, static_cast<std::uint8_t>(kMaxLocateSeconds)};
-    }
-    return {true, static_cast<std::uint8_t>(seconds)};
+    return {true, static_cast<std::uint8_t>(support::numberOr(time, 0))};
 }
 
 } // namespace
@@ -78,7 +72,7 @@ support::Reply::Status locateDescriptor(const BasePlugin& /*plugin*/, const Driv
     json::Object value = descriptorHead(drive);
     if (generation == BK_GENERATION) {
         value[JsonConstants::PARAMETERS][JsonConstants::MAX_LOCATE_TIME_IN_SEC] =
-            json::Number(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
+            json::Number(model::longestLocateSeconds());
     }
     json::Object properties = operationProperties(JsonConstants::TYPE_LOCATE,
                                                   {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});

@@ -8,7 +8,6 @@
 #include "json/Elements.h"
 
 #include <cmath>
-#include <limits>
 
 namespace plugins {
 
@@ -45,16 +44,12 @@ const RouteTable<ServerInternalPlugin>& ServerInternalPlugin::routes()
 
 bool ServerInternalPlugin::acceptedLevel(double value)
 {
-    return !std::isnan(value) && (value <= HIGHEST_LEVEL || value == ALL_LEVELS);
+    return value == std::trunc(value) && ((value >= 0 && value <= HIGHEST_LEVEL) || value == ALL_LEVELS);
 }
 
 std::int32_t ServerInternalPlugin::storedLevel(double value)
 {
-    const double truncated = std::trunc(value);
-    if (truncated < static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(truncated);
+    return static_cast<std::int32_t>(value);
 }
 
 std::string ServerInternalPlugin::levelText(std::int32_t level)
@@ -86,7 +81,8 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarg
         return reply.refusedWithoutBody();
     }
     const double value = level->Value();
-    // 3. Above 63 and not 255: refused, nothing written.
+    // 3. No whole level from 0 to 63, nor 255: refused, nothing written (a
+    // negative or a fraction would be stored as some other level).
     if (!acceptedLevel(value)) {
         return reply.refusedWithoutBody();
     }

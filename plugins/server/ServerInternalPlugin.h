@@ -21,10 +21,9 @@ public:
     // GET /loglevel, POST /loglevel (full access).
     static const RouteTable<ServerInternalPlugin>& routes();
 
-    // Whether a POSTed number is taken: at most 63, or 255.
+    // Whether a POSTed number is taken: a whole number from 0 to 63, or 255.
     static bool acceptedLevel(double value);
-    // The stored level of an accepted number: truncated toward zero, held to
-    // the signed 32-bit range.
+    // The stored level of an accepted number.
     static std::int32_t storedLevel(double value);
     // The level as the GET writes it: sign-extended to 64 bits, unsigned
     // decimal digits (-1 reads 18446744073709551615).

@@ -26,6 +26,8 @@ bool keeps(const json::UnknownElement& element, const MemberRule& r)
     switch (r.kind) {
     case MemberKind::TEXT:
         return strictText(&element).valid();
+    case MemberKind::LINE:
+        return strictLine(&element).valid();
     case MemberKind::ONE_OF: {
         const StrictMember<std::string> text = strictText(&element);
         return text.valid() && std::find(r.choices.begin(), r.choices.end(), text.value) != r.choices.end();
@@ -96,6 +98,11 @@ bool keepsFrom(const json::UnknownElement& element, const MemberRule& r, std::si
 MemberRule text(std::string path)
 {
     return rule(std::move(path), MemberKind::TEXT);
+}
+
+MemberRule line(std::string path)
+{
+    return rule(std::move(path), MemberKind::LINE);
 }
 
 MemberRule oneOf(std::string path, std::vector<std::string> choices)

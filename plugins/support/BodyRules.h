@@ -29,7 +29,7 @@
 namespace plugins {
 namespace support {
 
-enum class MemberKind { TEXT, ONE_OF, NUMBER, WHOLE, DECIMAL_TEXT, BOOLEAN, OBJECT, ARRAY };
+enum class MemberKind { TEXT, LINE, ONE_OF, NUMBER, WHOLE, DECIMAL_TEXT, BOOLEAN, OBJECT, ARRAY };
 
 struct MemberRule {
     std::string path;
@@ -42,6 +42,8 @@ struct MemberRule {
 };
 
 HUBREX_EXPORT MemberRule text(std::string path);
+// A text on one line: no CR, LF or NUL (an address, a host name).
+HUBREX_EXPORT MemberRule line(std::string path);
 HUBREX_EXPORT MemberRule oneOf(std::string path, std::vector<std::string> choices);
 HUBREX_EXPORT MemberRule number(std::string path, double minimum, double maximum);
 HUBREX_EXPORT MemberRule whole(std::string path, double minimum, double maximum);

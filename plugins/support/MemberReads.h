@@ -160,6 +160,27 @@ inline StrictMember<std::string> strictText(const json::UnknownElement* element)
                            : StrictMember<std::string>::validMember(text->Value());
 }
 
+// Whether a text holds a NUL, which a controller's or a file's fixed text
+// field would end at: the text would be stored cut.
+inline bool holdsNul(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
+// Whether a text holds a character that ends a line of a mail header or of
+// a protocol line: CR, LF or NUL.
+inline bool holdsLineBreak(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+// A text on one line: no CR, LF or NUL.
+inline StrictMember<std::string> strictLine(const json::UnknownElement* element)
+{
+    StrictMember<std::string> text = strictText(element);
+    return text.valid() && holdsLineBreak(text.value) ? StrictMember<std::string>::refusedMember() : text;
+}
+
 // A number, floating or whole, from `minimum` to `maximum` (both included);
 // not-a-number is out of every range.
 inline StrictMember<double> strictNumber(const json::UnknownElement* element, double minimum, double maximum)

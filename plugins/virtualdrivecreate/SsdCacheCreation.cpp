@@ -4,6 +4,7 @@
 
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/NewDriveGroupSteps.h"
+#include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ControllerConfigLock.h"
@@ -78,6 +79,9 @@ std::string checkSsdCacheRequest(const model::DriveGroupCreationRequest& request
     for (const model::VirtualDriveSpec& drive : request.virtualDrives) {
         if (drive.name.size() > model::NewConfiguration::kMaxNameLength) {
             return "Character length exceeds allowed limit of 15";
+        }
+        if (support::holdsNul(drive.name)) {
+            return model::INVALID_NAME;
         }
     }
     if (request.raidLevel == RAID_1 && request.drivesPerSpan > 2 && request.drivesPerSpan % 2 != 0) {

@@ -6,6 +6,7 @@
 #include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveResource.h"
+#include "plugins/model/LocateTime.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/BodyRules.h"
 #include "plugins/support/CommandTable.h"
@@ -20,7 +21,6 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <cmath>
@@ -37,36 +37,27 @@ using Status = http::HTTPCommand::HTTPStatus_;
 namespace {
 
 constexpr std::uint32_t LOCATE_ALLOWED = 0x800; // PDInfo allowedOps bit 11
-constexpr double MAX_LOCATE_SECONDS = 255;
 const char* const GENERATION_BK = "BK";
 
 // The body: "START" or "STOP", and a locate time that is a number from 0 to
-// the descriptor's "maxLocateTimeInSec" (drives_locate_interval) when given.
+// the descriptor's "maxLocateTimeInSec" when given.
 bool bodyKeepsRules(const json::Object& request)
 {
     const std::vector<support::MemberRule> rules = {
         support::oneOf(JC::ACTION, {JC::ACTION_START, JC::ACTION_STOP}),
         support::object(JC::PARAMETERS),
         support::number(std::string(JC::PARAMETERS) + "." + JC::LOCATE_TIME_IN_SEC, 0,
-                        utils::Preferences::get_instance()->getDriveLocateTimeInterval()),
+                        model::longestLocateSeconds()),
     };
     return support::followsRules(request, rules);
 }
 
-// "parameters"."locateTimeInSec" as the command's 8 bits: missing 0, above
-// 255 limited to 255 (logged); fractions cut.
+// "parameters"."locateTimeInSec" of a body that keeps its rules, as the
+// command's 8 bits: missing 0, fractions cut.
 std::uint8_t locateSeconds(const json::Object& request)
 {
     const double seconds = support::numberOr(
         json::find<json::UnknownElement>(request, JC::PARAMETERS, JC::LOCATE_TIME_IN_SEC), 0);
-    if (!(seconds > 0)) {
-        return 0;
-    }
-    if (seconds > MAX_LOCATE_SECONDS) {
-        utils::formatted_log_t(utils::WARNING, "locateTimeInSec %1% is above %2%; %2% is used") % seconds %
-            MAX_LOCATE_SECONDS;
-        return static_cast<std::uint8_t>(MAX_LOCATE_SECONDS);
-    }
     return static_cast<std::uint8_t>(std::trunc(seconds));
 }
 
@@ -154,8 +145,7 @@ Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     const bool allowed = r.fullAccess && drivesAllow;
     if (generation == GENERATION_BK) {
         json::Object parameters;
-        parameters[JC::MAX_LOCATE_TIME_IN_SEC] =
-            json::UInt64(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
+        parameters[JC::MAX_LOCATE_TIME_IN_SEC] = json::UInt64(model::longestLocateSeconds());
         descriptor[JC::PARAMETERS] = parameters;
     }
     json::Object properties =

@@ -125,7 +125,7 @@ protected:
 TEST_F(BKSettingsE2E, PropertiesPutChangesTheControllerDocument)
 {
     const HttpResponse first = full("PUT", "/servers/0/controllers/0",
-                                    R"({"operationRate": {"rebuildPercentage": 42.7},
+                                    R"({"operationRate": {"rebuildPercentage": 42},
                                         "abortConsistencyCheckOnError": true,
                                         "powerSaving": {"spinDownTimeInMin": 300},
                                         "SESAssociationTypeInMultiPathConfig": "PORT"})");
@@ -166,6 +166,16 @@ TEST_F(BKSettingsE2E, PropertiesRefusalsSendNothing)
     } cases[] = {
         {"/servers/0/controllers/0", R"({"operationRate": {"rebuildPercentage": 300}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": -1}})", 400, 5002},
+        // A percent with a fraction is no rate: never cut to 0 or 42.
+        {"/servers/0/controllers/0", R"({"operationRate": {"ccPercentage": -0.5}})", 400, 5002},
+        {"/servers/0/controllers/0", R"({"operationRate": {"rebuildPercentage": 42.7}})", 400, 5002},
+        // A member this change cannot write refuses the body beside others
+        // as alone, never answered 200 with it unchanged.
+        {"/servers/0/controllers/0", R"({"enableNCQ": false})", 400, 5002},
+        {"/servers/0/controllers/0", R"({"operationRate": {"ccPercentage": 33}, "enableNCQ": false})", 400,
+         5002},
+        {"/servers/0/controllers/0", R"({"abortConsistencyCheckOnError": true, "enableCopyBack": true})", 400,
+         5002},
         {"/servers/0/controllers/0", R"({"powerSaving": {"spinDownTimeInMin": 65536}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"powerSaving": {}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"SESAssociationTypeInMultiPathConfig": "port"})", 400, 5002},
@@ -353,18 +363,24 @@ TEST_F(BKSettingsE2E, CacheableDrivesOfAControllerWithoutVirtualDrives)
     expectStatus(full("GET", "/bk/controller/65536/cacheableLogicalDrives"), 404, 1);
 }
 
+// Controller 0 has no virtual drive: the empty list is the one it can be
+// given; ids of drives it does not have are refused with nothing sent.
 TEST_F(BKSettingsE2E, CachingSendsTheListItWasGiven)
 {
-    const HttpResponse answer =
-        full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [0, 3, 7]})");
+    const HttpResponse answer = full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": []})");
     expectStatus(answer, 200, 0);
     EXPECT_EQ((std::vector<std::string>{"uri", "status"}), memberNames(parse(answer)));
     const std::vector<std::string> sent = sentWith("dcmd=0x03100100");
     ASSERT_EQ(1u, sent.size());
-    EXPECT_NE(std::string::npos, sent[0].find(" len=14 ")) << sent[0];
-    EXPECT_NE(std::string::npos, sent[0].find("data=0E00000003000000000000000307")) << sent[0];
+    EXPECT_NE(std::string::npos, sent[0].find(" len=11 ")) << sent[0];
+    EXPECT_NE(std::string::npos, sent[0].find("data=0B0000000000000000")) << sent[0];
 
     m_traceBefore = e2e::readFile(s_trace);
+    for (const char* list : {"[0, 3, 7]", "[200]", "[-0.5]", "[0.9]"}) {
+        expectStatus(full("POST", "/bk/controller/0/cacheableLogicalDrives",
+                          std::string(R"({"ldList": )") + list + "}"),
+                     400, 69633);
+    }
     expectStatus(full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [2.9, "5"]})"), 400,
                  69633);
     expectStatus(full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [256]})"), 400, 69633);

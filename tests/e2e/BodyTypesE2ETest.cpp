@@ -127,7 +127,11 @@ std::map<std::string, std::string> bodies()
          R"({"action": "SCHEDULE", "parameters": {"mode": "SEQUENTIAL"}})"},
         {"POST " + c + "/operations/PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})"},
         {"POST " + c + "/alarm/operations/STATE-CHANGE", R"({"action": "SILENCE"})"},
-        {"POST " + c + "/energypack/operations/LEARN", R"({"action": "START"})"},
+        // A schedule, whose members the operation reads below "parameters"
+        // (the flat body below is the older collection's).
+        {"POST " + c + "/energypack/operations/LEARN",
+         R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "interval": {"value": 4, "unit": "WEEK"}, )"
+         R"("delayInHours": 2, "nextLearnDateTime": "2030-01-01T00:00:00", "startImmediately": false}})"},
         {"POST " + c + "/lanes/{lane_id}/operations/LANE-SPEED",
          R"({"action": "SET", "parameters": {"maxLaneSpeed": "2.5GT"}})"},
         {"POST " + c + "/phys/{phy_id}/operations/LINK-SPEED",
@@ -480,7 +484,14 @@ struct KindRefusal {
 };
 const KindRefusal KIND_REFUSALS[] = {
     {"/energypack/Operations", "", "69637"},
-    {"/energypack/operations/LEARN", "", "69637"},
+    {"/energypack/operations/LEARN", "action", "69637"},
+    {"/energypack/operations/LEARN", "parameters", "5002"},
+    {"/energypack/operations/LEARN", "parameters.interval", "5002"},
+    {"/energypack/operations/LEARN", "parameters.interval.value", "5002"},
+    {"/energypack/operations/LEARN", "parameters.interval.unit", "5002"},
+    {"/energypack/operations/LEARN", "parameters.delayInHours", "5002"},
+    {"/energypack/operations/LEARN", "parameters.nextLearnDateTime", "5002"},
+    {"/energypack/operations/LEARN", "parameters.startImmediately", "5002"},
     {"/physicalDevices/{physical_device_id}/operations/CLEAR", "", "69637"},
     {"/physicalDevices/{physical_device_id}/operations/COPYBACK", "", "69637"},
     {"/physicalDevices/{physical_device_id}/operations/ERASE", "", "69637"},

@@ -127,22 +127,29 @@ TEST_F(DriveMaintenanceE2E, LocateStartedAndStopped)
     const HttpResponse descriptor = full("GET", path);
     ASSERT_EQ(200, descriptor.status);
     json::Object body = parse(descriptor);
-    EXPECT_EQ(300, numberOf(body["value"]["parameters"]["maxLocateTimeInSec"]));
+    // The configured 300 seconds, bounded by the command's one byte.
+    EXPECT_EQ(255, numberOf(body["value"]["parameters"]["maxLocateTimeInSec"]));
     EXPECT_EQ((std::vector<bool>{true, true}), allowed(body["value"]["properties"]));
     EXPECT_EQ((std::vector<bool>{false, false}), allowed(properties(path, false)));
 
     const std::string start = "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 30}}";
     refusedToReader(path, start);
     run(path, start, "dcmd=0x02070100 dir=0 len=0 mbox=0A001E00");
-    // More than one byte carries: the longest time.
-    run(path, "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 300}}",
+    // The longest time the descriptor offers goes as asked.
+    run(path, "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 255}}",
         "dcmd=0x02070100 dir=0 len=0 mbox=0A00FF00");
     run(path, action("STOP"), "dcmd=0x02070200 dir=0 len=0 mbox=0A00");
     const std::size_t before = trace().size();
-    const HttpResponse negative =
-        full("POST", path, "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": -5}}");
-    EXPECT_EQ(400, negative.status);
-    EXPECT_EQ(69637, numberOf(parse(negative)["status"][0]["code"]));
+    // Negative, or more than the descriptor's longest (and one byte carries):
+    // refused, never cut to another time.
+    for (const char* seconds : {"-5", "256", "300"}) {
+        const HttpResponse refused = full("POST", path,
+                                          std::string("{\"action\": \"START\", \"parameters\": "
+                                                      "{\"locateTimeInSec\": ") +
+                                              seconds + "}}");
+        EXPECT_EQ(400, refused.status) << seconds;
+        EXPECT_EQ(69637, numberOf(parse(refused)["status"][0]["code"])) << seconds;
+    }
     EXPECT_EQ(std::string::npos, trace().find("dcmd=0x0207", before));
 }
 

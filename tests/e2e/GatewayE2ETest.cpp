@@ -151,6 +151,18 @@ TEST_F(GatewayE2E, AUserManagesTheServersDiscoveryLists)
     answer = full("GET", "/managedservers/" + id);
     EXPECT_EQ(textOf(parse(answer)["value"]["properties"]["login"]["username"]), "changed");
     EXPECT_EQ(answer.body.find("n3w"), std::string::npos);
+    // What is no whole login is refused and the stored one kept.
+    for (const char* partial :
+         {R"({})", R"({"login":"x"})", R"({"login":{}})", R"({"login":{"username":5,"password":"p"}})",
+          R"({"login":{"username":"u"}})", R"({"login":{"password":"p"}})",
+          R"({"login":{"username":"u","password":"p","authentication":"HOST"}})",
+          R"({"login":{"username":"u","password":"p","isEventMonitoringEnabled":"yes"}})"}) {
+        answer = full("PUT", "/managedservers/" + id, partial);
+        EXPECT_EQ(answer.status, 400) << partial << " " << answer.body;
+        EXPECT_EQ(code(answer), 2) << partial;
+    }
+    answer = full("GET", "/managedservers/" + id);
+    EXPECT_EQ(textOf(parse(answer)["value"]["properties"]["login"]["username"]), "changed");
     answer = full("PUT", "/managedservers/unknown", R"({})");
     EXPECT_EQ(answer.status, 400);
     EXPECT_EQ(code(answer), 69637);

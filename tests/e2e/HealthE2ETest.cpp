@@ -262,6 +262,13 @@ TEST_F(HealthE2E, AnOfflineVirtualDriveNamesItsFailedMemberFirst)
     ASSERT_EQ(1u, failed.Size());
     EXPECT_EQ(controller + "/physicalDevices/9", textOf(failed[0]["uri"]));
     EXPECT_EQ("PHYSICAL-DEVICE", textOf(failed[0]["type"]));
+    // Its text names drive 9 as the drive's own health does, never the
+    // virtual drive's id as a drive ("Drive 0 ... has failed").
+    json::Object drive =
+        healthOf(0, body("PHYSICAL-DEVICE", true, controller + "/physicalDevices/9", "\"deviceId\": \"9\""));
+    const std::string named = textOf(drive["details"]["critical"][0]["description"]);
+    EXPECT_NE(std::string::npos, named.find(":9 ")) << named;
+    EXPECT_EQ(named, textOf(issues[0]["description"]));
     EXPECT_EQ(controller + "/virtualDrives/0", textOf(issues[1]["affectedElements"][0]["uri"]));
     EXPECT_NE(std::string::npos,
               descriptions(health["details"]["critical"]).find("Virtual drive 0 on controller 0 is offline"))

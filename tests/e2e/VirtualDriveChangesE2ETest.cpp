@@ -372,6 +372,21 @@ TEST_F(VirtualDriveChangesE2E, CacheableDrivesAreThoseTheirDocumentsAllow)
         return answer.status == 200 && listed(true) == before;
     }));
 
+    // Caching names drives the controller has: those go as asked (drive 1,
+    // the one the SSD cache already caches), one it does not have (200) or
+    // a fraction (-0.5 is no drive 0) sends nothing.
+    const std::size_t sent = traced("dcmd=0x03100100");
+    const HttpResponse cached = full("POST", path, R"({"ldList": [1]})");
+    EXPECT_EQ(200, cached.status) << cached.body;
+    ASSERT_EQ(sent + 1, traced("dcmd=0x03100100"));
+    EXPECT_NE(std::string::npos, tracedLines("dcmd=0x03100100").find("data=0C0000000100000000000001"))
+        << tracedLines("dcmd=0x03100100");
+    for (const char* list : {"[200]", "[1, 200]", "[5, 200]", "[-0.5]"}) {
+        const HttpResponse refused = full("POST", path, std::string(R"({"ldList": )") + list + "}");
+        EXPECT_EQ(400, refused.status) << list << " " << refused.body;
+    }
+    EXPECT_EQ(sent + 1, traced("dcmd=0x03100100"));
+
     // A controller the server does not have has no list to read: it is
     // answered as a controller index past 16 bits.
     const HttpResponse absent = full("GET", "/bk/controller/9/cacheableLogicalDrives");

@@ -480,7 +480,8 @@ TEST_F(VirtualDriveOperationsE2E, LocateOffersAndSendsTheLocateTime)
     json::Object body = parse(answer);
     json::Object value = body["value"];
     EXPECT_EQ((std::vector<std::string>{"self", "upon", "parameters", "properties"}), memberNames(value));
-    EXPECT_EQ(300, numberOf(value["parameters"]["maxLocateTimeInSec"]));
+    // The configured 300 seconds, bounded by the command's one byte.
+    EXPECT_EQ(255, numberOf(value["parameters"]["maxLocateTimeInSec"]));
     EXPECT_EQ("NONE tt", stateAndAllowed(answer));
     EXPECT_EQ("NONE ff", stateAndAllowed(readOnly("GET", path)));
 
@@ -490,18 +491,20 @@ TEST_F(VirtualDriveOperationsE2E, LocateOffersAndSendsTheLocateTime)
     // descriptor's maximum, is refused with nothing sent.
     for (const char* refused :
          {R"({"action":"BLINK"})", R"({"action":"START","parameters":{"locateTimeInSec":-5}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":256}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":300}})",
           R"({"action":"START","parameters":{"locateTimeInSec":301}})",
           R"({"action":"START","parameters":{"locateTimeInSec":"abc"}})"}) {
         expectStatus(full("POST", path, refused), 400, 2);
     }
     EXPECT_EQ(starts, traced("dcmd=0x030A0100"));
-    // Seconds: cut to whole ones, a time above 255 limited to 255.
+    // Seconds: cut to whole ones, up to the descriptor's longest.
     struct Case {
         const char* body;
         const char* mailbox;
     } cases[] = {
         {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", "mbox=01000C00"},
-        {R"({"action":"START","parameters":{"locateTimeInSec":300}})", "mbox=0100FF00"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":255}})", "mbox=0100FF00"},
         {R"({"action":"START","parameters":{"locateTimeInSec":0}})", "mbox=01000000"},
     };
     for (const Case& c : cases) {

@@ -29,12 +29,14 @@ bool updateKeepsItsKinds(const json::Object& body)
         support::object("actions[]"),       support::text("actions[].name"),
         support::text("actions[].type"),    support::boolean("actions[].isActive"),
     };
+    // The addresses and the host go into the mail's header and the SMTP
+    // dialogue line by line: a CR, LF or NUL in them would add lines there.
     static const std::vector<support::MemberRule> EMAIL = {
-        support::text("host"),
+        support::line("host"),
         support::whole("port", 1, 65535),
-        support::text("sender"),
+        support::line("sender"),
         support::array("to"),
-        support::text("to[]"),
+        support::line("to[]"),
         support::object("authentication"),
         support::text("authentication.type"),
         support::text("username"),

@@ -9,6 +9,7 @@
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -22,6 +23,7 @@
 #include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,22 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
+    }
+    // Every id names a virtual drive the controller has: the controller
+    // would otherwise be told to cache a drive no one named.
+    std::vector<std::uint8_t> targets;
+    const int listed =
+        model::readLogicalDriveTargets(*table, controllerId, utils::LOCAL_SERVER_ID, session, targets);
+    if (listed != 0) {
+        return support::answerCommandFailure(reply, *table, listed, requestUri);
+    }
+    for (const json::UnknownElement& element : *ldList) {
+        const std::uint8_t target = static_cast<std::uint8_t>(support::countAt(element));
+        if (std::find(targets.begin(), targets.end(), target) == targets.end()) {
+            utils::formatted_log_t(utils::ERROR, "cacheable drives request: no virtual drive %1%") %
+                static_cast<unsigned>(target);
+            return reply.schemaValidationError();
+        }
     }
     // 9-10. Send.
     void* list = record.data();

@@ -5,7 +5,9 @@
 #include "plugins/support/MemberReads.h"
 #include "json/Elements.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,22 @@ bool wholeNumberIn(double value, double maximum, std::uint32_t& whole)
     return true;
 }
 
+// The members a change takes; the controller document shows more (such as
+// "enableNCQ"), which this change cannot write.
+const char* const TAKEN[] = {OPERATION_RATE, ABORT_CC, SSD_COPYBACK, POWER_SAVING, SES_ASSOCIATION};
+
 } // namespace
+
+bool namesOnlyTakenMembers(const json::Object& request)
+{
+    for (json::Object::const_iterator it = request.begin(); it != request.end(); ++it) {
+        if (std::find_if(std::begin(TAKEN), std::end(TAKEN),
+                         [&](const char* name) { return it->name == name; }) == std::end(TAKEN)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool propertiesRequestKinds(const json::Object& request)
 {
@@ -86,11 +103,12 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
         changed = true;
         for (const Rate& rate : RATES) {
             if (const json::UnknownElement* value = json::find<json::UnknownElement>(object, rate.member)) {
-                std::uint32_t percent = 0;
-                if (!wholeNumberIn(numberOr(value, 0), 100.0, percent)) {
+                // A whole percent: -0.5 or 33.5 is no rate, never cut to 0 or 33.
+                const support::StrictMember<std::uint64_t> percent = support::strictWhole(value, 0, 100);
+                if (!percent.valid()) {
                     return PropertiesChange::OutOfRange;
                 }
-                record.set(rate.field, percent);
+                record.set(rate.field, percent.value);
             }
         }
     }

@@ -16,9 +16,16 @@ namespace bk {
 enum class PropertiesChange {
     Changed,      // at least one member was taken
     NothingNamed, // no member the change knows, or none that applies
-    OutOfRange,   // a rate outside 0-100, a spin-down time outside 0-65535, or an
+    OutOfRange,   // a rate that is no whole number of 0-100, a spin-down time outside 0-65535, or an
                   // unknown SES association type beside other members
 };
+
+// Whether the request names no member but those the change takes
+// ("operationRate", "abortConsistencyCheckOnError",
+// "enableSSDAutoCopyBackOnSMARTError", "powerSaving",
+// "SESAssociationTypeInMultiPathConfig"): another one, such as the document's
+// "enableNCQ", would be left unwritten while the answer told of success.
+HUBREX_EXPORT bool namesOnlyTakenMembers(const json::Object& request);
 
 // Whether every member the change knows is of its kind (the rates and the
 // spin-down time numbers, the flags truth values, the SES type a text, the

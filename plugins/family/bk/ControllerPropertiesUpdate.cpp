@@ -67,6 +67,11 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
         // A member of the wrong kind: nothing is written.
         return reply.invalidInput();
     }
+    if (!bk::namesOnlyTakenMembers(request)) {
+        // A member this change cannot write is refused as it is alone,
+        // beside others too: nothing is written.
+        return reply.invalidUriParameter();
+    }
     const bk::PropertiesChange change = bk::applyPropertiesRequest(request, sesSelectable, properties);
     if (change != bk::PropertiesChange::Changed) {
         return reply.invalidUriParameter();

@@ -1,9 +1,8 @@
 #include "plugins/family/bk/SSCDLdList.h"
 
 #include "controllerlib/records/FlashCache.h"
+#include "plugins/support/MemberReads.h"
 #include "json/Elements.h"
-
-#include <cmath>
 
 namespace plugins {
 namespace bk {
@@ -18,14 +17,11 @@ bool buildSSCDLdList(const json::Array& ldList, Bytes& record)
     drovex::MutableRecord list(record.data(), record.size());
     std::size_t index = 0;
     for (const json::UnknownElement& element : ldList) {
-        if (!element.Is<json::Number>()) {
+        const support::StrictMember<std::uint64_t> target = support::strictWhole(&element, 0, 255);
+        if (!target.valid()) {
             return false;
         }
-        const double cut = std::trunc(element.CastTo<json::Number>().Value());
-        if (!(cut >= 0.0 && cut <= 255.0)) {
-            return false;
-        }
-        list.setU8(kTargetIds + index, static_cast<std::uint8_t>(cut));
+        list.setU8(kTargetIds + index, static_cast<std::uint8_t>(target.value));
         ++index;
     }
     list.set(kCount, index);

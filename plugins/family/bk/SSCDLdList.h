@@ -13,9 +13,9 @@ namespace plugins {
 namespace bk {
 
 // The record (drovex::sscdldlist, zero-filled to its capacity) for the target
-// ids of `ldList`: every element a JSON number that lies in 0-255 once cut
-// toward zero, at most 261 of them. False for any other list; `record` is
-// then not to be sent.
+// ids of `ldList`: every element a whole JSON number of 0-255 (a fraction
+// such as -0.5 or 2.9 names no target id, never the one below it), at most
+// 261 of them. False for any other list; `record` is then not to be sent.
 HUBREX_EXPORT bool buildSSCDLdList(const json::Array& ldList, Bytes& record);
 
 } // namespace bk

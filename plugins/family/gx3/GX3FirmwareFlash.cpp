@@ -31,7 +31,7 @@ const char* const IMAGE_TYPE = "imageType";
 constexpr std::uint8_t FLASH_MODE = 1;
 
 // The image type travels as one byte: a number from 0 to 255, cut toward zero.
-constexpr double MAX_IMAGE_TYPE = 255;
+constexpr std::uint64_t MAX_IMAGE_TYPE = 255;
 
 // The command table over the repository, for one server and session.
 class CommandTableFlashAccess : public FlashAccess {
@@ -84,14 +84,15 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
         return reply.invalidInput();
     }
     const std::string& fileId = fileIdText->Value();
-    const support::StrictMember<double> imageTypeMember = support::strictNumber(
+    const support::StrictMember<std::uint64_t> imageTypeMember = support::strictWhole(
         json::find<json::UnknownElement>(body, PARAMETERS, IMAGE_TYPE), 0, MAX_IMAGE_TYPE);
     if (!imageTypeMember.valid()) {
-        // Absent, of another kind or beyond the byte: never flashed as some other type.
-        utils::formatted_log_t(utils::ERROR, "firmware flash request: no image type from 0 to 255");
+        // Absent, of another kind, a fraction or beyond the byte: never
+        // flashed as some other type.
+        utils::formatted_log_t(utils::ERROR, "firmware flash request: no whole image type from 0 to 255");
         return reply.invalidInput();
     }
-    const double imageType = imageTypeMember.value;
+    const std::uint64_t imageType = imageTypeMember.value;
     // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
     const std::uint32_t controllerId = request.controller.value();
     if (!request.controller.inRange() || !support::isUploadId(fileId)) {

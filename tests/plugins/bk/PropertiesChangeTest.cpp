@@ -16,6 +16,7 @@ namespace {
 
 using plugins::bk::applyPropertiesRequest;
 using plugins::bk::Bytes;
+using plugins::bk::namesOnlyTakenMembers;
 using plugins::bk::PropertiesChange;
 using plugins::bk::propertiesRequestKinds;
 
@@ -65,7 +66,7 @@ TEST_P(PropertiesChangeTable, SetsItsFieldAndWritesEveryOtherByteBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Members, PropertiesChangeTable,
-    ::testing::Values(MemberCase{R"({"operationRate": {"rebuildPercentage": 30.9}})", 8, 0xFF, 30},
+    ::testing::Values(MemberCase{R"({"operationRate": {"rebuildPercentage": 30}})", 8, 0xFF, 30},
                       MemberCase{R"({"operationRate": {"patrolReadPercentage": 100}})", 9, 0xFF, 100},
                       MemberCase{R"({"operationRate": {"bgiPercentage": 0}})", 10, 0xFF, 0},
                       MemberCase{R"({"operationRate": {"ccPercentage": 45}})", 11, 0xFF, 45},
@@ -104,14 +105,15 @@ TEST(PropertiesChange, AnEmptyRateObjectWritesTheRecordBackUnchanged)
     EXPECT_EQ(patternRecord(), record);
 }
 
-// Rates 0-100 and times 0-65535 once cut toward zero; nothing else wraps
-// into the record.
+// Rates are whole numbers of 0-100 and times 0-65535 once cut toward zero;
+// nothing else wraps into the record.
 TEST(PropertiesChange, ValuesOutOfRangeAreRefused)
 {
     for (const char* body :
          {R"({"operationRate": {"rebuildPercentage": 256}})", R"({"operationRate": {"ccPercentage": 300}})",
           R"({"operationRate": {"bgiPercentage": -1}})", R"({"operationRate": {"reconPercentage": 101}})",
           R"({"operationRate": {"patrolReadPercentage": 1e300}})",
+          R"({"operationRate": {"ccPercentage": -0.5}})", R"({"operationRate": {"rebuildPercentage": 30.9}})",
           R"({"powerSaving": {"spinDownTimeInMin": 65536}})",
           R"({"powerSaving": {"spinDownTimeInMin": -5}})"}) {
         Bytes record = patternRecord();
@@ -157,6 +159,22 @@ TEST(PropertiesChange, MembersOfTheWrongKindAreRefusedBeforeTheChange)
     }
     EXPECT_TRUE(
         propertiesRequestKinds(parsed(R"({"operationRate": {"ccPercentage": 5}, "powerSaving": {}})")));
+}
+
+// A member the change does not take (the document's "enableNCQ", a name
+// written in another case) is never passed over beside those it takes.
+TEST(PropertiesChange, OnlyTheMembersTheChangeTakesMayBeNamed)
+{
+    for (const char* body : {R"({"enableNCQ": false})", R"({"operationRate": {}, "enableNCQ": false})",
+                             R"({"abortConsistencyCheckOnError": true, "OperationRate": {}})",
+                             R"({"powerSaving": {}, "": 1})"}) {
+        EXPECT_FALSE(namesOnlyTakenMembers(parsed(body))) << body;
+    }
+    EXPECT_TRUE(namesOnlyTakenMembers(parsed("{}")));
+    EXPECT_TRUE(namesOnlyTakenMembers(
+        parsed(R"({"operationRate": {"ccPercentage": 5}, "abortConsistencyCheckOnError": true,
+                   "enableSSDAutoCopyBackOnSMARTError": false, "powerSaving": {},
+                   "SESAssociationTypeInMultiPathConfig": "PORT"})")));
 }
 
 } // namespace

@@ -43,16 +43,17 @@ TEST(SSCDLdList, HoldsTheTargetIdsAfterItsHead)
     EXPECT_EQ(11u, u32At(record, 0));
     EXPECT_EQ(0u, u32At(record, 4));
 
-    ASSERT_TRUE(buildSSCDLdList(parsed("[2.9, 255.5]"), record));
+    ASSERT_TRUE(buildSSCDLdList(parsed("[2.0, 255]"), record));
     EXPECT_EQ(2, record[11]);
     EXPECT_EQ(255, record[12]);
 }
 
-// An element that is not a number or lies outside 0-255 would make the
-// controller cache a drive the client never named.
+// An element that is not a whole number of 0-255 would make the controller
+// cache a drive the client never named.
 TEST(SSCDLdList, RefusesWhatIsNoTargetId)
 {
-    for (const char* list : {R"([2.9, "5"])", "[256]", "[-1]", "[true]", "[null]", "[[1]]", "[1e300]"}) {
+    for (const char* list : {R"([2.9, "5"])", "[256]", "[-1]", "[true]", "[null]", "[[1]]", "[1e300]",
+                             "[-0.5]", "[2.9]", "[255.5]", "[3, 0.5]"}) {
         Bytes record;
         EXPECT_FALSE(buildSSCDLdList(parsed(list), record)) << list;
     }

@@ -360,7 +360,7 @@ TEST_F(ModeOperationsTest, ProfileDescriptorListsTheProfiles)
 TEST_F(ModeOperationsTest, ProfileChangeNamesTheProfile)
 {
     opsState().personality[0] = 4;
-    const std::pair<const char*, int> ids[] = {{"2", 2}, {"2.9", 2}, {"65537", 1}, {"-1", 65535}};
+    const std::pair<const char*, int> ids[] = {{"2", 2}, {"2.0", 2}, {"65535", 65535}};
     for (const auto& id : ids) {
         Answer a = call(RestApi::POST, path("0", "0", "PROFILE"),
                         std::string(R"({"action": "CHANGE", "parameters": {"id": )") + id.first + "}}");
@@ -368,7 +368,9 @@ TEST_F(ModeOperationsTest, ProfileChangeNamesTheProfile)
         EXPECT_EQ((std::vector<int>{4, id.second}), opsState().profileSent) << id.first;
         EXPECT_FALSE(hasMember(a.body, "value"));
     }
-    for (const char* id : {"0", "0.5", "65536", "4294967297", "1e300", "\"2\""}) {
+    // No whole profile id of 16 bits: never cut down to another profile.
+    for (const char* id : {"0", "0.5", "1.9", "2.9", "-1", "-0.5", "65536", "65537", "4294967297", "1e300",
+                           "\"2\"", "null", "true", "[2]", "{}"}) {
         Answer a = call(RestApi::POST, path("0", "0", "PROFILE"),
                         std::string(R"({"action": "CHANGE", "parameters": {"id": )") + id + "}}");
         EXPECT_EQ(400, a.status) << id;

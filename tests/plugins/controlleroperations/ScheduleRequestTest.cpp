@@ -80,16 +80,19 @@ TEST(ScheduleTexts, OneMapForModesAndIntervalsComparedExactly)
     }
 }
 
-TEST(ScheduleTexts, MaxConcurrencyKeepsItsLowEightBitsWithinThe32BitRange)
+// A count of drives the record's byte holds, taken whole: nothing is cut,
+// wrapped into the byte or read as 0.
+TEST(ScheduleTexts, MaxConcurrencyIsAWholeCountOfOneTo255)
 {
     struct Case {
         const char* json;
         bool accepted;
         std::uint8_t value;
-    } cases[] = {{"257", true, 1},         {"2.9", true, 2},         {"-1", true, 255},
-                 {"256", true, 0},         {"\"4\"", true, 0},       {"2147483647", true, 255},
-                 {"-2147483648", true, 0}, {"2147483648", false, 0}, {"-2147483649", false, 0},
-                 {"1e300", false, 0}};
+    } cases[] = {{"1", true, 1},           {"255", true, 255},        {"4.0", true, 4},
+                 {"257", false, 0},        {"2.9", false, 0},         {"-1", false, 0},
+                 {"256", false, 0},        {"0", false, 0},           {"\"4\"", false, 0},
+                 {"2147483647", false, 0}, {"-2147483648", false, 0}, {"1e300", false, 0},
+                 {"null", false, 0},       {"[]", false, 0},          {"{}", false, 0}};
     for (const Case& c : cases) {
         json::Object member = object(std::string("{\"m\": ") + c.json + "}");
         std::uint8_t value = 0;
@@ -222,6 +225,9 @@ TEST(PatrolReadSchedule, RefusalsLeaveNothingToWrite)
         R"({"mode": "AUTO", "maxConcurrency": 256})",
         R"({"mode": "AUTO", "maxConcurrency": "3"})",
         R"({"mode": "AUTO", "maxConcurrency": 4294967297})",
+        R"({"mode": "AUTO", "maxConcurrency": 258})",
+        R"({"mode": "AUTO", "maxConcurrency": 2.5})",
+        R"({"mode": "AUTO", "maxConcurrency": -1})",
         R"({"mode": "AUTO", "interval": "daily"})",
         R"({"mode": "AUTO", "startTime": ""})",
         R"({"mode": "AUTO", "excludeVirtualDrives": ["/api/servers/0/controllers/0/virtualdrives/256"]})",
@@ -285,7 +291,18 @@ TEST(ConsistencyCheckSchedule, ModeAndConcurrencyRules)
         {R"({"mode": "disabled", "interval": "never", "maxConcurrency": 0})", true, 0, -1, false},
         // AUTO without maxConcurrency: the working mode is 0, the rest is ignored.
         {R"({"mode": "AUTO", "interval": "HOURLY"})", true, -1, -1, false},
-        {R"({"mode": "AUTO", "maxConcurrency": 256, "interval": "HOURLY"})", true, -1, -1, false},
+        // A maxConcurrency that is no whole count of 1 to 255 is refused,
+        // never cut, wrapped or left unwritten.
+        {R"({"mode": "AUTO", "maxConcurrency": 256, "interval": "HOURLY"})", false, -1, -1, false},
+        {R"({"mode": "AUTO", "maxConcurrency": 0, "interval": "HOURLY"})", false, -1, -1, false},
+        {R"({"mode": "SEQUENTIAL", "maxConcurrency": 258})", false, -1, -1, false},
+        {R"({"mode": "SEQUENTIAL", "maxConcurrency": -1})", false, -1, -1, false},
+        {R"({"mode": "SEQUENTIAL", "maxConcurrency": 2.5})", false, -1, -1, false},
+        {R"({"mode": "SEQUENTIAL", "maxConcurrency": "abc"})", false, -1, -1, false},
+        {R"({"mode": "SEQUENTIAL", "maxConcurrency": null})", false, -1, -1, false},
+        {R"({"mode": "SEQUENTIAL", "maxConcurrency": []})", false, -1, -1, false},
+        {R"({"mode": "SEQUENTIAL", "maxConcurrency": {}})", false, -1, -1, false},
+        {R"({"mode": "SEQUENTIAL", "maxConcurrency": 255})", true, 255, 255, false},
         // A non-zero maxConcurrency goes into the mode and the concurrency byte.
         {R"({"mode": "AUTO", "maxConcurrency": 4, "interval": "HOURLY"})", true, 4, 4, true},
         // SEQUENTIAL keeps the reported mode byte and applies the rest.

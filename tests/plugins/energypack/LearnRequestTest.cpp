@@ -121,7 +121,11 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
         {R"({"mode": "AUTO", "delayInHours": 169})", "400 5002"},
         {R"({"mode": "AUTO", "delayInHours": -1})", "400 5002"},
         {R"({"mode": "AUTO", "delayInHours": 1e30})", "400 5002"},
-        {R"({"mode": "AUTO", "delayInHours": "12"})", "write 00EA2400 04030201 0000"},
+        // A member of another kind is refused, never read as 0 hours, no
+        // interval or false.
+        {R"({"mode": "AUTO", "delayInHours": "12"})", "400 5002"},
+        {R"({"mode": "AUTO", "delayInHours": true})", "400 5002"},
+        {R"({"mode": "AUTO", "delayInHours": null})", "400 5002"},
         // 2000-01-01T00:00:10 local (UTC here) is 10 seconds after the base.
         {R"({"mode": "AUTO", "nextLearnDateTime": "2000-01-01T00:00:10"})", "write 00EA2400 0A000000 0300"},
         {R"({"mode": "AUTO", "nextLearnDateTime": "2000-01-01T00:00:10", "startImmediately": true})",
@@ -134,10 +138,15 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
         {R"({"mode": "AUTO", "nextLearnDateTime": "next week"})", "throws"},
         {R"({"mode": "AUTO", "nextLearnDateTime": 10})", "400 5002"},
         {R"({"mode": "AUTO", "nextLearnDateTime": null, "startImmediately": true})", "400 5002"},
-        {R"({"mode": "AUTO", "interval": "2"})", "write 00EA2400 04030201 0300"},
+        {R"({"mode": "AUTO", "interval": "2"})", "400 5002"},
+        {R"({"mode": "AUTO", "interval": "x"})", "400 5002"},
+        {R"({"mode": "AUTO", "interval": [2]})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 2, "unit": 7}})", "400 5002"},
         {R"({"mode": "AUTO", "nextLearnDateTime": "2000-01-01T00:00:10", "startImmediately": "yes"})",
-         "write 00EA2400 0A000000 0300"},
+         "400 5002"},
+        {R"({"mode": "AUTO", "nextLearnDateTime": "2000-01-01T00:00:10", "startImmediately": 1})",
+         "400 5002"},
+        {R"({"mode": "AUTO", "startImmediately": 1})", "400 5002"},
     };
     for (const Row& row : rows) {
         const json::Object parameters = parseBody(row.body);

@@ -454,6 +454,14 @@ TEST_F(AlertConfigurationTest, WronglyTypedOrOutOfRangeMembersAreRefusedAndNothi
         {false, "port", "1e20"},
         {false, "port", "-25"},
         {false, "sender", "false"},
+        // A line break or NUL in an address or the host would add header
+        // lines or SMTP commands to every later mail.
+        {false, "sender", R"("a@example.test\r\nBcc: evil@example.test")"},
+        {false, "sender", R"("a@example.test\u0000")"},
+        {false, "to", R"(["b@example.test\nBcc: evil@example.test"])"},
+        {false, "to", R"(["b@example.test", "c@example.test\r"])"},
+        {false, "host", R"("smtp.example.test\r\nRCPT TO:<evil@example.test>")"},
+        {false, "host", R"("smtp\u0000.example.test")"},
         {false, "to", R"("b@example.test")"},
         {false, "to", "[7]"},
         {false, "authentication", R"({"type": 1})"},

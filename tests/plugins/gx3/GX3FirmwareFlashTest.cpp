@@ -119,7 +119,7 @@ TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
         const char* sent;
         bool kept;
     };
-    const std::string body = R"({"parameters": {"id": "0000000581", "imageType": 2.9}})";
+    const std::string body = R"({"parameters": {"id": "0000000581", "imageType": 2}})";
     const Case cases[] = {
         {"missing file", "3", R"({"parameters": {"id": "0000000589", "imageType": 2}})", "IMAGE", false, 0, 0,
          false, HTTP::HTTP_SERVER_ERROR_INTERNAL, "[{1,Reading flash file failed}]", "", true},
@@ -142,6 +142,11 @@ TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
         {"reset failure", "3", body, "IMAGE", false, 0, 1, false, HTTP::HTTP_SERVER_ERROR_INTERNAL,
          "[{69633,", "flash 3 5 type 2;reset 3;", true},
         {"image type above a byte", "3", R"({"parameters": {"id": "0000000581", "imageType": 257}})", "IMAGE",
+         false, 0, 0, false, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, "[{2,Invalid Input}]", "", true},
+        // A fraction names no type: never flashed as the type below it.
+        {"image type with a fraction", "3", R"({"parameters": {"id": "0000000581", "imageType": 1.5}})",
+         "IMAGE", false, 0, 0, false, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, "[{2,Invalid Input}]", "", true},
+        {"negative image type", "3", R"({"parameters": {"id": "0000000581", "imageType": -0.5}})", "IMAGE",
          false, 0, 0, false, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, "[{2,Invalid Input}]", "", true},
         {"local success", "3", R"({"parameters": {"id": "0000000581", "imageType": 1}})", "IMAGE", false, 0,
          0, false, HTTP::HTTP_SUCCESS_OK, "[{0,success}]", "flash 3 5 type 1;reset 3;", false},

@@ -31,8 +31,8 @@ const std::string CONTROLLER = "/api/servers/0/controllers/0";
 
 json::Object driveGroup(unsigned displayId, bool details = true)
 {
-    json::Object request =
-        healthtest::HealthResource::body("DRIVE-GROUP", details, CONTROLLER + "/driveGroups/0");
+    json::Object request = healthtest::HealthResource::body(
+        "DRIVE-GROUP", details, CONTROLLER + "/driveGroups/" + std::to_string(displayId));
     request["displayId"] = json::UInt64(displayId);
     return request;
 }
@@ -257,9 +257,11 @@ TEST_F(HealthResource, ForeignVirtualDriveOnBKFallsBackToTheCurrentConfiguration
     ASSERT_EQ(200, status) << toText(health);
     EXPECT_EQ("{\"state\":\"CRITICAL\"}", toText(health));
     // A target id that no record carries, and one above 255.
+    request["uri"] = json::String(CONTROLLER + "/virtualDrives/f5");
     request["deviceId"] = json::String("5");
     health = post(request, status);
     EXPECT_EQ(404, status);
+    request["uri"] = json::String(CONTROLLER + "/virtualDrives/f300");
     request["deviceId"] = json::String("300");
     health = post(request, status);
     EXPECT_EQ(404, status);
@@ -486,6 +488,92 @@ TEST_F(HealthResource, ControllerCarriesTheFindingOfItsEnergyPackDocument)
         const json::Object state =
             post(body("CONTROLLER", false, controller), status, "/servers/0/controllers/0/health");
         EXPECT_EQ(R"({"state":)" + textOf(health["state"]) + "}", toText(state));
+    }
+}
+
+// The id of the body is read whole and must name the element of "uri":
+// never cut to 16 bits, read by its leading digits or taken for another
+// element, so the health answered is the one of the element named. Drive
+// 20 has failed; the body names drive 8, virtual drive 0 or drive group 0.
+TEST_F(HealthResource, TheIdsOfTheBodyNameTheElementOfItsUriOrAreRefused)
+{
+    g_state.config = ConfigBuilder(false)
+                         .array(0, 1000, {8, 9})
+                         .logicalDrive(LdSpec::of(0, 1, 2).span(0, 0, 100))
+                         .logicalDrive(LdSpec::of(3, 1, 2).span(0, 100, 100))
+                         .bytes();
+    g_state.drives = {{8, pdInfo(8, 24)}, {9, pdInfo(9, 24)}, {20, pdInfo(20, 17)}};
+    g_state.lds = {{0, ldInfo(0, 3)}, {3, ldInfo(3, 0)}};
+    const auto request = [](const char* type, const std::string& tail, const char* member,
+                            const json::UnknownElement& id) {
+        json::Object r = body(type, true, CONTROLLER + tail);
+        r[member] = id;
+        return r;
+    };
+    const json::UnknownElement none;
+    struct Case {
+        const char* type;
+        std::string tail;
+        const char* member;
+        json::UnknownElement id;
+    };
+    const Case refused[] = {
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("65556")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("20abc")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("-65516")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("4294967316")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String(" 20")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("20")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("8 ")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::Number(8)},
+        {"PHYSICAL-DEVICE", "/virtualDrives/8", "deviceId", json::String("8")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8/operations", "deviceId", json::String("8")},
+        {"PHYSICAL-DEVICE", "", "deviceId", json::String("8")},
+        {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("65536")},
+        {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("abc")},
+        {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("3")},
+        {"VIRTUAL-DRIVE", "/virtualDrives/f0", "deviceId", json::String("0")}, // foreign, but not asked so
+        {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(65536)},
+        {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(0.9)},
+        {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(-0.5)},
+        {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(1e20)},
+        {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(1)},
+        {"DRIVE-GROUP", "/driveGroups/0", "displayId", none},
+    };
+    for (const Case& c : refused) {
+        const json::Object r = request(c.type, c.tail, c.member, c.id);
+        int status = 0;
+        const json::Object answer = post(r, status);
+        EXPECT_EQ(400, status) << toText(r) << " " << toText(answer);
+        EXPECT_EQ("69633", textOf(answer["status"][0]["code"])) << toText(r);
+    }
+    // A foreign virtual drive's "uri" holds "f" before its id; the same id
+    // without it asks for the native drive and is refused for a foreign one.
+    json::Object foreign = request("VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("0"));
+    foreign["isForeign"] = json::Boolean(true);
+    int status = 0;
+    EXPECT_EQ("69633", textOf(post(foreign, status)["status"][0]["code"]));
+    EXPECT_EQ(400, status);
+
+    // The same element named both ways is answered, segment names in any
+    // letter case.
+    const Case answered[] = {
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("8")},
+        {"PHYSICAL-DEVICE", "/PHYSICALDEVICES/8", "deviceId", json::String("8")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/20", "deviceId", json::String("20")},
+        {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("0")},
+        {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(0)},
+        {"DRIVE-GROUP", "/drivegroups/0", "displayId", json::UInt64(0)},
+    };
+    for (const Case& c : answered) {
+        const json::Object r = request(c.type, c.tail, c.member, c.id);
+        const json::Object answer = post(r, status);
+        EXPECT_EQ(200, status) << toText(r) << " " << toText(answer);
+        // Only the drive named failed is reported as failed.
+        EXPECT_EQ(c.tail == "/physicalDevices/20",
+                  toText(answer).find(":20 of 0 failed") != std::string::npos)
+            << toText(r) << " " << toText(answer);
     }
 }
 

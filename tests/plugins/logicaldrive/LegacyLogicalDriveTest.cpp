@@ -314,12 +314,14 @@ TEST_F(LegacyLogicalDrive, FlashCacheWritePolicyKeepsReadAndIoBits)
 TEST_F(LegacyLogicalDrive, FlashCacheRequestsThatSendNothing)
 {
     struct Case {
-        const char* name;
+        std::string name;
         const char* writePolicy; // nullptr: missing
         std::uint64_t code;
     };
-    for (const Case& c : {Case{"x", "2", 2}, Case{"x", "255", 2}, Case{"x", "1x", 2}, Case{"x", "", 2},
-                          Case{"x", "-1", 2}, Case{"x", nullptr, 2}, Case{"sixteen-letters!", "1", 2}}) {
+    // A name holding a NUL would be stored cut at it.
+    for (const Case& c :
+         {Case{"x", "2", 2}, Case{"x", "255", 2}, Case{"x", "1x", 2}, Case{"x", "", 2}, Case{"x", "-1", 2},
+          Case{"x", nullptr, 2}, Case{"sixteen-letters!", "1", 2}, Case{std::string("ab\0cd", 5), "1", 2}}) {
         vdtest::resetTableState();
         tableState().ldInfo[1] = record();
         json::Object request;

@@ -116,6 +116,9 @@ TEST_F(VirtualDriveUpdate, RequestsThatSendNothing)
         {"{}", "Invalid Input"},
         {R"({"setting": {}})", "Invalid Input"},
         {R"({"name": "sixteen-letters!"})", "Character length exceeds allowed limit of 15"},
+        // Stored, the name would end at its NUL: "ab", never what was asked.
+        {R"({"name": "ab\u0000cd"})", "Invalid Input"},
+        {R"({"name": "\u0000"})", "Invalid Input"},
         {R"({"name": "ok", "setting": {"readPolicy": "SOMETIMES"}})", "Invalid Input"},
         {R"({"clusterAccess": ""})", "Invalid Input"},
         {R"({"name": 7})", "Invalid Input"},

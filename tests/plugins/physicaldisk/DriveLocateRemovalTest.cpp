@@ -58,7 +58,9 @@ TEST_F(LocateRemoval, LocateDescriptor)
     ASSERT_EQ(200, a.status);
     const json::Object& value = a.body["value"];
     EXPECT_EQ((std::vector<std::string>{"self", "upon", "parameters", "properties"}), Answer::names(value));
-    EXPECT_EQ(300, static_cast<const json::Number&>(value["parameters"]["maxLocateTimeInSec"]).Value());
+    // The configured 300 seconds are more than the command's byte carries:
+    // the longest time offered is the one a START sends as asked.
+    EXPECT_EQ(255, static_cast<const json::Number&>(value["parameters"]["maxLocateTimeInSec"]).Value());
     EXPECT_EQ((std::vector<std::string>{"type", "subType", "action", "isRebootRequired",
                                         "isProgressAvailable", "state", "isAllowed"}),
               Answer::names(value["properties"]));
@@ -102,9 +104,12 @@ TEST_F(LocateRemoval, LocateTimesSent)
         {R"({"action":"START","parameters":{"locateTimeInSec":"60"}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":255}})", 200,
          "startPhysicalDeviceLocate 8 255"},
-        // Beyond one byte: the longest time the command carries, never its low bits.
-        {R"({"action":"START","parameters":{"locateTimeInSec":300}})", 200,
-         "startPhysicalDeviceLocate 8 255"},
+        // Beyond one byte: refused, never cut to the longest time or to its low bits.
+        {R"({"action":"START","parameters":{"locateTimeInSec":254.9}})", 200,
+         "startPhysicalDeviceLocate 8 254"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":255.5}})", 400, nullptr},
+        {R"({"action":"START","parameters":{"locateTimeInSec":256}})", 400, nullptr},
+        {R"({"action":"START","parameters":{"locateTimeInSec":300}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":301}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":1e300}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":-1}})", 400, nullptr},

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -33,10 +34,14 @@ TEST(LogLevelValues, AcceptedAndStored)
         {254, false, 0, ""},
         {256, false, 0, ""},
         {0, true, 0, "0"},
-        {2.9, true, 2, "2"},
-        {-1, true, -1, "18446744073709551615"},
-        {-2.5, true, -2, "18446744073709551614"},
-        {-1e300, true, INT32_MIN, "18446744071562067968"},
+        // No level is cut or wrapped into another one.
+        {2.9, false, 0, ""},
+        {63.5, false, 0, ""},
+        {-0.5, false, 0, ""},
+        {-1, false, 0, ""},
+        {-2.5, false, 0, ""},
+        {-1e300, false, 0, ""},
+        {std::nan(""), false, 0, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.accepted, ServerInternalPlugin::acceptedLevel(c.posted)) << c.posted;
@@ -81,8 +86,9 @@ TEST_F(LogLevelTest, PostSetsWhatGetReads)
 
     // Refused values, and members that are no number or missing, answer 400
     // without members and leave the level as it was.
-    for (const char* bad : {R"({"loglevel": 64})", R"({"loglevel": "5"})", R"({"loglevel": true})",
-                            R"({"loglevel": null})", R"({"loglevel": [5]})", R"({"level": 5})", "{}"}) {
+    for (const char* bad : {R"({"loglevel": 64})", R"({"loglevel": -1})", R"({"loglevel": 2.9})",
+                            R"({"loglevel": "5"})", R"({"loglevel": true})", R"({"loglevel": null})",
+                            R"({"loglevel": [5]})", R"({"level": 5})", "{}"}) {
         a = run(RestApi::POST, "/loglevel", body(bad));
         EXPECT_EQ(400, a.status) << bad;
         EXPECT_EQ("{}", packtest::toText(a.body)) << bad;

@@ -173,4 +173,31 @@ TEST(MemberReads, BodyRulesWalkPathsAndArrays)
     }
 }
 
+// A text on one line: a CR, LF or NUL anywhere would add a line to a mail
+// header or a protocol line, or end a fixed text field early.
+TEST(MemberReads, LinesHoldNoLineBreakNorNul)
+{
+    const std::vector<MemberRule> rules = {line("to[]"), line("host")};
+    struct Case {
+        const char* body;
+        bool follows;
+    };
+    const Case cases[] = {
+        {R"({"to": ["a@example.test"], "host": "smtp.example.test"})", true},
+        {R"({"to": ["a@example.test\r\nBcc: b@example.test"]})", false},
+        {R"({"to": ["a@example.test", "b@example.test\n"]})", false},
+        {R"({"host": "\rsmtp"})", false},
+        {R"({"host": "smtp\u0000.example.test"})", false},
+        {R"({"host": 7})", false},
+        {R"({"host": "tab\there"})", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(followsRules(parsed(c.body), rules), c.follows) << c.body;
+    }
+    EXPECT_TRUE(holdsNul(std::string("ab\0cd", 5)));
+    EXPECT_FALSE(holdsNul("abcd"));
+    EXPECT_TRUE(strictLine(memberOf(parsed(R"({"x": "a\rb"})"), "x")).refused());
+    EXPECT_TRUE(strictLine(memberOf(parsed(R"({})"), "x")).absent());
+}
+
 } // namespace

@@ -249,6 +249,21 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
          400, 2, "Invalid Input", none},
         {"name of 16", body({group("1", {8, 9}, {2}, vd("\"name\": \"sixteen-letters!\""))}), 400, 2,
          "Invalid Input", none},
+        // A name the record would hold cut at its NUL.
+        {"name holding a NUL", body({group("1", {8, 9}, {2}, vd("\"name\": \"ab\\u0000cd\""))}), 400, 2,
+         "Invalid Input", none},
+        // A stripe given names one: without a unit or a value, or with a
+        // fraction, it is no stripe, never the controller's default one.
+        {"stripe without a unit",
+         body({group("1", {8, 9}, {2}, vd("\"stripeSize\": {\"value\": 64, \"unit\": \"\"}"))}), 400, 2,
+         "Invalid Input", none},
+        {"stripe without members", body({group("1", {8, 9}, {2}, vd("\"stripeSize\": {}"))}), 400, 2,
+         "Invalid Input", none},
+        {"stripe without a value", body({group("1", {8, 9}, {2}, vd("\"stripeSize\": {\"unit\": \"KB\"}"))}),
+         400, 2, "Invalid Input", none},
+        {"stripe with a fraction",
+         body({group("1", {8, 9}, {2}, vd("\"stripeSize\": {\"value\": 64.5, \"unit\": \"KB\"}"))}), 400, 2,
+         "Invalid Input", none},
         {"unit XB",
          body({group("1", {8, 9}, {2}, "{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"XB\"}}}")}), 400, 2,
          "Invalid Input", none},
