@@ -20,7 +20,9 @@
 //     with a Set-Cookie that expires the session cookie of the path this
 //     server sets ("/"): a second one set beside it by a sibling host, a page
 //     on another port or a man in the middle of plain HTTP would otherwise
-//     decide which session the request is served under;
+//     decide which session the request is served under. It comes after the
+//     two checks above, so that a page of another site cannot have the
+//     browser drop the cookie;
 //   - a POST, PUT or DELETE with a body answers 415 {2, "Unsupported media
 //     type"} unless its Content-Type is application/json (parameters such as
 //     "; charset=utf-8" allowed), or multipart/form-data on the two upload
