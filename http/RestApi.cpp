@@ -67,12 +67,7 @@ std::string RestApi::get_verb_str() const
 
 namespace {
 
-// White space and upper case as the program's ("C") locale has them.
-bool isSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
+// Upper case as the program's ("C") locale has it.
 char folded(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -83,28 +78,21 @@ char folded(char c)
 RestApi::Segments RestApi::splitSegments(const std::string& uri)
 {
     // Every piece between slashes, empty ones too (the empty URI is one
-    // empty piece). A literal is compared trimmed of white space; a value
-    // bound to a variable is the piece as it came, so that a value with white
-    // space around it reaches its reader, which refuses it.
+    // empty piece), as it came: a literal is compared by its text without
+    // regard to letter case, white space and all, as a value bound to a
+    // variable is the piece as it came (whose reader refuses white space).
     Segments segments;
     segments.reserve(static_cast<std::size_t>(std::count(uri.begin(), uri.end(), '/')) + 1);
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = uri.find('/', start);
-        std::size_t last = slash == std::string::npos ? uri.size() : slash;
+        const std::size_t end = slash == std::string::npos ? uri.size() : slash;
         Segment segment;
-        segment.text.assign(uri, start, last - start);
-        std::size_t first = start;
-        while (first < last && isSpace(uri[first])) {
-            ++first;
-        }
-        while (last > first && isSpace(uri[last - 1])) {
-            --last;
-        }
-        segment.folded.resize(last - first);
-        std::transform(uri.begin() + static_cast<std::ptrdiff_t>(first),
-                       uri.begin() + static_cast<std::ptrdiff_t>(last), segment.folded.begin(), folded);
-        segment.variable = last - first > 2 && uri[first] == '{' && uri[last - 1] == '}';
+        segment.text.assign(uri, start, end - start);
+        segment.folded.resize(segment.text.size());
+        std::transform(segment.text.begin(), segment.text.end(), segment.folded.begin(), folded);
+        segment.variable =
+            segment.text.size() > 2 && segment.text.front() == '{' && segment.text.back() == '}';
         segments.push_back(std::move(segment));
         if (slash == std::string::npos) {
             return segments;

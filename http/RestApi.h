@@ -10,9 +10,11 @@
 //     std::map<std::string, std::string> values;
 //     templ.get_parameter_values(requestKey, values);   // values["{server_id}"]
 //
-// Literal segments match without regard to letter case or white space around
-// them; a variable segment (longer than 2 characters, "{" ... "}") matches any
-// one segment and binds it as it came, white space and all. To find the
+// Literal segments match without regard to letter case, and only a segment
+// of the same text: " diagnostic" and "diagnostic%20" (as nginx decodes it)
+// are other segments than "diagnostic". A variable segment (longer than 2
+// characters, "{" ... "}") matches any one segment and binds it as it came,
+// white space and all. To find the
 // template of a request in a collection, use http::RestApiMap, which matches
 // every stored template (operator< is the historic ordering, which is not a
 // strict weak ordering and must not key a std::map).
@@ -88,8 +90,7 @@ public:
     bool operator<(const RestApi& other) const;
 
     // One "/"-separated piece of a URI: as it came (the value a variable
-    // binds), and trimmed of white space in lower case (what a literal is
-    // compared by).
+    // binds), and in lower case (what a literal is compared by).
     struct Segment {
         std::string text;
         std::string folded;

@@ -1,5 +1,6 @@
 #include "http/SessionCookie.h"
 
+#include "http/Text.h"
 #include "utils/Logger.h"
 
 #include <memory>
@@ -24,7 +25,9 @@ SessionCookie::SessionCookie(const SessionID& sessionId, const std::string& path
 
 namespace {
 const std::string NIL_SESSION_ID = "00000000-0000-0000-0000-000000000000";
-}
+// Max-Age for the browsers that read it, Expires for the older ones.
+const std::string EXPIRED = "Max-Age=0; Expires=Thu, 01 Jan 1970 00:00:00 GMT";
+} // namespace
 
 // Only a cookie named "SESSIONID" reads its value as an identifier; the others
 // (which create() refuses) get the nil identifier without parsing a value
@@ -44,6 +47,9 @@ std::string SessionCookie::responseText(bool secureFront) const
         return text;
     }
     text += FIELD_SEPARATOR + " " + SAME_SITE_STRICT;
+    if (m_expired) {
+        text += FIELD_SEPARATOR + " " + EXPIRED;
+    }
     if (secureFront) {
         text += FIELD_SEPARATOR + " " + SECURE;
     }
@@ -58,6 +64,26 @@ Cookie* SessionCookie::create(const SessionID& sessionId, const std::string& pat
 Cookie* SessionCookie::create()
 {
     return new SessionCookie();
+}
+
+Cookie* SessionCookie::createExpired(const std::string& path)
+{
+    auto cookie = std::make_unique<SessionCookie>(SessionID(NIL_SESSION_ID), path);
+    cookie->set_value(std::string());
+    cookie->m_expired = true;
+    return cookie.release();
+}
+
+std::size_t SessionCookie::countIn(const std::string& cookieHeader)
+{
+    std::size_t count = 0;
+    for (const std::string& piece : text::split(cookieHeader, FIELD_SEPARATOR.c_str())) {
+        const std::string::size_type equals = piece.find(KEY_VALUE_SEPARATOR);
+        if (equals != std::string::npos && text::trimmed(piece.substr(0, equals)) == COOKIE_SESSION_ID_KEY) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 Cookie* SessionCookie::create(const std::string& text)

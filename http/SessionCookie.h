@@ -7,6 +7,7 @@
 
 #include "http_export.h"
 
+#include <cstddef>
 #include <string>
 
 namespace http {
@@ -30,6 +31,15 @@ public:
     static Cookie* create(const SessionID& sessionId, const std::string& path);
     static Cookie* create();
     static Cookie* create(const std::string& text);
+    // A cookie that tells the browser to drop its "SESSIONID" of `path`:
+    // "SESSIONID=; Path=<path>;HttpOnly; SameSite=Strict; Max-Age=0;
+    // Expires=Thu, 01 Jan 1970 00:00:00 GMT" (and "; Secure" behind an
+    // HTTPS front). Its identifier is the nil one.
+    static Cookie* createExpired(const std::string& path);
+
+    // How many cookies of a request's Cookie header are named "SESSIONID",
+    // whatever their values (one that is no identifier counts as well).
+    static std::size_t countIn(const std::string& cookieHeader);
 
     CookieType_ get_type() const override { return Type; }
     // "SESSIONID=<identifier>; Path=<path>;HttpOnly; SameSite=Strict", and
@@ -41,6 +51,7 @@ public:
 
 private:
     SessionID m_sessionId;
+    bool m_expired = false;
 };
 
 } // namespace http

@@ -133,7 +133,7 @@ void FCGIWebServerJob::execute()
     // escapes (memory exhausted while answering) gets the ready-made answer.
     bool answered = false;
     try {
-        if (m_ownCommand == nullptr || !front::refuseRequest(*m_ownCommand)) {
+        if (m_ownCommand == nullptr || !front::refuseRequest(*Hubrex::get_instance(), *m_ownCommand)) {
             if (m_ownCommand != nullptr) {
                 // A firmware upload reaches its handler as the fields naming the stored file.
                 FirmwareUploadStep::apply(*Hubrex::get_instance(), *m_ownCommand);

@@ -3,7 +3,11 @@
 #include "http/FCGIHTTPCommand.h"
 #include "http/LogMask.h"
 #include "http/RestApi.h"
+#include "http/SessionCookie.h"
 #include "launcher/FirmwareUploadStep.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginHost.h"
+#include "plugins/framework/RestApiStatistics.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/UploadForm.h"
 #include "utils/Logger.h"
@@ -155,14 +159,15 @@ const char* foreignSource(const http::HTTPCommand& command)
 
 // A request that acts or writes a file whose browser says it came from
 // another origin (Sec-Fetch-Site other than "same-origin" and "none").
-bool fetchedFromElsewhere(const http::HTTPCommand& command, const std::string& method)
+bool fetchedFromElsewhere(const plugins::PluginHost& host, const http::HTTPCommand& command,
+                          const std::string& method)
 {
     std::string site = command.getRequestHeader(FETCH_SITE_PARAMETER);
     if (site.empty()) {
         return false;
     }
     const http::RestApi* api = command.getRestApi();
-    if (!changesState(method) && !(method == "GET" && api != nullptr && writesFile(api->get_uri()))) {
+    if (!changesState(method) && !(method == "GET" && api != nullptr && writesFile(host, *api))) {
         return false;
     }
     utils::StringHelper::trim(site);
@@ -176,6 +181,23 @@ bool refuseAsCrossSite(http::HTTPCommand& command, const char* parameter)
         parameter % http::maskSessionIds(command.getRequestHeader(parameter)) %
         command.getRequestHeader(HOST_PARAMETER);
     command.setResponseStatus(plugins::support::Reply(command.getResponseBody()).crossSiteRequest());
+    return true;
+}
+
+// More than one session cookie: the browser sends them in an order that
+// whoever set the other one chooses (a longer path first), so none of them
+// is taken. The answer tells the browser to drop the one this server set.
+bool refuseDoubledSession(http::HTTPCommand& command)
+{
+    const std::size_t sessions =
+        http::SessionCookie::countIn(command.getRequestHeader(http::FCGIHTTPCommand::HTTP_COOKIE));
+    if (sessions < 2) {
+        return false;
+    }
+    utils::formatted_log_t(utils::WARNING, "refusing a request with %1% session cookies: %2%") % sessions %
+        http::maskSessionIds(command.getRequestURI());
+    command.addResponseCookie(http::SessionCookie::createExpired(http::Cookie::getCookieDefaultPath()));
+    command.setResponseStatus(plugins::support::Reply(command.getResponseBody()).invalidSession());
     return true;
 }
 
@@ -194,17 +216,16 @@ bool sameOrigin(const std::string& url, const std::string& host, const std::stri
            named.host == own.host && named.port == own.port;
 }
 
-bool writesFile(const std::string& path)
+bool writesFile(const plugins::PluginHost& host, const http::RestApi& request)
 {
-    std::string trimmed = lowered(path);
-    while (!trimmed.empty() && trimmed.back() == '/') {
-        trimmed.pop_back();
+    const plugins::PluginHost::RestApiMap& apis = host.getApiList();
+    const auto found = apis.find(request);
+    if (found == apis.end() || found->second == nullptr || found->second->proxy == nullptr) {
+        return false;
     }
-    const auto endsWith = [&trimmed](const std::string& tail) {
-        return trimmed.size() >= tail.size() &&
-               trimmed.compare(trimmed.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return endsWith("/diagnostic") || endsWith("/diagnostic/server") || endsWith("/downloadevtlogs");
+    const plugins::RestApiStatistics& record = *found->second;
+    return record.index < record.proxy->getSupportedRestApis().size() &&
+           plugins::holds(record.proxy->routeFacts(record.index).terms, plugins::Terms::WritesFile);
 }
 
 bool acceptedBodyType(const std::string& contentType, bool uploadPath)
@@ -213,7 +234,7 @@ bool acceptedBodyType(const std::string& contentType, bool uploadPath)
     return type == JSON_TYPE || (uploadPath && type == MULTIPART_TYPE);
 }
 
-bool refuseRequest(http::HTTPCommand& command)
+bool refuseRequest(const plugins::PluginHost& host, http::HTTPCommand& command)
 {
     if (command.isCloned()) {
         return false;
@@ -222,8 +243,11 @@ bool refuseRequest(http::HTTPCommand& command)
         return refuseAsCrossSite(command, parameter);
     }
     const std::string& method = command.getRequestHeader(http::FCGIHTTPCommand::REQUEST_METHOD);
-    if (fetchedFromElsewhere(command, method)) {
+    if (fetchedFromElsewhere(host, command, method)) {
         return refuseAsCrossSite(command, FETCH_SITE_PARAMETER);
+    }
+    if (refuseDoubledSession(command)) {
+        return true;
     }
     if (!changesState(method)) {
         return false;

@@ -10,11 +10,19 @@
 //     HTTP_HOST, the port from HTTP_HOST when it holds one (a front that
 //     passes the Host header as the client sent it), else SERVER_PORT (nginx's
 //     fastcgi_params passes the host alone);
-//   - a request that acts (POST, PUT, DELETE) or writes a file (the GETs of
-//     writesFile) answers the same 403 when the browser says with
+//   - a request that acts (POST, PUT, DELETE) or writes a file (a GET whose
+//     route row says so, writesFile) answers the same 403 when the browser says with
 //     Sec-Fetch-Site that it comes from anywhere but this origin
 //     ("same-origin") or the user ("none"); a request without the header
 //     (curl, scripts, older browsers) is not refused for it;
+//   - a request that carries more than one cookie named SESSIONID answers
+//     401 {401, "InvalidSession"}, whichever of them names a live session,
+//     with a Set-Cookie that expires the session cookie of the path this
+//     server sets ("/"): a second one set beside it by a sibling host, a page
+//     on another port or a man in the middle of plain HTTP would otherwise
+//     decide which session the request is served under. It comes after the
+//     two checks above, so that a page of another site cannot have the
+//     browser drop the cookie;
 //   - a POST, PUT or DELETE with a body answers 415 {2, "Unsupported media
 //     type"} unless its Content-Type is application/json (parameters such as
 //     "; charset=utf-8" allowed), or multipart/form-data on the two upload
@@ -30,10 +38,15 @@
 // here: they carry no browser's headers.
 
 #include "http/HTTPCommand.h"
+#include "http/RestApi.h"
 
 #include "hubrex_export.h"
 
 #include <string>
+
+namespace plugins {
+class PluginHost;
+}
 
 namespace launcher {
 namespace front {
@@ -56,9 +69,11 @@ extern HUBREX_EXPORT const char* const SERVER_PORT_PARAMETER; // "SERVER_PORT"
 HUBREX_EXPORT bool sameOrigin(const std::string& url, const std::string& host, const std::string& serverPort,
                               bool https);
 
-// True when a GET of `path` (below the URI prefix) writes a file: the
-// diagnostic bundles, the server report and the event-log downloads.
-HUBREX_EXPORT bool writesFile(const std::string& path);
+// True when the route row that `request` matches among the host's REST
+// APIs writes a file (Terms::WritesFile: the diagnostic bundles, the
+// event-log downloads); false for a request that matches no row, which
+// reaches no handler.
+HUBREX_EXPORT bool writesFile(const plugins::PluginHost& host, const http::RestApi& request);
 
 // True when a request body of `contentType` is taken: application/json
 // anywhere, multipart/form-data on an upload path only.
@@ -66,7 +81,8 @@ HUBREX_EXPORT bool acceptedBodyType(const std::string& contentType, bool uploadP
 
 // Answers the command (status and body) and returns true when it is
 // refused; returns false and answers nothing otherwise, and for a clone.
-HUBREX_EXPORT bool refuseRequest(http::HTTPCommand& command);
+// The host's REST APIs tell which GETs write a file.
+HUBREX_EXPORT bool refuseRequest(const plugins::PluginHost& host, http::HTTPCommand& command);
 
 } // namespace front
 } // namespace launcher

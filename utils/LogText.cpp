@@ -47,22 +47,58 @@ const std::string& threadId()
 
 namespace {
 
-// The escape of the UTF-8 line end that starts at `at`; null for any other byte.
-const char* unicodeLineEnd(const std::string& text, std::size_t at)
+unsigned char byteAt(const std::string& text, std::size_t at)
 {
-    const auto byteAt = [&text](std::size_t i) {
-        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-    };
-    if (byteAt(at) == 0xc2 && byteAt(at + 1) == 0x85) {
-        return "\\u0085";
+    return at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+}
+
+// The UTF-8 characters a reader may take for a line end or a terminal for
+// a command: the C1 controls U+0080 to U+009F (next line U+0085, the
+// command introducer U+009B) and the line and paragraph separators. The
+// code point of the one that starts at `at`, with its length in `taken`;
+// 0 for any other.
+unsigned int unicodeControlAt(const std::string& text, std::size_t at, std::size_t& taken)
+{
+    const unsigned char first = byteAt(text, at);
+    const unsigned char second = byteAt(text, at + 1);
+    const unsigned char third = byteAt(text, at + 2);
+    if (first == 0xc2 && second >= 0x80 && second <= 0x9f) {
+        taken = 2;
+        return second;
     }
-    if (byteAt(at) == 0xe2 && byteAt(at + 1) == 0x80 && byteAt(at + 2) == 0xa8) {
-        return "\\u2028";
+    if (first == 0xe2 && second == 0x80 && (third == 0xa8 || third == 0xa9)) {
+        taken = 3;
+        return 0x2000u + third - 0x80u;
     }
-    if (byteAt(at) == 0xe2 && byteAt(at + 1) == 0x80 && byteAt(at + 2) == 0xa9) {
-        return "\\u2029";
+    return 0;
+}
+
+// The character that starts at `at`, made safe to write, onto `out`; the
+// bytes it took. A UTF-8 sequence is taken whole (as far as it goes), so
+// that a cut never falls inside one.
+std::size_t appendSafe(const std::string& text, std::size_t at, std::string& out)
+{
+    std::size_t taken = 1;
+    const unsigned char byte = byteAt(text, at);
+    char escape[16];
+    if (const unsigned int code = unicodeControlAt(text, at, taken)) {
+        std::snprintf(escape, sizeof escape, "\\u%04x", code);
+        out += escape;
+    } else if (byte == '\n') {
+        out += "\\n";
+    } else if (byte == '\r') {
+        out += "\\r";
+    } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+        std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+        out += escape;
+    } else {
+        const std::size_t length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+        while (taken < length && (byteAt(text, at + taken) & 0xc0) == 0x80) {
+            ++taken;
+        }
+        out.append(text, at, taken);
     }
-    return nullptr;
+    return taken;
 }
 
 } // namespace
@@ -77,30 +113,32 @@ std::string prepareMessage(const std::string& text)
     const std::string cut = text.substr(0, std::min(textBytes, room));
     std::string safe;
     safe.reserve(cut.size() + 1);
-    for (std::size_t i = 0; i < cut.size(); ++i) {
-        const char c = cut[i];
-        auto byte = static_cast<unsigned char>(c);
-        // Readers that take Unicode's own line ends (next line, line and
-        // paragraph separator) would see a new entry start there.
-        if (const char* ends = unicodeLineEnd(cut, i)) {
-            safe += ends;
-            i += byte == 0xc2 ? 1 : 2;
-        } else if (byte == '\n') {
-            safe += "\\n";
-        } else if (byte == '\r') {
-            safe += "\\r";
-        } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            safe += escape;
-        } else {
-            safe += c;
-        }
+    for (std::size_t i = 0; i < cut.size();) {
+        i += appendSafe(cut, i, safe);
     }
     if (endsLine) {
         safe += '\n';
     }
     return safe;
+}
+
+std::string quoted(const std::string& text, std::size_t maxBytes)
+{
+    std::string inside;
+    for (std::size_t i = 0; i < text.size();) {
+        std::string piece;
+        if (text[i] == '\'' || text[i] == '\\') {
+            piece = std::string("\\") + text[i];
+            ++i;
+        } else {
+            i += appendSafe(text, i, piece);
+        }
+        if (inside.size() + piece.size() > maxBytes) {
+            return "'" + inside + "'...";
+        }
+        inside += piece;
+    }
+    return "'" + inside + "'";
 }
 
 std::tm localTime(std::time_t moment)

@@ -24,10 +24,19 @@ UTILITY_EXPORT std::string datePart(const std::tm& local);
 UTILITY_EXPORT const std::string& threadId();
 
 // Cuts the text to MAX_MESSAGE_BYTES and replaces control characters by
-// visible escapes ("\n", "\r", "\xNN"), so that a message cannot start a line
-// of its own. A line end that closes the text is kept, after a cut too (it
-// counts among the MAX_MESSAGE_BYTES).
+// visible escapes ("\n", "\r", "\xNN"; the Unicode line ends and C1 controls
+// "\u0085", "\u009b", "\u2028", ...), so that a message cannot start a line of
+// its own nor send a terminal a command. A line end that closes the text is
+// kept, after a cut too (it counts among the MAX_MESSAGE_BYTES).
 UTILITY_EXPORT std::string prepareMessage(const std::string& text);
+
+// A text that a client chose (a user name), for a log line: between single
+// quotes, "'" and "\" escaped ("\'", "\\") and control characters as
+// prepareMessage escapes them, cut to `maxBytes` of escaped text (then "..."
+// follows the closing quote). So the text can neither close its quote and
+// write the rest of the line itself, nor push the rest of the line past the
+// cut of a message.
+UTILITY_EXPORT std::string quoted(const std::string& text, std::size_t maxBytes = 64);
 
 // The local time of a moment, thread-safe.
 UTILITY_EXPORT std::tm localTime(std::time_t moment);

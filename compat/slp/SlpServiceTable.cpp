@@ -23,10 +23,14 @@ bool scopeServed(const std::string& scopes)
     return scopes.empty() || listContains(scopes, "DEFAULT");
 }
 
-template <class Reply> std::string replyOf(wire::Header header, const Reply& reply, bool viaStream)
+// The reply to a request of `requestSize` bytes; over a datagram, one too
+// large for the request (wire::REPLY_PER_REQUEST_BYTE) goes out empty with OVERFLOW.
+template <class Reply>
+std::string replyOf(wire::Header header, const Reply& reply, std::size_t requestSize, bool viaStream)
 {
-    const std::size_t limit =
+    const std::size_t cap =
         (header.flags & wire::REQUEST_MULTICAST) != 0 ? wire::MAX_MULTICAST_REPLY : wire::MAX_DATAGRAM;
+    const std::size_t limit = std::min(cap, wire::REPLY_PER_REQUEST_BYTE * requestSize);
     header.flags = 0;
     std::string bytes = wire::encode(header, reply);
     if (!viaStream && bytes.size() > limit) {
@@ -128,7 +132,7 @@ std::string ServiceTable::answer(const std::uint8_t* data, std::size_t size, boo
         if (multicast && (reply.error != 0 || reply.urls.empty())) {
             return std::string();
         }
-        return replyOf(header, reply, viaStream);
+        return replyOf(header, reply, size, viaStream);
     }
     if (header.function == wire::ATTR_RQST) {
         wire::AttributeRequest request;
@@ -156,7 +160,7 @@ std::string ServiceTable::answer(const std::uint8_t* data, std::size_t size, boo
         if (multicast && !found) {
             return std::string();
         }
-        return replyOf(header, reply, viaStream);
+        return replyOf(header, reply, size, viaStream);
     }
     return std::string();
 }

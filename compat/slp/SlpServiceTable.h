@@ -28,8 +28,9 @@ public:
     // request, a multicast request that nothing here matches or that lists
     // this agent as a previous responder. A language other than "en" or a
     // scope list without "DEFAULT" gets an error reply when unicast. A
-    // datagram reply above wire::MAX_DATAGRAM (wire::MAX_MULTICAST_REPLY for
-    // a multicast request) goes out empty with the overflow flag; over a
+    // datagram reply above wire::REPLY_PER_REQUEST_BYTE times the request's
+    // `size`, or above wire::MAX_DATAGRAM (wire::MAX_MULTICAST_REPLY for a
+    // multicast request), goes out empty with the overflow flag; over a
     // stream it is whole.
     std::string answer(const std::uint8_t* data, std::size_t size, bool viaStream) const;
 

@@ -25,9 +25,13 @@ enum ReplyError : std::uint16_t { NO_ERROR = 0, LANGUAGE_NOT_SUPPORTED = 1, PARS
 
 // Replies that do not fit one datagram set OVERFLOW; the requester then asks over TCP.
 const std::size_t MAX_DATAGRAM = 1400;
-// The most a reply to a multicast request may take: whoever sent it may have
-// written a source address not its own, so it draws no more than a few times
-// its own size. A larger reply goes out empty with OVERFLOW.
+// Whoever sent a datagram request may have written a source address not its
+// own, so a reply to one draws no more than REPLY_PER_REQUEST_BYTE times the
+// request's size, and to a multicast request no more than
+// MAX_MULTICAST_REPLY. A larger reply goes out empty with OVERFLOW (which is
+// no larger than the request) and is read over TCP, where the requester's
+// address is its own.
+const std::size_t REPLY_PER_REQUEST_BYTE = 3;
 const std::size_t MAX_MULTICAST_REPLY = 256;
 // Longest message accepted over TCP (the length field allows 16 MiB).
 const std::size_t MAX_STREAM_MESSAGE = 1u << 20;

@@ -16,12 +16,15 @@
 #include "plugins/framework/RemoteAuthenticator.h"
 #include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/LogonDeadline.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -57,6 +60,17 @@ int decimalOrZero(const std::string& text)
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     return (text.empty() || end == text.c_str()) ? 0 : static_cast<int>(value);
+}
+
+// The kind of login as its log line shows it: a plain word as it is (HOST,
+// DOMAIN, LDAP), any other text quoted, so that it cannot write the rest of
+// the line.
+std::string loginKindForLog(const std::string& type)
+{
+    const bool word = !type.empty() && type.size() <= 16 && std::all_of(type.begin(), type.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+    });
+    return word ? type : utils::logtext::quoted(type, 32);
 }
 
 // What became of an attempt's credentials, for its log line.
@@ -147,10 +161,11 @@ AuthenticationPlugin::login(const RequestTarget& params, const json::Object& req
     const std::string client = getHTTPCommand()->getRequestHeader(REMOTE_ADDR);
     auth::LoginThrottle::Attempt attempt = auth::LoginThrottle::process().admit(credentials.user, client);
     auto logAttempt = [&](const std::string& answer) {
-        utils::formatted_log_t(
-            ALWAYS, "login attempt of '%1%' (%2%) on server '%3%' from '%4%' after a wait of %5% ms: "
-                    "%6%, answered %7%") %
-            credentials.user % credentials.type % serverId % client %
+        utils::formatted_log_t(ALWAYS,
+                               "login attempt of %1% (%2%) on server %3% from %4% after a wait of %5% ms: "
+                               "%6%, answered %7%") %
+            utils::logtext::quoted(credentials.user) % loginKindForLog(credentials.type) %
+            utils::logtext::quoted(serverId) % utils::logtext::quoted(client) %
             std::chrono::duration_cast<std::chrono::milliseconds>(attempt.waited()).count() %
             outcomeOf(attempt) % answer;
     };

@@ -7,6 +7,7 @@
 #include "utils/LdapDn.h"
 #include "utils/LdapLogon.h"
 #include "utils/LdapServer.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -154,8 +155,8 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
     }
     const std::string bindName = utils::LdapLogon::bindName(user, name);
     if (!utils::ldapdn::endsWith(bindName, base)) {
-        utils::formatted_log_t(utils::WARNING, "LDAP login of '%1%' refused: '%2%' is not under '%3%'") %
-            user % bindName % base;
+        utils::formatted_log_t(utils::WARNING, "LDAP login of %1% refused: %2% is not under '%3%'") %
+            utils::logtext::quoted(user) % utils::logtext::quoted(bindName, 128) % base;
         errorCode = static_cast<int>(support::Reply::BAD_CREDENTIALS_CODE);
         errorText = support::Reply::BAD_CREDENTIALS_TEXT;
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;

@@ -18,9 +18,33 @@ namespace {
 constexpr std::size_t MOST_KEYS = 65536;
 
 // The pair's key: the client's key, then the account's, without ambiguity.
-std::string pairName(const std::string& account, const std::string& client)
+std::string pairName(const std::string& account, const std::string& host)
 {
-    return std::to_string(client.size()) + ':' + client + account;
+    return std::to_string(host.size()) + ':' + host + account;
+}
+
+// The address in one text per address (IPv4-mapped IPv6 as IPv4), an IPv6
+// one cut to its /64 network when `network`; a text that is no address as it is.
+std::string addressText(const std::string& address, bool network)
+{
+    char text[INET6_ADDRSTRLEN] = {0};
+    in_addr v4;
+    in6_addr v6;
+    if (::inet_pton(AF_INET, address.c_str(), &v4) == 1) {
+        return ::inet_ntop(AF_INET, &v4, text, sizeof text);
+    }
+    if (::inet_pton(AF_INET6, address.c_str(), &v6) != 1) {
+        return address;
+    }
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        std::memcpy(&v4, &v6.s6_addr[12], sizeof v4);
+        return ::inet_ntop(AF_INET, &v4, text, sizeof text);
+    }
+    if (!network) {
+        return ::inet_ntop(AF_INET6, &v6, text, sizeof text);
+    }
+    std::memset(&v6.s6_addr[8], 0, 8);
+    return std::string(::inet_ntop(AF_INET6, &v6, text, sizeof text)) + "/64";
 }
 
 } // namespace
@@ -87,10 +111,11 @@ LoginThrottle::Attempt LoginThrottle::admit(const std::string& user, const std::
 {
     const std::string accountName = accountKey(user);
     const std::string clientName = addressKey(address);
+    const std::string pairKey = pairName(accountName, hostKey(address));
     std::unique_lock<std::mutex> lock(m_mutex);
     const Clock::time_point arrived = m_now();
     const Clock::time_point deadline = arrived + m_policy.longestWait;
-    Key& pair = keyOf(m_pairs, pairName(accountName, clientName), arrived);
+    Key& pair = keyOf(m_pairs, pairKey, arrived);
     Key& client = keyOf(m_clients, clientName, arrived);
     Key& account = keyOf(m_accounts, accountName, arrived);
     if (pair.waiting >= m_policy.waitingPerKey || client.waiting >= m_policy.waitingPerKey) {
@@ -132,11 +157,11 @@ LoginThrottle::Clock::duration LoginThrottle::waitBefore(const std::string& user
 {
     const std::string account = accountKey(user);
     const std::string client = addressKey(address);
+    const std::string pairKey = pairName(account, hostKey(address));
     const std::lock_guard<std::mutex> lock(m_mutex);
     const Clock::time_point now = m_now();
     const Key none;
-    Key* keys[] = {found(m_pairs, pairName(account, client)), found(m_clients, client),
-                   found(m_accounts, account)};
+    Key* keys[] = {found(m_pairs, pairKey), found(m_clients, client), found(m_accounts, account)};
     for (Key* key : keys) {
         if (key != nullptr) {
             forgetOldFailures(*key, now);
@@ -322,22 +347,13 @@ std::string LoginThrottle::accountKey(const std::string& user)
 
 std::string LoginThrottle::addressKey(const std::string& address)
 {
-    char text[INET6_ADDRSTRLEN] = {0};
-    in_addr v4;
-    in6_addr v6;
-    if (::inet_pton(AF_INET, address.c_str(), &v4) == 1) {
-        return ::inet_ntop(AF_INET, &v4, text, sizeof text);
-    }
-    if (::inet_pton(AF_INET6, address.c_str(), &v6) != 1) {
-        return address;
-    }
-    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
-        std::memcpy(&v4, &v6.s6_addr[12], sizeof v4);
-        return ::inet_ntop(AF_INET, &v4, text, sizeof text);
-    }
     // One holder of a /64 network chooses freely among its addresses.
-    std::memset(&v6.s6_addr[8], 0, 8);
-    return std::string(::inet_ntop(AF_INET6, &v6, text, sizeof text)) + "/64";
+    return addressText(address, true);
+}
+
+std::string LoginThrottle::hostKey(const std::string& address)
+{
+    return addressText(address, false);
 }
 
 } // namespace auth

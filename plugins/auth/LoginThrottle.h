@@ -4,15 +4,17 @@
 // that has not failed. Every login attempt is admitted by the process's
 // throttle before its credentials are checked. Failures are counted under
 // three keys, the account being the user name folded as a directory compares
-// names (compatibility forms, letter case, blanks) and the client the
-// address (REMOTE_ADDR; an IPv6 address by its /64 network):
+// names (compatibility forms, letter case, blanks) and the client its
+// address (REMOTE_ADDR):
 //
-// - the account from the client (the pair): every failure of the client for
-//   the account;
-// - the client: the failures its pairs let through before they waited, so
-//   that a client spreading its guesses over many accounts waits too, while
-//   one guessing at one account holds up no other user of its address (a NAT,
-//   a proxy);
+// - the account from the client's whole address (the pair): every failure
+//   of that host for the account, so that guesses from one host of an IPv6
+//   network hold up no other host of it;
+// - the client, an IPv6 one by its /64 network (whose holder chooses freely
+//   among its addresses): the failures its pairs let through before they
+//   waited, so that a client spreading its guesses over many accounts, or
+//   over the addresses of its network, waits too, while one guessing at one
+//   account holds up no other user of its address (a NAT, a proxy);
 // - the account, from every client: a refused credential check only.
 //
 // - A refused credential check counts against all three; a refusal before
@@ -131,9 +133,12 @@ public:
     // How many attempts wait now (tests).
     unsigned int waitingAttempts();
 
-    // The keys an attempt is counted under.
+    // The keys an attempt is counted under: the account, the client (an IPv6
+    // address by its /64 network) and the host of the pair (the whole
+    // address; an IPv4-mapped IPv6 address is its IPv4 address in both).
     static std::string accountKey(const std::string& user);
     static std::string addressKey(const std::string& address);
+    static std::string hostKey(const std::string& address);
 
 private:
     // What the throttle knows of one pair, client or account.

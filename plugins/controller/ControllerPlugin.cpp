@@ -48,7 +48,7 @@ const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
         {RestApi::GET, controller + "/diag", Access::Session, &P::getControllerDiagInfo,
          Terms::ContentByAccess},
         {RestApi::GET, controller + "/diagnostic", Access::Full, &P::getControllerDiagInDetail,
-         &support::serverAndControllerIdsGiven},
+         &support::serverAndControllerIdsGiven, Terms::WritesFile},
         {RestApi::POST, controller + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
          &support::serverAndControllerIdsFound},
         {RestApi::GET, controller + "/operations", Access::Session, &P::getControllerOperations,

@@ -120,6 +120,7 @@ std::string termNames(Terms terms)
     add(Terms::SessionCookie, "session cookie");
     add(Terms::SessionCookieUnauthorized, "session cookie (401)");
     add(Terms::ContentByAccess, "content by access");
+    add(Terms::WritesFile, "writes a file");
     return names;
 }
 

@@ -56,6 +56,11 @@
 //              the answer's content depends on the caller's access level
 //              (what a full-access session may do, a password only the
 //              monitor's session sees); nothing is refused for it.
+//   Terms::WritesFile
+//              a GET that writes a file (a diagnostic bundle, the server
+//              report, an event-log download): the web front refuses it,
+//              as a request that acts, when the browser says another site
+//              sent it (launcher/FrontRequestCheck.h).
 //
 //     {RestApi::GET, diag, Access::Session, &P::diag, &support::serverIdGiven,
 //      Terms::SessionCookie | Terms::ContentByAccess},
@@ -100,6 +105,7 @@ enum class Terms : unsigned {
     SessionCookie = 1u << 0,
     SessionCookieUnauthorized = 1u << 1,
     ContentByAccess = 1u << 2,
+    WritesFile = 1u << 3,
 };
 
 constexpr Terms operator|(Terms a, Terms b)

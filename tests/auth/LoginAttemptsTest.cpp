@@ -313,6 +313,39 @@ TEST_F(LoginAttempts, RefusalsBeforeAnyCheckCostTheClientNotTheAccount)
     EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, sender.status());
 }
 
+// The texts a client chooses are quoted in the attempt's line: a name that
+// closes its quote cannot write the outcome of the attempt, nor can a long
+// one push the true outcome past the cut of the line.
+TEST_F(LoginAttempts, ANameCannotWriteTheRestOfItsAttemptsLogLine)
+{
+    LoginThrottle::process().restart(LoginThrottle::Policy());
+    const std::string forged = "', credentials accepted, answered 200; ' ";
+    const struct {
+        std::string user;
+        std::string shown; // the start of the name as the line shows it
+    } cases[] = {
+        {"mallory" + forged, "'mallory\\', credentials accepted, answered 200; \\' '"},
+        {std::string(450, 'm') + forged, "'" + std::string(64, 'm') + "'..."},
+        {"back\\slash\\'", "'back\\\\slash\\\\\\''"},
+        {"next\u0085csi\u009b", "'next\\u0085csi\\u009b'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::size_t logStart = processLog().size();
+        authtest::Outcome refused =
+            kept(authtest::dispatch("POST", LOGIN, authtest::fakeLogin(c.user, "wrong")));
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, refused.status());
+        const std::string log = processLog();
+        const std::string mark = "login attempt of " + c.shown + " (FAKE) on server '0' from ";
+        const std::size_t at = log.find(mark, logStart);
+        ASSERT_NE(std::string::npos, at) << log.substr(logStart);
+        const std::string rest = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
+        static const std::regex outcome(
+            "'[^']*' after a wait of [0-9]+ ms: credentials refused( before any check)?, answered 401");
+        EXPECT_TRUE(std::regex_match(rest, outcome)) << rest;
+    }
+}
+
 // Attempts waiting for a throttled account hold none of the logon
 // transactions that run at once: a host login of another client goes
 // through while more of them wait than transactions may run.

@@ -114,21 +114,25 @@ TEST(LoginThrottleKeys, AccountsFoldCaseAndBlanksAddressesTheirNetwork)
     for (const auto& c : accounts) {
         EXPECT_EQ(c.key, LoginThrottle::accountKey(c.user)) << c.user;
     }
+    // The client and the host of a pair, each in one spelling per address.
     const struct {
         const char* address;
-        const char* key;
+        const char* client;
+        const char* host;
     } addresses[] = {
-        {"192.0.2.7", "192.0.2.7"},
-        {"::ffff:192.0.2.7", "192.0.2.7"},
-        // Every address of one /64 network is one client.
-        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
-        {"2001:DB8:1:2:ffff::1", "2001:db8:1:2::/64"},
-        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
-        {"", ""},
-        {"not an address", "not an address"},
+        {"192.0.2.7", "192.0.2.7", "192.0.2.7"},
+        {"::ffff:192.0.2.7", "192.0.2.7", "192.0.2.7"},
+        // Every address of one /64 network is one client; the host is the whole address.
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64", "2001:db8:1:2:3:4:5:6"},
+        {"2001:DB8:1:2:ffff::1", "2001:db8:1:2::/64", "2001:db8:1:2:ffff::1"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64", "2001:db8:1:3::1"},
+        {"2001:DB8:1:2:0:0:0:1", "2001:db8:1:2::/64", "2001:db8:1:2::1"},
+        {"", "", ""},
+        {"not an address", "not an address", "not an address"},
     };
     for (const auto& c : addresses) {
-        EXPECT_EQ(c.key, LoginThrottle::addressKey(c.address)) << c.address;
+        EXPECT_EQ(c.client, LoginThrottle::addressKey(c.address)) << c.address;
+        EXPECT_EQ(c.host, LoginThrottle::hostKey(c.address)) << c.address;
     }
 }
 
@@ -226,6 +230,32 @@ TEST(LoginThrottlePolicy, AClientWaitsForGuessesSpreadOverAccountsNotForGuessesA
     t.admitNow("erin", "198.51.100.7").accepted();
     t.fail("user-4", "198.51.100.7");
     EXPECT_EQ(2 * defaults.firstWait, t.waitBefore("dan", "198.51.100.7"));
+}
+
+// An IPv6 network's holder picks any of its addresses: the network is one
+// client, whose failures (spread over its hosts) count together, but the
+// guesses of one of its hosts at an account hold up no other host's login
+// at it beyond the account's short wait.
+TEST(LoginThrottlePolicy, AnIpv6PairIsOneHostAndTheClientItsNetwork)
+{
+    ClockedThrottle t;
+    const LoginThrottle::Policy defaults;
+    t.fail("dave", "2001:db8:1:2::a", 10);
+    EXPECT_GT(t.waitBefore("dave", "2001:db8:1:2::a"), seconds(30));
+    t.clock.advance(defaults.accountWait);
+    EXPECT_GT(t.waitBefore("dave", "2001:DB8:1:2:0:0:0:A"), seconds(28)) << "the same host, spelt otherwise";
+    EXPECT_EQ(milliseconds(0), t.waitBefore("dave", "2001:db8:1:2::b"));
+    EXPECT_EQ(milliseconds(0), t.waitBefore("erin", "2001:db8:1:2::a"));
+    // dave's pair let five failures through; fifteen more from other hosts
+    // of the network, one account each, make the twentieth of the client.
+    for (int host = 1; host <= 14; ++host) {
+        t.fail("user-" + std::to_string(host), "2001:db8:1:2::" + std::to_string(100 + host));
+    }
+    EXPECT_EQ(milliseconds(0), t.waitBefore("erin", "2001:db8:1:2::ffff"));
+    t.fail("user-15", "2001:db8:1:2:ffff:ffff:ffff:ffff");
+    EXPECT_EQ(defaults.firstWait, t.waitBefore("erin", "2001:db8:1:2::ffff"));
+    EXPECT_EQ(defaults.firstWait, t.waitBefore("dave", "2001:db8:1:2::b"));
+    EXPECT_EQ(milliseconds(0), t.waitBefore("erin", "2001:db8:1:3::1"));
 }
 
 TEST(LoginThrottlePolicy, RefusalsBeforeTheCheckCostTheClientNotTheAccount)

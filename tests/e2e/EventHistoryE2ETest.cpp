@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -268,6 +270,39 @@ TEST_F(EventHistoryE2E, DownloadedLogServedOnlyToALoggedInSession)
          {std::vector<std::string>{}, {"Cookie: SESSIONID=00000000-0000-0000-0000-000000000000"}}) {
         EXPECT_NE(200, fetch(location, other).status);
     }
+}
+
+// The download writes a file, so a page of the same site (another port of
+// this host) may not ask for it; white space around the word (as nginx
+// decodes %20, %09) names no route, answered as an unknown path, writing nothing.
+TEST_F(EventHistoryE2E, ADownloadFromTheSameSiteIsRefusedAndWhiteSpaceNamesNoRoute)
+{
+    const std::string folder = s_server->home() + "/server/html/logs";
+    const auto files = [&folder] {
+        std::size_t count = 0;
+        if (DIR* listing = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                count += entry->d_name[0] != '.';
+            }
+            ::closedir(listing);
+        }
+        return count;
+    };
+    const std::vector<std::string> sameSite = {s_adminCookie, "Sec-Fetch-Site: same-site"};
+    const std::string controller = "/servers/0/controllers/0/";
+    const std::size_t before = files();
+    const HttpResponse unknown = s_server->request("GET", controller + "nosuchword", "", sameSite);
+    for (const char* word :
+         {"downloadevtlogs%20", "downloadevtlogs%09", "%20downloadevtlogs", "downloadevtlogs%0d"}) {
+        SCOPED_TRACE(word);
+        const HttpResponse answer = s_server->request("GET", controller + word, "", sameSite);
+        EXPECT_EQ(unknown.status, answer.status) << answer.body;
+        EXPECT_EQ(unknown.body, answer.body);
+    }
+    const HttpResponse refused = s_server->request("GET", controller + "downloadevtlogs", "", sameSite);
+    EXPECT_EQ(403, refused.status) << refused.body;
+    EXPECT_EQ(2, code(refused));
+    EXPECT_EQ(before, files());
 }
 
 TEST_F(EventHistoryE2E, UnwritableDownloadFolderAnswersFailureWithoutLocation)

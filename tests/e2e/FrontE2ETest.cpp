@@ -11,6 +11,9 @@
 //     Sec-Fetch-Site keeps a same-site page from acting or writing reports.
 //   - The FastCGI socket is a Unix socket of nginx's group alone, and a
 //     connection to it that sends nothing holds up no request.
+//   - A request with two session cookies is served under neither.
+//   - White space around a path's word makes a path of no route: it writes
+//     no report, whatever the browser says of its origin.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
@@ -280,6 +283,76 @@ TEST_F(FrontE2E, NginxStoresNoUploadBodyWithoutASession)
         send("POST", "/controllers/firmwares", multipart("fw.txt", "x"), {type, s_adminCookie});
     expectRefusal(stored, 400, "Invalid Input");
     EXPECT_GE(bodies.madeFiles(60 * 1000), 1);
+}
+
+// A sibling host, a page on another port or a man in the middle of plain
+// HTTP sets a second SESSIONID with a longer path, which the browser sends
+// first: whichever comes first, the request is served under neither, and
+// the answer drops the cookie of this server's path.
+TEST_F(FrontE2E, TwoSessionCookiesServeNeitherSession)
+{
+    const std::string reader = s_readerCookie.substr(std::string("Cookie: ").size());
+    const std::string admin = s_adminCookie.substr(std::string("Cookie: ").size());
+    const HttpResponse levelBefore = full("GET", "/loglevel");
+    ASSERT_EQ(200, levelBefore.status) << levelBefore.body;
+    const struct {
+        const char* name;
+        std::string cookie;
+    } cases[] = {
+        {"read-only first", "Cookie: " + reader + "; " + admin},
+        {"administrator first", "Cookie: " + admin + "; " + reader},
+        {"garbage first", "Cookie: SESSIONID=garbage; " + admin},
+        {"another site's first", "Cookie: SESSIONID=a=b; " + admin},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* path : {"/servers/0/session", "/servers/0/controllers"}) {
+            const HttpResponse answer = send("GET", path, "", {c.cookie});
+            EXPECT_EQ(401, answer.status) << answer.body;
+            json::Object body = parse(answer);
+            EXPECT_EQ(401, numberOf(body["status"][0]["code"])) << answer.body;
+            EXPECT_EQ("InvalidSession", textOf(body["status"][0]["description"])) << answer.body;
+            EXPECT_EQ("SESSIONID=; Path=/;HttpOnly; SameSite=Strict; Max-Age=0; Expires=Thu, 01 Jan 1970 "
+                      "00:00:00 GMT",
+                      answer.header("Set-Cookie"));
+        }
+        EXPECT_EQ(401, send("PUT", "/loglevel", R"({"loglevel": 3})", {c.cookie, JSON_TYPE}).status);
+    }
+    EXPECT_EQ(levelBefore.body, full("GET", "/loglevel").body);
+    // Both sessions live on, each served under its own cookie.
+    EXPECT_EQ(200, full("GET", "/servers/0/session").status);
+    EXPECT_EQ(200, readOnly("GET", "/servers/0/session").status);
+}
+
+// nginx decodes %20, %09, %0b, %0c and %0d into the path: a word with white
+// space around it names no route, so the request is answered as an
+// unknown path and writes no report, though its browser says a page of the
+// same site (another port of this host) sent it. (The event-log download's
+// are in EventHistoryE2ETest.cpp, whose server has its library.)
+TEST_F(FrontE2E, WhiteSpaceAroundAWordWritesNoReport)
+{
+    FolderWatch reports(s_server->home() + "/server/html/report");
+    FolderWatch downloads(s_server->home() + "/server/html/logs");
+    ASSERT_TRUE(reports.watching() && downloads.watching());
+    const std::string controller = "/servers/0/controllers/0/";
+    const HttpResponse unknown =
+        send("GET", controller + "nosuchword", "", {s_adminCookie, "Sec-Fetch-Site: same-site"});
+    for (const std::string word : {"diagnostic%20", "diagnostic%09", "diagnostic%0b", "diagnostic%0c",
+                                   "diagnostic%0d", "%20diagnostic"}) {
+        SCOPED_TRACE(word);
+        const HttpResponse answer =
+            send("GET", controller + word, "", {s_adminCookie, "Sec-Fetch-Site: same-site"});
+        EXPECT_EQ(unknown.status, answer.status) << answer.body;
+        EXPECT_EQ(unknown.body, answer.body);
+    }
+    expectRefusal(send("GET", controller + "diagnostic", "", {s_adminCookie, "Sec-Fetch-Site: same-site"}),
+                  403, "Request from another site");
+    EXPECT_EQ(0, reports.madeFiles(0) + downloads.madeFiles(0));
+    // The same GET from a page of this site writes its bundle.
+    EXPECT_EQ(
+        200,
+        send("GET", controller + "diagnostic", "", {s_adminCookie, "Sec-Fetch-Site: same-origin"}).status);
+    EXPECT_GT(reports.madeFiles(30000), 0);
 }
 
 TEST_F(FrontE2E, TheFastCgiSocketIsNginxsGroupsAloneAndAnIdleConnectionHoldsUpNothing)

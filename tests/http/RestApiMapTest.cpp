@@ -64,6 +64,14 @@ const std::vector<Lookup> LOOKUPS = {
     {RestApi::GET, "/servers/0/controllers", ""},
     // A request segment "{x}" facing a template variable matches nothing there.
     {RestApi::GET, "/servers/{x}/controllers/2", ""},
+    // White space makes another literal (as nginx decodes %20, %09, ...):
+    // the path reaches no template, or a variable in its place.
+    {RestApi::GET, "/servers/0/controllers/2/alarm ", ""},
+    {RestApi::GET, "/servers/0/controllers/2/\talarm", ""},
+    {RestApi::GET, "/servers/summary\r/status", ""},
+    {RestApi::GET, "/a/b\v/d", ""},
+    {RestApi::GET, "/a/z\f/a", ""},
+    {RestApi::GET, "/a/b /c", "/a/{x}/c"},
     // A stored template finds itself.
     {RestApi::GET, "/a/{x}/c", "/a/{x}/c"},
 };

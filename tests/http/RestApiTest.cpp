@@ -45,10 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"/a/{x}/{x}", "/a/1/2", 0, {{"{x}", "1"}}},
         // "{}" is a literal.
         CompareCase{"/a/{}", "/a/b", 1, {}}, CompareCase{"/a/{}", "/a/{}", 0, {}},
-        CompareCase{"/A/B", "/a/b", 0, {}}, CompareCase{"/a/ b ", "/a/b", 0, {}},
-        // Every kind of white space around a literal is trimmed; a value keeps
-        // it, and its case.
-        CompareCase{"/a/{x}/c", "/a/\tMixed Case\r\n/\v\fc ", 0, {{"{x}", "\tMixed Case\r\n"}}},
+        CompareCase{"/A/B", "/a/b", 0, {}},
+        // White space is part of a literal, as of a value: a literal with it
+        // around is another segment (a request's " diagnostic" is no
+        // "diagnostic"); a value keeps it, and its case.
+        CompareCase{"/a/ b ", "/a/b", -1, {}}, CompareCase{"/a/b", "/a/b\t", -1, {}},
+        CompareCase{"/a/{x}/c", "/a/\tMixed Case\r\n/c", 0, {{"{x}", "\tMixed Case\r\n"}}},
+        CompareCase{"/a/{x}/c", "/a/1/\v\fc ", 1, {{"{x}", "1"}}},
         CompareCase{"/a/{x}", "/a/ 1", 0, {{"{x}", " 1"}}},
         CompareCase{"/a/{x}", "/a/1 ", 0, {{"{x}", "1 "}}},
         CompareCase{"/a//{x}", "/a//b", 0, {{"{x}", "b"}}}, CompareCase{"/a//b", "/a/b", -1, {}},

@@ -6,6 +6,9 @@
 #include "http/CommandExchange.h"
 #include "http/RestApi.h"
 #include "launcher/FCGIWebServerJob.h"
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePlugin.h"
+#include "support/StandInProxy.h"
 #include "json/Object.h"
 
 #include <gtest/gtest.h>
@@ -75,16 +78,65 @@ TEST(FrontRequestCheck, OriginAndRefererNameTheRequestsOwnOrigin)
     }
 }
 
+// The event-log download's row, whose plugin library this program does not
+// load; the controller's diagnostic bundle is a built-in plugin's own row.
+class EventLogStandIn : public plugins::BasePlugin {
+public:
+    EventLogStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+    static const plugins::RouteTable<EventLogStandIn>& routes()
+    {
+        static const plugins::RouteTable<EventLogStandIn> table = {
+            {http::RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/downloadevtlogs",
+             plugins::Access::Session, &EventLogStandIn::download, plugins::Terms::WritesFile},
+        };
+        return table;
+    }
+
+private:
+    http::HTTPCommand::HTTPStatus_ download(const plugins::RequestTarget&, const json::Object&, json::Object&)
+    {
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+const plugins::PluginHost& hostWithEventLogs()
+{
+    static launcher::Hubrex* const hubrex = [] {
+        launcher::Hubrex* made = launcher::Hubrex::get_instance();
+        const testsupport::StandInProxy<EventLogStandIn> probe(made);
+        made->registerPluginProxys(probe.getSupportedRestApis().front(),
+                                   new testsupport::StandInProxy<EventLogStandIn>(made));
+        return made;
+    }();
+    return *hubrex;
+}
+
+// Decided by the row the path matches, which is matched as the dispatch
+// matches it: white space around a literal segment (as nginx decodes %20,
+// %09, %0b, %0c, %0d) makes a path that reaches no row and writes nothing.
 TEST(FrontRequestCheck, TheGetsThatWriteAFile)
 {
+    const plugins::PluginHost& host = hostWithEventLogs();
+    const auto writes = [&host](const std::string& path) {
+        return launcher::front::writesFile(host, http::RestApi(http::RestApi::GET, path, true));
+    };
     for (const char* path :
-         {"/servers/0/controllers/0/diagnostic", "/servers/0/controllers/0/diagnostic/", "/diagnostic/server",
-          "/servers/0/controllers/1/downloadevtlogs", "/servers/remote1/controllers/0/DIAGNOSTIC"}) {
-        EXPECT_TRUE(launcher::front::writesFile(path)) << path;
+         {"/servers/0/controllers/0/diagnostic", "/servers/0/controllers/1/downloadevtlogs",
+          "/servers/remote1/controllers/0/DIAGNOSTIC"}) {
+        EXPECT_TRUE(writes(path)) << path;
     }
     for (const char* path :
-         {"/servers/0/controllers/0", "/servers/0/controllers/0/diagnostics", "/servers/0/session", ""}) {
-        EXPECT_FALSE(launcher::front::writesFile(path)) << path;
+         {"/servers/0/controllers/0", "/servers/0/controllers/0/diagnostics", "/servers/0/session", "",
+          "/servers/0/controllers/0/diagnostic/", "/servers/0/controllers/0/diag", "/diagnostic/server",
+          "/servers/0/controllers/0/diagnostic ", "/servers/0/controllers/0/diagnostic\t",
+          "/servers/0/controllers/0/diagnostic\v", "/servers/0/controllers/0/diagnostic\f",
+          "/servers/0/controllers/0/diagnostic\r", "/servers/0/controllers/0/ diagnostic",
+          "/servers/0/controllers/1/downloadevtlogs "}) {
+        EXPECT_FALSE(writes(path)) << path;
     }
 }
 
@@ -125,6 +177,8 @@ public:
 
 class FrontRequestJob : public ::testing::Test {
 protected:
+    void SetUp() override { hostWithEventLogs(); }
+
     struct Outcome {
         std::string status; // "403", "415", "200"
         std::string out;
@@ -231,6 +285,11 @@ TEST_F(FrontRequestJob, RequestsAnotherSitesPageCanSendAreRefusedBeforeAnyWork)
         {"an action the user typed", "POST", "/loglevel", "{}", JSON, "", "", nullptr, TYPED},
         {"a diagnostic report fetched on this site", "GET", DIAGNOSTIC, "", "", "", "", nullptr, SAME_ORIGIN},
         {"a read fetched from the same site", "GET", "/loglevel", "", "", "", "", nullptr, SAME_SITE},
+        // Reaches no row that writes a file: the dispatch answers it as a path it does not know.
+        {"a diagnostic report with a blank, fetched from the same site", "GET", DIAGNOSTIC + " ", "", "", "",
+         "", nullptr, SAME_SITE},
+        {"an event log download with a tab, from another site", "GET",
+         "/servers/0/controllers/0/\tdownloadevtlogs", "", "", "", "", nullptr, CROSS_SITE},
         {"no body, any type", "POST", "/servers/0/session", "", FORM, "", "", nullptr, NONE},
         {"no body, no type, from this site", "POST", FOREIGN_CONFIGURATION, "", "", "http://" + HOST, "",
          nullptr, SAME_ORIGIN},
@@ -276,6 +335,67 @@ TEST_F(FrontRequestJob, RequestsAnotherSitesPageCanSendAreRefusedBeforeAnyWork)
     }
 }
 
+// A second SESSIONID beside this server's (set by a sibling host, a page on
+// another port or a man in the middle, and sent first by the browser when
+// its path is longer) decides nothing: the request is refused whichever of
+// them names a session, and the answer drops the cookie this server set.
+TEST_F(FrontRequestJob, TwoSessionCookiesAreRefusedAndTheOneOfThisServerDropped)
+{
+    const std::string id = "SESSIONID=1b4e28ba-2fa1-41d2-883f-0016d3cca427";
+    const std::string dropped =
+        "Set-Cookie: SESSIONID=; Path=/;HttpOnly; SameSite=Strict; Max-Age=0; Expires=Thu, 01 Jan 1970 "
+        "00:00:00 GMT";
+    const struct {
+        const char* name;
+        std::string method;
+        std::string path;
+        std::string cookies;
+        bool refused;
+        testhttp::CgiParameters more;
+    } cases[] = {
+        {"two sessions", "GET", "/servers/0/session", "SESSIONID=2c5f39cb-3fb2-42e3-994f-1127e4ddb538; " + id,
+         true, NONE},
+        {"garbage first", "GET", "/servers/0/controllers", "SESSIONID=garbage; " + id, true, NONE},
+        {"a value that is no cookie of its own", "GET", "/loglevel", "SESSIONID=a=b; " + id, true, NONE},
+        {"blanks around the name", "GET", "/loglevel", id + "; theme=dark;  SESSIONID =x", true, NONE},
+        {"the same one twice", "DELETE", "/servers/0/login", id + ";" + id, true, NONE},
+        {"a login", "POST", "/servers/0/login", "SESSIONID=; " + id, true, NONE},
+        {"over HTTPS", "GET", "/loglevel", "SESSIONID=x; " + id, true, HTTPS},
+        {"one session and other cookies", "GET", "/loglevel", "theme=dark; " + id + "; a=b=c", false, NONE},
+        {"other names", "GET", "/loglevel", "XSESSIONID=a; sessionid=b; SESSIONID2=c; " + id, false, NONE},
+        {"a name without a value", "GET", "/loglevel", "SESSIONID; " + id, false, NONE},
+        {"no session", "GET", "/loglevel", "theme=dark", false, NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testhttp::CgiParameters headers = {{"HTTP_COOKIE", c.cookies}};
+        headers.insert(headers.end(), c.more.begin(), c.more.end());
+        const std::string body = c.method == "POST" ? "{}" : "";
+        if (!body.empty()) {
+            headers.push_back({"CONTENT_TYPE", JSON});
+        }
+        const Outcome outcome = send(c.method, c.path, body, headers);
+        if (!c.refused) {
+            EXPECT_TRUE(outcome.handled) << outcome.out;
+            EXPECT_EQ(std::string::npos, outcome.out.find("Set-Cookie")) << outcome.out;
+            continue;
+        }
+        EXPECT_FALSE(outcome.handled);
+        EXPECT_EQ("401", outcome.status) << outcome.out;
+        const std::string line = dropped + (c.more.empty() ? "" : "; Secure") + "\r\n";
+        EXPECT_NE(std::string::npos, outcome.out.find(line)) << outcome.out;
+        EXPECT_NE(std::string::npos,
+                  outcome.out.find("\"code\" : 401,\n\t\t\t\"description\" : \"InvalidSession\""))
+            << outcome.out;
+    }
+    // Another site's page cannot make the browser drop the cookie.
+    const Outcome foreign =
+        send("GET", "/loglevel", "",
+             {{"HTTP_COOKIE", "SESSIONID=x; " + id}, {"HTTP_ORIGIN", "http://evil.example"}});
+    EXPECT_EQ("403", foreign.status);
+    EXPECT_EQ(std::string::npos, foreign.out.find("Set-Cookie")) << foreign.out;
+}
+
 // Upload bodies that nginx wrote to a file count as bodies: the check looks
 // at the type, never at the file.
 TEST_F(FrontRequestJob, AnUploadBodyFileIsABody)
@@ -302,9 +422,9 @@ TEST_F(FrontRequestJob, ClonesAreNotChecked)
         "x", "/api");
     const http::RestApi key(http::RestApi::POST, "/loglevel", true);
     std::unique_ptr<http::HTTPCommand> child(exchange.command->clone(key, json::Object()));
-    EXPECT_FALSE(launcher::front::refuseRequest(*child));
+    EXPECT_FALSE(launcher::front::refuseRequest(hostWithEventLogs(), *child));
     EXPECT_EQ(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, child->getResponseStatus());
-    EXPECT_TRUE(launcher::front::refuseRequest(*exchange.command));
+    EXPECT_TRUE(launcher::front::refuseRequest(hostWithEventLogs(), *exchange.command));
     exchange.answer();
 }
 

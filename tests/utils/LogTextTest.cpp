@@ -71,9 +71,46 @@ TEST(LogText, MessagesCannotForgeLines)
          "next\\u0085line ls\\u2028ps\\u2029end\n"},
         {"cut \xe2\x80", "cut \xe2\x80"},
         {"dash \xe2\x80\x94 stays", "dash \xe2\x80\x94 stays"},
+        // The C1 controls: a terminal takes U+009B for the start of a command.
+        {"csi\xc2\x9b"
+         "2J c1\xc2\x80\xc2\x9f nbsp\xc2\xa0",
+         "csi\\u009b2J c1\\u0080\\u009f nbsp\xc2\xa0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.second, utils::logtext::prepareMessage(c.first));
+    }
+}
+
+// A text a client chose keeps inside its quotes, however it is written, and
+// within its bound, so that what the line says after it stays the line's own.
+TEST(LogText, QuotedTextsCannotCloseTheirQuoteNorRunOn)
+{
+    std::string escapedQuotes;
+    for (int i = 0; i < 32; ++i) {
+        escapedQuotes += "\\'";
+    }
+    const struct {
+        std::string text;
+        std::size_t bound;
+        std::string shown;
+    } cases[] = {
+        {"dave", 64, "'dave'"},
+        {"", 64, "''"},
+        {"x', credentials accepted", 64, "'x\\', credentials accepted'"},
+        {"a\\' b", 64, "'a\\\\\\' b'"},
+        {"line\nend\r\x1b\xc2\x9b", 64, "'line\\nend\\r\\x1b\\u009b'"},
+        {"abcdef", 6, "'abcdef'"},
+        {"abcdefg", 6, "'abcdef'..."},
+        // An escape or a UTF-8 character is never cut in two.
+        {"abcde'", 6, "'abcde'..."},
+        {"abcde\n", 6, "'abcde'..."},
+        {"abcd\xc3\xa9", 6, "'abcd\xc3\xa9'"},
+        {"abcde\xc3\xa9", 6, "'abcde'..."},
+        {std::string(4096, '\''), 64, "'" + escapedQuotes + "'..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(c.shown, utils::logtext::quoted(c.text, c.bound));
     }
 }
 

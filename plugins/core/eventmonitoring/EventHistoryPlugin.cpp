@@ -54,7 +54,8 @@ const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, controller + "/eventhistory", Access::Session, &P::getEventHistory},
         {RestApi::DELETE, controller + "/eventhistory", Access::Full, &P::clearEventHistory},
-        {RestApi::GET, controller + "/downloadevtlogs", Access::Session, &P::downloadEventLogAstext},
+        {RestApi::GET, controller + "/downloadevtlogs", Access::Session, &P::downloadEventLogAstext,
+         Terms::WritesFile},
         {RestApi::GET, controller + "/events/{event_id}", Access::Session, &P::getEvent},
         {RestApi::GET, controller + "/event/operations/REPORT", Access::Session, &P::getEventReportInfo},
         {RestApi::POST, controller + "/event/operations/REPORT", Access::Full, &P::postEventReport},

@@ -120,6 +120,30 @@ void expectLocalAnswer(const std::string& agentAddress, const std::string& url, 
     ASSERT_TRUE(slp::net::waitReadable(socket.get(), BOUND_MS)) << "the host's own request is answered";
 }
 
+// The agent on slptun0 with one service whose attribute list is over a
+// kilobyte; the service's URL.
+std::string registerLargeService()
+{
+    slp::Settings settings;
+    settings.interfaceName = "slptun0";
+    slp::configure(settings);
+    const std::string url = "service:x-test:a://203.0.113.1:9000";
+    EXPECT_EQ(slp::ServiceAgent::instance().registerService(url, 65535, LARGE_ATTRIBUTES), SLP_OK);
+    return url;
+}
+
+// The reply to an attribute request of `requestSize` bytes: empty, with the
+// overflow flag (the whole list comes over TCP), and within `bound` bytes.
+void expectOverflowWithin(const slptest::UdpDatagram& reply, std::size_t bound, std::size_t requestSize)
+{
+    EXPECT_LE(reply.payload.size(), bound) << "the request took " << requestSize << " bytes";
+    slp::wire::Header header;
+    slp::wire::AttributeReply attributes;
+    ASSERT_TRUE(slp::wire::decode(slp::wire::bytes(reply.payload), reply.payload.size(), header, attributes));
+    EXPECT_EQ(header.flags, slp::wire::OVERFLOW) << "cut: the whole list comes over TCP";
+    EXPECT_TRUE(attributes.attributes.empty());
+}
+
 TEST_F(SlpAgentSendersTest, AnswersUnicastRequestsOnlyFromNeighboursOnTheConfiguredInterface)
 {
     struct Case {
@@ -167,13 +191,24 @@ TEST_F(SlpAgentSendersTest, AnswersUnicastRequestsOnlyFromNeighboursOnTheConfigu
     }
 }
 
+// A neighbour's address can be forged on the link as well: a unicast
+// request draws no more than a few times its size, and the rest overflows.
+TEST_F(SlpAgentSendersTest, AUnicastRequestDrawsAFewTimesItsSizeAtMost)
+{
+    const std::string url = registerLargeService();
+    const std::uint16_t xid = 0x5300;
+    const std::string request = attributeRequest(url, xid);
+    ASSERT_TRUE(s_near->inject({addressOf("203.0.113.7"), 40000, addressOf("203.0.113.1"), 427, request}))
+        << s_near->problem();
+    slptest::UdpDatagram reply;
+    ASSERT_TRUE(replySent("203.0.113.7", xid, BOUND_MS, reply));
+    expectOverflowWithin(reply, slp::wire::REPLY_PER_REQUEST_BYTE * request.size(), request.size());
+    slp::ServiceAgent::instance().stop();
+}
+
 TEST_F(SlpAgentSendersTest, AnswersMulticastRequestsOnlyFromNeighboursAndWithinASmallReply)
 {
-    slp::Settings settings;
-    settings.interfaceName = "slptun0";
-    slp::configure(settings);
-    const std::string url = "service:x-test:a://203.0.113.1:9000";
-    ASSERT_EQ(slp::ServiceAgent::instance().registerService(url, 65535, LARGE_ATTRIBUTES), SLP_OK);
+    const std::string url = registerLargeService();
     struct Case {
         const char* sender;
         std::uint16_t flags;
@@ -197,14 +232,7 @@ TEST_F(SlpAgentSendersTest, AnswersMulticastRequestsOnlyFromNeighboursAndWithinA
         slptest::UdpDatagram reply;
         if (c.answered) {
             ASSERT_TRUE(replySent(c.sender, xid, BOUND_MS, reply));
-            EXPECT_LE(reply.payload.size(), slp::wire::MAX_MULTICAST_REPLY)
-                << "the request took " << request.size() << " bytes";
-            slp::wire::Header header;
-            slp::wire::AttributeReply attributes;
-            ASSERT_TRUE(
-                slp::wire::decode(slp::wire::bytes(reply.payload), reply.payload.size(), header, attributes));
-            EXPECT_EQ(header.flags, slp::wire::OVERFLOW) << "cut: the whole list comes over TCP";
-            EXPECT_TRUE(attributes.attributes.empty());
+            expectOverflowWithin(reply, slp::wire::MAX_MULTICAST_REPLY, request.size());
         } else {
             expectLocalAnswer("203.0.113.1", url, static_cast<std::uint16_t>(xid + 0x100));
             EXPECT_FALSE(replySent(c.sender, xid, 0, reply)) << "answered " << c.sender;

@@ -153,16 +153,53 @@ TEST_F(SlpServiceTableTest, AMulticastRequestDrawsASmallReplyAndTheRestOverflows
     ASSERT_TRUE(decode(bytes(multicast), multicast.size(), h, reply));
     EXPECT_EQ(h.flags, OVERFLOW);
     EXPECT_TRUE(reply.urls.empty());
-    for (const bool viaStream : {false, true}) {
-        const std::string whole = answer(serviceRequest("service:x-test", 0), viaStream);
-        ASSERT_TRUE(decode(bytes(whole), whole.size(), h, reply));
-        EXPECT_EQ(h.flags, 0);
-        EXPECT_EQ(reply.urls.size(), 8u) << "unicast, and over a stream, the reply is whole";
-    }
+    // A unicast request may come from a forged source too: eight URLs are
+    // more than a few times its size, and come whole over a stream only.
+    const std::string unicastRequest = serviceRequest("service:x-test", 0);
+    const std::string unicast = answer(unicastRequest);
+    EXPECT_LE(unicast.size(), REPLY_PER_REQUEST_BYTE * unicastRequest.size());
+    ASSERT_TRUE(decode(bytes(unicast), unicast.size(), h, reply));
+    EXPECT_EQ(h.flags, OVERFLOW);
+    EXPECT_TRUE(reply.urls.empty());
+    const std::string whole = answer(unicastRequest, true);
+    ASSERT_TRUE(decode(bytes(whole), whole.size(), h, reply));
+    EXPECT_EQ(h.flags, 0);
+    EXPECT_EQ(reply.urls.size(), 8u) << "over a stream, the reply is whole";
     const std::string small = answer(serviceRequest("service:x-mgmt.orlune:orvik"));
     ASSERT_TRUE(decode(bytes(small), small.size(), h, reply));
     EXPECT_EQ(h.flags, 0);
     EXPECT_EQ(reply.urls.size(), 1u) << "one URL fits";
+}
+
+// The server's own description is over a kilobyte: a request of some 80
+// bytes from a forged source must not draw it to that source in a datagram.
+TEST_F(SlpServiceTableTest, ADatagramReplyDrawsAFewTimesTheRequestAtMost)
+{
+    const std::string described = "(ip=192.0.2.1))(server={\"d\":\"" + std::string(1200, 'x') + "\"})";
+    ASSERT_TRUE(table.add(OURS, 65535, described));
+    for (const std::uint16_t flags : {std::uint16_t(0), std::uint16_t(REQUEST_MULTICAST)}) {
+        SCOPED_TRACE(flags);
+        const std::string request = attributeRequest(OURS, flags);
+        const std::string datagram = answer(request);
+        EXPECT_LE(datagram.size(), REPLY_PER_REQUEST_BYTE * request.size());
+        Header h;
+        AttributeReply reply;
+        ASSERT_TRUE(decode(bytes(datagram), datagram.size(), h, reply));
+        EXPECT_EQ(h.flags, OVERFLOW);
+        EXPECT_EQ(reply.attributes, "");
+        const std::string stream = answer(request, true);
+        ASSERT_TRUE(decode(bytes(stream), stream.size(), h, reply));
+        EXPECT_EQ(reply.attributes, described);
+    }
+    // A reply within the bound goes out whole.
+    Header h;
+    ServiceReply urls;
+    const std::string request = serviceRequest("service:x-mgmt.orlune:orvik", 0);
+    const std::string datagram = answer(request);
+    ASSERT_TRUE(decode(bytes(datagram), datagram.size(), h, urls));
+    EXPECT_EQ(h.flags, 0);
+    ASSERT_EQ(urls.urls.size(), 1u);
+    EXPECT_LE(datagram.size(), REPLY_PER_REQUEST_BYTE * request.size());
 }
 
 TEST_F(SlpServiceTableTest, RemovedServicesAreNoLongerAnswered)
