@@ -64,7 +64,8 @@ free_port() {
 
 # Demo accounts on ports that no stack answers on, as runs leave them: the
 # next start removes only what the record of a finished run names.
-#   stale    a killed run's: its record names a process that has ended
+#   stale    a killed run's: its record names a process that has ended (its
+#            id now another process's)
 #   crowded  a killed run's too, but another account is a member of its group
 #   live     a run that goes on (in another network namespace, or still
 #            starting): its record names a running process
@@ -103,10 +104,9 @@ mkdir -p -m 700 "$records"
 sleep 1000 &
 live_pid=$!
 record_of "$live_pid" >"$records/$live_user"
-sleep 0 &
-ended_pid=$!
-ended_record=$(record_of "$ended_pid")
-wait "$ended_pid"
+# A finished run whose process id has been taken since by another process
+# (this shell): the start time tells them apart.
+ended_record="$(cat /proc/sys/kernel/random/boot_id) $(readlink /proc/self/ns/pid) $$ 1"
 echo "$ended_record" >"$records/$stale_user"
 echo "$ended_record" >"$records/$crowded_user"
 
