@@ -402,8 +402,9 @@ TEST_F(ApiGuide, ExamplesAnswerAsShown)
             headers.push_back(s_adminCookie);
         }
         const bool multipart = body.compare(0, 6, "file=@") == 0;
-        const HttpResponse answer = multipart ? upload(s_server->url(example.path), example, headers.empty() ? "" : headers[0])
-                                              : s_server->request(example.verb, example.path, body, headers);
+        const HttpResponse answer =
+            multipart ? upload(s_server->url(example.path), example, headers.empty() ? "" : headers[0])
+                      : s_server->request(example.verb, example.path, body, headers);
         if (login && example.verb == "POST" && answer.status == 200) {
             guideCookie = "Cookie: " + answer.cookie();
         }
