@@ -29,11 +29,15 @@ constexpr double kMaxLocateSeconds = 255;
 
 // The locate time of a START: "parameters"."locateTimeInSec", 0 when absent;
 // a time that is no number, negative or above the descriptor's
-// "maxLocateTimeInSec" (drives_locate_interval) is not valid. A valid time
-// travels as one byte: above 255 seconds is 255.
+// "maxLocateTimeInSec" (drives_locate_interval) is not valid (tooLong: a
+// number above it). A valid time travels as one byte: above 255 seconds is
+// 255.
 struct LocateTime {
     bool valid;
     std::uint8_t seconds;
+    bool tooLong;
+    double requested;
+    double most;
 };
 
 LocateTime locateTimeOf(const json::Object& request)
@@ -44,16 +48,17 @@ LocateTime locateTimeOf(const json::Object& request)
         support::number(std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::LOCATE_TIME_IN_SEC, 0,
                         most),
     };
-    if (!support::followsRules(request, rules)) {
-        return {false, 0};
-    }
     const json::UnknownElement* time = json::find<json::UnknownElement>(request, JsonConstants::PARAMETERS,
                                                                         JsonConstants::LOCATE_TIME_IN_SEC);
     const double seconds = support::numberOr(time, 0);
-    if (!(seconds < kMaxLocateSeconds)) {
-        return {true, static_cast<std::uint8_t>(kMaxLocateSeconds)};
+    if (!support::followsRules(request, rules)) {
+        const bool tooLong = time != nullptr && time->Is<json::Number>() && seconds > most;
+        return {false, 0, tooLong, seconds, most};
     }
-    return {true, static_cast<std::uint8_t>(seconds)};
+    if (!(seconds < kMaxLocateSeconds)) {
+        return {true, static_cast<std::uint8_t>(kMaxLocateSeconds), false, seconds, most};
+    }
+    return {true, static_cast<std::uint8_t>(seconds), false, seconds, most};
 }
 
 } // namespace
@@ -122,6 +127,11 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskLocateOperation(co
         if (action == JsonConstants::ACTION_START) {
             // 8. The time travels as one byte: above 255 seconds is 255.
             const LocateTime time = locateTimeOf(request);
+            if (time.tooLong) {
+                return reply.valueAboveLimit(
+                    std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::LOCATE_TIME_IN_SEC,
+                    time.requested, time.most, JsonConstants::MAX_LOCATE_TIME_IN_SEC);
+            }
             if (!time.valid) {
                 return reply.operationNotAllowed();
             }
