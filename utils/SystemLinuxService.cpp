@@ -19,7 +19,7 @@ bool LinuxSystem::executeService(const std::string&, std::string& failure)
     if (!ProcessInstallHome::runningProgram(program) || InstallHome::getHomePath(home) != 0) {
         failure = "the running program or its install home is unknown";
     } else if (!(installed = unit.Install(program, home))) {
-        failure = unit.failure();
+        failure = unit.failedStep();
     }
     formatted_log_t(INFO, installed ? "OrvikService installed successfully"
                                     : "OrvikService NOT installed successfully");
@@ -32,7 +32,7 @@ bool LinuxSystem::uninstallService(std::string& failure)
     ServiceUnit unit(SERVICE_NAME, m_parts.unitFolder, *m_parts.runner, m_parts.systemctl);
     const bool removed = unit.UnInstall();
     if (!removed) {
-        failure = unit.failure();
+        failure = unit.failedStep();
     }
     formatted_log_t(INFO, removed ? "OrvikService Un-Installed successfully"
                                   : "OrvikService NOT Un-Installed successfully");

@@ -30,7 +30,7 @@ public:
     int lastError() const { return m_lastError; }
     // What the first failed step of the last Install or UnInstall was, as a
     // sentence for the operator; empty when it succeeded.
-    const std::string& failure() const { return m_failure; }
+    const std::string& failedStep() const { return m_failure; }
 
     bool IsInstalled() const;
     // Writes the unit for the executable, running with ORVIKHOME=home in

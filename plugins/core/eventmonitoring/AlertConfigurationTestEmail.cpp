@@ -203,7 +203,7 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
                          EmailNotifier::subject("INFO", serverId), utils::DateTime::getCurrentDateTime(),
                          support::textAt(action, JsonConstants::USERNAME),
                          support::textAt(action, JsonConstants::PASSWORD), port, true, authenticate) == 0;
-    failure = sent ? std::string() : mail.failure();
+    failure = sent ? std::string() : mail.deliveryFailure();
     return sent;
 }
 

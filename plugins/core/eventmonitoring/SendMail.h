@@ -46,7 +46,7 @@ public:
     SendMail& operator=(const SendMail&) = delete;
 
     // 0 when the server accepted the message, 1 on any failure (logged at
-    // critical level; failure() says which step failed).
+    // critical level; deliveryFailure() says which step failed).
     int DeliverMail(const std::string& host, const std::vector<std::string>& recipients,
                     const std::string& body, const std::string& sender, const std::string& subject,
                     const std::string& eventTime, const std::string& userName, const std::string& password,
@@ -54,7 +54,7 @@ public:
 
     // Why the last delivery failed, naming the setting at fault where one
     // is ("host", "port", "sender", "to", "authentication"); "" after a success.
-    const std::string& failure() const { return m_failure; }
+    const std::string& deliveryFailure() const { return m_failure; }
 
     // The reply code: the leading digits of the reply's first word; 500 for
     // an empty or blank reply.
@@ -76,7 +76,7 @@ private:
     // Sends the text and reads the reply; the reply's code (500 when none came).
     int exchange(const std::string& text, int timeoutSeconds, std::string* reply = nullptr);
     // Runs the closing exchange, logs `text` at critical level, 1; `reason`
-    // (the text when empty) is the failure kept for failure().
+    // (the text when empty) is the failure kept for deliveryFailure().
     int failAfterClose(const char* text, const std::string& reason = std::string());
     // Keeps the first reason of a delivery.
     void noteFailure(const std::string& reason);

@@ -59,7 +59,7 @@ TEST(ServiceUnit, InstallWritesTheUnitAndEnablesIt)
     utils::ServiceUnit unit("OrvikService", units.path(), runner, "/usr/bin/systemctl");
     EXPECT_FALSE(unit.IsInstalled());
     ASSERT_TRUE(unit.Install("/opt/orvik 1/bin/Orvik", "/opt/orvik 1"));
-    EXPECT_TRUE(unit.failure().empty()) << unit.failure();
+    EXPECT_TRUE(unit.failedStep().empty()) << unit.failedStep();
 
     const std::string text = readFile(units.file("OrvikService.service"));
     EXPECT_NE(std::string::npos, text.find("\nExecStart=\"/opt/orvik 1/bin/Orvik\"\n")) << text;
@@ -103,7 +103,7 @@ TEST(ServiceUnit, AFailedStepInstallsNothingAndSaysWhichStepFailed)
         runner.failingStatus = c.status;
         EXPECT_FALSE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
         EXPECT_EQ(c.status, unit.lastError());
-        EXPECT_EQ(c.said, unit.failure());
+        EXPECT_EQ(c.said, unit.failedStep());
         // No file is left to pass for an installed unit at the next try.
         EXPECT_FALSE(exists(unit.unitFile()));
         EXPECT_FALSE(unit.IsInstalled());
@@ -112,7 +112,7 @@ TEST(ServiceUnit, AFailedStepInstallsNothingAndSaysWhichStepFailed)
         runner.failingVerb.clear();
         runner.calls.clear();
         EXPECT_TRUE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
-        EXPECT_TRUE(unit.failure().empty());
+        EXPECT_TRUE(unit.failedStep().empty());
         EXPECT_EQ((std::vector<Argv>{{"systemctl", "daemon-reload"},
                                      {"systemctl", "enable", "OrvikService.service"}}),
                   runner.calls);
@@ -149,7 +149,7 @@ TEST(ServiceUnit, UninstallTriesEveryStepAndReportsTheFailedOne)
         ASSERT_TRUE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
         runner.failingVerb = verb;
         EXPECT_FALSE(unit.UnInstall());
-        EXPECT_NE(std::string::npos, unit.failure().find("systemctl " + verb)) << unit.failure();
+        EXPECT_NE(std::string::npos, unit.failedStep().find("systemctl " + verb)) << unit.failedStep();
         EXPECT_FALSE(exists(unit.unitFile()));
         // Nothing is left to remove: the next stop succeeds without systemctl.
         runner.calls.clear();
