@@ -147,9 +147,10 @@ TEST(Install, FirstStartLogsFromItsFirstLineWhatTheGuidesHealthyStartLists)
     EXPECT_EQ(0750u, logs.st_mode & 07777);
     EXPECT_EQ(0600u, e2e::fileMode(home + "/conf/monitor/config-current.json"));
 
-    // The guide's stand-alone setting before the first start, and nothing else
-    // but the socket's group when nginx's group is not this test's to give.
-    std::string settings = "installation_type = 1\n";
+    // The guide's stand-alone setting before the first start; discovery on the
+    // loopback interface, as every test keeps it; and the socket's group when
+    // nginx's group is not this test's to give.
+    std::string settings = "installation_type = 1\nslp_interface = lo\n";
     if (::geteuid() != 0) {
         settings += "listening_socket_group = " + e2e::E2EServer::fastcgiSocketGroup() + "\n";
     }
