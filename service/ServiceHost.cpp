@@ -11,7 +11,6 @@
 #include "utils/Thread.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,9 +27,8 @@ const char* const CONFIGURATION_FILE = "/conf/Orvik.conf";
 const char* const USAGE = "Given command is not supported. Please use any one of the following commands:\n"
                           "Orvik.exe start - to install the Orvik service\n"
                           "Orvik.exe stop - to un-install the Orvik service\n";
-const char* const UNIT_FOLDER_VARIABLE = "ORVIK_SYSTEMD_UNIT_DIR";
-const char* const DEFAULT_UNIT_FOLDER = "/etc/systemd/system";
-const char* const UNIT_FILE = "/OrvikService.service";
+const char* const WITHOUT_SYSTEMD = "Without systemd, run the program without an argument, in the foreground "
+                                    "(docs/OPERATING.md, \"Without systemd\").";
 
 std::atomic<bool> g_runSucceeded(false);
 
@@ -83,14 +81,6 @@ int serve()
 
 } // namespace
 
-bool serviceUnitInstalled()
-{
-    const char* folder = std::getenv(UNIT_FOLDER_VARIABLE);
-    const std::string path = std::string(folder && *folder ? folder : DEFAULT_UNIT_FOLDER) + UNIT_FILE;
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 bool run()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "run");
@@ -127,13 +117,20 @@ int runHost(int argc, char** argv)
         const std::string command = argv[1];
         if (command == "start") {
             utils::formatted_log_t(utils::DEBUG, "In the Main Start option");
-            utils::System::get_instance()->executeService(argv[0]);
-            result = serviceUnitInstalled() ? EXIT_OK : EXIT_FAILED;
+            std::string failure;
+            if (!utils::System::get_instance()->executeService(argv[0], failure)) {
+                std::cerr << "OrvikService NOT installed successfully: " << failure << ". " << WITHOUT_SYSTEMD
+                          << std::endl;
+                result = EXIT_FAILED;
+            }
         } else if (command == "stop") {
             utils::formatted_log_t(utils::DEBUG, "In the Main Stop option");
             stopStep();
-            utils::System::get_instance()->uninstallService();
-            result = serviceUnitInstalled() ? EXIT_FAILED : EXIT_OK;
+            std::string failure;
+            if (!utils::System::get_instance()->uninstallService(failure)) {
+                std::cerr << "OrvikService NOT Un-Installed successfully: " << failure << "." << std::endl;
+                result = EXIT_FAILED;
+            }
         } else {
             utils::formatted_log_t(utils::DEBUG, USAGE);
             std::cerr << USAGE;

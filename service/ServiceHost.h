@@ -5,7 +5,8 @@
 // runs the server in the foreground until SIGTERM or SIGINT.
 //
 // Exit codes: 0 done; 1 the server could not start or stopped on a failure,
-// or the unit could not be installed or removed; 2 wrong arguments.
+// or the unit could not be installed or removed (a line on standard error
+// says which step failed); 2 wrong arguments.
 
 #include <string>
 
@@ -18,9 +19,5 @@ int runHost(int argc, char** argv);
 // The body of "run thread": starts the web server and returns when it has
 // stopped. True when the server ran and stopped in order.
 bool run();
-
-// Whether the systemd unit file of the service exists (the unit folder may be
-// moved with ORVIK_SYSTEMD_UNIT_DIR, as utils::System does).
-bool serviceUnitInstalled();
 
 } // namespace service

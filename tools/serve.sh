@@ -13,7 +13,8 @@
 #   ORVIK_HTTP_PORT  nginx's port (default 8080)
 #
 # The server's FastCGI socket is the Unix socket <install home>/run/fastcgi.sock,
-# of nginx's workers' group (www-data when run as root, else this user's group).
+# of nginx's workers' group (orvik-web, made for them, when run as root, else
+# this user's group).
 set -euo pipefail
 tools=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$tools")
@@ -82,14 +83,19 @@ drop_key() {
 }
 set_key installation_type 1
 # FastCGI over a Unix socket that only nginx's workers (and the server's
-# account) can connect to.
+# account) can connect to: the socket admits every process of its group, so
+# as root the workers run in a group made for them alone (orvik-web), not in
+# www-data, which other web programs of the host share. Started as another
+# user, nginx's workers run as that user.
 fcgi_socket=$home/run/fastcgi.sock
 set_key listening_socket "$fcgi_socket"
 if [ "$(id -u)" -eq 0 ]; then
-  set_key listening_socket_group www-data
+  web_group=orvik-web
+  getent group "$web_group" >/dev/null || groupadd --system "$web_group"
 else
-  set_key listening_socket_group "$(id -gn)"
+  web_group=$(id -gn)
 fi
+set_key listening_socket_group "$web_group"
 # Discovery listens and announces on the loopback interface only.
 set_key slp_interface lo
 set_key uri_prefix "$uri_prefix"
@@ -117,20 +123,61 @@ account_tool() {
     sleep 0.2
   done
 }
-# Demo accounts that a killed run left behind (its trap never ran): any
-# account of ours whose stack no longer answers on its port is removed with
-# its group, whether this run makes one or not.
+# Each demo run keeps a record of its own process here, written before it
+# makes its account and removed after it has removed it. An account is
+# removed by another run only when its record shows that the run is gone.
+demo_records=/var/lib/orvik-demo
+# The record's line for this process: boot, process namespace, process id and
+# start time, so that a reused process id or a reboot is told apart.
+process_identity() {
+  local pid=$1 stat
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+  # The fields after the program name, which may hold spaces and ")".
+  stat=${stat##*) }
+  # The start time is field 22, the 20th after the name.
+  echo "$(cat /proc/sys/kernel/random/boot_id) $(readlink /proc/self/ns/pid) $pid $(cut -d' ' -f20 <<<"$stat")"
+}
+# True when the run that wrote the record is provably gone: another boot, or
+# no process of that id and start time in this process namespace. A record of
+# another process namespace cannot be checked from here: not gone.
+record_run_gone() {
+  local boot namespace pid start
+  read -r boot namespace pid start <"$1" 2>/dev/null || return 1
+  [[ "$pid" =~ ^[0-9]+$ ]] || return 1
+  [ "$boot" = "$(cat /proc/sys/kernel/random/boot_id)" ] || return 0
+  [ "$namespace" = "$(readlink /proc/self/ns/pid)" ] || return 1
+  [ "$(process_identity "$pid" 2>/dev/null)" != "$boot $namespace $pid $start" ]
+}
+# The demo group goes only while no account names it: no listed member, and
+# no account's own group (its account is removed first).
+remove_demo_group() {
+  local group=$1 gid
+  gid=$(getent group "$group" | cut -d: -f3) || return 0
+  if [ -n "$(getent group "$group" | cut -d: -f4)" ] || getent passwd | cut -d: -f4 | grep -qx "$gid"; then
+    echo "note: the group $group has members: left in place" >&2
+    return 0
+  fi
+  account_tool groupdel "$group" || true
+}
+# Demo accounts of runs that ended without cleaning up (killed): only what a
+# record of a finished run names is removed, with its group.
 remove_stale_demo_accounts() {
-  local user port
-  while IFS=: read -r user _ _ _ comment _; do
-    [[ "$user" == orvik-demo-* ]] && [ "$comment" = "$demo_mark" ] || continue
-    port=${user#orvik-demo-}
-    if [[ "$port" =~ ^[0-9]+$ ]] && (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-      continue
+  local record user
+  for record in "$demo_records"/orvik-demo-*; do
+    [ -f "$record" ] || continue
+    user=$(basename "$record")
+    record_run_gone "$record" || continue
+    if getent passwd "$user" >/dev/null; then
+      if [ "$(getent passwd "$user" | cut -d: -f5)" != "$demo_mark" ]; then
+        echo "note: $user is not a demo account any more: left in place" >&2
+        rm -f "$record"
+        continue
+      fi
+      account_tool userdel "$user" || continue
     fi
-    account_tool userdel "$user" || true
-    ! getent group "$user" >/dev/null || account_tool groupdel "$user" || true
-  done < <(getent passwd)
+    remove_demo_group "$user"
+    rm -f "$record"
+  done
 }
 [ "$(id -u)" -ne 0 ] || remove_stale_demo_accounts
 demo_user=orvik-demo-$http_port
@@ -145,9 +192,7 @@ fi
 remove_demo_account() {
   [ -n "$demo_made" ] || return 0
   demo_made=
-  account_tool userdel "$demo_user" || true
-  # Gone with the account, unless the system keeps a user's own group.
-  ! getent group "$demo_user" >/dev/null || account_tool groupdel "$demo_user" || true
+  account_tool userdel "$demo_user" && remove_demo_group "$demo_user" && rm -f "$demo_records/$demo_user" || true
   if [ -n "$admin_group_before" ]; then
     set_key admin_group "$admin_group_before"
   else
@@ -155,21 +200,15 @@ remove_demo_account() {
   fi
 }
 if [ "$demo" = 1 ]; then
-  if getent passwd "$demo_user" >/dev/null; then
-    if [ "$(getent passwd "$demo_user" | cut -d: -f5)" != "$demo_mark" ]; then
-      echo "error: an account $demo_user exists that this script did not make; remove it or choose another ORVIK_HTTP_PORT" >&2
-      exit 1
-    fi
-    account_tool userdel "$demo_user"
-  fi
-  if getent group "$demo_user" >/dev/null; then
-    if [ -n "$(getent group "$demo_user" | cut -d: -f4)" ]; then
-      echo "error: a group $demo_user with members exists; remove it or choose another ORVIK_HTTP_PORT" >&2
-      exit 1
-    fi
-    account_tool groupdel "$demo_user"
+  # What is left now belongs to a run that may still be going (or to no run
+  # of this script): never taken over.
+  if getent passwd "$demo_user" >/dev/null || getent group "$demo_user" >/dev/null; then
+    echo "error: an account or group $demo_user exists that no finished demo run left; remove it or choose another ORVIK_HTTP_PORT" >&2
+    exit 1
   fi
   demo_password=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+  mkdir -p -m 700 "$demo_records"
+  process_identity $$ >"$demo_records/$demo_user"
   account_tool groupadd "$demo_user"
   demo_made=1
   trap remove_demo_account EXIT
@@ -184,18 +223,18 @@ fi
 
 # nginx with its own configuration, pid and logs in the install home.
 run_dir=$home/run/nginx
-# Reports: readable by the server's user and nginx's workers (group www-data
-# when nginx starts as root), by nobody else; new files inherit the group.
+# Reports: readable by the server's user and nginx's workers (their group),
+# by nobody else; new files inherit the group.
 report_dir=$home/server/html/report
 mkdir -p "$report_dir"
 chmod 755 "$home/server" "$home/server/html"
 chmod 2750 "$report_dir"
-chgrp www-data "$report_dir" 2>/dev/null || true
+chgrp "$web_group" "$report_dir" 2>/dev/null || true
 mkdir -p "$home/server/html/logs"
 chmod 2750 "$home/server/html/logs"
-chgrp www-data "$home/server/html/logs" 2>/dev/null || true
+chgrp "$web_group" "$home/server/html/logs" 2>/dev/null || true
 "$root"/packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_socket" "$uri_prefix" "$report_dir" \
-  "$home/server/upload_tmp" >"$home/conf/nginx.conf"
+  "$home/server/upload_tmp" "$web_group" >"$home/conf/nginx.conf"
 chmod 755 "$home" "$home/run" "$run_dir"
 
 # The walkthrough's settings and cookie jar: the account's password and a

@@ -70,8 +70,10 @@ public:
     virtual std::uint32_t getCpuCoresCount() = 0;
 
     // Service control: install, remove, run in the foreground until stopped.
-    virtual void executeService(const std::string& binaryPath) = 0;
-    virtual void uninstallService() = 0;
+    // Install and remove give true when done; otherwise failure says which
+    // step failed and why.
+    virtual bool executeService(const std::string& binaryPath, std::string& failure) = 0;
+    virtual bool uninstallService(std::string& failure) = 0;
     virtual void runService() = 0;
 
     // The install home and paths on it: 0 on success, 1 when unknown.

@@ -62,8 +62,8 @@ public:
     std::uint64_t getTotalPhysicalMemoryInMB() override;
     std::uint32_t getCpuCoresCount() override;
 
-    void executeService(const std::string& binaryPath) override;
-    void uninstallService() override;
+    bool executeService(const std::string& binaryPath, std::string& failure) override;
+    bool uninstallService(std::string& failure) override;
     void runService() override;
 
     int getOrvikHomePath(std::string& path) override;

@@ -10,23 +10,33 @@
 
 namespace utils {
 
-void LinuxSystem::executeService(const std::string&)
+bool LinuxSystem::executeService(const std::string&, std::string& failure)
 {
     LOG_FUNCTION_ENTRY();
     ServiceUnit unit(SERVICE_NAME, m_parts.unitFolder, *m_parts.runner, m_parts.systemctl);
     std::string program, home;
-    const bool installed = ProcessInstallHome::runningProgram(program) &&
-                           InstallHome::getHomePath(home) == 0 && unit.Install(program, home);
+    bool installed = false;
+    if (!ProcessInstallHome::runningProgram(program) || InstallHome::getHomePath(home) != 0) {
+        failure = "the running program or its install home is unknown";
+    } else if (!(installed = unit.Install(program, home))) {
+        failure = unit.failedStep();
+    }
     formatted_log_t(INFO, installed ? "OrvikService installed successfully"
                                     : "OrvikService NOT installed successfully");
+    return installed;
 }
 
-void LinuxSystem::uninstallService()
+bool LinuxSystem::uninstallService(std::string& failure)
 {
     LOG_FUNCTION_ENTRY();
     ServiceUnit unit(SERVICE_NAME, m_parts.unitFolder, *m_parts.runner, m_parts.systemctl);
-    formatted_log_t(INFO, unit.UnInstall() ? "OrvikService Un-Installed successfully"
-                                           : "OrvikService NOT Un-Installed successfully");
+    const bool removed = unit.UnInstall();
+    if (!removed) {
+        failure = unit.failedStep();
+    }
+    formatted_log_t(INFO, removed ? "OrvikService Un-Installed successfully"
+                                  : "OrvikService NOT Un-Installed successfully");
+    return removed;
 }
 
 void LinuxSystem::runService()

@@ -96,7 +96,8 @@ bool ServiceUnit::IsInstalled() const
 {
     LOG_FUNCTION_ENTRY();
     struct stat info;
-    return ::stat(unitFile().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(unitFile().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           systemctl("is-enabled", true) == 0;
 }
 
 std::string ServiceUnit::unitText(const std::string& executable, const std::string& home) const
@@ -131,61 +132,81 @@ std::string ServiceUnit::unitText(const std::string& executable, const std::stri
            "WantedBy=multi-user.target\n";
 }
 
-int ServiceUnit::systemctl(const std::string& verb, bool withUnit)
+int ServiceUnit::systemctl(const std::string& verb, bool withUnit) const
 {
     std::vector<std::string> argv{m_systemctl, verb};
+    if (verb == "is-enabled") {
+        argv.push_back("--quiet");
+    }
     if (withUnit) {
         argv.push_back(m_name + ".service");
     }
-    const int status = m_runner.run(argv);
-    if (status != 0) {
-        formatted_log_t(WARNING, "%1% %2% gave %3%") % m_systemctl % verb % status;
+    return m_runner.run(argv);
+}
+
+void ServiceUnit::fail(int error, const std::string& text)
+{
+    formatted_log_t(ERROR, "%1%") % text;
+    if (m_failure.empty()) {
+        m_lastError = error;
+        m_failure = text;
     }
-    return status;
+}
+
+bool ServiceUnit::step(const std::string& verb, bool withUnit)
+{
+    const int status = systemctl(verb, withUnit);
+    if (status == 0) {
+        return true;
+    }
+    const std::string command = m_systemctl + " " + verb + (withUnit ? " " + m_name + ".service" : "");
+    fail(status, status < 0 ? command + " could not be run: is systemd installed on this host?"
+                            : command + " ended with exit status " + std::to_string(status));
+    return false;
 }
 
 bool ServiceUnit::Install(const std::string& executable, const std::string& home)
 {
+    m_failure.clear();
     if (IsInstalled()) {
         return true;
     }
     const std::string text = unitText(executable, home);
     if (text.empty()) {
-        m_lastError = EINVAL;
-        formatted_log_t(ERROR, "the program path or install home cannot be written into a unit");
+        fail(EINVAL, "the program path or install home cannot be written into a unit");
         return false;
     }
     int error = 0;
     if (!writeWhole(unitFile(), text, error)) {
-        m_lastError = error;
-        formatted_log_t(ERROR, "cannot write %1%: %2%") % unitFile() % systemfacts::errorText(error);
+        fail(error, "cannot write " + unitFile() + ": " + systemfacts::errorText(error));
         return false;
     }
-    // Without a running manager the reload fails while enable still links
-    // the unit for the next boot: only the enable decides.
+    // Without a running manager (a host or container booted without
+    // systemd) the reload fails: nothing would ever start the unit, so that
+    // fails the install as a failed enable does, and no file stays behind
+    // to pass for an installed unit.
+    if (step("daemon-reload", false) && step("enable", true)) {
+        return true;
+    }
+    ::unlink(unitFile().c_str());
     systemctl("daemon-reload", false);
-    const int status = systemctl("enable", true);
-    if (status != 0) {
-        m_lastError = status;
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool ServiceUnit::UnInstall()
 {
-    if (!IsInstalled()) {
+    m_failure.clear();
+    struct stat info;
+    if (::lstat(unitFile().c_str(), &info) != 0) {
         return true;
     }
-    systemctl("disable", true);
-    bool removed = true;
+    step("disable", true);
     if (::unlink(unitFile().c_str()) != 0) {
-        m_lastError = errno;
-        formatted_log_t(ERROR, "cannot delete %1%: %2%") % unitFile() % systemfacts::errorText(m_lastError);
-        removed = false;
+        const int error = errno;
+        fail(error, "cannot delete " + unitFile() + ": " + systemfacts::errorText(error));
     }
-    systemctl("daemon-reload", false);
-    return removed;
+    step("daemon-reload", false);
+    return m_failure.empty();
 }
 
 } // namespace utils

@@ -2,7 +2,10 @@
 
 // Installs and removes the server as a systemd unit: the unit file
 // "<name>.service" in the unit folder, then systemctl (run without a shell)
-// reloads the manager and enables or disables the unit.
+// reloads the manager and enables or disables the unit. The unit counts as
+// installed only when its file is there and systemctl says it is enabled: a
+// file that an earlier failed install or a manual disable left behind is
+// written and enabled anew.
 
 #include "utils/SystemCommandRunner.h"
 
@@ -22,15 +25,22 @@ public:
 
     const std::string& name() const { return m_name; }
     std::string unitFile() const;
-    // The errno (or exit status of systemctl) of the last failed step; 0 at first.
+    // The errno (or exit status of systemctl, -1 when it could not be run)
+    // of the last failed step; 0 at first.
     int lastError() const { return m_lastError; }
+    // What the first failed step of the last Install or UnInstall was, as a
+    // sentence for the operator; empty when it succeeded.
+    const std::string& failedStep() const { return m_failure; }
 
     bool IsInstalled() const;
     // Writes the unit for the executable, running with ORVIKHOME=home in
-    // <home>/bin, and enables it. True at once when already installed.
+    // <home>/bin, reloads the manager and enables it. True at once when
+    // already installed. Any failed step fails the install and takes the
+    // file away again: false means nothing is installed.
     bool Install(const std::string& executable, const std::string& home);
-    // Disables the unit and deletes its file; a running service is not
-    // stopped. True at once when not installed.
+    // Disables the unit, deletes its file and reloads the manager; a running
+    // service is not stopped. True at once when there is no unit file. Every
+    // step is tried; false when any of them failed.
     bool UnInstall();
 
     // The unit text; empty when a path cannot be written into a unit (a line
@@ -38,13 +48,17 @@ public:
     std::string unitText(const std::string& executable, const std::string& home) const;
 
 private:
-    int systemctl(const std::string& verb, bool withUnit);
+    int systemctl(const std::string& verb, bool withUnit) const;
+    // Runs the step; on failure notes it (the first one only) and gives false.
+    bool step(const std::string& verb, bool withUnit);
+    void fail(int error, const std::string& text);
 
     std::string m_name;
     std::string m_unitFolder;
     CommandRunner& m_runner;
     std::string m_systemctl;
     int m_lastError = 0;
+    std::string m_failure;
 };
 
 } // namespace utils

@@ -132,8 +132,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     case model::FreeHoleOutcome::NoArray:
         return reply.invalidInput();
     case model::FreeHoleOutcome::NoHole:
-    case model::FreeHoleOutcome::TooLarge:
         return reply.noRoomForLogicalDrives();
+    case model::FreeHoleOutcome::TooLarge:
+        return reply.noRoomForLogicalDrives(records.refusal);
     }
     std::vector<std::uint8_t>& buffer = records.buffer;
     status = table.addConfigurationData(controller, buffer.data(), target.serverId.c_str(),

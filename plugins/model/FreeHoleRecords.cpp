@@ -10,11 +10,25 @@
 #include "controllerlib/records/ConfigData.h"
 #include "utils/Logger.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 namespace plugins {
 namespace model {
+
+namespace {
+
+// Blocks as the API writes sizes: GB of 1024^3 bytes, two decimals.
+std::string gigabytes(std::uint64_t blocks, std::uint32_t blockSize)
+{
+    const double bytes = static_cast<double>(blocks) * (blockSize == 0 ? 512.0 : blockSize);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f GB", bytes / (1024.0 * 1024.0 * 1024.0));
+    return text;
+}
+
+} // namespace
 
 bool holeDrivesKeepTheirKinds(const json::UnknownElement& element)
 {
@@ -147,6 +161,8 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
         utils::formatted_log_t(
             utils::ERROR, "Error. volume size specified is more than max Ld size allowed for this config");
         out.outcome = FreeHoleOutcome::TooLarge;
+        out.refusal = "\"size\": the virtual drives ask for " + gigabytes(total, layout.blockSize) +
+                      ", the free space holds " + gigabytes(usable, layout.blockSize);
         return out;
     }
 

@@ -50,7 +50,7 @@ enum class FreeHoleOutcome {
     NoArray,        // no array record has the reference of the group's first span
     Refused,        // a drive the records cannot hold; `refusal` says why
     NoHole,         // the group's array has no hole, or no drive is asked for
-    TooLarge,       // the total requested size does not fit the chosen hole
+    TooLarge,       // the total requested size does not fit the chosen hole; `refusal` gives both sizes
 };
 
 struct FreeHoleRecords {

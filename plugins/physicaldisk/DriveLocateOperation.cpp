@@ -28,26 +28,32 @@ const char* const BK_GENERATION = "BK";
 
 // The locate time of a START: "parameters"."locateTimeInSec", 0 when absent;
 // a time that is no number, negative or above the descriptor's
-// "maxLocateTimeInSec" is not valid. A valid time travels as one byte,
-// fractions cut.
+// "maxLocateTimeInSec" is not valid (tooLong: a number above it). A valid
+// time travels as one byte, fractions cut.
 struct LocateTime {
     bool valid;
     std::uint8_t seconds;
+    bool tooLong;
+    double requested;
+    double most;
 };
 
 LocateTime locateTimeOf(const json::Object& request)
 {
+    const double most = model::longestLocateSeconds();
     const std::vector<support::MemberRule> rules = {
         support::object(JsonConstants::PARAMETERS),
         support::number(std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::LOCATE_TIME_IN_SEC, 0,
-                        model::longestLocateSeconds()),
+                        most),
     };
-    if (!support::followsRules(request, rules)) {
-        return {false, 0};
-    }
     const json::UnknownElement* time = json::find<json::UnknownElement>(request, JsonConstants::PARAMETERS,
                                                                         JsonConstants::LOCATE_TIME_IN_SEC);
-    return {true, static_cast<std::uint8_t>(support::numberOr(time, 0))};
+    const double seconds = support::numberOr(time, 0);
+    if (!support::followsRules(request, rules)) {
+        const bool tooLong = time != nullptr && time->Is<json::Number>() && seconds > most;
+        return {false, 0, tooLong, seconds, most};
+    }
+    return {true, static_cast<std::uint8_t>(seconds), false, seconds, most};
 }
 
 } // namespace
@@ -116,6 +122,11 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskLocateOperation(co
         if (action == JsonConstants::ACTION_START) {
             // 8. The time travels as one byte: above 255 seconds is 255.
             const LocateTime time = locateTimeOf(request);
+            if (time.tooLong) {
+                return reply.valueAboveLimit(
+                    std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::LOCATE_TIME_IN_SEC,
+                    time.requested, time.most, JsonConstants::MAX_LOCATE_TIME_IN_SEC);
+            }
             if (!time.valid) {
                 return reply.operationNotAllowed();
             }

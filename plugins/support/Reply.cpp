@@ -9,6 +9,7 @@
 #include "json/Elements.h"
 
 #include <cstdlib>
+#include <sstream>
 
 namespace plugins {
 namespace support {
@@ -107,6 +108,19 @@ Reply::Status Reply::fail(Status httpStatus, std::uint64_t code, const std::stri
         return m_status;
     }
     writeStatus(code, description);
+    return recordFailure(httpStatus);
+}
+
+Reply::Status Reply::failWithReason(Status httpStatus, std::uint64_t code, const std::string& description,
+                                    const std::string& reason)
+{
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
+    writeStatus(code, description);
+    if (!reason.empty()) {
+        m_response[JsonConstants::STATUS][std::size_t{1}] = statusObject(code, reason);
+    }
     return recordFailure(httpStatus);
 }
 
@@ -664,6 +678,15 @@ Reply::Status Reply::operationNotAllowed()
     return operationNotAllowedWith(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
 }
 
+Reply::Status Reply::valueAboveLimit(const std::string& member, double value, double maximum,
+                                     const std::string& limitMember)
+{
+    std::ostringstream text;
+    text << member << " " << value << " is above " << maximum << ", the most this server takes ("
+         << limitMember << " in the operation's descriptor)";
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE), text.str());
+}
+
 Reply::Status Reply::operationNotAllowedNotFound()
 {
     return operationNotAllowedWith(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
@@ -728,10 +751,10 @@ Reply::Status Reply::maximumLogicalDrivesPresent()
     return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE, "Error. Maximum LD's Present");
 }
 
-Reply::Status Reply::noRoomForLogicalDrives()
+Reply::Status Reply::noRoomForLogicalDrives(const std::string& reason)
 {
-    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
-                "Error. Maximum number array is already configured");
+    return failWithReason(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
+                          "Error. Maximum number array is already configured", reason);
 }
 
 Reply::Status Reply::invalidArrayId()
@@ -819,9 +842,9 @@ Reply::Status Reply::invalidAlertConfigurationServerError()
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, 9099, "Invalid Alert Configuration received from Client");
 }
 
-Reply::Status Reply::testEmailFailed()
+Reply::Status Reply::testEmailFailed(const std::string& reason)
 {
-    return fail(HTTP::HTTP_SUCCESS_OK, 9100, "Test Email Failed");
+    return failWithReason(HTTP::HTTP_SUCCESS_OK, 9100, "Test Email Failed", reason);
 }
 
 Reply::Status Reply::childFailure(Status childStatus)

@@ -201,6 +201,11 @@ public:
     // 400 {69637, "Operation is either not allowed or not supported"}: an
     // operation request whose action or parameter the operation does not take.
     Status operationNotAllowed();
+    // 400 {69637, "<member> <value> is above <maximum>, the most ..."}: a
+    // number of an operation's parameters beyond the limit that its
+    // descriptor gives as `limitMember`.
+    Status valueAboveLimit(const std::string& member, double value, double maximum,
+                           const std::string& limitMember);
     // The same answered 404, 500 or 200, as the resources that answer so.
     Status operationNotAllowedNotFound();
     Status operationNotAllowedServerError();
@@ -237,7 +242,8 @@ public:
     // 400 {32, "Error. Maximum LD's Present"}: more virtual drives than the controller takes.
     Status maximumLogicalDrivesPresent();
     // 400 {32, "Error. Maximum number array is already configured"}: the new drives do not fit the hole.
-    Status noRoomForLogicalDrives();
+    // A reason (the member at fault and why) follows as {32, reason}.
+    Status noRoomForLogicalDrives(const std::string& reason = std::string());
     // --- Virtual drives on the free space of a drive group ---
     // 404 {69637, "invalid Array id"}: the drive group is not in the array scan.
     Status invalidArrayId();
@@ -280,8 +286,9 @@ public:
     Status invalidAlertConfiguration();
     // The same answered 500: a configuration the monitor could not apply or send.
     Status invalidAlertConfigurationServerError();
-    // 200 {9100, "Test Email Failed"}: the test e-mail did not go out.
-    Status testEmailFailed();
+    // 200 {9100, "Test Email Failed"}: the test e-mail did not go out. A
+    // reason (the setting at fault and why) follows as {9100, reason}.
+    Status testEmailFailed(const std::string& reason = std::string());
 
     // --- Failures of the login resources ---
     // 400 {1, "Malformed json - authentication type not specified"}.
@@ -425,6 +432,9 @@ private:
     // Records a failure with its status object; after an earlier failure it
     // changes nothing and answers that failure's status.
     Status fail(Status httpStatus, std::uint64_t code, const std::string& description);
+    // fail, with {code, reason} after the status when `reason` is not empty.
+    Status failWithReason(Status httpStatus, std::uint64_t code, const std::string& description,
+                          const std::string& reason);
     Status fail(Status httpStatus, const utils::StatusException& error);
     // The shared bodies of the answers that resources give with different statuses.
     Status failedCommand(Status httpStatus, int libraryStatus, const std::string& errorText,

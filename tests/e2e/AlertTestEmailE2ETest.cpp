@@ -81,6 +81,39 @@ TEST_F(AlertTestEmailE2E, TestEmailReceivedByTheSmtpServer)
     EXPECT_NE(std::string::npos, message.find("INFO | ")) << message;
 }
 
+TEST_F(AlertTestEmailE2E, AFailedTestMailSaysWhichSettingFailedAndWhy)
+{
+    // The test server speaks no TLS, and nothing listens on port 1.
+    std::string refusedPort = body("port@example.com", "127.0.0.1", "NONE");
+    const std::string port = "\"port\": " + std::to_string(s_smtp->port());
+    refusedPort.replace(refusedPort.find(port), port.size(), "\"port\": 1");
+    struct Case {
+        std::string name;
+        std::string body;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"unknown host", body("a@example.com", "no-such-host.invalid", "NONE"),
+         "\"host\" no-such-host.invalid does not resolve to an address"},
+        {"refused port", refusedPort,
+         "\"host\" 127.0.0.1, \"port\" 1: the connection failed (Connection refused)"},
+        {"login without TLS", body("login@example.com", "127.0.0.1", "LOGIN"),
+         "\"authentication\": the server offers no TLS, and the login is sent only over TLS "
+         "(smtp_allow_plain_authentication)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResponse answer = full("POST", TEST_PATH, c.body);
+        EXPECT_EQ(200, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        // The status the test mail has always answered, then the reason.
+        EXPECT_EQ(9100, numberOf(document["status"][0]["code"])) << answer.body;
+        EXPECT_EQ("Test Email Failed", textOf(document["status"][0]["description"])) << answer.body;
+        EXPECT_EQ(9100, numberOf(document["status"][1]["code"])) << answer.body;
+        EXPECT_EQ(c.reason, textOf(document["status"][1]["description"])) << answer.body;
+    }
+}
+
 TEST_F(AlertTestEmailE2E, FailuresAndRefusals)
 {
     // A host that does not resolve, and a login the server cannot take over TLS.

@@ -15,7 +15,14 @@
 // "<!-- fresh server -->" before a request starts the server anew, over the
 // default hardware, before that request. In a login body the texts "NAME"
 // and "PASSWORD" stand for the full-access account's; the logout example
-// ends the session that the guide's own login example opened.
+// ends the session that the guide's own login example opened. Before a
+// request, a line "<!-- with the logged-out session -->" sends it with that
+// ended session's cookie, "<!-- without a session -->" with no cookie. A
+// body "file=@<name>" is a multipart form whose field "file" carries a
+// firmware image named <name>; in later bodies "FILEID" stands for the
+// "fileID" that the last upload answered. A line "<!-- file: <path> -->"
+// before a fenced block writes that block into the install home at <path>
+// (before the next request).
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ERoutes.h"
 #include "e2e/support/E2EServer.h"
@@ -33,6 +40,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,15 +56,10 @@ const std::map<std::string, std::string> NOT_SHOWN = {
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime",
      "in-process only: the monitor sets the controllers' clocks"},
     {"POST /loadIndirectAgent", "loads a CIM agent for a remote host: needs a CIM server"},
-    {"POST /servers/{server_id}/operations/upload-file",
-     "a multipart upload of a firmware image, not a JSON body (see the firmware section)"},
-    {"POST /controllers/firmwares", "flashes an uploaded image: needs an upload first"},
-    {"POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
-     "flashes an uploaded image: needs an upload first"},
     {"POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
-     "flashes an uploaded image: needs an upload first"},
+     "the family's path of the flash shown, with the same body"},
     {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
-     "flashes an uploaded image: needs an upload first"},
+     "the family's path of the flash shown, with the same body"},
     {"POST /servers/{server_id}/alertConfiguration/operations/test",
      "sends an e-mail: needs a reachable SMTP server (see docs/OPERATING.md)"},
     {"POST /managedservers", "adds a server that discovery found on the network: the simulator has none"},
@@ -87,6 +90,9 @@ const std::map<std::string, std::string> NOT_SHOWN = {
 struct Example {
     int line = 0; // of the request block in the guide
     bool freshServer = false;
+    std::string session = "full"; // "ended": the logged-out session's; "none"
+    // Files written into the install home before the request (path, text).
+    std::vector<std::pair<std::string, std::string>> files;
     std::string verb;
     std::string path;
     std::string body;
@@ -116,10 +122,33 @@ std::vector<Example> readExamples(const std::string& file)
     std::string line;
     int number = 0;
     bool fresh = false;
+    std::string session = "full";
+    std::string filePath;
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string fileMark = "<!-- file: ";
     while (std::getline(input, line)) {
         ++number;
         if (line == "<!-- fresh server -->") {
             fresh = true;
+            continue;
+        }
+        if (line == "<!-- with the logged-out session -->" || line == "<!-- without a session -->") {
+            session = line == "<!-- without a session -->" ? "none" : "ended";
+            continue;
+        }
+        if (line.compare(0, fileMark.size(), fileMark) == 0) {
+            filePath = line.substr(fileMark.size(), line.size() - fileMark.size() - 4);
+            continue;
+        }
+        if (!filePath.empty() && line.compare(0, 3, "```") == 0) {
+            std::string text;
+            while (std::getline(input, line) && line != "```") {
+                ++number;
+                text += line + "\n";
+            }
+            ++number;
+            files.emplace_back(filePath, text);
+            filePath.clear();
             continue;
         }
         if (line != "```http") {
@@ -155,11 +184,14 @@ std::vector<Example> readExamples(const std::string& file)
         Example example;
         example.line = start;
         example.freshServer = fresh;
+        example.session = session;
+        example.files.swap(files);
         example.verb = word;
         example.path = rest;
         example.body = joined(block, 1);
         examples.push_back(example);
         fresh = false;
+        session = "full";
     }
     if (!examples.empty() && examples.back().status == 0) {
         ADD_FAILURE() << examples.back().where() << " has no answer";
@@ -322,31 +354,65 @@ TEST_F(ApiGuide, EveryWriteRouteHasAnExample)
     }
 }
 
+// A firmware upload as a browser sends it: a multipart form whose field
+// "file" holds a small image with the signature word the simulator takes.
+HttpResponse upload(const std::string& url, const Example& example, const std::string& cookie)
+{
+    const std::string boundary = "----apiGuideFormBoundary";
+    const std::string name = example.body.substr(example.body.find('@') + 1);
+    std::string image(0x400, '\0');
+    image.replace(0, 4, "BKFW");
+    e2e::HttpRequest request;
+    request.method = example.verb;
+    request.url = url;
+    request.body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+                   name.substr(0, name.find('\n')) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
+                   image + "\r\n--" + boundary + "--\r\n";
+    request.headers = {"Content-Type: multipart/form-data; boundary=" + boundary};
+    if (!cookie.empty()) {
+        request.headers.push_back(cookie);
+    }
+    return e2e::send(request);
+}
+
 TEST_F(ApiGuide, ExamplesAnswerAsShown)
 {
     const std::vector<Example> examples = readExamples(ORVIK_E2E_API_GUIDE);
     ASSERT_FALSE(examples.empty());
     std::string guideCookie;
+    std::string fileId;
     for (const Example& example : examples) {
         if (example.freshServer) {
             restart();
             ASSERT_FALSE(s_adminCookie.empty());
         }
+        for (const auto& file : example.files) {
+            std::ofstream(s_server->home() + "/" + file.first) << file.second;
+        }
         const bool login = example.path == "/servers/0/login";
-        std::string body = example.body;
+        std::string body = replaced(example.body, "FILEID", fileId);
         if (login) {
             body = replaced(replaced(body, "\"NAME\"", "\"" + s_admin->name() + "\""), "\"PASSWORD\"",
                             "\"" + s_admin->password() + "\"");
         }
         std::vector<std::string> headers;
-        if (!login) {
-            headers.push_back(s_adminCookie);
-        } else if (example.verb == "DELETE") {
+        if (example.session == "ended" || (login && example.verb == "DELETE")) {
             headers.push_back(guideCookie);
+        } else if (example.session == "full" && !login) {
+            headers.push_back(s_adminCookie);
         }
-        const HttpResponse answer = s_server->request(example.verb, example.path, body, headers);
+        const bool multipart = body.compare(0, 6, "file=@") == 0;
+        const HttpResponse answer =
+            multipart ? upload(s_server->url(example.path), example, headers.empty() ? "" : headers[0])
+                      : s_server->request(example.verb, example.path, body, headers);
         if (login && example.verb == "POST" && answer.status == 200) {
             guideCookie = "Cookie: " + answer.cookie();
+        }
+        if (multipart && answer.status == 200) {
+            json::Object uploaded;
+            if (readJson(answer.body, uploaded) && uploaded.Find("fileID") != uploaded.end()) {
+                fileId = static_cast<const json::String&>(uploaded["fileID"]).Value();
+            }
         }
         EXPECT_EQ(example.status, answer.status) << example.where() << "\n" << answer.body;
         if (example.answer.empty()) {

@@ -4,7 +4,9 @@
 # free loopback ports, as ./run.sh does with its release build; the commands of
 # tools/walkthrough.sh then run as printed and every answer is checked. The
 # README must show each command. At the stop the demo account and its group
-# must be gone, and the server's output must hold no sanitizer report.
+# must be gone, and the server's output must hold no sanitizer report. Of the demo
+# accounts that earlier runs left, the start removes only those that a record of
+# a finished run names.
 #
 #   walkthrough-test.sh <source root> <build folder>
 set -uo pipefail
@@ -60,13 +62,53 @@ free_port() {
   /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# The leftover of a killed run: a marked demo account and its group on a port
-# no stack answers on. The next start removes both.
+# Demo accounts on ports that no stack answers on, as runs leave them: the
+# next start removes only what the record of a finished run names.
+#   stale    a killed run's: its record names a process that has ended (its
+#            id now another process's)
+#   crowded  a killed run's too, but another account is a member of its group
+#   live     a run that goes on (in another network namespace, or still
+#            starting): its record names a running process
+#   unknown  no record names it
+records=/var/lib/orvik-demo
+mark="Orvik demo account, removed when its server stops"
 stale_user=orvik-demo-$(free_port)
-groupadd "$stale_user"
-useradd -M -N -g "$stale_user" -s /usr/sbin/nologin -c "Orvik demo account, removed when its server stops" \
-  "$stale_user"
-trap 'stop_stack; userdel "$stale_user" 2>/dev/null; groupdel "$stale_user" 2>/dev/null; rm -rf "$tmp"' EXIT
+crowded_user=orvik-demo-$(free_port)
+live_user=orvik-demo-$(free_port)
+unknown_user=orvik-demo-$(free_port)
+made_users="$stale_user $crowded_user $live_user $unknown_user"
+live_pid=
+remove_made() {
+  local user
+  [ -z "$live_pid" ] || kill "$live_pid" 2>/dev/null
+  for user in $made_users; do
+    userdel "$user" 2>/dev/null
+    groupdel "$user" 2>/dev/null
+    rm -f "$records/$user"
+  done
+}
+trap 'stop_stack; remove_made; rm -rf "$tmp"' EXIT
+for user in $made_users; do
+  groupadd "$user"
+  useradd -M -N -g "$user" -s /usr/sbin/nologin -c "$mark" "$user"
+done
+usermod -aG "$crowded_user" "$live_user"
+# A record: boot, process namespace, process id and its start time.
+record_of() {
+  local stat
+  stat=$(cat "/proc/$1/stat")
+  stat=${stat##*) }
+  echo "$(cat /proc/sys/kernel/random/boot_id) $(readlink /proc/self/ns/pid) $1 $(cut -d' ' -f20 <<<"$stat")"
+}
+mkdir -p -m 700 "$records"
+sleep 1000 &
+live_pid=$!
+record_of "$live_pid" >"$records/$live_user"
+# A finished run whose process id has been taken since by another process
+# (this shell): the start time tells them apart.
+ended_record="$(cat /proc/sys/kernel/random/boot_id) $(readlink /proc/self/ns/pid) $$ 1"
+echo "$ended_record" >"$records/$stale_user"
+echo "$ended_record" >"$records/$crowded_user"
 
 # A port that was free when it was chosen may be taken by a test beside this
 # one by the time nginx or the server listens on it: then new ports.
@@ -87,12 +129,21 @@ done
 user=orvik-demo-$http_port
 ! getent passwd "$stale_user" >/dev/null || fail "the stale demo account $stale_user is still there"
 ! getent group "$stale_user" >/dev/null || fail "the stale demo group $stale_user is still there"
+[ ! -e "$records/$stale_user" ] || fail "the record of $stale_user is still there"
+! getent passwd "$crowded_user" >/dev/null || fail "the stale demo account $crowded_user is still there"
+getent group "$crowded_user" >/dev/null || fail "the group $crowded_user went with a member in it"
+getent passwd "$live_user" >/dev/null || fail "the account $live_user of a running demo is gone"
+[ -e "$records/$live_user" ] || fail "the record of $live_user, a running demo, is gone"
+getent passwd "$unknown_user" >/dev/null || fail "the account $unknown_user that no record names is gone"
 
 # What the stack printed is what runs: its settings, then the commands.
 login_line=$(grep '^login=' "$settings")
 grep -qF -- "  $login_line" "$output" || fail "the printed walkthrough lacks the settings' login"
 getent group "$user" | grep -q "^$user:" || fail "no group $user"
 grep -q "^admin_group = $user\$" "$home/conf/Orvik.conf" || fail "admin_group is not $user"
+# The socket admits its group: nginx's workers' own, which nothing else shares.
+[ "$(stat -c %G "$home/run/fastcgi.sock")" = orvik-web ] || fail "the FastCGI socket's group is not orvik-web"
+grep -qx 'user www-data orvik-web;' "$home/conf/nginx.conf" || fail "nginx's workers do not run in orvik-web"
 
 "$src/tools/walkthrough.sh" run "$settings" || fail "the walkthrough"
 

@@ -50,9 +50,10 @@ private:
                                 json::Object& response);
     Status executeAllowedOperations(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
-    // True when the SMTP server accepted the message.
+    // True when the SMTP server accepted the message; otherwise `failure`
+    // names the member of the action at fault and why.
     static bool performTestEmail(const std::string& message, const json::Object& action,
-                                 const std::string& serverId);
+                                 const std::string& serverId, std::string& failure);
 
     bool fromMonitorSession() const;
 

@@ -151,14 +151,15 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
         return reply.invalidUriParameter();
     }
     // 8.
-    if (!performTestEmail(TEST_MESSAGE, tested, serverId)) {
-        return reply.testEmailFailed();
+    std::string failure;
+    if (!performTestEmail(TEST_MESSAGE, tested, serverId, failure)) {
+        return reply.testEmailFailed(failure);
     }
     return reply.success();
 }
 
 bool AlertConfigurationPlugin::performTestEmail(const std::string& message, const json::Object& action,
-                                                const std::string& serverId)
+                                                const std::string& serverId, std::string& failure)
 {
     LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "Inside performTestEmail");
@@ -166,6 +167,7 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
     const std::string host = support::textAt(action, JsonConstants::SMTP_SERVER_NAME);
     utils::System* system = utils::System::get_instance();
     if (host.empty() || system == nullptr || system->getHostByName(host) == nullptr) {
+        failure = "\"host\" " + host + " does not resolve to an address";
         return false;
     }
     // 3. The recipients: texts only.
@@ -176,6 +178,7 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
         utils::formatted_log_t(utils::DEBUG, "Length of jsonReptArray is: %1%") % list.Size();
         for (const json::UnknownElement& address : list) {
             if (!address.Is<json::String>()) {
+                failure = "\"to\" holds a value that is no text";
                 return false;
             }
             recipients.push_back(address.CastTo<json::String>().Value());
@@ -195,11 +198,13 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
     }
     // 5.-6. The message, with the password in clear for the client to encode.
     SendMail mail;
-    return mail.DeliverMail(host, recipients, message,
-                            support::textAt(action, JsonConstants::SENDER_EMAIL_ID),
-                            EmailNotifier::subject("INFO", serverId), utils::DateTime::getCurrentDateTime(),
-                            support::textAt(action, JsonConstants::USERNAME),
-                            support::textAt(action, JsonConstants::PASSWORD), port, true, authenticate) == 0;
+    const bool sent =
+        mail.DeliverMail(host, recipients, message, support::textAt(action, JsonConstants::SENDER_EMAIL_ID),
+                         EmailNotifier::subject("INFO", serverId), utils::DateTime::getCurrentDateTime(),
+                         support::textAt(action, JsonConstants::USERNAME),
+                         support::textAt(action, JsonConstants::PASSWORD), port, true, authenticate) == 0;
+    failure = sent ? std::string() : mail.deliveryFailure();
+    return sent;
 }
 
 } // namespace plugins

@@ -149,8 +149,10 @@ int SendMail::DeliverMail(const std::string& host, const std::vector<std::string
     m_encodePassword = encodePassword;
     m_authenticate = authenticate;
     m_connected = 0;
+    m_failure.clear();
     // Line breaks in an address or the subject would add commands or headers.
     if (!valuesSafe()) {
+        noteFailure("\"sender\", \"to\" or the subject holds a line break or NUL");
         utils::formatted_log_t(
             utils::CRITICAL,
             "E-mail not sent: the sender, a recipient or the subject holds a line break or NUL");
@@ -192,6 +194,7 @@ int SendMail::ConnectToSMTPServer()
 {
     LOG_FUNCTION_ENTRY();
     if (!m_connection.connect(m_host, m_port, m_settings.replyTimeoutSeconds)) {
+        noteFailure(m_connection.connectFailure());
         return 1;
     }
     utils::formatted_log_t(utils::DEBUG, "Wait for the server to reply with a helo");
@@ -201,6 +204,8 @@ int SendMail::ConnectToSMTPServer()
     if (code != kReady) {
         utils::formatted_log_t(utils::CRITICAL, "Connection not established successfully. return code %1%") %
             code;
+        noteFailure("\"host\" " + m_host + ", \"port\" " + std::to_string(m_port) +
+                    ": the server did not greet as an SMTP server (reply " + std::to_string(code) + ")");
         return 1;
     }
     m_connected = 1;
@@ -213,13 +218,15 @@ int SendMail::greet()
         utils::formatted_log_t(utils::DEBUG, "before sending");
         const int code = exchange("helo you\r\n", m_settings.replyTimeoutSeconds);
         utils::formatted_log_t(utils::DEBUG, "sent helo");
-        return code == kOk ? 0 : failAfterClose("sender not accepted by server");
+        return code == kOk
+                   ? 0
+                   : failAfterClose("sender not accepted by server", "the server refused the greeting");
     }
     // The credentials only cross an encrypted connection (or a plain one
     // that the settings explicitly allow).
     std::string reply;
     if (exchange("EHLO you\r\n", m_settings.replyTimeoutSeconds, &reply) != kOk) {
-        return failAfterClose("sender not accepted by server");
+        return failAfterClose("sender not accepted by server", "the server refused the greeting");
     }
     std::string upper = reply;
     for (char& c : upper) {
@@ -231,14 +238,19 @@ int SendMail::greet()
             m_connection.close();
             m_connected = 0;
             utils::formatted_log_t(utils::CRITICAL, "TLS could not be started with the SMTP server");
+            noteFailure(
+                "\"authentication\": TLS could not be started with the server (its certificate is checked "
+                "against tls_trust_store and must name \"host\")");
             return 1;
         }
         if (exchange("EHLO you\r\n", m_settings.replyTimeoutSeconds) != kOk) {
-            return failAfterClose("sender not accepted by server");
+            return failAfterClose("sender not accepted by server", "the server refused the greeting");
         }
     } else if (!m_settings.allowPlainAuthentication) {
         return failAfterClose(
-            "SMTP authentication refused: the server offers no TLS and plain authentication is not allowed");
+            "SMTP authentication refused: the server offers no TLS and plain authentication is not allowed",
+            "\"authentication\": the server offers no TLS, and the login is sent only over TLS "
+            "(smtp_allow_plain_authentication)");
     }
     return authenticateLogin();
 }
@@ -250,11 +262,13 @@ int SendMail::authenticateLogin()
     const int code = exchange("AUTH LOGIN\r\n", m_settings.replyTimeoutSeconds, &reply);
     if (code == kAuthMechanismUnknown) {
         utils::formatted_log_t(utils::DEBUG, "SASL AUTH LOGIN not present");
+        noteFailure("\"authentication\": the server does not offer the LOGIN authentication");
         CloseSMTPServerConnection();
         return 1;
     }
     if (code != kAuthContinue) {
         utils::formatted_log_t(utils::DEBUG, "No authentication supported in the Mail server");
+        noteFailure("\"authentication\": the server does not take a login");
         CloseSMTPServerConnection();
         return 1;
     }
@@ -266,10 +280,11 @@ int SendMail::authenticateLogin()
                                                   : m_password;
     utils::formatted_log_t(utils::DEBUG, "AUTH begin: %1%") % reply;
     if (exchange(user, m_settings.replyTimeoutSeconds) != kAuthContinue) {
-        return failAfterClose("Username not OK");
+        return failAfterClose("Username not OK", "\"username\" was refused by the server");
     }
     if (exchange(secret + "\r\n", m_settings.replyTimeoutSeconds) != kAuthenticated) {
-        return failAfterClose("Not authenticated");
+        return failAfterClose("Not authenticated",
+                              "\"username\" and \"password\": the server refused the login");
     }
     return 0;
 }
@@ -291,7 +306,8 @@ int SendMail::SendDataToSMTP()
     m_connection.send("Mail from: " + pathOf(m_sender) + "\r\n");
     utils::formatted_log_t(utils::DEBUG, "Wait for the server to respond with an OK");
     if (checkSMTPreturnCode(m_connection.readReply(m_settings.replyTimeoutSeconds)) != kOk) {
-        return failAfterClose("sender not accepted by server");
+        return failAfterClose("sender not accepted by server",
+                              "\"sender\" " + m_sender + " was refused by the server");
     }
     // 5.
     for (const std::string& recipient : m_recipients) {
@@ -312,7 +328,8 @@ int SendMail::SendDataToSMTP()
     }
     // 6.
     if (m_accepted.empty()) {
-        return failAfterClose("Recipient(s) not accepted.  Delivery is not possible");
+        return failAfterClose("Recipient(s) not accepted.  Delivery is not possible",
+                              "\"to\": the server accepted none of the recipients");
     }
     // 7.
     if (exchange("Data\r\n", m_settings.replyTimeoutSeconds) != kStartInput) {
@@ -352,13 +369,21 @@ int SendMail::CloseSMTPServerConnection()
     return 0;
 }
 
-int SendMail::failAfterClose(const char* text)
+int SendMail::failAfterClose(const char* text, const std::string& reason)
 {
+    noteFailure(reason.empty() ? std::string(text) : reason);
     if (m_connected == 1) {
         CloseSMTPServerConnection();
     }
     utils::formatted_log_t(utils::CRITICAL, text);
     return 1;
+}
+
+void SendMail::noteFailure(const std::string& reason)
+{
+    if (m_failure.empty()) {
+        m_failure = reason;
+    }
 }
 
 } // namespace plugins

@@ -46,11 +46,15 @@ public:
     SendMail& operator=(const SendMail&) = delete;
 
     // 0 when the server accepted the message, 1 on any failure (logged at
-    // critical level).
+    // critical level; deliveryFailure() says which step failed).
     int DeliverMail(const std::string& host, const std::vector<std::string>& recipients,
                     const std::string& body, const std::string& sender, const std::string& subject,
                     const std::string& eventTime, const std::string& userName, const std::string& password,
                     int port, bool encodePassword, bool authenticate);
+
+    // Why the last delivery failed, naming the setting at fault where one
+    // is ("host", "port", "sender", "to", "authentication"); "" after a success.
+    const std::string& deliveryFailure() const { return m_failure; }
 
     // The reply code: the leading digits of the reply's first word; 500 for
     // an empty or blank reply.
@@ -71,13 +75,17 @@ private:
     int CloseSMTPServerConnection();
     // Sends the text and reads the reply; the reply's code (500 when none came).
     int exchange(const std::string& text, int timeoutSeconds, std::string* reply = nullptr);
-    // Runs the closing exchange, logs `text` at critical level, 1.
-    int failAfterClose(const char* text);
+    // Runs the closing exchange, logs `text` at critical level, 1; `reason`
+    // (the text when empty) is the failure kept for deliveryFailure().
+    int failAfterClose(const char* text, const std::string& reason = std::string());
+    // Keeps the first reason of a delivery.
+    void noteFailure(const std::string& reason);
 
     Settings m_settings;
     SmtpConnection m_connection;
     std::vector<std::string> m_recipients;
     std::vector<std::string> m_accepted;
+    std::string m_failure;
     std::string m_host;
     int m_port = 0;
     std::string m_sender;

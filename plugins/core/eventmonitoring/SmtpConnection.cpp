@@ -1,6 +1,7 @@
 #include "plugins/core/eventmonitoring/SmtpConnection.h"
 
 #include "utils/Logger.h"
+#include "utils/SystemFacts.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -85,7 +86,9 @@ bool SmtpConnection::connect(const std::string& host, int port, int timeoutSecon
 {
     LOG_FUNCTION_ENTRY();
     close();
+    m_connectFailure.clear();
     if (host.empty() || port <= 0 || port > 65535) {
+        m_connectFailure = "\"port\" " + std::to_string(port) + " is no TCP port";
         return false;
     }
     addrinfo hints{};
@@ -93,6 +96,7 @@ bool SmtpConnection::connect(const std::string& host, int port, int timeoutSecon
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr) {
+        m_connectFailure = "\"host\" " + host + " has no IPv4 address";
         return false;
     }
     sockaddr_in address{};
@@ -109,6 +113,8 @@ bool SmtpConnection::connect(const std::string& host, int port, int timeoutSecon
         if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             return true;
         }
+        m_connectFailure = "\"host\" " + host + ", \"port\" " + std::to_string(port) +
+                           ": the connection failed (" + utils::systemfacts::errorText(errno) + ")";
         ::close(m_socket);
         m_socket = -1;
         if (attempt < kConnectAttempts) {

@@ -49,6 +49,8 @@ public:
 
     // False when the host has no IPv4 address or nobody answers (three attempts).
     bool connect(const std::string& host, int port, int timeoutSeconds);
+    // Why the last connect failed, for the operator: "" after a success.
+    const std::string& connectFailure() const { return m_connectFailure; }
     // False when not every byte could be sent.
     bool send(const std::string& text);
     // One whole reply; empty when it did not arrive within the seconds, the
@@ -67,6 +69,7 @@ private:
     long readSome(char* buffer, int size, int timeoutMilliseconds);
 
     int m_socket = -1;
+    std::string m_connectFailure;
     ssl_ctx_st* m_context = nullptr;
     ssl_st* m_ssl = nullptr;
     std::string m_pending; // bytes received after the last complete reply

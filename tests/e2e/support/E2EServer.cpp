@@ -303,6 +303,7 @@ void E2EServer::writeNginxConfiguration()
     replaceAll(text, "@REPORT_DIR@", m_home + "/server/html/report");
     replaceAll(text, "@DOWNLOAD_DIR@", m_home + "/server/html/logs");
     replaceAll(text, "@UPLOAD_BODY_DIR@", m_home + "/server/upload_tmp");
+    replaceAll(text, "@WORKER_GROUP@", "www-data");
     writeFile(m_runDir + "/nginx.conf", text);
 }
 

@@ -165,6 +165,15 @@ TEST_F(CreationOnAHole, RefusalsSendNothing)
     EXPECT_EQ(400, answer.status);
     EXPECT_EQ(32u, code(answer.body));
     EXPECT_EQ("Error. Maximum number array is already configured", description(answer.body));
+    // Then what the size asks for against what the hole holds.
+    const json::Object& refused = answer.body;
+    const json::Array& statuses = refused["status"];
+    ASSERT_EQ(2u, statuses.Size()) << text(refused);
+    json::Object second;
+    second["status"][std::size_t{0}] = statuses[1];
+    EXPECT_EQ(32u, code(second));
+    const std::string why = description(second);
+    EXPECT_EQ(0u, why.find("\"size\": the virtual drives ask for 10240.00 GB, the free space holds ")) << why;
 
     answer =
         create("{\"name\": \"sixteen-letters!\", \"size\": {\"storage\": {\"value\": 1, \"unit\": \"MB\"}}}");

@@ -129,6 +129,19 @@ TEST_F(LocateRemoval, LocateTimesSent)
     }
 }
 
+TEST_F(LocateRemoval, ALocateBeyondTheLongestSaysWhichMemberAndTheLimit)
+{
+    const Answer a =
+        post(kOps + "LOCATE", parse(R"({"action":"START","parameters":{"locateTimeInSec":3000}})"));
+    EXPECT_EQ(400, a.status);
+    EXPECT_EQ(69637u, a.code());
+    EXPECT_EQ(
+        "parameters.locateTimeInSec 3000 is above 255, the most this server takes (maxLocateTimeInSec in "
+        "the operation's descriptor)",
+        a.description());
+    EXPECT_TRUE(state().sent.empty());
+}
+
 TEST_F(LocateRemoval, RemovalRule)
 {
     using namespace drovex::pdinfo;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -54,6 +56,48 @@ const char* const DIRECTORY =
     "dn: cn=dave,ou=People,dc=corp,dc=local\n"
     "objectClass: user\ncn: dave\nsn: D\nobjectCategory: person\nuserPassword: dave-pw\n\n";
 
+// The tests' own directory: every entry readable by everyone.
+SlapdLayout testLayout()
+{
+    SlapdLayout layout;
+    layout.schema = SCHEMA;
+    layout.entries = DIRECTORY;
+    layout.configuration = "include /etc/ldap/schema/core.schema\n"
+                           "include /etc/ldap/schema/cosine.schema\n"
+                           "include /etc/ldap/schema/inetorgperson.schema\n"
+                           "include @FOLDER@/corp.schema\n"
+                           "pidfile @FOLDER@/slapd.pid\n"
+                           "modulepath /usr/lib/ldap\n"
+                           "moduleload back_mdb\n"
+                           "TLSCACertificateFile @FOLDER@/ca.crt\n"
+                           "TLSCertificateFile @FOLDER@/server.crt\n"
+                           "TLSCertificateKeyFile @FOLDER@/server.key\n"
+                           "database mdb\n"
+                           "maxsize 10485760\n"
+                           "suffix \"dc=corp,dc=local\"\n"
+                           "rootdn \"cn=manager,dc=corp,dc=local\"\n"
+                           "directory @FOLDER@/db\n"
+                           "access to attrs=userPassword by anonymous auth by * none\n"
+                           "access to * by * read\n";
+    return layout;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream input(path);
+    std::ostringstream text;
+    text << input.rdbuf();
+    return text.str();
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& by)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size())) {
+        text.replace(at, what.size(), by);
+    }
+    return text;
+}
+
 // Runs argv with its output in `log`; true on exit status 0.
 bool run(const std::vector<std::string>& argv, const std::string& log)
 {
@@ -67,9 +111,11 @@ bool SlapdServer::available()
     return ::access(SLAPD, X_OK) == 0 && ::access("/usr/sbin/slapadd", X_OK) == 0;
 }
 
-SlapdServer::SlapdServer(const std::string& caFile)
+SlapdServer::SlapdServer(const std::string& caFile) : SlapdServer(caFile, testLayout()) {}
+
+SlapdServer::SlapdServer(const std::string& caFile, const SlapdLayout& layout)
 {
-    if (prepare(caFile)) {
+    if (prepare(caFile, layout)) {
         start();
     }
 }
@@ -83,7 +129,7 @@ SlapdServer::~SlapdServer()
     }
 }
 
-bool SlapdServer::prepare(const std::string& caFile)
+bool SlapdServer::prepare(const std::string& caFile, const SlapdLayout& layout)
 {
     const std::string dir = m_folder.path();
     const std::string log = m_folder.file("setup.log");
@@ -100,38 +146,11 @@ bool SlapdServer::prepare(const std::string& caFile)
         m_error = "openssl could not make the certificates (see " + log + ")";
         return false;
     }
-    m_folder.write("orvik-test.schema", SCHEMA);
-    m_folder.write("data.ldif", DIRECTORY);
+    m_folder.write("ca.crt", readText(caFile));
+    m_folder.write("corp.schema", layout.schema);
+    m_folder.write("data.ldif", layout.entries);
     m_folder.write("db/.keep", "");
-    m_folder.write("slapd.conf", "include /etc/ldap/schema/core.schema\n"
-                                 "include /etc/ldap/schema/cosine.schema\n"
-                                 "include /etc/ldap/schema/inetorgperson.schema\n"
-                                 "include " +
-                                     dir +
-                                     "/orvik-test.schema\n"
-                                     "pidfile " +
-                                     dir +
-                                     "/slapd.pid\n"
-                                     "modulepath /usr/lib/ldap\n"
-                                     "moduleload back_mdb\n"
-                                     "TLSCACertificateFile " +
-                                     caFile +
-                                     "\n"
-                                     "TLSCertificateFile " +
-                                     dir +
-                                     "/server.crt\n"
-                                     "TLSCertificateKeyFile " +
-                                     dir +
-                                     "/server.key\n"
-                                     "database mdb\n"
-                                     "maxsize 10485760\n"
-                                     "suffix \"dc=corp,dc=local\"\n"
-                                     "rootdn \"cn=manager,dc=corp,dc=local\"\n"
-                                     "directory " +
-                                     dir +
-                                     "/db\n"
-                                     "access to attrs=userPassword by anonymous auth by * none\n"
-                                     "access to * by * read\n");
+    m_folder.write("slapd.conf", replaced(layout.configuration, "@FOLDER@", dir));
     if (!run({"/usr/sbin/slapadd", "-f", dir + "/slapd.conf", "-l", dir + "/data.ldif"}, log)) {
         m_error = "slapadd failed (see " + log + ")";
         return false;

@@ -16,10 +16,23 @@
 
 namespace systemtest {
 
+// A directory of someone else's making (a guide's example): slapd's whole
+// configuration, its schema and its entries. "@FOLDER@" in the configuration
+// stands for the server's folder, which holds the schema as "corp.schema",
+// the entries' database in "db/", and the certificates as "ca.crt",
+// "server.crt" and "server.key".
+struct SlapdLayout {
+    std::string configuration;
+    std::string schema;
+    std::string entries;
+};
+
 class SlapdServer {
 public:
     // The CA certificate is written to caFile (the path LDAPTLS_CACERT names).
     explicit SlapdServer(const std::string& caFile);
+    // The same server over another layout.
+    SlapdServer(const std::string& caFile, const SlapdLayout& layout);
     ~SlapdServer();
     SlapdServer(const SlapdServer&) = delete;
     SlapdServer& operator=(const SlapdServer&) = delete;
@@ -33,7 +46,7 @@ public:
     static bool available();
 
 private:
-    bool prepare(const std::string& caFile);
+    bool prepare(const std::string& caFile, const SlapdLayout& layout);
     bool start();
 
     TempFolder m_folder;

@@ -27,10 +27,11 @@ public:
     int run(const std::vector<std::string>& argv) override
     {
         calls.push_back(argv);
-        return argv.size() > 1 && argv[1] == failingVerb ? 1 : 0;
+        return argv.size() > 1 && argv[1] == failingVerb ? failingStatus : 0;
     }
     std::vector<std::vector<std::string>> calls;
     std::string failingVerb;
+    int failingStatus = 1; // -1: the program could not be run
 };
 
 std::string readFile(const std::string& path)
@@ -58,7 +59,7 @@ TEST(ServiceUnit, InstallWritesTheUnitAndEnablesIt)
     utils::ServiceUnit unit("OrvikService", units.path(), runner, "/usr/bin/systemctl");
     EXPECT_FALSE(unit.IsInstalled());
     ASSERT_TRUE(unit.Install("/opt/orvik 1/bin/Orvik", "/opt/orvik 1"));
-    EXPECT_TRUE(unit.IsInstalled());
+    EXPECT_TRUE(unit.failedStep().empty()) << unit.failedStep();
 
     const std::string text = readFile(units.file("OrvikService.service"));
     EXPECT_NE(std::string::npos, text.find("\nExecStart=\"/opt/orvik 1/bin/Orvik\"\n")) << text;
@@ -70,10 +71,91 @@ TEST(ServiceUnit, InstallWritesTheUnitAndEnablesIt)
                                  {"/usr/bin/systemctl", "enable", "OrvikService.service"}}),
               runner.calls);
 
+    // Installed: the file is there and systemctl says the unit is enabled.
     runner.calls.clear();
-    EXPECT_TRUE(unit.Install("/elsewhere/Orvik", "/elsewhere")); // already installed: nothing done
-    EXPECT_TRUE(runner.calls.empty());
+    EXPECT_TRUE(unit.IsInstalled());
+    EXPECT_TRUE(unit.Install("/elsewhere/Orvik", "/elsewhere")); // already installed: nothing written
+    const Argv query{"/usr/bin/systemctl", "is-enabled", "--quiet", "OrvikService.service"};
+    EXPECT_EQ((std::vector<Argv>{query, query}), runner.calls);
     EXPECT_EQ(text, readFile(units.file("OrvikService.service")));
+}
+
+TEST(ServiceUnit, AFailedStepInstallsNothingAndSaysWhichStepFailed)
+{
+    struct Case {
+        std::string failingVerb;
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        // A host without a running systemd: the reload fails.
+        {"daemon-reload", 1, "systemctl daemon-reload ended with exit status 1"},
+        {"enable", 1, "systemctl enable OrvikService.service ended with exit status 1"},
+        // No systemctl at all.
+        {"daemon-reload", -1, "systemctl daemon-reload could not be run: is systemd installed on this host?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        systemtest::TempFolder units;
+        RecordingRunner runner;
+        utils::ServiceUnit unit("OrvikService", units.path(), runner, "systemctl");
+        runner.failingVerb = c.failingVerb;
+        runner.failingStatus = c.status;
+        EXPECT_FALSE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
+        EXPECT_EQ(c.status, unit.lastError());
+        EXPECT_EQ(c.said, unit.failedStep());
+        // No file is left to pass for an installed unit at the next try.
+        EXPECT_FALSE(exists(unit.unitFile()));
+        EXPECT_FALSE(unit.IsInstalled());
+
+        // Once systemctl works, the next install does the whole job.
+        runner.failingVerb.clear();
+        runner.calls.clear();
+        EXPECT_TRUE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
+        EXPECT_TRUE(unit.failedStep().empty());
+        EXPECT_EQ((std::vector<Argv>{{"systemctl", "daemon-reload"},
+                                     {"systemctl", "enable", "OrvikService.service"}}),
+                  runner.calls);
+    }
+}
+
+TEST(ServiceUnit, AUnitFileThatIsNotEnabledIsInstalledAnew)
+{
+    systemtest::TempFolder units;
+    RecordingRunner runner;
+    utils::ServiceUnit unit("OrvikService", units.path(), runner, "systemctl");
+    {
+        std::ofstream leftover(unit.unitFile());
+        leftover << "[Service]\nExecStart=/old/Orvik\n";
+    }
+    runner.failingVerb = "is-enabled";
+    EXPECT_FALSE(unit.IsInstalled());
+    runner.calls.clear();
+    ASSERT_TRUE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
+    EXPECT_EQ((std::vector<Argv>{{"systemctl", "is-enabled", "--quiet", "OrvikService.service"},
+                                 {"systemctl", "daemon-reload"},
+                                 {"systemctl", "enable", "OrvikService.service"}}),
+              runner.calls);
+    EXPECT_NE(std::string::npos, readFile(unit.unitFile()).find("ExecStart=\"/opt/o/bin/Orvik\"\n"));
+}
+
+TEST(ServiceUnit, UninstallTriesEveryStepAndReportsTheFailedOne)
+{
+    for (const std::string verb : {"disable", "daemon-reload"}) {
+        SCOPED_TRACE(verb);
+        systemtest::TempFolder units;
+        RecordingRunner runner;
+        utils::ServiceUnit unit("OrvikService", units.path(), runner, "systemctl");
+        ASSERT_TRUE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
+        runner.failingVerb = verb;
+        EXPECT_FALSE(unit.UnInstall());
+        EXPECT_NE(std::string::npos, unit.failedStep().find("systemctl " + verb)) << unit.failedStep();
+        EXPECT_FALSE(exists(unit.unitFile()));
+        // Nothing is left to remove: the next stop succeeds without systemctl.
+        runner.calls.clear();
+        EXPECT_TRUE(unit.UnInstall());
+        EXPECT_TRUE(runner.calls.empty());
+    }
 }
 
 TEST(ServiceUnit, PathsCannotInjectUnitLinesOrSpecifiers)
@@ -101,11 +183,7 @@ TEST(ServiceUnit, UninstallDisablesAndDeletesAndFailuresAreReported)
     EXPECT_TRUE(unit.UnInstall()); // not installed: nothing to do
     EXPECT_TRUE(runner.calls.empty());
 
-    runner.failingVerb = "enable";
-    EXPECT_FALSE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
-    EXPECT_EQ(1, unit.lastError());
-    runner.failingVerb.clear();
-    ASSERT_TRUE(unit.IsInstalled()); // the file is there; a later enable may succeed
+    ASSERT_TRUE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
 
     runner.calls.clear();
     EXPECT_TRUE(unit.UnInstall());
@@ -129,15 +207,20 @@ TEST(ServiceUnit, SystemInstallsAndRemovesTheRunningProgram)
     parts.systemctl = "/usr/bin/systemctl";
     utils::LinuxSystem system(parts);
 
-    system.executeService("ignored");
+    std::string failure;
+    EXPECT_TRUE(system.executeService("ignored", failure)) << failure;
     const std::string text = readFile(units.file("OrvikService.service"));
     char self[4096] = {0};
     ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
     EXPECT_NE(std::string::npos, text.find(std::string("ExecStart=\"") + self + "\"")) << text;
     EXPECT_NE(std::string::npos, text.find(std::string("ORVIKHOME=") + std::getenv("ORVIKHOME"))) << text;
 
-    system.uninstallService();
+    EXPECT_TRUE(system.uninstallService(failure)) << failure;
     EXPECT_FALSE(exists(units.file("OrvikService.service")));
+
+    runner->failingVerb = "enable";
+    EXPECT_FALSE(system.executeService("ignored", failure));
+    EXPECT_EQ("/usr/bin/systemctl enable OrvikService.service ended with exit status 1", failure);
 }
 
 TEST(CommandRunner, RunsTheArgumentVectorWithoutAShell)
