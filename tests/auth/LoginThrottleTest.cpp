@@ -290,12 +290,9 @@ TEST(LoginThrottlePolicy, FailuresWhileAnAttemptWaitsDoNotPushItsStart)
     for (int i = 0; i < 5; ++i) {
         guesses[i].refused();
     }
-    auto right = std::async(std::launch::async, [&t] {
-        LoginThrottle::Attempt attempt = t.throttle.admit("alice", "203.0.113.9");
-        const bool admitted = attempt.admitted();
-        attempt.accepted();
-        return std::make_pair(admitted, attempt.waited());
-    });
+    // The right password is told only once every guess has been refused: a
+    // guess refused after it would count against the account again.
+    auto right = std::async(std::launch::async, [&t] { return t.throttle.admit("alice", "203.0.113.9"); });
     ASSERT_TRUE(waitForWaiting(t.throttle, 1));
     for (std::size_t i = 5; i < guesses.size(); ++i) {
         t.clock.advance(milliseconds(100));
@@ -304,10 +301,11 @@ TEST(LoginThrottlePolicy, FailuresWhileAnAttemptWaitsDoNotPushItsStart)
     if (right.wait_for(seconds(60)) != std::future_status::ready) {
         t.throttle.release();
     }
-    const auto outcome = right.get();
-    EXPECT_TRUE(outcome.first);
-    EXPECT_GE(outcome.second, defaults.accountWait);
-    EXPECT_LE(outcome.second, milliseconds(3500));
+    LoginThrottle::Attempt outcome = right.get();
+    EXPECT_TRUE(outcome.admitted());
+    EXPECT_GE(outcome.waited(), defaults.accountWait);
+    EXPECT_LE(outcome.waited(), milliseconds(3500));
+    outcome.accepted();
     // Its right password cleared the account.
     EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "203.0.113.10"));
 }
