@@ -254,7 +254,7 @@ TEST_F(FrontE2E, WhatAnotherSitesPageSendsChangesNothing)
     EXPECT_EQ(1u, sentWith(DELETE_COMMAND).size());
 }
 
-TEST_F(FrontE2E, NginxStoresNoUploadBodyWithoutASession)
+TEST_F(FrontE2E, WithoutASessionNginxStoresNoUploadBodyAndPassesTheServersAnswer)
 {
     FolderWatch bodies(s_server->home() + "/server/upload_tmp");
     ASSERT_TRUE(bodies.watching());
@@ -275,8 +275,21 @@ TEST_F(FrontE2E, NginxStoresNoUploadBodyWithoutASession)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.http, send("POST", c.path, large, c.headers, 120).status);
+        const HttpResponse answer = send("POST", c.path, large, c.headers, 120);
+        EXPECT_EQ(c.http, answer.status) << answer.body;
+        // The server's own answer, not nginx's page.
+        EXPECT_NE(std::string::npos, answer.header("Content-Type").find("application/json")) << answer.body;
         EXPECT_EQ(0, bodies.madeFiles(0));
+    }
+    // Reports and event-log downloads are refused the same way.
+    const std::string site = ownOrigin().substr(std::string("Origin: ").size());
+    for (const char* path : {"/report/any.json", "/logs/any.log"}) {
+        e2e::HttpRequest request;
+        request.method = "GET";
+        request.url = site + path;
+        const HttpResponse refused = e2e::send(request);
+        EXPECT_EQ(401, refused.status) << path << ": " << refused.body;
+        EXPECT_NE(std::string::npos, refused.header("Content-Type").find("application/json")) << path;
     }
     // The watch sees the body of an upload with a session.
     const HttpResponse stored =
