@@ -178,6 +178,7 @@ TEST_F(BKSettingsE2E, PropertiesRefusalsSendNothing)
          5002},
         {"/servers/0/controllers/0", R"({"powerSaving": {"spinDownTimeInMin": 65536}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"powerSaving": {}})", 400, 5002},
+        {"/servers/0/controllers/0", R"({"operationRate": {}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"SESAssociationTypeInMultiPathConfig": "port"})", 400, 5002},
         // controller 2 does not let the SES association be chosen
         {"/servers/0/controllers/2", R"({"SESAssociationTypeInMultiPathConfig": "PORT"})", 400, 5002},
