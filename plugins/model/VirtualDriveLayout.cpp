@@ -217,6 +217,9 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
     const std::size_t spans = p.arrayRefs.size();
     const std::uint16_t n = p.drivesPerSpan;
     const std::uint8_t level = recordedLevel(p.raidLevel);
+    if (drives.empty()) {
+        return NO_VIRTUAL_DRIVE;
+    }
     if (spans == 0 || spans > NewConfiguration::kMaxSpans) {
         return "Error. A drive group has 1 to 8 spans";
     }

@@ -333,20 +333,5 @@ Status createNewDriveGroups(const model::HandlerTarget& target, std::uint16_t co
     return addConfiguration(target, controllerId, config, reply);
 }
 
-Status addEmptyConfiguration(const model::HandlerTarget& target, std::uint16_t controllerId,
-                             support::Reply& reply)
-{
-    const _COMMAND_HELPER_INFO& table = *target.table;
-    support::RepositoryBlock present(table.freeConfigurationData);
-    const int status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
-                                                  target.session.c_str());
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return model::commandFailure(reply, target, status);
-    }
-    return addConfiguration(target, controllerId, model::NewConfiguration(present.configuration().extended()),
-                            reply);
-}
-
 } // namespace virtualdrivecreate
 } // namespace plugins
