@@ -301,7 +301,12 @@ void Preferences::set_firmware_file_loc(std::string& folder) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Preferences::set_firmware_file_loc");
     std::lock_guard<std::mutex> lock(m_firmwareMutex);
-    m_parser->set_config_key_value(FW_FLASH_DIR_KEY, folder);
+    m_parser->put_config_key_value(FW_FLASH_DIR_KEY, folder);
+}
+
+unsigned int Preferences::get_upload_retention() const
+{
+    return number(Id::UploadRetention);
 }
 
 } // namespace utils

@@ -156,9 +156,12 @@ public:
     // below the install home (plugins/support/FirmwareFiles.h), so an
     // installation without the key never stores uploads outside its home.
     std::string get_firmware_file_loc() const;
-    // Replaces FW_DIR in memory (not in the file). Throws utils::AppException
-    // "Cann't find value for key FW_DIR" when the file has no FW_DIR.
+    // Replaces FW_DIR in memory (not in the file), also when the file had
+    // none (the start's rewrite writes the default there).
     void set_firmware_file_loc(std::string& folder) const;
+    // upload_retention (seconds), 86400: how long an uploaded firmware image
+    // that was not flashed is kept (plugins/support/UploadRecords.h).
+    unsigned int get_upload_retention() const;
 
     // Rewrites the configuration file (install home + `relativePath`, or ".."
     // + `relativePath` when the home is unknown) from the values in effect:

@@ -96,6 +96,9 @@ const std::vector<Block>& blocks()
          {{Id::MonitorLogLevel, Style::AsGetter}}},
         {{"# Duration for virtual drives performance collection"}, {{Id::PerfDuration, Style::AsGetter}}},
         {{"# Location to store fw flash image files"}, {{Id::FirmwareDir, Style::AsGetter}}},
+        {{"# Seconds an uploaded firmware image that was not flashed is kept (removed at the next upload,",
+          "# flash or start after that)"},
+         {{Id::UploadRetention, Style::AsGetter}}},
         {{"# Log cache (1=enable, 0=disable); enable to get performance benefit or disable to get updated "
           "file "
           "always"},

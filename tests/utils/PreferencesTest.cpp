@@ -273,18 +273,16 @@ TEST_F(PreferencesTest, LocaleFormsNameOneLanguageFolder)
     }
 }
 
-TEST_F(PreferencesTest, FirmwareFolderChangesOnlyWhenTheFileNamesIt)
+// Without an FW_DIR line the default is in effect at once, and an upload
+// that sets the folder sets it (the start's rewrite writes the key): every
+// upload of that run once failed until the next start.
+TEST_F(PreferencesTest, FirmwareFolderIsSetWhetherOrNotTheFileNamesIt)
 {
     auto without = read("");
-    std::string folder = "/Upload/Files";
-    try {
-        without->set_firmware_file_loc(folder);
-        FAIL() << "no FW_DIR in the file";
-    } catch (const utils::AppException& e) {
-        EXPECT_NE(std::string::npos,
-                  std::string(e.what()).find(" Exception : Cann't find value for key FW_DIR"));
-    }
     EXPECT_EQ("/server/upload_files", without->get_firmware_file_loc());
+    std::string folder = "/Upload/Files";
+    without->set_firmware_file_loc(folder);
+    EXPECT_EQ("/Upload/Files", without->get_firmware_file_loc());
 
     auto with = read("FW_DIR = /tmp\n", "with");
     with->set_firmware_file_loc(folder);
