@@ -199,6 +199,11 @@ std::string Preferences::fileValue(PreferenceId id) const
     return text(id);
 }
 
+std::string Preferences::unusableFile() const
+{
+    return unreadableReason(getConfigurationFile());
+}
+
 std::string Preferences::fileProblem() const
 {
     const std::string file = getConfigurationFile();
@@ -245,6 +250,14 @@ void Preferences::generate_config_file(const std::string& relativePath) const
     } else {
         utils::formatted_log_t(utils::ERROR, "Invalid ORVIK Home Path, using default conf file path");
         file = ".." + relativePath;
+    }
+    // A link to the operator's own file stays: the file it leads to is
+    // rewritten. Anything else that is no regular file is left as it is.
+    file = linkedRegularFile(file);
+    const std::string unusable = unreadableReason(file);
+    if (!unusable.empty()) {
+        utils::formatted_log_t(utils::ERROR, "Cannot write %1%: %2%") % file % unusable;
+        throw utils::AppException(__FILE__, __LINE__, "Cann't create configuration file " + file);
     }
 
     std::string contents;
