@@ -245,6 +245,13 @@ bool applyConsistencyCheckSchedule(const json::Object& parameters, const OwnCont
     if (!memberOf(parameters, JC::MODE)) {
         return false;
     }
+    // An exclusion list of another kind is refused whatever the mode, even
+    // where the mode leaves the list as read.
+    if (memberOf(parameters, JC::EXCLUDE_VIRTUAL_DRIVES) &&
+        !parameters[JC::EXCLUDE_VIRTUAL_DRIVES].Is<json::Array>()) {
+        utils::formatted_log_t(utils::ERROR, "excludeVirtualDrives is no array");
+        return false;
+    }
     const std::string mode = upperText(parameters[JC::MODE]);
     std::uint8_t working = 0;
     std::uint8_t concurrency = 0;

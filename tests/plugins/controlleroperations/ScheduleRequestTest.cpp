@@ -283,6 +283,11 @@ TEST(PatrolReadSchedule, OnlyAnEmptyArrayClearsTheExclusions)
                 patrolReadForm(extended), record, start))
                 << member;
             Bytes cc(extended ? 120 : 168, 0xFF);
+            // AUTO alone leaves the list as read, and is refused all the same.
+            EXPECT_FALSE(applyConsistencyCheckSchedule(
+                object(std::string(R"({"mode": "AUTO", "excludeVirtualDrives": )") + member + "}"), OWN,
+                consistencyCheckForm(extended), cc))
+                << member;
             EXPECT_FALSE(applyConsistencyCheckSchedule(
                 object(
                     std::string(R"({"mode": "SEQUENTIAL", "maxConcurrency": 2, "excludeVirtualDrives": )") +
