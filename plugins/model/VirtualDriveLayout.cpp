@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace plugins {
 namespace model {
@@ -211,15 +212,18 @@ bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize, std::u
     return blocks != untouched;
 }
 
+std::string checkNewGroupVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& p,
+                                       TargetIdTable targetIds, const std::vector<std::uint8_t>& usedIds)
+{
+    return drives.empty() ? NO_VIRTUAL_DRIVE : checkVirtualDrives(drives, p, std::move(targetIds), usedIds);
+}
+
 std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& p,
                                TargetIdTable targetIds, const std::vector<std::uint8_t>& usedIds)
 {
     const std::size_t spans = p.arrayRefs.size();
     const std::uint16_t n = p.drivesPerSpan;
     const std::uint8_t level = recordedLevel(p.raidLevel);
-    if (drives.empty()) {
-        return NO_VIRTUAL_DRIVE;
-    }
     if (spans == 0 || spans > NewConfiguration::kMaxSpans) {
         return "Error. A drive group has 1 to 8 spans";
     }

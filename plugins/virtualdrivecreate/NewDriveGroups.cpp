@@ -223,7 +223,7 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     layout.lastDriveTakesRemainders = true;
     layout.piType = protectionType(element);
     const std::string drivesRefused =
-        model::checkVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
+        model::checkNewGroupVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
     if (drivesRefused == model::NO_FREE_TARGET_ID) {
         // More virtual drives than free target ids: refused as N2 refuses none.
         return noTargetIdLeft(groups, reply);
