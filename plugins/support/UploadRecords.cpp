@@ -226,6 +226,16 @@ void removeUpload(const std::string& folder, const std::string& id)
     ::unlink(recordPath(folder, id).c_str());
 }
 
+bool removeStoredImage(const std::string& path)
+{
+    const std::string id = path.substr(path.rfind('/') + 1);
+    const std::string folder = firmwareFolder();
+    if (isUploadId(id) && path == firmwareFilePath(folder, id)) {
+        ::unlink(recordPath(folder, id).c_str());
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
 std::size_t sweepUploads(const std::string& folder, std::int64_t now, std::int64_t retention, bool atStart)
 {
     std::size_t removed = 0;

@@ -56,6 +56,11 @@ HUBREX_EXPORT UploadCheck checkUpload(const std::string& folder, const std::stri
 // Removes the upload `id`: its image and its record.
 HUBREX_EXPORT void removeUpload(const std::string& folder, const std::string& id);
 
+// Removes the image at `path`, with its record when it lies where the upload
+// step stores the upload of its id in the configured folder; false when no
+// file was there.
+HUBREX_EXPORT bool removeStoredImage(const std::string& path);
+
 // Removes the uploads older than `retention` seconds at `now`; `atStart`
 // also removes what an interrupted upload left (which, while the server
 // runs, may be an upload being written). The number of files removed.

@@ -137,4 +137,20 @@ TEST_F(UploadRecords, UploadsOlderThanTheRetentionAreRemoved)
     EXPECT_FALSE(exists(image("0000000012")));
 }
 
+// The image of a failed or forwarded upload goes with its record when it
+// lies where the step stores it; any other file alone.
+TEST_F(UploadRecords, AStoredImageIsRemovedWithItsRecord)
+{
+    const std::string folder = firmwareFolder();
+    ASSERT_EQ(UploadStore::Stored, storeUpload(folder, "0000000041", "IMAGE", 5, NOW));
+    EXPECT_TRUE(removeStoredImage(firmwareFilePath(folder, "0000000041")));
+    EXPECT_FALSE(exists(firmwareFilePath(folder, "0000000041")));
+    EXPECT_FALSE(exists(folder + "/.records/0000000041"));
+
+    ASSERT_EQ(UploadStore::Stored, store("0000000042", "ELSEWHERE"));
+    EXPECT_TRUE(removeStoredImage(image("0000000042"))) << "not in the configured folder";
+    EXPECT_TRUE(exists(record("0000000042"))) << "its record is no record of the configured folder";
+    EXPECT_FALSE(removeStoredImage(image("0000000042")));
+}
+
 } // namespace
