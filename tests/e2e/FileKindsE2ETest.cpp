@@ -7,6 +7,7 @@
 // earlier run left behind are gone after the start.
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
+#include "e2e/support/E2EUploads.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,41 @@ TEST(FileKindsE2E, FilesLargerThanAnyBound)
         // Sparse: 2 GiB of nothing.
         return ::truncate(path.c_str(), 2LL * 1024 * 1024 * 1024) == 0;
     });
+}
+
+// What uploads interrupted by a kill left in the firmware folder, and an
+// upload past upload_retention, are gone after the start; a whole upload
+// of this day stays, with its record.
+TEST(FileKindsE2E, TheStartRemovesInterruptedAndExpiredUploads)
+{
+    E2EServer server(e2e::simulatorHome());
+    const std::string folder = server.home() + "/server/upload_files";
+    const std::string whole = e2e::storeUpload(folder, "0000000001", "WHOLE-IMAGE");
+    const std::string unrecorded = e2e::storeUpload(folder, "0000000002", "CUT-IN-PLACE");
+    ::unlink(e2e::uploadRecordPath(folder, "0000000002").c_str());
+    e2e::storeUpload(folder, "0000000003", "NEVER-NAMED");
+    ::unlink((folder + "/3/0000000003").c_str());
+    const std::string expired = e2e::storeUpload(folder, "0000000004", "OLD-IMAGE");
+    {
+        std::FILE* record = std::fopen(e2e::uploadRecordPath(folder, "0000000004").c_str(), "w");
+        ASSERT_NE(nullptr, record);
+        std::fputs("9 0000000000000000 1000\n", record);
+        std::fclose(record);
+    }
+    ASSERT_EQ(0, ::mkdir((folder + "/.incoming").c_str(), 0700));
+    const std::string incoming = folder + "/.incoming/0000000005";
+    std::FILE* half = std::fopen(incoming.c_str(), "w");
+    ASSERT_NE(nullptr, half);
+    std::fclose(half);
+
+    server.start();
+    EXPECT_EQ(0, ::access(whole.c_str(), F_OK));
+    EXPECT_EQ(0, ::access(e2e::uploadRecordPath(folder, "0000000001").c_str(), F_OK));
+    for (const std::string& gone : {unrecorded, e2e::uploadRecordPath(folder, "0000000003"), expired,
+                                    e2e::uploadRecordPath(folder, "0000000004"), incoming}) {
+        EXPECT_NE(0, ::access(gone.c_str(), F_OK)) << gone << " stays";
+    }
+    EXPECT_EQ(0, server.stopServer());
 }
 
 // The configuration file as anything but a regular file within its bound:
