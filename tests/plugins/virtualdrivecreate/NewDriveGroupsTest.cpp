@@ -235,6 +235,11 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
          408, -1, "", none},
         {"N8 cluster access", body({group("1", {8, 9}, {2}, vd("\"clusterAccess\": \"BOTH\""))}), 408, -1, "",
          none},
+        // A new group without a virtual drive would hold its drives where no
+        // list shows them.
+        {"no virtual drive", body({group("1", {8, 9}, {2}, "")}), 400, 2, "Invalid Input", none},
+        {"no virtual drive in the second group", body({group("1", {8, 9}, {2}), group("1", {10, 11}, {2}, "")}),
+         400, 2, "Invalid Input", none},
         // What the records cannot hold: Invalid Input before anything is built.
         {"33 drives in a span", body({group("0", range(8, 33), {33})}), 400, 2, "Invalid Input", none},
         {"9 spans", body({group("0", range(8, 9), {1, 1, 1, 1, 1, 1, 1, 1, 1})}), 400, 2, "Invalid Input", none},
