@@ -13,13 +13,12 @@
 #include "plugins/support/Reply.h"
 #include "plugins/support/ReportFiles.h"
 #include "plugins/support/RequestContext.h"
+#include "plugins/support/UploadRecords.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Exception.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
-
-#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -61,13 +60,13 @@ json::Object documentOf(const std::string& text)
 }
 
 // Removes a file when it goes: the upload step's copy of a forwarded upload
-// was for the managed server alone.
+// (with its record) was for the managed server alone.
 class RemovedAfterwards {
 public:
     explicit RemovedAfterwards(const std::string& path) : m_path(path) {}
     ~RemovedAfterwards()
     {
-        if (!m_path.empty() && ::unlink(m_path.c_str()) != 0) {
+        if (!m_path.empty() && !plugins::support::removeStoredImage(m_path)) {
             utils::formatted_log_t(utils::DEBUG, "forwarded upload %1% was already gone") % m_path;
         }
     }

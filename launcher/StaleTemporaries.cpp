@@ -1,6 +1,7 @@
 #include "launcher/StaleTemporaries.h"
 
 #include "plugins/support/ReportFiles.h"
+#include "plugins/support/UploadRecords.h"
 #include "utils/AtomicFile.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -35,7 +36,11 @@ std::size_t clearStaleTemporaries()
         }
         folders.insert(folder);
     }
-    std::size_t removed = 0;
+    // Uploaded images: what an interrupted upload left, and uploads past their time.
+    std::size_t removed = plugins::support::sweepConfiguredUploads(true);
+    if (removed != 0) {
+        utils::formatted_log_t(utils::WARNING, "%1% unfinished or expired upload file(s) removed") % removed;
+    }
     for (const std::string& folder : folders) {
         const std::size_t here = utils::removeStaleTemporaries(folder);
         if (here != 0) {

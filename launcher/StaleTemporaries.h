@@ -11,7 +11,9 @@
 namespace launcher {
 
 // The configuration folder, the alert configuration's, the events files',
-// the managed-server lists' and the reports'; the number of files removed.
+// the managed-server lists' and the reports'; with them the firmware
+// folder's unfinished uploads and those past `upload_retention`
+// (plugins/support/UploadRecords.h). The number of files removed.
 HUBREX_EXPORT std::size_t clearStaleTemporaries();
 
 } // namespace launcher

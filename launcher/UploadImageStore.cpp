@@ -1,14 +1,12 @@
 #include "launcher/UploadImageStore.h"
 
+#include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/UploadRecords.h"
 #include "utils/Logger.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -38,22 +36,6 @@ bool usableFolder(const std::string& folder)
         }
     }
     return true;
-}
-
-// mkdir -p; true when the folder is a folder (not a link) at the end.
-bool makeFolder(const std::string& folder)
-{
-    for (std::string::size_type slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0750) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            break;
-        }
-    }
-    struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isId(const std::string& name)
@@ -97,28 +79,12 @@ std::string idText(std::uint64_t id)
     return text;
 }
 
-bool writeAll(int fd, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 bool storeUploadedImage(const std::string& folder, const char* data, std::size_t length,
                         std::string& storedPath)
 {
-    if (!usableFolder(folder) || !makeFolder(folder)) {
+    if (!usableFolder(folder)) {
         utils::formatted_log_t(utils::ERROR, "the firmware folder %1% cannot take uploads") % folder;
         return false;
     }
@@ -126,32 +92,21 @@ bool storeUploadedImage(const std::string& folder, const char* data, std::size_t
     if (g_nextId == 0) {
         g_nextId = firstFreeId(folder);
     }
+    // Uploads past their time go first.
+    plugins::support::sweepUploads(folder, plugins::support::uploadClock(),
+                                   plugins::support::uploadRetention(), false);
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         const std::string id = idText(g_nextId);
         g_nextId = g_nextId >= LAST_ID ? 1 : g_nextId + 1;
-        const std::string subFolder = folder + "/" + id.substr(ID_DIGITS - 1);
-        if (!makeFolder(subFolder)) {
-            utils::formatted_log_t(utils::ERROR, "no upload folder %1%") % subFolder;
-            return false;
-        }
-        std::string path = subFolder;
-        path.append("/").append(id);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
-        if (fd < 0 && errno == EEXIST) {
+        switch (plugins::support::storeUpload(folder, id, data, length, plugins::support::uploadClock())) {
+        case plugins::support::UploadStore::Stored:
+            storedPath = plugins::support::firmwareFilePath(folder, id);
+            return true;
+        case plugins::support::UploadStore::Taken:
             continue;
-        }
-        if (fd < 0) {
-            utils::formatted_log_t(utils::ERROR, "cannot create the upload %1%") % path;
+        case plugins::support::UploadStore::Failed:
             return false;
         }
-        const bool written = writeAll(fd, data, length);
-        if (::close(fd) != 0 || !written) {
-            utils::formatted_log_t(utils::ERROR, "cannot write the upload %1%") % path;
-            ::unlink(path.c_str());
-            return false;
-        }
-        storedPath = path;
-        return true;
     }
     utils::formatted_log_t(utils::ERROR, "no free upload id under %1%") % folder;
     return false;

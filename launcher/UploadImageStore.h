@@ -4,8 +4,11 @@
 // fresh all-digit name of 10 digits (a zero-padded sequence number, never
 // one that a file in the folder already carries), d its last digit, so that
 // the flash resources find it as <folder>/<last digit of id>/<id>. The file
-// is created anew (never through a symbolic link, never over another file),
-// readable by the server's user and group only.
+// is written whole elsewhere first and takes that name only then, with a
+// record of its size and digest (plugins/support/UploadRecords.h); it is
+// never written through a symbolic link or over another file, and is
+// readable by the server's user and group only. Uploads past their time are
+// removed before each new one is stored.
 
 #include "hubrex_export.h"
 

@@ -43,6 +43,24 @@ void regenerateConfiguration()
     }
 }
 
+// A configuration file that is there but cannot serve (a folder, a FIFO, a
+// device, a link to nothing or to a device, a file too large) is never
+// replaced by defaults: the server says so and stops, leaving it as it is.
+bool configurationUsable()
+{
+    const utils::Preferences* preferences = launcher::Preferences::get_instance();
+    const std::string unusable = preferences->unusableFile();
+    if (unusable.empty()) {
+        return true;
+    }
+    const std::string message = "configuration file " + preferences->getConfigurationFile() +
+                                " cannot be used (" + unusable +
+                                "): the server does not start and leaves it as it is";
+    utils::formatted_log_t(utils::CRITICAL, "%1%") % message;
+    std::cerr << message << std::endl;
+    return false;
+}
+
 void stopStep()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "stop");
@@ -101,6 +119,10 @@ bool run()
 int runHost(int argc, char** argv)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "main");
+    if (!configurationUsable()) {
+        utils::formatted_log_t::uninitializeLogger();
+        return EXIT_FAILED;
+    }
     if (argc < 2) {
         // Before this run's first replacing write, the configuration's.
         launcher::clearStaleTemporaries();

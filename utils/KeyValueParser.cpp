@@ -128,6 +128,15 @@ void KeyValueParser::set_config_key_value(const std::string& key, const std::str
     m_lineValues[key] = value;
 }
 
+void KeyValueParser::put_config_key_value(const std::string& key, const std::string& value)
+{
+    if (m_values.find(key) == m_values.end()) {
+        m_order.push_back(key);
+    }
+    m_values[key] = value;
+    m_lineValues[key] = value;
+}
+
 std::string KeyValueParser::get_resource_key_value(const std::string& key) const
 {
     auto found = m_values.find(key);

@@ -31,6 +31,8 @@ public:
     const std::string& get_config_key_value(const std::string& key) const;
     // Replaces the value of a key already there (in memory); throws as above.
     void set_config_key_value(const std::string& key, const std::string& value);
+    // Sets the value of a key (in memory), adding the key when it is missing.
+    void put_config_key_value(const std::string& key, const std::string& value);
     // The stored value, or the key itself (with a warning) when it is missing.
     std::string get_resource_key_value(const std::string& key) const;
     std::string get_config_file_name() const;

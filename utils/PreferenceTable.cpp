@@ -109,6 +109,7 @@ constexpr PreferenceSpec TABLE[] = {
      "/conf/languages/en-US/alertspec.json", "/alertspec.json", HOME_UNKNOWN,
      "Exception @ get_alert_spec_file returning default file "},
     {I::FirmwareDir, "FW_DIR", K::Text, "/server/upload_files", ENTRY("get_firmware_file_loc"), nullptr, nullptr, nullptr, nullptr},
+    {I::UploadRetention, "upload_retention", K::Number, "86400", ENTRY("get_upload_retention"), nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on
 

@@ -80,6 +80,7 @@ enum class PreferenceId : int {
     HealthSpec,
     AlertSpec,
     FirmwareDir,
+    UploadRetention,
     Count
 };
 

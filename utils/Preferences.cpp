@@ -5,6 +5,7 @@
 #include "utils/LogDeferral.h"
 #include "utils/Logger.h"
 #include "utils/PreferenceTable.h"
+#include "utils/RegularFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -86,14 +87,14 @@ Preferences::Preferences()
     if (utils::InstallHome::getConfigurationPath(file) != 0) {
         file = SERVER_CONFIG_FILE_NAME;
     }
-    m_parser =
-        std::make_unique<utils::KeyValueParser>(file, utils::KeyValueParser::getDefaultKeyValueSeperator());
+    m_parser = std::make_unique<utils::KeyValueParser>(linkedRegularFile(file),
+                                                       utils::KeyValueParser::getDefaultKeyValueSeperator());
 }
 
 Preferences::Preferences(const std::string& configurationFile)
 {
     utils::LogDeferral deferral;
-    m_parser = std::make_unique<utils::KeyValueParser>(configurationFile,
+    m_parser = std::make_unique<utils::KeyValueParser>(linkedRegularFile(configurationFile),
                                                        utils::KeyValueParser::getDefaultKeyValueSeperator());
 }
 
@@ -301,7 +302,12 @@ void Preferences::set_firmware_file_loc(std::string& folder) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Preferences::set_firmware_file_loc");
     std::lock_guard<std::mutex> lock(m_firmwareMutex);
-    m_parser->set_config_key_value(FW_FLASH_DIR_KEY, folder);
+    m_parser->put_config_key_value(FW_FLASH_DIR_KEY, folder);
+}
+
+unsigned int Preferences::get_upload_retention() const
+{
+    return number(Id::UploadRetention);
 }
 
 } // namespace utils

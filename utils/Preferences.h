@@ -156,18 +156,33 @@ public:
     // below the install home (plugins/support/FirmwareFiles.h), so an
     // installation without the key never stores uploads outside its home.
     std::string get_firmware_file_loc() const;
-    // Replaces FW_DIR in memory (not in the file). Throws utils::AppException
-    // "Cann't find value for key FW_DIR" when the file has no FW_DIR.
+    // Replaces FW_DIR in memory (not in the file), also when the file had
+    // none (the start's rewrite writes the default there).
     void set_firmware_file_loc(std::string& folder) const;
+    // upload_retention (seconds), 86400: how long an uploaded firmware image
+    // that was not flashed is kept (plugins/support/UploadRecords.h).
+    unsigned int get_upload_retention() const;
 
     // Rewrites the configuration file (install home + `relativePath`, or ".."
     // + `relativePath` when the home is unknown) from the values in effect:
-    // the fixed blocks, then every key of the file that no block writes.
-    // Throws utils::AppException "Cann't create configuration file <path>".
+    // the fixed blocks, then every key of the file that no block writes. A
+    // symbolic link to a regular file stays a link: the file it leads to is
+    // rewritten, through a new file in that file's folder. Throws
+    // utils::AppException "Cann't create configuration file <path>", also
+    // when the path holds anything but a regular file or such a link
+    // (unusableFile), which is then left as it is.
     void generate_config_file(const std::string& relativePath) const;
 
-    // The path the configuration was read from.
+    // The path the configuration was read from: the file itself, or the
+    // regular file a symbolic link at the configured path leads to.
     std::string getConfigurationFile() const;
+
+    // Why the configuration file cannot serve at all: something other than
+    // a missing file, a regular file within its bound or a link to one (a
+    // folder, a FIFO, a device, a link to nothing or to a device, a file too
+    // large, one that cannot be read); "" when it can. The server stops on
+    // it rather than rewrite the file with defaults.
+    std::string unusableFile() const;
 
     // What is wrong with the configuration file, in words for the log: that
     // it cannot be read (a folder, a link to nothing, no permission) or

@@ -96,6 +96,9 @@ const std::vector<Block>& blocks()
          {{Id::MonitorLogLevel, Style::AsGetter}}},
         {{"# Duration for virtual drives performance collection"}, {{Id::PerfDuration, Style::AsGetter}}},
         {{"# Location to store fw flash image files"}, {{Id::FirmwareDir, Style::AsGetter}}},
+        {{"# Seconds an uploaded firmware image that was not flashed is kept (removed at the next upload,",
+          "# flash or start after that)"},
+         {{Id::UploadRetention, Style::AsGetter}}},
         {{"# Log cache (1=enable, 0=disable); enable to get performance benefit or disable to get updated "
           "file "
           "always"},
@@ -196,6 +199,11 @@ std::string Preferences::fileValue(PreferenceId id) const
     return text(id);
 }
 
+std::string Preferences::unusableFile() const
+{
+    return unreadableReason(getConfigurationFile());
+}
+
 std::string Preferences::fileProblem() const
 {
     const std::string file = getConfigurationFile();
@@ -242,6 +250,14 @@ void Preferences::generate_config_file(const std::string& relativePath) const
     } else {
         utils::formatted_log_t(utils::ERROR, "Invalid ORVIK Home Path, using default conf file path");
         file = ".." + relativePath;
+    }
+    // A link to the operator's own file stays: the file it leads to is
+    // rewritten. Anything else that is no regular file is left as it is.
+    file = linkedRegularFile(file);
+    const std::string unusable = unreadableReason(file);
+    if (!unusable.empty()) {
+        utils::formatted_log_t(utils::ERROR, "Cannot write %1%: %2%") % file % unusable;
+        throw utils::AppException(__FILE__, __LINE__, "Cann't create configuration file " + file);
     }
 
     std::string contents;

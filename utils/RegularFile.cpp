@@ -3,6 +3,8 @@
 #include "utils/Logger.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -173,6 +175,21 @@ bool readRegularText(const std::string& path, std::uint64_t maxBytes, std::strin
         formatted_log_t(ERROR, "%1% unreadable: %2%") % what % error;
     }
     return status == RegularFileStatus::Ok;
+}
+
+std::string linkedRegularFile(const std::string& path)
+{
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+        return path;
+    }
+    struct stat target {};
+    char resolved[PATH_MAX];
+    if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode) ||
+        ::realpath(path.c_str(), resolved) == nullptr) {
+        return path;
+    }
+    return resolved;
 }
 
 } // namespace utils

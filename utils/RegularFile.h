@@ -67,6 +67,11 @@ UTILITY_EXPORT RegularFileStatus readRegularFile(const std::string& path, std::u
 UTILITY_EXPORT RegularFileStatus readRegularFile(const std::string& path, std::uint64_t maxBytes,
                                                  std::vector<std::uint8_t>& bytes, std::string& error);
 
+// The file a path stands for when it is written whole: the path itself, or,
+// when it is a symbolic link to a regular file, that file (resolved whole,
+// so that a new file beside it and a rename replace it and the link stays).
+UTILITY_EXPORT std::string linkedRegularFile(const std::string& path);
+
 // Opens `path` for appending as a regular file, created (mode 0666 less the
 // umask) when missing; like open() above it never waits on the file nor
 // opens a FIFO, device or link in its last component. Null, with the reason

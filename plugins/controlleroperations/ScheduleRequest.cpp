@@ -48,12 +48,19 @@ static_assert(patrolreadprops::kExcludedCount.offset == ccscheduleprops::kExclud
               "exclusion layout");
 
 // "excludeVirtualDrives": the count byte, then the 16-bit list (standard
-// form, later entries as read) or the whole map (extended form).
+// form, later entries as read) or the whole map (extended form). Only an
+// array names exclusions: [] clears them, and a member of another kind
+// (a text, a number, null) is refused rather than read as [], which would
+// drop every exclusion the controller holds.
 bool writeExclusions(const json::UnknownElement& member, const OwnController& own,
                      const ScheduleRecordForm& form, std::vector<std::uint8_t>& record)
 {
     std::vector<std::uint8_t> ids;
-    if (member.Is<json::Array>() && !virtualDriveTargetIds(member.CastTo<json::Array>(), own, ids)) {
+    if (!member.Is<json::Array>()) {
+        utils::formatted_log_t(utils::ERROR, "excludeVirtualDrives is no array");
+        return false;
+    }
+    if (!virtualDriveTargetIds(member.CastTo<json::Array>(), own, ids)) {
         return false;
     }
     if (ids.size() > form.maxExcludedIds) {
@@ -236,6 +243,13 @@ bool applyConsistencyCheckSchedule(const json::Object& parameters, const OwnCont
 {
     const MutableRecord out(record.data(), record.size());
     if (!memberOf(parameters, JC::MODE)) {
+        return false;
+    }
+    // An exclusion list of another kind is refused whatever the mode, even
+    // where the mode leaves the list as read.
+    if (memberOf(parameters, JC::EXCLUDE_VIRTUAL_DRIVES) &&
+        !parameters[JC::EXCLUDE_VIRTUAL_DRIVES].Is<json::Array>()) {
+        utils::formatted_log_t(utils::ERROR, "excludeVirtualDrives is no array");
         return false;
     }
     const std::string mode = upperText(parameters[JC::MODE]);

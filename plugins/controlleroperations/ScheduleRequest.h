@@ -8,7 +8,8 @@
 // {5002}) before anything is written.
 //
 // A member of another JSON type than its own reads as its empty value: the
-// empty text, 0, false or the empty array.
+// empty text, 0 or false; an "excludeVirtualDrives" that is no array is
+// refused (only [] clears the exclusions).
 
 #include "controllerlib/RecordAccess.h"
 

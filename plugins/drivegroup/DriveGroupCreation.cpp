@@ -152,7 +152,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     const std::vector<std::uint16_t>& refs = arrays.refs;
     layout.blockSize = arrays.blockSize;
     const std::string drivesRefused =
-        model::checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
+        model::checkNewGroupVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
     if (!drivesRefused.empty()) {
         refuse(2, drivesRefused);
     }

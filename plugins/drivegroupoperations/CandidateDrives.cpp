@@ -61,16 +61,15 @@ bool isCandidate(const drovex::ConstRecord& d, const CandidateRules& rules)
            (rules.dataProtection == 0 || d.flag(pd::kPiEligible));
 }
 
-json::Array filterUnconfiguredPDs(const ControllerAccess& c, CandidateRules rules, const std::string& baseUri)
+std::vector<std::uint16_t> candidateDeviceIds(const ControllerAccess& c, CandidateRules rules)
 {
-    LOG_FUNCTION_ENTRY();
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
     c.table.getControllerInfo(c.controllerId, ctrlInfo.data(), c.serverId.c_str(), c.session.c_str());
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     rules.mixInArray = controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixInLD);
     rules.mixSsdHdd = controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixSSDHDDInLD);
 
-    json::Array candidates;
+    std::vector<std::uint16_t> candidates;
     const PhysicalDeviceList list(c.table, c.controllerId, c.serverId, c.session);
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
         if (entry.scsiDevType != kDiskDevice) {
@@ -82,8 +81,18 @@ json::Array filterUnconfiguredPDs(const ControllerAccess& c, CandidateRules rule
             break;
         }
         if (isCandidate(drovex::ConstRecord(record.data(), record.size()), rules)) {
-            candidates.Insert(json::String(baseUri + "/physicaldevices/" + std::to_string(entry.deviceId)));
+            candidates.push_back(entry.deviceId);
         }
+    }
+    return candidates;
+}
+
+json::Array filterUnconfiguredPDs(const ControllerAccess& c, CandidateRules rules, const std::string& baseUri)
+{
+    LOG_FUNCTION_ENTRY();
+    json::Array candidates;
+    for (std::uint16_t deviceId : candidateDeviceIds(c, rules)) {
+        candidates.Insert(json::String(baseUri + "/physicaldevices/" + std::to_string(deviceId)));
     }
     return candidates;
 }

@@ -42,9 +42,13 @@ struct ControllerAccess {
     std::string session;
 };
 
-// The candidates' URIs (<baseUri>/physicaldevices/<device id>) in the order
-// of the controller's drive list. The mixing rules are read from the
-// controller; a failed drive read ends the walk.
+// The candidates' device ids in the order of the controller's drive list.
+// The mixing rules are read from the controller; a failed drive read ends
+// the walk.
+HUBREX_EXPORT std::vector<std::uint16_t> candidateDeviceIds(const ControllerAccess& controller,
+                                                            CandidateRules rules);
+
+// The same as URIs: <baseUri>/physicaldevices/<device id>.
 HUBREX_EXPORT json::Array filterUnconfiguredPDs(const ControllerAccess& controller, CandidateRules rules,
                                                 const std::string& baseUri);
 

@@ -170,6 +170,18 @@ std::vector<MigrationCriterion> migrationCriteria(std::uint16_t currentLevel, st
     return out;
 }
 
+bool admitsMigration(const std::vector<MigrationCriterion>& criteria, std::uint8_t raidLevel,
+                     std::size_t added, std::size_t removed)
+{
+    const std::string level = std::to_string(raidLevel);
+    for (const MigrationCriterion& c : criteria) {
+        if (c.raidLevel == level) {
+            return added >= c.addMin && added <= c.addMax && removed >= c.removeMin && removed <= c.removeMax;
+        }
+    }
+    return false;
+}
+
 void appendCriteria(const std::vector<MigrationCriterion>& criteria, json::Array& out)
 {
     for (const MigrationCriterion& c : criteria) {

@@ -10,6 +10,7 @@
 
 #include "hubrex_export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ HUBREX_EXPORT std::vector<MigrationCriterion> migrationCriteria(std::uint16_t cu
                                                                 std::uint16_t members,
                                                                 std::uint16_t candidates,
                                                                 const drovex::ConstRecord& ctrlInfo);
+
+// True when a criterion of `criteria` has the level `raidLevel` (its decimal
+// text) and admits `added` drives added and `removed` drives removed, each
+// within its bounds.
+HUBREX_EXPORT bool admitsMigration(const std::vector<MigrationCriterion>& criteria, std::uint8_t raidLevel,
+                                   std::size_t added, std::size_t removed);
 
 // Appends each criterion as {"raidLevel", "addPhysicalDevices" {"min", "max"},
 // "removePhysicalDevices" {"min", "max"}}.

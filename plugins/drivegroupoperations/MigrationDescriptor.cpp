@@ -10,6 +10,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/drivegroupoperations/CandidateDrives.h"
 #include "plugins/drivegroupoperations/MigrationCriteria.h"
+#include "plugins/drivegroupoperations/MigrationOffer.h"
 #include "plugins/drivegroupoperations/ReconstructionProgress.h"
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/model/DriveGroupReads.h"
@@ -41,32 +42,6 @@ std::vector<std::uint8_t> firstLogicalDrive(const model::OperationTarget& t, con
                                      t.serverId.c_str(), t.session.c_str());
     }
     return ldInfo;
-}
-
-// The unconfigured drives that may join the drive group.
-json::Array joiningDrives(const dgops::ControllerAccess& access, const dgops::ScanEntry& entry, bool fdeOnly,
-                          const std::string& baseUri)
-{
-    dgops::CandidateRules rules;
-    rules.blockSize = entry.blockSize;
-    rules.fdeOnly = fdeOnly;
-    rules.dataProtection = entry.dataProtection;
-    rules.requiredSize = entry.spanSize;
-    rules.encryptionType = entry.encryptionType;
-    return dgops::filterUnconfiguredPDs(access, rules, baseUri);
-}
-
-// The levels the drive group may migrate into, with how many drives.
-json::Array migrationLevels(const drovex::ConstRecord& ld, const dgops::ScanEntry& entry,
-                            const json::Array& candidates, const drovex::ConstRecord& controller)
-{
-    json::Array migrations;
-    dgops::appendCriteria(
-        dgops::migrationCriteria(static_cast<std::uint16_t>(ld.get(drovex::ldinfo::kPrimaryRaidLevel)),
-                                 static_cast<std::uint16_t>(entry.members.size()),
-                                 static_cast<std::uint16_t>(candidates.Size()), controller),
-        migrations);
-    return migrations;
 }
 
 } // namespace
@@ -127,13 +102,10 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     const dgops::ScanEntry entry = dgops::readScanEntry(found);
     const dgops::ControllerAccess access{*t.table, static_cast<std::uint16_t>(t.controllerId), t.serverId,
                                          t.session};
-    std::vector<std::uint16_t> deviceIds;
     json::Array memberUris;
     for (const dgops::MemberDrive& member : entry.members) {
-        deviceIds.push_back(member.deviceId);
         memberUris.Insert(json::String(member.uri));
     }
-    const bool fdeOnly = dgops::isFdeOnlyDriveGroup(access, deviceIds);
     // 13.
     const json::Array actions = model::texts({JC::ACTION_START});
     properties[JC::ACTION] = actions;
@@ -148,15 +120,16 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     // 17-18.
     const std::string baseUri = support::controllerUri(t.serverId, t.controllerText);
     json::Array candidates;
+    json::Array migrations;
     if (mayStart && reconstruction != 0) {
         candidates = memberUris;
     } else if (mayStart) {
-        candidates = joiningDrives(access, entry, fdeOnly, baseUri);
-    }
-    // 19-20.
-    json::Array migrations;
-    if (mayStart && reconstruction == 0) {
-        migrations = migrationLevels(ld, entry, candidates, controller);
+        // 19-20.
+        const dgops::MigrationOffer offer = dgops::migrationOffer(access, entry, ld, controller);
+        for (std::uint16_t deviceId : offer.candidates) {
+            candidates.Insert(json::String(baseUri + "/physicaldevices/" + std::to_string(deviceId)));
+        }
+        dgops::appendCriteria(offer.criteria, migrations);
     }
     allowed = allowed && migrations.Size() > 0;
     properties[JC::IS_ALLOWED] = model::flags({allowed});

@@ -8,6 +8,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"
+#include "plugins/drivegroupoperations/MigrationOffer.h"
 #include "plugins/drivegroupoperations/ReconstructionRecord.h"
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/model/DriveGroupReads.h"
@@ -20,6 +21,7 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace plugins {
@@ -151,10 +153,39 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
         }
         requested.push_back(static_cast<std::uint16_t>(deviceId));
     }
-    // 15-17. A drive named twice, or more drives than the record holds, are refused.
+    // 15-17. A drive named twice, no drive, more drives than the record
+    // holds, or a list that both adds and drops drives, are refused.
     const dgops::ReconstructionPlan plan = dgops::planReconstruction(present, requested);
     if (plan.refusal != dgops::ReconstructionPlan::Refusal::NONE) {
+        utils::formatted_log_t(utils::ERROR, "MIGRATION: the drive list names no reconstruction the record "
+                                             "can hold (refusal %1%)") %
+            static_cast<int>(plan.refusal);
         return reply.operationNotAllowed();
+    }
+    // 20 (read first). The migration must be one the descriptor offers: its
+    // level, with as many drives added and removed as that level allows,
+    // the added ones among the drives that may join. A reconstruction
+    // that would strip the drive group of drives its level needs is never sent.
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
+    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+    const dgops::ControllerAccess access{*t.table, static_cast<std::uint16_t>(t.controllerId), t.serverId,
+                                         t.session};
+    const dgops::MigrationOffer offer = dgops::migrationOffer(access, entry, ld, controller);
+    if (!dgops::admitsMigration(offer.criteria, level, plan.added, plan.removed)) {
+        utils::formatted_log_t(utils::ERROR, "MIGRATION to level %1% adding %2% and removing %3% drives is "
+                                             "not offered") %
+            static_cast<unsigned>(level) % plan.added % plan.removed;
+        return reply.operationNotAllowed();
+    }
+    for (std::uint16_t deviceId : requested) {
+        const bool member = std::find(present.begin(), present.end(), deviceId) != present.end();
+        if (!member &&
+            std::find(offer.candidates.begin(), offer.candidates.end(), deviceId) == offer.candidates.end()) {
+            utils::formatted_log_t(utils::ERROR, "MIGRATION: drive %1% may not join the drive group") %
+                deviceId;
+            return reply.operationNotAllowed();
+        }
     }
     // 19.
     std::vector<std::uint16_t> sequences;
@@ -172,12 +203,8 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     const std::vector<std::uint8_t> record = dgops::reconstructionRecord(
         entry.targetIds.front(), static_cast<std::uint16_t>(ld.get(drovex::ldinfo::kSequence)), level, plan,
         sequences);
-    // 20.
-    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
-    const std::uint8_t flag =
-        drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::reconstruction::kCommandFlag) ? 1
-                                                                                                         : 0;
+    // 20. The flag, from the CtrlInfo read above.
+    const std::uint8_t flag = controller.flag(drovex::reconstruction::kCommandFlag) ? 1 : 0;
     // 21.
     status = t.table->performReconstruction(t.controllerId, record.data(), flag, t.serverId.c_str(),
                                             t.session.c_str());

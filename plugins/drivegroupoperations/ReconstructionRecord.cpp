@@ -24,6 +24,16 @@ ReconstructionPlan planReconstruction(const std::vector<std::uint16_t>& presentI
             return plan;
         }
     }
+    if (requestedIds.empty()) {
+        plan.refusal = ReconstructionPlan::Refusal::NO_DRIVES;
+        return plan;
+    }
+    for (const auto& drive : requested) {
+        plan.added += present.count(drive.first) == 0 ? 1 : 0;
+    }
+    for (const auto& drive : present) {
+        plan.removed += requested.count(drive.first) == 0 ? 1 : 0;
+    }
     if (requestedIds.size() == presentIds.size()) {
         plan.kind = 0;
     } else {
@@ -46,6 +56,10 @@ ReconstructionPlan planReconstruction(const std::vector<std::uint16_t>& presentI
         for (const auto& drive : requested) {
             plan.entries.push_back(drive.first);
         }
+    }
+    if ((plan.kind == 1 && plan.removed != 0) || (plan.kind == 2 && plan.added != 0)) {
+        plan.refusal = ReconstructionPlan::Refusal::MIXED_CHANGE;
+        return plan;
     }
     if (plan.entries.size() > recon::kMaxDrives) {
         plan.refusal = ReconstructionPlan::Refusal::TOO_MANY_DRIVES;

@@ -9,6 +9,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationCriteria.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MigrationOffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationStart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationsList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProtectionOperation.cpp

@@ -11,6 +11,7 @@
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 #include "plugins/support/UploadForm.h"
+#include "plugins/support/UploadRecords.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Exceptions.h"
@@ -67,14 +68,15 @@ std::string uriPrefix()
 }
 
 // The stored image of an upload whose answer is not yet known: removed
-// unless the upload is answered as accepted, so that no failed upload
-// leaves an image that a later flash could take.
+// (with its record, when it lies where the upload step stores it) unless the
+// upload is answered as accepted, so that no failed upload leaves an image
+// that a later flash could take.
 class PendingUpload {
 public:
     PendingUpload() = default;
     ~PendingUpload()
     {
-        if (!m_path.empty() && ::unlink(m_path.c_str()) != 0) {
+        if (!m_path.empty() && !support::removeStoredImage(m_path)) {
             utils::formatted_log_t(utils::ERROR, "the image %1% of a failed upload stays") % m_path;
         }
     }
@@ -172,8 +174,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return reply.failureWithText(error.what());
     } catch (const std::exception& error) {
-        // Without a FW_DIR key the folder cannot be replaced; nothing changed
-        // and the image goes.
+        // Nothing changed and the image goes.
         utils::formatted_log_t(utils::ERROR, "the upload was not registered: %1%") % error.what();
         return reply.internalFailure();
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace plugins {
 namespace model {
@@ -209,6 +210,12 @@ bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize, std::u
     blocks = untouched;
     utils::Conversion::convertSizeToBlocks(blocks, drive.sizeValue, drive.sizeUnit, blockSize);
     return blocks != untouched;
+}
+
+std::string checkNewGroupVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& p,
+                                       TargetIdTable targetIds, const std::vector<std::uint8_t>& usedIds)
+{
+    return drives.empty() ? NO_VIRTUAL_DRIVE : checkVirtualDrives(drives, p, std::move(targetIds), usedIds);
 }
 
 std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& p,

@@ -102,6 +102,10 @@ inline constexpr const char* NO_FREE_TARGET_ID = "Error. Maximum volume already 
 // The refusal of checkVirtualDrives for a name holding a NUL.
 inline constexpr const char* INVALID_NAME = "Error. A name holds a NUL character";
 
+// The refusal of checkNewGroupVirtualDrives for an empty list: new arrays
+// without a virtual drive would hold their drives where no list shows them.
+inline constexpr const char* NO_VIRTUAL_DRIVE = "Error. No virtual drive to create";
+
 // "" when the drives can be laid out, else why not (each refusal before a
 // record is written): a name over 15 characters or holding a NUL
 // (INVALID_NAME), a size the conversion refuses (unit, value, block size),
@@ -112,6 +116,13 @@ inline constexpr const char* INVALID_NAME = "Error. A name holds a NUL character
 HUBREX_EXPORT std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
                                              const LayoutParameters& parameters, TargetIdTable targetIds,
                                              const std::vector<std::uint8_t>& usedIds);
+
+// The same for the virtual drives of a new drive group, which must have one
+// at least (NO_VIRTUAL_DRIVE).
+HUBREX_EXPORT std::string checkNewGroupVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
+                                                     const LayoutParameters& parameters,
+                                                     TargetIdTable targetIds,
+                                                     const std::vector<std::uint8_t>& usedIds);
 
 // The records' fields, drive after drive from `firstStartBlock`. Throws
 // the vocabulary's exception for a policy name it does not hold.

@@ -27,4 +27,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RepositoryBlock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UploadForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UploadRecords.cpp
 )

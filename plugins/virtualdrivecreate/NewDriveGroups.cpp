@@ -223,7 +223,7 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     layout.lastDriveTakesRemainders = true;
     layout.piType = protectionType(element);
     const std::string drivesRefused =
-        model::checkVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
+        model::checkNewGroupVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
     if (drivesRefused == model::NO_FREE_TARGET_ID) {
         // More virtual drives than free target ids: refused as N2 refuses none.
         return noTargetIdLeft(groups, reply);
@@ -331,21 +331,6 @@ Status createNewDriveGroups(const model::HandlerTarget& target, std::uint16_t co
         return reply.status();
     }
     return addConfiguration(target, controllerId, config, reply);
-}
-
-Status addEmptyConfiguration(const model::HandlerTarget& target, std::uint16_t controllerId,
-                             support::Reply& reply)
-{
-    const _COMMAND_HELPER_INFO& table = *target.table;
-    support::RepositoryBlock present(table.freeConfigurationData);
-    const int status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
-                                                  target.session.c_str());
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return model::commandFailure(reply, target, status);
-    }
-    return addConfiguration(target, controllerId, model::NewConfiguration(present.configuration().extended()),
-                            reply);
 }
 
 } // namespace virtualdrivecreate

@@ -25,11 +25,5 @@ http::HTTPCommand::HTTPStatus_ createNewDriveGroups(const model::HandlerTarget& 
                                                     std::uint16_t controllerId, const json::Object& request,
                                                     support::Reply& reply, bool severalEntries);
 
-// A request that names no drive group and no free space: a configuration
-// of the controller's array form without records goes to the controller,
-// whose answer decides.
-http::HTTPCommand::HTTPStatus_ addEmptyConfiguration(const model::HandlerTarget& target,
-                                                     std::uint16_t controllerId, support::Reply& reply);
-
 } // namespace virtualdrivecreate
 } // namespace plugins

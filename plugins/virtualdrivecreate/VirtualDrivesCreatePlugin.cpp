@@ -5,7 +5,7 @@
 // checked and added to the controller's configuration by the steps the
 // drive-group creation shares; one naming the free space of an existing
 // drive group ("uponFreeSpace") adds its virtual drives there
-// (FreeSpaceCreation.h); one that names nothing adds an empty configuration.
+// (FreeSpaceCreation.h); one that names neither is refused.
 // A simple request is expanded into an advanced one, which is then created
 // as this resource creates any (SimpleCreationRequest.h); an SSD-cache drive ("TORVANE2") has its own
 // path (SsdCacheCreation.h).
@@ -111,7 +111,10 @@ Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
         case CreationKind::SeveralNewGroups:
             return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, true);
         case CreationKind::Nothing:
-            return virtualdrivecreate::addEmptyConfiguration(target, controllerId, reply);
+            // No new drive group and no free space: nothing would be
+            // created, and nothing is sent.
+            utils::formatted_log_t(utils::ERROR, "Error:  the creation request names nothing to create");
+            return reply.invalidInput();
         case CreationKind::NoParameters:
             utils::formatted_log_t(utils::ERROR, "Error:  the creation request has no parameters");
             return reply.refusedWithoutBodyTimeout();

@@ -8,6 +8,7 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETracedSessions.h"
+#include "e2e/support/E2EUploads.h"
 
 #include "json/Elements.h"
 
@@ -74,17 +75,10 @@ protected:
         options.plugins["libBKSettingsProbe.so"] = ORVIK_E2E_BK_SETTINGS_PROBE;
         startServer(options);
     }
-    // Writes an upload as the front web server stores it: <home>/firmware/<last digit>/<id>.
+    // Writes an upload as the upload step stores it: <home>/firmware/<last digit>/<id> with its record.
     static std::string upload(const std::string& id, const std::vector<std::uint8_t>& image)
     {
-        const std::string folder = s_server->home() + "/firmware";
-        ::mkdir(folder.c_str(), 0700);
-        const std::string sub = folder + "/" + id.substr(id.size() - 1);
-        ::mkdir(sub.c_str(), 0700);
-        const std::string path = sub + "/" + id;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        return path;
+        return e2e::storeUpload(s_server->home() + "/firmware", id, std::string(image.begin(), image.end()));
     }
 
     static std::string flashBody(const std::string& id)
@@ -178,6 +172,7 @@ TEST_F(BKSettingsE2E, PropertiesRefusalsSendNothing)
          5002},
         {"/servers/0/controllers/0", R"({"powerSaving": {"spinDownTimeInMin": 65536}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"powerSaving": {}})", 400, 5002},
+        {"/servers/0/controllers/0", R"({"operationRate": {}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"SESAssociationTypeInMultiPathConfig": "port"})", 400, 5002},
         // controller 2 does not let the SES association be chosen
         {"/servers/0/controllers/2", R"({"SESAssociationTypeInMultiPathConfig": "PORT"})", 400, 5002},

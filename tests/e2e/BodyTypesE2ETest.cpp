@@ -88,6 +88,7 @@ std::map<std::string, std::string> bodies()
          R"({"action": "START", "parameters": {"raidLevel": "5", "physicalDevices": [)" + drive(8) + ", " +
              drive(9) + ", " + drive(20) + "]}}"},
         {"POST " + dg + "PROTECTION", R"({"action": "DISABLE"})"},
+        {"POST " + c + "/foreignconfiguration", R"({"action": "IMPORT"})"},
         {"POST " + dg + "HIDE", R"({"action": "ENABLE"})"},
         {"POST " + dg + "SECURITY", R"({"action": "ENABLE"})"},
         {"POST " + dg + "TRANSPORT-READY", R"({"action": "CLEAR"})"},
@@ -223,7 +224,6 @@ const std::set<std::string> NOT_WALKED = {
     "POST /servers/{server_id}/controllers/{controller_id}/event/operations/REPORT",
     "POST /servers/{server_id}/controllers/{controller_id}/operations/REPORT",
     "POST /servers/{server_id}/server/operations/REPORT",
-    "POST /servers/{server_id}/controllers/{controller_id}/foreignconfiguration",
     "DELETE /controller/{controller_id}/logicaldrive/{logicaldrive_id}",
     "DELETE /managedservers/{managedservers_id}",
     "DELETE /servers/{server_id}/controllers/{controller_id}/configuration",

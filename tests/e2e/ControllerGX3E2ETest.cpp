@@ -5,6 +5,7 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETracedSessions.h"
+#include "e2e/support/E2EUploads.h"
 
 #include "json/Elements.h"
 
@@ -56,16 +57,10 @@ protected:
         ASSERT_FALSE(s_gx3.empty());
     }
 
-    // An upload as the front web server stores it: <home>/firmware/<last digit>/<id>.
+    // An upload as the upload step stores it: <home>/firmware/<last digit>/<id> with its record.
     static std::string upload(const std::string& id, const std::string& content)
     {
-        const std::string folder = s_server->home() + "/firmware";
-        ::mkdir(folder.c_str(), 0700);
-        const std::string sub = folder + "/" + id.substr(id.size() - 1);
-        ::mkdir(sub.c_str(), 0700);
-        const std::string path = sub + "/" + id;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        return e2e::storeUpload(s_server->home() + "/firmware", id, content);
     }
     // An image that names its package version to the simulator.
     static std::string packageImage(const std::string& version)
@@ -406,6 +401,28 @@ TEST_F(ControllerGX3E2E, FirmwareFlashFailuresKeepTheUploadAndSendNothing)
     EXPECT_TRUE(sentWith("cmd=1/3").empty());
     EXPECT_TRUE(sentWith("cmd=1/26").empty());
     std::remove(empty.c_str());
+}
+
+// An upload cut after its store (a kill in the middle of an earlier
+// version's store left five such images) or never recorded is removed and
+// never flashed: the controller gets no image and no reset.
+TEST_F(ControllerGX3E2E, AnImageThatIsNotTheOneUploadedIsNeverFlashed)
+{
+    const std::string cut = upload("0000000351", packageImage("25.00.04-0351"));
+    ASSERT_EQ(0, ::truncate(cut.c_str(), 100));
+    const std::string unrecorded = upload("0000000352", packageImage("25.00.04-0352"));
+    ::unlink(e2e::uploadRecordPath(s_server->home() + "/firmware", "0000000352").c_str());
+    for (const char* id : {"0000000351", "0000000352"}) {
+        const HttpResponse answer = post("/servers/0/gx3/controllers/" + s_gx3 + "/operations/fw-flash",
+                                         flashBody(id, 2), s_adminCookie);
+        EXPECT_EQ(500, answer.status) << id << answer.body;
+        EXPECT_EQ(1, numberOf(parse(answer)["status"][0]["code"])) << id;
+        EXPECT_EQ("Reading flash file failed", textOf(parse(answer)["status"][0]["description"])) << id;
+    }
+    EXPECT_FALSE(exists(cut));
+    EXPECT_FALSE(exists(unrecorded));
+    EXPECT_TRUE(sentWith("cmd=1/3").empty());
+    EXPECT_TRUE(sentWith("cmd=1/26").empty());
 }
 
 TEST_F(ControllerGX3E2E, AnUploadThatIsNoRegularFileIsRefusedAtOnce)

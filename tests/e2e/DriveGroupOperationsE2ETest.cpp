@@ -364,8 +364,10 @@ TEST_F(DriveGroupOperationsE2E, MigrationStartAddsAndRemovesADrive)
     EXPECT_EQ("NOT-RUNNING", textOf(get(true, migration)["value"]["properties"]["state"]));
     EXPECT_EQ((Names{"10", "11", "12", "22"}), groupDrives(get(true, group)));
 
-    // And out again: one drive fewer removes it.
-    ASSERT_EQ(200, full("POST", migration, migrationBody("5", {10, 11, 12})).status);
+    // And out again: one drive fewer removes it, in a migration that may
+    // drop one (RAID 5 to RAID 0); a RAID 5 that stays RAID 5 may drop none.
+    EXPECT_EQ(400, full("POST", migration, migrationBody("5", {10, 11, 12})).status);
+    ASSERT_EQ(200, full("POST", migration, migrationBody("0", {10, 11, 12})).status);
     control("tick 40");
     settle();
     EXPECT_EQ((Names{"10", "11", "12"}), groupDrives(get(true, group)));
@@ -394,6 +396,19 @@ TEST_F(DriveGroupOperationsE2E, MigrationStartRefusals)
              Case{R"({"action": "START", "parameters": {"raidLevel": "5"}})", 400, 69637},
              Case{R"({"action": "START", "parameters": {"raidLevel": "5", "physicalDevices": [22]}})", 400,
                   69637},
+             // No drive, or all but one dropped: the group would lose drives
+             // its level needs (RAID 5 over three drives may drop none).
+             Case{migrationBody("5", {}), 400, 69637},
+             Case{migrationBody("5", {10}), 400, 69637},
+             Case{migrationBody("5", {10, 11}), 400, 69637},
+             // A level the group is not offered.
+             Case{migrationBody("1", {10, 11, 12}), 400, 69637},
+             // More drives that drop one of the group's, and fewer that name
+             // a new one: neither is only an addition or only a removal.
+             Case{migrationBody("5", {10, 11, 22, 23}), 400, 69637},
+             Case{migrationBody("5", {10, 22}), 400, 69637},
+             // A drive that may not join (drive 8 belongs to drive group 0).
+             Case{migrationBody("5", {10, 11, 12, 8}), 400, 69637},
          }) {
         const HttpResponse answer = full("POST", migration, c.body);
         EXPECT_EQ(c.status, answer.status) << c.body << " " << answer.body;
@@ -401,7 +416,14 @@ TEST_F(DriveGroupOperationsE2E, MigrationStartRefusals)
     }
     expectStatus(parse(full("POST", operations(0, "256") + "/MIGRATION", migrationBody("5", {}))), 69637,
                  "failure");
+    // The RAID 1 pair of drive group 0 with no drive listed, and with one
+    // drive dropped while staying RAID 1.
+    for (const std::string& body : {migrationBody("1", {}), migrationBody("1", {8})}) {
+        const HttpResponse answer = full("POST", operations(0, "0") + "/MIGRATION", body);
+        EXPECT_EQ(400, answer.status) << body << " " << answer.body;
+    }
     EXPECT_EQ(0, sent("0x03070100"));
+    EXPECT_EQ((Names{"8", "9"}), groupDrives(get(true, "/servers/0/controllers/0/drivegroups/0")));
 }
 
 } // namespace

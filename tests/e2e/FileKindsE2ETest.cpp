@@ -7,6 +7,7 @@
 // earlier run left behind are gone after the start.
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
+#include "e2e/support/E2EUploads.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,109 @@ TEST(FileKindsE2E, FilesLargerThanAnyBound)
         // Sparse: 2 GiB of nothing.
         return ::truncate(path.c_str(), 2LL * 1024 * 1024 * 1024) == 0;
     });
+}
+
+// What uploads interrupted by a kill left in the firmware folder, and an
+// upload past upload_retention, are gone after the start; a whole upload
+// of this day stays, with its record.
+TEST(FileKindsE2E, TheStartRemovesInterruptedAndExpiredUploads)
+{
+    E2EServer server(e2e::simulatorHome());
+    const std::string folder = server.home() + "/server/upload_files";
+    const std::string whole = e2e::storeUpload(folder, "0000000001", "WHOLE-IMAGE");
+    const std::string unrecorded = e2e::storeUpload(folder, "0000000002", "CUT-IN-PLACE");
+    ::unlink(e2e::uploadRecordPath(folder, "0000000002").c_str());
+    e2e::storeUpload(folder, "0000000003", "NEVER-NAMED");
+    ::unlink((folder + "/3/0000000003").c_str());
+    const std::string expired = e2e::storeUpload(folder, "0000000004", "OLD-IMAGE");
+    {
+        std::FILE* record = std::fopen(e2e::uploadRecordPath(folder, "0000000004").c_str(), "w");
+        ASSERT_NE(nullptr, record);
+        std::fputs("9 0000000000000000 1000\n", record);
+        std::fclose(record);
+    }
+    ASSERT_EQ(0, ::mkdir((folder + "/.incoming").c_str(), 0700));
+    const std::string incoming = folder + "/.incoming/0000000005";
+    std::FILE* half = std::fopen(incoming.c_str(), "w");
+    ASSERT_NE(nullptr, half);
+    std::fclose(half);
+
+    server.start();
+    EXPECT_EQ(0, ::access(whole.c_str(), F_OK));
+    EXPECT_EQ(0, ::access(e2e::uploadRecordPath(folder, "0000000001").c_str(), F_OK));
+    for (const std::string& gone : {unrecorded, e2e::uploadRecordPath(folder, "0000000003"), expired,
+                                    e2e::uploadRecordPath(folder, "0000000004"), incoming}) {
+        EXPECT_NE(0, ::access(gone.c_str(), F_OK)) << gone << " stays";
+    }
+    EXPECT_EQ(0, server.stopServer());
+}
+
+// The configuration file as anything but a regular file within its bound:
+// the program says so on its error output and in the log, ends with 1
+// before it serves, and leaves the file as it was (once it was replaced by
+// a file of defaults).
+TEST(FileKindsE2E, AnUnusableConfigurationFileStopsTheStart)
+{
+    const struct {
+        const char* name;
+        Make make;
+    } kinds[] = {
+        {"a folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }},
+        {"a FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"a link to a device",
+         [](const std::string& path) { return ::symlink("/dev/zero", path.c_str()) == 0; }},
+        {"a link to nothing",
+         [](const std::string& path) { return ::symlink((path + "-nowhere").c_str(), path.c_str()) == 0; }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        e2e::ServerOptions options = e2e::simulatorHome();
+        options.writeConfiguration = false;
+        E2EServer server(options);
+        const std::string path = server.home() + "/conf/Orvik.conf";
+        mustMake(kind.make(path), path);
+        struct stat before {};
+        ASSERT_EQ(0, ::lstat(path.c_str(), &before));
+        EXPECT_EQ(1, server.runProgram({})) << server.serverOutput();
+        EXPECT_NE(std::string::npos,
+                  server.serverOutput().find("configuration file " + path + " cannot be used ("))
+            << server.serverOutput();
+        EXPECT_NE(std::string::npos, server.logText().find("cannot be used")) << server.logText();
+        struct stat after {};
+        ASSERT_EQ(0, ::lstat(path.c_str(), &after));
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ(before.st_ino, after.st_ino);
+    }
+}
+
+// A link to the operator's own file: the server reads it, serves with its
+// values, and its start's rewrite goes to that file; the link stays.
+TEST(FileKindsE2E, AConfigurationLinkIsReadAndItsFileRewritten)
+{
+    e2e::ServerOptions options = e2e::simulatorHome();
+    options.settings["session_timeout"] = "777";
+    options.settings["admin_group"] = "orvik-admins";
+    E2EServer server(options);
+    const std::string link = server.home() + "/conf/Orvik.conf";
+    const std::string kept = server.home() + "/operator/Orvik.conf";
+    ASSERT_EQ(0, ::mkdir((server.home() + "/operator").c_str(), 0755));
+    // The harness writes its configuration through the link, into the operator's file.
+    std::FILE* file = std::fopen(kept.c_str(), "w");
+    ASSERT_NE(nullptr, file);
+    std::fclose(file);
+    ::unlink(link.c_str());
+    ASSERT_EQ(0, ::symlink(kept.c_str(), link.c_str()));
+
+    server.start();
+    EXPECT_EQ(405, server.get("/no/such/resource").status) << "the server serves at the file's socket";
+    struct stat entry {};
+    ASSERT_EQ(0, ::lstat(link.c_str(), &entry));
+    EXPECT_TRUE(S_ISLNK(entry.st_mode)) << "the link stays";
+    const std::string written = e2e::readFile(kept);
+    EXPECT_NE(std::string::npos, written.find("\nsession_timeout = 777\n")) << written;
+    EXPECT_NE(std::string::npos, written.find("\nadmin_group = orvik-admins\n")) << written;
+    EXPECT_NE(std::string::npos, written.find("# Generated by : System generated")) << "rewritten at start";
+    EXPECT_EQ(0, server.stopServer());
 }
 
 } // namespace

@@ -30,6 +30,9 @@ using e2e::parse;
 using e2e::textOf;
 using Names = std::vector<std::string>;
 
+// The import's body, as docs/API.md shows it.
+const char* const IMPORT = R"({"action": "IMPORT"})";
+
 std::string controllerPath(int controller)
 {
     return "/servers/0/controllers/" + std::to_string(controller);
@@ -134,7 +137,17 @@ TEST_F(ForeignConfigE2E, ImportOnBKSendsIndex255OnceAndTheGroupsBecomeNative)
 {
     const std::size_t groupsBefore = listSize(controllerPath(1) + "/drivegroups");
     const std::size_t drivesBefore = listSize(controllerPath(1) + "/virtualdrives");
-    const HttpResponse answer = full("POST", foreignPath(1), "{}");
+    // Whatever else the body holds, an action other than "IMPORT" (or none)
+    // imports nothing: each is refused before a command is sent.
+    for (const char* body : {"", "{}", R"({"action": "CLEAR"})", R"({"action": "PREVIEW"})",
+                             R"({"action": 7})", R"({"action": null})", R"({"action": ""})"}) {
+        const HttpResponse refused = full("POST", foreignPath(1), body);
+        EXPECT_EQ(400, refused.status) << body << " " << refused.body;
+        EXPECT_EQ(69639, numberOf(statusOf(parse(refused))["code"])) << body;
+    }
+    EXPECT_TRUE(sentWith("dcmd=0x04060400").empty());
+    EXPECT_TRUE(sentWith("dcmd=0x04060500").empty());
+    const HttpResponse answer = full("POST", foreignPath(1), IMPORT);
     ASSERT_EQ(200, answer.status) << answer.body;
     json::Object body = parse(answer);
     EXPECT_EQ(Names({"imported", "newForeignConfig", "status"}), memberNames(body));
@@ -150,7 +163,7 @@ TEST_F(ForeignConfigE2E, ImportOnBKSendsIndex255OnceAndTheGroupsBecomeNative)
         eventually([&] { return listSize(controllerPath(1) + "/virtualdrives") == drivesBefore + 1; }));
 
     // Nothing left to import: the BK controller answers 59.
-    const HttpResponse again = full("POST", foreignPath(1), "{}");
+    const HttpResponse again = full("POST", foreignPath(1), IMPORT);
     EXPECT_EQ(500, again.status) << again.body;
     json::Object refused = parse(again);
     EXPECT_EQ(69635, numberOf(statusOf(refused)["code"]));
@@ -160,7 +173,7 @@ TEST_F(ForeignConfigE2E, ImportOnBKSendsIndex255OnceAndTheGroupsBecomeNative)
 
 TEST_F(ForeignConfigE2E, ImportOnGX3SendsOneCommandPerConfiguration)
 {
-    const HttpResponse answer = full("POST", foreignPath(4), "");
+    const HttpResponse answer = full("POST", foreignPath(4), IMPORT);
     ASSERT_EQ(200, answer.status) << answer.body;
     json::Object body = parse(answer);
     EXPECT_EQ(1, numberOf(body["imported"]));

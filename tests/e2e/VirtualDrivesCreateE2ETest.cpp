@@ -280,7 +280,6 @@ TEST_F(VirtualDrivesCreateE2E, TheControllerRefusingTheAddIsACommandFailureOnEve
         {"free space", "{\"parameters\": [{\"uponFreeSpace\": \"" + hole +
                            "\", \"virtualDrives\": [{\"name\": \"b\", \"size\": {\"storage\":"
                            " {\"value\": 1, \"unit\": \"GB\"}}}]}]}"},
-        {"nothing named", "{\"parameters\": [{}]}"},
     };
     for (const auto& c : cases) {
         control("fail 0 0x04020000 3");

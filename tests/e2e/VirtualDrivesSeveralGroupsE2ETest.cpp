@@ -108,20 +108,22 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, ASpareOfBothGroupsIsOneRecord)
     EXPECT_EQ("DEDICATED-HOT-SPARE", textOf(spareDrive["value"]["properties"]["state"]));
 }
 
-// A request that names nothing adds an empty configuration: 201, and the
-// controller keeps what it has.
-TEST_F(VirtualDrivesSeveralGroupsE2E, ARequestNamingNothingChangesNothing)
+// A request that names nothing would create nothing: it is refused, no
+// configuration reaches the controller, and the controller keeps what it has
+// (an empty configuration once answered 201 for no virtual drive).
+TEST_F(VirtualDrivesSeveralGroupsE2E, ARequestNamingNothingIsRefusedAndChangesNothing)
 {
     for (int controller : {0, 1}) {
         clear(controller);
-        const HttpResponse created = create(controller, "{\"virtualDrives\": []}, {}");
-        ASSERT_EQ(201, created.status) << created.body;
-        const std::vector<std::uint8_t> sent = lastConfiguration(controller);
-        ASSERT_EQ(32u, sent.size());
-        EXPECT_EQ(0u, u16(sent, 4));
-        EXPECT_EQ(controller == 0 ? 288u : 544u, u16(sent, 6));
-        EXPECT_EQ(0u, u16(sent, 8));
-        EXPECT_EQ(0u, u16(sent, 12));
+        control("trace clear");
+        for (const std::string& elements :
+             {std::string("{\"virtualDrives\": []}, {}"), std::string(""), std::string("{}"),
+              std::string("{\"driveGroup\": {}}"), std::string("{\"uponFreeSpace\": \"\"}")}) {
+            const HttpResponse refused = create(controller, elements);
+            EXPECT_EQ(400, refused.status) << elements << ": " << refused.body;
+            EXPECT_EQ(2.0, numberOf(parse(refused)["status"][0]["code"])) << elements;
+        }
+        EXPECT_EQ(std::string::npos, control("trace dump").find("0x04020000")) << "no configuration was sent";
         control("sync");
         EXPECT_EQ(0.0, numberOf(getDocument(controllerPath(controller) + "/drivegroups")["count"]));
         EXPECT_EQ(0.0, numberOf(getDocument(controllerPath(controller) + "/virtualdrives")["count"]));

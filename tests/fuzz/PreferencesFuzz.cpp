@@ -149,14 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(readFile((home.path() / "conf/fuzz-again.conf").string()) ==
           readFile((home.path() / "conf/fuzz-rewritten.conf").string()));
 
-    // The firmware folder is replaced in memory when the file has the key.
+    // The firmware folder is replaced in memory, whether the file has the key or not.
     std::string folder = "/fw/" + std::to_string(size);
-    try {
-        read.set_firmware_file_loc(folder);
-        check(read.get_firmware_file_loc() == folder);
-    } catch (const utils::AppException&) {
-        check(read.get_firmware_file_loc() == "/server/upload_files");
-    }
+    read.set_firmware_file_loc(folder);
+    check(read.get_firmware_file_loc() == folder);
 
     checkLocalePaths(read, "en-US");
     checkLocalePaths(read, input.substr(0, input.find('\n')));

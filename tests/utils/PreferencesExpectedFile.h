@@ -111,6 +111,10 @@ perf_duration = 15
 # Location to store fw flash image files
 FW_DIR = /server/upload_files
 
+# Seconds an uploaded firmware image that was not flashed is kept (removed at the next upload,
+# flash or start after that)
+upload_retention = 86400
+
 # Log cache (1=enable, 0=disable); enable to get performance benefit or disable to get updated file always
 log_cache_mode = 1
 

@@ -273,18 +273,16 @@ TEST_F(PreferencesTest, LocaleFormsNameOneLanguageFolder)
     }
 }
 
-TEST_F(PreferencesTest, FirmwareFolderChangesOnlyWhenTheFileNamesIt)
+// Without an FW_DIR line the default is in effect at once, and an upload
+// that sets the folder sets it (the start's rewrite writes the key): every
+// upload of that run once failed until the next start.
+TEST_F(PreferencesTest, FirmwareFolderIsSetWhetherOrNotTheFileNamesIt)
 {
     auto without = read("");
-    std::string folder = "/Upload/Files";
-    try {
-        without->set_firmware_file_loc(folder);
-        FAIL() << "no FW_DIR in the file";
-    } catch (const utils::AppException& e) {
-        EXPECT_NE(std::string::npos,
-                  std::string(e.what()).find(" Exception : Cann't find value for key FW_DIR"));
-    }
     EXPECT_EQ("/server/upload_files", without->get_firmware_file_loc());
+    std::string folder = "/Upload/Files";
+    without->set_firmware_file_loc(folder);
+    EXPECT_EQ("/Upload/Files", without->get_firmware_file_loc());
 
     auto with = read("FW_DIR = /tmp\n", "with");
     with->set_firmware_file_loc(folder);
@@ -448,6 +446,70 @@ TEST_F(PreferencesTest, FileProblemsNameTheCauseOrTheLackingKeys)
     const std::string lacking = problemOf(home().file(folder + "-one-less.conf"));
     EXPECT_EQ(0u, lacking.find("lacks 1 of its ")) << lacking;
     EXPECT_NE(std::string::npos, lacking.find(" keys (session_timeout)")) << lacking;
+}
+
+// Operators keep the configuration elsewhere and link it in: the file the
+// link leads to is read and rewritten (through a new file in its own
+// folder), and the link stays a link.
+TEST_F(PreferencesTest, ALinkToARegularFileIsReadAndTheFileItLeadsToRewritten)
+{
+    const std::string target = home().file("operator/" + m_name + ".conf");
+    fs::create_directories(home().file("operator"));
+    std::ofstream(target)
+        << "session_timeout = 777\nadmin_group = orvik-admins\nlistening_socket = run/own.sock\n";
+    const std::string relative = "conf/" + m_name + ".conf";
+    ::unlink(home().file(relative).c_str());
+    ASSERT_EQ(0, ::symlink(target.c_str(), home().file(relative).c_str()));
+
+    TestPreferences preferences(home().file(relative));
+    EXPECT_EQ(fs::canonical(target).string(), preferences.getConfigurationFile());
+    EXPECT_EQ("", preferences.unusableFile());
+    EXPECT_EQ(777u, preferences.get_session_timeout());
+    EXPECT_EQ("orvik-admins", preferences.getAdminGroup());
+    EXPECT_EQ("run/own.sock", preferences.get_listening_socket());
+
+    preferences.generate_config_file("/" + relative);
+    EXPECT_TRUE(fs::is_symlink(home().file(relative))) << "the link stays";
+    EXPECT_EQ(fs::canonical(target), fs::canonical(home().file(relative)));
+    const std::string written = home().read("operator/" + m_name + ".conf");
+    EXPECT_NE(std::string::npos, written.find("\nsession_timeout = 777\n"));
+    EXPECT_NE(std::string::npos, written.find("\nadmin_group = orvik-admins\n"));
+    EXPECT_NE(std::string::npos, written.find("\nlistening_socket = run/own.sock\n"));
+    EXPECT_NE(std::string::npos, written.find("\nrequest_queue_length = 4096\n")) << "the whole rewrite";
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(target.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+}
+
+// Anything else that is not a regular file within its bound cannot serve:
+// it is named, and the rewrite leaves it as it is (the server stops on it,
+// service/ServiceHost.cpp), never replacing it by a file of defaults.
+TEST_F(PreferencesTest, AnUnusableFileIsNamedAndNeverRewritten)
+{
+    const std::string base = "conf/" + m_name;
+    fs::create_directories(home().file(base + "-folder.conf"));
+    ASSERT_EQ(0, ::mkfifo(home().file(base + "-fifo.conf").c_str(), 0600));
+    ::symlink("/dev/zero", home().file(base + "-zero.conf").c_str());
+    ::symlink(home().file(base + "-nowhere").c_str(), home().file(base + "-dangling.conf").c_str());
+    {
+        std::ofstream(home().file(base + "-sparse.conf"));
+        ASSERT_EQ(0, ::truncate(home().file(base + "-sparse.conf").c_str(), 2LL * 1024 * 1024 * 1024));
+    }
+    for (const char* kind : {"-folder.conf", "-fifo.conf", "-zero.conf", "-dangling.conf", "-sparse.conf"}) {
+        SCOPED_TRACE(kind);
+        const std::string path = home().file(base + kind);
+        struct stat before {};
+        ASSERT_EQ(0, ::lstat(path.c_str(), &before));
+        TestPreferences preferences(path);
+        EXPECT_NE("", preferences.unusableFile());
+        EXPECT_THROW(preferences.generate_config_file("/" + base + kind), utils::AppException);
+        struct stat after {};
+        ASSERT_EQ(0, ::lstat(path.c_str(), &after));
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_size, after.st_size);
+    }
+    EXPECT_EQ("", TestPreferences(home().file(base + "-missing.conf")).unusableFile()) << "a first start";
 }
 
 TEST(PreferencesSingleton, ReadsTheInstallHomesFile)

@@ -224,7 +224,10 @@ void EventsFile::writeEvent(const json::Object& event)
     cached.used = true;
     ++cached.count;
     cached.events.push_back(event);
-    if (cached.count != m_settings.retrieveCount()) {
+    // At the threshold or past it: a write-out that failed before (a full
+    // disk) is tried again with every later event, not only at the count
+    // that first reached it.
+    if (cached.count < m_settings.retrieveCount()) {
         return;
     }
     // The event is in the cache once; only the write-out is tried again.

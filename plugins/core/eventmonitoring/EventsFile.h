@@ -7,7 +7,8 @@
 //     {"lastProcessedEvent": 812, "eventhistory": {"events": [ ... ]}}
 //
 // Events are not written one by one: each file has a write cache that is
-// written out when it holds `max_events_retrieve_count` events, before every
+// written out when it holds `max_events_retrieve_count` events or more (a
+// failed write-out is tried again with each later event), before every
 // read and at shut-down; a write-out keeps only the newest
 // `max_events_download_count` events. One process-wide object with one lock
 // for every file and the cache; each calling thread selects its file first:
@@ -66,7 +67,8 @@ public:
     // holds events, -1 otherwise (the selection stays either way).
     int setLogFileName(const std::string& name);
     // Adds the event to the selected file's cache; writes the cache out when
-    // it reaches the threshold.
+    // it holds the threshold's number of events or more (so a write-out that
+    // failed is tried again with the next event).
     void writeEvent(const json::Object& event);
     // Writes the cache out, then appends one page, newest first, from
     // position `offset` (0 = newest) and gives the number of stored events;

@@ -100,7 +100,8 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
     using support::numberOr;
     if (const json::Object* rates = json::find<json::Object>(request, OPERATION_RATE)) {
         const json::Object& object = *rates;
-        changed = true;
+        // Only a rate it holds is a change: {} alone names nothing, as an
+        // empty "powerSaving" does, and rewrites nothing.
         for (const Rate& rate : RATES) {
             if (const json::UnknownElement* value = json::find<json::UnknownElement>(object, rate.member)) {
                 // A whole percent: -0.5 or 33.5 is no rate, never cut to 0 or 33.
@@ -109,6 +110,7 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
                     return PropertiesChange::OutOfRange;
                 }
                 record.set(rate.field, percent.value);
+                changed = true;
             }
         }
     }

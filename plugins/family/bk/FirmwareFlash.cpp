@@ -9,6 +9,7 @@
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
+#include "plugins/support/UploadRecords.h"
 
 #include "common/PyrrhexJsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -38,12 +39,11 @@ constexpr std::uint64_t MAX_IMAGE_SIZE = 18874368;
 constexpr std::uint8_t FLASH_MODE = 1;
 constexpr std::uint8_t FLASH_FLAG = 0;
 
-void removeUpload(const std::string& path)
+void removeUpload(const std::string& folder, const std::string& id)
 {
-    utils::formatted_log_t(utils::DEBUG, "Going for the removal of the file: %1%") % path;
-    if (std::remove(path.c_str()) != 0) {
-        utils::formatted_log_t(utils::ERROR, "the uploaded file %1% could not be removed") % path;
-    }
+    utils::formatted_log_t(utils::DEBUG, "Going for the removal of the file: %1%") %
+        support::firmwareFilePath(folder, id);
+    support::removeUpload(folder, id);
 }
 
 // The controller's APP image component carries exactly `imageVersion`; at
@@ -185,6 +185,13 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         if (!readUpload(path, image, reply)) {
             return reply.status();
         }
+        // The image its upload wrote, whole: a cut or changed image, one no
+        // upload recorded and one past its time are removed, never flashed.
+        if (support::checkUpload(folder, id, image.data(), image.size(), support::uploadClock(),
+                                 support::uploadRetention()) != support::UploadCheck::Whole) {
+            removeUpload(folder, id);
+            return reply.flashFileReadFailed();
+        }
         const std::size_t size = image.size();
         // 10. Command table.
         const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -208,7 +215,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % size;
         // 13. A firmware image of this family.
         if (!bk::imageHasSignature(image.data(), image.size())) {
-            removeUpload(path);
+            removeUpload(folder, id);
             return reply.invalidUriParameter();
         }
         // 14-15. Same version; the controller read.
@@ -233,7 +240,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         const auto started = std::chrono::steady_clock::now();
         // 20. A refused flash.
         if (status != 0) {
-            removeUpload(path);
+            removeUpload(folder, id);
             return reply.flashRefused(status, support::errorText(*table, status));
         }
         // 21. Reset unless the controller resets itself.
@@ -241,7 +248,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         // 22-23. The answer; the upload is removed.
         utils::formatted_log_t(utils::DEBUG, "bSameFwVersion:%1%") % sameVersion;
         utils::formatted_log_t(utils::DEBUG, "Going to close the file stream");
-        removeUpload(path);
+        removeUpload(folder, id);
         utils::formatted_log_t(utils::DEBUG, "#### Time taken for FW Flash return is :  = %1% ms") %
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
                 .count();

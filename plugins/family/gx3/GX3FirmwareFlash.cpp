@@ -10,13 +10,12 @@
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
+#include "plugins/support/UploadRecords.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
 #include "utils/RegularFile.h"
 #include "json/Elements.h"
-
-#include <cstdio>
 
 namespace plugins {
 namespace gx3 {
@@ -113,6 +112,13 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
         // An empty file, or one still being written: never flashed.
         return reply.flashFileReadFailed();
     }
+    // The image its upload wrote, whole: a cut or changed image, one no
+    // upload recorded and one past its time are removed, never flashed.
+    if (support::checkUpload(request.folder, fileId, image.data(), image.size(), support::uploadClock(),
+                             support::uploadRetention()) != support::UploadCheck::Whole) {
+        support::removeUpload(request.folder, fileId);
+        return reply.flashFileReadFailed();
+    }
     // 11. The image type of the body decides; the query's is logged.
     if (!request.queryImageType.empty()) {
         utils::formatted_log_t(utils::DEBUG, " POST nImageType %1% strQueryVal %2%") %
@@ -139,9 +145,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
         return reply.commandFailure(status, access.errorText(status), request.requestUri);
     }
     // 15-17. The answer; the upload is consumed.
-    if (std::remove(path.c_str()) != 0) {
-        utils::formatted_log_t(utils::ERROR, "the uploaded file %1% could not be removed") % path;
-    }
+    support::removeUpload(request.folder, fileId);
     return request.remoteServer ? reply.successAskingRelogin() : reply.success();
 }
 

@@ -3,8 +3,10 @@
 // The firmware flash of a GX3 (or any non-Brimlok) controller: an uploaded
 // image is read whole from the firmware folder, written into the controller
 // (flash mode 1, the request's image type), the controller is reset and the
-// upload deleted. Every failure before the flash keeps the file and sends
-// nothing; a failed flash sends no reset. While a flash of a controller runs,
+// upload deleted. An image that is not the one its upload recorded (cut,
+// changed, unrecorded or past its time, plugins/support/UploadRecords.h) is
+// removed and never flashed; every other failure before the flash keeps the
+// file; none sends anything. A failed flash sends no reset. While a flash of a controller runs,
 // another flash of it is refused (support/FlashLock.h).
 
 #include "http/HTTPCommand.h"

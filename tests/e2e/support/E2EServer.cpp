@@ -221,6 +221,9 @@ std::string E2EServer::fastcgiSocketGroup()
 
 void E2EServer::writeConfiguration()
 {
+    if (!m_options.writeConfiguration) {
+        return;
+    }
     std::map<std::string, std::string> settings = {
         {"installation_type", "1"},
         {"listening_socket", fastcgiSocket()},

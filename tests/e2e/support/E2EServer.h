@@ -43,6 +43,9 @@ struct ServerOptions {
     // nginx takes the requests over HTTPS, with a certificate for 127.0.0.1
     // made at start (requests of the harness trust it).
     bool https = false;
+    // The harness writes conf/Orvik.conf before each start; false leaves
+    // whatever the test put there (a FIFO, a folder) untouched.
+    bool writeConfiguration = true;
 };
 
 // A test plugin library of the build (e.g. "TestPluginAlpha").

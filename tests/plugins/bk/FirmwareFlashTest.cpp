@@ -7,6 +7,8 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/UploadRecords.h"
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
@@ -16,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -193,9 +198,13 @@ protected:
         image[0x19] = 0x02; // length 0x200
         image[0x1C] = 0x40; // version at 0x40
         std::memcpy(image.data() + 0x40, version.data(), version.size());
-        const std::string relative = "firmware/" + id.substr(id.size() - 1) + "/" + id;
-        testsupport::processHome().write(relative, std::string(image.begin(), image.end()));
-        return testsupport::processHome().file(relative);
+        // Stored as the upload step stores it: the image with its record.
+        const std::string folder = testsupport::processHome().file("firmware");
+        plugins::support::removeUpload(folder, id);
+        EXPECT_EQ(plugins::support::UploadStore::Stored,
+                  plugins::support::storeUpload(folder, id, reinterpret_cast<const char*>(image.data()),
+                                                image.size(), plugins::support::uploadClock()));
+        return plugins::support::firmwareFilePath(folder, id);
     }
 
     static bool exists(const std::string& path)
@@ -312,6 +321,45 @@ TEST_F(FirmwareFlashTest, FailuresBeforeTheFlashKeepTheUpload)
         EXPECT_EQ(c.code, statusArray(answer.body).at(0).first);
         EXPECT_TRUE(exists(path));
         EXPECT_EQ(0, flashState().localFlashes);
+    }
+}
+
+// An upload cut after its record was written (as a kill in the middle of an
+// earlier store left it), one no upload recorded and one past its time:
+// each is removed and never flashed, nor is the controller reset.
+TEST_F(FirmwareFlashTest, AnImageThatIsNotTheOneItsUploadWroteIsNeverFlashed)
+{
+    const std::string folder = testsupport::processHome().file("firmware");
+    const struct {
+        const char* name;
+        const char* id;
+        std::function<void(const std::string& path)> spoil;
+    } cases[] = {
+        {"cut", "3101", [](const std::string& path) { ASSERT_EQ(0, ::truncate(path.c_str(), 0x100)); }},
+        {"unrecorded", "3102", [&](const std::string&) { ::unlink((folder + "/.records/3102").c_str()); }},
+        {"past its time", "3103",
+         [&](const std::string& path) {
+             std::ifstream in(path, std::ios::binary);
+             const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             plugins::support::removeUpload(folder, "3103");
+             ASSERT_EQ(plugins::support::UploadStore::Stored,
+                       plugins::support::storeUpload(folder, "3103", image.data(), image.size(),
+                                                     plugins::support::uploadClock() -
+                                                         plugins::support::uploadRetention() - 10));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTable();
+        const std::string path = upload(c.id, "51.0.0-0001");
+        c.spoil(path);
+        const Answer answer = flashOn("0", c.id);
+        EXPECT_EQ(500, answer.status);
+        EXPECT_EQ((std::vector<std::pair<double, std::string>>{{1, "Reading flash file failed"}}),
+                  statusArray(answer.body));
+        EXPECT_EQ(0, flashState().localFlashes);
+        EXPECT_EQ(0, flashState().resets);
+        EXPECT_FALSE(exists(path));
     }
 }
 

@@ -97,14 +97,6 @@ TEST(PropertiesChange, SpinDownTimeTakesBothBytes)
     EXPECT_EQ(0x01, record[39]);
 }
 
-TEST(PropertiesChange, AnEmptyRateObjectWritesTheRecordBackUnchanged)
-{
-    Bytes record = patternRecord();
-    EXPECT_EQ(PropertiesChange::Changed,
-              applyPropertiesRequest(parsed(R"({"operationRate": {}})"), true, record));
-    EXPECT_EQ(patternRecord(), record);
-}
-
 // Rates are whole numbers of 0-100 and times 0-65535 once cut toward zero;
 // nothing else wraps into the record.
 TEST(PropertiesChange, ValuesOutOfRangeAreRefused)
@@ -129,6 +121,9 @@ TEST(PropertiesChange, RequestsThatNameNothingChangeNothing)
     } cases[] = {
         {R"({})", true},
         {R"({"powerSaving": {}})", true},
+        // An empty rate object names no rate: nothing is rewritten.
+        {R"({"operationRate": {}})", true},
+        {R"({"operationRate": {}, "powerSaving": {}})", true},
         {R"({"unknown": 1})", true},
         {R"({"SESAssociationTypeInMultiPathConfig": "PORT"})", false},
         {R"({"SESAssociationTypeInMultiPathConfig": "port"})", true},

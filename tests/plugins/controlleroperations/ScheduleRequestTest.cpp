@@ -265,16 +265,36 @@ TEST(PatrolReadSchedule, ExclusionsBeyondWhatTheRecordHoldsAreRefused)
                                 OWN, patrolReadForm(true), record, start));
 }
 
-TEST(PatrolReadSchedule, AnEmptyOrNonArrayExclusionClearsTheList)
+// [] clears the exclusions; a member of another kind is refused in both
+// schedules and both forms, never read as [], which would drop them all.
+TEST(PatrolReadSchedule, OnlyAnEmptyArrayClearsTheExclusions)
 {
-    for (const char* member : {"[]", "7"}) {
-        Bytes record(120, 0xFF);
-        bool start = false;
-        ASSERT_TRUE(applyPatrolReadSchedule(
-            object(std::string(R"({"mode": "AUTO", "excludeVirtualDrives": )") + member + "}"), OWN,
-            patrolReadForm(true), record, start));
-        EXPECT_EQ(0, record[3]);
-        EXPECT_EQ(Bytes(32, 0), Bytes(record.begin() + 8, record.begin() + 40));
+    bool start = false;
+    Bytes cleared(120, 0xFF);
+    ASSERT_TRUE(applyPatrolReadSchedule(object(R"({"mode": "AUTO", "excludeVirtualDrives": []})"), OWN,
+                                        patrolReadForm(true), cleared, start));
+    EXPECT_EQ(0, cleared[3]);
+    EXPECT_EQ(Bytes(32, 0), Bytes(cleared.begin() + 8, cleared.begin() + 40));
+    for (const char* member : {"7", "\"x\"", "null", "{}", "true", "\"\""}) {
+        for (const bool extended : {true, false}) {
+            Bytes record(extended ? 120 : 208, 0xFF);
+            EXPECT_FALSE(applyPatrolReadSchedule(
+                object(std::string(R"({"mode": "AUTO", "excludeVirtualDrives": )") + member + "}"), OWN,
+                patrolReadForm(extended), record, start))
+                << member;
+            Bytes cc(extended ? 120 : 168, 0xFF);
+            // AUTO alone leaves the list as read, and is refused all the same.
+            EXPECT_FALSE(applyConsistencyCheckSchedule(
+                object(std::string(R"({"mode": "AUTO", "excludeVirtualDrives": )") + member + "}"), OWN,
+                consistencyCheckForm(extended), cc))
+                << member;
+            EXPECT_FALSE(applyConsistencyCheckSchedule(
+                object(
+                    std::string(R"({"mode": "SEQUENTIAL", "maxConcurrency": 2, "excludeVirtualDrives": )") +
+                    member + "}"),
+                OWN, consistencyCheckForm(extended), cc))
+                << member;
+        }
     }
 }
 

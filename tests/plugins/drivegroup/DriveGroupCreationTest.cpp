@@ -498,8 +498,18 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
          1, "Error. Problem getting Pd Info"},
         {"unknown spare",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
-              ", \"newSpares\": [{\"physicalDevice\": " + drive(98) + "}]"),
+              ", \"newSpares\": [{\"physicalDevice\": " + drive(98) +
+                  "}], \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}]"),
          408, 1, "Error fethcing Spare PD information "},
+        // A drive group without a virtual drive would hold its drives where
+        // no list shows them.
+        {"no virtual drive",
+         body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
+              ", \"newVirtualDrives\": []"),
+         408, 2, "Error. No virtual drive to create"},
+        {"virtual drives not named",
+         body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}"), 408, 2,
+         "Error. No virtual drive to create"},
         {"long name",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": [{\"name\": \"sixteen-letters!\", \"size\": {\"storage\": {\"value\": "
@@ -546,8 +556,10 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
 
 TEST_F(DriveGroupCreation, NoFreeTargetIdOrArrayReferenceAndAFailedAdd)
 {
-    const std::string request = body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(8) + "," +
-                                     drive(9) + "], \"spanDrives\": [1, 2]}");
+    const std::string request =
+        body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(8) + "," + drive(9) +
+                 "], \"spanDrives\": [1, 2]}",
+             ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}]");
     ConfigBuilder full;
     full.array(0, 500000, {20, 21});
     for (int tid = 0; tid < 256; ++tid) {

@@ -114,3 +114,30 @@ TEST(MigrationCriteria, Document)
 }
 
 } // namespace
+
+namespace {
+
+// A migration is admitted only into an offered level and within its bounds:
+// a RAID 1 pair with one candidate may become RAID 0 losing one drive, or
+// RAID 5 or 6 gaining some, but never stay RAID 1 without a drive.
+TEST(MigrationCriteria, AdmitsOnlyOfferedLevelsWithinTheirBounds)
+{
+    using plugins::dgops::admitsMigration;
+    const std::vector<MigrationCriterion> offered = criteria(1, 2, 1);
+    struct Case {
+        std::uint8_t level;
+        std::size_t added, removed;
+        bool admitted;
+    } cases[] = {
+        {0, 0, 0, true},  {0, 0, 1, true},  {0, 0, 2, false},  {0, 41, 0, false},
+        {1, 0, 2, false}, {1, 0, 0, false}, {5, 1, 0, true},   {5, 0, 0, false},
+        {5, 1, 1, false}, {6, 1, 0, true},  {10, 0, 0, false}, {2, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.admitted, admitsMigration(offered, c.level, c.added, c.removed))
+            << int(c.level) << " +" << c.added << " -" << c.removed;
+    }
+    EXPECT_FALSE(admitsMigration({}, 0, 0, 0));
+}
+
+} // namespace

@@ -43,6 +43,14 @@ TEST(ReconstructionRecord, PlansForPresentAndRequestedDrives)
         {"one swapped", {10, 11, 22}, Refusal::NONE, 0, 3, {10, 11, 22}},
         {"a drive named twice", {10, 11, 12, 22, 22}, Refusal::DRIVE_TWICE, 0, 0, {}},
         {"a present drive named twice", {10, 11, 12, 12}, Refusal::DRIVE_TWICE, 0, 0, {}},
+        // No drive at all would remove every drive of the group.
+        {"no drive", {}, Refusal::NO_DRIVES, 0, 0, {}},
+        // More drives that leave one out: drive 12 would stay although the
+        // list drops it.
+        {"added and one dropped", {10, 11, 22, 23}, Refusal::MIXED_CHANGE, 0, 0, {}},
+        // Fewer drives naming one the group does not hold: the record would
+        // remove 11 and 12 for a count of one.
+        {"removed and one new", {10, 22}, Refusal::MIXED_CHANGE, 0, 0, {}},
         {"32 added", allAdded, Refusal::NONE, 1, 32, {}},
         {"33 added", tooMany, Refusal::TOO_MANY_DRIVES, 1, 33, {}},
     };
@@ -59,6 +67,20 @@ TEST(ReconstructionRecord, PlansForPresentAndRequestedDrives)
         } else {
             EXPECT_EQ(static_cast<std::size_t>(c.count), plan.entries.size()) << c.name;
         }
+    }
+}
+
+TEST(ReconstructionRecord, CountsTheDrivesAddedAndRemoved)
+{
+    struct Case {
+        std::vector<int> requested;
+        std::size_t added, removed;
+    } cases[] = {{{10, 11, 12}, 0, 0}, {{10, 11, 12, 22, 23}, 2, 0}, {{10, 11}, 0, 1}, {{10, 11, 22}, 1, 1}};
+    for (const Case& c : cases) {
+        const ReconstructionPlan plan = planReconstruction(ids({12, 10, 11}), ids(c.requested));
+        ASSERT_EQ(Refusal::NONE, plan.refusal);
+        EXPECT_EQ(c.added, plan.added);
+        EXPECT_EQ(c.removed, plan.removed);
     }
 }
 

@@ -293,6 +293,42 @@ TEST_F(EventsFileTest, FailedWriteOutStoresEachEventOnceAndKeepsItCached)
     EXPECT_EQ(2u, static_cast<const json::Array&>(document["eventhistory"]["events"]).Size());
 }
 
+// A write-out that failed at the threshold (a full disk) is tried again with
+// the next event, not only at a graceful stop: once the file can be written,
+// every cached event reaches it without a flush.
+TEST_F(EventsFileTest, AFailedWriteOutIsTriedAgainPastTheThreshold)
+{
+    home.write("full", "a file where the folder should be");
+    EventsFile later(EventsFile::Settings{home.file("full/logs"), [] { return 3u; }, [] { return 10u; }});
+    const auto stored = [&] {
+        std::vector<int> sequences;
+        json::Object document;
+        std::ifstream in(home.file("full/logs/E_LOG.JSON"));
+        if (in) {
+            json::Reader::Read(document, in);
+            for (const json::UnknownElement& item :
+                 static_cast<const json::Array&>(document["eventhistory"]["events"])) {
+                sequences.push_back(sequenceOf(item));
+            }
+        }
+        return sequences;
+    };
+    later.setLogFileName("e_log.json");
+    for (int sequence = 1; sequence <= 3; ++sequence) {
+        later.writeEvent(event(sequence));
+    }
+    EXPECT_TRUE(stored().empty()) << "the write-out at the threshold failed";
+    ::unlink(home.file("full").c_str());
+    later.writeEvent(event(4));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), stored()) << "the next event writes the cache out";
+    // The cache starts again: the next write-out comes at the threshold.
+    later.writeEvent(event(5));
+    later.writeEvent(event(6));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), stored());
+    later.writeEvent(event(7));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7}), stored());
+}
+
 TEST_F(EventsFileTest, LastProcessedEventRecordKeepsTheHistory)
 {
     events.setLogFileName("f_log.json");

@@ -1,6 +1,7 @@
 // The firmware folder of an installation whose configuration has no FW_DIR
-// line: it lies in the install home, and an upload that cannot be
-// registered keeps no image there (nor anywhere else).
+// line: it lies in the install home, and uploads are taken there at once
+// (the start's rewrite writes the default line; an upload once answered 500
+// until the next start read it).
 #include "plugins/firmware/FirmwareRequests.h"
 
 #include "plugins/support/FirmwareFiles.h"
@@ -22,23 +23,22 @@ public:
 
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new NoFirmwareFolderLine);
 
-// The folder stays the one of the configuration: without the line it cannot
-// be replaced.
+// The folder is not pinned: what the configuration gives stands.
 class DefaultFolderTest : public FirmwareRequestTest {
 protected:
     void pinFolder() override {}
 };
 
-TEST_F(DefaultFolderTest, TheFolderIsInTheInstallHomeAndAFailedUploadKeepsNoImage)
+TEST_F(DefaultFolderTest, TheFolderIsInTheInstallHomeAndUploadsAreTakenThere)
 {
     EXPECT_EQ(firmwareFolder(), plugins::support::firmwareFolder());
 
     const std::string body = bodyFile(multipart("new.rom", "IMAGE-BYTES"));
     const Answer answer = upload(PREFIX + "/controllers/firmwares", body);
-    // The folder cannot be set without the line: the upload is not registered.
-    EXPECT_EQ(500, answer.status) << text(answer.body);
-    EXPECT_EQ(R"({"status":[{"code":1,"description":"failure"}]})", text(answer.body));
-    EXPECT_TRUE(storedFiles().empty()) << "the image of a failed upload stays";
+    EXPECT_EQ(200, answer.status) << text(answer.body);
+    EXPECT_EQ(0, code(answer.body));
+    ASSERT_EQ(1u, storedFiles().size());
+    EXPECT_EQ(firmwareFolder(), plugins::support::firmwareFolder()) << "the folder the upload set";
     EXPECT_FALSE(exists(body));
 }
 

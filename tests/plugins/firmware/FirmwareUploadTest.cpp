@@ -9,6 +9,7 @@
 #include "launcher/UploadMultipart.h"
 #include "plugins/firmware/FileExtension.h"
 #include "plugins/support/UploadForm.h"
+#include "plugins/support/UploadRecords.h"
 #include "support/PluginTestSetUp.h"
 #include "utils/Preferences.h"
 
@@ -244,6 +245,13 @@ TEST_F(FirmwareUploadTest, TheStepStoresTheImageUnderAFreshIdAndRemovesTheBody)
     EXPECT_EQ(expected, storedFiles());
     std::ifstream in(stored, std::ios::binary);
     EXPECT_EQ("IMAGE-BYTES", std::string(std::istreambuf_iterator<char>(in), {}));
+    // Recorded as the flash checks it, and nothing left where it was written.
+    const std::string bytes = "IMAGE-BYTES";
+    EXPECT_EQ(plugins::support::UploadCheck::Whole,
+              plugins::support::checkUpload(
+                  firmwareFolder(), id, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                  plugins::support::uploadClock(), plugins::support::uploadRetention()));
+    EXPECT_FALSE(exists(firmwareFolder() + "/.incoming/" + id));
 
     // The next upload gets another id; the upload-file POST stores too.
     const Answer second = upload(UPLOAD_FILE, bodyFile(multipart("new.bin", "MORE")));

@@ -5,6 +5,7 @@ orvik_test(FirmwareTests
     ${CMAKE_CURRENT_LIST_DIR}/FirmwareRequests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FirmwareUploadTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlashInfoTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UploadRecordsTest.cpp
   LIBS Hubrex HttpTestSupport)
 
 # The same upload in an installation whose configuration has no FW_DIR line

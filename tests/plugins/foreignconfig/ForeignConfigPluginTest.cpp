@@ -15,18 +15,21 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 #include "utils/Exceptions.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "json/Elements.h"
+#include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,14 @@ public:
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new PluginConfiguration);
 
 constexpr int kNotFound = 12;
+
+json::Object parsed(const std::string& text)
+{
+    json::Object object;
+    std::istringstream in(text);
+    json::Reader::Read(object, in);
+    return object;
+}
 
 // What the table answers and what it was sent.
 struct Controller {
@@ -168,13 +179,14 @@ protected:
     {
         std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
             http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api/"));
-        std::unique_ptr<http::HTTPCommand> command(
-            parent->clone(http::RestApi(verb, path, true), json::Object()));
+        std::unique_ptr<http::HTTPCommand> command(parent->clone(http::RestApi(verb, path, true), m_request));
         launcher::Hubrex::get_instance()->execute(command.get());
         m_body = command->getResponseBody();
         return command->getResponseStatus();
     }
     json::Object m_body;
+    // The body every request sends: the import's action, as a client sends it.
+    json::Object m_request = parsed(R"({"action": "IMPORT"})");
 
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;
     http::SessionID m_session;
@@ -209,6 +221,30 @@ TEST_F(ForeignConfigCommands, EachConfigurationGetsItsIndexInOrderUntilOneFails)
             EXPECT_EQ(c.sent, sent) << what;
         }
     }
+}
+
+// The import's body names its action: anything but "IMPORT" (another
+// action, one of another kind, none, or no body) is refused before any
+// command, never taken as an import. "CLEAR" is the DELETE's, not the POST's.
+TEST_F(ForeignConfigCommands, OnlyTheImportActionImports)
+{
+    for (const char* body : {R"({"action": "CLEAR"})", R"({"action": "PREVIEW"})", R"({"action": "import"})",
+                             R"({"action": 7})", R"({"action": null})", R"({"action": ""})",
+                             R"({"action": ["IMPORT"]})", R"({"parameters": {}})", "{}"}) {
+        g_controller = Controller();
+        g_controller.count = 2;
+        m_request = parsed(body);
+        EXPECT_EQ(400, request(http::RestApi::POST)) << body;
+        EXPECT_EQ(69639, plugins::support::numberAt(m_body, "status", 0, "code")) << body;
+        EXPECT_TRUE(g_controller.imported.empty()) << body;
+        EXPECT_TRUE(g_controller.cleared.empty()) << body;
+        EXPECT_EQ(0, g_controller.generationReads) << body;
+    }
+    g_controller = Controller();
+    g_controller.count = 2;
+    m_request = parsed(R"({"action": "IMPORT"})");
+    EXPECT_EQ(200, request(http::RestApi::POST));
+    EXPECT_EQ((std::vector<int>{0, 1}), g_controller.imported);
 }
 
 // The import reads the scan document before and after its commands; a scan

@@ -4,6 +4,8 @@
 #include "GX3Controller.h"
 
 #include "plugins/family/gx3/GX3FirmwareFlash.h"
+#include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/UploadRecords.h"
 
 #include "utils/System.h"
 #include "json/Elements.h"
@@ -68,13 +70,14 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
 
-    std::string upload(const std::string& id, const std::string& content)
+    // An upload as the upload step stores it: the image and its record.
+    std::string upload(const std::string& id, const std::string& content,
+                       std::int64_t time = plugins::support::uploadClock())
     {
-        const std::string sub = m_folder + "/" + id.substr(id.size() - 1);
-        ::mkdir(sub.c_str(), 0700);
-        const std::string path = sub + "/" + id;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        plugins::support::removeUpload(m_folder, id);
+        EXPECT_EQ(plugins::support::UploadStore::Stored,
+                  plugins::support::storeUpload(m_folder, id, content.data(), content.size(), time));
+        return plugins::support::firmwareFilePath(m_folder, id);
     }
 
     std::string m_folder;
@@ -189,6 +192,41 @@ TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
         EXPECT_EQ(c.sent, access.sent) << c.name;
         EXPECT_EQ(c.kept, exists(path)) << c.name;
         std::remove(path.c_str());
+    }
+}
+
+// Only the image its upload wrote is flashed: one cut or changed after its
+// upload (a kill in the middle of an earlier store), one no upload recorded
+// and one past upload_retention are removed and never sent.
+TEST_F(GX3FirmwareFlash, AnImageThatIsNotTheOneItsUploadWroteIsRemovedAndNotFlashed)
+{
+    const std::string body = R"({"parameters": {"id": "0000000581", "imageType": 2}})";
+    const std::int64_t longAgo = plugins::support::uploadClock() - plugins::support::uploadRetention() - 10;
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path)> spoil;
+        std::int64_t time;
+    } cases[] = {
+        {"cut", [](const std::string& path) { ASSERT_EQ(0, ::truncate(path.c_str(), 3)); },
+         plugins::support::uploadClock()},
+        {"changed", [](const std::string& path) { std::ofstream(path, std::ios::binary) << "IMAGF"; },
+         plugins::support::uploadClock()},
+        {"unrecorded", [this](const std::string&) { ::unlink((m_folder + "/.records/0000000581").c_str()); },
+         plugins::support::uploadClock()},
+        {"past its time", [](const std::string&) {}, longAgo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = upload("0000000581", "IMAGE", c.time);
+        c.spoil(path);
+        FakeFlash access;
+        json::Object response;
+        EXPECT_EQ(HTTP::HTTP_SERVER_ERROR_INTERNAL,
+                  plugins::gx3::runFirmwareFlash(access, flashOf("0", "3", m_folder), gx3test::parse(body),
+                                                 response));
+        EXPECT_EQ("", access.sent);
+        EXPECT_FALSE(exists(path));
+        EXPECT_FALSE(exists(m_folder + "/.records/0000000581"));
     }
 }
 

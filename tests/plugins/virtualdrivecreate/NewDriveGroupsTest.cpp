@@ -235,6 +235,11 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
          408, -1, "", none},
         {"N8 cluster access", body({group("1", {8, 9}, {2}, vd("\"clusterAccess\": \"BOTH\""))}), 408, -1, "",
          none},
+        // A new group without a virtual drive would hold its drives where no
+        // list shows them.
+        {"no virtual drive", body({group("1", {8, 9}, {2}, "")}), 400, 2, "Invalid Input", none},
+        {"no virtual drive in the second group", body({group("1", {8, 9}, {2}), group("1", {10, 11}, {2}, "")}),
+         400, 2, "Invalid Input", none},
         // What the records cannot hold: Invalid Input before anything is built.
         {"33 drives in a span", body({group("0", range(8, 33), {33})}), 400, 2, "Invalid Input", none},
         {"9 spans", body({group("0", range(8, 9), {1, 1, 1, 1, 1, 1, 1, 1, 1})}), 400, 2, "Invalid Input", none},
@@ -526,27 +531,27 @@ TEST_F(VirtualDriveCreation, RaidOneEOnAGx3ControllerInTheExtendedForm)
     EXPECT_EQ(4194304u, get(sent, l + 0x48, 8)); // 6,291,456 / 3 x 2
 }
 
-TEST_F(VirtualDriveCreation, ARequestNamingNothingSendsAnEmptyConfiguration)
+// A request whose elements name no new drive group and no free space would
+// create nothing: it is refused and nothing reaches the controller, where
+// an empty configuration once answered 201 for no virtual drive at all.
+TEST_F(VirtualDriveCreation, ARequestNamingNothingIsRefusedAndSendsNothing)
 {
-    const std::string nothing = "{\"parameters\": [{\"virtualDrives\": []}, {\"driveGroup\": {}}]}";
-    const struct {
-        bool extended;
-        int failure;
-        int status;
-    } cases[] = {{false, 0, 201}, {true, 0, 201}, {false, 3, 500}};
-    for (const auto& c : cases) {
+    state().configuration = ConfigBuilder(false).array(0, 500000, {60, 61}).bytes();
+    for (
+        const char* nothing : {
+            R"({"parameters": []})",
+            R"({"parameters": [{}]})",
+            R"({"parameters": [{"driveGroup": {}}]})",
+            R"({"parameters": [{"uponFreeSpace": ""}]})",
+            R"({"parameters": [{"virtualDrives": []}, {"driveGroup": {}}]})",
+            // A simple request whose type is not written "SIMPLE".
+            R"({"type": "simple", "parameters": [{"groupId": 1, "raidId": 0, "physicalDevicePerDriveGroup": 2, "virtualDriveCount": 1}]})",
+            R"({"type": "", "parameters": [{"groupId": 1}]})",
+        }) {
         state().added.clear();
-        state().configuration = ConfigBuilder(c.extended).array(0, 500000, {60, 61}).bytes();
-        state().failures["addConfigurationData"] = c.failure;
         const Answer answer = post(nothing);
-        EXPECT_EQ(c.status, answer.status) << text(answer.body);
-        ASSERT_EQ(1u, state().added.size());
-        Bytes expected(32, 0);
-        put(expected, 0, 4, 32);
-        put(expected, 6, 2, c.extended ? 544 : 288);
-        put(expected, 10, 2, 256);
-        put(expected, 14, 2, 40);
-        EXPECT_EQ(expected, state().added[0]);
+        EXPECT_EQ(400, answer.status) << nothing << " " << text(answer.body);
+        EXPECT_TRUE(state().added.empty()) << nothing;
     }
 }
 
