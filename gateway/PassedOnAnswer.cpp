@@ -55,6 +55,15 @@ bool isOwnStatus(long status)
     return std::find(std::begin(own), std::end(own), status) != std::end(own);
 }
 
+std::string passedOnLink(const std::string& link)
+{
+    const bool printable = std::all_of(link.begin(), link.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F;
+    });
+    return printable ? link : std::string();
+}
+
 std::string withoutControlBytes(const std::string& text)
 {
     std::string kept = text;

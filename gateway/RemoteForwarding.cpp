@@ -192,9 +192,11 @@ void RemoteForwarding::fetchReport(const std::string& cookie, RemoteAnswer& answ
                            "processRemoteHost: Hop call for downloading report for gateway server=:'%1%':") %
         answer.location;
     RemoteAnswer file;
-    const bool fetched = m_client->send(HttpClient::GET, urlOf(answer.location), std::string(), cookie, file);
+    const bool fetched = m_client->send(HttpClient::GET, urlOf(answer.location), std::string(), cookie, file,
+                                        HttpClient::Body::File);
     if (!fetched || file.status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         answer.status = fetched ? file.status : 0;
+        answer.pastBound = file.pastBound;
         return;
     }
     const std::string folder =
@@ -213,6 +215,13 @@ void RemoteForwarding::answerClient(const RemoteAnswer& answer)
     utils::formatted_log_t(utils::DEBUG, "processRemoteHost: strLocation=:'%1%':") % answer.location;
     m_command.setResponseHeader("Location", m_reportCopy);
     plugins::support::Reply reply(m_command.getResponseBody());
+    if (answer.pastBound) {
+        utils::formatted_log_t(utils::ERROR,
+                               "%1% answered more, or nested deeper, than an answer may: not passed on") %
+            m_server.id;
+        m_command.setResponseStatus(reply.gatewayError());
+        return;
+    }
     // No HTTP answer at all: a failure of this server.
     if (answer.status == 0) {
         m_command.setResponseStatus(reply.internalFailure());
@@ -224,7 +233,13 @@ void RemoteForwarding::answerClient(const RemoteAnswer& answer)
         m_command.setResponseStatus(reply.gatewayError());
         return;
     }
-    m_command.setResponseHeader("Link", withoutControlBytes(answer.link));
+    const std::string link = passedOnLink(answer.link);
+    if (link.size() != answer.link.size()) {
+        utils::formatted_log_t(utils::WARNING,
+                               "%1% answered a Link header holding control bytes: not passed on") %
+            m_server.id;
+    }
+    m_command.setResponseHeader("Link", link);
     m_command.setResponseBody(withoutControlBytes(documentOf(answer.body)));
     m_command.setResponseStatus(static_cast<Status>(answer.status));
 }

@@ -28,8 +28,11 @@
 //      under a name of this server's making, and "Location" names that copy.
 //   6. The client gets the status when it is one this server answers with
 //      (any other, a redirect among them, answers 500 with 5069 "Gateway
-//      error"), the JSON body and the "Link" header without control bytes;
-//      never the managed server's "Location" nor a cookie of it.
+//      error", as does an answer past the bounds of AnswerBounds, cut off
+//      where it passed them), the JSON body without control bytes (and the
+//      characters the JSON writer escapes escaped), the "Link" header only
+//      when it holds no control byte; never the managed server's "Location"
+//      nor a cookie of it.
 
 #include "gateway/ForwardedRoute.h"
 #include "gateway/GatewayManager.h"

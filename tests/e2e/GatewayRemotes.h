@@ -37,6 +37,8 @@ class GatewayRemotes : public SimulatedSessionsTest {
 public:
     static std::string serverHome() { return s_server->home(); }
     static E2EServer& server() { return *s_server; }
+    // The log of the hostile instance on 192.0.2.4.
+    static std::string hostileLog() { return s_hostile->log; }
 
 protected:
     static slptest::SlpPeer* genuinePeer();

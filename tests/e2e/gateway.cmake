@@ -15,6 +15,7 @@ add_dependencies(GatewayE2ETests Pelorin Gateway)
 orvik_e2e_test(GatewayRoutingE2ETests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GatewayRemotes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GatewayAnswerBoundsE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GatewayRemoteSessionsE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GatewayRoutingE2ETest.cpp
   LOCAL_ACCOUNTS SIMULATOR LIBS OrvikSlpTestSupport DiscoveryCore)
