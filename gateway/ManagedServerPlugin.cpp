@@ -226,7 +226,8 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
     const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Add Managed Server list requested for user:%1%") % user;
     if (!isEntry(request)) {
-        utils::formatted_log_t(utils::ERROR, "managed server entry refused: no system URI, or a member of another kind");
+        utils::formatted_log_t(utils::ERROR,
+                               "managed server entry refused: no system URI, or a member of another kind");
         return reply.invalidInput();
     }
     try {
@@ -262,7 +263,8 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
         json::Array entries = text.empty() ? json::Array() : gateway::entriesOf(text);
         // One entry per server: a server listed already is changed with PUT.
         if (firstMatch(entries, id) != entries.Size()) {
-            utils::formatted_log_t(utils::ERROR, "managed server %1% is listed already: not added again") % id;
+            utils::formatted_log_t(utils::ERROR, "managed server %1% is listed already: not added again") %
+                id;
             return reply.operationNotAllowed();
         }
         entries.Insert(entry);
@@ -277,7 +279,6 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
         return reply.internalFailure();
     }
 }
-
 
 ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const RequestTarget& params,
                                                                      const json::Object& request,

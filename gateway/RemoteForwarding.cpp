@@ -137,6 +137,7 @@ RemoteForwarding::StoredLoginUse RemoteForwarding::loginWithStoredLogin(std::str
         return StoredLoginUse::None;
     }
     if (login.address != m_server.address) {
+        m_storedFor = login.address;
         return StoredLoginUse::ForAnotherAddress;
     }
     const std::string path =
@@ -157,7 +158,8 @@ void RemoteForwarding::answerStoredLoginElsewhere()
                            "The stored login for %1% is not for %2%, where it is now: not sent") %
         m_server.id % m_server.address;
     m_command.setResponseStatus(
-        plugins::support::Reply(m_command.getResponseBody()).storedLoginForAnotherAddress());
+        plugins::support::Reply(m_command.getResponseBody())
+            .storedLoginForAnotherAddress(m_server.id, m_server.address, m_storedFor));
 }
 
 void RemoteForwarding::forwardLogin()
@@ -166,14 +168,14 @@ void RemoteForwarding::forwardLogin()
     exchange(std::string(), answer);
     if (answer.status == http::HTTPCommand::HTTP_SUCCESS_OK && !answer.sessionCookie.empty()) {
         RemoteSessions::instance().keep(m_key, m_owner, answer.sessionCookie);
-        // The user logged in to this address with a typed password: the
-        // stored login may follow.
+        // The user logged in to this new address with a typed password:
+        // that login is stored for it, the old one is never sent there.
         StoredLogin stored;
         if (plugins::support::hasFullAccess(m_manager.host(), m_command) &&
             readStoredLogin(m_owner, m_server.id, stored) && stored.address != m_server.address &&
-            bindStoredLogin(m_owner, m_server.id, m_server.address)) {
-            utils::formatted_log_t(utils::INFO, "The stored login for %1% now goes to %2%") % m_server.id %
-                m_server.address;
+            storeTypedLogin(m_owner, m_server.id, m_server.address, m_command.getRequestBody())) {
+            utils::formatted_log_t(utils::INFO, "The login typed for %1% at %2% is now its stored login") %
+                m_server.id % m_server.address;
         }
     }
     answerClient(answer);
