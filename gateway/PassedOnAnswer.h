@@ -24,9 +24,11 @@ bool isOwnStatus(long status);
 // header value is no place for them, and no reader of it may be steered.
 std::string passedOnLink(const std::string& link);
 
-// The text without its control bytes (below 0x20, and 0x7F). Characters a
-// reader may take for a line end or a turn of direction (U+0085, U+2028,
-// U+202E, ...) stay: the JSON writer escapes them.
+// The text without its control bytes (below 0x20, and 0x7F) and without the
+// bytes that are no part of a well-formed UTF-8 character (a raw 0x85 or 0x9B
+// alone, which a reader of another encoding takes for a line end or a
+// terminal command). Characters a reader may take for a line end or a turn of
+// direction (U+0085, U+2028, U+202E, ...) stay: the JSON writer escapes them.
 std::string withoutControlBytes(const std::string& text);
 // The document with every member name and every text so cleaned, at any
 // depth. Two names that become one keep the later member.

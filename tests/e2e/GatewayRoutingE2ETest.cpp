@@ -147,8 +147,8 @@ TEST_F(GatewayRemotes, AManagedServerNeitherRedirectsTheClientNorChoosesItsStatu
 }
 
 // Characters a reader may take for a line end, a terminal command or a turn
-// of direction reach the client escaped in the body; a Link holding a raw
-// C1 byte does not reach it.
+// of direction reach the client escaped in the body, bytes outside any UTF-8
+// character not at all; a Link holding a raw C1 byte does not reach it.
 TEST_F(GatewayRemotes, UnicodeLineEndsAndDirectionTurnsOfAManagedServerReachTheClientEscaped)
 {
     const HttpResponse answer = readOnly("GET", "/servers/remote1/users?behaviour=unicode");
@@ -163,6 +163,9 @@ TEST_F(GatewayRemotes, UnicodeLineEndsAndDirectionTurnsOfAManagedServerReachTheC
                                              "c\xE2\x80\xA8"
                                              "d\xE2\x80\xAE"
                                              "e");
+    // Bytes that are no part of a UTF-8 character go; characters that are, stay.
+    EXPECT_EQ(textOf(parse(answer)["raw"]), "xyz");
+    EXPECT_EQ(textOf(parse(answer)["kept"]), "\xC3\xA9\xE2\x82\xAC");
     EXPECT_EQ(answer.header("Link"), "");
 }
 

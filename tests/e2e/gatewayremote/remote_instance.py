@@ -18,8 +18,9 @@ keeps whatever it is sent.
                              "&hold=1" the last bytes wait for <log>.release; writes {"sent": <bytes the
                              gateway took>} to <log>.sent when done or cut
   ?behaviour=deep&depth=N    200, {"a": N nested arrays}
-  ?behaviour=unicode         200, U+0085, U+009B, U+2028 and U+202E raw in a text and a member name, and a
-                             raw 0x85 byte in its Link header
+  ?behaviour=unicode         200, U+0085, U+009B, U+2028 and U+202E raw in a text and a member name, raw
+                             0x85 and 0x9B bytes outside any UTF-8 character in a text, and a raw 0x85
+                             byte in its Link header
   .../operations/upload-file 200 {"received": <bytes of the body>, "file": <whether FILE-CONTENT is in it>,
                              "fileName": <the file part's file name>}
   .../REPORT                 200, Location: the query's "location" or "/report/r1.txt"
@@ -140,7 +141,8 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(data)
         elif "behaviour=unicode" in url.query:
-            data = '{"text": "a\u0085b\u009bc\u2028d\u202ee", "n\u0085me": 1}'.encode()
+            data = '{"text": "a\u0085b\u009bc\u2028d\u202ee", "n\u0085me": 1, '.encode() + \
+                b'"raw": "x\x85y\x9bz\xc2", "kept": "\xc3\xa9\xe2\x82\xac"}'
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
             self.send_header("Content-Length", str(len(data)))
