@@ -189,7 +189,8 @@ Status GatewayManager::renewLocally(http::HTTPCommand* command, const Server& se
         utils::formatted_log_t(utils::ERROR, "The stored login for %1% is not for %2%: not used") %
             server.id % server.address;
         command->setResponseBody(json::Object());
-        return plugins::support::Reply(command->getResponseBody()).storedLoginForAnotherAddress();
+        return plugins::support::Reply(command->getResponseBody())
+            .storedLoginForAnotherAddress(server.id, server.address, login.address);
     }
     std::unique_ptr<http::HTTPCommand> loginCommand(command->clone(
         http::RestApi(http::RestApi::POST, "/servers/" + server.id + "/login", true), login.request));

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <utility>
 
 namespace gateway {
 
-const std::size_t HttpClient::MAX_ANSWER_BYTES = std::size_t{64} * 1024 * 1024;
 const long HttpClient::CONNECT_SECONDS = 5;
 const long HttpClient::TRANSFER_SECONDS = 30;
 
@@ -52,9 +52,42 @@ std::string sessionPair(const std::string& pair)
 }
 
 struct Transfer {
+    explicit Transfer(HttpClient::Body kind) : json(kind == HttpClient::Body::Json)
+    {
+        answer.held = BudgetShare(AnswerBudget::process());
+    }
     RemoteAnswer answer;
-    bool tooLarge = false;
+    bool json;
+    AnswerShape shape;
 };
+
+// A body's share of the budget, taken as far as `bytes` in all; false when
+// the budget has no room for it.
+bool holdUpTo(RemoteAnswer& answer, std::size_t bytes)
+{
+    return bytes <= answer.held.bytes() || answer.held.grow(bytes - answer.held.bytes());
+}
+
+// A "Content-Length" within the bound takes its share of the budget before
+// any of the body comes, so that answers arriving together cannot each take
+// part of the room and all fail; one past the bound, or past the room left,
+// is refused before its body is read.
+bool declaredBodyFits(Transfer& transfer, const std::string& line, const std::string& value)
+{
+    static const std::string NAME = "content-length";
+    if (line.size() < NAME.size() ||
+        !utils::StringHelper::compare_ignore_case(line.substr(0, NAME.size()), NAME) ||
+        line.compare(NAME.size(), 1, ":") != 0) {
+        return true;
+    }
+    const std::string digits = trimmed(value);
+    if (digits.empty() || digits.size() > 12 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return true;
+    }
+    const std::size_t declared = static_cast<std::size_t>(std::stoull(digits));
+    return declared <= AnswerBounds::MOST_BYTES && holdUpTo(transfer.answer, declared);
+}
 
 size_t readHeader(char* data, size_t size, size_t count, void* target)
 {
@@ -72,6 +105,9 @@ size_t readHeader(char* data, size_t size, size_t count, void* target)
             transfer->answer.location = trimmed(value);
         } else if (line.rfind("Link", 0) == 0) {
             transfer->answer.link = trimmed(value);
+        } else if (!declaredBodyFits(*transfer, line, value)) {
+            transfer->answer.pastBound = true;
+            return 0;
         }
     }
     return size * count;
@@ -80,12 +116,16 @@ size_t readHeader(char* data, size_t size, size_t count, void* target)
 size_t readPayload(char* data, size_t size, size_t count, void* target)
 {
     auto* transfer = static_cast<Transfer*>(target);
+    RemoteAnswer& answer = transfer->answer;
     const std::size_t bytes = size * count;
-    if (transfer->answer.body.size() + bytes > HttpClient::MAX_ANSWER_BYTES) {
-        transfer->tooLarge = true;
+    // Nothing past a bound is kept: returning less than was given ends the transfer.
+    if (bytes > AnswerBounds::MOST_BYTES - answer.body.size() ||
+        !holdUpTo(answer, answer.body.size() + bytes) ||
+        (transfer->json && !transfer->shape.take(data, bytes))) {
+        answer.pastBound = true;
         return 0;
     }
-    transfer->answer.body.append(data, bytes);
+    answer.body.append(data, bytes);
     return bytes;
 }
 
@@ -142,6 +182,8 @@ void commonOptions(CURL* easy, const std::string& url, const char* scheme, Trans
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, transferMs);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // An answer that declares more than the bound is refused before its body.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(AnswerBounds::MOST_BYTES));
 }
 
 // Runs the transfer; the answer is handed over only when one came whole.
@@ -149,12 +191,14 @@ bool perform(CURL* easy, Transfer& transfer, RemoteAnswer& answer)
 {
     const CURLcode result = curl_easy_perform(easy);
     if (result != CURLE_OK) {
+        const bool pastBound = transfer.answer.pastBound || result == CURLE_FILESIZE_EXCEEDED;
         utils::formatted_log_t(utils::ERROR, "Not able to send Http request, error: %1%%2%") %
-            curl_easy_strerror(result) % (transfer.tooLarge ? " (answer too large)" : "");
+            curl_easy_strerror(result) % (pastBound ? " (the answer passed its bounds: cut off)" : "");
+        answer.pastBound = pastBound;
         return false;
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.answer.status);
-    answer = transfer.answer;
+    answer = std::move(transfer.answer);
     utils::formatted_log_t(utils::DEBUG, "HttpClient::send_request: complete.");
     return true;
 }
@@ -208,7 +252,7 @@ bool HttpClient::limits(long ownLimitMs, long& connectMs, long& transferMs) cons
 }
 
 bool HttpClient::send(int verb, const std::string& url, const std::string& body, const std::string& cookie,
-                      RemoteAnswer& answer)
+                      RemoteAnswer& answer, Body kind)
 {
     if (url.empty()) {
         utils::formatted_log_t(utils::ERROR, "Empty url is not supported");
@@ -230,7 +274,7 @@ bool HttpClient::send(int verb, const std::string& url, const std::string& body,
     if (!limits(TRANSFER_SECONDS * 1000, connectMs, transferMs)) {
         return false;
     }
-    Transfer transfer;
+    Transfer transfer(kind);
     commonOptions(easy, fullUrl, m_secure ? "https" : "http", transfer, this, connectMs, transferMs);
     curl_slist* rawHeaders = curl_slist_append(nullptr, "Content-Type:application/json");
     rawHeaders = curl_slist_append(rawHeaders, ("Cookie:" + cookie + ";").c_str());
@@ -283,7 +327,7 @@ bool HttpClient::upload(const std::string& url, const UploadFile& upload, const 
     if (!limits(0, connectMs, transferMs)) {
         return false;
     }
-    Transfer transfer;
+    Transfer transfer(Body::Json);
     commonOptions(easy, "http://" + url, "http", transfer, this, connectMs, transferMs);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(easy, CURLOPT_MIMEPOST, form.get());

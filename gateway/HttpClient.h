@@ -8,11 +8,15 @@
 // TRANSFER_SECONDS in all (an upload's has no limit of its own); a client
 // with a deadline ends every exchange by then, and sends nothing once it has
 // passed. Setting the interrupted flag (the gateway's shut-down) aborts a
-// transfer at its next progress call. An answer larger than MAX_ANSWER_BYTES
-// is no answer.
+// transfer at its next progress call. An answer past the bounds of
+// AnswerBounds (its size, the share of all forwards' answers it would take,
+// and for JSON its nesting and count of values) is no answer: reading stops
+// at the bound.
 //
 // Nothing an answer says is written to a file here: what the caller keeps
 // of it is its own choice.
+
+#include "gateway/AnswerBounds.h"
 
 #include <chrono>
 #include <cstddef>
@@ -36,12 +40,18 @@ struct RemoteAnswer {
     std::string sessionCookie;
     std::string location; // header values, blanks and line ends trimmed
     std::string link;
+    // The answer came past a bound and was cut off there (no answer taken).
+    bool pastBound = false;
+    // The part of the process's answer budget the body holds while it lives.
+    BudgetShare held;
 };
 
 class HttpClient {
 public:
     enum Verb { GET = 1, POST = 2, PUT = 3, DELETE = 4 };
-    static const std::size_t MAX_ANSWER_BYTES;
+    // What the answer's body is: a JSON document, or a file's bytes (a
+    // report's), whose shape is not judged.
+    enum class Body { Json, File };
     static const long CONNECT_SECONDS;
     static const long TRANSFER_SECONDS;
 
@@ -52,9 +62,9 @@ public:
 
     // One exchange with "http://" (or "https://") + url, with the header
     // "Cookie:" + cookie + ";" and, for POST and PUT, the body. False when no
-    // answer was taken (the answer then stays as it was).
+    // answer was taken (the answer then stays as it was, but for pastBound).
     bool send(int verb, const std::string& url, const std::string& body, const std::string& cookie,
-              RemoteAnswer& answer);
+              RemoteAnswer& answer, Body kind = Body::Json);
     // POST of a multipart form holding the file (when it has a path) as the
     // part "file" under its file name, and "submit" = "send".
     bool upload(const std::string& url, const UploadFile& upload, const std::string& cookie,

@@ -10,7 +10,9 @@ std::string listOwnerOf(const http::SessionID& session)
 {
     plugins::SessionStore& sessions = plugins::sessionStore();
     const std::string user = sessions.getUserName(session);
-    return user.empty() ? std::string() : ManagedServerList::ownerOf(sessions.getAuthType(session), user);
+    return user.empty()
+               ? std::string()
+               : ManagedServerList::ownerOf(sessions.getAuthType(session), user, sessions.getUserId(session));
 }
 
 } // namespace gateway

@@ -1,7 +1,8 @@
 #pragma once
 
-// Whose managed-server list a session reads and writes: its user's, told
-// apart by the kind of login (ManagedServerList::ownerOf).
+// Whose managed-server list a session reads and writes: the user's its
+// login proved, by the kind of login and the identity it proved (the
+// session's user id; ManagedServerList::ownerOf).
 
 #include "http/SessionID.h"
 

@@ -70,7 +70,8 @@ std::mutex& ManagedServerList::lock()
     return listLock;
 }
 
-std::string ManagedServerList::ownerOf(const std::string& kind, const std::string& user)
+std::string ManagedServerList::ownerOf(const std::string& kind, const std::string& user,
+                                       const std::string& identity)
 {
     std::string kindName;
     for (const char c : kind) {
@@ -78,10 +79,24 @@ std::string ManagedServerList::ownerOf(const std::string& kind, const std::strin
             kindName += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
     }
-    if (kindName == "HOST") {
-        return user.find(':') == std::string::npos ? user : std::string();
+    std::string owner;
+    if (kindName == "HOST" && (identity.empty() || identity == user)) {
+        owner = user.find(':') == std::string::npos ? user : std::string();
+    } else if (!kindName.empty() && !identity.empty()) {
+        static const char HEX[] = "0123456789ABCDEF";
+        owner = kindName + "-ID:";
+        for (const char c : identity) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isalnum(byte) != 0 || std::string("-._@,=+:").find(c) != std::string::npos) {
+                owner += c;
+            } else {
+                owner += '%';
+                owner += HEX[byte >> 4];
+                owner += HEX[byte & 0xF];
+            }
+        }
     }
-    return kindName.empty() ? std::string() : kindName + ":" + user;
+    return owner.size() <= MOST_OWNER_BYTES ? owner : std::string();
 }
 
 bool ManagedServerList::pathOf(const std::string& folder, const std::string& owner, std::string& path)

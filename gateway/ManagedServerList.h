@@ -1,8 +1,9 @@
 #pragma once
 
 // The managed-server list of one user: one file per user in the
-// managed-server folder, named after its owner (ownerOf: the user's name, or
-// the kind of login, ":" and the name) + "_ServerList", holding the JSON
+// managed-server folder, named after its owner (ownerOf: a host account's
+// name, or the kind of login, "-ID:" and the identity the login proved) +
+// "_ServerList", holding the JSON
 // text of {"values": [entries]} enciphered whole with AES-256-CBC (no header,
 // the cipher's padding). Key and IV are the leading 32 and 16 bytes of the
 // settings managed_server_list_key and managed_server_list_iv.
@@ -25,14 +26,21 @@ public:
     // a read, or of a write or removal.
     static std::mutex& lock();
 
-    // The owner a user's list is kept under. A host account keeps its own
-    // name, as its list was named before kinds of login were told apart;
-    // any other kind (LDAP, a domain) is its kind in capitals, ":" and the
-    // name. The account database of the host separates its fields with ":",
-    // so no host account name holds one, and a user of one kind never
-    // reads the list of another kind's user of the same name. "" (no list)
-    // for a host name holding ":" or a kind without letters.
-    static std::string ownerOf(const std::string& kind, const std::string& user);
+    // The owner a user's list is kept under: the identity the login proved
+    // (the session's user id), never the name typed. A host account of this
+    // host (an identity that is its name, or none) keeps its own name, as
+    // its list was always named; any other identity (an LDAP entry's
+    // canonical DN, a domain and its user "domain\user", an account of
+    // another host "user@address") is the kind in capitals, "-ID:" and the
+    // identity, every byte but letters, digits and "-._@,=+:" written as
+    // %XX. The account database of the host separates its fields with ":",
+    // so no host account name holds one; the lists of LDAP and domain users
+    // named "LDAP:<name>" and "DOMAIN:<name>" after their typed names are
+    // read by no one (whose they were cannot be told). "" (no list) for a
+    // host name holding ":", a kind without letters, another kind without
+    // an identity, or an owner longer than MOST_OWNER_BYTES.
+    static std::string ownerOf(const std::string& kind, const std::string& user, const std::string& identity);
+    static constexpr std::size_t MOST_OWNER_BYTES = 200;
 
     // The list's path under the folder of the settings; false for an owner
     // that can name no file.

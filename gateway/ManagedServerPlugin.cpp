@@ -52,6 +52,52 @@ json::Array without(const json::Array& entries, std::size_t skip)
     return rest;
 }
 
+// The members of a login, each of its kind when present, under `at`
+// ("login" of a PUT's properties, "value.properties.login" of a POST's entry).
+std::vector<support::MemberRule> loginRules(const std::string& at)
+{
+    return {
+        support::object(at),
+        support::text(at + ".username"),
+        support::text(at + ".password"),
+        support::object(at + ".authentication"),
+        support::text(at + ".authentication.type"),
+        support::boolean(at + ".isEventMonitoringEnabled"),
+    };
+}
+
+// A PUT's body is the entry's new "properties": a whole login, its name and
+// password texts, its authentication an object with a type text and its
+// event monitoring a truth value when given. Anything less would replace
+// the stored login with what no login holds.
+bool isWholeLogin(const json::Object& request)
+{
+    static const std::vector<support::MemberRule> LOGIN = loginRules("login");
+    const json::Object* login = json::find<json::Object>(request, "login");
+    return login != nullptr && support::memberOf(*login, "username") != nullptr &&
+           support::memberOf(*login, "password") != nullptr && support::followsRules(request, LOGIN);
+}
+
+// A POST's body is the entry to store: "value" an object whose
+// "uris"."system" is a text, and a login, when it holds one, of the kinds a
+// login is made of, so that no member of another kind is stored to be
+// dropped when the login is sent.
+bool isEntry(const json::Object& request)
+{
+    static const std::vector<support::MemberRule> ENTRY = [] {
+        std::vector<support::MemberRule> rules = {support::object("value"), support::object("value.uris"),
+                                                  support::text("value.uris.system"),
+                                                  support::object("value.properties")};
+        const std::vector<support::MemberRule> login = loginRules("value.properties.login");
+        rules.insert(rules.end(), login.begin(), login.end());
+        return rules;
+    }();
+    const json::Object* value = json::find<json::Object>(request, "value");
+    const json::Object* uris = value == nullptr ? nullptr : json::find<json::Object>(*value, "uris");
+    return uris != nullptr && json::find<json::String>(*uris, "system") != nullptr &&
+           support::followsRules(request, ENTRY);
+}
+
 // The position of the first entry whose id is `id`, or the size.
 std::size_t firstMatch(const json::Array& entries, const std::string& id)
 {
@@ -179,6 +225,11 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
     // 1. Full access: the row's. 2.
     const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Add Managed Server list requested for user:%1%") % user;
+    if (!isEntry(request)) {
+        utils::formatted_log_t(utils::ERROR,
+                               "managed server entry refused: no system URI, or a member of another kind");
+        return reply.invalidInput();
+    }
     try {
         // 4. 5. The id from the body; the server must be one discovery lists.
         const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
@@ -210,6 +261,12 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
             return reply.internalFailure();
         }
         json::Array entries = text.empty() ? json::Array() : gateway::entriesOf(text);
+        // One entry per server: a server listed already is changed with PUT.
+        if (firstMatch(entries, id) != entries.Size()) {
+            utils::formatted_log_t(utils::ERROR, "managed server %1% is listed already: not added again") %
+                id;
+            return reply.operationNotAllowed();
+        }
         entries.Insert(entry);
         if (!gateway::ManagedServerList::pathOf(user, path) ||
             gateway::ManagedServerList::encrypt(gateway::listText(entries), path) < 0) {
@@ -223,29 +280,6 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
     }
 }
 
-namespace {
-
-// A PUT's body is the entry's new "properties": a whole login, its name and
-// password texts, its authentication an object with a type text and its
-// event monitoring a truth value when given. Anything less would replace
-// the stored login with what no login holds.
-bool isWholeLogin(const json::Object& request)
-{
-    static const std::vector<support::MemberRule> LOGIN = {
-        support::object("login"),
-        support::text("login.username"),
-        support::text("login.password"),
-        support::object("login.authentication"),
-        support::text("login.authentication.type"),
-        support::boolean("login.isEventMonitoringEnabled"),
-    };
-    const json::Object* login = json::find<json::Object>(request, "login");
-    return login != nullptr && support::memberOf(*login, "username") != nullptr &&
-           support::memberOf(*login, "password") != nullptr && support::followsRules(request, LOGIN);
-}
-
-} // namespace
-
 ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
@@ -255,8 +289,9 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Reque
     utils::formatted_log_t(utils::DEBUG, "Modify Managed Server requested for user:%1%") % user;
     std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
     std::string path;
+    // Without a list no entry is the one named.
     if (!gateway::ManagedServerList::exists(user, path)) {
-        return emptyList(reply, response);
+        return reply.operationNotAllowed();
     }
     std::string text;
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
@@ -297,8 +332,9 @@ ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const Reque
     utils::formatted_log_t(utils::DEBUG, "Delete Managed Server requested for user:%1%") % user;
     std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
     std::string path;
+    // Without a list no entry is the one named.
     if (!gateway::ManagedServerList::exists(user, path)) {
-        return emptyList(reply, response);
+        return reply.operationNotAllowed();
     }
     std::string text;
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {

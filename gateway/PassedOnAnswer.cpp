@@ -16,6 +16,33 @@ bool isControlByte(char c)
     return byte < 0x20 || byte == 0x7F;
 }
 
+// The length of the well-formed UTF-8 sequence of a character beyond ASCII
+// at `at` (RFC 3629: no overlong form, no surrogate, nothing past U+10FFFF);
+// 0 when the byte there starts none.
+std::size_t utf8SequenceAt(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    const unsigned int second = byte(1);
+    const unsigned int lowest = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned int highest = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (length == 0 || second < lowest || second > highest) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80u) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 json::UnknownElement cleaned(const json::UnknownElement& element)
 {
     if (element.Is<json::String>()) {
@@ -55,10 +82,36 @@ bool isOwnStatus(long status)
     return std::find(std::begin(own), std::end(own), status) != std::end(own);
 }
 
+std::string passedOnLink(const std::string& link)
+{
+    const bool printable = std::all_of(link.begin(), link.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F;
+    });
+    return printable ? link : std::string();
+}
+
 std::string withoutControlBytes(const std::string& text)
 {
-    std::string kept = text;
-    kept.erase(std::remove_if(kept.begin(), kept.end(), isControlByte), kept.end());
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            if (!isControlByte(text[at])) {
+                kept += text[at];
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t length = utf8SequenceAt(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        kept.append(text, at, length);
+        at += length;
+    }
     return kept;
 }
 

@@ -136,6 +136,7 @@ RemoteForwarding::StoredLoginUse RemoteForwarding::loginWithStoredLogin(std::str
         return StoredLoginUse::None;
     }
     if (login.address != m_server.address) {
+        m_storedFor = login.address;
         return StoredLoginUse::ForAnotherAddress;
     }
     const std::string path =
@@ -156,7 +157,8 @@ void RemoteForwarding::answerStoredLoginElsewhere()
                            "The stored login for %1% is not for %2%, where it is now: not sent") %
         m_server.id % m_server.address;
     m_command.setResponseStatus(
-        plugins::support::Reply(m_command.getResponseBody()).storedLoginForAnotherAddress());
+        plugins::support::Reply(m_command.getResponseBody())
+            .storedLoginForAnotherAddress(m_server.id, m_server.address, m_storedFor));
 }
 
 void RemoteForwarding::forwardLogin()
@@ -165,14 +167,14 @@ void RemoteForwarding::forwardLogin()
     exchange(std::string(), answer);
     if (answer.status == http::HTTPCommand::HTTP_SUCCESS_OK && !answer.sessionCookie.empty()) {
         RemoteSessions::instance().keep(m_key, m_owner, answer.sessionCookie);
-        // The user logged in to this address with a typed password: the
-        // stored login may follow.
+        // The user logged in to this new address with a typed password:
+        // that login is stored for it, the old one is never sent there.
         StoredLogin stored;
         if (plugins::support::hasFullAccess(m_manager.host(), m_command) &&
             readStoredLogin(m_owner, m_server.id, stored) && stored.address != m_server.address &&
-            bindStoredLogin(m_owner, m_server.id, m_server.address)) {
-            utils::formatted_log_t(utils::INFO, "The stored login for %1% now goes to %2%") % m_server.id %
-                m_server.address;
+            storeTypedLogin(m_owner, m_server.id, m_server.address, m_command.getRequestBody())) {
+            utils::formatted_log_t(utils::INFO, "The login typed for %1% at %2% is now its stored login") %
+                m_server.id % m_server.address;
         }
     }
     answerClient(answer);
@@ -191,9 +193,11 @@ void RemoteForwarding::fetchReport(const std::string& cookie, RemoteAnswer& answ
                            "processRemoteHost: Hop call for downloading report for gateway server=:'%1%':") %
         answer.location;
     RemoteAnswer file;
-    const bool fetched = m_client->send(HttpClient::GET, urlOf(answer.location), std::string(), cookie, file);
+    const bool fetched = m_client->send(HttpClient::GET, urlOf(answer.location), std::string(), cookie, file,
+                                        HttpClient::Body::File);
     if (!fetched || file.status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         answer.status = fetched ? file.status : 0;
+        answer.pastBound = file.pastBound;
         return;
     }
     const std::string folder =
@@ -212,6 +216,13 @@ void RemoteForwarding::answerClient(const RemoteAnswer& answer)
     utils::formatted_log_t(utils::DEBUG, "processRemoteHost: strLocation=:'%1%':") % answer.location;
     m_command.setResponseHeader("Location", m_reportCopy);
     plugins::support::Reply reply(m_command.getResponseBody());
+    if (answer.pastBound) {
+        utils::formatted_log_t(utils::ERROR,
+                               "%1% answered more, or nested deeper, than an answer may: not passed on") %
+            m_server.id;
+        m_command.setResponseStatus(reply.gatewayError());
+        return;
+    }
     // No HTTP answer at all: a failure of this server.
     if (answer.status == 0) {
         m_command.setResponseStatus(reply.internalFailure());
@@ -223,7 +234,13 @@ void RemoteForwarding::answerClient(const RemoteAnswer& answer)
         m_command.setResponseStatus(reply.gatewayError());
         return;
     }
-    m_command.setResponseHeader("Link", withoutControlBytes(answer.link));
+    const std::string link = passedOnLink(answer.link);
+    if (link.size() != answer.link.size()) {
+        utils::formatted_log_t(utils::WARNING,
+                               "%1% answered a Link header holding control bytes: not passed on") %
+            m_server.id;
+    }
+    m_command.setResponseHeader("Link", link);
     m_command.setResponseBody(withoutControlBytes(documentOf(answer.body)));
     m_command.setResponseStatus(static_cast<Status>(answer.status));
 }

@@ -13,13 +13,15 @@
 //      user posted and no cookie; the session it opens is kept here
 //      (RemoteSessions), and the client gets the answer without it.
 //      A typed login that opens a session there, by a session with full
-//      access, ties the user's stored login for that server to the address
-//      it went to (StoredLogin).
+//      access, at another address than the user's stored login was stored
+//      for, becomes the stored login for that server, tied to the address
+//      it went to (StoredLogin): the old password is never sent there.
 //   3. Any other request goes with the session kept for this local session
 //      and that server, or else with one opened there with the user's stored
 //      login; the same verb, URI and body. A stored login goes only to the
 //      address it was stored for: for a server now heard at another address
-//      the request is not sent, and the answer (410) asks for a login. An
+//      the request is not sent, and the answer (410) says which address
+//      asks and which one the login was stored for, inviting no login. An
 //      upload (recognised by its route) goes on as a multipart form with the
 //      file the upload step stored, and that copy is removed afterwards.
 //   4. A remote 410: a new session with the stored login and one more try.
@@ -28,8 +30,11 @@
 //      under a name of this server's making, and "Location" names that copy.
 //   6. The client gets the status when it is one this server answers with
 //      (any other, a redirect among them, answers 500 with 5069 "Gateway
-//      error"), the JSON body and the "Link" header without control bytes;
-//      never the managed server's "Location" nor a cookie of it.
+//      error", as does an answer past the bounds of AnswerBounds, cut off
+//      where it passed them), the JSON body without control bytes (and the
+//      characters the JSON writer escapes escaped), the "Link" header only
+//      when it holds no control byte; never the managed server's "Location"
+//      nor a cookie of it.
 
 #include "gateway/ForwardedRoute.h"
 #include "gateway/GatewayManager.h"
@@ -82,6 +87,8 @@ private:
     std::string m_owner;
     // The file of an upload: the upload step's stored copy, or none.
     UploadFile m_upload;
+    // The address a stored login not sent was stored for.
+    std::string m_storedFor;
     // The web path of a fetched report's copy here, the only "Location" the
     // client gets; "" when none was made.
     std::string m_reportCopy;

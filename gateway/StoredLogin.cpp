@@ -22,6 +22,17 @@ template <class T> bool copyMember(const json::Object& from, const char* name, j
     return true;
 }
 
+// The members of a login request, each when of its kind.
+json::Object loginMembers(const json::Object& from)
+{
+    json::Object request;
+    copyMember<json::String>(from, "username", request);
+    copyMember<json::String>(from, "password", request);
+    copyMember<json::Object>(from, "authentication", request);
+    copyMember<json::Boolean>(from, "isEventMonitoringEnabled", request);
+    return request;
+}
+
 // The owner's list, read under the list lock, which it holds while it lives;
 // `read` false when there is none, or it is empty or unreadable.
 struct HeldList {
@@ -50,12 +61,7 @@ bool readStoredLogin(const std::string& owner, const std::string& serverId, Stor
                 continue;
             }
             const json::Object& stored = entry["value"]["properties"]["login"];
-            json::Object request;
-            copyMember<json::String>(stored, "username", request);
-            copyMember<json::String>(stored, "password", request);
-            copyMember<json::Object>(stored, "authentication", request);
-            copyMember<json::Boolean>(stored, "isEventMonitoringEnabled", request);
-            login.request = request;
+            login.request = loginMembers(stored);
             login.address = loginAddressOf(entry.CastTo<json::Object>());
             found = true;
         }
@@ -66,25 +72,37 @@ bool readStoredLogin(const std::string& owner, const std::string& serverId, Stor
     }
 }
 
-bool bindStoredLogin(const std::string& owner, const std::string& serverId, const std::string& address)
+bool typedLoginOf(const json::Object& body, json::Object& login)
 {
+    login = loginMembers(body);
+    return login.Find("username") != login.end() && login.Find("password") != login.end();
+}
+
+bool storeTypedLogin(const std::string& owner, const std::string& serverId, const std::string& address,
+                     const json::Object& typed)
+{
+    json::Object login;
+    if (!typedLoginOf(typed, login)) {
+        return false;
+    }
     const HeldList list(owner);
     if (!list.read) {
         return false;
     }
     try {
         json::Array entries = entriesOf(list.text);
-        bool bound = false;
+        bool stored = false;
         for (json::UnknownElement& entry : entries) {
             if (entry.Is<json::Object>() && entryMatches(entry.CastTo<json::Object>(), serverId)) {
                 json::Object& fields = entry;
+                fields["value"]["properties"]["login"] = login;
                 setLoginAddress(fields, address);
-                bound = true;
+                stored = true;
             }
         }
-        return bound && ManagedServerList::encrypt(listText(entries), list.path) >= 0;
+        return stored && ManagedServerList::encrypt(listText(entries), list.path) >= 0;
     } catch (const json::Exception&) {
-        utils::formatted_log_t(utils::ERROR, "Exception generated in bindStoredLogin");
+        utils::formatted_log_t(utils::ERROR, "Exception generated in storeTypedLogin");
         return false;
     }
 }

@@ -46,12 +46,35 @@ const char* escapeOf(unsigned char byte)
     return nullptr;
 }
 
+// The UTF-8 characters written as an escape although JSON lets them stand:
+// a reader may take them for a line end or a terminal command (the C1
+// controls U+0080 to U+009F, next line U+0085 and the command introducer
+// U+009B among them; the line and paragraph separators U+2028 and U+2029) or
+// for a turn of the text's direction that hides what follows (U+202A to
+// U+202E, U+2066 to U+2069). The code point of the one that starts the
+// `length` bytes at `bytes`, with its length in `taken`; 0 for any other.
+unsigned int escapedCharacterAt(const char* bytes, std::size_t length, std::size_t& taken)
+{
+    const auto at = [&](std::size_t i) { return i < length ? static_cast<unsigned char>(bytes[i]) : 0u; };
+    if (at(0) == 0xC2 && at(1) >= 0x80 && at(1) <= 0x9F) {
+        taken = 2;
+        return at(1);
+    }
+    if (at(0) == 0xE2 && ((at(1) == 0x80 && at(2) >= 0xA8 && at(2) <= 0xAE) ||
+                          (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9))) {
+        taken = 3;
+        return 0x2000u + ((at(1) & 0x3Fu) << 6) + (at(2) & 0x3Fu);
+    }
+    return 0;
+}
+
 constexpr std::uint64_t ONES = 0x0101010101010101ULL;
 constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
 
 // Whether a word of eight bytes may hold a byte that needs an escape (below
-// 0x20, a quote or a backslash; the bit tricks of "a zero byte in a word").
-// A byte of 0x80 or more is plain: only the low seven bits are tested. A
+// 0x20, a quote or a backslash; the bit tricks of "a zero byte in a word")
+// or may start one of the characters escapedCharacterAt escapes (any byte of
+// 0x80 or more: the bytes of such a character are looked at one by one). A
 // word said to need one may not (a borrow past a byte that does); a word
 // said to be plain is.
 bool mayNeedEscape(std::uint64_t word)
@@ -62,12 +85,12 @@ bool mayNeedEscape(std::uint64_t word)
     const std::uint64_t control = (low - ONES * 0x20) & ~word & HIGHS;
     const std::uint64_t special =
         ((quotes - ONES) & ~quotes & HIGHS) | ((backslashes - ONES) & ~backslashes & HIGHS);
-    return (control | special) != 0;
+    return (control | special | (word & HIGHS)) != 0;
 }
 
 bool plain(unsigned char byte)
 {
-    return byte >= 32 && byte != '"' && byte != '\\';
+    return byte >= 32 && byte < 0x80 && byte != '"' && byte != '\\';
 }
 
 // The length of the leading run of bytes that need no escape, taken eight
@@ -128,7 +151,8 @@ bool plainText(const char* bytes, std::size_t length)
         // A byte is at most 0x1F when taking 0x1F from it (down to 0) leaves 0.
         const __m128i control = _mm_cmpeq_epi8(_mm_subs_epu8(block, lastControl), _mm_setzero_si128());
         const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
-        if (_mm_movemask_epi8(_mm_or_si128(control, special)) != 0) {
+        // The movemask of the block itself: its bytes of 0x80 or more.
+        if ((_mm_movemask_epi8(_mm_or_si128(control, special)) | _mm_movemask_epi8(block)) != 0) {
             return false;
         }
         if (from + 16 >= length) {
@@ -440,9 +464,24 @@ void Writer::writeEscaped(const char* text, std::size_t length)
         const std::size_t run = plainPrefix(text + at, length - at);
         put(text + at, run);
         at += run;
-        if (at < length) {
-            const char* escape = escapeOf(static_cast<unsigned char>(text[at]));
+        if (at == length) {
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(text[at]);
+        std::size_t taken = 0;
+        if (byte < 0x80) {
+            const char* escape = escapeOf(byte);
             put(escape, std::strlen(escape));
+            ++at;
+        } else if (const unsigned int code = escapedCharacterAt(text + at, length - at, taken)) {
+            static const char HEX[] = "0123456789ABCDEF";
+            const char escape[6] = {
+                '\\',           'u', HEX[(code >> 12) & 0xF], HEX[(code >> 8) & 0xF], HEX[(code >> 4) & 0xF],
+                HEX[code & 0xF]};
+            put(escape, sizeof escape);
+            at += taken;
+        } else {
+            put(text[at]);
             ++at;
         }
     }

@@ -12,7 +12,10 @@
 //
 // Empty objects and arrays are "{}" and "[]"; numbers have 20 significant
 // digits (as printf's %.20g), NaN and infinities are written as null; control
-// characters in strings are escaped. Nothing follows the closing brace.
+// characters in strings are escaped, and so are the UTF-8 characters a reader
+// may take for a line end, a terminal command or a turn of the text's
+// direction (U+0080 to U+009F, U+2028 to U+202E, U+2066 to U+2069, as
+// "\u0085"). Nothing follows the closing brace.
 // Numbers are formatted in the classic locale whatever the stream's locale is.
 // The text is built in one string and written to the stream in one piece.
 // A json::Written element is copied as it stands, where its depth is the

@@ -96,6 +96,27 @@ bool endsWith(const std::string& dn, const std::string& base)
                       sameRdn);
 }
 
+std::string canonical(const std::string& dn)
+{
+    std::vector<std::vector<Ava>> rdns;
+    if (!parse(dn, rdns) || rdns.empty()) {
+        return std::string();
+    }
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    std::string text;
+    for (const auto& rdn : rdns) {
+        text += text.empty() ? "" : ",";
+        for (std::size_t j = 0; j < rdn.size(); ++j) {
+            text += (j == 0 ? "" : "+") + lower(rdn[j].type) + "=" + escapeValue(lower(rdn[j].value));
+        }
+    }
+    return text;
+}
+
 std::string defaultAdminGroup(const std::string& bindDn)
 {
     std::string dn = "CN=Administrators,CN=Builtin";

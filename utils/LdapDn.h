@@ -25,6 +25,12 @@ UTILITY_EXPORT bool equal(const std::string& a, const std::string& b);
 // names the base or an entry under it.
 UTILITY_EXPORT bool endsWith(const std::string& dn, const std::string& base);
 
+// One spelling for every spelling of the same DN, as `equal` compares them:
+// attribute types and values in ASCII lower case, the values escaped by
+// escapeValue, RDNs joined by "," and the values of one RDN by "+" in their
+// order; "" for a text that is no valid DN.
+UTILITY_EXPORT std::string canonical(const std::string& dn);
+
 // "CN=Administrators,CN=Builtin" followed by the DC parts of the bind DN
 // (",DC=corp,DC=local"); without DC parts just the first two RDNs.
 UTILITY_EXPORT std::string defaultAdminGroup(const std::string& bindDn);

@@ -185,11 +185,22 @@ bool LdapLogon::authenticate(const std::string& user, const std::string& passwor
                              unsigned int protocolVersion, int binding, System::AccessLevel_& level,
                              int& errorCode, std::string& errorText) const
 {
+    std::string entry;
+    return authenticate(user, password, server, directoryName, port, protocolVersion, binding, level,
+                        errorCode, errorText, entry);
+}
+
+bool LdapLogon::authenticate(const std::string& user, const std::string& password, const std::string& server,
+                             const std::string& directoryName, unsigned long port,
+                             unsigned int protocolVersion, int binding, System::AccessLevel_& level,
+                             int& errorCode, std::string& errorText, std::string& entry) const
+{
     LOG_FUNCTION_ENTRY();
+    entry.clear();
     // The session is released on every path, exceptions included.
     try {
         return logon(user, password, server, directoryName, port, protocolVersion, binding, level, errorCode,
-                     errorText);
+                     errorText, entry);
     } catch (const std::exception& e) {
         formatted_log_t(ERROR, "LDAP logon of '%1%' failed: %2%") % user % e.what();
         return false;
@@ -198,7 +209,8 @@ bool LdapLogon::authenticate(const std::string& user, const std::string& passwor
 
 bool LdapLogon::logon(const std::string& user, const std::string& password, const std::string& server,
                       const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
-                      int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText) const
+                      int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText,
+                      std::string& entry) const
 {
     const bool secure = binding == 1;
     formatted_log_t(DEBUG, secure ? "LDAP is proceeding with the SECURE MODE"
@@ -280,6 +292,15 @@ bool LdapLogon::logon(const std::string& user, const std::string& password, cons
     const std::string adminGroup =
         m_options.adminGroupDn.empty() ? ldapdn::defaultAdminGroup(dn) : m_options.adminGroupDn;
     lookForAttributes(level, session.ld, count, session.result, adminGroup);
+    // The entry the directory found under the bound name, as it names it.
+    std::string found = dn;
+    if (LDAPMessage* first = ::ldap_first_entry(session.ld, session.result)) {
+        if (char* name = ::ldap_get_dn(session.ld, first)) {
+            found = name;
+            ::ldap_memfree(name);
+        }
+    }
+    entry = ldapdn::canonical(found);
     return true;
 }
 

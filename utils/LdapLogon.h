@@ -35,6 +35,13 @@ public:
     bool authenticate(const std::string& user, const std::string& password, const std::string& server,
                       const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
                       int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText) const;
+    // The same, giving the entry the logon proved: the DN the directory
+    // answered for the bound entry (else the bind DN), in its canonical
+    // spelling (ldapdn::canonical), whatever spelling the user typed.
+    bool authenticate(const std::string& user, const std::string& password, const std::string& server,
+                      const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
+                      int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText,
+                      std::string& entry) const;
 
     // The URI for a server text and port; empty when the text is not a plain
     // host name or address (no scheme, "/", "?", "#", blanks, ...) or the
@@ -46,7 +53,8 @@ public:
 private:
     bool logon(const std::string& user, const std::string& password, const std::string& server,
                const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
-               int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText) const;
+               int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText,
+               std::string& entry) const;
 
     LdapLogonOptions m_options;
 };

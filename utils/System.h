@@ -42,7 +42,9 @@ public:
     virtual ~System() = default;
 
     // Logons (their results: true and an access level, or false with an
-    // error code and text). The user identifier is not written.
+    // error code and text). The LDAP logon writes as the user identifier the
+    // canonical DN of the entry it proved (utils/LdapLogon.h); the others
+    // leave it as it was.
     virtual bool authenticate(const std::string& user, const std::string& password,
                               const std::string& ldapServer, const std::string& directoryName,
                               unsigned long port, unsigned int protocolVersion, int binding,

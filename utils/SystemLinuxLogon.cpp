@@ -96,16 +96,18 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
 
 bool LinuxSystem::authenticate(const std::string& user, const std::string& password,
                                const std::string& ldapServer, const std::string& directoryName,
-                               unsigned long port, unsigned int protocolVersion, int binding, std::string&,
-                               AccessLevel_& level, int& errorCode, std::string& errorText)
+                               unsigned long port, unsigned int protocolVersion, int binding,
+                               std::string& userId, AccessLevel_& level, int& errorCode,
+                               std::string& errorText)
 {
     LOG_FUNCTION_ENTRY();
     const utils::Preferences* preferences = utils::Preferences::get_instance();
     LdapLogonOptions options;
     options.allowCleartext = preferences->getLDAPAllowCleartext();
     options.adminGroupDn = preferences->getLDAPAdminGroupDN();
+    // The identity is the entry the directory proved, not the name typed.
     return LdapLogon(options).authenticate(user, password, ldapServer, directoryName, port, protocolVersion,
-                                           binding, level, errorCode, errorText);
+                                           binding, level, errorCode, errorText, userId);
 }
 
 } // namespace utils

@@ -364,7 +364,9 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::remoteLogin(
     }
 
     // A session of its own, as for local logins; the caller's live session,
-    // if any, is only noted as its parent.
+    // if any, is only noted as its parent. Its user is the account of that
+    // host: the same name at another host is another user.
+    userId = credentials.user + "@" + agentAddress;
     SessionStore& sessions = sessionStore();
     std::string authType = credentials.type;
     const http::SessionID* parent = liveCookieSession();

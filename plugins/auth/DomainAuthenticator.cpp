@@ -57,10 +57,16 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
         errorText = support::Reply::BAD_CREDENTIALS_TEXT;
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
-    return utils::System::get_instance()->authenticate(user, password, domain, userId, level, errorCode,
-                                                       errorText)
-               ? http::HTTPCommand::HTTP_SUCCESS_OK
-               : http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    if (!utils::System::get_instance()->authenticate(user, password, domain, userId, level, errorCode,
+                                                     errorText)) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    }
+    // The account the domain accepted: the domain (its name in any letter
+    // case) and the user in it, as typed.
+    std::string domainName = domain;
+    utils::StringHelper::to_lower(domainName);
+    userId = domainName + "\\" + user;
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 void DomainAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)

@@ -34,9 +34,12 @@ http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Objec
     if (user.empty()) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
-    return utils::System::get_instance()->authenticate(user, password, userId, level, errorCode, errorText)
-               ? http::HTTPCommand::HTTP_SUCCESS_OK
-               : http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    if (!utils::System::get_instance()->authenticate(user, password, userId, level, errorCode, errorText)) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    }
+    // The account the host accepted: host account names are exact.
+    userId = user;
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 void HostAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)

@@ -33,8 +33,6 @@ const char* const UNSUPPORTED_MEDIA_TYPE_TEXT = "Unsupported media type";
 const char* const CROSS_SITE_TEXT = "Request from another site";
 const char* const SERVER_BUSY_TEXT = "Server busy, try again later";
 const std::uint64_t INVALID_SESSION_CODE = 401;
-const char* const STORED_LOGIN_ELSEWHERE_TEXT =
-    "The stored login is for another address of this server: log in to it again";
 const std::uint64_t INVALID_URI_PARAMETER_CODE = 5002;
 const char* const INVALID_URI_PARAMETER_TEXT = "Invalid URI Parameter";
 const char* const FILE_TOO_LARGE_TEXT = "File Size Exceeds supported size of 16 MB";
@@ -937,9 +935,14 @@ Reply::Status Reply::gatewayError()
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, GATEWAY_ERROR_CODE, GATEWAY_ERROR_TEXT);
 }
 
-Reply::Status Reply::storedLoginForAnotherAddress()
+Reply::Status Reply::storedLoginForAnotherAddress(const std::string& serverId, const std::string& address,
+                                                  const std::string& stored)
 {
-    return fail(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE, INVALID_SESSION_CODE, STORED_LOGIN_ELSEWHERE_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE, INVALID_SESSION_CODE,
+                "The stored login of " + serverId + " was stored for " +
+                    (stored.empty() ? "no address" : stored) + "; the server now answering as " + serverId +
+                    " is at " + address +
+                    ", and nothing stored is sent to it. A login there sends it the password typed.");
 }
 
 } // namespace support

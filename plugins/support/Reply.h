@@ -322,10 +322,13 @@ public:
     // 500 {5069, "Gateway error"}: a managed server answered with a status
     // this server never answers with (a redirect among them).
     Status gatewayError();
-    // 410 {401, "The stored login is for another address of this server: log
-    // in to it again"}: the server's name is now heard at another address
-    // than the one its stored login was stored for.
-    Status storedLoginForAnotherAddress();
+    // 410 {401, "The stored login of <id> was stored for <stored>; the
+    // server now answering as <id> is at <address>, and nothing stored is
+    // sent to it. A login there sends it the password typed."}: the
+    // server's name is now heard at another address than the one its stored
+    // login was stored for (an older entry's: "no address").
+    Status storedLoginForAnotherAddress(const std::string& serverId, const std::string& address,
+                                        const std::string& stored);
 
     // 500 {1, "get physical devices collection api call failed"}: the drive
     // list a configuration service needs did not answer.

@@ -201,6 +201,7 @@ TEST_F(HostLogin, LoginMakesAnExternalSessionAndAnswersItsDocument)
     SessionManager* sessions = SessionManager::get_instance();
     EXPECT_EQ(launcher::EXTERNAL_SESSION, sessions->getSessionType(session));
     EXPECT_EQ(s_account->name(), sessions->getUserNameByServerID(session, "0"));
+    EXPECT_EQ(s_account->name(), sessions->getUserId(session)) << "the account the host accepted";
     EXPECT_EQ(utils::System::READACCESS, sessions->getAccessLevel(session));
 
     const json::Object& value = made.body()[JsonConstants::VALUE];

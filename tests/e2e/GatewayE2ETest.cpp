@@ -14,7 +14,11 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -171,9 +175,86 @@ TEST_F(GatewayE2E, AUserManagesTheServersDiscoveryLists)
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_EQ(numberOf(parse(answer)["count"]), 0);
     EXPECT_FALSE(fs::exists(listFile(*s_admin))) << "the last entry's removal removes the file";
-    answer = full("DELETE", "/managedservers/" + id);
-    EXPECT_EQ(answer.status, 200) << "no list: an empty one";
+    // Without a list no entry is named: refused, and no list made.
+    for (const char* verb : {"DELETE", "PUT"}) {
+        answer = full(verb, "/managedservers/" + id, R"({"login":{"username":"u","password":"p"}})");
+        EXPECT_EQ(answer.status, 400) << verb << " " << answer.body;
+        EXPECT_EQ(code(answer), 69637) << verb;
+    }
+    EXPECT_FALSE(fs::exists(listFile(*s_admin)));
     EXPECT_EQ(full("GET", "/managedservers/" + id).status, 400);
+}
+
+// One entry per server, however many ask at once; a body whose members are
+// of other kinds is refused as the client's fault, and nothing is written.
+TEST_F(GatewayE2E, AServerIsListedOnceAndOnlyFromAWholeEntry)
+{
+    const std::string id = localDisplayId();
+    ASSERT_FALSE(id.empty());
+    const std::string system = PREFIX + "/servers/" + id;
+    const std::string body = R"({"value":{"uris":{"system":")" + system +
+                             R"("},"properties":{"login":{"username":"remote","password":"s3cret",)"
+                             R"("authentication":{"type":"HOST"},"isEventMonitoringEnabled":false}}}})";
+    const std::string others[] = {
+        R"({"value":"x"})",
+        R"({"value":7})",
+        R"({"value":[]})",
+        R"({"value":null})",
+        R"({})",
+        R"({"value":{"uris":"x"}})",
+        R"({"value":{"uris":{"system":5}}})",
+        R"({"value":{"uris":{"system":")" + system + R"("},"properties":"x"}})",
+        R"({"value":{"uris":{"system":")" + system + R"("},"properties":{"login":"x"}}})",
+        R"({"value":{"uris":{"system":")" + system + R"("},"properties":{"login":{"username":5}}}})",
+        R"({"value":{"uris":{"system":")" + system +
+            R"("},"properties":{"login":{"username":"u","isEventMonitoringEnabled":"yes"}}}})",
+    };
+    for (const std::string& other : others) {
+        const HttpResponse answer = full("POST", "/managedservers", other);
+        EXPECT_EQ(answer.status, 400) << other << " " << answer.body;
+        EXPECT_EQ(code(answer), 2) << other;
+    }
+    EXPECT_FALSE(fs::exists(listFile(*s_admin)));
+
+    constexpr int AT_ONCE = 16;
+    std::mutex mutex;
+    std::vector<HttpResponse> answers;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < AT_ONCE; ++i) {
+        clients.emplace_back([&] {
+            HttpResponse answer = full("POST", "/managedservers", body);
+            std::lock_guard<std::mutex> lock(mutex);
+            answers.push_back(answer);
+        });
+    }
+    for (std::thread& client : clients) {
+        client.join();
+    }
+    int added = 0;
+    for (const HttpResponse& answer : answers) {
+        if (answer.status == 200) {
+            ++added;
+            continue;
+        }
+        EXPECT_EQ(answer.status, 400) << answer.body;
+        EXPECT_EQ(code(answer), 69637);
+    }
+    EXPECT_EQ(added, 1);
+    HttpResponse answer = full("POST", "/managedservers", body);
+    EXPECT_EQ(answer.status, 400) << "listed already: " << answer.body;
+    EXPECT_EQ(code(answer), 69637);
+    EXPECT_EQ(numberOf(parse(full("GET", "/managedservers"))["count"]), 1);
+    // Another letter case does not make it another server.
+    std::string upper = body;
+    for (std::size_t at = upper.find(system) + PREFIX.size(); at < upper.find(system) + system.size(); ++at) {
+        upper[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[at])));
+    }
+    answer = full("POST", "/managedservers", upper);
+    EXPECT_EQ(answer.status, 400) << upper << " " << answer.body;
+    EXPECT_EQ(numberOf(parse(full("GET", "/managedservers"))["count"]), 1);
+    answer = full("DELETE", "/managedservers/" + id);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_FALSE(fs::exists(listFile(*s_admin)));
 }
 
 } // namespace

@@ -149,12 +149,17 @@ TEST_F(GatewayRemotes, AStoredLoginGoesOnlyToTheAddressItWasStoredFor)
     HttpResponse answer = full("GET", "/servers/remote1/controllers");
     EXPECT_EQ(answer.status, 410) << answer.body;
     EXPECT_EQ(code(answer), 401);
-    EXPECT_NE(textOf(parse(answer)["status"][0]["description"]).find("another address"), std::string::npos)
+    // The answer names the address asking and the one the login was stored
+    // for, and invites no login.
+    EXPECT_EQ(textOf(parse(answer)["status"][0]["description"]),
+              "The stored login of remote1 was stored for 192.0.2.2; the server now answering as remote1 is "
+              "at 192.0.2.4, and nothing stored is sent to it. A login there sends it the password typed.")
         << answer.body;
     EXPECT_TRUE(hostileRequests().empty()) << "nothing is sent there, the stored login least of all";
 
     // The user logs in there with a typed password: that session serves, and
-    // from then on the stored login goes there too.
+    // from then on the typed login is the stored one, for that address
+    // alone; the stored password never goes there.
     answer = full("POST", "/servers/remote1/login",
                   R"({"username":"typed","password":"typed-pass","authentication":{"type":"HOST"}})");
     ASSERT_EQ(answer.status, 200) << answer.body;
@@ -165,8 +170,15 @@ TEST_F(GatewayRemotes, AStoredLoginGoesOnlyToTheAddressItWasStoredFor)
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_NE(textOf(requests[0]["body"]).find("typed-pass"), std::string::npos);
     EXPECT_EQ(textOf(requests[3]["path"]), PREFIX + "/servers/remote1/login");
-    EXPECT_NE(textOf(requests[3]["body"]).find("stored-pass"), std::string::npos);
+    EXPECT_NE(textOf(requests[3]["body"]).find("typed-pass"), std::string::npos);
+    for (const json::Object& request : requests) {
+        EXPECT_EQ(textOf(request["body"]).find("stored-pass"), std::string::npos) << textOf(request["path"]);
+    }
     EXPECT_TRUE(genuineRequests().empty());
+    // The stored entry holds the typed login now.
+    EXPECT_EQ(
+        textOf(parse(full("GET", "/managedservers/remote1"))["value"]["properties"]["login"]["username"]),
+        "typed");
 
     EXPECT_EQ(full("DELETE", "/managedservers/remote1").status, 200);
     expectNoLocalSessionSent();

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -104,9 +105,19 @@ void GatewayRemotes::SetUpTestSuite()
     s_hostile = startInstance(s_folder, slptest::FOURTH_IP, "hostile");
     s_peer = genuinePeer();
     s_vmware = new slptest::SlpPeer(slptest::OTHER_IP, {VMWARE});
-    ServerOptions options = sessionOptions({{"installation_type", "0"},
-                                            {"slp_interface", slptest::HOST_IP},
-                                            {"slp_find_service_interval", "1"}});
+    std::map<std::string, std::string> settings = {
+        {"installation_type", "0"}, {"slp_interface", slptest::HOST_IP}, {"slp_find_service_interval", "1"}};
+    const std::string caFile = s_folder + "/ldap-ca.crt";
+    if (systemtest::SlapdServer::available()) {
+        s_slapd = new systemtest::SlapdServer(caFile);
+        settings["ldap_mode"] = "true";
+        settings["ldap_server"] = "127.0.0.1";
+        settings["ldap_port_number"] = std::to_string(s_slapd->port());
+        settings["dn_details"] =
+            R"({"DN": [{"key": "DC", "values": "corp"}, {"key": "DC", "values": "local"}]})";
+    }
+    ServerOptions options = sessionOptions(settings);
+    options.environment["LDAPTLS_CACERT"] = caFile;
     options.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
     options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
     try {
@@ -130,6 +141,8 @@ void GatewayRemotes::TearDownTestSuite()
     s_peer = s_hostilePeer = s_vmware = nullptr;
     stopInstance(s_genuine);
     stopInstance(s_hostile);
+    delete s_slapd;
+    s_slapd = nullptr;
     boost::system::error_code ignored;
     if (!s_folder.empty()) {
         fs::remove_all(s_folder, ignored);

@@ -10,8 +10,11 @@
 //     description names 192.0.2.2 as its address and a port where nothing
 //     listens there, and a hostile instance listens on 192.0.2.4 at that
 //     port and logs everything it is sent;
-//   - a VMware host on 192.0.2.3, announced by a third peer.
+//   - a VMware host on 192.0.2.3, announced by a third peer;
+//   - LDAP logins against a throw-away slapd (when installed), whose
+//     directory holds users of one name in several units.
 
+#include "SlapdServer.h"
 #include "compat/slp/PrivateNetwork.h"
 #include "compat/slp/SlpPeer.h"
 #include "e2e/support/ChildProcess.h"
@@ -37,6 +40,8 @@ class GatewayRemotes : public SimulatedSessionsTest {
 public:
     static std::string serverHome() { return s_server->home(); }
     static E2EServer& server() { return *s_server; }
+    // The log of the hostile instance on 192.0.2.4.
+    static std::string hostileLog() { return s_hostile->log; }
 
 protected:
     static slptest::SlpPeer* genuinePeer();
@@ -77,6 +82,8 @@ protected:
     inline static slptest::SlpPeer* s_peer = nullptr;
     inline static slptest::SlpPeer* s_hostilePeer = nullptr;
     inline static slptest::SlpPeer* s_vmware = nullptr;
+    // Null when slapd is not installed.
+    inline static systemtest::SlapdServer* s_slapd = nullptr;
 };
 
 } // namespace e2e

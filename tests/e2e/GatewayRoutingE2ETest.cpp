@@ -136,13 +136,37 @@ TEST_F(GatewayRemotes, AManagedServerNeitherRedirectsTheClientNorChoosesItsStatu
             EXPECT_TRUE(document.Find("remote") == document.end()) << c.what << ": " << answer.body;
             continue;
         }
-        // What it says reaches the client without its control bytes.
-        EXPECT_EQ(answer.header("Link"), "</api/next>; rel=next") << c.what;
+        // What it says reaches the client without its control bytes; a Link
+        // holding them not at all.
+        EXPECT_EQ(answer.header("Link"), "") << c.what;
         EXPECT_EQ(textOf(document["text"]), "ab[31m") << c.what;
         EXPECT_EQ(textOf(document["name"]), "v") << c.what;
     }
     EXPECT_EQ(genuineRequests().size(), std::size(cases));
     expectNoLocalSessionSent();
+}
+
+// Characters a reader may take for a line end, a terminal command or a turn
+// of direction reach the client escaped in the body, bytes outside any UTF-8
+// character not at all; a Link holding a raw C1 byte does not reach it.
+TEST_F(GatewayRemotes, UnicodeLineEndsAndDirectionTurnsOfAManagedServerReachTheClientEscaped)
+{
+    const HttpResponse answer = readOnly("GET", "/servers/remote1/users?behaviour=unicode");
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    for (const char* raw : {"\xC2\x85", "\xC2\x9B", "\xE2\x80\xA8", "\xE2\x80\xAE"}) {
+        EXPECT_EQ(answer.body.find(raw), std::string::npos) << answer.body;
+    }
+    EXPECT_NE(answer.body.find(R"("a\u0085b\u009Bc\u2028d\u202Ee")"), std::string::npos) << answer.body;
+    EXPECT_NE(answer.body.find(R"("n\u0085me")"), std::string::npos) << answer.body;
+    EXPECT_EQ(textOf(parse(answer)["text"]), "a\xC2\x85"
+                                             "b\xC2\x9B"
+                                             "c\xE2\x80\xA8"
+                                             "d\xE2\x80\xAE"
+                                             "e");
+    // Bytes that are no part of a UTF-8 character go; characters that are, stay.
+    EXPECT_EQ(textOf(parse(answer)["raw"]), "xyz");
+    EXPECT_EQ(textOf(parse(answer)["kept"]), "\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(answer.header("Link"), "");
 }
 
 TEST_F(GatewayRemotes, OnlyALiveSessionWithTheAccessOfTheRouteIsForwarded)

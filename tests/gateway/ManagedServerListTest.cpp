@@ -236,39 +236,56 @@ TEST_F(ManagedServerListTest, AUserHasAListOnlyUnderExactlyItsName)
     EXPECT_EQ(path, "/bin/managedservers/alice_ServerList") << "folder and name joined by a separator";
 }
 
-TEST(ManagedServerListOwners, EachKindOfLoginHasListsOfItsOwn)
+TEST(ManagedServerListOwners, EachListBelongsToTheIdentityItsLoginProved)
 {
     struct Case {
         const char* kind;
         const char* user;
+        std::string identity;
         const char* owner;
     };
     const Case cases[] = {
-        {"HOST", "alice", "alice"},
-        {"host", "alice", "alice"},
-        {"LDAP", "alice", "LDAP:alice"},
-        {"ldap", "alice", "LDAP:alice"},
-        {"DOMAIN", "alice", "DOMAIN:alice"},
-        {"CIM", "root", "CIM:root"},
-        {"HOST", "a:b", ""},
-        {"LDAP", "a:b", "LDAP:a:b"},
-        {"", "alice", ""},
-        {"--", "alice", ""},
+        // A host account of this host keeps the name its list always had.
+        {"HOST", "alice", "alice", "alice"},
+        {"host", "alice", "", "alice"},
+        {"HOST", "a:b", "a:b", ""},
+        // An account of another host (a VMware host's) is not this host's.
+        {"HOST", "root", "root@192.0.2.3", "HOST-ID:root@192.0.2.3"},
+        // Directory users by their entry, whatever name they typed; two
+        // entries of one name in two units are two owners.
+        {"LDAP", "dave", "cn=dave,ou=people,dc=corp,dc=local", "LDAP-ID:cn=dave,ou=people,dc=corp,dc=local"},
+        {"ldap", "DAVE", "cn=dave,ou=people,dc=corp,dc=local", "LDAP-ID:cn=dave,ou=people,dc=corp,dc=local"},
+        {"LDAP", "dave", "cn=dave,ou=contractors,dc=corp,dc=local",
+         "LDAP-ID:cn=dave,ou=contractors,dc=corp,dc=local"},
+        {"LDAP", "Doe, John", "cn=doe\\, john,dc=corp", "LDAP-ID:cn=doe%5C,%20john,dc=corp"},
+        {"LDAP", "x/y", "cn=x/y\\+z,dc=corp", "LDAP-ID:cn=x%2Fy%5C+z,dc=corp"},
+        {"DOMAIN", "alice", "corp.local\\alice", "DOMAIN-ID:corp.local%5Calice"},
+        {"DOMAIN", "alice", "other\\alice", "DOMAIN-ID:other%5Calice"},
+        // No identity proved: no list, the typed name never stands in.
+        {"LDAP", "alice", "", ""},
+        {"DOMAIN", "alice", "", ""},
+        {"", "alice", "alice", ""},
+        {"--", "alice", "x", ""},
+        {"LDAP", "long", std::string(ManagedServerList::MOST_OWNER_BYTES, 'a'), ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ManagedServerList::ownerOf(c.kind, c.user), c.owner) << c.kind << " " << c.user;
+        EXPECT_EQ(ManagedServerList::ownerOf(c.kind, c.user, c.identity), c.owner)
+            << c.kind << " " << c.identity;
     }
 }
 
 TEST_F(ManagedServerListTest, AHostAccountKeepsItsListAndAnLdapUserOfTheSameNameHasAnother)
 {
     write("alice_ServerList", encipher(R"({"values":[]})", KEY_TEXT));
+    // A list named after a typed LDAP name, as lists were: nobody's now.
+    write("LDAP:alice_ServerList", encipher(R"({"values":[]})", KEY_TEXT));
     std::string path;
-    EXPECT_TRUE(ManagedServerList::exists(ManagedServerList::ownerOf("HOST", "alice"), path));
+    EXPECT_TRUE(ManagedServerList::exists(ManagedServerList::ownerOf("HOST", "alice", "alice"), path));
     EXPECT_EQ(path, folder + "alice_ServerList") << "the name a host account's list always had";
-    EXPECT_FALSE(ManagedServerList::exists(ManagedServerList::ownerOf("LDAP", "alice"), path));
-    ASSERT_TRUE(ManagedServerList::pathOf(ManagedServerList::ownerOf("LDAP", "alice"), path));
-    EXPECT_EQ(path, folder + "LDAP:alice_ServerList");
+    const std::string ldapAlice = ManagedServerList::ownerOf("LDAP", "alice", "cn=alice,dc=corp");
+    EXPECT_FALSE(ManagedServerList::exists(ldapAlice, path));
+    ASSERT_TRUE(ManagedServerList::pathOf(ldapAlice, path));
+    EXPECT_EQ(path, folder + "LDAP-ID:cn=alice,dc=corp_ServerList");
 }
 
 TEST(ManagedServerEntries, IdsAndAnswers)

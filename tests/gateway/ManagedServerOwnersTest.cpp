@@ -1,7 +1,7 @@
 // Whose list a session reads, through the Gateway library loaded the way the
-// plugin manager loads it: a host account and an LDAP user of the same name
-// each have a list of their own, and the host account keeps the list file it
-// always had.
+// plugin manager loads it: a host account and LDAP users of the same name in
+// two units each have a list of their own, keyed by the identity their login
+// proved, and the host account keeps the list file it always had.
 #include "GatewayLibraryHome.h"
 #include "gateway/ManagedServerList.h"
 #include "support/TempHome.h"
@@ -55,7 +55,7 @@ void writeList(const std::string& owner, int entries)
     ASSERT_GT(gateway::ManagedServerList::encrypt(text, path), 0);
 }
 
-TEST(ManagedServerOwners, AHostAccountAndAnLdapUserOfOneNameHaveListsOfTheirOwn)
+TEST(ManagedServerOwners, EachIdentityALoginProvedHasAListOfItsOwn)
 {
     fs::copy_file(ORVIK_TEST_GATEWAY_LIBRARY, testsupport::processHome().file("plugins/libGateway.so"));
     fs::create_directories(launcher::Preferences::get_instance()->getManagedServerPath());
@@ -66,19 +66,32 @@ TEST(ManagedServerOwners, AHostAccountAndAnLdapUserOfOneNameHaveListsOfTheirOwn)
     std::string ldap = "LDAP";
     const http::SessionID hostAlice =
         sessions->createExternalSession("alice", "alice", utils::System::FULLACCESS, host, "0");
+    // The identity each login proved: two directory entries named alice.
+    const std::string staff = "cn=alice,ou=staff,dc=corp,dc=local";
+    const std::string contractors = "cn=alice,ou=contractors,dc=corp,dc=local";
     const http::SessionID ldapAlice =
-        sessions->createExternalSession("alice", "alice", utils::System::FULLACCESS, ldap, "0");
+        sessions->createExternalSession(staff, "alice", utils::System::FULLACCESS, ldap, "0");
+    const http::SessionID otherAlice =
+        sessions->createExternalSession(contractors, "ALICE", utils::System::READACCESS, ldap, "0");
+    const http::SessionID noIdentity =
+        sessions->createExternalSession("", "alice", utils::System::FULLACCESS, ldap, "0");
 
     // The list file a host account had before kinds of login were told apart.
     writeList("alice", 2);
+    // And one an LDAP alice had when lists were named after typed names.
+    writeList("LDAP:alice", 3);
     EXPECT_EQ(listedCount(hostAlice), 2) << "the host account reads its list as before";
     EXPECT_EQ(listedCount(ldapAlice), 0) << "the LDAP user of the same name does not";
-    writeList(gateway::ManagedServerList::ownerOf("LDAP", "alice"), 1);
+    writeList(gateway::ManagedServerList::ownerOf("LDAP", "alice", staff), 1);
     EXPECT_EQ(listedCount(ldapAlice), 1);
+    EXPECT_EQ(listedCount(otherAlice), 0) << "another entry of the same name has a list of its own";
+    EXPECT_EQ(listedCount(noIdentity), 0) << "without a proved identity, no list";
     EXPECT_EQ(listedCount(hostAlice), 2);
 
     sessions->deleteSession(hostAlice);
     sessions->deleteSession(ldapAlice);
+    sessions->deleteSession(otherAlice);
+    sessions->deleteSession(noIdentity);
     hubrex->shutdown();
 }
 

@@ -36,12 +36,43 @@ std::string writeValue(const UnknownElement& element)
     return text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
 }
 
+// The code point of the UTF-8 character at `at` when it is one the writer
+// escapes (C1 controls, U+2028 to U+202E, U+2066 to U+2069), with its length.
+unsigned int escapedCharacter(const std::string& value, std::size_t at, std::size_t& length)
+{
+    const auto byte = [&](std::size_t i) {
+        return at + i < value.size() ? static_cast<unsigned char>(value[at + i]) : 0u;
+    };
+    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+        length = 2;
+        return byte(1);
+    }
+    if (byte(0) == 0xE2 && byte(1) == 0x80 && byte(2) >= 0xA8 && byte(2) <= 0xAE) {
+        length = 3;
+        return 0x2028 + byte(2) - 0xA8;
+    }
+    if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) {
+        length = 3;
+        return 0x2066 + byte(2) - 0xA6;
+    }
+    return 0;
+}
+
 // The quoted text as a byte-by-byte escape writes it.
 std::string escapedByteByByte(const std::string& value)
 {
     std::string text = "\"";
-    for (const char c : value) {
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        const char c = value[at];
         const unsigned char byte = static_cast<unsigned char>(c);
+        std::size_t length = 0;
+        if (const unsigned int code = escapedCharacter(value, at, length)) {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\u%04X", code);
+            text += escape;
+            at += length - 1;
+            continue;
+        }
         static const char* const named[] = {"\\b", "\\t", "\\n", nullptr, "\\f", "\\r"};
         if (c == '"' || c == '\\') {
             text += '\\';
@@ -172,6 +203,17 @@ TEST(WriterTest, StringEscapes)
         {"\x01\x0B\x1F", "\"\\u0001\\u000B\\u001F\""},
         {std::string("a\0b", 3), "\"a\\u0000b\""},
         {"/ \x7F \xC3\xA9 \xE2\x80\x99", "\"/ \x7F \xC3\xA9 \xE2\x80\x99\""},
+        // What a reader may take for a line end, a terminal command or a
+        // turn of direction; their neighbours, a lone byte of one and a cut
+        // one stand as they are.
+        {"a\xC2\x85"
+         "b\xC2\x9B"
+         "c\xC2\x80\xC2\x9F",
+         "\"a\\u0085b\\u009Bc\\u0080\\u009F\""},
+        {"\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9",
+         "\"\\u2028\\u2029\\u202E\\u2066\\u2069\""},
+        {"\xC2\xA0\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA \x85 \xC2",
+         "\"\xC2\xA0\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA \x85 \xC2\""},
         {"", "\"\""},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,14 @@ keeps whatever it is sent.
   ?behaviour=hostile         the query's "status" (200 without one), a Location header of the query's
                              "location" (a page elsewhere without one), control bytes in its Link header
                              and in a text and a member name of its body
+  ?behaviour=huge&bytes=N    200, a document of N bytes: {"values":[{"a":1},...]} ("&kind=text": one
+                             long text), its Content-Length declared unless "&length=none"; with
+                             "&hold=1" the last bytes wait for <log>.release; writes {"sent": <bytes the
+                             gateway took>} to <log>.sent when done or cut
+  ?behaviour=deep&depth=N    200, {"a": N nested arrays}
+  ?behaviour=unicode         200, U+0085, U+009B, U+2028 and U+202E raw in a text and a member name, raw
+                             0x85 and 0x9B bytes outside any UTF-8 character in a text, and a raw 0x85
+                             byte in its Link header
   .../operations/upload-file 200 {"received": <bytes of the body>, "file": <whether FILE-CONTENT is in it>,
                              "fileName": <the file part's file name>}
   .../REPORT                 200, Location: the query's "location" or "/report/r1.txt"
@@ -57,6 +65,41 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(data)
 
+    def huge(self, query):
+        size = int(query.get("bytes", ["0"])[0])
+        text = query.get("kind", [""])[0] == "text"
+        head, tail = (b'{"text":"', b'"}') if text else (b'{"values":[', b'{"a":1}]}')
+        piece = b"x" * 65536 if text else b'{"a":1},' * 8192
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        if query.get("length", [""])[0] != "none":
+            self.send_header("Content-Length", str(size))
+        self.end_headers()
+        sent = 0
+        try:
+            self.wfile.write(head)
+            sent += len(head)
+            while sent + len(piece) + len(tail) < size:
+                self.wfile.write(piece)
+                sent += len(piece)
+            rest = size - sent - len(tail)
+            # Whole elements to the end (a short filler of blanks).
+            self.wfile.write((b"x" * rest) if text else (b" " * rest))
+            sent += rest
+            self.wfile.flush()
+            if query.get("hold", [""])[0] == "1":
+                waited = 0.0
+                while not os.path.exists(self.server.log_file + ".release") and waited < 120:
+                    time.sleep(0.05)
+                    waited += 0.05
+            self.wfile.write(tail)
+            self.wfile.flush()
+            sent += len(tail)
+        except OSError:
+            pass
+        with Handler.lock, open(self.server.log_file + ".sent", "a") as out:
+            out.write(json.dumps({"sent": sent}) + "\n")
+
     def handle_any(self):
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length else b""
@@ -88,6 +131,24 @@ class Handler(BaseHTTPRequestHandler):
                         {"remote": True, "text": "a\x01b\x1b[31m", "na\x07me": "v\x7f"},
                         [("Location", query.get("location", ["http://evil.example/phish"])[0]),
                          ("Link", "</api/next>;\x01 rel=next\x1b")])
+        elif "behaviour=huge" in url.query:
+            self.huge(parse_qs(url.query))
+        elif "behaviour=deep" in url.query:
+            depth = int(parse_qs(url.query).get("depth", ["1"])[0])
+            data = ('{"a":' + "[" * depth + "]" * depth + "}").encode()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+        elif "behaviour=unicode" in url.query:
+            data = '{"text": "a\u0085b\u009bc\u2028d\u202ee", "n\u0085me": 1, '.encode() + \
+                b'"raw": "x\x85y\x9bz\xc2", "kept": "\xc3\xa9\xe2\x82\xac"}'
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(data)))
+            self.send_header("Link", "</api/next>; rel=\x85next")
+            self.end_headers()
+            self.wfile.write(data)
         elif path.endswith("/operations/upload-file"):
             name = re.search(rb'filename="([^"]*)"', body)
             self.answer(200, {"received": len(body), "file": b"FILE-CONTENT" in body,

@@ -87,7 +87,12 @@ TEST(LdapDistinguishedNames, WholeNamesAreComparedNotPieces)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.same, ldapdn::equal(c.a, c.b)) << c.a << " / " << c.b;
+        // One canonical spelling exactly for the names that are the same.
+        const std::string a = ldapdn::canonical(c.a);
+        EXPECT_EQ(c.same, !a.empty() && a == ldapdn::canonical(c.b)) << c.a << " / " << c.b;
     }
+    EXPECT_EQ(ldapdn::canonical("CN=Doe\\2C John+UID=7, OU=Staff,DC=corp"),
+              "cn=doe\\, john+uid=7,ou=staff,dc=corp");
 }
 
 TEST(LdapDistinguishedNames, ANameLiesUnderABaseByItsWholeLastRdns)

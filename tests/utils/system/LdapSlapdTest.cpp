@@ -100,6 +100,45 @@ TEST_F(Slapd, AccessLevelComesFromEveryMemberOfValueComparedAsWholeDn)
     }
 }
 
+// The identity a logon proved is the entry the directory found, in one
+// spelling for every spelling typed: two entries of one name in two units
+// are two identities.
+TEST_F(Slapd, TheLogonNamesTheEntryItProvedWhateverWasTyped)
+{
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* directory;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"dave", "dave-pw", "ou=People,dc=corp,dc=local", "cn=dave,ou=people,dc=corp,dc=local"},
+        {"DAVE", "dave-pw", "OU=people,DC=CORP,dc=local", "cn=dave,ou=people,dc=corp,dc=local"},
+        {"dave", "admin-dave-pw", "ou=Admins,dc=corp,dc=local", "cn=dave,ou=admins,dc=corp,dc=local"},
+        {"dave", "contractor-dave-pw", "ou=Contractors,dc=corp,dc=local",
+         "cn=dave,ou=contractors,dc=corp,dc=local"},
+        {"Doe, John", "doe-pw", "dc=corp,dc=local", "cn=doe\\, john,dc=corp,dc=local"},
+    };
+    for (const Case& c : cases) {
+        utils::System::AccessLevel_ level = utils::System::UnKnown;
+        int code = 0;
+        std::string text;
+        std::string entry = "left over";
+        EXPECT_TRUE(utils::LdapLogon().authenticate(c.user, c.password, "127.0.0.1", c.directory,
+                                                    s_server->port(), 3, 0, level, code, text, entry))
+            << c.user << " " << c.directory << ": " << text;
+        EXPECT_EQ(entry, c.entry) << c.user << " " << c.directory;
+    }
+    utils::System::AccessLevel_ level = utils::System::UnKnown;
+    int code = 0;
+    std::string text;
+    std::string entry = "left over";
+    EXPECT_FALSE(utils::LdapLogon().authenticate("dave", "dave-pw", "127.0.0.1",
+                                                 "ou=Contractors,dc=corp,dc=local", s_server->port(), 3, 0,
+                                                 level, code, text, entry));
+    EXPECT_EQ(entry, "") << "no identity for a refused logon";
+}
+
 TEST_F(Slapd, ConfiguredAdministratorsGroupReplacesTheDefault)
 {
     utils::LdapLogonOptions options;
@@ -179,7 +218,7 @@ TEST_F(Slapd, SystemLogonUsesTheSettingsDefaults)
                                      userId, level, code, text))
         << text;
     EXPECT_EQ(utils::System::FULLACCESS, level);
-    EXPECT_EQ("", userId);
+    EXPECT_EQ("cn=alice,dc=corp,dc=local", userId) << "the entry the logon proved";
     EXPECT_FALSE(system->authenticate("alice", "alice-pw", "127.0.0.2", DIRECTORY, s_server->port(), 3, 0,
                                       userId, level, code, text));
 }

@@ -54,7 +54,18 @@ const char* const DIRECTORY =
     "dn: ou=People,dc=corp,dc=local\n"
     "objectClass: organizationalUnit\nou: People\n\n"
     "dn: cn=dave,ou=People,dc=corp,dc=local\n"
-    "objectClass: user\ncn: dave\nsn: D\nobjectCategory: person\nuserPassword: dave-pw\n\n";
+    "objectClass: user\ncn: dave\nsn: D\nobjectCategory: person\nuserPassword: dave-pw\n\n"
+    // Two more entries named dave, each in a unit of its own: an
+    // administrator and a contractor.
+    "dn: ou=Admins,dc=corp,dc=local\n"
+    "objectClass: organizationalUnit\nou: Admins\n\n"
+    "dn: cn=dave,ou=Admins,dc=corp,dc=local\n"
+    "objectClass: user\ncn: dave\nsn: D\nobjectCategory: person\nuserPassword: admin-dave-pw\n"
+    "memberOf: CN=Administrators,CN=Builtin,DC=corp,DC=local\n\n"
+    "dn: ou=Contractors,dc=corp,dc=local\n"
+    "objectClass: organizationalUnit\nou: Contractors\n\n"
+    "dn: cn=dave,ou=Contractors,dc=corp,dc=local\n"
+    "objectClass: user\ncn: dave\nsn: D\nobjectCategory: person\nuserPassword: contractor-dave-pw\n\n";
 
 // The tests' own directory: every entry readable by everyone.
 SlapdLayout testLayout()
