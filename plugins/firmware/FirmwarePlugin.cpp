@@ -211,9 +211,11 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /
     PendingUpload stored;
     // 1. Full access, before the body is looked at (the row's access).
     try {
-        // 2. and 3. Nothing in the body is read or kept.
+        // 2. and 3. Nothing in the body is read or kept. A request without
+        // one is the client's fault, answered with its status.
         if (getHTTPCommand()->getRequestBodyInString().empty()) {
-            return reply.emptyRequestBodyServerError();
+            utils::formatted_log_t(utils::ERROR, "an upload request without the uploaded file's form");
+            return reply.invalidInput();
         }
         return reply.success();
     } catch (const utils::PluginException& error) {
