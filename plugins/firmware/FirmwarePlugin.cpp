@@ -112,6 +112,9 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
         {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", Access::Session, &P::flashFirmware},
         {RestApi::GET, "/servers/{server_id}/operations/uploadfile", Access::Session,
          &P::getUploadFileOperation},
+        // The descriptor's own "self": the operation's path, which its POST takes.
+        {RestApi::GET, "/servers/{server_id}/operations/upload-file", Access::Session,
+         &P::getUploadFileOperation},
         {RestApi::POST, "/servers/{server_id}/operations/upload-file", Access::Full, &P::postUploadResponse},
         {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
          Access::Session, &P::getFirmwareFlashInfo},
