@@ -1,6 +1,7 @@
 #include "launcher/ListeningSocket.h"
 
 #include "utils/StringHelper.h"
+#include "utils/SystemFacts.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -104,14 +105,11 @@ bool prepareSocketPath(const sockaddr_un& address, gid_t group, bool setGroup, s
 int listenBacklog(int configured)
 {
     int system = SOMAXCONN;
-    const int file = ::open("/proc/sys/net/core/somaxconn", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file >= 0) {
-        char text[32] = {};
-        const ssize_t length = ::read(file, text, sizeof text - 1);
-        ::close(file);
+    std::string text;
+    if (utils::systemfacts::readTextFile("/proc/sys/net/core/somaxconn", text)) {
         char* end = nullptr;
-        const long value = length > 0 ? std::strtol(text, &end, 10) : 0;
-        if (end != text && value > 0 && value <= INT_MAX) {
+        const long value = std::strtol(text.c_str(), &end, 10);
+        if (end != text.c_str() && value > 0 && value <= INT_MAX) {
             system = static_cast<int>(value);
         }
     }

@@ -39,6 +39,7 @@
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
 #include "plugins/physicaldisk/SparesPluginProxy.h"
+#include "plugins/server/LegacyPathsPluginProxy.h"
 #include "plugins/server/ServerInternalPluginProxy.h"
 #include "plugins/server/ServerPluginProxy.h"
 #include "plugins/server/ServerSummaryPluginProxy.h"
@@ -93,6 +94,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations;
     static PluginRegistration<VirtualDriveOperationsPluginProxy> virtualDriveOperations;
     static PluginRegistration<VirtualDrivesCreatePluginProxy> virtualDrivesCreate;
+    static PluginRegistration<LegacyPathsPluginProxy> legacyPaths;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

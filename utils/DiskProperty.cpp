@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -122,10 +121,11 @@ std::uint32_t LinuxDiskProperty::getDiskUsage(const std::string& name)
         return 0;
     }
     const std::set<std::string> numbers = deviceNumbers(m_sysBlock + "/" + device);
-    std::ifstream mounts(m_mountInfo);
-    if (numbers.empty() || !mounts) {
+    std::string mountTable;
+    if (numbers.empty() || !systemfacts::readTextFile(m_mountInfo, mountTable)) {
         return 0;
     }
+    std::istringstream mounts(mountTable);
     // mountinfo: id parent major:minor root mount-point ...; a device mounted
     // twice (bind mounts) counts once.
     std::set<std::string> counted;

@@ -19,5 +19,9 @@ constexpr std::uint64_t ALERT_CONFIGURATION_BYTES = std::uint64_t{4} * 1024 * 10
 // The alert credential key (32 bytes are used).
 constexpr std::uint64_t CREDENTIAL_KEY_BYTES = 4096;
 
+// A file of the operating system read whole (os-release, a /sys attribute,
+// the mount table of /proc, a /proc/sys setting).
+constexpr std::uint64_t SYSTEM_FILE_BYTES = std::uint64_t{4} * 1024 * 1024;
+
 } // namespace filebounds
 } // namespace utils

@@ -167,6 +167,55 @@ std::FILE* openRegularFileForAppend(const std::string& path, std::string& error)
     return file;
 }
 
+RegularFileStatus readSystemFile(const std::string& path, std::uint64_t maxBytes, std::string& text,
+                                 std::string& error)
+{
+    text.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return failedCall(path, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return refused(RegularFileStatus::NotRegular, path, "not a regular file", error);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return failedCall(path, error);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refused(RegularFileStatus::NotRegular, path, "not a regular file", error);
+    }
+    RegularFileStatus status = RegularFileStatus::Ok;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            status = failedCall(path, error);
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
+            status = refused(RegularFileStatus::TooLarge, path,
+                             "more than " + std::to_string(maxBytes) + " bytes", error);
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (status != RegularFileStatus::Ok) {
+        text.clear();
+    } else {
+        error.clear();
+    }
+    return status;
+}
+
 bool readRegularText(const std::string& path, std::uint64_t maxBytes, std::string& text, const char* what)
 {
     std::string error;

@@ -78,6 +78,16 @@ UTILITY_EXPORT std::string linkedRegularFile(const std::string& path);
 // in `error`, when it cannot.
 UTILITY_EXPORT std::FILE* openRegularFileForAppend(const std::string& path, std::string& error);
 
+// A file of the operating system (under /etc, /proc, /sys) into `text`:
+// refused as above unless it is a regular file, opened without waiting, and
+// read to its end but never past `maxBytes` (TooLarge beyond). Unlike the
+// files above, a symbolic link is followed (the system's own: /etc/os-release
+// is usually one; a link to a FIFO or device is still refused) and the size
+// the file states is no bound of the read (a /proc file states 0, a /sys
+// file a page).
+UTILITY_EXPORT RegularFileStatus readSystemFile(const std::string& path, std::uint64_t maxBytes,
+                                                std::string& text, std::string& error);
+
 // readRegularFile of a text for a caller that only needs to know whether it
 // is there: true when it was read; a refusal other than a missing file is
 // logged at the error level, after `what` (the kind of file).

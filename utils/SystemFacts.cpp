@@ -1,9 +1,11 @@
 #include "utils/SystemFacts.h"
 
+#include "utils/FileBounds.h"
+#include "utils/RegularFile.h"
+
 #include <boost/algorithm/string/trim.hpp>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace utils {
@@ -124,14 +126,8 @@ std::string errorText(int error)
 
 bool readTextFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
+    std::string error;
+    return readSystemFile(path, filebounds::SYSTEM_FILE_BYTES, text, error) == RegularFileStatus::Ok;
 }
 
 } // namespace systemfacts

@@ -32,7 +32,9 @@ UTILITY_EXPORT std::uint64_t bytesToRoundedGiB(std::uint64_t bytes);
 // The operating system's text for an error number, trimmed.
 UTILITY_EXPORT std::string errorText(int error);
 
-// Reads a whole file; false when it cannot be read.
+// Reads a whole file of the operating system (utils::readSystemFile within
+// filebounds::SYSTEM_FILE_BYTES): false when it is missing, no regular file,
+// too large or unreadable; a FIFO or device never makes it wait.
 UTILITY_EXPORT bool readTextFile(const std::string& path, std::string& text);
 
 } // namespace systemfacts

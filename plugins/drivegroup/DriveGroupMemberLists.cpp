@@ -167,7 +167,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
             }
             const json::Object member = drivegroup::driveGroupDriveProperties(
                 properties, drovex::ConstRecord(record.bytes.data(), record.bytes.size()));
-            values.Insert(drivegroup::driveMember(member, links, listUri, controllerUri, deviceText));
+            values.Insert(drivegroup::driveMember(member, links, listUri));
         }
     }
     reply.success();
@@ -208,7 +208,6 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
         return reply.status();
     }
     const std::uint32_t controllerId = found.controllerId;
-    const std::string listPath = model::withoutQuery(getHTTPCommand()->getURI());
     json::Array values = support::arrayAt(documents, JC::VALUE_S);
     for (std::size_t i = 0; i < values.Size(); ++i) {
         json::Object drive = support::objectAt(values, i);
@@ -221,7 +220,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
         const int level = status == 0 ? static_cast<int>(drovex::ConstRecord(record.data(), record.size())
                                                              .get(drovex::ldinfo::kPrimaryRaidLevel))
                                       : -1;
-        drivegroup::adaptVirtualDriveMember(drive, listPath, level);
+        drivegroup::adaptVirtualDriveMember(drive, level);
         values[i] = drive;
     }
     reply.success();

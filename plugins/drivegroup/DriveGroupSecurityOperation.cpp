@@ -58,13 +58,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
         }
-        // 12.
+        // 12, 14. A missing action, or one of another kind, is no action
+        // the operation offers, as the drive's SECURITY answers it.
         const auto action = request.Find(JC::ACTION);
-        if (action == request.end() || !action->element.Is<json::String>()) {
-            return reply.internalFailure();
-        }
-        // 14.
-        if (action->element.CastTo<json::String>().Value() != JC::ACTION_ENABLE) {
+        if (action == request.end() || !action->element.Is<json::String>() ||
+            action->element.CastTo<json::String>().Value() != JC::ACTION_ENABLE) {
             return reply.operationNotAllowed();
         }
         // 13.

@@ -60,15 +60,9 @@ json::Object driveGroupDriveProperties(const json::Object& properties, const dro
     return out;
 }
 
-json::Object driveMember(const json::Object& properties, json::Object links, const std::string& listUri,
-                         const std::string& controllerUri, const std::string& deviceText)
+json::Object driveMember(const json::Object& properties, const json::Object& links,
+                         const std::string& listUri)
 {
-    if (memberOf(links, JC::DRIVE_GROUP)) {
-        links[JC::DRIVE_GROUP] = json::String(controllerUri + "/drivegroup");
-    }
-    if (memberOf(links, "spare")) {
-        links["spare"] = json::String(controllerUri + "/spare/" + deviceText);
-    }
     json::Object self;
     self[JC::URI] = json::String(listUri);
     self[JC::TYPE] = json::String(JC::TYPE_PHYSICALDEVICE);
@@ -79,7 +73,7 @@ json::Object driveMember(const json::Object& properties, json::Object links, con
     return member;
 }
 
-void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath, int primaryRaidLevel)
+void adaptVirtualDriveMember(json::Object& drive, int primaryRaidLevel)
 {
     if (primaryRaidLevel >= 0 && memberOf(drive, JC::PROPERTIES)) {
         json::Object& properties = drive[JC::PROPERTIES];
@@ -100,22 +94,6 @@ void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath, i
             }
         }
         drive[JC::PROPERTIES] = kept;
-    }
-    json::Object& self = drive[JC::SELF];
-    const std::string oldSelf = textAt(self, JC::URI);
-    const json::Object& properties = drive[JC::PROPERTIES];
-    const std::string targetText = textAt(properties, JC::DISPLAY_ID);
-    self[JC::URI] = json::String(listPath + "/" + targetText);
-    if (!memberOf(drive, JC::URIS)) {
-        return;
-    }
-    // The element's own links ("<self>/controllers", ...) move under the list.
-    json::Object& links = drive[JC::URIS];
-    for (auto it = links.begin(); it != links.end(); ++it) {
-        const std::string link = textAt(links, it->name);
-        if (!oldSelf.empty() && link.compare(0, oldSelf.size() + 1, oldSelf + "/") == 0) {
-            it->element = json::String(listPath + link.substr(oldSelf.size()));
-        }
     }
 }
 

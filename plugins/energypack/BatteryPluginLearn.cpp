@@ -94,14 +94,11 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
         const _COMMAND_HELPER_INFO& table = *target.table;
         const char* server = target.serverId.c_str();
         const char* session = target.session.c_str();
-        // 9-10. The action, compared exactly; one that is no text is refused
-        // as an unknown one is, a missing one is a failure.
+        // 9-10. The action, compared exactly; a missing one, or one that is
+        // no text, is refused as an unknown one is.
         const support::StrictMember<std::string> actionText =
             support::strictText(support::memberOf(request, JC::ACTION));
-        if (actionText.absent()) {
-            return reply.internalFailure();
-        }
-        if (actionText.refused()) {
+        if (!actionText.valid()) {
             return reply.operationNotAllowed();
         }
         const std::string& action = actionText.value;

@@ -114,6 +114,9 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
         {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", Access::Session, &P::flashFirmware},
         {RestApi::GET, "/servers/{server_id}/operations/uploadfile", Access::Session,
          &P::getUploadFileOperation},
+        // The descriptor's own "self": the operation's path, which its POST takes.
+        {RestApi::GET, "/servers/{server_id}/operations/upload-file", Access::Session,
+         &P::getUploadFileOperation},
         {RestApi::POST, "/servers/{server_id}/operations/upload-file", Access::Full, &P::postUploadResponse},
         {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
          Access::Session, &P::getFirmwareFlashInfo},
@@ -212,9 +215,11 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /
     PendingUpload stored;
     // 1. Full access, before the body is looked at (the row's access).
     try {
-        // 2. and 3. Nothing in the body is read or kept.
+        // 2. and 3. Nothing in the body is read or kept. A request without
+        // one is the client's fault, answered with its status.
         if (getHTTPCommand()->getRequestBodyInString().empty()) {
-            return reply.emptyRequestBodyServerError();
+            utils::formatted_log_t(utils::ERROR, "an upload request without the uploaded file's form");
+            return reply.invalidInput();
         }
         return reply.success();
     } catch (const utils::PluginException& error) {

@@ -29,7 +29,7 @@ const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()
     using P = ForeignConfigPlugin;
     using http::RestApi;
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
-    static const std::string legacy = "servers/{server_id}/controller/{controller_id}";
+    static const std::string legacy = "/servers/{server_id}/controller/{controller_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, c + "/foreignconfiguration", Access::Session, &P::scanForeignConfiguration},
         {RestApi::GET, legacy + "/foreignconfiguration", Access::Session, &P::getForeignConfiguration},

@@ -127,7 +127,8 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
                     continue;
                 }
                 utils::formatted_log_t(utils::DEBUG, "nLDId :  %1% ") % decimal(targetId);
-                appendChildValue(*this, controller + "/virtualDrives/" + decimal(targetId), virtualDrives);
+                // A foreign virtual drive's resource is named "f" + its target id.
+                appendChildValue(*this, controller + "/virtualDrives/f" + decimal(targetId), virtualDrives);
             }
         }
         for (const json::UnknownElement& spareElement : support::arrayAt(helper, "spares")) {

@@ -10,6 +10,7 @@
 #include "plugins/model/ForeignConfiguration.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Exceptions.h"
@@ -73,8 +74,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);
     }
     const support::ConfigDataView view = config.configuration();
-    const std::string base = model::withoutQuery(target.uri);
+    // Each entry names the virtual drive's own resource: no resource
+    // answers an element below this list.
     const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
+    const std::string base = uriPrefix + support::childPath({"servers", target.serverId, "controllers",
+                                                             controllerText, "virtualDrives"});
     const model::DriveGroupNumbering groups(
         *model::currentArrayHelper(target.serverId, controllerText, target.session));
 

@@ -10,6 +10,7 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/ForeignIdentifier.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/PathValues.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -125,8 +126,17 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     const model::DriveGroupNumbering& groups = shared.groups(
         [&] { return model::currentArrayHelper(target.serverId, controllerText, target.session); });
     const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
-    const json::Object value =
-        virtualDriveValue(plugin, target.uri, reads, drive, shared.generation(), groups);
+    // A drive of a foreign configuration, found after import under its
+    // plain number, is named and linked as its own resource ("f" + target
+    // id): no resource below the plain number answers it.
+    const model::DriveGroupNumbering::Group* group = groups.holding(drive.record.span(0).arrayRef);
+    const std::string uri =
+        group != nullptr && group->foreign
+            ? utils::Preferences::get_instance()->get_uri_prefix() +
+                  support::childPath({"servers", target.serverId, "controllers", controllerText,
+                                      "virtualDrives", "f" + std::to_string(targetId)})
+            : target.uri;
+    const json::Object value = virtualDriveValue(plugin, uri, reads, drive, shared.generation(), groups);
 
     // 16-17.
     const Status answer = reply.success();

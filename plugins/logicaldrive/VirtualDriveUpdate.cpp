@@ -45,6 +45,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
                      ? table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
                                                  target.serverId.c_str(), target.session.c_str())
                      : model::ELEMENT_NOT_FOUND_STATUS;
+    if (status == model::ELEMENT_NOT_FOUND_STATUS) {
+        // The element the path names is missing: the request's fault.
+        return reply.elementNotFoundAtNotFound(target.uri);
+    }
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);

@@ -136,6 +136,15 @@ json::Object buildGroup(const support::ConfigDataView& config, ArrayHelperForm f
         storage = static_cast<json::Object&>(scratch["storage"]);
     }
     finishGroup(group, form, index, spans, physicalDrives, config, freeExtents, storage);
+    if (support::textAt(group, "locality") == FOREIGN && json::find<json::Array>(group, "logicalDriveInfo")) {
+        // A foreign drive's resource is named "f" + its target id.
+        for (json::UnknownElement& drive : group["logicalDriveInfo"].ConvertTo<json::Array>()) {
+            json::Object& entry = drive.ConvertTo<json::Object>();
+            entry["uri"] = json::String(context.uriPrefix + "/servers/" + context.serverText +
+                                        "/controllers/" + context.controllerText + "/virtualDrives/f" +
+                                        support::textOrWholeNumberAt(entry, "targetId"));
+        }
+    }
     return group;
 }
 

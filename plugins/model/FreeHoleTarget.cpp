@@ -122,7 +122,8 @@ bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId
 
 const json::UnknownElement* firstElementNaming(const json::Object& request, const char* key)
 {
-    const json::Array& parameters = request["parameters"];
+    // Missing, or of another kind: no element names the key.
+    const json::Array& parameters = support::arrayAt(request, "parameters");
     for (const json::UnknownElement& element : parameters) {
         if (!support::textAt(element, key).empty()) {
             return &element;

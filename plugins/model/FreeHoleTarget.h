@@ -53,8 +53,8 @@ HUBREX_EXPORT bool driveGroupDisplayId(const std::string& serverId, std::uint32_
                                        FreeSpaceReference space, std::uint32_t& displayId);
 
 // The first element of the request's "parameters" whose member `key` is a
-// non-empty text; nullptr when none is. Throws the document model's
-// exception when "parameters" is missing or no array.
+// non-empty text; nullptr when none is, "parameters" missing or no array
+// included.
 HUBREX_EXPORT const json::UnknownElement* firstElementNaming(const json::Object& request, const char* key);
 
 } // namespace model

@@ -7,6 +7,7 @@
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ElementUri.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -118,11 +119,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(
         // 5. The action.
         const std::string action = actionOf(request);
         if (action == JsonConstants::ACTION_START) {
-            // 6. The destination, only in the form the descriptor offers.
-            const std::string& uri =
-                static_cast<const json::String&>(
-                    request[JsonConstants::PARAMETERS][JsonConstants::ELEMENT][JsonConstants::URI])
-                    .Value();
+            // 6. The destination, only in the form the descriptor offers: a
+            // missing one, or one of another kind, names no destination.
+            const std::string uri = support::textAt(request, JsonConstants::PARAMETERS,
+                                                    JsonConstants::ELEMENT, JsonConstants::URI);
             std::uint16_t destination = 0;
             if (!copybackDestination(uri, utils::Preferences::get_instance()->get_uri_prefix(),
                                      drive.serverId, drive.controllerId, destination)) {

@@ -191,12 +191,13 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskEraseOperation(con
         };
         if (action == JsonConstants::ACTION_START) {
             // 8a.
-            // A missing type is the operation's failure.
+            // A missing type, or one of another kind, is refused as a mode
+            // the operation does not offer.
             const support::StrictMember<std::string> typeMember =
                 support::strictText(json::find<json::UnknownElement>(request, JsonConstants::PARAMETERS,
                                                                      JsonConstants::ERASE_TYPE));
             if (!typeMember.valid()) {
-                return typeMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+                return reply.operationNotAllowed();
             }
             const std::string& type = typeMember.value;
             utils::formatted_log_t(utils::DEBUG, "strEraseType:%1%") % type;

@@ -313,9 +313,9 @@ support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& 
 
 std::string actionOf(const json::Object& request)
 {
-    // Missing: the JSON model's exception, which the operations answer as
-    // their failure; one that is no text is no action an operation offers.
-    return support::textAt(request[JsonConstants::ACTION]);
+    // Missing or no text: no action an operation offers, which each
+    // operation refuses (400 {69637}).
+    return support::textAt(request, JsonConstants::ACTION);
 }
 
 bool holdsPartitions(const DriveRequest& drive)

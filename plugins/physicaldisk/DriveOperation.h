@@ -172,8 +172,7 @@ HUBREX_EXPORT support::Reply::Status answerRunDescriptor(support::Reply& reply, 
                                                          const RunRow& row, bool fullAccess,
                                                          const json::Object& progress);
 
-// The request's "action" as a text, "" when it is no text; throws
-// json::Exception when missing.
+// The request's "action" as a text, "" when it is missing or no text.
 HUBREX_EXPORT std::string actionOf(const json::Object& request);
 
 // Either partition flag of the logical drives that use the drive

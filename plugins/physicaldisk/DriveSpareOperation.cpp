@@ -200,19 +200,19 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
             return reply.status();
         }
         // 6.
-        // A missing "parameters" or "spareType" is the operation's failure;
-        // one of another kind is refused as a type it does not offer.
+        // A missing "parameters" or "spareType", or one of another kind, is
+        // refused as a type the operation does not offer.
         const std::string action = actionOf(request);
         const support::StrictMember<const json::Object*> parametersMember =
             support::strictObject(support::memberOf(request, JsonConstants::PARAMETERS));
         if (!parametersMember.valid()) {
-            return parametersMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+            return reply.operationNotAllowed();
         }
         const json::Object& parameters = *parametersMember.value;
         const support::StrictMember<std::string> spareTypeMember =
             support::strictText(support::memberOf(parameters, "spareType"));
         if (!spareTypeMember.valid()) {
-            return spareTypeMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+            return reply.operationNotAllowed();
         }
         const std::string& spareType = spareTypeMember.value;
         const bool global = spareType == JsonConstants::SPARE_TYPE_GLOBAL;
@@ -233,7 +233,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         const support::StrictMember<const json::Array*> linksMember =
             support::strictArray(support::memberOf(parameters, JsonConstants::DRIVE_GROUPS));
         if (!linksMember.valid()) {
-            return linksMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+            return reply.operationNotAllowed();
         }
         const json::Array& links = *linksMember.value;
         std::vector<std::uint32_t> numbers;

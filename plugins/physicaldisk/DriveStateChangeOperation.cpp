@@ -213,18 +213,18 @@ PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const RequestTarget& par
         if (actionOf(request) != JsonConstants::ACTION_START) {
             return reply.operationNotAllowed();
         }
-        // A missing "parameters" or "state" is the operation's failure; one of
-        // another kind is refused as a state it does not offer.
+        // A missing "parameters" or "state", or one of another kind, is
+        // refused as a state the operation does not offer.
         const support::StrictMember<const json::Object*> parametersMember =
             support::strictObject(support::memberOf(request, JsonConstants::PARAMETERS));
         if (!parametersMember.valid()) {
-            return parametersMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+            return reply.operationNotAllowed();
         }
         const json::Object& parameters = *parametersMember.value;
         const support::StrictMember<std::string> targetMember =
             support::strictText(support::memberOf(parameters, JsonConstants::STATE));
         if (!targetMember.valid()) {
-            return targetMember.absent() ? reply.internalFailure() : reply.operationNotAllowed();
+            return reply.operationNotAllowed();
         }
         const std::string& target = targetMember.value;
         const bool makeEpd = view(options).flag(drovex::configallowed::kMakeEpd);

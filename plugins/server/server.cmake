@@ -1,8 +1,11 @@
 # The server's own resources: root API, API versions, addresses, operations,
-# cluster, server documents, summary, versions and log level; part of libHubrex.
+# cluster, server documents, summary, versions, log level and the older paths
+# of resources served elsewhere; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ClusterFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCount.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyPathsPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyPathsPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NicPairs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerCluster.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerDetailDocument.cpp

@@ -170,6 +170,12 @@ Reply::Status Reply::internalFailure()
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, JsonConstants::FAILURE);
 }
 
+Reply::Status Reply::serverFileUnusable(const std::string& file)
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,
+                "The server cannot use its own file: " + file);
+}
+
 Reply::Status Reply::childRequestFailed()
 {
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, JsonConstants::FAILURE);
@@ -566,11 +572,6 @@ Reply::Status Reply::operationNotSupported()
 Reply::Status Reply::emptyRequestBody()
 {
     return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-}
-
-Reply::Status Reply::emptyRequestBodyServerError()
-{
-    return passedOnWithoutBody(HTTP::HTTP_SERVER_ERROR_INTERNAL);
 }
 
 Reply::Status Reply::failureWithText(const std::string& text)

@@ -71,6 +71,11 @@ public:
     // 500 {1, "failure"}: the server could not finish the request (a file or
     // list of its own unreadable or unwritable, an exception in the handler).
     Status internalFailure();
+    // 500 {1, "The server cannot use its own file: " + file}: a file the
+    // server keeps for itself (a configuration, a key; `file` names which,
+    // not where) is missing, of another kind or unreadable, where the
+    // request was usable. The caller logs the file's path and fault.
+    Status serverFileUnusable(const std::string& file);
     // 500 {1, "failure"}: a request that the answer is built from failed.
     Status childRequestFailed();
     // 500 {1, "Failure"}: a virtual drive that a list of virtual drives names
@@ -373,8 +378,6 @@ public:
     Status operationNotSupported();
     // 400, no status object: an upload with an empty request body.
     Status emptyRequestBody();
-    // The same answered 500 (the upload check).
-    Status emptyRequestBodyServerError();
     // 500 {1, text}: the whole text of an exception that ended an upload.
     Status failureWithText(const std::string& text);
 

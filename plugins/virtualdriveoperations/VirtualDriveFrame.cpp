@@ -1,6 +1,8 @@
 #include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
 
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
 #include "utils/Logger.h"
@@ -63,6 +65,11 @@ Status checkedBody(const PluginHost& host, const HTTP& command, const std::strin
 
 Status VirtualDriveRequest::commandFailure(support::Reply& reply, int status) const
 {
+    // A virtual drive the controller does not have is the request's own
+    // fault: the element it names is missing, not the server.
+    if (status == model::ELEMENT_NOT_FOUND_STATUS) {
+        return reply.elementNotFoundAtNotFound(target.uri);
+    }
     return model::commandFailure(reply, target, status);
 }
 

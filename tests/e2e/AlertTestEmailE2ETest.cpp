@@ -139,7 +139,8 @@ TEST_F(AlertTestEmailE2E, FailuresAndRefusals)
     const Case cases[] = {
         {R"({"action": "EMAIL", "parameters": {}})", 400, 5002},
         {R"({"subType": "NONE", "action": "EMAIL", "parameters": {"actions": []}})", 400, 5002},
-        {R"({"subType": 3, "action": "EMAIL", "parameters": {}})", 500, 9099},
+        // The client's configuration of another kind (once 500).
+        {R"({"subType": 3, "action": "EMAIL", "parameters": {}})", 400, 9099},
         {R"({"subType": "NONE", "action": "EMAIL", "parameters": {"actions": [{"type": "EMAIL", "sender": "s",)"
          R"( "host": "h", "to": [], "authentication": {"type": "NONE"}}]}})",
          400, 5002},

@@ -205,7 +205,8 @@ TEST_F(DriveGroupMemberListsE2E, DrivesOfADriveGroup)
     EXPECT_EQ(2u, arrayOf(p["sasAddresses"]).Size());
     EXPECT_EQ(0u, textOf(arrayOf(p["sasAddresses"])[0]).rfind("0x500605B0", 0));
     const std::string c = uriOf(controllerPath(0));
-    EXPECT_EQ(c + "/drivegroup", textOf(drive["uri"]["driveGroup"]));
+    // The drive's own links: no resource answers a singular "drivegroup".
+    EXPECT_EQ(c + "/driveGroups", textOf(drive["uri"]["driveGroup"]));
     // Drive 14 is no spare: no spare document to link.
     const json::Object& links = drive["uri"];
     EXPECT_EQ(links.end(), links.Find("spare"));
@@ -305,9 +306,11 @@ TEST_F(DriveGroupMemberListsE2E, VirtualDrivesOfADriveGroup)
     EXPECT_EQ((Names{"0", "2"}), displayIds(list));
     const json::Object drive = list["values"][1];
     EXPECT_EQ((Names{"self", "properties", "uris"}), memberNames(drive));
-    EXPECT_EQ(uriOf(path) + "/2", textOf(drive["self"]["uri"]));
+    // The element and its links name the virtual drive's own resources: no
+    // resource answers a path below the list.
+    EXPECT_EQ(uriOf(controllerPath(0) + "/virtualDrives/2"), textOf(drive["self"]["uri"]));
     EXPECT_EQ("VIRTUAL-DRIVE", textOf(drive["self"]["type"]));
-    EXPECT_EQ(uriOf(path) + "/operations", textOf(drive["uris"]["operations"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/virtualDrives/2/operations"), textOf(drive["uris"]["operations"]));
     EXPECT_EQ(uriOf(controllerPath(0) + "/driveGroups/0"), textOf(drive["uris"]["driveGroup"]));
     EXPECT_EQ("OPTIMAL", textOf(drive["properties"]["health"]["state"]));
     // The members of the drive-group form, in order: no host exposure.
@@ -364,7 +367,7 @@ TEST_F(DriveGroupMemberListsE2E, VirtualDrivesOfADriveGroup)
     for (int controller : {1, 2, 3}) {
         const json::Object other = document(controllerPath(controller) + "/drivegroups/0/virtualdrives1");
         EXPECT_EQ((Names{"0"}), displayIds(other)) << controller;
-        EXPECT_EQ(uriOf(controllerPath(controller) + "/drivegroups/0/virtualdrives1/0"),
+        EXPECT_EQ(uriOf(controllerPath(controller) + "/virtualDrives/0"),
                   textOf(other["values"][0]["self"]["uri"]))
             << controller;
     }

@@ -651,7 +651,8 @@ TEST_F(DriveGroupOperationsE2E, SecurityEnable)
     for (const Case& c : {
              Case{security, R"({"action": "enable"})", 400, 69637},
              Case{security, R"({"action": "DISABLE"})", 400, 69637},
-             Case{security, R"({})", 500, 1},
+             // No action: no action the operation offers (once 500 {1}).
+             Case{security, R"({})", 400, 69637},
              Case{operations(0, "1a") + "/SECURITY", enable, 404, 69633},
              // A drive group without virtual drives is not confirmed, whatever the action.
              Case{operations(0, "9") + "/SECURITY", R"({"action": "x"})", 400, 69634},

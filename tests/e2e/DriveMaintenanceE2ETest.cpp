@@ -234,7 +234,8 @@ TEST_F(DriveMaintenanceE2E, GlobalSpareMadeAndRemoved)
     EXPECT_EQ(400, full("POST", path,
                         "{\"action\": \"create\", \"parameters\": {\"spareType\": \"GLOBAL-HOT-SPARE\"}}")
                        .status);
-    EXPECT_EQ(500, full("POST", path, action("REMOVE")).status);
+    // Without "parameters": no spare type the operation offers (once 500).
+    EXPECT_EQ(400, full("POST", path, action("REMOVE")).status);
     const HttpResponse empty = full("POST", path,
                                     "{\"action\": \"CREATE\", \"parameters\": {\"spareType\": "
                                     "\"DEDICATED-HOT-SPARE\", \"driveGroups\": []}}");

@@ -199,6 +199,8 @@ TEST_F(FirmwareE2E, RefusedUploadsAnswerAClearStatusAndStoreNothing)
         {"no file part", UPLOAD, multipart("", "", false), true, 400, 2},
         {"an empty file", UPLOAD, multipart("a.rom", ""), true, 400, 2},
         {"no body at all", UPLOAD, "", true, 400, -1},
+        // The upload operation's POST without any body (once 500 {}).
+        {"upload-file without a body", UPLOAD_FILE, "", true, 400, 2},
         // Client fields named ".name" and ".path" never reach the handler.
         {"forged fields", UPLOAD, "x.name\"a.rom--x.path\"\r\n\r\n" + firmwareFolder() + "/7/0000000007--",
          true, 400, 2},

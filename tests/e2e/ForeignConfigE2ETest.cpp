@@ -239,8 +239,10 @@ TEST_F(ForeignConfigE2E, BadPathsAreRefused)
     const HttpResponse notNumeric = full("GET", "/servers/0/controllers/abc/foreignconfiguration");
     EXPECT_EQ(404, notNumeric.status);
     EXPECT_EQ(69633, numberOf(statusOf(parse(notNumeric))["code"]));
-    // The older templates are reached only under a prefix that ends with "/".
-    EXPECT_NE(200, full("GET", "/servers/0/controller/0/foreignconfiguration").status);
+    // The older templates are reached under the prefix as every other (their
+    // rows once lacked the leading "/" and always answered 405).
+    EXPECT_EQ(200, full("GET", "/servers/0/controller/0/foreignconfiguration").status);
+    EXPECT_EQ(200, full("GET", "/servers/0/controller/0/foreignconfigcount").status);
 }
 
 } // namespace

@@ -108,8 +108,6 @@ const std::map<std::string, std::string> TEXT_FILL = {
 // Reads whose document carries nothing of the element the path names, so
 // that a missing one is answered like a real one, and why.
 const std::map<std::string, std::string> SAME_FOR_EVERY_ELEMENT = {
-    {"GET /servers/{server_id}/controllers/{controller_id}/event/operations/REPORT",
-     "the descriptor of the event report is built from the request URI alone"},
     {"GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations/SECURITY",
      "the descriptor does not look the drive group up: one without a virtual drive is described by a zeroed "
      "record"},

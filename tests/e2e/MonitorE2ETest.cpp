@@ -149,10 +149,15 @@ TEST_F(MonitorE2E, SeededEventsFilePagedNewestFirstWithLinks)
 TEST_F(MonitorE2E, ControllerWithoutEventsFileAndUnknownController)
 {
     ::unlink(eventsFile(1).c_str());
+    // No event kept yet: an empty history, not an error.
     const HttpResponse none = as(s_adminCookie, "GET", "/servers/0/controllers/1/eventhistory");
     EXPECT_EQ(200, none.status) << none.body;
-    EXPECT_EQ(9098, code(none));
-    EXPECT_EQ(400, as(s_adminCookie, "GET", "/servers/0/controllers/77/eventhistory").status);
+    EXPECT_EQ(0, code(none));
+    EXPECT_NE(std::string::npos, none.body.find("\"count\" : 0")) << none.body;
+    // A controller the server does not have answers as everywhere.
+    const HttpResponse unknown = as(s_adminCookie, "GET", "/servers/0/controllers/77/eventhistory");
+    EXPECT_EQ(404, unknown.status) << unknown.body;
+    EXPECT_EQ(69633, code(unknown));
     // With the events file as the history, clearing empties it.
     const HttpResponse cleared = as(s_adminCookie, "DELETE", "/servers/0/controllers/0/eventhistory");
     EXPECT_EQ(200, cleared.status) << cleared.body;

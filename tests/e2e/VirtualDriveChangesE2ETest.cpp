@@ -536,10 +536,11 @@ TEST_F(VirtualDriveChangesE2E, FullListForBothSessions)
         for (const json::UnknownElement& element : drives) {
             uris.push_back(textOf(element["self"]["uri"]));
         }
-        // (Drive 3 may have been deleted by another test.)
+        // (Drive 3 may have been deleted by another test.) Each names the
+        // virtual drive's own resource.
         for (int targetId : {0, 1, 2, 4, 5}) {
             const std::string uri =
-                std::string(e2e::E2EServer::URI_PREFIX) + path + "/" + std::to_string(targetId);
+                std::string(e2e::E2EServer::URI_PREFIX) + C + "/virtualDrives/" + std::to_string(targetId);
             EXPECT_NE(uris.end(), std::find(uris.begin(), uris.end(), uri)) << uri;
         }
         EXPECT_EQ("5", textOf(drives[1]["properties"]["raidLevel"]));

@@ -191,4 +191,57 @@ TEST_F(RegularFileTest, AnOpenFileReadsPiecesAtOffsets)
     EXPECT_EQ(0u, file.readAt(0, piece, sizeof piece));
 }
 
+// The system's files: links followed, pseudo-files read to their end, and
+// still nothing that waits or never ends (a FIFO or /dev/zero in place of
+// /etc/os-release once hung the start or filled the memory).
+TEST_F(RegularFileTest, SystemFilesAreReadToTheirEndWithinTheBound)
+{
+    fs::create_symlink("/dev/zero", m_folder + "/link-to-zero");
+    const struct {
+        std::string name;
+        std::uint64_t maxBytes;
+        RegularFileStatus status;
+        const char* bytes;
+    } cases[] = {
+        {"file", 64, RegularFileStatus::Ok, "0123456789"},
+        {"file", 10, RegularFileStatus::Ok, "0123456789"},
+        {"file", 9, RegularFileStatus::TooLarge, ""},
+        {"link", 64, RegularFileStatus::Ok, "0123456789"}, // the system's links are followed
+        {"fifo", 64, RegularFileStatus::NotRegular, ""},
+        {"link-to-fifo", 64, RegularFileStatus::NotRegular, ""},
+        {"link-to-zero", 64, RegularFileStatus::NotRegular, ""},
+        {"/dev/zero", 64, RegularFileStatus::NotRegular, ""},
+        {"folder", 64, RegularFileStatus::NotRegular, ""},
+        {"socket", 64, RegularFileStatus::NotRegular, ""},
+        {"missing", 64, RegularFileStatus::Missing, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reading = std::async(std::launch::async, [this, &c] {
+            std::string text = "left over";
+            std::string error;
+            const RegularFileStatus status = utils::readSystemFile(path(c.name), c.maxBytes, text, error);
+            EXPECT_EQ(c.bytes, text);
+            EXPECT_EQ(status == RegularFileStatus::Ok, error.empty()) << error;
+            return status;
+        });
+        if (reading.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+            const int writer = ::open(path("fifo").c_str(), O_WRONLY | O_NONBLOCK);
+            reading.wait();
+            ::close(writer);
+            FAIL() << "the read waited";
+        }
+        EXPECT_STREQ(nameOf(c.status), nameOf(reading.get()));
+    }
+    // A /proc file states a size of 0 and still holds its text; the bound
+    // holds there too.
+    std::string text;
+    std::string error;
+    ASSERT_EQ(RegularFileStatus::Ok, utils::readSystemFile("/proc/self/status", 1 << 20, text, error))
+        << error;
+    EXPECT_NE(std::string::npos, text.find("Name:")) << text;
+    EXPECT_EQ(RegularFileStatus::TooLarge, utils::readSystemFile("/proc/self/status", 16, text, error));
+    EXPECT_EQ("", text);
+}
+
 } // namespace

@@ -11,7 +11,8 @@
 //         the route list docs/ROUTES.md: verb, template, what the route does
 //         (tools/routes/descriptions.tsv), access, the row's terms and its declaration
 //         (file:line from the source root); exit status 1 when a route has
-//         no description or a description names no route
+//         no description, a description names no route or a template lacks
+//         its leading "/"
 //
 // Run with an install home of its own (ORVIKHOME): it logs like the server.
 
@@ -108,8 +109,8 @@ std::string declaration(const plugins::RouteFacts& facts, std::size_t index, con
     return file + ":" + std::to_string(routes::rowLine(text.str(), facts.line, index));
 }
 
-// False, with the faults on standard error, when a route has no description
-// or a description no route.
+// False, with the faults on standard error, when a route has no description,
+// a description no route or a template no leading "/".
 bool listMarkdown(const std::string& root)
 {
     const std::string table = root + "/tools/routes/descriptions.tsv";
@@ -145,6 +146,10 @@ bool listMarkdown(const std::string& root)
         const auto description = descriptions.byRoute.find(route);
         if (description == descriptions.byRoute.end()) {
             std::cerr << table << ": no description of " << route << "\n";
+            complete = false;
+        }
+        if (entry.first.get_uri().compare(0, 1, "/") != 0) {
+            std::cerr << route << ": the template lacks its leading \"/\"; no request path reaches it\n";
             complete = false;
         }
         std::cout << "| " << entry.first.get_verb_str() << " | `" << entry.first.get_uri() << "` | "

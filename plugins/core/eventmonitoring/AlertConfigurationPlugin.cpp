@@ -60,6 +60,8 @@ HTTP::HTTPStatus_ answer(support::Reply& reply, const ac::Outcome& outcome)
         return reply.invalidUriParameter();
     case ac::Outcome::NotWritten:
         return reply.internalFailure();
+    case ac::Outcome::ServerFileUnusable:
+        return reply.serverFileUnusable(outcome.file);
     case ac::Outcome::InvalidConfiguration:
         break;
     }

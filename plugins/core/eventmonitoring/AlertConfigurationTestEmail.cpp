@@ -119,11 +119,11 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
             return reply.invalidUriParameter();
         }
     }
-    // 7. A member of another kind: the configuration is unusable.
+    // 7. A member of another kind: the client's configuration is unusable.
     const auto unusable = [&reply]() {
         utils::formatted_log_t(utils::CRITICAL,
                                "Invalid alertConfig received from client - test alert configuration");
-        return reply.invalidAlertConfigurationServerError();
+        return reply.invalidAlertConfiguration();
     };
     const json::String* type = json::find<json::String>(request, JsonConstants::ACTION);
     const json::Object* parameters = json::find<json::Object>(request, JsonConstants::PARAMETERS);

@@ -48,6 +48,10 @@ Outcome wronglyTyped(const char* operation)
     return invalid(400);
 }
 
+const char* const CURRENT_FILE = "alert configuration";
+const char* const DEFAULT_FILE = "default alert configuration";
+const char* const KEY_FILE = "alert credential key";
+
 // A failure of the write phase (file unreadable or unwritable, password not protected).
 struct WriteFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -57,6 +61,20 @@ struct WriteFailure : std::runtime_error {
 struct NotStored : WriteFailure {
     using WriteFailure::WriteFailure;
 };
+
+// A file of the server's own is unusable: `file` names which. The body was
+// usable; the server is at fault, never the client.
+struct ServerFileFault : WriteFailure {
+    ServerFileFault(const char* file, const std::string& why) : WriteFailure(why), file(file) {}
+    const char* file;
+};
+
+Outcome serverFileUnusable(const ServerFileFault& fault, const char* operation)
+{
+    utils::formatted_log_t(utils::CRITICAL, "%1%: the server's %2% is unusable: %3%") % operation %
+        fault.file % fault.what();
+    return Outcome{Outcome::ServerFileUnusable, 500, fault.file};
+}
 
 bool rulesValid(const json::Array& rules)
 {
@@ -109,7 +127,7 @@ json::Object currentDocument(const std::string& path)
 {
     json::Object document;
     if (!readDocument(path, document)) {
-        throw WriteFailure("current alert configuration unreadable");
+        throw ServerFileFault(CURRENT_FILE, path + " missing, of another kind or unreadable");
     }
     return document;
 }
@@ -157,7 +175,8 @@ void mergeActions(json::Array& stored, const json::Array& actions)
                                               : "";
                 std::string protectedText;
                 if (!alertpassword::protectPassword(clear, protectedText)) {
-                    throw WriteFailure("the password cannot be protected");
+                    throw ServerFileFault(KEY_FILE, alertpassword::keyFilePath() +
+                                                        " unusable: no password is protected");
                 }
                 password->element = json::String(protectedText);
             }
@@ -180,7 +199,7 @@ void writeStep(const std::string& path, json::Object& document)
 {
     utils::formatted_log_t(utils::DEBUG, "Update Alert configuration - file name:  %1%") % path;
     if (!protectStoredPasswords(storedArray(document, ACTIONS))) {
-        throw WriteFailure("a stored password cannot be protected");
+        throw ServerFileFault(KEY_FILE, alertpassword::keyFilePath() + " unusable: no password is protected");
     }
     if (!writeDocument(path, document)) {
         throw NotStored("current alert configuration not written");
@@ -217,11 +236,13 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
     } catch (const NotStored& error) {
         utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
         return NOT_WRITTEN;
+    } catch (const ServerFileFault& fault) {
+        return serverFileUnusable(fault, "updateGlobal");
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Exception during updateAlertConfiguration - Update Global: %1%") %
             error.what();
-        return invalid(500);
+        return NOT_WRITTEN;
     }
 }
 
@@ -230,7 +251,7 @@ Outcome updateActions(const json::Object& body, const std::string& path)
     const json::Array* actions = json::find<json::Array>(body, ACTIONS);
     if (actions == nullptr || actions->Empty()) {
         utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client - updateActions");
-        return invalid(500);
+        return invalid(400);
     }
     if (!actionsValid(*actions)) {
         return MISSING_MEMBER;
@@ -247,11 +268,13 @@ Outcome updateActions(const json::Object& body, const std::string& path)
     } catch (const NotStored& error) {
         utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
         return NOT_WRITTEN;
+    } catch (const ServerFileFault& fault) {
+        return serverFileUnusable(fault, "updateActions");
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Exception during updateAlertConfiguration - updateActions: %1%") %
             error.what();
-        return invalid(500);
+        return NOT_WRITTEN;
     }
 }
 
@@ -261,7 +284,7 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
     if (rules == nullptr) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Invalid alertConfig received from client - updateProperties");
-        return invalid(500);
+        return invalid(400);
     }
     if (rules->Empty()) {
         return MISSING_MEMBER;
@@ -274,7 +297,7 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
     if (actions == nullptr) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Invalid alertConfig received from client - updateProperties");
-        return invalid(500);
+        return invalid(400);
     }
     if (actions->Empty() || !actionsValid(*actions)) {
         return MISSING_MEMBER;
@@ -292,11 +315,13 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
     } catch (const NotStored& error) {
         utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
         return NOT_WRITTEN;
+    } catch (const ServerFileFault& fault) {
+        return serverFileUnusable(fault, "updateProperties");
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Exception during updateAlertConfiguration - updateProperties: %1%") %
             error.what();
-        return invalid(500);
+        return NOT_WRITTEN;
     }
 }
 
@@ -338,7 +363,8 @@ void prepareOlderSettings(json::Object& document)
         json::String& password = required<json::String>(login, PASSWORD);
         std::string protectedText;
         if (!alertpassword::protectPassword(password.Value(), protectedText)) {
-            throw std::invalid_argument("the password cannot be protected");
+            throw ServerFileFault(KEY_FILE,
+                                  alertpassword::keyFilePath() + " unusable: no password is protected");
         }
         userName = json::String(utils::Conversion::encodeStringtoBase64(userName.Value()));
         password = json::String(protectedText);
@@ -377,19 +403,25 @@ Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::st
     utils::formatted_log_t(utils::DEBUG, "Rollback Alert configuration - file name:  %1%") % currentPath;
     utils::formatted_log_t(utils::DEBUG, "Rollback Default Alert configuration - file name:  %1%") %
         defaultPath;
+    // Every file read here is the server's own: no failure is the client's.
     json::Object document;
     try {
         if (!readDocument(defaultPath, document)) {
-            throw std::invalid_argument("default alert configuration unreadable");
+            throw ServerFileFault(DEFAULT_FILE, defaultPath + " missing, of another kind or unreadable");
         }
-        prepareOlderSettings(document);
+        try {
+            prepareOlderSettings(document);
+        } catch (const std::invalid_argument& error) {
+            throw ServerFileFault(DEFAULT_FILE, defaultPath + ": " + error.what());
+        }
         if (json::find<json::Array>(propertiesOf(document), ACTIONS) != nullptr &&
             !protectStoredPasswords(storedArray(document, ACTIONS))) {
-            throw std::invalid_argument("a password cannot be protected");
+            throw ServerFileFault(KEY_FILE,
+                                  alertpassword::keyFilePath() + " unusable: no password is protected");
         }
-    } catch (const std::exception&) {
+    } catch (const ServerFileFault& fault) {
         utils::formatted_log_t(utils::CRITICAL, "Problem in rollback alert configuration");
-        return invalid(500);
+        return serverFileUnusable(fault, "rollbackAlertConfiguration");
     }
     // The old file stays when the new one cannot be written.
     return writeDocument(currentPath, document) ? SUCCESS : NOT_WRITTEN;

@@ -20,10 +20,15 @@ struct Outcome {
         Success,              // 200 {0, "success"}
         InvalidUriParameter,  // 400 {5002, "Invalid URI Parameter"}
         InvalidConfiguration, // {9099, "Invalid Alert Configuration received from Client"}
-        NotWritten            // 500 {1, "failure"}: the file could not be written (a full disk)
+        NotWritten,           // 500 {1, "failure"}: the file could not be written (a full disk)
+        ServerFileUnusable    // 500: a file of the server's own (`file`) missing, of another kind or
+                              // unreadable; logged where it was found
     };
     Kind kind;
     int httpStatus;
+    // For ServerFileUnusable, which file: "alert configuration", "default
+    // alert configuration" or "alert credential key".
+    const char* file = nullptr;
 };
 
 // PUT body {"global": [...]} / {"actions": [...]} / both, into the file at `currentPath`.

@@ -29,6 +29,9 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
     if (serverId.empty()) {
         return reply.schemaValidationError();
     }
+    if (!controllerNamed(params, reply)) {
+        return reply.status();
+    }
     std::int32_t controllerId = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerId)) {
         return reply.schemaValidationErrorNotFound();
@@ -50,7 +53,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
     // 8.-10. The controller's type and SAS address.
     model::ControllerSasAddress entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
-        return reply.refusedWithoutBody();
+        return reply.schemaValidationError();
     }
     const std::string sasAddress = entry.addressText();
     if (sasAddress.empty()) {

@@ -101,6 +101,9 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
     if (serverId.empty()) {
         return reply.schemaValidationError();
     }
+    if (!controllerNamed(params, reply)) {
+        return reply.status();
+    }
     std::int32_t controllerNumber = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerNumber)) {
         return reply.schemaValidationErrorNotFound();
@@ -161,11 +164,14 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
     }
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const RequestTarget&, const json::Object&,
+HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const RequestTarget& params, const json::Object&,
                                                          json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
+    if (!controllerNamed(params, reply)) {
+        return reply.status();
+    }
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string upon = requestUri.substr(0, requestUri.find(REPORT_PATH));
     reply.success();
@@ -186,6 +192,9 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
     if (support::commandTable() == nullptr) {
         return reply.repositoryNotInitialized();
     }
+    if (!controllerNamed(params, reply)) {
+        return reply.status();
+    }
     std::int32_t controllerId = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerId)) {
         return reply.schemaValidationErrorNotFound();
@@ -194,7 +203,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
         // 6.-7. The controller's type and SAS address.
         model::ControllerSasAddress entry;
         if (!controllerEntry(serverId, controllerId, entry)) {
-            return reply.refusedWithoutBody();
+            return reply.schemaValidationError();
         }
         // 8. The history, from the source the history list reads.
         json::Object history;

@@ -79,6 +79,15 @@ bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int contro
     return true;
 }
 
+bool EventHistoryPlugin::controllerNamed(const RequestTarget& params, support::Reply& reply)
+{
+    if (!params.controller().inRange()) {
+        reply.schemaValidationErrorNotFound();
+        return false;
+    }
+    return true;
+}
+
 HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& params,
                                                       const json::Object& request, json::Object& response)
 {
@@ -89,11 +98,14 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& param
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }
+    if (!controllerNamed(params, reply)) {
+        return reply.status();
+    }
     // 2.-4. The controller's type from the controllers list.
     const int controllerId = eventhistory::pathControllerNumber(params.controller().text());
     model::ControllerSasAddress entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
-        return reply.refusedWithoutBody();
+        return reply.schemaValidationError();
     }
     // 5. The source.
     const unsigned int level = utils::Preferences::get_instance()->get_monitorlog_level();
@@ -120,7 +132,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     // 3.-4. The controller's SAS address.
     model::ControllerSasAddress entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
-        return reply.refusedWithoutBody();
+        return reply.schemaValidationError();
     }
     const std::string sasAddress = entry.addressText();
     // 5. A controller without one.
@@ -133,6 +145,14 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
     EventsFile& events = EventsFile::get_instance();
     if (events.setLogFileName(fileName) == -1) {
+        // No event of the controller has been kept yet: its history is
+        // empty, which a page says (a download still reports that there is
+        // nothing to download).
+        if (!download) {
+            response["count"] = json::Number(0);
+            response["values"] = json::Array();
+            return reply.success();
+        }
         return reply.eventHistoryNotGenerated();
     }
     // 7. The page size.

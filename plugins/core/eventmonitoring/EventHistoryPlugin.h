@@ -73,6 +73,10 @@ private:
     // not hold the controller.
     bool controllerEntry(const std::string& serverId, int controllerId,
                          model::ControllerSasAddress& entry) const;
+    // False, after answering 404 {69633} as every resource answers it, for a
+    // controller index of the path that is no decimal index of the range or
+    // names no controller of this server; nothing has been sent then.
+    static bool controllerNamed(const RequestTarget& params, support::Reply& reply);
 };
 
 } // namespace plugins

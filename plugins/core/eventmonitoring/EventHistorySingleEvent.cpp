@@ -39,6 +39,9 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, cons
     if (serverId.empty()) {
         return reply.schemaValidationError();
     }
+    if (!controllerNamed(params, reply)) {
+        return reply.status();
+    }
     std::int32_t controllerId = 0;
     std::int32_t eventId = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerId) ||

@@ -177,7 +177,10 @@ void writeLinks(const BKDocumentContext& context, json::ObjectBuilder& value)
     link(JC::EVENTS, JC::EVENT_HISTORY);
     if (full) {
         link(JC::CONNECTORS, JC::CONNECTORS);
-        link(JC::ENERGYPACK, JC::ENERGYPACK);
+        // A controller without an energy pack has no such resource to link.
+        if (context.ctrlInfo.flag(ctrlinfo::kHwEnergyPack)) {
+            link(JC::ENERGYPACK, JC::ENERGYPACK);
+        }
         link(JC::ALARM, JC::ALARM);
         link(JC::PHYS, JC::PHYS);
     }

@@ -47,7 +47,11 @@ std::vector<Route> registeredRoutes(const std::string& lister, const std::string
             std::getline(fields, route.terms);
             route.sessionNeeded = session == "1";
             route.handlerWritten = written == "1";
+            // The request path always begins with "/" below the prefix: a
+            // template without one is never reached.
             if (route.uriTemplate.empty() || route.uriTemplate[0] != '/') {
+                ADD_FAILURE() << route.key() << " (" << route.plugin
+                              << "): a template without its leading \"/\"";
                 continue;
             }
             routes.push_back(route);

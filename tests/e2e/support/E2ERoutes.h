@@ -27,9 +27,9 @@ struct Route {
     std::string path() const;
 };
 
-// The APIs reached under the default URI prefix (a template without a
-// leading "/" is reached only under a prefix that ends with "/"), from the
-// lister program `lister` run over `pluginFolder`.
+// The APIs the lister program `lister` reports for `pluginFolder`; a
+// template without its leading "/" (never reached: every request path
+// begins with one below the prefix) is left out and fails the calling test.
 std::vector<Route> registeredRoutes(const std::string& lister, const std::string& pluginFolder);
 
 } // namespace e2e

@@ -33,7 +33,7 @@ std::vector<std::string> names(const json::Object& object)
 
 const std::string kController = "/api/servers/0/controllers/0";
 
-TEST(DriveGroupMemberDocuments, DriveMemberNamesTheListAndSingularLinks)
+TEST(DriveGroupMemberDocuments, DriveMemberNamesTheListAndKeepsTheDrivesLinks)
 {
     json::Object properties;
     properties["deviceId"] = json::Number(17);
@@ -43,12 +43,12 @@ TEST(DriveGroupMemberDocuments, DriveMemberNamesTheListAndSingularLinks)
     json::Object links;
     links["controllers"] = json::String("/api/servers/0/controllers");
     links["enclosure"] = json::String(kController + "/enclosures/252");
-    links["driveGroup"] = json::String(kController + "/driveGroups");
+    links["driveGroup"] = json::String(kController + "/driveGroups/3");
     links["spare"] = json::String(kController + "/spares/17");
     links["operations"] = json::String(kController + "/physicalDevices/17/operations");
 
     const std::string list = kController + "/drivegroups/3/physicaldevices1";
-    const json::Object member = driveMember(properties, links, list, kController, "17");
+    const json::Object member = driveMember(properties, links, list);
 
     EXPECT_EQ((std::vector<std::string>{"self", "properties", "uri"}), names(member));
     EXPECT_EQ(list, text(member["self"]["uri"]));
@@ -56,8 +56,10 @@ TEST(DriveGroupMemberDocuments, DriveMemberNamesTheListAndSingularLinks)
     const json::Object& uri = member["uri"];
     EXPECT_EQ((std::vector<std::string>{"controllers", "enclosure", "driveGroup", "spare", "operations"}),
               names(uri));
-    EXPECT_EQ(kController + "/drivegroup", text(uri["driveGroup"]));
-    EXPECT_EQ(kController + "/spare/17", text(uri["spare"]));
+    // The links name the resources that answer them (a singular
+    // "drivegroup" or "spare" below the controller answers nothing).
+    EXPECT_EQ(kController + "/driveGroups/3", text(uri["driveGroup"]));
+    EXPECT_EQ(kController + "/spares/17", text(uri["spare"]));
     EXPECT_EQ(kController + "/enclosures/252", text(uri["enclosure"]));
     // The health the drive document asked for keeps naming the drive.
     EXPECT_EQ(kController + "/physicalDevices/17", text(member["properties"]["health"]["uri"]));
@@ -110,7 +112,7 @@ TEST(DriveGroupMemberDocuments, DrivePropertiesNameTheSasAddressesAndTheBridge)
     }
 }
 
-TEST(DriveGroupMemberDocuments, VirtualDriveMovesItsOwnLinksUnderTheList)
+TEST(DriveGroupMemberDocuments, VirtualDriveKeepsItsOwnSelfAndLinks)
 {
     const std::string element = kController + "/virtualDrives/4";
     json::Object drive;
@@ -137,20 +139,21 @@ TEST(DriveGroupMemberDocuments, VirtualDriveMovesItsOwnLinksUnderTheList)
     uris["associatedvds"] = json::String(kController + "/virtualDrives/40/virtualDrives");
     drive["uris"] = uris;
 
-    const std::string list = kController + "/drivegroups/3/virtualdrives1";
     json::Object unread = drive;
-    adaptVirtualDriveMember(unread, list, -1);
+    adaptVirtualDriveMember(unread, -1);
     EXPECT_EQ("10", text(unread["properties"]["raidLevel"]));
-    adaptVirtualDriveMember(drive, list, 1);
+    adaptVirtualDriveMember(drive, 1);
     EXPECT_EQ("1", text(drive["properties"]["raidLevel"]));
     EXPECT_EQ("1", text(drive["properties"]["displayRaidLevel"]));
     EXPECT_EQ((std::vector<std::string>{"displayId", "raidLevel", "displayRaidLevel", "name", "health"}),
               names(drive["properties"]));
 
-    EXPECT_EQ(list + "/4", text(drive["self"]["uri"]));
-    EXPECT_EQ(list + "/controllers", text(drive["uris"]["controllers"]));
-    EXPECT_EQ(list + "/physicalDevices", text(drive["uris"]["physicalDevices"]));
-    EXPECT_EQ(list + "/operations", text(drive["uris"]["operations"]));
+    // No resource answers a path below the list: the element and its links
+    // name the virtual drive's own resources.
+    EXPECT_EQ(element, text(drive["self"]["uri"]));
+    EXPECT_EQ(element + "/controllers", text(drive["uris"]["controllers"]));
+    EXPECT_EQ(element + "/physicalDevices", text(drive["uris"]["physicalDevices"]));
+    EXPECT_EQ(element + "/operations", text(drive["uris"]["operations"]));
     EXPECT_EQ(kController + "/driveGroups/3", text(drive["uris"]["driveGroup"]));
     EXPECT_EQ(kController + "/virtualDrives/40/virtualDrives", text(drive["uris"]["associatedvds"]));
     EXPECT_EQ(element, text(drive["properties"]["health"]["uri"]));

@@ -295,7 +295,9 @@ TEST_F(EnergyPackHandler, AMemberOfAnotherKindIsRefusedWithNothingWritten)
         {collection, R"({"action": true, )" + schedule + "}", 400, "69637"},
         {collection, R"({"action": "SCHEDULE", "mode": 1})", 400, "69637"},
         {collection, R"({"action": "SCHEDULE", "mode": "AUTO", "interval": 2})", 400, "69637"},
-        {single, R"({})", 500, "1"},
+        // No action: none the operation offers (once 500 {1}).
+        {single, R"({})", 400, "69637"},
+        {collection, R"({})", 400, "69637"},
         {single, R"({"action": "SCHEDULE"})", 500, "1"},
         {collection, R"({"action": "SCHEDULE", "mode": "AUTO"})", 500, "1"},
     };

@@ -25,6 +25,7 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -393,8 +394,10 @@ TEST_F(AlertConfigurationTest, RefusedUpdatesLeaveTheFileUnchanged)
         {R"({"global": "x"})", Kind::InvalidConfiguration, 400},
         {R"({"global": [{"severity": "INFO"}]})", Kind::InvalidUriParameter, 400},
         {R"({"global": [5]})", Kind::InvalidUriParameter, 400},
-        {R"({"actions": []})", Kind::InvalidConfiguration, 500},
-        {R"({"actions": {}})", Kind::InvalidConfiguration, 500},
+        // The client's configuration, never the server's fault.
+        {R"({"actions": []})", Kind::InvalidConfiguration, 400},
+        {R"({"actions": {}})", Kind::InvalidConfiguration, 400},
+        {R"({"actions": 5})", Kind::InvalidConfiguration, 400},
         {R"({"actions": [5]})", Kind::InvalidUriParameter, 400},
         {R"({"actions": [)" + mailWithout + "]}", Kind::InvalidUriParameter, 400},
         {R"({"actions": [{"name": "m", "type": "EMAIL", "isActive": true, "host": "h", "port": 25, "sender": "s",
@@ -405,7 +408,9 @@ TEST_F(AlertConfigurationTest, RefusedUpdatesLeaveTheFileUnchanged)
         {R"({"global": [{"severity": "INFO", "actions": []}], "actions": []})", Kind::InvalidUriParameter,
          400},
         {R"({"global": {}, "actions": [{"name": "p", "type": "PAGER", "isActive": true}]})",
-         Kind::InvalidConfiguration, 500},
+         Kind::InvalidConfiguration, 400},
+        {R"({"global": [{"severity": "INFO", "actions": []}], "actions": "x"})", Kind::InvalidConfiguration,
+         400},
         {R"({"global": [{"severity": "INFO", "actions": []}], "actions": [)" + mailWithout + "]}",
          Kind::InvalidUriParameter, 400},
     };
@@ -531,6 +536,52 @@ TEST_F(AlertConfigurationTest, UnwritableCurrentFileIsTheServersFailureAndKeepsT
     EXPECT_EQ(original, current());
 }
 
+// The server's own files in a form it cannot use (here FIFOs, which no read
+// waits on): the outcome names the file and is the server's failure, never
+// the client's invalid configuration.
+TEST_F(AlertConfigurationTest, UnusableFilesOfTheServerAreNamedAsTheServersFault)
+{
+    const std::string original = configuration("[]", GLOBAL, ACTIONS);
+    const std::string mail =
+        R"({"actions": [{"name": "email", "type": "EMAIL", "isActive": false, "host": "h", "port": 25,
+        "sender": "s@x", "to": ["t@x"], "authentication": {"type": "LOGIN"}, "username": "u",
+        "password": "p"}]})";
+    const std::string rule = R"({"global": [{"severity": "INFO", "actions": []}]})";
+    const std::string path = home.file("conf/monitor/config-current.json");
+    const std::string defaults = home.file("conf/monitor/config-default.json");
+
+    // The current file.
+    write(original);
+    std::remove(path.c_str());
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    for (const std::string& body : {rule, mail}) {
+        const ac::Outcome outcome = ac::updateAlertConfiguration(parseText(body), path);
+        EXPECT_EQ(Kind::ServerFileUnusable, outcome.kind) << body;
+        EXPECT_EQ(500, outcome.httpStatus);
+        EXPECT_STREQ("alert configuration", outcome.file);
+    }
+    std::remove(path.c_str());
+    write(original);
+
+    // The default file, for the rollback.
+    std::remove(defaults.c_str());
+    ASSERT_EQ(0, ::mkfifo(defaults.c_str(), 0600));
+    const ac::Outcome rollback = ac::rollbackAlertConfiguration(defaults, path);
+    EXPECT_EQ(Kind::ServerFileUnusable, rollback.kind);
+    EXPECT_STREQ("default alert configuration", rollback.file);
+    EXPECT_EQ(original, current());
+
+    // The credential key, for an update that stores a password.
+    const std::string key = pw::keyFilePath();
+    std::remove(key.c_str());
+    ASSERT_EQ(0, ::mkfifo(key.c_str(), 0600));
+    const ac::Outcome update = ac::updateAlertConfiguration(parseText(mail), path);
+    EXPECT_EQ(Kind::ServerFileUnusable, update.kind);
+    EXPECT_STREQ("alert credential key", update.file);
+    EXPECT_EQ(original, current());
+    std::remove(key.c_str());
+}
+
 TEST_F(AlertConfigurationTest, EarlierBase64PasswordIsReadAndReplacedAtTheNextWrite)
 {
     const std::string earlier = utils::Conversion::encodeStringtoBase64(TEST_PASSWORD);
@@ -578,15 +629,16 @@ TEST_F(AlertConfigurationTest, RollbackCopiesTheDefaultAndPreparesOlderEmailSett
               static_cast<const json::String&>(email["info"]["authenticationType"]["userName"]).Value());
     EXPECT_TRUE(storedArray(stored, "global").Empty());
 
-    // An EMAIL entry without a password: refused, the current file kept.
+    // An EMAIL entry without a password: refused, the current file kept; the
+    // default file is the server's own, so is the fault.
     const std::string before = current();
     home.write(
         "conf/default.json",
         R"({"alertConfiguration": {"config": [{"type": "EMAIL", "info": {"host": "h", "authenticationType": {"userName": "u"}}}]}})");
-    EXPECT_EQ(Kind::InvalidConfiguration,
+    EXPECT_EQ(Kind::ServerFileUnusable,
               ac::rollbackAlertConfiguration(home.file("conf/default.json"), path).kind);
     EXPECT_EQ(before, current());
-    EXPECT_EQ(Kind::InvalidConfiguration,
+    EXPECT_EQ(Kind::ServerFileUnusable,
               ac::rollbackAlertConfiguration(home.file("conf/absent.json"), path).kind);
     EXPECT_EQ(before, current());
 }
@@ -618,7 +670,8 @@ TEST_F(AlertConfigurationTest, PasswordRefusedWhenTheKeyCannotBeRead)
     ::rmdir(key.c_str());
     ASSERT_EQ(0, ::rename(aside.c_str(), key.c_str()));
     EXPECT_FALSE(protectedWithoutKey);
-    EXPECT_EQ(Kind::InvalidConfiguration, outcome.kind);
+    EXPECT_EQ(Kind::ServerFileUnusable, outcome.kind);
+    EXPECT_STREQ("alert credential key", outcome.file);
     EXPECT_EQ(500, outcome.httpStatus);
     EXPECT_EQ(original, current());
 }

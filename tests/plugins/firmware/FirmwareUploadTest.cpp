@@ -216,9 +216,10 @@ TEST_F(FirmwareUploadTest, UploadFileOperationAndItsPost)
     EXPECT_EQ(400, noServer->getResponseStatus());
     EXPECT_EQ(69633, code(noServer->getResponseBody()));
 
+    // No uploaded form at all: the client's fault, with its status.
     const Answer empty = run("POST", UPLOAD_FILE, "");
-    EXPECT_EQ(500, empty.status);
-    EXPECT_EQ("{}", text(empty.body));
+    EXPECT_EQ(400, empty.status);
+    EXPECT_EQ(2, code(empty.body));
     const Answer posted = run("POST", UPLOAD_FILE, "anything");
     EXPECT_EQ(200, posted.status);
     EXPECT_EQ(0, code(posted.body));

@@ -345,7 +345,7 @@ protected:
             hubrex->registerPluginProxys(api, new testsupport::StandInProxy<DriveDocumentStandIn>(hubrex));
         }
     }
-    static std::string legacy(const std::string& last) { return "servers/0/controller/0/" + last; }
+    static std::string legacy(const std::string& last) { return "/servers/0/controller/0/" + last; }
     std::vector<std::string> disks(const char* member)
     {
         std::vector<std::string> values;
@@ -565,10 +565,12 @@ TEST_F(LegacyForeignConfig, DocumentOfAControllerWithoutForeignConfigurationRead
     EXPECT_TRUE(g_controller.afterImportReads.empty());
 }
 
-TEST_F(LegacyForeignConfig, TheMainTemplatesAreNotReachedWithoutTheirLeadingSlash)
+TEST_F(LegacyForeignConfig, EveryTemplateIsReachedWithItsLeadingSlashOnly)
 {
     EXPECT_NE(200, request(http::RestApi::GET, "servers/0/controllers/0/foreignconfiguration"));
-    EXPECT_NE(200, request(http::RestApi::GET, "/servers/0/controller/0/foreignconfigcount"));
+    EXPECT_NE(200, request(http::RestApi::GET, "servers/0/controller/0/foreignconfigcount"));
+    // The older rows once lacked it and answered nothing.
+    EXPECT_EQ(200, request(http::RestApi::GET, "/servers/0/controller/0/foreignconfigcount"));
 }
 
 } // namespace

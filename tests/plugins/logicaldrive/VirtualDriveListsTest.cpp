@@ -96,9 +96,10 @@ TEST_F(VirtualDriveLists, FullListHoldsEveryRecordInRecordOrder)
         for (const json::UnknownElement& element : drives) {
             uris.push_back(textOf(element["self"]["uri"]));
         }
-        EXPECT_EQ((std::vector<std::string>{"/api/servers/0/controllers/0/virtualdrives2/1",
-                                            "/api/servers/0/controllers/0/virtualdrives2/3",
-                                            "/api/servers/0/controllers/0/virtualdrives2/2"}),
+        // Each names the virtual drive's own resource.
+        EXPECT_EQ((std::vector<std::string>{"/api/servers/0/controllers/0/virtualDrives/1",
+                                            "/api/servers/0/controllers/0/virtualDrives/3",
+                                            "/api/servers/0/controllers/0/virtualDrives/2"}),
                   uris);
         const json::Object& raid10 = drives[0]["properties"];
         // The primary level, not "10"; the policies in force under "setting".
@@ -109,7 +110,7 @@ TEST_F(VirtualDriveLists, FullListHoldsEveryRecordInRecordOrder)
         const std::string members = names(raid10);
         EXPECT_EQ(std::string::npos, members.find("hostExposure"));
         EXPECT_NE(std::string::npos, members.find("powerSavingPolicyMismatchReason,isTransportReady,"));
-        EXPECT_EQ("/api/servers/0/controllers/0/virtualdrives2/1/operations",
+        EXPECT_EQ("/api/servers/0/controllers/0/virtualDrives/1/operations",
                   textOf(drives[0]["uris"]["operations"]));
     }
 }

@@ -146,10 +146,11 @@ TEST_F(VirtualDriveUpdate, RefusalsAndFailures)
     EXPECT_EQ(404, answer.status);
     EXPECT_EQ(69633u, code(answer.body));
 
-    // A drive the controller does not know, and a refused write.
+    // A drive the controller does not know (the element missing, once 500),
+    // and a refused write.
     answer = run(RestApi::PUT, "/servers/0/controllers/0/virtualdrives/5", body(R"({"name": "a"})"));
-    EXPECT_EQ(500, answer.status);
-    EXPECT_EQ(69633u, code(answer.body));
+    EXPECT_EQ(404, answer.status);
+    EXPECT_EQ(69634u, code(answer.body));
     tableState().failures["modifyLogicalDriveSettings"] = 77;
     answer = run(RestApi::PUT, PATH, body(R"({"name": "a"})"));
     EXPECT_EQ(500, answer.status);

@@ -282,7 +282,9 @@ TEST_F(CopybackOperation, ActionsAndTheDestinationTheyName)
     }
     json::Object noUri;
     noUri["action"] = json::String("START");
-    EXPECT_EQ(1u, post(kPath, noUri).code());
+    // No destination: none the operation offers (once 500 {1}).
+    EXPECT_EQ(69637u, post(kPath, noUri).code());
+    EXPECT_EQ(400, post(kPath, noUri).status);
     for (const auto& action :
          std::vector<std::pair<const char*, const char*>>{{"STOP", "stopCopyback 8 3"},
                                                           {"PAUSE", "pauseCopyback 8 3"},

@@ -242,8 +242,9 @@ TEST_F(DriveErase, CommandsOfEachType)
          "startLogicalDeviceErase 4 3 0"},
         {R"({"action":"STOP"})", true, {}, 200, "stopLogicalDeviceErase 4 6"},
         {R"({"action":"PAUSE"})", false, {}, 400, nullptr},
-        {R"({"parameters":{}})", false, {}, 500, nullptr},
-        {R"({"action":"START"})", false, {}, 500, nullptr},
+        // No action, no type: refused as values the erase does not offer (once 500).
+        {R"({"parameters":{}})", false, {}, 400, nullptr},
+        {R"({"action":"START"})", false, {}, 400, nullptr},
         // A member of another kind is refused as a value the erase does not offer.
         {R"({"action":"START","parameters":{"eraseType":"SIMPLE","deleteAfterErase":1}})",
          false,

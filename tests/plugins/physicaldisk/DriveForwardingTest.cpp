@@ -288,7 +288,8 @@ TEST_F(DedicatedCreate, GlobalAndRemove)
     EXPECT_EQ(400, post(kOps + "SPARE",
                         parse(R"({"action":"create","parameters":{"spareType":"GLOBAL-HOT-SPARE"}})"))
                        .status);
-    EXPECT_EQ(500, post(kOps + "SPARE", parse(R"({"action":"REMOVE"})")).status);
+    // Without "parameters": no spare type the operation offers (once 500).
+    EXPECT_EQ(400, post(kOps + "SPARE", parse(R"({"action":"REMOVE"})")).status);
     EXPECT_TRUE(commandsSent().empty());
 }
 

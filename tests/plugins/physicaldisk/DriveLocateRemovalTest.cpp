@@ -116,7 +116,8 @@ TEST_F(LocateRemoval, LocateTimesSent)
         {R"({"action":"STOP","parameters":{"locateTimeInSec":60}})", 200, "stopPhysicalDeviceLocate 8"},
         {R"({"action":"start"})", 400, nullptr},
         {R"({"action":"START","parameters":5})", 400, nullptr},
-        {R"({"parameters":{}})", 500, nullptr},
+        // No action: none the operation offers (once 500 {1}).
+        {R"({"parameters":{}})", 400, nullptr},
     };
     for (const Case& c : cases) {
         state().sent.clear();

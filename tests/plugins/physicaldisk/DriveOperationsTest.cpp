@@ -285,10 +285,12 @@ TEST_F(DriveOperations, RefusedRequestsSendNothing)
         EXPECT_EQ(400, a.status) << operation;
         EXPECT_EQ(69637u, a.code());
         EXPECT_EQ("Operation is either not allowed or not supported", a.description());
+        // No action at all: none the operation offers (once 500 {1}).
         a = post(kOps + operation, json::Object());
-        EXPECT_EQ(500, a.status) << operation;
-        EXPECT_EQ(1u, a.code());
-        EXPECT_EQ("failure", a.description());
+        EXPECT_EQ(400, a.status) << operation;
+        EXPECT_EQ(69637u, a.code());
+        EXPECT_EQ("Operation is either not allowed or not supported", a.description());
+        EXPECT_TRUE(state().sent.empty()) << operation;
         // A drive id beyond 16 bits names no drive: nothing is read or sent.
         const int before = state().commands;
         a = post("/servers/0/controllers/0/physicalDevices/65544/operations/" + std::string(operation),

@@ -279,9 +279,10 @@ TEST_F(StateChange, BadRequests)
     json::Object noState;
     noState["action"] = json::String("START");
     noState["parameters"] = json::Object();
+    // No target state: none the operation offers (once 500 {1}).
     const Answer a = post(kPath, noState);
-    EXPECT_EQ(500, a.status);
-    EXPECT_EQ(1u, a.code());
+    EXPECT_EQ(400, a.status);
+    EXPECT_EQ(69637u, a.code());
     // A failed move answers the controller's status.
     state().failures["setPDState"] = 3;
     drive().set(kFwState, drovex::kPdOnline);

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <string>
 
 namespace sf = utils::systemfacts;
 
@@ -28,6 +33,39 @@ TEST(SystemFacts, OperatingSystemNameFromOsRelease)
     for (const Case& c : cases) {
         EXPECT_EQ(c.name, sf::osNameFromOsRelease(c.osRelease)) << c.osRelease;
     }
+}
+
+// The files of the system (os-release, /sys attributes, the mount table) are
+// read through the bounded reader: a FIFO in their place never makes the
+// start wait, a device never fills the memory, and a /proc file that states
+// no size still reads whole.
+TEST(SystemFacts, SystemFilesAreReadBoundedAndWithoutWaiting)
+{
+    char folder[] = "/tmp/system-facts-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(folder));
+    const std::string fifo = std::string(folder) + "/os-release";
+    const std::string zero = std::string(folder) + "/mountinfo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, ::symlink("/dev/zero", zero.c_str()));
+    for (const std::string& path : {fifo, zero}) {
+        auto reading = std::async(std::launch::async, [&path] {
+            std::string text;
+            return sf::readTextFile(path, text);
+        });
+        if (reading.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            reading.wait();
+            ::close(writer);
+            FAIL() << path << ": the read waited";
+        }
+        EXPECT_FALSE(reading.get()) << path;
+    }
+    std::string text;
+    EXPECT_TRUE(sf::readTextFile("/proc/self/mountinfo", text));
+    EXPECT_NE(std::string::npos, text.find(" / ")) << text;
+    ::unlink(fifo.c_str());
+    ::unlink(zero.c_str());
+    ::rmdir(folder);
 }
 
 TEST(SystemFacts, KernelVersionIsThreeNumbersWithPatchCutTo16Bits)
