@@ -9,6 +9,9 @@ cd "$(dirname "$0")"
 build=${ORVIK_TEST_BUILD:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVIK_SANITIZE=ON
 cmake --build "$build"
+# The README's libFuzzer build is configured (seconds), not built, so that
+# its command cannot stop working unseen.
+CC=clang CXX=clang++ cmake -S . -B "${ORVIK_FUZZ_BUILD:-build/fuzz}" -G Ninja -DORVIK_SANITIZE=ON >/dev/null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Most of the test programs' time is spent waiting (servers starting, session
