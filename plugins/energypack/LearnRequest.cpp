@@ -108,8 +108,7 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
         return LearnPlan::refused(LearnPlan::INVALID_PARAMETER_NOT_FOUND);
     }
     properties.set(bbuproperties::kLearnMode, bbuproperties::kModeAuto);
-    const LearnPlan invalid =
-        LearnPlan::refused(LearnPlan::INVALID_PARAMETER);
+    const LearnPlan invalid = LearnPlan::refused(LearnPlan::INVALID_PARAMETER);
     // 16. The interval, in weeks: an interval that is no object, a value
     // that is no number or a unit that is no text is refused, never read as
     // no interval.
@@ -168,8 +167,7 @@ LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>
 {
     using support::memberOf;
     const drovex::MutableRecord properties(bytes.data(), bytes.size());
-    const LearnPlan notAllowed =
-        LearnPlan::refused(LearnPlan::NOT_ALLOWED);
+    const LearnPlan notAllowed = LearnPlan::refused(LearnPlan::NOT_ALLOWED);
     // Every member is required, read in this order: the first missing one is
     // the handler's failure, the first of another kind is refused.
     const support::StrictMember<std::string> modeText = support::strictText(memberOf(body, JC::MODE));
