@@ -71,6 +71,14 @@ forward)
     }
     expected='plugins/logicaldrive/Forward.h: class DriveGroupPlugin declared ahead, defined in plugins/drivegroup/DriveGroupPlugin.h'
     ;;
+builder)
+    write plugins/server/ServerDocumentBuilder.h '#include "plugins/model/ServerDocumentAnswer.h"'
+    write plugins/server/ServerDocumentBuilder.cpp '#include "plugins/server/ServerPlugin.h"'
+    write plugins/controller/ServerReport.cpp '#include "plugins/server/ServerDocumentBuilder.h"'
+    write plugins/family/bk/Report.cpp '#include "plugins/server/ServerDocumentBuilder.h"'
+    breach() { write plugins/server/ServerDocumentBuilder.h '#include "plugins/server/ServerPlugin.h"'; }
+    expected='plugins/server/ServerDocumentBuilder.h: plugins/server/ServerPlugin.h (a builder header includes nothing of its own family)'
+    ;;
 *)
     echo "no such case: $form"
     exit 2

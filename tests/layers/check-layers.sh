@@ -17,6 +17,10 @@
 #     include would be. utils/CacheHelper.h alone declares a record of
 #     controllerlib/ (_COMMAND_HELPER_INFO): it hands the command table on as
 #     an opaque pointer and reads nothing of it.
+#   - A family may include another family's builder headers
+#     (plugins/<family>/<Name>Builder.h), the answers that family builds for the
+#     resources of others, and nothing else of it; a builder header includes
+#     nothing of its own family, so that it hands on none of its insides.
 #   - Every source under plugins/ lives in a folder of it, every source under
 #     plugins/family/ in a family's folder: plugins/BuiltinPlugins.cpp aside, a
 #     source at the root of either is a breach.
@@ -130,8 +134,18 @@ breaches=$(
         split(file, parts, "/")
         return parts[1] == "plugins" && (parts[3] == "" || (parts[2] == "family" && parts[4] == ""))
     }
+    # A family s builder header (plugins/<family>/<Name>Builder.h): the
+    # answers it builds for the resources of other families.
+    function builderHeader(path) {
+        return path ~ /^plugins\/([^\/]+|family\/[^\/]+)\/[A-Za-z0-9_]+Builder\.h$/ &&
+            path !~ /^plugins\/(framework|support|model)\//
+    }
+    function familySource(file) {
+        return file ~ /^plugins\/[^\/]+\// && file !~ /^plugins\/(framework|support|model)\//
+    }
     function permitted(file, target,    n, i, places) {
         if (index(target, room(file) "/") == 1) return 1
+        if (familySource(file) && builderHeader(target)) return 1
         n = split(allowed(file), places, " ")
         for (i = 1; i <= n; i++)
             if (target == places[i] || index(target, places[i] "/") == 1) return 1
@@ -159,6 +173,10 @@ breaches=$(
         top = target; sub(/\/.*/, "", top)
         if (!(top in tree) || index(target, "/") == 0) {
             if (top == "..") print file ": " written " (outside the source root)"
+            return
+        }
+        if (builderHeader(file) && index(target, room(file) "/") == 1) {
+            print file ": " target " (a builder header includes nothing of its own family)"
             return
         }
         if (permitted(file, target)) return
