@@ -1,5 +1,11 @@
 # Warnings and sanitizers shared by every target of the project.
 add_compile_options(-Wall -Wextra)
+# The test build (./test.sh) turns every warning into an error, so that a new
+# one fails it.
+option(ORVIK_WERROR "Compiler warnings are errors" OFF)
+if(ORVIK_WERROR)
+  add_compile_options(-Werror)
+endif()
 # Source paths in exception texts and log lines are relative to the source root.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 

@@ -58,7 +58,7 @@ bool checkRequest(const http::HTTPCommand& command, const RequestTarget& params,
     }
     const http::SessionCookie* cookie = command.getSessionCookie();
     if (cookie == nullptr) {
-        status = http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+        status = reply.refusedWithoutBodyUnauthorized();
         return false;
     }
     session = cookie->getSessionId();

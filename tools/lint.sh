@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the project's .clang-tidy over the sources (not the tests)
-# and prints every warning; exits 1 when there is one. Not part of ./test.sh.
-#   tools/lint.sh [build-folder]     (default build/lint, configured here)
+# and prints every warning; exits 1 when there is one.
+#   tools/lint.sh [--passing] [build-folder]     (default build/lint, configured here)
+# --passing leaves out the checks of tools/lint-pending.txt, those the sources
+# do not pass yet: ./test.sh runs it so, and fails on a new warning of any other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+checks=()
+if [ "${1:-}" = --passing ]; then
+  shift
+  pending=$(grep -v -e '^#' -e '^[[:space:]]*$' tools/lint-pending.txt | sed 's/^/-/' | paste -sd, -)
+  [ -n "$pending" ] && checks=("-checks=$pending")
+fi
 build=${1:-build/lint}
 jobs=${LINT_JOBS:-$(nproc)}
 
@@ -16,7 +24,7 @@ folders='utils|common|json|http|launcher|plugins|service|repository|simulator|co
 here=$(pwd)
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
-run-clang-tidy -quiet -j "$jobs" -p "$build" \
+run-clang-tidy -quiet -j "$jobs" -p "$build" "${checks[@]}" \
   -header-filter="^$here/($folders)/" \
   "^$here/($folders)/.*\.cpp$" >"$report" 2>/dev/null || true
 

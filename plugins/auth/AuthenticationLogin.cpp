@@ -169,14 +169,15 @@ AuthenticationPlugin::login(const RequestTarget& params, const json::Object& req
             std::chrono::duration_cast<std::chrono::milliseconds>(attempt.waited()).count() %
             outcomeOf(attempt) % answer;
     };
-    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
-    try {
-        status = attempt.admitted() ? checkedLogin(serverId, request, credentials, attempt, response)
-                                    : reply.badCredentials();
-    } catch (...) {
-        logAttempt("by the request core");
-        throw;
-    }
+    const http::HTTPCommand::HTTPStatus_ status = [&] {
+        try {
+            return attempt.admitted() ? checkedLogin(serverId, request, credentials, attempt, response)
+                                      : reply.badCredentials();
+        } catch (...) {
+            logAttempt("by the request core");
+            throw;
+        }
+    }();
     logAttempt(std::to_string(static_cast<int>(status)));
     return status;
 }

@@ -14,8 +14,8 @@
 #include "plugins/controller/ControllersPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
-#include "plugins/model/ServerDocumentAnswer.h"
 #include "plugins/model/ServerOperations.h"
+#include "plugins/server/ServerDocumentBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -95,7 +95,7 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     // The server's document as its GET answers it, whatever its status.
     json::Object system;
-    model::answerServerDocument(
+    server::answerServerDocument(
         {serverId, support::sessionIdText(*getHTTPCommand()), getHTTPCommand()->getURIPrefix() + server},
         system);
 

@@ -33,16 +33,19 @@ HTTP::HTTPStatus_ carryOut(const LearnPlan& plan, support::Reply& reply, const _
                            std::uint16_t controller, std::vector<std::uint8_t>& properties,
                            const char* server, const char* session, const std::string& uri)
 {
-    if (plan.refusal == LearnPlan::INVALID_PARAMETER) {
-        return plan.refusalStatus == HTTP::HTTP_CLIENT_ERROR_NOT_FOUND ? reply.invalidUriParameterNotFound()
-                                                                       : reply.invalidUriParameter();
-    }
-    if (plan.refusal == LearnPlan::FAILURE) {
+    switch (plan.refusal) {
+    case LearnPlan::NONE:
+        break;
+    case LearnPlan::INVALID_PARAMETER:
+        return reply.invalidUriParameter();
+    case LearnPlan::INVALID_PARAMETER_NOT_FOUND:
+        return reply.invalidUriParameterNotFound();
+    case LearnPlan::NOT_ALLOWED:
+        return reply.operationNotAllowed();
+    case LearnPlan::NOT_ALLOWED_NOT_FOUND:
+        return reply.operationNotAllowedNotFound();
+    case LearnPlan::FAILURE:
         return reply.internalFailure();
-    }
-    if (plan.refusal == LearnPlan::NOT_ALLOWED) {
-        return plan.refusalStatus == HTTP::HTTP_CLIENT_ERROR_NOT_FOUND ? reply.operationNotAllowedNotFound()
-                                                                       : reply.operationNotAllowed();
     }
     if (plan.write) {
         const int status = table.setBBUProperties(controller, properties.data(), server, session);

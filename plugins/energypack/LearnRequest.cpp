@@ -16,7 +16,6 @@ namespace plugins {
 namespace energypack {
 
 using JC = constants::JsonConstants;
-using HTTP = http::HTTPCommand;
 namespace bbuproperties = drovex::bbuproperties;
 
 namespace {
@@ -72,20 +71,16 @@ bool controllerSeconds(const std::string& text, std::uint32_t& seconds)
 
 } // namespace
 
-LearnPlan LearnPlan::refused(Refusal why, http::HTTPCommand::HTTPStatus_ status)
+LearnPlan LearnPlan::refused(Refusal why)
 {
     LearnPlan plan;
     plan.refusal = why;
-    plan.refusalStatus = status;
     return plan;
 }
 
 LearnPlan LearnPlan::failed()
 {
-    LearnPlan plan;
-    plan.refusal = FAILURE;
-    plan.refusalStatus = HTTP::HTTP_SERVER_ERROR_INTERNAL;
-    return plan;
+    return refused(FAILURE);
 }
 
 LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t>& bytes)
@@ -94,7 +89,7 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
     const drovex::MutableRecord properties(bytes.data(), bytes.size());
     // 14. The mode, upper-cased; a non-text is the empty text.
     if (!memberOf(parameters, JC::MODE)) {
-        return LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return LearnPlan::refused(LearnPlan::INVALID_PARAMETER_NOT_FOUND);
     }
     std::string mode = support::textAt(parameters, JC::MODE);
     utils::StringHelper::to_upper(mode);
@@ -110,11 +105,10 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
         return plan;
     }
     if (mode != JC::AUTO) {
-        return LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return LearnPlan::refused(LearnPlan::INVALID_PARAMETER_NOT_FOUND);
     }
     properties.set(bbuproperties::kLearnMode, bbuproperties::kModeAuto);
-    const LearnPlan invalid =
-        LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    const LearnPlan invalid = LearnPlan::refused(LearnPlan::INVALID_PARAMETER);
     // 16. The interval, in weeks: an interval that is no object, a value
     // that is no number or a unit that is no text is refused, never read as
     // no interval.
@@ -173,8 +167,7 @@ LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>
 {
     using support::memberOf;
     const drovex::MutableRecord properties(bytes.data(), bytes.size());
-    const LearnPlan notAllowed =
-        LearnPlan::refused(LearnPlan::NOT_ALLOWED, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    const LearnPlan notAllowed = LearnPlan::refused(LearnPlan::NOT_ALLOWED);
     // Every member is required, read in this order: the first missing one is
     // the handler's failure, the first of another kind is refused.
     const support::StrictMember<std::string> modeText = support::strictText(memberOf(body, JC::MODE));
@@ -191,7 +184,7 @@ LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>
     } else if (mode == JC::MANUAL) {
         learnMode = bbuproperties::kModeManual;
     } else {
-        return LearnPlan::refused(LearnPlan::NOT_ALLOWED, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return LearnPlan::refused(LearnPlan::NOT_ALLOWED_NOT_FOUND);
     }
     // 5. The interval, in weeks.
     const support::StrictMember<const json::Object*> interval =

@@ -13,7 +13,6 @@
 // {1, "failure"}. A member of another kind than the plan reads is refused
 // as a value out of range is, unless the form converts it (below).
 
-#include "http/HTTPCommand.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -25,18 +24,20 @@ namespace plugins {
 namespace energypack {
 
 struct LearnPlan {
+    // Each refusal is one answer of the catalogue (support::Reply).
     enum Refusal {
         NONE,
-        INVALID_PARAMETER, // 5002 "Invalid URI Parameter"
-        NOT_ALLOWED,       // 69637 "Operation is either not allowed or not supported"
-        FAILURE,           // 500, 1 "failure": a required member is missing
+        INVALID_PARAMETER,           // 400, 5002 "Invalid URI Parameter"
+        INVALID_PARAMETER_NOT_FOUND, // 404, 5002
+        NOT_ALLOWED,                 // 400, 69637 "Operation is either not allowed or not supported"
+        NOT_ALLOWED_NOT_FOUND,       // 404, 69637
+        FAILURE,                     // 500, 1 "failure": a required member is missing
     };
     bool write = false; // write the properties record
     bool start = false; // then start a learn cycle
     Refusal refusal = NONE;
-    http::HTTPCommand::HTTPStatus_ refusalStatus = http::HTTPCommand::HTTP_SUCCESS_OK;
 
-    static LearnPlan refused(Refusal why, http::HTTPCommand::HTTPStatus_ status);
+    static LearnPlan refused(Refusal why);
     static LearnPlan failed();
 };
 

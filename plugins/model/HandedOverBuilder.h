@@ -4,13 +4,17 @@
 // proxy is made, so that the resources of other folders, which may not
 // include that folder, answer with it in process:
 //
-//     HandedOver<ServerDocumentBuilder>& documentBuilder()
+//     HandedOver<GroupListBuilder>& listBuilder()
 //     {
-//         static HandedOver<ServerDocumentBuilder> handedOver;
+//         static HandedOver<GroupListBuilder> handedOver;
 //         return handedOver;
 //     }
 //     ...
-//     return documentBuilder().answer(DOCUMENT_API, response, target);
+//     return listBuilder().answer(LIST_API, response, plugin, target);
+//
+// A family's builder that another family may call directly is declared in a
+// builder header of the family instead (plugins/server/ServerDocumentBuilder.h),
+// an edge the compiler and the layer check see.
 
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/Reply.h"

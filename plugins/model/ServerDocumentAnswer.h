@@ -1,14 +1,8 @@
 #pragma once
 
-// The server document as GET /servers/{server_id} answers it, built in
-// process by the server plugin's builder, which the resources of other
-// folders may not include: the server plugin hands its builder over when its
-// proxy is made, as the families hand over theirs (ControllerFamilyAnswers.h).
-//
-//     model::setServerDocumentBuilder(&ServerPlugin::serverDocument);
-//     ...
-//     json::Object document;
-//     model::answerServerDocument({serverId, session, prefix + path}, document);
+// What the server document, as GET /servers/{server_id} answers it, is built
+// for: the server plugin builds it (plugins/server/ServerDocumentBuilder.h
+// for the resources of other folders).
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -29,20 +23,6 @@ struct ServerDocumentTarget {
     std::string session;
     std::string uri; // the document's request URI: its "self" link, and what its failures name
 };
-
-// Builds the document of `target` into `response` (empty at first) and
-// answers its status.
-using ServerDocumentBuilder = http::HTTPCommand::HTTPStatus_ (*)(const ServerDocumentTarget& target,
-                                                                 json::Object& response);
-
-HUBREX_EXPORT void setServerDocumentBuilder(ServerDocumentBuilder builder);
-
-// The document's answer, status and body, as its own GET would give them:
-// what the builder lets escape is answered as the request core answers it
-// (plugins/support/EscapedAnswer.h), from the starting status 400 of a
-// request made in process; without a builder 400 and an empty body.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerServerDocument(const ServerDocumentTarget& target,
-                                                                  json::Object& response);
 
 } // namespace model
 } // namespace plugins

@@ -47,8 +47,8 @@ public:
     static const char* const API_VERSION; // "1.0"
 
     // The server document GET /servers/{server_id} answers for `target`
-    // (ServerDocument.cpp); the proxy hands it over to the model, for the
-    // resources of other folders (model::answerServerDocument).
+    // (ServerDocument.cpp); the resources of other folders answer it through
+    // server::answerServerDocument (ServerDocumentBuilder.h).
     static Status serverDocument(const model::ServerDocumentTarget& target, json::Object& response);
 
 private:

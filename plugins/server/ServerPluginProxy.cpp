@@ -1,13 +1,8 @@
 #include "plugins/server/ServerPluginProxy.h"
 
-#include "plugins/model/ServerDocumentAnswer.h"
-
 namespace plugins {
 
-ServerPluginProxy::ServerPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
-{
-    model::setServerDocumentBuilder(&ServerPlugin::serverDocument);
-}
+ServerPluginProxy::ServerPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 ServerPluginProxy::~ServerPluginProxy() = default;
 

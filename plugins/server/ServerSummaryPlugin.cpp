@@ -5,12 +5,10 @@
 #include "plugins/model/ControllerAlarm.h"
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/model/ServerControllerList.h"
-#include "plugins/model/ServerDocumentAnswer.h"
 #include "plugins/server/DriveGroupCount.h"
-#include "plugins/server/ServerPlugin.h"
+#include "plugins/server/ServerDocumentBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -79,9 +77,7 @@ void ServerSummaryPlugin::getServerInformation(json::Object& section, const Cont
                                              getHTTPCommand()->getURIPrefix() +
                                                  support::childPath({JC::SERVERS, context.serverId})};
     json::Object answer;
-    if (support::answerAsRequest(answer, model::SERVER_DOCUMENT_API, [&] {
-            return ServerPlugin::serverDocument(target, answer);
-        }) != HTTP::HTTP_SUCCESS_OK) {
+    if (server::answerServerDocument(target, answer) != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
     section[JC::OSNAME] = support::copyAt(answer, JC::VALUE, JC::PROPERTIES, JC::OS, JC::FULL_NAME);

@@ -10,6 +10,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ServerCluster.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerDetailDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerDocumentBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerDocumentParts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerInternalPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerInternalPluginProxy.cpp

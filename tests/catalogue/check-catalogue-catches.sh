@@ -25,6 +25,19 @@ put plugins/controller/Good.cpp '    if (status == HTTP::HTTP_CLIENT_ERROR_RESOU
 put plugins/controller/Good.cpp '    return http::HTTPCommand::HTTP_SUCCESS_OK;'
 put plugins/controller/Good.cpp '    json::Object status = reply.loginKindOffered();'
 put tests/plugins/FakeHandler.cpp '        return HTTP::HTTP_CLIENT_ERROR_NOT_FOUND;'
+put plugins/controller/Good.cpp '    const bool gone = status == HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE;'
+put plugins/controller/Good.cpp '    if (status != HTTP::HTTP_CLIENT_ERROR_NOT_FOUND &&'
+put plugins/controller/Good.cpp '        status <= HTTP::HTTP_SERVER_ERROR_INTERNAL) {'
+put plugins/controller/Good.cpp '    switch (status) {'
+put plugins/controller/Good.cpp '    case HTTP::HTTP_CLIENT_ERROR_NOT_FOUND:'
+put plugins/controller/Good.cpp '    // return HTTP::HTTP_CLIENT_ERROR_NOT_FOUND;'
+put plugins/controller/Good.cpp '    /* status = HTTP::HTTP_CLIENT_ERROR_NOT_FOUND; */'
+put plugins/controller/Good.cpp '    /* an older form: return'
+put plugins/controller/Good.cpp '       HTTP::HTTP_CLIENT_ERROR_NOT_FOUND; */'
+put plugins/controller/Good.cpp '    log("status = HTTP_CLIENT_ERROR_NOT_FOUND;");'
+put plugins/controller/Good.cpp '    command->setResponseStatus(reply.refusedWithoutBodyUnauthorized());'
+put gateway/GatewayManager.cpp '    const Status gone ='
+put gateway/GatewayManager.cpp '        http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;'
 # Breaches: the first line of each is reported.
 put plugins/logicaldrive/Bad.cpp '    return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);'
 put gateway/Bad.cpp '    const Status status = plugins::support::Reply(command->getResponseBody())'
@@ -36,6 +49,17 @@ put plugins/auth/Bad.cpp '        status = support::Reply::statusObject(support:
 put gateway/BadReturn.cpp '    return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;'
 put plugins/family/bk/BadReturn.cpp '            return HTTP::HTTP_SERVER_ERROR_INTERNAL ;'
 put plugins/model/BadReturn.cpp '        return HTTP_CLIENT_ERROR_BAD_REQUEST;'
+# A bare failure status assigned, chosen in a ternary, returned over two
+# lines or set on the command: the statement's first line is reported.
+put plugins/controller/Assigned.cpp '        status = HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED;'
+put plugins/controller/Initialised.cpp 'const Status gone = http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;'
+put plugins/controller/Ternary.cpp '    return found ? reply.success()'
+put plugins/controller/Ternary.cpp '                 : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND;'
+put plugins/controller/TernaryArgument.cpp '    answer(found ? HTTP::HTTP_SUCCESS_OK : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);'
+put plugins/controller/TwoLines.cpp '    return'
+put plugins/controller/TwoLines.cpp '        http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;'
+put gateway/SetStatus.cpp '    command->setResponseStatus('
+put gateway/SetStatus.cpp '        http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN);'
 
 output=$(sh "$check" "$tree" 2>/dev/null)
 status=$?
@@ -46,21 +70,23 @@ if [ "$status" -eq 0 ]; then
 fi
 for breach in plugins/logicaldrive/Bad.cpp:1: gateway/Bad.cpp:2: launcher/Bad.h:1: plugins/family/bk/Bad.cpp:1: \
     tests/plugins/Bad.cpp:1: plugins/auth/Bad.cpp:1: gateway/BadReturn.cpp:1: plugins/family/bk/BadReturn.cpp:1: \
-    plugins/model/BadReturn.cpp:1:; do
+    plugins/model/BadReturn.cpp:1: plugins/controller/Assigned.cpp:1: plugins/controller/Initialised.cpp:1: \
+    plugins/controller/Ternary.cpp:1: plugins/controller/TernaryArgument.cpp:1: plugins/controller/TwoLines.cpp:1: \
+    gateway/SetStatus.cpp:1:; do
     if ! printf '%s\n' "$output" | grep -q "^$breach"; then
         echo "not reported: $breach"
         failed=1
     fi
 done
 for allowed in plugins/support/ plugins/framework/ launcher/HubrexDispatch.cpp plugins/auth/HostAuthenticator.cpp \
-    plugins/controller/Good.cpp tests/plugins/FakeHandler.cpp build/; do
+    plugins/controller/Good.cpp gateway/GatewayManager.cpp tests/plugins/FakeHandler.cpp build/; do
     if printf '%s\n' "$output" | grep -q "^$allowed"; then
         echo "reported although allowed: $allowed"
         failed=1
     fi
 done
-if [ "$(printf '%s\n' "$output" | grep -c .)" -ne 9 ]; then
-    echo "expected 9 reported lines, got:"
+if [ "$(printf '%s\n' "$output" | grep -c .)" -ne 15 ]; then
+    echo "expected 15 reported lines, got:"
     printf '%s\n' "$output"
     failed=1
 fi

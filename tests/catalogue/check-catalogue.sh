@@ -5,10 +5,16 @@
 #   - calls a `failure(` member, the form that takes them from the caller;
 #   - builds a status element with Reply::statusObject(code, text);
 # and no plugin source (plugins/ but its framework, gateway/, cachefill/,
-# discovery/, cim/)
-#   - returns a bare failure status (`return HTTPCommand::HTTP_CLIENT_ERROR_...;`),
-#     an answer that bypasses the catalogue: Reply::refusedWithoutBody... name
-#     the answers without a status object.
+# discovery/, cim/) answers a bare failure status (HTTP_CLIENT_ERROR_...,
+# HTTP_SERVER_ERROR_...), an answer that bypasses the catalogue
+# (Reply::refusedWithoutBody... name the answers without a status object): a
+# statement, read whole over its lines with comments and strings left out,
+# that hands one on by
+#   - returning it (`return HTTP::HTTP_CLIENT_ERROR_...;`, over two lines too),
+#   - assigning it (`status = ...;`, `Status s = ...;`),
+#   - choosing it in a ternary (`ok ? ... : HTTP::HTTP_...`),
+#   - setting it on the command (`setResponseStatus(HTTP::HTTP_...)`).
+# A comparison (`status == HTTP::HTTP_...`) and a case label are no answer.
 # Prints each breach under the given source root (build folders left out) as
 # file:line:text and fails when there is one.
 set -u
@@ -36,6 +42,70 @@ pluginSource() {
     return 1
 }
 
+# Statements whose bare failure status the check passes, as file|statement
+# (its words one space apart), each with its reason.
+#   The gateway's renewal of a local session keeps the request core's own 410
+#   (answered already) when it cannot renew the session.
+passedStatements='gateway/GatewayManager.cpp|const Status gone = http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE'
+
+# The bare failure statuses that a statement answers with, one line per
+# statement as file:line:statement (its first line).
+bareAnswers='
+function judge(file, line, statement,    rest, before, shape) {
+    rest = statement
+    while (match(rest, /([A-Za-z_][A-Za-z_0-9]*[ \t]*::[ \t]*)*HTTP_(CLIENT|SERVER)_ERROR_[A-Z_]+/)) {
+        before = substr(rest, 1, RSTART - 1)
+        rest = substr(rest, RSTART + RLENGTH)
+        sub(/[ \t(]*$/, "", before)
+        shape = ""
+        if (before ~ /(^|[^A-Za-z_0-9])return$/) shape = "returned"
+        else if (before ~ /[?]$/ || before ~ /[^:]:$/) shape = "chosen in a ternary"
+        else if (before ~ /=$/ && before !~ /[=!<>]=$/) shape = "assigned"
+        else if (before ~ /setResponseStatus$/) shape = "set on the command"
+        if (shape != "") {
+            gsub(/[ \t]+/, " ", statement); sub(/^ /, "", statement); sub(/ $/, "", statement)
+            if ((file "|" statement) in passed) return
+            print file ":" line ":" statement " (" shape ")"
+            return
+        }
+    }
+}
+BEGIN { n = split(passedList, lines, "\n"); for (i = 1; i <= n; i++) passed[lines[i]] = 1 }
+function add(file, number, piece) {
+    if (piece !~ /[^ \t]/) return
+    if (start == 0) start = number
+    statement = statement " " piece
+}
+function flush(file) {
+    if (statement ~ /HTTP_(CLIENT|SERVER)_ERROR_/) judge(file, start, statement)
+    statement = ""; start = 0
+}
+{
+    file = $0; number = 0; statement = ""; start = 0; inComment = 0
+    while ((getline text < file) > 0) {
+        number++
+        if (text ~ /^[ \t]*#/) continue
+        gsub(/\\./, "", text)
+        gsub(/"[^"]*"/, "\"\"", text)
+        gsub(/\047[^\047]*\047/, "\047\047", text)
+        if (inComment) {
+            if (!sub(/^.*\*\//, "", text)) continue
+            inComment = 0
+        }
+        gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, " ", text)
+        if (sub(/\/\*.*$/, "", text)) inComment = 1
+        sub(/\/\/.*$/, "", text)
+        while (match(text, /[;{}]/)) {
+            boundary = RSTART
+            add(file, number, substr(text, 1, boundary - 1))
+            flush(file)
+            text = substr(text, boundary + 1)
+        }
+        add(file, number, text)
+    }
+    close(file)
+}'
+
 files=$(
     find . \( -path ./build -o -path ./.git \) -prune -o \
         -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print |
@@ -51,8 +121,7 @@ breaches=$(
     {
         printf '%s\n' "$files" | xargs grep -n -e '\(\.\|->\)[[:space:]]*failure[[:space:]]*(' \
             -e '\(\.\|->\|::\)[[:space:]]*statusObject[[:space:]]*(' /dev/null
-        printf '%s\n' "$bareChecked" |
-            xargs grep -n 'return[[:space:]]\{1,\}\([A-Za-z_]*::\)*HTTP_\(CLIENT\|SERVER\)_ERROR_[A-Z_]*[[:space:]]*;' /dev/null
+        printf '%s\n' "$bareChecked" | awk -v passedList="$passedStatements" "$bareAnswers"
     } | sort -t: -k1,1 -k2,2n
 )
 if [ -n "$breaches" ]; then

@@ -16,6 +16,7 @@ put plugins/BuiltinPlugins.cpp plugins/auth/AuthenticationPluginProxy.h
 put plugins/BuiltinPlugins.cpp plugins/family/gx3/ControllerPluginGXProxy.h
 put plugins/logicaldrive/VirtualDriveList.cpp plugins/model/DriveGroupReads.h
 put plugins/logicaldrive/VirtualDriveList.cpp plugins/logicaldrive/VirtualDriveDocument.h
+put plugins/logicaldrive/VirtualDriveList.cpp plugins/server/ServerDocumentBuilder.h
 put plugins/model/DriveGroupReads.cpp plugins/model/DocumentPaths.h
 put plugins/model/DriveGroupReads.cpp plugins/support/CommandTable.h
 put plugins/family/gx2/GXLineDocument.cpp plugins/family/common/GX3IdentitySection.h
@@ -47,6 +48,8 @@ put plugins/logicaldrive/FreeHoles.cpp plugins/drivegroup/DriveGroupPlugin.h
 put plugins/drivegroup/DriveGroupService.cpp plugins/family/common/GXConfigurationService.h
 put plugins/controller/ControllerLogin.cpp plugins/auth/RequestAuthentication.h
 put plugins/model/ListedDisks.cpp plugins/physicaldisk/PhysicalDiskPlugin.h
+put plugins/model/ServerReads.cpp plugins/server/ServerDocumentBuilder.h
+put plugins/logicaldrive/Lists.cpp plugins/server/ServerPlugin.h
 put plugins/model/ArrayExtents.cpp plugins/family/common/DriveGroups.h
 put plugins/model/SessionReads.cpp launcher/SessionManager.h
 put plugins/support/Lookup.cpp plugins/model/DriveGroupReads.h
@@ -83,6 +86,8 @@ for breach in "launcher/HubrexDispatch.cpp: plugins/auth/AuthenticationPlugin.h"
     "plugins/drivegroup/DriveGroupService.cpp: plugins/family/common/GXConfigurationService.h" \
     "plugins/controller/ControllerLogin.cpp: plugins/auth/RequestAuthentication.h" \
     "plugins/model/ListedDisks.cpp: plugins/physicaldisk/PhysicalDiskPlugin.h" \
+    "plugins/model/ServerReads.cpp: plugins/server/ServerDocumentBuilder.h" \
+    "plugins/logicaldrive/Lists.cpp: plugins/server/ServerPlugin.h" \
     "plugins/model/ArrayExtents.cpp: plugins/family/common/DriveGroups.h" \
     "plugins/model/SessionReads.cpp: launcher/SessionManager.h" \
     "plugins/support/Lookup.cpp: plugins/model/DriveGroupReads.h" \

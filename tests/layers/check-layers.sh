@@ -1,12 +1,29 @@
 #!/bin/sh
-# The include rules between the source folders, checked on every #include "..."
-# line of every top-level folder of the given source root that holds C or C++
-# sources (tests/ aside). Prints each breach and fails when there is one, or
-# when a folder holds sources but has no rule here. docs/ARCHITECTURE.md
-# ("Layers") gives the same order in words. A folder may include its own
-# files and what its line names; an include whose first folder is none of the
-# tree's (an export header, a path of the folder's own include directory) is
-# not looked at.
+# The include rules between the source folders, checked on every include of
+# every source (.h, .hh, .hpp, .hxx, .inc, .ipp, .tpp, .c, .cc, .cpp, .cxx) of
+# every top-level folder of the given source root (tests/ aside). Prints each
+# breach and fails when there is one, or when a folder holds sources but has
+# no rule here. docs/ARCHITECTURE.md ("Layers") gives the same order in words.
+# A folder may include its own files and what its line names.
+#   - "..." is read as the compiler reads it: beside the including file first
+#     (so "../drivegroup/X.h" is plugins/drivegroup/X.h), else from the root;
+#     <...> from the root. An include whose first folder is none of the tree's
+#     (a system header, an export header, a path of the folder's own include
+#     directory) is not looked at.
+#   - An include through a macro (#include NAME) is a breach: its target is not
+#     in the text.
+#   - A forward declaration (class X; struct X;) of a class that the tree
+#     defines only in places the file may not include is a breach, as the
+#     include would be. utils/CacheHelper.h alone declares a record of
+#     controllerlib/ (_COMMAND_HELPER_INFO): it hands the command table on as
+#     an opaque pointer and reads nothing of it.
+#   - A family may include another family's builder headers
+#     (plugins/<family>/<Name>Builder.h), the answers that family builds for the
+#     resources of others, and nothing else of it; a builder header includes
+#     nothing of its own family, so that it hands on none of its insides.
+#   - Every source under plugins/ lives in a folder of it, every source under
+#     plugins/family/ in a family's folder: plugins/BuiltinPlugins.cpp aside, a
+#     source at the root of either is a breach.
 #
 #   utils/               nothing else
 #   common/, controllerlib/
@@ -48,6 +65,11 @@ set -u
 root=${1:?usage: check-layers.sh <source root>}
 cd "$root" || exit 2
 
+sources='-name *.h -o -name *.hh -o -name *.hpp -o -name *.hxx -o -name *.inc -o -name *.ipp -o -name *.tpp
+    -o -name *.c -o -name *.cc -o -name *.cpp -o -name *.cxx'
+# shellcheck disable=SC2086 # the names are patterns for find, split on purpose
+findSources() { set -f; find "$@" -type f \( $sources \) 2>/dev/null; set +f; }
+
 # The top-level folders that hold sources; a build folder (one holding a
 # CMakeCache.txt) and tests/ are not looked at.
 folders=$(
@@ -55,8 +77,7 @@ folders=$(
         folder=${folder%/}
         [ "$folder" = tests ] && continue
         [ -n "$(find "$folder" -maxdepth 2 -name CMakeCache.txt 2>/dev/null | head -n 1)" ] && continue
-        [ -n "$(find "$folder" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.inc' \) \
-            2>/dev/null | head -n 1)" ] && echo "$folder"
+        [ -n "$(findSources "$folder" | head -n 1)" ] && echo "$folder"
     done
 )
 
@@ -72,13 +93,13 @@ unruled=$(
     done
 )
 
-# Every include as "included<TAB>file", then one pass over them.
+list=$(mktemp)
+trap 'rm -f "$list"' EXIT
+# shellcheck disable=SC2086 # one word per folder
+[ -n "$folders" ] && findSources $folders | sort >"$list"
+
 breaches=$(
-    find $folders -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.inc' \) 2>/dev/null |
-    sort |
-    xargs -r sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/; t found; d; : found; F; p' |
-    sed -n 'h; n; G; s/\n/\t/; p' |
-    awk -F '\t' -v base="$base" -v known="$known" '
+    awk -v list="$list" -v base="$base" -v known="$known" '
     # The folders, besides its own room, that a file may include: a word
     # "folder", "folder/sub" or a whole path, matched as a prefix.
     function allowed(file) {
@@ -107,18 +128,118 @@ breaches=$(
         if (parts[1] == "plugins" && parts[3] != "") return "plugins/" parts[2]
         return parts[1]
     }
-    BEGIN { split(known, words, " "); for (w in words) tree[words[w]] = 1 }
-    {
-        included = $1; file = $2
-        top = included; sub(/\/.*/, "", top)
-        if (!(top in tree) || index(included, "/") == 0) next
-        if (index(included, room(file) "/") == 1) next
+    # A source at the root of plugins/ or plugins/family/, in no room.
+    function misplaced(file,    parts) {
+        if (file == "plugins/BuiltinPlugins.cpp") return 0
+        split(file, parts, "/")
+        return parts[1] == "plugins" && (parts[3] == "" || (parts[2] == "family" && parts[4] == ""))
+    }
+    # A family s builder header (plugins/<family>/<Name>Builder.h): the
+    # answers it builds for the resources of other families.
+    function builderHeader(path) {
+        return path ~ /^plugins\/([^\/]+|family\/[^\/]+)\/[A-Za-z0-9_]+Builder\.h$/ &&
+            path !~ /^plugins\/(framework|support|model)\//
+    }
+    function familySource(file) {
+        return file ~ /^plugins\/[^\/]+\// && file !~ /^plugins\/(framework|support|model)\//
+    }
+    function permitted(file, target,    n, i, places) {
+        if (index(target, room(file) "/") == 1) return 1
+        if (familySource(file) && builderHeader(target)) return 1
         n = split(allowed(file), places, " ")
+        for (i = 1; i <= n; i++)
+            if (target == places[i] || index(target, places[i] "/") == 1) return 1
+        return 0
+    }
+    function dirname(path) {
+        if (path !~ /\//) return ""
+        sub(/\/[^\/]*$/, "", path)
+        return path
+    }
+    # The path with its "." and ".." steps taken; a ".." above the root stays.
+    function normal(path,    n, i, parts, out, depth, steps) {
+        n = split(path, parts, "/")
+        depth = 0
         for (i = 1; i <= n; i++) {
-            if (included == places[i] || index(included, places[i] "/") == 1) next
+            if (parts[i] == "" || parts[i] == ".") continue
+            if (parts[i] == ".." && depth > 0 && steps[depth] != "..") { depth--; continue }
+            steps[++depth] = parts[i]
         }
-        print file ": " included
-    }'
+        out = ""
+        for (i = 1; i <= depth; i++) out = out (i > 1 ? "/" : "") steps[i]
+        return out
+    }
+    function judge(file, target, written,    top) {
+        top = target; sub(/\/.*/, "", top)
+        if (!(top in tree) || index(target, "/") == 0) {
+            if (top == "..") print file ": " written " (outside the source root)"
+            return
+        }
+        if (builderHeader(file) && index(target, room(file) "/") == 1) {
+            print file ": " target " (a builder header includes nothing of its own family)"
+            return
+        }
+        if (permitted(file, target)) return
+        print file ": " target (written != target ? " (as " written ")" : "")
+    }
+    BEGIN {
+        split(known, words, " "); for (w in words) tree[words[w]] = 1
+        n = 0
+        while ((getline file < list) > 0) { files[++n] = file; present[file] = 1 }
+        close(list)
+        declared = 0
+        for (f = 1; f <= n; f++) {
+            file = files[f]
+            if (misplaced(file)) print file ": a source outside the folders of " dirname(file) "/"
+            while ((getline line < file) > 0) {
+                if (line ~ /^[ \t]*#[ \t]*include/) {
+                    if (misplaced(file)) continue
+                    rest = line; sub(/^[ \t]*#[ \t]*include[ \t]*/, "", rest)
+                    if (rest ~ /^"/) {
+                        written = substr(rest, 2); sub(/".*/, "", written)
+                        target = normal(written)
+                        beside = normal(dirname(file) "/" written)
+                        if (dirname(file) != "" && ((beside in present) || written ~ /^\.\.?\//)) target = beside
+                        judge(file, target, written)
+                    } else if (rest ~ /^</) {
+                        written = substr(rest, 2); sub(/>.*/, "", written)
+                        judge(file, normal(written), written)
+                    } else {
+                        name = rest; sub(/[ \t]*(\/\/.*|\/\*.*)?$/, "", name)
+                        print file ": #include " name " (a macro: the check cannot see what it names)"
+                    }
+                    continue
+                }
+                # A class defined here: "class [MACRO] Name [final] {", ": ..." or at the line end.
+                if (line ~ /^[ \t]*(template[ \t]*<.*>[ \t]*)?(class|struct)[ \t]+([A-Z_][A-Z0-9_]*[ \t]+)?[A-Za-z_][A-Za-z_0-9]*([ \t]+final)?[ \t]*(:[^:]|\{|$)/) {
+                    name = line
+                    sub(/^[ \t]*(template[ \t]*<.*>[ \t]*)?(class|struct)[ \t]+/, "", name)
+                    if (name ~ /^[A-Z_][A-Z0-9_]*[ \t]+[A-Za-z_]/) sub(/^[A-Z_][A-Z0-9_]*[ \t]+/, "", name)
+                    sub(/[^A-Za-z_0-9].*/, "", name)
+                    definers[name] = definers[name] " " file
+                }
+                # A forward declaration: "class [MACRO] Name;", also after "namespace x {".
+                if (line ~ /(^|[{;>][ \t]*|^[ \t]*)(class|struct)[ \t]+([A-Z_][A-Z0-9_]*[ \t]+)?[A-Za-z_][A-Za-z_0-9]*[ \t]*;/ &&
+                    line !~ /(friend|enum)[ \t]+(class|struct)/) {
+                    rest = line
+                    sub(/^.*(class|struct)[ \t]+/, "", rest)
+                    if (rest ~ /^[A-Z_][A-Z0-9_]*[ \t]+[A-Za-z_]/) sub(/^[A-Z_][A-Z0-9_]*[ \t]+/, "", rest)
+                    sub(/[^A-Za-z_0-9].*/, "", rest)
+                    declaredIn[++declared] = file; declaredName[declared] = rest
+                }
+            }
+            close(file)
+        }
+        for (d = 1; d <= declared; d++) {
+            file = declaredIn[d]; name = declaredName[d]
+            if (misplaced(file) || !(name in definers)) continue
+            if (file == "utils/CacheHelper.h" && name == "_COMMAND_HELPER_INFO") continue
+            k = split(definers[name], places, " ")
+            ok = 0
+            for (i = 1; i <= k && !ok; i++) ok = permitted(file, places[i])
+            if (!ok) print file ": class " name " declared ahead, defined in " places[1]
+        }
+    }' | sort -u
 )
 
 if [ -n "$unruled$breaches" ]; then

@@ -72,8 +72,18 @@ std::string outcome(const std::function<LearnPlan(Bytes&)>& decide)
     }
     if (plan.refusal != LearnPlan::NONE) {
         EXPECT_FALSE(plan.write || plan.start);
-        return std::to_string(plan.refusalStatus) + " " +
-               (plan.refusal == LearnPlan::INVALID_PARAMETER ? "5002" : "69637");
+        switch (plan.refusal) {
+        case LearnPlan::INVALID_PARAMETER:
+            return "400 5002";
+        case LearnPlan::INVALID_PARAMETER_NOT_FOUND:
+            return "404 5002";
+        case LearnPlan::NOT_ALLOWED:
+            return "400 69637";
+        case LearnPlan::NOT_ALLOWED_NOT_FOUND:
+            return "404 69637";
+        default:
+            return "unknown refusal";
+        }
     }
     if (!plan.write) {
         EXPECT_EQ(readProperties(), properties) << "a plan that writes nothing changed the record";
