@@ -20,5 +20,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # time-outs, PAM's delay after a refused password): run twice as many as there
 # are processors.
 ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) * 2))" "$@"
-# clang-tidy with the checks the sources pass (tools/lint-pending.txt lists the others).
-./tools/lint.sh --passing
+# clang-tidy with the checks the sources pass (tools/lint-pending.txt lists the
+# others), when ORVIK_LINT=1: over every source it costs about as much processor
+# time again as a third of the build, more than a two-core machine has to spare.
+if [ "${ORVIK_LINT:-0}" = 1 ]; then
+  ./tools/lint.sh --passing
+fi
