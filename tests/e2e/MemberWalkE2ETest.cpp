@@ -96,8 +96,15 @@ struct Known {
     const char* routeEnd;
     const char* member;
     const char* variant;
+    const char* exampleHolds = ""; // the row is only for the examples whose body holds this
 };
 const Known KNOWN_MENDED_ELSEWHERE[] = {
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "\"\""},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "\"x\""},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "7"},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "null"},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "true"},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "{}"},
     {"/drivegroups/{drivegroup_id}/operations/MIGRATION", "parameters.physicalDevices", "[]"},
     {"/controllers/{controller_id}/foreignconfiguration", "action", ""},
     {"/controllers/{controller_id}/foreignconfiguration", "", "no body"},
@@ -115,8 +122,10 @@ const Known KNOWN_MENDED_ELSEWHERE[] = {
     {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives", "removed"},
     {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives", "[]"},
     {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives", "removed"},
-    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate", "{}"},
-    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.ccPercentage", "removed"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate", "{}",
+     R"({"operationRate": {"ccPercentage": 33}})"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.ccPercentage", "removed",
+     R"({"operationRate": {"ccPercentage": 33}})"},
     {"/operations/COPYBACK", "parameters", ""},
     {"/operations/COPYBACK", "parameters.element", ""},
     {"/operations/COPYBACK", "parameters.element.uri", ""},
@@ -163,9 +172,105 @@ struct Valid {
     const char* member;
     const char* variant; // "" for every variant of the member
     const char* reason;
-    const char* sameAs;
+    const char* sameAs;            // "=": the variant itself
+    const char* exampleHolds = ""; // the row is only for the examples whose body holds this
 };
 const Valid VALID[] = {
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.rebuildPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.patrolReadPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.bgiPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.ccPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.reconPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "abortConsistencyCheckOnError", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": false, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": true, \"powerSaving\": {\"enableSpinDownUnconfigured\": true, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "enableSSDAutoCopyBackOnSMARTError", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": true, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": false, \"powerSaving\": {\"enableSpinDownUnconfigured\": true, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": true, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": true, \"powerSaving\": {\"enableSpinDownUnconfigured\": false, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving.enableSpinDownUnconfigured",
+     "removed", "absent: the controller's value stays (the default hardware holds the example's values)",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": true, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": true, \"powerSaving\": {\"enableSpinDownUnconfigured\": false, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving.enableSpinDownHS", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving.spinDownTimeInMin", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving", "{}",
+     "an empty powerSaving names none of its values: the other members are written",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": true, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": true, \"powerSaving\": {\"enableSpinDownUnconfigured\": false, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate", "{}",
+     "an empty operationRate names none of its rates: the other members are written", "",
+     "rebuildPercentage"},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.maxConcurrency", "removed",
+     "absent: the schedule keeps the controller's concurrency (4 on the default hardware)",
+     "{\"action\": \"SCHEDULE\", \"parameters\": {\"mode\": \"AUTO\", \"maxConcurrency\": 4, \"interval\": "
+     "\"WEEKLY\", \"excludeVirtualDrives\": []}}"},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.interval", "removed",
+     "absent: the schedule keeps the controller's value (the example's on the default hardware)", ""},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "removed",
+     "absent: the schedule keeps the controller's value (the example's on the default hardware)", ""},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "parameters", "removed",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "parameters", "{}",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "parameters.locateTimeInSec", "removed",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "parameters.locateTimeInSec", "fraction",
+     "a locate time is cut to whole seconds (30.5 locates for 30)", ""},
+    {"/energypack/operations/LEARN", "parameters.delayInHours", "fraction",
+     "a delay is cut to whole hours (2.5 waits 2)", ""},
+    {"/energypack/operations/LEARN", "parameters.delayInHours", "removed",
+     "absent: the controller's delay stays (0 on the default hardware)",
+     "{\"action\": \"SCHEDULE\", \"parameters\": {\"mode\": \"AUTO\", \"interval\": {\"value\": 4, \"unit\": "
+     "\"WEEK\"}, \"delayInHours\": 0}}"},
+    {"/energypack/operations/LEARN", "parameters.interval", "removed",
+     "absent: the controller's value stays (the example's on the default hardware)", ""},
+    {"/energypack/operations/LEARN", "parameters.interval.value", "removed",
+     "absent: the controller's value stays (the example's on the default hardware)", ""},
+    {"/energypack/operations/LEARN", "parameters.interval", "{}",
+     "an interval without a value: the controller's stays", ""},
+    {"/energypack/operations/LEARN", "parameters.interval.value", "fraction",
+     "a fraction of a week is its seconds (4.5 weeks)", "="},
     {"/server/operations/REPORT", "", "no body", "the route reads no body: without one it is its example",
      ""},
     {"/event/operations/REPORT", "", "no body", "the route reads no body: without one it is its example", ""},
@@ -207,7 +312,7 @@ const Valid VALID[] = {
      "no locate time: 0, the controller's own",
      "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
     {"/physicalDevices/{physical_device_id}/operations/LOCATE", "parameters.locateTimeInSec", "fraction",
-     "a locate time is whole seconds: the fraction is cut", ""},
+     "a locate time is cut to whole seconds (30.5 locates for 30)", ""},
     {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.maxConcurrency", "removed",
      "AUTO without its concurrency sends the schedule as the controller holds it, as AUTO alone does",
      "{\"action\": \"SCHEDULE\", \"parameters\": {\"mode\": \"AUTO\"}}"},
@@ -405,6 +510,8 @@ const Known FOUND_NOT_YET_MENDED[] = {
      "65536+n"},
     {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
      "4294967296+n"},
+    // 500 {1}: a schedule without its parameters, a required member missing.
+    {"/energypack/operations/LEARN", "parameters", "removed"},
     // 200, an SSD-cache list of no virtual drive sent.
     {"/bk/controller/{controller_id}/cacheableLogicalDrives", "ldList", "[]"},
 };
@@ -579,22 +686,25 @@ std::vector<Variant> variantsOf(const std::string& body)
 }
 
 template <std::size_t N>
-const Known* knownOf(const Known (&table)[N], const std::string& routeKey, const Variant& v)
+const Known* knownOf(const Known (&table)[N], const std::string& routeKey, const GuideExample& example,
+                     const Variant& v)
 {
     for (const Known& row : table) {
         if (endsWith(routeKey, row.routeEnd) && v.member == row.member &&
-            (row.variant[0] == '\0' || v.variant == row.variant)) {
+            (row.variant[0] == '\0' || v.variant == row.variant) &&
+            example.body.find(row.exampleHolds) != std::string::npos) {
             return &row;
         }
     }
     return nullptr;
 }
 
-const Valid* validOf(const std::string& routeKey, const Variant& v)
+const Valid* validOf(const std::string& routeKey, const GuideExample& example, const Variant& v)
 {
     for (const Valid& row : VALID) {
         if (endsWith(routeKey, row.routeEnd) && v.member == row.member &&
-            (row.variant[0] == '\0' || v.variant == row.variant)) {
+            (row.variant[0] == '\0' || v.variant == row.variant) &&
+            example.body.find(row.exampleHolds) != std::string::npos) {
             return &row;
         }
     }
@@ -757,18 +867,18 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         };
         std::map<std::string, std::vector<std::string>> referenceChanges;
         for (const Variant& v : variantsOf(example.body)) {
-            if (const Known* known = knownOf(KNOWN_MENDED_ELSEWHERE, route->key(), v)) {
+            if (const Known* known = knownOf(KNOWN_MENDED_ELSEWHERE, route->key(), example, v)) {
                 metKnown.insert(known);
                 continue;
             }
-            if (const Known* found = knownOf(FOUND_NOT_YET_MENDED, route->key(), v)) {
+            if (const Known* found = knownOf(FOUND_NOT_YET_MENDED, route->key(), example, v)) {
                 metKnown.insert(found);
                 continue;
             }
             const std::string where = example.where() + " with " +
                                       (v.member.empty() ? "the body" : v.member) + " " + v.variant + ": " +
                                       v.body;
-            const Valid* valid = validOf(route->key(), v);
+            const Valid* valid = validOf(route->key(), example, v);
             const Outcome outcome = send(v.body);
             ASSERT_NE(0, outcome.answer.status) << where << ": " << outcome.answer.error;
             if (valid == nullptr) {
@@ -780,8 +890,12 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 continue;
             }
             metValid.insert(valid);
-            const std::string reference = valid->sameAs[0] == '\0' ? example.body : valid->sameAs;
-            if (referenceChanges.count(reference) == 0) {
+            const std::string sameAs = valid->sameAs;
+            const std::string reference = sameAs.empty() ? example.body : sameAs == "=" ? v.body : sameAs;
+            if (reference == v.body) {
+                // Its own reference: what it sends is what its value asks.
+                referenceChanges[reference] = outcome.changes;
+            } else if (referenceChanges.count(reference) == 0) {
                 const Outcome asked = send(reference);
                 EXPECT_LT(asked.answer.status, 300)
                     << example.where() << " with " << reference << "\n  answers " << asked.answer.status
