@@ -176,6 +176,9 @@ struct Valid {
     const char* exampleHolds = ""; // the row is only for the examples whose body holds this
 };
 const Valid VALID[] = {
+    {"/bk/controller/{controller_id}/cacheableLogicalDrives", "ldList", "[]",
+     "ldList is the whole list of the virtual drives the SSD cache takes: [] makes none of them cacheable",
+     "="},
     {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate", "removed",
      "absent: the controller's value stays (the default hardware holds the example's values)", "",
      "rebuildPercentage"},
@@ -512,8 +515,6 @@ const Known FOUND_NOT_YET_MENDED[] = {
      "4294967296+n"},
     // 500 {1}: a schedule without its parameters, a required member missing.
     {"/energypack/operations/LEARN", "parameters", "removed"},
-    // 200, an SSD-cache list of no virtual drive sent.
-    {"/bk/controller/{controller_id}/cacheableLogicalDrives", "ldList", "[]"},
 };
 
 bool endsWith(const std::string& text, const std::string& end)
