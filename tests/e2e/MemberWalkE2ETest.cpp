@@ -96,36 +96,8 @@ struct Known {
     const char* routeEnd;
     const char* member;
     const char* variant;
-    const char* exampleHolds = ""; // the row is only for the examples whose body holds this
 };
 const Known KNOWN_MENDED_ELSEWHERE[] = {
-    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "\"\""},
-    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "\"x\""},
-    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "7"},
-    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "null"},
-    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "true"},
-    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "{}"},
-    {"/drivegroups/{drivegroup_id}/operations/MIGRATION", "parameters.physicalDevices", "[]"},
-    {"/controllers/{controller_id}/foreignconfiguration", "action", ""},
-    {"/controllers/{controller_id}/foreignconfiguration", "", "no body"},
-    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.excludeVirtualDrives", "\"\""},
-    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.excludeVirtualDrives", "\"x\""},
-    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.excludeVirtualDrives", "7"},
-    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.excludeVirtualDrives", "null"},
-    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.excludeVirtualDrives", "true"},
-    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.excludeVirtualDrives", "{}"},
-    {"/controllers/{controller_id}/virtualdrives", "parameters", "[]"},
-    {"/controllers/{controller_id}/virtualdrives", "parameters[0]", "{}"},
-    {"/controllers/{controller_id}/virtualdrives", "parameters[0].driveGroup", "{}"},
-    {"/controllers/{controller_id}/virtualdrives", "parameters[0].driveGroup", "removed"},
-    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives", "[]"},
-    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives", "removed"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives", "[]"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives", "removed"},
-    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate", "{}",
-     R"({"operationRate": {"ccPercentage": 33}})"},
-    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.ccPercentage", "removed",
-     R"({"operationRate": {"ccPercentage": 33}})"},
     {"/operations/COPYBACK", "parameters", ""},
     {"/operations/COPYBACK", "parameters.element", ""},
     {"/operations/COPYBACK", "parameters.element.uri", ""},
@@ -687,13 +659,11 @@ std::vector<Variant> variantsOf(const std::string& body)
 }
 
 template <std::size_t N>
-const Known* knownOf(const Known (&table)[N], const std::string& routeKey, const GuideExample& example,
-                     const Variant& v)
+const Known* knownOf(const Known (&table)[N], const std::string& routeKey, const Variant& v)
 {
     for (const Known& row : table) {
         if (endsWith(routeKey, row.routeEnd) && v.member == row.member &&
-            (row.variant[0] == '\0' || v.variant == row.variant) &&
-            example.body.find(row.exampleHolds) != std::string::npos) {
+            (row.variant[0] == '\0' || v.variant == row.variant)) {
             return &row;
         }
     }
@@ -868,11 +838,11 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         };
         std::map<std::string, std::vector<std::string>> referenceChanges;
         for (const Variant& v : variantsOf(example.body)) {
-            if (const Known* known = knownOf(KNOWN_MENDED_ELSEWHERE, route->key(), example, v)) {
+            if (const Known* known = knownOf(KNOWN_MENDED_ELSEWHERE, route->key(), v)) {
                 metKnown.insert(known);
                 continue;
             }
-            if (const Known* found = knownOf(FOUND_NOT_YET_MENDED, route->key(), example, v)) {
+            if (const Known* found = knownOf(FOUND_NOT_YET_MENDED, route->key(), v)) {
                 metKnown.insert(found);
                 continue;
             }
