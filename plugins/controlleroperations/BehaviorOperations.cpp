@@ -212,6 +212,11 @@ Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const RequestTar
         if (!acceptable) {
             return reply.operationNotAllowed();
         }
+        // Neither a mode nor a switch: nothing to change, and the behaviour
+        // is not written back as it stands.
+        if (mode.empty() && !(values.valid() && !values.value->Empty())) {
+            return reply.operationNotAllowed();
+        }
         const std::uint16_t requested = behaviorOptionValue(mode);
         utils::formatted_log_t(utils::DEBUG, "nSupportedMode:%1%") % requested;
         // 9. An empty mode is the option in force (mode 0), never the unknown 65535.

@@ -154,16 +154,19 @@ struct KeyRequest {
 };
 
 // The texts of "parameters": the mode (and for CHANGE the verification)
-// required, the others optional (absent: empty); one of another kind refuses.
+// required, the others optional (absent: empty); one of another kind
+// refuses, and so does a key text holding a NUL, where the controller's
+// field would end it (a key cut short), or a CR or LF.
 bool readKeyRequest(const json::Object& parameters, bool change, KeyRequest& k)
 {
     using support::memberOf;
+    using support::strictLine;
     using support::strictText;
     const support::StrictMember<std::string> mode = strictText(memberOf(parameters, MODE));
-    const support::StrictMember<std::string> verification = strictText(memberOf(parameters, VERIFICATION));
-    const support::StrictMember<std::string> keyId = strictText(memberOf(parameters, JC::SECURITY_KEY_ID));
-    const support::StrictMember<std::string> key = strictText(memberOf(parameters, JC::SECURITY_KEY));
-    const support::StrictMember<std::string> passPhrase = strictText(memberOf(parameters, PASS_PHRASE));
+    const support::StrictMember<std::string> verification = strictLine(memberOf(parameters, VERIFICATION));
+    const support::StrictMember<std::string> keyId = strictLine(memberOf(parameters, JC::SECURITY_KEY_ID));
+    const support::StrictMember<std::string> key = strictLine(memberOf(parameters, JC::SECURITY_KEY));
+    const support::StrictMember<std::string> passPhrase = strictLine(memberOf(parameters, PASS_PHRASE));
     if (!mode.valid() || (change && !verification.valid()) || keyId.refused() || key.refused() ||
         passPhrase.refused()) {
         return false;
@@ -289,7 +292,7 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
         if (action == ACTION_UNLOCK) {
             // 6.
             const support::StrictMember<std::string> verification =
-                support::strictText(support::memberOf(*parameters, VERIFICATION));
+                support::strictLine(support::memberOf(*parameters, VERIFICATION));
             if (!verification.valid()) {
                 return reply.invalidUriParameter();
             }

@@ -53,7 +53,11 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    // 2-5.
+    // 2-5. "parameters" missing or of another kind is refused with the
+    // status object, not left to the document model's exception.
+    if (!support::strictArray(support::memberOf(request, "parameters")).valid()) {
+        return reply.invalidInput();
+    }
     const json::UnknownElement* element = model::firstElementNaming(request, "freeSpace");
     if (element == nullptr) {
         return reply.invalidInput();

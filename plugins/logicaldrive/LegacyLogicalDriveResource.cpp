@@ -256,8 +256,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
         return reply.exceptionRaised(
             utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15"));
     }
-    if (support::holdsNul(name)) {
-        // The record's name field would end at it: the name stored cut.
+    if (support::holdsLineBreak(name)) {
+        // The record's name field would end at a NUL (the name stored cut);
+        // a name is one line.
         return reply.invalidInput();
     }
     std::uint8_t writeCode = 0;

@@ -43,8 +43,9 @@ unsigned changeCopy(const json::Object& request, const drovex::MutableRecord& re
         if (name.value.size() > MAX_NAME_LENGTH) {
             throw utils::InputException(__FILE__, __LINE__, NAME_TOO_LONG);
         }
-        if (support::holdsNul(name.value)) {
-            // The record's name field would end at it: the name stored cut.
+        if (support::holdsLineBreak(name.value)) {
+            // The record's name field would end at a NUL (the name stored
+            // cut); a name is one line.
             throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);
         }
         record.setText(drovex::configdata::kLdName, name.value);

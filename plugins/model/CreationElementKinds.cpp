@@ -2,6 +2,7 @@
 
 #include "plugins/model/NewConfiguration.h"
 #include "plugins/support/BodyRules.h"
+#include "plugins/support/MemberReads.h"
 #include "utils/Raid.h"
 
 #include <string>
@@ -44,6 +45,11 @@ bool creationElementKinds(const json::UnknownElement& element, const CreationKey
             support::text(group + ".diskCachePolicy"),
         };
         rules.insert(rules.end(), ofGroup.begin(), ofGroup.end());
+        // A new group names its RAID level: none is no level, never RAID 0.
+        const json::Object* newGroup = json::find<json::Object>(*object, keys.group);
+        if (newGroup != nullptr && support::memberOf(*newGroup, "raidLevel") == nullptr) {
+            return false;
+        }
     }
     if (!spareList.empty()) {
         const std::vector<support::MemberRule> ofSpares = {

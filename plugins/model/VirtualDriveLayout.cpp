@@ -240,8 +240,9 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
         if (drive.name.size() > NewConfiguration::kMaxNameLength) {
             return "Character length exceeds allowed limit of 15";
         }
-        if (support::holdsNul(drive.name)) {
-            // The record's name field would end there: the name stored cut.
+        if (support::holdsLineBreak(drive.name)) {
+            // The record's name field would end at a NUL (the name stored
+            // cut); a name is one line.
             return INVALID_NAME;
         }
         std::uint64_t blocks = 0;

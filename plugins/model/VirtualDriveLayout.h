@@ -99,15 +99,15 @@ HUBREX_EXPORT std::uint8_t recordedLevel(std::uint8_t level);
 // The refusal of checkVirtualDrives for more drives than free target ids.
 inline constexpr const char* NO_FREE_TARGET_ID = "Error. Maximum volume already configured";
 
-// The refusal of checkVirtualDrives for a name holding a NUL.
-inline constexpr const char* INVALID_NAME = "Error. A name holds a NUL character";
+// The refusal of checkVirtualDrives for a name holding a NUL, CR or LF.
+inline constexpr const char* INVALID_NAME = "Error. A name holds a NUL, CR or LF character";
 
 // The refusal of checkNewGroupVirtualDrives for an empty list: new arrays
 // without a virtual drive would hold their drives where no list shows them.
 inline constexpr const char* NO_VIRTUAL_DRIVE = "Error. No virtual drive to create";
 
 // "" when the drives can be laid out, else why not (each refusal before a
-// record is written): a name over 15 characters or holding a NUL
+// record is written): a name over 15 characters or holding a NUL, CR or LF
 // (INVALID_NAME), a size the conversion refuses (unit, value, block size),
 // a stripe given without a whole value or a unit, a stripe of 0 KB, drive counts that
 // the size arithmetic cannot take, RAID 1 over an odd count above 2, more

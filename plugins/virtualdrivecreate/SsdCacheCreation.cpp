@@ -80,7 +80,7 @@ std::string checkSsdCacheRequest(const model::DriveGroupCreationRequest& request
         if (drive.name.size() > model::NewConfiguration::kMaxNameLength) {
             return "Character length exceeds allowed limit of 15";
         }
-        if (support::holdsNul(drive.name)) {
+        if (support::holdsLineBreak(drive.name)) {
             return model::INVALID_NAME;
         }
     }

@@ -8,21 +8,15 @@
 //     it shows and holds every member its answer shows with that value (an
 //     answer shown in part is a subset of the real one).
 //
-// An example is a fenced block of info string "http" whose first line is
-// "VERB /path" and whose further lines are the JSON body, followed by a
-// block "http" whose first line is "HTTP/1.1 <status> <reason>" and whose
-// further lines are the answer (or part of it). A line
-// "<!-- fresh server -->" before a request starts the server anew, over the
-// default hardware, before that request. In a login body the texts "NAME"
-// and "PASSWORD" stand for the full-access account's; the logout example
-// ends the session that the guide's own login example opened. Before a
-// request, a line "<!-- with the logged-out session -->" sends it with that
-// ended session's cookie, "<!-- without a session -->" with no cookie. A
+// The examples' form is E2EApiGuide.h's. A "fresh server" example starts
+// the server anew, over the default hardware, before its request. In a
+// login body the texts "NAME" and "PASSWORD" stand for the full-access
+// account's; the logout example ends the session that the guide's own login
+// example opened, whose cookie the "logged-out session" examples send. A
 // body "file=@<name>" is a multipart form whose field "file" carries a
 // firmware image named <name>; in later bodies "FILEID" stands for the
-// "fileID" that the last upload answered. A line "<!-- file: <path> -->"
-// before a fenced block writes that block into the install home at <path>
-// (before the next request).
+// "fileID" that the last upload answered.
+#include "e2e/support/E2EApiGuide.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ERoutes.h"
 #include "e2e/support/E2EServer.h"
@@ -87,148 +81,7 @@ const std::map<std::string, std::string> NOT_SHOWN = {
     {"POST /rollback", "puts back the alert configuration of the installation's defaults"},
 };
 
-struct Example {
-    int line = 0; // of the request block in the guide
-    bool freshServer = false;
-    std::string session = "full"; // "ended": the logged-out session's; "none"
-    // Files written into the install home before the request (path, text).
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string verb;
-    std::string path;
-    std::string body;
-    long status = 0;
-    std::string answer;
-
-    std::string where() const { return "docs/API.md:" + std::to_string(line) + " " + verb + " " + path; }
-};
-
-std::string joined(const std::vector<std::string>& lines, std::size_t from)
-{
-    std::string text;
-    for (std::size_t i = from; i < lines.size(); ++i) {
-        text += lines[i] + "\n";
-    }
-    const std::size_t first = text.find_first_not_of(" \n");
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-// The examples of the guide in document order; a fault of its form fails
-// the calling test.
-std::vector<Example> readExamples(const std::string& file)
-{
-    std::ifstream input(file);
-    EXPECT_TRUE(input.good()) << file;
-    std::vector<Example> examples;
-    std::string line;
-    int number = 0;
-    bool fresh = false;
-    std::string session = "full";
-    std::string filePath;
-    std::vector<std::pair<std::string, std::string>> files;
-    const std::string fileMark = "<!-- file: ";
-    while (std::getline(input, line)) {
-        ++number;
-        if (line == "<!-- fresh server -->") {
-            fresh = true;
-            continue;
-        }
-        if (line == "<!-- with the logged-out session -->" || line == "<!-- without a session -->") {
-            session = line == "<!-- without a session -->" ? "none" : "ended";
-            continue;
-        }
-        if (line.compare(0, fileMark.size(), fileMark) == 0) {
-            filePath = line.substr(fileMark.size(), line.size() - fileMark.size() - 4);
-            continue;
-        }
-        if (!filePath.empty() && line.compare(0, 3, "```") == 0) {
-            std::string text;
-            while (std::getline(input, line) && line != "```") {
-                ++number;
-                text += line + "\n";
-            }
-            ++number;
-            files.emplace_back(filePath, text);
-            filePath.clear();
-            continue;
-        }
-        if (line != "```http") {
-            continue;
-        }
-        const int start = number;
-        std::vector<std::string> block;
-        while (std::getline(input, line) && line != "```") {
-            ++number;
-            block.push_back(line);
-        }
-        ++number;
-        if (block.empty()) {
-            ADD_FAILURE() << "docs/API.md:" << start << " an empty block";
-            continue;
-        }
-        std::istringstream first(block[0]);
-        std::string word;
-        std::string rest;
-        first >> word >> rest;
-        if (word == "HTTP/1.1") {
-            if (examples.empty() || examples.back().status != 0) {
-                ADD_FAILURE() << "docs/API.md:" << start << " an answer without its request";
-                continue;
-            }
-            examples.back().status = std::stol(rest);
-            examples.back().answer = joined(block, 1);
-            continue;
-        }
-        if (!examples.empty() && examples.back().status == 0) {
-            ADD_FAILURE() << examples.back().where() << " has no answer";
-        }
-        Example example;
-        example.line = start;
-        example.freshServer = fresh;
-        example.session = session;
-        example.files.swap(files);
-        example.verb = word;
-        example.path = rest;
-        example.body = joined(block, 1);
-        examples.push_back(example);
-        fresh = false;
-        session = "full";
-    }
-    if (!examples.empty() && examples.back().status == 0) {
-        ADD_FAILURE() << examples.back().where() << " has no answer";
-    }
-    return examples;
-}
-
-std::vector<std::string> segments(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::istringstream input(path.substr(0, path.find('?')));
-    std::string part;
-    while (std::getline(input, part, '/')) {
-        if (!part.empty()) {
-            parts.push_back(part);
-        }
-    }
-    return parts;
-}
-
-bool matches(const Route& route, const Example& example)
-{
-    if (route.verb != example.verb) {
-        return false;
-    }
-    const std::vector<std::string> pattern = segments(route.uriTemplate);
-    const std::vector<std::string> path = segments(example.path);
-    if (pattern.size() != path.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (pattern[i] != path[i] && pattern[i].front() != '{') {
-            return false;
-        }
-    }
-    return true;
-}
+using Example = e2e::GuideExample;
 
 // True when `actual` holds everything `shown` holds: the members of an
 // object, the first elements of an array, a scalar's value. `where` names
@@ -325,7 +178,7 @@ protected:
 
 TEST_F(ApiGuide, EveryWriteRouteHasAnExample)
 {
-    const std::vector<Example> examples = readExamples(ORVIK_E2E_API_GUIDE);
+    const std::vector<Example> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
     const std::vector<Route> routes =
         e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins");
     ASSERT_FALSE(routes.empty());
@@ -334,7 +187,7 @@ TEST_F(ApiGuide, EveryWriteRouteHasAnExample)
         registered.insert(route.key());
         bool shown = false;
         for (const Example& example : examples) {
-            shown = shown || matches(route, example);
+            shown = shown || e2e::exampleOfRoute(route, example);
         }
         if (NOT_SHOWN.count(route.key()) != 0) {
             EXPECT_FALSE(shown) << route.key() << " is shown in the guide: take it off NOT_SHOWN";
@@ -348,7 +201,7 @@ TEST_F(ApiGuide, EveryWriteRouteHasAnExample)
     for (const Example& example : examples) {
         bool routed = false;
         for (const Route& route : routes) {
-            routed = routed || matches(route, example);
+            routed = routed || e2e::exampleOfRoute(route, example);
         }
         EXPECT_TRUE(routed) << example.where() << " matches no registered API";
     }
@@ -377,7 +230,7 @@ HttpResponse upload(const std::string& url, const Example& example, const std::s
 
 TEST_F(ApiGuide, ExamplesAnswerAsShown)
 {
-    const std::vector<Example> examples = readExamples(ORVIK_E2E_API_GUIDE);
+    const std::vector<Example> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
     ASSERT_FALSE(examples.empty());
     std::string guideCookie;
     std::string fileId;

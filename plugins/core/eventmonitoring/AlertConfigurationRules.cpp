@@ -19,16 +19,25 @@ std::vector<std::string> severityNames()
     return {severityName(0), severityName(1), severityName(2), severityName(3), severityName(4)};
 }
 
+// Whether the member `name` of `fields` is there and an empty text.
+bool emptyText(const json::Object& fields, const char* name)
+{
+    const json::String* text = json::find<json::String>(fields, name);
+    return text != nullptr && text->Value().empty();
+}
+
 } // namespace
 
 bool updateKeepsItsKinds(const json::Object& body)
 {
     static const std::vector<support::MemberRule> BODY = {
         support::object("global[]"),        support::oneOf("global[].severity", severityNames()),
-        support::array("global[].actions"), support::text("global[].actions[]"),
-        support::object("actions[]"),       support::text("actions[].name"),
-        support::text("actions[].type"),    support::boolean("actions[].isActive"),
+        support::array("global[].actions"), support::line("global[].actions[]"),
+        support::object("actions[]"),       support::line("actions[].name"),
+        support::line("actions[].type"),    support::boolean("actions[].isActive"),
     };
+    // An action's name and type are one line each: the rules name actions
+    // by them, and a NUL, CR or LF would make a name no rule can give.
     // The addresses and the host go into the mail's header and the SMTP
     // dialogue line by line: a CR, LF or NUL in them would add lines there.
     static const std::vector<support::MemberRule> EMAIL = {
@@ -47,8 +56,23 @@ bool updateKeepsItsKinds(const json::Object& body)
     }
     for (const json::UnknownElement& action : support::arrayAt(body, ACTIONS)) {
         const json::Object& fields = support::objectAt(action);
-        if (support::textAt(fields, TYPE) == EMAIL_TYPE && !support::followsRules(fields, EMAIL)) {
+        // An action no rule could name.
+        if (emptyText(fields, "name")) {
             return false;
+        }
+        if (support::textAt(fields, TYPE) != EMAIL_TYPE) {
+            continue;
+        }
+        // A mail needs its server, its sender and each of its recipients:
+        // an empty one would refuse every mail the action sends.
+        if (!support::followsRules(fields, EMAIL) || emptyText(fields, "host") ||
+            emptyText(fields, "sender")) {
+            return false;
+        }
+        for (const json::UnknownElement& to : support::arrayAt(fields, "to")) {
+            if (support::textAt(to).empty()) {
+                return false;
+            }
         }
     }
     return true;

@@ -21,7 +21,6 @@
 #include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace plugins {
@@ -163,7 +162,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& param
     if (!readPZKController(params, reply, controllerId)) {
         return reply.status();
     }
-    // 3. The switch: 1 starts collection, 0 stops it; nothing else is a command.
+    // 3. The switch: 1 starts collection, 0 stops it; nothing else (a
+    // fraction such as 1.5 included) is a command.
     const json::Number* value =
         json::find<json::Number>(request, PJC::MODIFIABLE_PROPERTIES, PJC::PERF_COLLECTION_ENABLED);
     if (value == nullptr) {
@@ -172,11 +172,10 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& param
                                "performance collection request: no perfCollectionEnabled number");
         return reply.invalidInput();
     }
-    const double cut = std::trunc(value->Value());
-    if (cut != PERF_STOP && cut != PERF_START) {
+    if (value->Value() != PERF_STOP && value->Value() != PERF_START) {
         return reply.schemaValidationErrorWithOk();
     }
-    const std::uint16_t perfSwitch = static_cast<std::uint16_t>(cut);
+    const std::uint16_t perfSwitch = static_cast<std::uint16_t>(value->Value());
     // 4-5. Command table; the switch with the polling duration.
     const _COMMAND_HELPER_INFO* table = pzkCommandTable(reply);
     if (table == nullptr) {

@@ -40,18 +40,6 @@ const Rate RATES[] = {
     {"reconPercentage", drovex::ctrlprop::kReconRate},
 };
 
-// The number cut toward zero when it lies in [0, maximum]; checked as a
-// double before any conversion.
-bool wholeNumberIn(double value, double maximum, std::uint32_t& whole)
-{
-    const double cut = std::trunc(value);
-    if (!(cut >= 0.0 && cut <= maximum)) {
-        return false;
-    }
-    whole = static_cast<std::uint32_t>(cut);
-    return true;
-}
-
 // The members a change takes; the controller document shows more (such as
 // "enableNCQ"), which this change cannot write.
 const char* const TAKEN[] = {OPERATION_RATE, ABORT_CC, SSD_COPYBACK, POWER_SAVING, SES_ASSOCIATION};
@@ -97,7 +85,6 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
 
     // The members are of their kinds (propertiesRequestKinds holds).
     using support::booleanAt;
-    using support::numberOr;
     if (const json::Object* rates = json::find<json::Object>(request, OPERATION_RATE)) {
         const json::Object& object = *rates;
         // Only a rate it holds is a change: {} alone names nothing, as an
@@ -135,11 +122,12 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
             changed = true;
         }
         if (const json::UnknownElement* value = json::find<json::UnknownElement>(object, SPIN_DOWN_TIME)) {
-            std::uint32_t minutes = 0;
-            if (!wholeNumberIn(numberOr(value, 0), 65535.0, minutes)) {
+            // Whole minutes: 30.5 is no time, never cut to 30.
+            const support::StrictMember<std::uint64_t> minutes = support::strictWhole(value, 0, 65535);
+            if (!minutes.valid()) {
                 return PropertiesChange::OutOfRange;
             }
-            record.set(drovex::ctrlprop::kSpinDownTime, minutes);
+            record.set(drovex::ctrlprop::kSpinDownTime, minutes.value);
             changed = true;
         }
     }

@@ -88,9 +88,15 @@ TEST(PropertiesChange, SpinDownTimeTakesBothBytes)
     Bytes record = patternRecord();
     ASSERT_EQ(
         PropertiesChange::Changed,
-        applyPropertiesRequest(parsed(R"({"powerSaving": {"spinDownTimeInMin": 65535.7}})"), true, record));
+        applyPropertiesRequest(parsed(R"({"powerSaving": {"spinDownTimeInMin": 65535}})"), true, record));
     EXPECT_EQ(0xFF, record[38]);
     EXPECT_EQ(0xFF, record[39]);
+    // Whole minutes only: a fraction is no time, never cut.
+    const Bytes before = record;
+    EXPECT_EQ(
+        PropertiesChange::OutOfRange,
+        applyPropertiesRequest(parsed(R"({"powerSaving": {"spinDownTimeInMin": 30.5}})"), true, record));
+    EXPECT_EQ(before, record);
     ASSERT_EQ(PropertiesChange::Changed,
               applyPropertiesRequest(parsed(R"({"powerSaving": {"spinDownTimeInMin": 300}})"), true, record));
     EXPECT_EQ(0x2C, record[38]);

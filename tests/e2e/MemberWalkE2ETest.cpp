@@ -1,0 +1,927 @@
+// The member walk: docs/API.md's example bodies of the write routes, each
+// member mutated in turn, against the real program behind nginx over the
+// simulated default hardware with a full-access session and the simulator's
+// trace.
+//
+// For every member an example's body holds (objects walked through, an
+// array through its first element) the walk sends the body with that member
+//
+//   - of every other JSON kind: a truth value, a number, a text, null, "",
+//     [] and {} (a value the example already holds is left out),
+//   - when it is a number n: its negative, a fraction, 65536 + n,
+//     4294967296 + n and 1e400,
+//   - when it is a text: the text followed by a NUL, a CR or an LF and more,
+//   - removed;
+//
+// then the request without a body and with bodies that are no object. Each
+// variant answers a 4xx with a status object whose code is not 0, and the
+// simulator's trace shows no command that changes anything (nor do the
+// documents a route without controller commands writes, in STATE_READS),
+// unless VALID names the variant as a request of its own, with its reason:
+// then it answers a success, and the commands it sends are exactly those of
+// the request its row names (the example itself, or the body with the value
+// the variant stands for).
+//
+// A variant that changed something is undone before the next: the
+// simulator reloads its hardware and the server starts anew over it.
+#include "e2e/support/E2EApiGuide.h"
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ERoutes.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ETraceCommands.h"
+#include "e2e/support/E2ETracedSessions.h"
+
+#include "json/Reader.h"
+#include "json/Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::GuideExample;
+using e2e::HttpResponse;
+using e2e::Route;
+
+// The write routes whose examples the walk does not mutate, and why.
+const std::map<std::string, std::string> NOT_WALKED = {
+    {"POST /servers/{server_id}/login", "credentials: the login's own tests walk them"},
+    {"DELETE /servers/{server_id}/login", "ends the walk's own session"},
+    {"POST /servers/{server_id}/batch", "each sub-request is its own route's"},
+    {"POST /controllers/firmwares", "an upload: a file, not the members of a JSON body"},
+    {"POST /servers/{server_id}/operations/upload-file", "an upload: a file, not the members of a JSON body"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
+     "names an uploaded file: the firmware tests walk its id"},
+    // Not shown in the guide (its "Not shown here"): the server's own,
+    // reached in process only, or needing what the simulator lacks.
+    {"PUT /event_", "in process only"},
+    {"POST /user_", "in process only"},
+    {"DELETE /user_", "in process only"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/setTime", "in process only"},
+    {"POST /loadIndirectAgent", "needs a CIM server"},
+    {"POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
+     "names an uploaded file"},
+    {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
+     "names an uploaded file"},
+    {"POST /servers/{server_id}/alertConfiguration/operations/test", "needs an SMTP server"},
+    {"POST /managedservers", "needs a server found by discovery"},
+    {"PUT /managedservers/{managedservers_id}", "needs a server found by discovery"},
+    {"DELETE /managedservers/{managedservers_id}", "needs a server found by discovery"},
+    {"POST /rollback", "reads no body"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/lanes/{lane_id}/operations/LANE-SPEED",
+     "the default hardware lists no PCIe lanes"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "INITIALIZATION",
+     "the default hardware has no exposed drive"},
+    {"POST "
+     "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/EXPANSION",
+     "the default hardware has no free space beside a lone virtual drive"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/"
+     "BACKGROUND-CONSISTENCY-CHECK",
+     "no background initialization runs on the default hardware"},
+};
+
+// Variants whose fault is being mended on other lines of work, one line
+// each: the walk sends them not. (Member "" is the whole body; variant ""
+// is every variant of the member.)
+struct Known {
+    const char* routeEnd;
+    const char* member;
+    const char* variant;
+};
+const Known KNOWN_MENDED_ELSEWHERE[] = {
+    {"/operations/COPYBACK", "parameters", ""},
+    {"/operations/COPYBACK", "parameters.element", ""},
+    {"/operations/COPYBACK", "parameters.element.uri", ""},
+    {"/operations/COPYBACK", "action", "removed"},
+    {"/operations/COPYBACK", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/SPARE", "parameters", "{}"},
+    {"/physicalDevices/{physical_device_id}/operations/SPARE", "parameters", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/SPARE", "parameters.spareType", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "parameters", "{}"},
+    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "parameters", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "parameters.state", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/ERASE", "parameters", "{}"},
+    {"/physicalDevices/{physical_device_id}/operations/ERASE", "parameters", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/ERASE", "parameters.eraseType", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "action", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/SPARE", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/SPARE", "action", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "action", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/ERASE", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/ERASE", "action", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/CLEAR", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/CLEAR", "action", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/REBUILD", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/REBUILD", "action", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/REMOVAL", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/REMOVAL", "action", "removed"},
+    {"/physicalDevices/{physical_device_id}/operations/SECURITY", "", "no body"},
+    {"/physicalDevices/{physical_device_id}/operations/SECURITY", "action", "removed"},
+    {"/energypack/operations/LEARN", "", "no body"},
+    {"/energypack/operations/LEARN", "action", "removed"},
+    {"/energypack/Operations", "", "no body"},
+    {"/energypack/Operations", "action", "removed"},
+    {"/drivegroups/{drivegroup_id}/operations/SECURITY", "action", ""},
+    {"/drivegroups/{drivegroup_id}/operations/SECURITY", "", "no body"},
+    {"/alertConfiguration", "actions", ""},
+};
+
+// A variant that is a request of its own: the reason, and the body whose
+// commands it sends ("" for the example's own).
+struct Valid {
+    const char* routeEnd;
+    const char* member;
+    const char* variant; // "" for every variant of the member
+    const char* reason;
+    const char* sameAs;            // "=": the variant itself
+    const char* exampleHolds = ""; // the row is only for the examples whose body holds this
+};
+const Valid VALID[] = {
+    {"/bk/controller/{controller_id}/cacheableLogicalDrives", "ldList", "[]",
+     "ldList is the whole list of the virtual drives the SSD cache takes: [] makes none of them cacheable",
+     "="},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.rebuildPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.patrolReadPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.bgiPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.ccPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate.reconPercentage", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "abortConsistencyCheckOnError", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": false, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": true, \"powerSaving\": {\"enableSpinDownUnconfigured\": true, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "enableSSDAutoCopyBackOnSMARTError", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": true, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": false, \"powerSaving\": {\"enableSpinDownUnconfigured\": true, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": true, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": true, \"powerSaving\": {\"enableSpinDownUnconfigured\": false, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving.enableSpinDownUnconfigured",
+     "removed", "absent: the controller's value stays (the default hardware holds the example's values)",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": true, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": true, \"powerSaving\": {\"enableSpinDownUnconfigured\": false, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving.enableSpinDownHS", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving.spinDownTimeInMin", "removed",
+     "absent: the controller's value stays (the default hardware holds the example's values)", "",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "powerSaving", "{}",
+     "an empty powerSaving names none of its values: the other members are written",
+     "{\"operationRate\": {\"rebuildPercentage\": 30, \"patrolReadPercentage\": 30, \"bgiPercentage\": 30, "
+     "\"ccPercentage\": 30, \"reconPercentage\": 30}, \"abortConsistencyCheckOnError\": true, "
+     "\"enableSSDAutoCopyBackOnSMARTError\": true, \"powerSaving\": {\"enableSpinDownUnconfigured\": false, "
+     "\"enableSpinDownHS\": true, \"spinDownTimeInMin\": 30}}",
+     "rebuildPercentage"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}", "operationRate", "{}",
+     "an empty operationRate names none of its rates: the other members are written", "",
+     "rebuildPercentage"},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.maxConcurrency", "removed",
+     "absent: the schedule keeps the controller's concurrency (4 on the default hardware)",
+     "{\"action\": \"SCHEDULE\", \"parameters\": {\"mode\": \"AUTO\", \"maxConcurrency\": 4, \"interval\": "
+     "\"WEEKLY\", \"excludeVirtualDrives\": []}}"},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.interval", "removed",
+     "absent: the schedule keeps the controller's value (the example's on the default hardware)", ""},
+    {"/controllers/{controller_id}/operations/PATROL-READ", "parameters.excludeVirtualDrives", "removed",
+     "absent: the schedule keeps the controller's value (the example's on the default hardware)", ""},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "parameters", "removed",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "parameters", "{}",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "parameters.locateTimeInSec", "removed",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "parameters.locateTimeInSec", "fraction",
+     "a locate time is cut to whole seconds (30.5 locates for 30)", ""},
+    {"/energypack/operations/LEARN", "parameters.delayInHours", "fraction",
+     "a delay is cut to whole hours (2.5 waits 2)", ""},
+    {"/energypack/operations/LEARN", "parameters.delayInHours", "removed",
+     "absent: the controller's delay stays (0 on the default hardware)",
+     "{\"action\": \"SCHEDULE\", \"parameters\": {\"mode\": \"AUTO\", \"interval\": {\"value\": 4, \"unit\": "
+     "\"WEEK\"}, \"delayInHours\": 0}}"},
+    {"/energypack/operations/LEARN", "parameters.interval", "removed",
+     "absent: the controller's value stays (the example's on the default hardware)", ""},
+    {"/energypack/operations/LEARN", "parameters.interval.value", "removed",
+     "absent: the controller's value stays (the example's on the default hardware)", ""},
+    {"/energypack/operations/LEARN", "parameters.interval", "{}",
+     "an interval without a value: the controller's stays", ""},
+    {"/energypack/operations/LEARN", "parameters.interval.value", "fraction",
+     "a fraction of a week is its seconds (4.5 weeks)", "="},
+    {"/server/operations/REPORT", "", "no body", "the route reads no body: without one it is its example",
+     ""},
+    {"/event/operations/REPORT", "", "no body", "the route reads no body: without one it is its example", ""},
+    {"POST /forcecache", "", "no body", "the route reads no body: without one it is its example", ""},
+    {"/selectivecache", "", "no body", "the route reads no body: without one it is its example", ""},
+    {"PUT /controller/{controller_id}/firmware/{file_id}", "", "no body",
+     "the route reads no body: without one it is its example", ""},
+    {"/controllers/{controller_id}/operations/SECURITY", "parameters.securityKeyId", "removed",
+     "an optional text: absent, the field is sent empty",
+     "{\"action\": \"ENABLE\", \"parameters\": {\"mode\": \"LKM\", \"securityKeyId\": \"\", \"securityKey\": "
+     "\"Guide-Key-2024!\", \"passPhrase\": \"Guide-Pass-2024!\"}}"},
+    {"/controllers/{controller_id}/operations/SECURITY", "parameters.securityKeyId", "\"\"",
+     "an optional text: empty, as when absent",
+     "{\"action\": \"ENABLE\", \"parameters\": {\"mode\": \"LKM\", \"securityKey\": \"Guide-Key-2024!\", "
+     "\"passPhrase\": \"Guide-Pass-2024!\"}}"},
+    {"/controllers/{controller_id}/operations/SECURITY", "parameters.securityKey", "removed",
+     "an optional text: absent, the field is sent empty",
+     "{\"action\": \"ENABLE\", \"parameters\": {\"mode\": \"LKM\", \"securityKeyId\": \"guide-key-1\", "
+     "\"securityKey\": \"\", \"passPhrase\": \"Guide-Pass-2024!\"}}"},
+    {"/controllers/{controller_id}/operations/SECURITY", "parameters.securityKey", "\"\"",
+     "an optional text: empty, as when absent",
+     "{\"action\": \"ENABLE\", \"parameters\": {\"mode\": \"LKM\", \"securityKeyId\": \"guide-key-1\", "
+     "\"passPhrase\": \"Guide-Pass-2024!\"}}"},
+    {"/controllers/{controller_id}/operations/SECURITY", "parameters.passPhrase", "removed",
+     "an optional text: absent, the field is sent empty",
+     "{\"action\": \"ENABLE\", \"parameters\": {\"mode\": \"LKM\", \"securityKeyId\": \"guide-key-1\", "
+     "\"securityKey\": \"Guide-Key-2024!\", \"passPhrase\": \"\"}}"},
+    {"/controllers/{controller_id}/operations/SECURITY", "parameters.passPhrase", "\"\"",
+     "an optional text: empty, as when absent",
+     "{\"action\": \"ENABLE\", \"parameters\": {\"mode\": \"LKM\", \"securityKeyId\": \"guide-key-1\", "
+     "\"securityKey\": \"Guide-Key-2024!\"}}"},
+    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "parameters", "removed",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "parameters.locateTimeInSec", "removed",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "parameters", "{}",
+     "no locate time: 0, the controller's own",
+     "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 0}}"},
+    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "parameters.locateTimeInSec", "fraction",
+     "a locate time is cut to whole seconds (30.5 locates for 30)", ""},
+    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.maxConcurrency", "removed",
+     "AUTO without its concurrency sends the schedule as the controller holds it, as AUTO alone does",
+     "{\"action\": \"SCHEDULE\", \"parameters\": {\"mode\": \"AUTO\"}}"},
+    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.interval", "removed",
+     "absent: the schedule keeps the controller's interval (MONTHLY on the default hardware)",
+     "{\"action\": \"SCHEDULE\", \"parameters\": {\"mode\": \"AUTO\", \"maxConcurrency\": 2, \"interval\": "
+     "\"MONTHLY\", \"excludeVirtualDrives\": []}}"},
+    {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "parameters.excludeVirtualDrives",
+     "removed", "absent: the schedule keeps the controller's value (the example's, on the default hardware)",
+     ""},
+    {"/controllers/{controller_id}/virtualdrives", "parameters[0].spares", "removed",
+     "no spares, as the example's []", ""},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newSpares", "removed",
+     "no spares, as the example's []", ""},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.spanDrives[0]", "\"\"",
+     "an entry of spanDrives stands for one span whatever it holds", ""},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.spanDrives[0]", "\"x\"",
+     "an entry of spanDrives stands for one span whatever it holds", ""},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.spanDrives[0]", "7",
+     "an entry of spanDrives stands for one span whatever it holds", ""},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.spanDrives[0]", "[]",
+     "an entry of spanDrives stands for one span whatever it holds", ""},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.spanDrives[0]", "null",
+     "an entry of spanDrives stands for one span whatever it holds", ""},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.spanDrives[0]", "true",
+     "an entry of spanDrives stands for one span whatever it holds", ""},
+    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].name", "removed",
+     "a virtual drive without a name, as with an empty one",
+     "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [2]}, "
+     "\"virtualDrives\": [{\"name\": \"\", \"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}], "
+     "\"spares\": []}]}"},
+    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].name", "\"\"",
+     "a virtual drive without a name, as with none given",
+     "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [2]}, "
+     "\"virtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}], \"spares\": []}]}"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].name", "removed",
+     "a virtual drive without a name, as with an empty one",
+     "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [{}]}, "
+     "\"newVirtualDrives\": [{\"name\": \"\", \"size\": {\"storage\": {\"value\": 10, \"unit\": \"GB\"}}, "
+     "\"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}], \"newSpares\": []}]}"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].name", "\"\"",
+     "a virtual drive without a name, as with none given",
+     "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [{}]}, "
+     "\"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 10, \"unit\": \"GB\"}}, \"stripeSize\": "
+     "{\"value\": 64, \"unit\": \"KB\"}}], \"newSpares\": []}]}"},
+    {"PUT /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}", "name", "\"\"",
+     "an empty name clears the virtual drive's name", "{\"name\": \"\"}"},
+    {"/controller/{controller_id}/logicaldrive/{logicaldrive_id}", "name", "\"\"",
+     "an empty name clears the logical drive's name", "{\"name\": \"\", \"writePolicy\": \"1\"}"},
+    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "fraction", "a size may hold a fraction of its unit: 1.5 GB is 1536 MB",
+     "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [2]}, "
+     "\"virtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 1536, \"unit\": "
+     "\"MB\"}}}], \"spares\": []}]}"},
+    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "removed", "no size value: 0, the largest the drives give",
+     "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [2]}, "
+     "\"virtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 0, \"unit\": \"GB\"}}}], "
+     "\"spares\": []}]}"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
+     "fraction", "a size may hold a fraction of its unit: 10.5 GB is 10752 MB",
+     "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [{}]}, "
+     "\"newVirtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 10752, \"unit\": "
+     "\"MB\"}}, \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}], \"newSpares\": []}]}"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
+     "removed", "no size value: 0, the largest the drives give",
+     "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [{}]}, "
+     "\"newVirtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 0, \"unit\": "
+     "\"GB\"}}, \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}], \"newSpares\": []}]}"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].stripeSize", "removed",
+     "no stripe size: the controller's default stripe (256 KB)",
+     "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [{}]}, "
+     "\"newVirtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 10, \"unit\": "
+     "\"GB\"}}, \"stripeSize\": {\"value\": 256, \"unit\": \"KB\"}}], \"newSpares\": []}]}"},
+    {"/alertConfiguration", "actions[0].type", "\"\"",
+     "an action of another type is stored as sent and raises nothing", ""},
+    {"/alertConfiguration", "actions[0].to", "[]",
+     "an e-mail action without recipients, as the factory file's", ""},
+};
+
+// The documents a route changes without a controller command: a refused
+// variant leaves them as they were.
+const std::map<std::string, std::string> STATE_READS = {
+    {"PUT /servers/{server_id}/alertConfiguration", "/servers/0/alertConfiguration"},
+    {"POST /loglevel", "/loglevel"},
+};
+
+// Variants whose refusal is answered otherwise than 4xx with a status
+// object, each as its route gives it: refused when it answers that form.
+// (Member "*" stands for every variant of the route.)
+enum class RefusalForm { STATUS_WITH_OK, WITHOUT_BODY, READ_ONLY };
+struct OtherRefusal {
+    const char* routeEnd;
+    const char* member;
+    const char* variant;
+    RefusalForm form;
+    const char* reason;
+};
+const OtherRefusal OTHER_REFUSALS[] = {
+    {"/pzk/controller/{controller_id}", "*", "", RefusalForm::STATUS_WITH_OK,
+     "the older resource answers a value it refuses 200 with its failure code"},
+    {"/drivegroups/{drivegroup_id}/operations/PROTECTION", "*", "", RefusalForm::STATUS_WITH_OK,
+     "answers its failures 200 with their code (docs/API.md)"},
+    {"POST /loglevel", "*", "", RefusalForm::WITHOUT_BODY, "refuses 400 with no members at all"},
+    {"/controllers/{controller_id}/health", "*", "", RefusalForm::READ_ONLY,
+     "a read: any answer, so long as nothing changes"},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "action", "removed", RefusalForm::WITHOUT_BODY,
+     "without an action nothing is read: 400 with no members"},
+    {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "", "no body", RefusalForm::WITHOUT_BODY,
+     "without an action nothing is read: 400 with no members"},
+    {"/virtualdrives/{virtualdrive_id}/operations/CONSISTENCY-CHECK", "action", "removed",
+     RefusalForm::WITHOUT_BODY, "without an action nothing is read: 400 with no members"},
+    {"/virtualdrives/{virtualdrive_id}/operations/CONSISTENCY-CHECK", "", "no body",
+     RefusalForm::WITHOUT_BODY, "without an action nothing is read: 400 with no members"},
+    {"/virtualdrives/{virtualdrive_id}/operations/HIDE", "action", "removed", RefusalForm::WITHOUT_BODY,
+     "without an action nothing is read: 400 with no members"},
+    {"/virtualdrives/{virtualdrive_id}/operations/HIDE", "", "no body", RefusalForm::WITHOUT_BODY,
+     "without an action nothing is read: 400 with no members"},
+    {"/virtualdrives/{virtualdrive_id}/operations/DELETE", "action", "removed", RefusalForm::WITHOUT_BODY,
+     "without an action nothing is read: 400 with no members"},
+    {"/virtualdrives/{virtualdrive_id}/operations/DELETE", "", "no body", RefusalForm::WITHOUT_BODY,
+     "without an action nothing is read: 400 with no members"},
+    {"/virtualdrives/{virtualdrive_id}/operations/DELETE", "parameters", "removed", RefusalForm::WITHOUT_BODY,
+     "without purgeCache nothing is sent: 400 with no members (docs/API.md)"},
+    {"/virtualdrives/{virtualdrive_id}/operations/DELETE", "parameters", "{}", RefusalForm::WITHOUT_BODY,
+     "without purgeCache nothing is sent: 400 with no members (docs/API.md)"},
+    {"/virtualdrives/{virtualdrive_id}/operations/DELETE", "parameters.purgeCache", "removed",
+     RefusalForm::WITHOUT_BODY, "without purgeCache nothing is sent: 400 with no members (docs/API.md)"},
+    {"PUT /controller/{controller_id}/physicaldevice/{physical_device_id}", "hotSpare", "removed",
+     RefusalForm::WITHOUT_BODY, "without hotSpare nothing is answered: 400 with no members"},
+    {"PUT /controller/{controller_id}/physicaldevice/{physical_device_id}", "", "no body",
+     RefusalForm::WITHOUT_BODY, "without hotSpare nothing is answered: 400 with no members"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives", "parameters", "removed",
+     RefusalForm::WITHOUT_BODY, "a creation without parameters: 408 with no members"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives", "", "no body",
+     RefusalForm::WITHOUT_BODY, "a creation without parameters: 408 with no members"},
+
+    {"/controllers/{controller_id}/drivegroups", "parameters", "\"\"", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters", "\"x\"", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters", "7", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters", "null", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters", "true", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters", "{}", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters", "removed", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]", "7",
+     RefusalForm::WITHOUT_BODY, "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]", "[]",
+     RefusalForm::WITHOUT_BODY, "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]",
+     "null", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]",
+     "true", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]", "{}",
+     RefusalForm::WITHOUT_BODY, "the document model's exception: the creation answers 408 with no members"},
+    {"/controllers/{controller_id}/drivegroups", "", "no body", RefusalForm::WITHOUT_BODY,
+     "the document model's exception: the creation answers 408 with no members"},
+};
+
+// Variants found failing by this walk and not mended yet, one line each
+// with what they answer: the walk sends them not.
+const Known FOUND_NOT_YET_MENDED[] = {
+    // 500 {69639}: the configuration is sent, the controller refuses it (status 3).
+    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "65536+n"},
+    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "4294967296+n"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
+     "65536+n"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
+     "4294967296+n"},
+    // 500 {1}: a schedule without its parameters, a required member missing.
+    {"/energypack/operations/LEARN", "parameters", "removed"},
+};
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct Variant {
+    std::string member;  // its path, "a.b[0].c"; "" for the whole body
+    std::string variant; // what it is: "null", "removed", "65536+n", ...
+    std::string body;    // the text sent ("" for none)
+};
+
+std::string written(const json::UnknownElement& root)
+{
+    std::string text;
+    json::Writer::Write(root.CastTo<json::Object>(), text);
+    return text;
+}
+
+// A text as a JSON text, its quotes and escapes included.
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof(escape), "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The stand-in text a mutated member holds while the body is written: the
+// variant's raw JSON text takes its place afterwards (so that 1e400 and a
+// NUL reach the server as written).
+const std::string SLOT = "\"@@member-walk-slot@@\"";
+
+std::string withRaw(const json::UnknownElement& root, const std::string& raw)
+{
+    std::string text = written(root);
+    const std::size_t at = text.find(SLOT);
+    return at == std::string::npos ? text : text.replace(at, SLOT.size(), raw);
+}
+
+std::string numberText(double value)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << value;
+    return out.str();
+}
+
+// The raw replacements of one value, by name.
+std::vector<std::pair<std::string, std::string>> replacementsOf(const json::UnknownElement& value)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    const bool isBool = value.Is<json::Boolean>();
+    const bool isNumber = value.Is<json::Number>();
+    const bool isText = value.Is<json::String>();
+    const bool isArray = value.Is<json::Array>();
+    const bool isObject = value.Is<json::Object>();
+    if (!isBool) {
+        out.emplace_back("true", "true");
+    }
+    if (!isNumber) {
+        out.emplace_back("7", "7");
+    }
+    if (!isText) {
+        out.emplace_back("\"x\"", "\"x\"");
+    }
+    out.emplace_back("null", "null");
+    if (!(isText && value.CastTo<json::String>().Value().empty())) {
+        out.emplace_back("\"\"", "\"\"");
+    }
+    if (!(isArray && value.CastTo<json::Array>().Empty())) {
+        out.emplace_back("[]", "[]");
+    }
+    if (!(isObject && value.CastTo<json::Object>().Empty())) {
+        out.emplace_back("{}", "{}");
+    }
+    if (isNumber) {
+        const double n = value.CastTo<json::Number>().Value();
+        out.emplace_back("negative", numberText(n > 0 ? -n : -1));
+        out.emplace_back("fraction", numberText(n + 0.5));
+        out.emplace_back("65536+n", numberText(65536 + n));
+        out.emplace_back("4294967296+n", numberText(4294967296.0 + n));
+        out.emplace_back("1e400", "1e400");
+    }
+    if (isText) {
+        const std::string text = quoted(value.CastTo<json::String>().Value());
+        const std::string inner = text.substr(1, text.size() - 2);
+        out.emplace_back("NUL", "\"" + inner + "\\u0000x\"");
+        out.emplace_back("CR", "\"" + inner + "\\rx\"");
+        out.emplace_back("LF", "\"" + inner + "\\nx\"");
+    }
+    return out;
+}
+
+// Every member below `at` (whose path is `path`), replaced in turn in
+// `root`, which each variant writes out whole.
+void collect(json::UnknownElement& at, const std::string& path, json::UnknownElement& root,
+             std::vector<Variant>& out)
+{
+    auto mutate = [&](json::UnknownElement& slot, const std::string& member) {
+        const json::UnknownElement kept = slot;
+        slot = json::String(SLOT.substr(1, SLOT.size() - 2));
+        for (const auto& replacement : replacementsOf(kept)) {
+            out.push_back({member, replacement.first, withRaw(root, replacement.second)});
+        }
+        slot = kept;
+    };
+    if (at.Is<json::Object>()) {
+        json::Object& object = at.ConvertTo<json::Object>();
+        for (json::Object::iterator it = object.begin(); it != object.end(); ++it) {
+            const std::string member = path.empty() ? it->name : path + "." + it->name;
+            mutate(it->element, member);
+            collect(it->element, member, root, out);
+        }
+        // Each member removed, in a copy of the whole body.
+        const json::Object kept = object;
+        for (const auto& entry : kept) {
+            json::Object without;
+            for (const auto& other : kept) {
+                if (other.name != entry.name) {
+                    without[other.name] = other.element;
+                }
+            }
+            object = without;
+            out.push_back({path.empty() ? entry.name : path + "." + entry.name, "removed", written(root)});
+        }
+        object = kept;
+    } else if (at.Is<json::Array>()) {
+        json::Array& array = at.ConvertTo<json::Array>();
+        if (!array.Empty()) {
+            const std::string member = path + "[0]";
+            mutate(array[0], member);
+            collect(array[0], member, root, out);
+        }
+    }
+}
+
+std::vector<Variant> variantsOf(const std::string& body)
+{
+    std::vector<Variant> out;
+    for (const char* other : {"[]", "7", "\"x\"", "null"}) {
+        out.push_back({"", std::string("body ") + other, other});
+    }
+    if (body.empty()) {
+        return out;
+    }
+    out.push_back({"", "no body", ""});
+    json::Object object;
+    std::istringstream in(body);
+    try {
+        json::Reader::Read(object, in);
+    } catch (const std::exception&) {
+        ADD_FAILURE() << "the example's body is no JSON object: " << body;
+        return out;
+    }
+    json::UnknownElement root(object);
+    collect(root, "", root, out);
+    return out;
+}
+
+template <std::size_t N>
+const Known* knownOf(const Known (&table)[N], const std::string& routeKey, const Variant& v)
+{
+    for (const Known& row : table) {
+        if (endsWith(routeKey, row.routeEnd) && v.member == row.member &&
+            (row.variant[0] == '\0' || v.variant == row.variant)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const Valid* validOf(const std::string& routeKey, const GuideExample& example, const Variant& v)
+{
+    for (const Valid& row : VALID) {
+        if (endsWith(routeKey, row.routeEnd) && v.member == row.member &&
+            (row.variant[0] == '\0' || v.variant == row.variant) &&
+            example.body.find(row.exampleHolds) != std::string::npos) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// A trace line without its time stamp ("YYYY-MM-DD hh:mm:ss ").
+std::string withoutStamp(const std::string& line)
+{
+    return line.size() > 20 ? line.substr(20) : line;
+}
+
+// The state-changing commands of trace lines, in order.
+std::vector<std::string> changes(const std::string& lines)
+{
+    std::vector<std::string> out;
+    for (const e2e::TracedCommand& c : e2e::tracedCommands(lines)) {
+        if (!c.reads()) {
+            out.push_back(withoutStamp(c.line));
+        }
+    }
+    return out;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += "\n    " + line;
+    }
+    return text.empty() ? " none" : text;
+}
+
+const OtherRefusal* otherRefusalOf(const std::string& routeKey, const Variant& v)
+{
+    for (const OtherRefusal& row : OTHER_REFUSALS) {
+        if (endsWith(routeKey, row.routeEnd) &&
+            (std::string(row.member) == "*" || (v.member == row.member && v.variant == row.variant))) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Refused as the route refuses: 4xx with a status object whose code is not
+// 0, or the form its row in OTHER_REFUSALS names.
+bool refuses(const OtherRefusal* other, const HttpResponse& answer)
+{
+    const std::string code = e2e::statusCode(answer);
+    const bool failureCode = !code.empty() && code != "0";
+    const bool clientError = answer.status >= 400 && answer.status < 500;
+    if (other == nullptr) {
+        return clientError && failureCode;
+    }
+    switch (other->form) {
+    case RefusalForm::STATUS_WITH_OK:
+        return (answer.status == 200 || clientError) && failureCode;
+    case RefusalForm::WITHOUT_BODY:
+        return clientError;
+    case RefusalForm::READ_ONLY:
+        return true;
+    }
+    return false;
+}
+
+class MemberWalk : public e2e::TracedSessionsTest {
+protected:
+    static e2e::ServerOptions options()
+    {
+        e2e::ServerOptions options =
+            sessionOptions({{e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
+        options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
+        options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        return options;
+    }
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        s_options = options();
+        ASSERT_TRUE(traceSimulator("memberwalk", s_options));
+        startServer(s_options);
+        s_routes = e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins");
+    }
+    static void TearDownTestSuite()
+    {
+        s_routes.clear();
+        TracedSessionsTest::TearDownTestSuite();
+    }
+
+    // Everything back as it was: the server starts anew over the
+    // simulator's hardware reloaded (a new server process loads it afresh).
+    static void restore()
+    {
+        ++s_restores;
+        delete s_server;
+        s_server = nullptr;
+        startServer(s_options);
+    }
+
+    static const Route* routeOf(const GuideExample& example)
+    {
+        for (const Route& route : s_routes) {
+            if (e2e::exampleOfRoute(route, example)) {
+                return &route;
+            }
+        }
+        return nullptr;
+    }
+
+    inline static e2e::ServerOptions s_options;
+    inline static std::vector<Route> s_routes;
+    inline static int s_restores = 0;
+};
+
+// What one request answers and changes.
+struct Outcome {
+    HttpResponse answer;
+    std::vector<std::string> changes;
+    bool documentsKept = true;
+};
+
+TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
+{
+    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+    ASSERT_FALSE(examples.empty());
+    std::set<const Known*> metKnown;
+    std::set<const Valid*> metValid;
+    std::set<std::string> walkedRoutes;
+    int sent = 0;
+    const auto began = std::chrono::steady_clock::now();
+    for (const GuideExample& example : examples) {
+        const Route* route = routeOf(example);
+        if (route == nullptr || !route->changesState() || NOT_WALKED.count(route->key()) != 0 ||
+            example.session != "full" || example.status >= 300) {
+            continue;
+        }
+        walkedRoutes.insert(route->key());
+        const auto stateRead = STATE_READS.find(route->key());
+        auto send = [&](const std::string& body) {
+            Outcome outcome;
+            e2e::TraceCursor trace(s_trace);
+            trace.next();
+            const std::string before =
+                stateRead == STATE_READS.end() ? "" : full("GET", stateRead->second).body;
+            const std::string lines =
+                e2e::commandsOf(trace, [&] { outcome.answer = full(example.verb, example.path, body); });
+            outcome.changes = changes(lines);
+            if (stateRead != STATE_READS.end()) {
+                outcome.documentsKept = full("GET", stateRead->second).body == before;
+            }
+            ++sent;
+            if (!outcome.changes.empty() || !outcome.documentsKept) {
+                restore();
+            }
+            return outcome;
+        };
+        std::map<std::string, std::vector<std::string>> referenceChanges;
+        for (const Variant& v : variantsOf(example.body)) {
+            if (const Known* known = knownOf(KNOWN_MENDED_ELSEWHERE, route->key(), v)) {
+                metKnown.insert(known);
+                continue;
+            }
+            if (const Known* found = knownOf(FOUND_NOT_YET_MENDED, route->key(), v)) {
+                metKnown.insert(found);
+                continue;
+            }
+            const std::string where = example.where() + " with " +
+                                      (v.member.empty() ? "the body" : v.member) + " " + v.variant + ": " +
+                                      v.body;
+            const Valid* valid = validOf(route->key(), example, v);
+            const Outcome outcome = send(v.body);
+            ASSERT_NE(0, outcome.answer.status) << where << ": " << outcome.answer.error;
+            if (valid == nullptr) {
+                EXPECT_TRUE(refuses(otherRefusalOf(route->key(), v), outcome.answer))
+                    << where << "\n  answers " << outcome.answer.status << " " << outcome.answer.body;
+                EXPECT_TRUE(outcome.changes.empty())
+                    << where << "\n  changes state:" << joinedLines(outcome.changes);
+                EXPECT_TRUE(outcome.documentsKept) << where << "\n  changes " << stateRead->second;
+                continue;
+            }
+            metValid.insert(valid);
+            const std::string sameAs = valid->sameAs;
+            const std::string reference = sameAs.empty() ? example.body : sameAs == "=" ? v.body : sameAs;
+            if (reference == v.body) {
+                // Its own reference: what it sends is what its value asks.
+                referenceChanges[reference] = outcome.changes;
+            } else if (referenceChanges.count(reference) == 0) {
+                const Outcome asked = send(reference);
+                EXPECT_LT(asked.answer.status, 300)
+                    << example.where() << " with " << reference << "\n  answers " << asked.answer.status
+                    << " " << asked.answer.body;
+                referenceChanges[reference] = asked.changes;
+            }
+            EXPECT_LT(outcome.answer.status, 300) << where << " (" << valid->reason << ")\n  answers "
+                                                  << outcome.answer.status << " " << outcome.answer.body;
+            EXPECT_EQ(referenceChanges[reference], outcome.changes)
+                << where << " (" << valid->reason << ")\n  sends:" << joinedLines(outcome.changes)
+                << "\n  where " << reference << " sends:" << joinedLines(referenceChanges[reference]);
+        }
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
+    std::cout << "member walk: " << sent << " requests over " << walkedRoutes.size() << " routes, "
+              << s_restores << " restores, " << seconds << " s\n";
+    for (const Known& row : KNOWN_MENDED_ELSEWHERE) {
+        EXPECT_EQ(1u, metKnown.count(&row))
+            << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
+    }
+    for (const Known& row : FOUND_NOT_YET_MENDED) {
+        EXPECT_EQ(1u, metKnown.count(&row))
+            << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
+    }
+    for (const Valid& row : VALID) {
+        EXPECT_EQ(1u, metValid.count(&row))
+            << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
+    }
+}
+
+// Every write route that the guide shows is walked, or says why not.
+TEST_F(MemberWalk, EveryWriteRouteOfTheGuideIsWalkedOrSaysWhyNot)
+{
+    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+    std::set<std::string> walked;
+    for (const GuideExample& example : examples) {
+        const Route* route = routeOf(example);
+        if (route != nullptr && route->changesState() && example.session == "full" && example.status < 300) {
+            walked.insert(route->key());
+        }
+    }
+    for (const Route& route : s_routes) {
+        if (route.changesState() && NOT_WALKED.count(route.key()) == 0 && walked.count(route.key()) == 0) {
+            ADD_FAILURE() << route.key() << " has no example in docs/API.md that answers a success";
+        }
+    }
+    std::set<std::string> registered;
+    for (const Route& route : s_routes) {
+        registered.insert(route.key());
+    }
+    for (const auto& entry : NOT_WALKED) {
+        EXPECT_EQ(1u, registered.count(entry.first))
+            << entry.first << ": NOT_WALKED names no registered route";
+    }
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+# The member walk: docs/API.md's example bodies with each member mutated,
+# against the simulator's trace.
+orvik_e2e_test(MemberWalkE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MemberWalkE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(MemberWalkE2ETests
+  ORVIK_E2E_API_GUIDE ${CMAKE_SOURCE_DIR}/docs/API.md
+  ORVIK_E2E_LIST_ROUTES $<TARGET_FILE:ListRoutes>
+  ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>
+  ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
+  ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
+add_dependencies(MemberWalkE2ETests ListRoutes Monitor Gateway)
