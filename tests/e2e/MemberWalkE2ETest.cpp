@@ -89,52 +89,12 @@ const std::map<std::string, std::string> NOT_WALKED = {
      "no background initialization runs on the default hardware"},
 };
 
-// Variants whose fault is being mended on other lines of work, one line
-// each: the walk sends them not. (Member "" is the whole body; variant ""
-// is every variant of the member.)
+// A variant the walk does not send, one line each. (Member "" is the whole
+// body; variant "" is every variant of the member.)
 struct Known {
     const char* routeEnd;
     const char* member;
     const char* variant;
-};
-const Known KNOWN_MENDED_ELSEWHERE[] = {
-    {"/operations/COPYBACK", "parameters", ""},
-    {"/operations/COPYBACK", "parameters.element", ""},
-    {"/operations/COPYBACK", "parameters.element.uri", ""},
-    {"/operations/COPYBACK", "action", "removed"},
-    {"/operations/COPYBACK", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/SPARE", "parameters", "{}"},
-    {"/physicalDevices/{physical_device_id}/operations/SPARE", "parameters", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/SPARE", "parameters.spareType", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "parameters", "{}"},
-    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "parameters", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "parameters.state", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/ERASE", "parameters", "{}"},
-    {"/physicalDevices/{physical_device_id}/operations/ERASE", "parameters", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/ERASE", "parameters.eraseType", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/LOCATE", "action", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/SPARE", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/SPARE", "action", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/STATE-CHANGE", "action", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/ERASE", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/ERASE", "action", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/CLEAR", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/CLEAR", "action", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/REBUILD", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/REBUILD", "action", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/REMOVAL", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/REMOVAL", "action", "removed"},
-    {"/physicalDevices/{physical_device_id}/operations/SECURITY", "", "no body"},
-    {"/physicalDevices/{physical_device_id}/operations/SECURITY", "action", "removed"},
-    {"/energypack/operations/LEARN", "", "no body"},
-    {"/energypack/operations/LEARN", "action", "removed"},
-    {"/energypack/Operations", "", "no body"},
-    {"/energypack/Operations", "action", "removed"},
-    {"/drivegroups/{drivegroup_id}/operations/SECURITY", "action", ""},
-    {"/drivegroups/{drivegroup_id}/operations/SECURITY", "", "no body"},
-    {"/alertConfiguration", "actions", ""},
 };
 
 // A variant that is a request of its own: the reason, and the body whose
@@ -838,10 +798,6 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         };
         std::map<std::string, std::vector<std::string>> referenceChanges;
         for (const Variant& v : variantsOf(example.body)) {
-            if (const Known* known = knownOf(KNOWN_MENDED_ELSEWHERE, route->key(), v)) {
-                metKnown.insert(known);
-                continue;
-            }
             if (const Known* found = knownOf(FOUND_NOT_YET_MENDED, route->key(), v)) {
                 metKnown.insert(found);
                 continue;
@@ -884,10 +840,6 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
     std::cout << "member walk: " << sent << " requests over " << walkedRoutes.size() << " routes, "
               << s_restores << " restores, " << seconds << " s\n";
-    for (const Known& row : KNOWN_MENDED_ELSEWHERE) {
-        EXPECT_EQ(1u, metKnown.count(&row))
-            << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
-    }
     for (const Known& row : FOUND_NOT_YET_MENDED) {
         EXPECT_EQ(1u, metKnown.count(&row))
             << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
