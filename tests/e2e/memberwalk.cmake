@@ -8,3 +8,6 @@ orvik_test_paths(MemberWalkE2ETests
   ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
   ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
 add_dependencies(MemberWalkE2ETests ListRoutes Monitor Gateway)
+# The longest program of the suite (a server start for each variant that
+# changed something): ctest starts it first.
+set_tests_properties(MemberWalkE2ETests PROPERTIES COST 100)
