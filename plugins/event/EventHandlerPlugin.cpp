@@ -1,6 +1,7 @@
 #include "plugins/event/EventHandlerPlugin.h"
 
 #include "common/JsonConstants.h"
+#include "http/RequestParking.h"
 #include "http/SessionCookie.h"
 #include "plugins/event/EventQ.h"
 #include "plugins/support/Reply.h"
@@ -66,6 +67,7 @@ void EventHandlerPlugin::markShutdown()
     utils::Lock lock(&queue->mutex(), false);
     m_shutdown = true;
     queue->eventCondition().notifyAll();
+    http::RequestParking::wakeChannel(EventQ::EVENT_CHANNEL);
 }
 
 HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const json::Object& request,

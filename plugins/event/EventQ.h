@@ -33,6 +33,11 @@ public:
     using Record = std::shared_ptr<const VORNEvent>;
     using Records = std::deque<Record>;
 
+    // The parking channels (http/RequestParking.h) woken with the event
+    // condition and with the sleep condition, for the polls that wait parked.
+    static const char* const EVENT_CHANNEL;
+    static const char* const SLEEP_CHANNEL;
+
     static EventQ* get_instance();
     virtual ~EventQ();
     EventQ(const EventQ&) = delete;
