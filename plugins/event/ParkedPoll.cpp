@@ -68,16 +68,14 @@ public:
         return Parking::Resumed::answered();
     }
 
-    // Builds the decided answer into the command, as the request core would
-    // from the handler's status; the poll's place and the session's call end.
+    // Builds the decided answer into the command, and its status as the
+    // plugin sets a handler's; the poll's place and the session's call end.
     void answerWith(const EventHandlerPlugin::Answer& answer)
     {
         try {
             const http::HTTPCommand::HTTPStatus_ status =
                 EventHandlerPlugin::sendEvents(answer, m_command, m_command.getResponseBody(), m_serverId);
-            if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-                m_command.setResponseStatus(status);
-            }
+            m_command.setResponseStatus(status);
         } catch (const std::exception& error) {
             utils::formatted_log_t(utils::ERROR, "a parked event poll could not build its answer: %1%") %
                 error.what();
