@@ -189,6 +189,8 @@ bool decideOrPark(const std::shared_ptr<ThrottledLogin>& login, http::HTTPComman
         login->attempt = std::move(again.attempt);
         return http::RequestParking::Resumed::runAgain();
     };
+    utils::formatted_log_t(utils::DEBUG, "a login attempt from %1% waits for the login throttle, parked") %
+        utils::logtext::quoted(command.getRequestHeader(REMOTE_ADDR));
     command.setResumeState(login);
     command.park(std::move(parked));
     return true;
