@@ -158,6 +158,13 @@ stop_server() {
   echo "stop: $stop_took s, exit status $stop_status"
   server_pid=
 }
+# What nginx logged beyond its notices (a connection it could not make or keep).
+nginx_errors() {
+  local errors
+  errors=$(grep -v -e '\[notice\]' -e '\[warn\]' "$run_dir/nginx-error.log" 2>/dev/null || true)
+  echo "nginx errors: $(printf '%s' "$errors" | grep -c . || true)"
+  printf '%s\n' "$errors" | sed -e 's/^[0-9/: ]*//' -e 's/, client:.*//' | sort | uniq -c | sort -rn | head -3
+}
 answers() { awk '{print $1}' "$work/answers.txt" | sort | uniq -c | awk '{printf "%s%s x %s", sep, $2, $1; sep=", "}'; }
 
 if [ "$mode" = stop ]; then
@@ -165,6 +172,7 @@ if [ "$mode" = stop ]; then
   wait "$client_pid" || true
   client_pid=
   echo "answers: $(answers)"
+  nginx_errors
   lost=$(grep -c '^404 ' "$work/answers.txt" || true)
   [ "$all_waiting" = yes ] && [ "$waiting_threads" -le $((idle_threads + pool_bound)) ] && [ "$stop_status" = 0 ] &&
     awk -v t="$stop_took" -v b="$stop_bound" 'BEGIN {exit !(t <= b)}' && [ "$lost" = "$polls" ]
@@ -183,6 +191,7 @@ received=$(grep -c '^200 event ' "$work/answers.txt" || true)
 echo "answers: $(answers); with the event: $received"
 echo "from the event to the last answer: $answered s (the event is a grouping gap old first)"
 echo "server memory at its peak: $(memory VmHWM)"
+nginx_errors
 stop_server
 [ "$all_waiting" = yes ] && [ "$waiting_threads" -le $((idle_threads + pool_bound)) ] && [ "$received" = "$polls" ] &&
   [ "$stop_status" = 0 ] && awk -v t="$stop_took" -v b="$stop_bound" 'BEGIN {exit !(t <= b)}'

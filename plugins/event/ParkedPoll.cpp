@@ -29,16 +29,16 @@ public:
     using Step = EventHandlerPlugin::PollStep;
 
     ParkedPoll(http::HTTPCommand& command, std::string serverId, EventHandlerPlugin::PollProgress progress,
-               PollAdmission::Ticket ticket, std::unique_ptr<SessionUpdate> busy)
-        : m_command(command), m_serverId(std::move(serverId)), m_progress(progress),
+               Step step, PollAdmission::Ticket ticket, std::unique_ptr<SessionUpdate> busy)
+        : m_command(command), m_serverId(std::move(serverId)), m_progress(progress), m_step(step),
           m_ticket(std::move(ticket)), m_busy(std::move(busy))
     {
     }
 
-    // Under the queue lock: how the poll parks for the step.
-    Parking::Resumed parking(Step step) const
+    // Under the queue lock: how the poll parks for its step.
+    Parking::Resumed parking() const
     {
-        if (step == Step::WaitForEvent) {
+        if (m_step == Step::WaitForEvent) {
             return Parking::Resumed::parkAgain(
                 EventQ::EVENT_CHANNEL, Parking::channelWakes(EventQ::EVENT_CHANNEL),
                 m_progress.start + std::chrono::seconds(m_progress.maxResponse));
@@ -61,7 +61,7 @@ public:
                                   : EventHandlerPlugin::afterSleep(signalled, m_progress, answer);
             if (step == Step::WaitForEvent || step == Step::Sleep) {
                 m_step = step;
-                return parking(step);
+                return parking();
             }
         }
         answerWith(answer);
@@ -85,12 +85,11 @@ public:
         m_busy.reset();
     }
 
-    Step m_step = Step::WaitForEvent;
-
 private:
     http::HTTPCommand& m_command;
     const std::string m_serverId;
     EventHandlerPlugin::PollProgress m_progress;
+    Step m_step;
     PollAdmission::Ticket m_ticket;
     std::unique_ptr<SessionUpdate> m_busy;
 };
@@ -112,10 +111,9 @@ EventHandlerPlugin::Status EventHandlerPlugin::parkPoll(int index, const std::st
             return support::Reply(response).eventPollAbandoned();
         }
         if (step == PollStep::WaitForEvent || step == PollStep::Sleep) {
-            poll = std::make_shared<ParkedPoll>(*getHTTPCommand(), serverId, progress, std::move(ticket),
-                                                std::move(busy));
-            poll->m_step = step;
-            parked = poll->parking(step);
+            poll = std::make_shared<ParkedPoll>(*getHTTPCommand(), serverId, progress, step,
+                                                std::move(ticket), std::move(busy));
+            parked = poll->parking();
         }
     }
     if (!poll) {

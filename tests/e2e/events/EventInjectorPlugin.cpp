@@ -18,8 +18,8 @@
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/framework/SessionStore.h"
-#include "json/Find.h"
 #include "json/Elements.h"
+#include "json/Find.h"
 
 namespace eventinjector {
 
@@ -60,8 +60,8 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ makeSessions(const plugins::RequestTarget& params, const json::Object& request,
-                                                json::Object& response)
+    http::HTTPCommand::HTTPStatus_ makeSessions(const plugins::RequestTarget& params,
+                                                const json::Object& request, json::Object& response)
     {
         const json::Number* count = json::find<json::Number>(request, "count");
         if (count == nullptr || count->Value() < 1 || count->Value() > 100000) {
