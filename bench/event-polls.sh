@@ -54,6 +54,9 @@ fcgi_socket_settings "$run_dir/fastcgi.sock" >>"$home/conf/Orvik.conf"
 printf 'max_user_count = %s\nmax_event_response_time = %s\nevent_grouping_time_gap = 1\n' \
   "$users" "$wait_seconds" >>"$home/conf/Orvik.conf"
 packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$run_dir/fastcgi.sock" "$uri_prefix" "$run_dir/report" >"$run_dir/nginx.conf"
+# Each waiting poll holds two of nginx's connections (the client's and the
+# one to the server): room for every poll beside what nginx keeps itself.
+sed -i "s/worker_connections [0-9]*;/worker_connections $((polls * 2 + 1024));/" "$run_dir/nginx.conf"
 
 server_pid=
 nginx_pid=
