@@ -80,10 +80,11 @@ public:
     // A session's polls beyond this many are answered at once.
     static constexpr std::size_t POLLS_PER_SESSION = 4;
     // The bounds in effect: POLLS_PER_SESSION per session, and for the polls
-    // on request threads together POLLS_PER_SESSION for each of the
-    // `max_user_count` users. The web front plans five request threads per
-    // user: polls take at most four of them, so ordinary requests keep at
-    // least one per user (and every thread `request_max_thread_count` adds).
+    // of the web front's requests together POLLS_PER_SESSION for each of the
+    // `max_user_count` users. A waiting poll of the web front is parked and
+    // holds no request thread; one in a batch holds its thread, so that
+    // polls take at most four of the five request threads per user the web
+    // front plans.
     static PollLimits pollLimits();
     // The process-wide admission of every poll.
     static PollAdmission& pollAdmission();

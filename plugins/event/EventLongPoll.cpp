@@ -5,7 +5,10 @@
 // The poll decides its answer under the event queue's lock, taking the
 // records of the answer's range (shared, immutable), and builds the answer
 // (copies of the documents, alert texts, JSON) after releasing it. A poll
-// beyond the bounds of PollAdmission gets the empty answer at once.
+// beyond the bounds of PollAdmission gets the empty answer at once. A poll
+// of the web front waits parked (ParkedPoll.cpp), holding no thread; the
+// others (a batch's, the monitor's own) wait on their thread, through the
+// same steps.
 #include "plugins/event/AlertLocalization.h"
 #include "plugins/event/EventAnswer.h"
 #include "plugins/event/EventHandlerPlugin.h"
