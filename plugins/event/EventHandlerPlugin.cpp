@@ -1,7 +1,6 @@
 #include "plugins/event/EventHandlerPlugin.h"
 
 #include "common/JsonConstants.h"
-#include "http/RequestParking.h"
 #include "http/SessionCookie.h"
 #include "plugins/event/EventQ.h"
 #include "plugins/support/Reply.h"
@@ -67,6 +66,7 @@ void EventHandlerPlugin::markShutdown()
     utils::Lock lock(&queue->mutex(), false);
     m_shutdown = true;
     queue->eventCondition().notifyAll();
+    // Polls that wait parked (http/RequestParking.h, through the command's header) wake as well.
     http::RequestParking::wakeChannel(EventQ::EVENT_CHANNEL);
 }
 
