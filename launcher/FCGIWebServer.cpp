@@ -262,9 +262,24 @@ void FCGIWebServer::start()
     std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(size, size, queue));
     const std::string uriPrefix = preferences->get_uri_prefix();
 
+    // New connections, and those that the front web server keeps open, go
+    // to the pool once they have a request to read; after the loop they are
+    // closed.
+    KeptConnections kept([this, &pool, &uriPrefix, &kept](FCGX_Request* request, const std::string& cookies) {
+        if (m_ExitType.load() != RUNNING) {
+            kept.readDone(request);
+            KeptConnections::free(request);
+            return;
+        }
+        const bool session = !cookies.empty() && namesLiveSession(cookies, *SessionManager::get_instance());
+        dispatch(*pool, request, uriPrefix, &kept,
+                 session ? utils::ThreadPool::JobClass::Kept : utils::ThreadPool::JobClass::Other);
+    });
     // Requests whose handler waits for something (a long poll, a login's
     // delay) park here, holding no thread; one to run again goes back to
-    // the pool as a request without a kept place.
+    // the pool as a request without a kept place. Made after the kept
+    // connections, it goes before them: a request it still held would give
+    // its connection back to them.
     ParkedRequests parked([&pool](std::unique_ptr<ParkedRequests::Request> request) {
         auto* job = dynamic_cast<FCGIWebServerJob*>(request.get());
         if (job == nullptr) {
@@ -281,19 +296,6 @@ void FCGIWebServer::start()
     http::RequestParking::install(&parked);
     m_parked = &parked;
 
-    // New connections, and those that the front web server keeps open, go
-    // to the pool once they have a request to read; after the loop they are
-    // closed.
-    KeptConnections kept([this, &pool, &uriPrefix, &kept](FCGX_Request* request, const std::string& cookies) {
-        if (m_ExitType.load() != RUNNING) {
-            kept.readDone(request);
-            KeptConnections::free(request);
-            return;
-        }
-        const bool session = !cookies.empty() && namesLiveSession(cookies, *SessionManager::get_instance());
-        dispatch(*pool, request, uriPrefix, &kept,
-                 session ? utils::ThreadPool::JobClass::Kept : utils::ThreadPool::JobClass::Other);
-    });
     const bool acceptFailed = acceptLoop(kept);
     closeSocket();
     kept.stop();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using launcher::ParkedRequests;
@@ -93,6 +94,16 @@ void parkRecorded(ParkedRequests& parked, Record& record, const std::string& nam
     parked.park(std::make_unique<Recorded>(record, name), std::move(parking));
 }
 
+// Waits (BOUND at most) until `count` requests are parked or being resumed.
+bool waitForCount(ParkedRequests& parked, std::size_t count)
+{
+    const auto deadline = Clock::now() + BOUND;
+    while (parked.count() != count && Clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    return parked.count() == count;
+}
+
 ParkedRequests::RunAgain ignoreRunAgain()
 {
     return [](std::unique_ptr<ParkedRequests::Request>) {};
@@ -108,7 +119,7 @@ TEST(ParkedRequests, AWakeUpResumesTheRequestsOfItsChannelOnly)
     parkRecorded(parked, record, "b", "two", Clock::now() + FAR);
     parked.wake("one");
     EXPECT_EQ((std::vector<std::string>{"a signal", "a answered", "a gone"}), record.waitFor(3));
-    EXPECT_EQ(1u, parked.count());
+    EXPECT_TRUE(waitForCount(parked, 1));
     parked.wake("two");
     EXPECT_EQ(
         (std::vector<std::string>{"a signal", "a answered", "a gone", "b signal", "b answered", "b gone"}),
@@ -149,7 +160,7 @@ TEST(ParkedRequests, ARequestParkedAgainWaitsForTheNextWakeUp)
     parkRecorded(parked, record, "a", "one", Clock::now() + FAR, 1);
     parked.wake("one");
     EXPECT_EQ((std::vector<std::string>{"a signal"}), record.waitFor(1));
-    EXPECT_EQ(1u, parked.count());
+    EXPECT_TRUE(waitForCount(parked, 1));
     parked.wake("one");
     EXPECT_EQ((std::vector<std::string>{"a signal", "a signal", "a answered", "a gone"}), record.waitFor(4));
 }
