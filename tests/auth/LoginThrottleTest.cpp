@@ -290,8 +290,8 @@ TEST(LoginThrottlePolicy, FailuresWhileAnAttemptWaitsDoNotPushItsStart)
     for (int i = 0; i < 5; ++i) {
         guesses[i].refused();
     }
-    // The attempt's verdict comes once every guess has failed: its right
-    // password then clears the account, whenever the attempt started.
+    // The right password is told only once every guess has been refused: a
+    // guess refused after it would count against the account again.
     auto right = std::async(std::launch::async, [&t] { return t.throttle.admit("alice", "203.0.113.9"); });
     ASSERT_TRUE(waitForWaiting(t.throttle, 1));
     for (std::size_t i = 5; i < guesses.size(); ++i) {
@@ -301,11 +301,11 @@ TEST(LoginThrottlePolicy, FailuresWhileAnAttemptWaitsDoNotPushItsStart)
     if (right.wait_for(seconds(60)) != std::future_status::ready) {
         t.throttle.release();
     }
-    LoginThrottle::Attempt attempt = right.get();
-    EXPECT_TRUE(attempt.admitted());
-    EXPECT_GE(attempt.waited(), defaults.accountWait);
-    EXPECT_LE(attempt.waited(), milliseconds(3500));
-    attempt.accepted();
+    LoginThrottle::Attempt outcome = right.get();
+    EXPECT_TRUE(outcome.admitted());
+    EXPECT_GE(outcome.waited(), defaults.accountWait);
+    EXPECT_LE(outcome.waited(), milliseconds(3500));
+    outcome.accepted();
     // Its right password cleared the account.
     EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "203.0.113.10"));
 }
