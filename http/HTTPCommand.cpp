@@ -14,4 +14,18 @@ void HTTPCommand::setRoute(std::size_t index, std::map<std::string, std::string>
     m_pathValues = std::move(pathValues);
 }
 
+void HTTPCommand::park(RequestParking::Parked parked)
+{
+    m_parking = std::move(parked);
+    m_parked = true;
+}
+
+RequestParking::Parked HTTPCommand::takeParking()
+{
+    m_parked = false;
+    RequestParking::Parked parked = std::move(m_parking);
+    m_parking = RequestParking::Parked();
+    return parked;
+}
+
 } // namespace http

@@ -11,10 +11,13 @@
 // is not valid JSON is answered 400 and a body above MAX_REQUEST_BODY_SIZE 413,
 // before any plugin runs.
 
+#include "http/RequestParking.h"
+
 #include "http_export.h"
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace json {
@@ -122,6 +125,22 @@ public:
     std::size_t getRouteIndex() const { return m_routeIndex; }
     const std::map<std::string, std::string>& getPathValues() const { return m_pathValues; }
 
+    // Parking (RequestParking.h). The web front allows it on the command of
+    // a request it can keep unanswered; a child or a command of the server's
+    // own never parks. A handler that parks returns at once; the web front
+    // takes the parking after the handler and keeps the command.
+    void allowParking() { m_mayPark = true; }
+    bool mayPark() const { return m_mayPark; }
+    void park(RequestParking::Parked parked);
+    bool isParked() const { return m_parked; }
+    // The parking the handler asked for; the command counts as not parked from now on.
+    RequestParking::Parked takeParking();
+    // What a handler keeps with a request that is to run again after a
+    // resume (RequestParking::Resumed::RunAgain): the handler's own, null
+    // when none.
+    void setResumeState(std::shared_ptr<void> state) { m_resumeState = std::move(state); }
+    const std::shared_ptr<void>& resumeState() const { return m_resumeState; }
+
 protected:
     HTTPCommand() = default;
     HTTPCommand(const HTTPCommand&) = delete;
@@ -131,6 +150,10 @@ private:
     bool m_routed = false;
     std::size_t m_routeIndex = 0;
     std::map<std::string, std::string> m_pathValues;
+    bool m_mayPark = false;
+    bool m_parked = false;
+    RequestParking::Parked m_parking;
+    std::shared_ptr<void> m_resumeState;
 };
 
 } // namespace http

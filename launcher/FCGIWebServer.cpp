@@ -6,6 +6,7 @@
 #include "launcher/KeptConnections.h"
 #include "launcher/ListeningSocket.h"
 #include "launcher/LiveSessionCookie.h"
+#include "launcher/ParkedRequests.h"
 #include "launcher/RESTHTTPCommandHandler.h"
 #include "launcher/SessionManager.h"
 #include "utils/Exceptions.h"
@@ -112,6 +113,7 @@ std::string unixSocketPath(const std::string& configured)
 
 // How often the stop looks again whether the jobs have finished.
 const std::chrono::milliseconds JOB_CHECK_PAUSE(20);
+const std::chrono::milliseconds PARKED_CHECK_PAUSE(1000);
 
 void waitForJobs(utils::ThreadPool& pool, int exitType)
 {
@@ -140,7 +142,8 @@ FCGIWebServer* FCGIWebServer::get_instance()
     return &instance;
 }
 
-FCGIWebServer::FCGIWebServer() : m_handler(nullptr), m_listeningSocket(-1), m_ExitType(RUNNING)
+FCGIWebServer::FCGIWebServer()
+    : m_handler(nullptr), m_listeningSocket(-1), m_ExitType(RUNNING), m_parked(nullptr)
 {
     LOG_FUNCTION_ENTRY();
 }
@@ -272,6 +275,27 @@ void FCGIWebServer::start()
         dispatch(*pool, request, uriPrefix, &kept,
                  session ? utils::ThreadPool::JobClass::Kept : utils::ThreadPool::JobClass::Other);
     });
+    // Requests whose handler waits for something (a long poll, a login's
+    // delay) park here, holding no thread; one to run again goes back to
+    // the pool as a request without a kept place. Made after the kept
+    // connections, it goes before them: a request it still held would give
+    // its connection back to them.
+    ParkedRequests parked([&pool](std::unique_ptr<ParkedRequests::Request> request) {
+        auto* job = dynamic_cast<FCGIWebServerJob*>(request.get());
+        if (job == nullptr) {
+            return;
+        }
+        request.release();
+        try {
+            pool->addJob(job, utils::ThreadPool::JobClass::Other);
+        } catch (const std::exception& error) {
+            utils::formatted_log_t(utils::ERROR, "a parked request cannot run again: %1%") % error.what();
+            delete job;
+        }
+    });
+    http::RequestParking::install(&parked);
+    m_parked = &parked;
+
     const bool acceptFailed = acceptLoop(kept);
     closeSocket();
     kept.stop();
@@ -280,11 +304,20 @@ void FCGIWebServer::start()
     // Requests that wait (long polls, up to a minute) end first: the wait
     // below is then for work, not for their time-outs.
     m_handler->wakeWaitingRequests();
-    waitForJobs(*pool, m_ExitType.load());
+    // Parked requests are resumed now and answer; a running job may still
+    // park one, and a resumed one may run again: until neither is left.
+    parked.stop();
+    do {
+        while (!parked.waitUntilEmpty(PARKED_CHECK_PAUSE)) {
+        }
+        waitForJobs(*pool, m_ExitType.load());
+    } while (parked.count() != 0);
     SessionManager::get_instance()->shutdown();
     utils::formatted_log_t(utils::DEBUG, "deleting command handler");
     delete m_handler;
     m_handler = nullptr;
+    http::RequestParking::install(nullptr);
+    m_parked = nullptr;
     utils::formatted_log_t(utils::DEBUG, "deleting thread pool");
     pool.reset();
 
@@ -360,8 +393,8 @@ void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, con
 {
     try {
         utils::formatted_log_t(utils::DEBUG, "creating a FCGI WebServerJob");
-        auto* job =
-            new FCGIWebServerJob(m_handler, request, uriPrefix, kept, FCGIWebServerJob::Arrival::Unread);
+        auto* job = new FCGIWebServerJob(m_handler, request, uriPrefix, kept,
+                                         FCGIWebServerJob::Arrival::Unread, m_parked);
         request = nullptr;
         utils::formatted_log_t(utils::DEBUG, "adding FCGI WebServerJob to job queue");
         try {

@@ -12,7 +12,10 @@
 // only from the front web server's addresses (FCGI_WEB_SERVER_ADDRS;
 // 127.0.0.1 unless the environment says otherwise). The accept loop only
 // accepts: a new connection waits in KeptConnections until it has a request
-// to read, which a job then reads within the read limit.
+// to read, which a job then reads within the read limit. A request whose
+// handler waits for something parks in ParkedRequests and holds no thread
+// while it waits; the stop resumes and answers every parked request before
+// it waits for the running jobs and unloads the plugins.
 
 #include "launcher/FCGIWebServerJob.h"
 #include "launcher/HTTPCommandHandler.h"
@@ -31,6 +34,7 @@ struct FCGX_Request;
 namespace launcher {
 
 class KeptConnections;
+class ParkedRequests;
 
 class HUBREX_EXPORT FCGIWebServer : public http::WebServer {
 public:
@@ -80,6 +84,8 @@ private:
     // The Unix socket's file, removed with the socket; empty for TCP.
     std::string m_socketPath;
     std::atomic<int> m_ExitType;
+    // The parked requests while the server runs.
+    ParkedRequests* m_parked;
 };
 
 } // namespace launcher

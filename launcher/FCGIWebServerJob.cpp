@@ -12,6 +12,7 @@
 #include <fcgiapp.h>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace launcher {
@@ -30,19 +31,30 @@ void answerRejected(FCGX_Request* request)
 
 FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command)
     : m_handler(handler), m_command(command), m_ownCommand(nullptr), m_request(nullptr), m_kept(nullptr),
-      m_arrival(Arrival::Accepted)
+      m_arrival(Arrival::Accepted), m_parked(nullptr)
 {
     LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "creating a job");
 }
 
 FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request,
-                                   std::string uriPrefix, KeptConnections* kept, Arrival arrival)
+                                   std::string uriPrefix, KeptConnections* kept, Arrival arrival,
+                                   ParkedRequests* parked)
     : m_handler(handler), m_command(nullptr), m_ownCommand(nullptr), m_request(request),
-      m_uriPrefix(std::move(uriPrefix)), m_kept(kept), m_arrival(arrival)
+      m_uriPrefix(std::move(uriPrefix)), m_kept(kept), m_arrival(arrival), m_parked(parked)
 {
     LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "creating a job");
+}
+
+FCGIWebServerJob::FCGIWebServerJob(FCGIWebServerJob& parking)
+    : m_handler(parking.m_handler), m_command(parking.m_command), m_ownCommand(parking.m_ownCommand),
+      m_request(nullptr), m_uriPrefix(parking.m_uriPrefix), m_kept(parking.m_kept),
+      m_arrival(Arrival::Accepted), m_parked(parking.m_parked)
+{
+    parking.m_command = nullptr;
+    parking.m_ownCommand = nullptr;
+    parking.m_kept = nullptr;
 }
 
 FCGIWebServerJob::~FCGIWebServerJob()
@@ -121,6 +133,31 @@ void FCGIWebServerJob::refuse()
     m_command->sendResponse();
 }
 
+bool FCGIWebServerJob::parkCommand()
+{
+    http::RequestParking::Parked parked = m_command->takeParking();
+    if (m_parked == nullptr || !parked.resume) {
+        return false;
+    }
+    std::unique_ptr<FCGIWebServerJob> kept(new FCGIWebServerJob(*this));
+    m_parked->park(std::move(kept), std::move(parked));
+    return true;
+}
+
+void FCGIWebServerJob::answer()
+{
+    bool answered = false;
+    try {
+        m_command->sendResponse();
+        answered = true;
+    } catch (...) {
+    }
+    if (!answered) {
+        m_command->sendFailureAnswer();
+        utils::logQuietly(utils::ERROR, "a request was answered 500: its answer could not be built");
+    }
+}
+
 void FCGIWebServerJob::execute()
 {
     LOG_FUNCTION_ENTRY();
@@ -138,7 +175,13 @@ void FCGIWebServerJob::execute()
                 // A firmware upload reaches its handler as the fields naming the stored file.
                 FirmwareUploadStep::apply(*Hubrex::get_instance(), *m_ownCommand);
             }
+            if (m_parked != nullptr && m_ownCommand != nullptr) {
+                m_ownCommand->allowParking();
+            }
             m_handler->process(m_command);
+            if (m_command->isParked() && parkCommand()) {
+                return;
+            }
         }
         m_command->sendResponse();
         answered = true;

@@ -11,9 +11,15 @@
 // that cannot become a command is answered 400 with "{}". Such a command then
 // passes the front's check (FrontRequestCheck.h) and the upload step
 // (FirmwareUploadStep.h) before the handler sees it.
+//
+// Given the parked requests, the job lets its command park
+// (http/RequestParking.h): a command that the handler parked is not answered
+// by the job but handed, with its connection, to the parked requests, as a
+// job of its own that they answer later or give back to run again.
 
 #include "http/HTTPCommand.h"
 #include "launcher/HTTPCommandHandler.h"
+#include "launcher/ParkedRequests.h"
 #include "utils/ThreadPool.h"
 
 #include "hubrex_export.h"
@@ -30,7 +36,7 @@ namespace launcher {
 
 class KeptConnections;
 
-class HUBREX_EXPORT FCGIWebServerJob : public utils::ThreadPoolJob {
+class HUBREX_EXPORT FCGIWebServerJob : public utils::ThreadPoolJob, public ParkedRequests::Request {
 public:
     // How the request record reached the job: its request read, or handed
     // over by the waiting connections (KeptConnections) with the request
@@ -42,7 +48,8 @@ public:
     // after the answer, the finished record goes back to `kept` (if given;
     // always for an unread request).
     FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request, std::string uriPrefix,
-                     KeptConnections* kept = nullptr, Arrival arrival = Arrival::Accepted);
+                     KeptConnections* kept = nullptr, Arrival arrival = Arrival::Accepted,
+                     ParkedRequests* parked = nullptr);
     ~FCGIWebServerJob() override;
     FCGIWebServerJob(const FCGIWebServerJob&) = delete;
     FCGIWebServerJob& operator=(const FCGIWebServerJob&) = delete;
@@ -51,8 +58,15 @@ public:
     // For a job the pool does not run: the request is read as for execute
     // and answered 503 (Reply::serverBusy) at once.
     void refuse() override;
+    // A parked job: sends the answer its command holds.
+    void answer() override;
 
 private:
+    // Takes the other job's command and connection, which then holds none.
+    explicit FCGIWebServerJob(FCGIWebServerJob& parking);
+    // Hands the parked command to the parked requests; false when it stays
+    // here to be answered.
+    bool parkCommand();
     // The finished record goes back to the kept connections or is freed.
     void releaseRecord(FCGX_Request* request);
     // Reads the request of an unread record and makes the command; false
@@ -67,6 +81,7 @@ private:
     std::string m_uriPrefix;
     KeptConnections* m_kept;
     Arrival m_arrival;
+    ParkedRequests* m_parked;
 };
 
 } // namespace launcher

@@ -7,6 +7,7 @@
 #include "plugins/auth/AuthenticationPlugin.h"
 
 #include "common/JsonConstants.h"
+#include "http/RequestParking.h"
 #include "http/SessionCookie.h"
 #include "plugins/auth/AccessLevelText.h"
 #include "plugins/auth/Authenticator.h"
@@ -27,6 +28,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -133,6 +135,67 @@ bool hasPlaceFor(utils::System::AccessLevel_ level, unsigned int sessions, unsig
     return sessions < places;
 }
 
+// A login on its way through the throttle: when it began (its login time
+// counts from then), its waiting attempt and, once decided, the attempt.
+struct ThrottledLogin {
+    ThrottledLogin(const std::string& user, const std::string& client)
+        : started(std::chrono::steady_clock::now()),
+          waiting(auth::LoginThrottle::process().wait(user, client))
+    {
+    }
+
+    const std::chrono::steady_clock::time_point started;
+    auth::LoginThrottle::Waiting waiting;
+    std::unique_ptr<auth::LoginThrottle::Attempt> attempt;
+};
+
+// Under the throttle's look: the parking of a login that is to look again
+// by `lookAgain`, its channel as of `wakes` (read before the look).
+http::RequestParking::Resumed throttleParking(std::uint64_t wakes,
+                                              auth::LoginThrottle::Clock::time_point lookAgain)
+{
+    return http::RequestParking::Resumed::parkAgain(auth::LoginThrottle::CHANNEL, wakes, lookAgain);
+}
+
+// Decides the login's attempt, or parks the request while the throttle asks
+// it to wait (true); one that may not park waits here. A resume looks again:
+// the request parks again until the next look, or runs again with its
+// attempt decided.
+bool decideOrPark(const std::shared_ptr<ThrottledLogin>& login, http::HTTPCommand& command)
+{
+    auth::LoginThrottle& throttle = auth::LoginThrottle::process();
+    if (!command.mayPark()) {
+        login->attempt =
+            std::make_unique<auth::LoginThrottle::Attempt>(throttle.admit(std::move(login->waiting)));
+        return false;
+    }
+    const std::uint64_t wakes = http::RequestParking::channelWakes(auth::LoginThrottle::CHANNEL);
+    auth::LoginThrottle::Look look = throttle.look(login->waiting);
+    if (look.attempt) {
+        login->attempt = std::move(look.attempt);
+        return false;
+    }
+    const http::RequestParking::Resumed parking = throttleParking(wakes, look.lookAgain);
+    http::RequestParking::Parked parked;
+    parked.channel = parking.channel;
+    parked.wakes = parking.wakes;
+    parked.deadline = parking.deadline;
+    parked.resume = [login](http::RequestParking::Wake) {
+        const std::uint64_t seen = http::RequestParking::channelWakes(auth::LoginThrottle::CHANNEL);
+        auth::LoginThrottle::Look again = auth::LoginThrottle::process().look(login->waiting);
+        if (!again.attempt) {
+            return throttleParking(seen, again.lookAgain);
+        }
+        login->attempt = std::move(again.attempt);
+        return http::RequestParking::Resumed::runAgain();
+    };
+    utils::formatted_log_t(utils::DEBUG, "a login attempt from %1% waits for the login throttle, parked") %
+        utils::logtext::quoted(command.getRequestHeader(REMOTE_ADDR));
+    command.setResumeState(login);
+    command.park(std::move(parked));
+    return true;
+}
+
 } // namespace
 
 http::HTTPCommand::HTTPStatus_
@@ -156,10 +219,21 @@ AuthenticationPlugin::login(const RequestTarget& params, const json::Object& req
     credentials.user = user->Value();
     credentials.password = password->Value();
 
-    const utils::LogonDeadline deadline(std::chrono::steady_clock::now() + auth::loginTime());
-    // The wait, if any, comes before any logon is tried.
+    // The wait, if any, comes before any logon is tried: parked where the
+    // request may park, so that it holds no thread, and the request runs
+    // again once the throttle has decided.
     const std::string client = getHTTPCommand()->getRequestHeader(REMOTE_ADDR);
-    auth::LoginThrottle::Attempt attempt = auth::LoginThrottle::process().admit(credentials.user, client);
+    std::shared_ptr<ThrottledLogin> throttled =
+        std::static_pointer_cast<ThrottledLogin>(getHTTPCommand()->resumeState());
+    getHTTPCommand()->setResumeState(nullptr);
+    if (!throttled) {
+        throttled = std::make_shared<ThrottledLogin>(credentials.user, client);
+        if (decideOrPark(throttled, *getHTTPCommand())) {
+            return http::HTTPCommand::HTTP_SUCCESS_OK;
+        }
+    }
+    const utils::LogonDeadline deadline(throttled->started + auth::loginTime());
+    auth::LoginThrottle::Attempt attempt = std::move(*throttled->attempt);
     auto logAttempt = [&](const std::string& answer) {
         utils::formatted_log_t(ALWAYS,
                                "login attempt of %1% (%2%) on server %3% from %4% after a wait of %5% ms: "

@@ -1,5 +1,6 @@
 #include "plugins/auth/LoginThrottle.h"
 
+#include "http/RequestParking.h"
 #include "utils/NameFold.h"
 
 #include <arpa/inet.h>
@@ -95,6 +96,8 @@ void LoginThrottle::Attempt::end(Verdict verdict)
     throttle->end(*m_pair, *m_client, *m_account, verdict);
 }
 
+const char* const LoginThrottle::CHANNEL = "login throttle";
+
 LoginThrottle::LoginThrottle() : LoginThrottle(Policy()) {}
 
 LoginThrottle::LoginThrottle(const Policy& policy, Now now) : m_policy(policy), m_now(std::move(now)) {}
@@ -107,50 +110,128 @@ LoginThrottle& LoginThrottle::process()
     return throttle;
 }
 
+LoginThrottle::Waiting::Waiting(LoginThrottle* throttle, Key* pair, Key* client, Key* account,
+                                Clock::time_point arrived, Clock::time_point accountFrom)
+    : m_throttle(throttle), m_pair(pair), m_client(client), m_account(account), m_arrived(arrived),
+      m_accountFrom(accountFrom)
+{
+}
+
+LoginThrottle::Waiting::Waiting(Waiting&& other) noexcept
+    : m_throttle(other.m_throttle), m_pair(other.m_pair), m_client(other.m_client),
+      m_account(other.m_account), m_arrived(other.m_arrived), m_accountFrom(other.m_accountFrom),
+      m_looked(other.m_looked)
+{
+    other.m_throttle = nullptr;
+}
+
+LoginThrottle::Waiting::~Waiting()
+{
+    if (m_throttle == nullptr) {
+        return;
+    }
+    LoginThrottle* throttle = m_throttle;
+    {
+        const std::lock_guard<std::mutex> lock(throttle->m_mutex);
+        throttle->stopWaiting(*this);
+    }
+    throttle->changed();
+}
+
 LoginThrottle::Attempt LoginThrottle::admit(const std::string& user, const std::string& address)
+{
+    return admit(wait(user, address));
+}
+
+LoginThrottle::Attempt LoginThrottle::admit(Waiting waiting)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        Look look = lookLocked(waiting);
+        if (look.attempt) {
+            return std::move(*look.attempt);
+        }
+        m_changed.wait_for(lock, look.lookAgain - m_now());
+    }
+}
+
+LoginThrottle::Waiting LoginThrottle::wait(const std::string& user, const std::string& address)
 {
     const std::string accountName = accountKey(user);
     const std::string clientName = addressKey(address);
     const std::string pairKey = pairName(accountName, hostKey(address));
-    std::unique_lock<std::mutex> lock(m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     const Clock::time_point arrived = m_now();
-    const Clock::time_point deadline = arrived + m_policy.longestWait;
     Key& pair = keyOf(m_pairs, pairKey, arrived);
     Key& client = keyOf(m_clients, clientName, arrived);
     Key& account = keyOf(m_accounts, accountName, arrived);
     if (pair.waiting >= m_policy.waitingPerKey || client.waiting >= m_policy.waitingPerKey) {
-        return Attempt(nullptr, nullptr, nullptr, nullptr, Clock::duration::zero());
+        return Waiting(nullptr, nullptr, nullptr, nullptr, arrived, arrived);
     }
     // The account's wait is fixed as the attempt comes: no later failure
     // pushes it further.
     forgetOldFailures(account, arrived);
     const Clock::time_point accountFrom = accountStart(account);
-    Key* const keys[] = {&pair, &client, &account};
-    for (Key* key : keys) {
+    for (Key* key : {&pair, &client, &account}) {
         ++key->waiting;
     }
-    for (bool first = true;; first = false) {
-        // An attempt that need not wait waited nothing.
-        const Clock::time_point now = first ? arrived : m_now();
-        forgetOldFailures(pair, now);
-        forgetOldFailures(client, now);
-        const Clock::time_point start = startOf(pair, client, accountFrom);
-        const bool room =
-            hasRoom(pair, m_policy.failuresBeforeWait) && hasRoom(client, m_policy.clientFailuresBeforeWait);
-        if ((room && start <= now) || m_released || now >= deadline || start > deadline) {
-            for (Key* key : keys) {
-                --key->waiting;
-            }
-            if (!room || start > now) {
-                return Attempt(nullptr, nullptr, nullptr, nullptr, now - arrived);
-            }
-            for (Key* key : keys) {
-                ++key->running;
-            }
-            return Attempt(this, &pair, &client, &account, now - arrived);
-        }
-        m_changed.wait_for(lock, (start > now ? std::min(start, deadline) : deadline) - now);
+    return Waiting(this, &pair, &client, &account, arrived, accountFrom);
+}
+
+LoginThrottle::Look LoginThrottle::look(Waiting& waiting)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return lookLocked(waiting);
+}
+
+LoginThrottle::Look LoginThrottle::lookLocked(Waiting& waiting)
+{
+    Look look;
+    if (waiting.m_throttle == nullptr) {
+        // Refused as it came: too many wait on its keys.
+        look.attempt.reset(new Attempt(nullptr, nullptr, nullptr, nullptr, Clock::duration::zero()));
+        return look;
     }
+    Key& pair = *waiting.m_pair;
+    Key& client = *waiting.m_client;
+    // An attempt that need not wait waited nothing.
+    const Clock::time_point now = waiting.m_looked ? m_now() : waiting.m_arrived;
+    waiting.m_looked = true;
+    const Clock::time_point deadline = waiting.m_arrived + m_policy.longestWait;
+    forgetOldFailures(pair, now);
+    forgetOldFailures(client, now);
+    const Clock::time_point start = startOf(pair, client, waiting.m_accountFrom);
+    const bool room =
+        hasRoom(pair, m_policy.failuresBeforeWait) && hasRoom(client, m_policy.clientFailuresBeforeWait);
+    if ((room && start <= now) || m_released || now >= deadline || start > deadline) {
+        Key* const keys[] = {waiting.m_pair, waiting.m_client, waiting.m_account};
+        stopWaiting(waiting);
+        if (!room || start > now) {
+            look.attempt.reset(new Attempt(nullptr, nullptr, nullptr, nullptr, now - waiting.m_arrived));
+            return look;
+        }
+        for (Key* key : keys) {
+            ++key->running;
+        }
+        look.attempt.reset(new Attempt(this, keys[0], keys[1], keys[2], now - waiting.m_arrived));
+        return look;
+    }
+    look.lookAgain = start > now ? std::min(start, deadline) : deadline;
+    return look;
+}
+
+void LoginThrottle::stopWaiting(Waiting& waiting)
+{
+    for (Key* key : {waiting.m_pair, waiting.m_client, waiting.m_account}) {
+        --key->waiting;
+    }
+    waiting.m_throttle = nullptr;
+}
+
+void LoginThrottle::changed()
+{
+    m_changed.notify_all();
+    http::RequestParking::wakeChannel(CHANNEL);
 }
 
 LoginThrottle::Clock::duration LoginThrottle::waitBefore(const std::string& user, const std::string& address)
@@ -197,7 +278,7 @@ void LoginThrottle::end(Key& pair, Key& client, Key& account, Verdict verdict)
             }
         }
     }
-    m_changed.notify_all();
+    changed();
 }
 
 void LoginThrottle::release()
@@ -206,7 +287,7 @@ void LoginThrottle::release()
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_released = true;
     }
-    m_changed.notify_all();
+    changed();
 }
 
 void LoginThrottle::restart(const Policy& policy)

@@ -35,6 +35,11 @@
 //   never push that start, and the account alone never refuses an attempt.
 // - An attempt waits here, before any credential check, so it holds no logon
 //   transaction; attempts under other keys do not wait for it.
+// - An attempt can also wait without a thread: `wait` counts it as waiting
+//   on its keys, and each `look` admits it, refuses it or tells when to look
+//   again (sooner when an attempt ends or the throttle is released: then
+//   the throttle wakes its parking channel, CHANNEL). `admit` is a wait
+//   looked at until it is decided.
 //
 //     auth::LoginThrottle::Attempt attempt = auth::LoginThrottle::process().admit(user, address);
 //     if (!attempt.admitted()) { ...refuse... }
@@ -47,6 +52,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -110,6 +116,39 @@ public:
         Verdict m_verdict = Verdict::None;
     };
 
+    // An attempt that waits to be admitted, counted as waiting on its keys
+    // until a look decides it or it goes.
+    class HUBREX_EXPORT Waiting {
+    public:
+        Waiting(Waiting&& other) noexcept;
+        Waiting& operator=(Waiting&&) = delete;
+        Waiting(const Waiting&) = delete;
+        ~Waiting();
+
+    private:
+        friend class LoginThrottle;
+        Waiting(LoginThrottle* throttle, Key* pair, Key* client, Key* account, Clock::time_point arrived,
+                Clock::time_point accountFrom);
+
+        LoginThrottle* m_throttle; // null: refused as it came, or decided
+        Key* m_pair;
+        Key* m_client;
+        Key* m_account;
+        Clock::time_point m_arrived;
+        Clock::time_point m_accountFrom;
+        bool m_looked = false;
+    };
+    // What a look at a waiting attempt found: the attempt, admitted or
+    // refused, or (null) the time by which to look again.
+    struct Look {
+        std::unique_ptr<Attempt> attempt;
+        Clock::time_point lookAgain;
+    };
+
+    // The parking channel (http/RequestParking.h) woken when an attempt
+    // ends or the throttle is released.
+    static const char* const CHANNEL;
+
     LoginThrottle();
     explicit LoginThrottle(const Policy& policy, Now now = Clock::now);
     ~LoginThrottle();
@@ -121,6 +160,13 @@ public:
 
     // Waits as the keys ask, then admits the attempt or refuses it.
     Attempt admit(const std::string& user, const std::string& address);
+    // The attempt as it comes, waiting (or refused at its first look).
+    Waiting wait(const std::string& user, const std::string& address);
+    // Waits until the waiting attempt is decided.
+    Attempt admit(Waiting waiting);
+    // Admits or refuses the waiting attempt if its keys let it start or its
+    // time is over; otherwise when to look again.
+    Look look(Waiting& waiting);
     // How long an attempt of the user from the address that came now would
     // wait for the failures counted, attempts running aside (tests).
     Clock::duration waitBefore(const std::string& user, const std::string& address);
@@ -162,6 +208,12 @@ private:
     Clock::time_point startOf(const Key& pair, const Key& client, Clock::time_point account) const;
     Clock::duration waitAfter(unsigned int failures, unsigned int failuresBeforeWait) const;
     void end(Key& pair, Key& client, Key& account, Verdict verdict);
+    // Under the mutex: the look of `look`.
+    Look lookLocked(Waiting& waiting);
+    // Under the mutex: the waiting attempt no longer waits.
+    void stopWaiting(Waiting& waiting);
+    // Wakes the threads that wait in admit and the parked attempts.
+    void changed();
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

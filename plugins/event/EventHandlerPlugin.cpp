@@ -66,6 +66,8 @@ void EventHandlerPlugin::markShutdown()
     utils::Lock lock(&queue->mutex(), false);
     m_shutdown = true;
     queue->eventCondition().notifyAll();
+    // Polls that wait parked (http/RequestParking.h, through the command's header) wake as well.
+    http::RequestParking::wakeChannel(EventQ::EVENT_CHANNEL);
 }
 
 HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const json::Object& request,

@@ -18,6 +18,7 @@
 
 #include "hubrex_export.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -32,6 +33,7 @@ class Lock;
 namespace plugins {
 
 class VORNEvent;
+class ParkedPoll;
 
 namespace support {
 class Reply;
@@ -78,10 +80,11 @@ public:
     // A session's polls beyond this many are answered at once.
     static constexpr std::size_t POLLS_PER_SESSION = 4;
     // The bounds in effect: POLLS_PER_SESSION per session, and for the polls
-    // on request threads together POLLS_PER_SESSION for each of the
-    // `max_user_count` users. The web front plans five request threads per
-    // user: polls take at most four of them, so ordinary requests keep at
-    // least one per user (and every thread `request_max_thread_count` adds).
+    // of the web front's requests together POLLS_PER_SESSION for each of the
+    // `max_user_count` users. A waiting poll of the web front is parked and
+    // holds no request thread; one in a batch holds its thread, so that
+    // polls take at most four of the five request threads per user the web
+    // front plans.
     static PollLimits pollLimits();
     // The process-wide admission of every poll.
     static PollAdmission& pollAdmission();
@@ -107,20 +110,51 @@ private:
         bool lost = false;
     };
 
-    // Steps 4 to 10 of the poll, under the queue lock (released on return
-    // and inside the waits); false for the 410 of a shut-down handler.
+    // How far a poll has come, decided under the queue lock: its index, its
+    // longest wait, when its wait for an event began, the time in hand for
+    // the grouping wait, the seconds slept in it so far and the next nap.
+    struct PollProgress {
+        explicit PollProgress(int pollIndex);
+        int index;
+        int maxResponse;
+        std::chrono::steady_clock::time_point start;
+        int timeInHand = 0;
+        long long slept = 0;
+        long long nap = 0;
+    };
+    // What the poll does next: answer (decided), the 410 of a shut-down
+    // handler, wait for an event (up to maxResponse seconds) or sleep the
+    // nap of the grouping wait.
+    enum class PollStep { Decided, Abandoned, WaitForEvent, Sleep };
+
+    // Steps 4 to 10 of the poll, waiting on the request's thread, under the
+    // queue lock (released on return and inside the waits); false for the
+    // 410 of a shut-down handler.
     bool waitForAnswer(int index, Answer& answer);
-    // The grouping wait: decides the answer once the newest record is a
-    // grouping gap old, or the empty answer when that would take more than
-    // `timeInHand` seconds.
-    void getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index, int timeInHand,
-                        Answer& answer);
+    // The steps, each under the queue lock: the first look (5 to 8), the
+    // look after the wait for an event (9, 10; `woken`: not at its time-out),
+    // and the grouping wait's looks, which decide the answer once the newest
+    // record is a grouping gap old, or the empty answer when that would take
+    // more than the time in hand (the first look, one after each nap).
+    static PollStep firstLook(PollProgress& progress, Answer& answer);
+    static PollStep afterEventWait(bool woken, PollProgress& progress, Answer& answer);
+    static PollStep startGrouping(const VORNEvent* newest, PollProgress& progress, Answer& answer);
+    static PollStep groupingLook(const VORNEvent* newest, PollProgress& progress, Answer& answer);
+    static PollStep afterSleep(bool signalled, PollProgress& progress, Answer& answer);
+    // The poll of a request that may park (ParkedPoll.cpp): the same steps,
+    // its waits parked, holding no thread.
+    Status parkPoll(int index, const std::string& serverId, PollAdmission::Ticket ticket,
+                    json::Object& response);
     // Under the queue lock: the answer for the range first..last; `location`
     // is the event number the "Location" header names.
     static void takeRange(std::uint32_t first, std::uint32_t last, const std::string& location,
                           Answer& answer);
-    // Builds the answer without the queue lock: body and "Location".
-    Status sendEvents(const Answer& answer, json::Object& response, const std::string& serverId);
+    // Builds the answer without the queue lock: body and "Location"; the
+    // status of the answer (the lost-event answer included).
+    static Status sendEvents(const Answer& answer, http::HTTPCommand& command, json::Object& response,
+                             const std::string& serverId);
+
+    friend class ParkedPoll;
 
     static utils::Mutex m_clientMutex;
     static std::map<http::SessionID, std::uint32_t> m_clientProcessedEvents;

@@ -5,7 +5,10 @@
 // The poll decides its answer under the event queue's lock, taking the
 // records of the answer's range (shared, immutable), and builds the answer
 // (copies of the documents, alert texts, JSON) after releasing it. A poll
-// beyond the bounds of PollAdmission gets the empty answer at once.
+// beyond the bounds of PollAdmission gets the empty answer at once. A poll
+// of the web front waits parked (ParkedPoll.cpp), holding no thread; the
+// others (a batch's, the monitor's own) wait on their thread, through the
+// same steps.
 #include "plugins/event/AlertLocalization.h"
 #include "plugins/event/EventAnswer.h"
 #include "plugins/event/EventHandlerPlugin.h"
@@ -24,6 +27,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace plugins {
 
@@ -98,27 +102,30 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, cons
     // A poll beyond the bounds changes nothing and gets what a poll gets
     // when no event arrives, at once.
     const bool onRequestThread = !utils::ThreadPool::jobThreadName().empty();
-    const PollAdmission::Ticket admitted = pollAdmission().admit(session, onRequestThread, pollLimits());
+    PollAdmission::Ticket admitted = pollAdmission().admit(session, onRequestThread, pollLimits());
     if (!admitted) {
         utils::formatted_log_t(utils::WARNING,
                                "too many event polls wait; the poll of session '%1%' is answered at once") %
             session.to_log_string();
         Answer empty;
         empty.location = indexLocation(index);
-        return sendEvents(empty, response, serverId);
+        return sendEvents(empty, *getHTTPCommand(), response, serverId);
     }
     // 3. The index acknowledges everything up to it.
     utils::formatted_log_t(utils::DEBUG, "event-subscription with event index '%1%'") % index;
     updateClientProcessedEvents(session, index);
-    // 4.-10. Decided under the queue lock.
+    // 4.-10. Decided under the queue lock; a poll of the web front waits
+    // parked, the others (a batch's, the monitor's own) on their thread.
+    if (getHTTPCommand()->mayPark()) {
+        return parkPoll(index, serverId, std::move(admitted), response);
+    }
     Answer answer;
     if (!waitForAnswer(index, answer)) {
         return reply.eventPollAbandoned();
     }
     // Built without it, so that polls answered at once build side by side and
     // an addition does not wait for them.
-    const Status status = sendEvents(answer, response, serverId);
-    return answer.lost ? support::Reply(response).lostEvent() : status;
+    return sendEvents(answer, *getHTTPCommand(), response, serverId);
 }
 
 PollLimits EventHandlerPlugin::pollLimits()
@@ -133,12 +140,39 @@ PollAdmission& EventHandlerPlugin::pollAdmission()
     return admission;
 }
 
+EventHandlerPlugin::PollProgress::PollProgress(int pollIndex)
+    : index(pollIndex), maxResponse(static_cast<int>(std::min<unsigned int>(
+                            utils::Preferences::get_instance()->get_event_max_response_time(), INT_MAX)))
+{
+}
+
 bool EventHandlerPlugin::waitForAnswer(int index, Answer& answer)
 {
-    utils::Preferences* preferences = utils::Preferences::get_instance();
     // 4. Held until the answer is decided; only the waits release it.
     EventQ* queue = EventQ::get_instance();
     utils::Lock lock(&queue->mutex(), false);
+    PollProgress progress(index);
+    for (PollStep step = firstLook(progress, answer);;) {
+        switch (step) {
+        case PollStep::Decided:
+            return true;
+        case PollStep::Abandoned:
+            return false;
+        case PollStep::WaitForEvent:
+            step = afterEventWait(queue->eventCondition().timed_wait(&lock, progress.maxResponse), progress,
+                                  answer);
+            break;
+        case PollStep::Sleep:
+            step = afterSleep(queue->sleepCondition().timed_wait(&lock, static_cast<int>(progress.nap)),
+                              progress, answer);
+            break;
+        }
+    }
+}
+
+EventHandlerPlugin::PollStep EventHandlerPlugin::firstLook(PollProgress& progress, Answer& answer)
+{
+    EventQ* queue = EventQ::get_instance();
     // 5.
     queue->cleanup();
     const VORNEvent* newest = queue->newest();
@@ -149,111 +183,129 @@ bool EventHandlerPlugin::waitForAnswer(int index, Answer& answer)
     } else {
         utils::formatted_log_t(utils::DEBUG, "there is no event in event-queue");
     }
-    const int maxResponse =
-        static_cast<int>(std::min<unsigned int>(preferences->get_event_max_response_time(), INT_MAX));
     // 6.
-    if (newest != nullptr && newest->getEventSequenceNumber() > static_cast<std::uint32_t>(index)) {
-        getEventsFromQ(lock, newest, index, maxResponse, answer);
-        return true;
+    if (newest != nullptr && newest->getEventSequenceNumber() > static_cast<std::uint32_t>(progress.index)) {
+        progress.timeInHand = progress.maxResponse;
+        return startGrouping(newest, progress, answer);
     }
     // 7.
     if (m_shutdown) {
         utils::formatted_log_t(utils::DEBUG,
                                "Event Subcription is not alive hence returning back with an error");
-        return false;
+        return PollStep::Abandoned;
     }
     // 8.
-    const auto start = std::chrono::steady_clock::now();
+    progress.start = std::chrono::steady_clock::now();
     utils::formatted_log_t(utils::DEBUG, "start of event-subscription wait with timeout %1% sec on %2%") %
-        maxResponse % static_cast<const void*>(&queue->eventCondition());
-    const bool woken = queue->eventCondition().timed_wait(&lock, maxResponse);
+        progress.maxResponse % static_cast<const void*>(&queue->eventCondition());
+    return PollStep::WaitForEvent;
+}
+
+EventHandlerPlugin::PollStep EventHandlerPlugin::afterEventWait(bool woken, PollProgress& progress,
+                                                                Answer& answer)
+{
+    EventQ* queue = EventQ::get_instance();
     utils::formatted_log_t(utils::DEBUG,
                            "end of event-subscription wait with return value %1%. terminate=%2%") %
         woken % queue->terminating();
     // 9.
     if (!woken || queue->terminating()) {
-        takeRange(0, 0, indexLocation(index), answer);
-        return true;
+        takeRange(0, 0, indexLocation(progress.index), answer);
+        return PollStep::Decided;
     }
     // 10.
-    newest = queue->newest();
+    const VORNEvent* newest = queue->newest();
     if (newest == nullptr) {
         logLostEvents(m_shutdown, "internal error (1) - lost event from event-queue");
-        takeRange(0, 0, indexLocation(index), answer);
+        takeRange(0, 0, indexLocation(progress.index), answer);
         answer.lost = true;
-        return true;
+        return PollStep::Decided;
     }
     const long long elapsed =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-    const int timeInHand = elapsed >= maxResponse ? 0 : static_cast<int>(maxResponse - elapsed);
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - progress.start)
+            .count();
+    progress.timeInHand =
+        elapsed >= progress.maxResponse ? 0 : static_cast<int>(progress.maxResponse - elapsed);
     utils::formatted_log_t(utils::DEBUG,
                            "event-queue latest event sequence number '%1%' with timestamp '%2%'. time pased "
                            "%3% sec, time in hand %4% sec") %
-        newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string() % elapsed % timeInHand;
-    getEventsFromQ(lock, newest, index, timeInHand, answer);
-    return true;
+        newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string() % elapsed %
+        progress.timeInHand;
+    return startGrouping(newest, progress, answer);
 }
 
-void EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index, int timeInHand,
-                                        Answer& answer)
+EventHandlerPlugin::PollStep EventHandlerPlugin::startGrouping(const VORNEvent* newest,
+                                                               PollProgress& progress, Answer& answer)
 {
     LOG_FUNCTION_ENTRY();
+    // 1.
+    progress.slept = 0;
+    utils::formatted_log_t(utils::DEBUG, "current time in %1% is %2%. time in hand for response %3% sec.") %
+        "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime() %
+        progress.timeInHand;
+    return groupingLook(newest, progress, answer);
+}
+
+EventHandlerPlugin::PollStep EventHandlerPlugin::groupingLook(const VORNEvent* newest, PollProgress& progress,
+                                                              Answer& answer)
+{
     EventQ* queue = EventQ::get_instance();
     const long long gap = utils::Preferences::get_instance()->get_event_grouping_time_gap();
-    // 1.
-    long long slept = 0;
-    utils::formatted_log_t(utils::DEBUG, "current time in %1% is %2%. time in hand for response %3% sec.") %
-        "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime() % timeInHand;
-    for (;;) {
-        // 2.
-        const long long age = ageOf(*newest);
-        if (age < 0 || age >= gap) {
-            break;
-        }
-        // 3.
-        const long long nap = gap - age;
-        slept += nap;
-        utils::formatted_log_t(
-            utils::DEBUG, "trying to have some sleep for %1% sec, so far total seep time is %2% on %3%") %
-            nap % slept % static_cast<const void*>(&queue->sleepCondition());
-        // 4. The pending events stay queued for the next poll.
-        if (slept >= timeInHand) {
-            takeRange(0, 0, indexLocation(index), answer);
-            return;
-        }
-        // 5. Only a shut-down of the queue signals this condition.
-        const bool signalled = queue->sleepCondition().timed_wait(&lock, static_cast<int>(nap));
-        // 6.
-        if (queue->terminating()) {
-            utils::formatted_log_t(utils::DEBUG, "event-queue is terminating...just return");
-            takeRange(0, 0, indexLocation(index), answer);
-            return;
-        }
-        // 7.
-        utils::formatted_log_t(utils::DEBUG,
-                               signalled ? "something suspicious happens during sleep! - let's check the new "
-                                           "event"
-                                         : "end of a sound sleep");
-        // 8.
-        newest = queue->newest();
-        if (newest == nullptr) {
-            logLostEvents(m_shutdown, "internal error (2) - lost event from event-queue");
-            takeRange(0, 0, indexLocation(index), answer);
-            answer.lost = true;
-            return;
-        }
-        utils::formatted_log_t(utils::DEBUG,
-                               "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
-            newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string();
-        utils::formatted_log_t(utils::DEBUG, "current time in %1% is %2%") %
-            "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime();
+    // 2.
+    const long long age = ageOf(*newest);
+    if (age < 0 || age >= gap) {
+        // 9.
+        const std::uint32_t first = static_cast<std::uint32_t>(progress.index) + 1;
+        const std::uint32_t lastInRange = newest->getEventSequenceNumber();
+        utils::formatted_log_t(utils::DEBUG, "found event grouping time - sending event from %1% to %2%") %
+            first % lastInRange;
+        takeRange(first, lastInRange, std::to_string(lastInRange), answer);
+        return PollStep::Decided;
     }
-    // 9.
-    const std::uint32_t first = static_cast<std::uint32_t>(index) + 1;
-    const std::uint32_t lastInRange = newest->getEventSequenceNumber();
-    utils::formatted_log_t(utils::DEBUG, "found event grouping time - sending event from %1% to %2%") %
-        first % lastInRange;
-    takeRange(first, lastInRange, std::to_string(lastInRange), answer);
+    // 3.
+    progress.nap = gap - age;
+    progress.slept += progress.nap;
+    utils::formatted_log_t(utils::DEBUG,
+                           "trying to have some sleep for %1% sec, so far total seep time is %2% on %3%") %
+        progress.nap % progress.slept % static_cast<const void*>(&queue->sleepCondition());
+    // 4. The pending events stay queued for the next poll.
+    if (progress.slept >= progress.timeInHand) {
+        takeRange(0, 0, indexLocation(progress.index), answer);
+        return PollStep::Decided;
+    }
+    // 5. Only a shut-down of the queue signals the sleep.
+    return PollStep::Sleep;
+}
+
+EventHandlerPlugin::PollStep EventHandlerPlugin::afterSleep(bool signalled, PollProgress& progress,
+                                                            Answer& answer)
+{
+    EventQ* queue = EventQ::get_instance();
+    // 6.
+    if (queue->terminating()) {
+        utils::formatted_log_t(utils::DEBUG, "event-queue is terminating...just return");
+        takeRange(0, 0, indexLocation(progress.index), answer);
+        return PollStep::Decided;
+    }
+    // 7.
+    utils::formatted_log_t(utils::DEBUG, signalled
+                                             ? "something suspicious happens during sleep! - let's check "
+                                               "the new event"
+                                             : "end of a sound sleep");
+    // 8.
+    const VORNEvent* newest = queue->newest();
+    if (newest == nullptr) {
+        logLostEvents(m_shutdown, "internal error (2) - lost event from event-queue");
+        takeRange(0, 0, indexLocation(progress.index), answer);
+        answer.lost = true;
+        return PollStep::Decided;
+    }
+    utils::formatted_log_t(utils::DEBUG,
+                           "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
+        newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string();
+    utils::formatted_log_t(utils::DEBUG, "current time in %1% is %2%") %
+        "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime();
+    return groupingLook(newest, progress, answer);
 }
 
 void EventHandlerPlugin::takeRange(std::uint32_t first, std::uint32_t last, const std::string& location,
@@ -276,8 +328,8 @@ void EventHandlerPlugin::takeRange(std::uint32_t first, std::uint32_t last, cons
     answer.location = location;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(const Answer& answer, json::Object& response,
-                                                 const std::string& serverId)
+HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(const Answer& answer, http::HTTPCommand& command,
+                                                 json::Object& response, const std::string& serverId)
 {
     LOG_FUNCTION_ENTRY();
     utils::Preferences* preferences = utils::Preferences::get_instance();
@@ -302,8 +354,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(const Answer& answer, json::Obj
         static_cast<int>(std::min<unsigned int>(preferences->get_max_events_client_handle(), INT_MAX));
     events::writeBatch(batch, largeBatch, preferences->get_uri_prefix(), serverId, response);
     // 10.
-    getHTTPCommand()->setResponseHeader("Location", pollUri(serverId, answer.location));
-    return status;
+    command.setResponseHeader("Location", pollUri(serverId, answer.location));
+    return answer.lost ? support::Reply(response).lostEvent() : status;
 }
 
 } // namespace plugins

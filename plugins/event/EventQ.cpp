@@ -1,10 +1,14 @@
 #include "plugins/event/EventQ.h"
 
+#include "http/RequestParking.h"
 #include "plugins/event/EventHandlerPlugin.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
 namespace plugins {
+
+const char* const EventQ::EVENT_CHANNEL = "event";
+const char* const EventQ::SLEEP_CHANNEL = "event sleep";
 
 EventQ::EventQ() : m_terminate(false) {}
 
@@ -49,6 +53,7 @@ int EventQ::addEvent(const json::Object& event)
         record->getEventSequenceNumber();
     m_queue.push_back(std::move(record));
     m_eventCondition.notifyAll();
+    http::RequestParking::wakeChannel(EVENT_CHANNEL);
     // 6.
     return clients;
 }
@@ -94,6 +99,8 @@ void EventQ::shutdown()
         static_cast<const void*>(&m_eventCondition);
     m_eventCondition.notifyAll();
     m_sleepCondition.notifyAll();
+    http::RequestParking::wakeChannel(EVENT_CHANNEL);
+    http::RequestParking::wakeChannel(SLEEP_CHANNEL);
 }
 
 } // namespace plugins

@@ -10,7 +10,8 @@
 // Lock order: the queue's recursive mutex, then the registry's mutex; the
 // sequence-number mutex only inside the queue lock. The long poll holds the
 // queue lock while it decides its answer and waits on the conditions with it,
-// taken exactly once, so that a wait releases it; it takes the records of its
+// taken exactly once, so that a wait releases it (a parked poll waits on the
+// parking channels woken with the conditions instead); it takes the records of its
 // answer's range under the lock and builds the answer (copies of the
 // documents, alert texts) after releasing it. A record never changes once
 // queued: the records are shared, so one that a clean-up removes stays alive
@@ -32,6 +33,11 @@ class HUBREX_EXPORT EventQ {
 public:
     using Record = std::shared_ptr<const VORNEvent>;
     using Records = std::deque<Record>;
+
+    // The parking channels (http/RequestParking.h) woken with the event
+    // condition and with the sleep condition, for the polls that wait parked.
+    static const char* const EVENT_CHANNEL;
+    static const char* const SLEEP_CHANNEL;
 
     static EventQ* get_instance();
     virtual ~EventQ();

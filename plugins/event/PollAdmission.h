@@ -1,13 +1,14 @@
 #pragma once
 
 // How many long polls of the event resource wait at the same time. A poll
-// holds its request thread (and a connection in the front web server) for
-// up to the longest wait, so without a bound one session could hold as many
-// threads as it sends polls. A session holds at most `perSession` polls at
-// once, and the polls that hold a request thread of the web front's pool
-// (every poll from outside, batched ones included; not the monitor's own,
-// which runs on a thread of its own) hold at most `requestThreads` together.
-// A poll that is not admitted is answered at once by its caller.
+// holds a connection in the front web server and one here for up to the
+// longest wait (parked, or on its thread when it cannot park: a batch's), so
+// without a bound one session could hold as many as it sends polls. A
+// session holds at most `perSession` polls at once, and the polls of the web
+// front's requests (every poll from outside, parked or batched; not the
+// monitor's own, which runs on a thread of its own: `holdsRequestThread`
+// tells them apart) hold at most `requestThreads` together. A poll that is
+// not admitted is answered at once by its caller.
 
 #include "hubrex_export.h"
 

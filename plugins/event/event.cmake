@@ -8,6 +8,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EventHandlerPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EventLongPoll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EventQ.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParkedPoll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PollAdmission.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VORNEvent.cpp
 )

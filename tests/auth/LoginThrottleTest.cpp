@@ -310,6 +310,62 @@ TEST(LoginThrottlePolicy, FailuresWhileAnAttemptWaitsDoNotPushItsStart)
     EXPECT_EQ(milliseconds(0), t.waitBefore("alice", "203.0.113.10"));
 }
 
+// The same, looked at without a thread: the attempt starts exactly when the
+// account's wait, fixed as it came, is over, and each look before that
+// says to look again then.
+TEST(LoginThrottlePolicy, AWaitingAttemptLookedAtStartsWhenTheAccountsWaitAsItCameIsOver)
+{
+    ClockedThrottle t;
+    const LoginThrottle::Policy defaults;
+    std::vector<LoginThrottle::Attempt> guesses;
+    for (int i = 0; i < 40; ++i) {
+        guesses.push_back(t.admitNow("alice", "192.0.2." + std::to_string(1 + i)));
+    }
+    for (int i = 0; i < 5; ++i) {
+        guesses[i].refused();
+    }
+    const LoginThrottle::Clock::time_point came = t.clock.now()();
+    LoginThrottle::Waiting waiting = t.throttle.wait("alice", "203.0.113.9");
+    EXPECT_EQ(1u, t.throttle.waitingAttempts());
+    for (std::size_t i = 5; i < guesses.size(); ++i) {
+        LoginThrottle::Look look = t.throttle.look(waiting);
+        if (t.clock.now()() - came < defaults.accountWait) {
+            ASSERT_EQ(nullptr, look.attempt) << "at failure " << i;
+            EXPECT_EQ(came + defaults.accountWait, look.lookAgain) << "at failure " << i;
+        } else {
+            ASSERT_NE(nullptr, look.attempt) << "at failure " << i;
+            EXPECT_TRUE(look.attempt->admitted());
+            EXPECT_EQ(defaults.accountWait, look.attempt->waited());
+            EXPECT_EQ(0u, t.throttle.waitingAttempts());
+            return;
+        }
+        t.clock.advance(milliseconds(100));
+        guesses[i].refused();
+    }
+    ADD_FAILURE() << "the attempt never started";
+}
+
+// A waiting attempt that goes undecided (its request ended) waits no more:
+// the keys it waited on take other attempts again.
+TEST(LoginThrottlePolicy, AWaitingAttemptThatGoesCountsNoLonger)
+{
+    LoginThrottle::Policy one = LoginThrottle::Policy();
+    one.waitingPerKey = 1;
+    ClockedThrottle t(one);
+    t.fail("bob", "192.0.2.7", static_cast<int>(one.failuresBeforeWait));
+    {
+        LoginThrottle::Waiting first = t.throttle.wait("bob", "192.0.2.7");
+        LoginThrottle::Waiting second = t.throttle.wait("bob", "192.0.2.7");
+        LoginThrottle::Look refused = t.throttle.look(second);
+        ASSERT_NE(nullptr, refused.attempt);
+        EXPECT_FALSE(refused.attempt->admitted());
+        EXPECT_EQ(1u, t.throttle.waitingAttempts());
+    }
+    EXPECT_EQ(0u, t.throttle.waitingAttempts());
+    LoginThrottle::Waiting again = t.throttle.wait("bob", "192.0.2.7");
+    EXPECT_EQ(nullptr, t.throttle.look(again).attempt);
+}
+
 TEST(LoginThrottleWaits, FailuresAreForgottenAfterTheWindow)
 {
     LoginThrottle::Policy forgetful = policy(1, seconds(60), seconds(60));

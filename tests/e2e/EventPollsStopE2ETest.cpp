@@ -5,8 +5,10 @@
 // so the server ends long before their own time-out would have ended them,
 // in order (exit status 0: under the sanitizers a leak would make it 1), and
 // every poll gets the answer of a poll woken by the shut-down with nothing
-// queued: the lost-event answer, 404. One program start; the polls are plain
-// sockets to nginx on this one thread.
+// queued: the lost-event answer, 404. The waiting polls are parked: they
+// hold no thread of the server, which soon holds no more threads than
+// before the polls came. One program start; the polls are plain sockets to
+// nginx on this one thread.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <map>
@@ -37,6 +41,24 @@ const int POLL_MAX_SECONDS = 120;
 const std::chrono::seconds POLLS_WAITING_LIMIT(60);
 const std::chrono::seconds STOP_BOUND(30);
 const char* const WAIT_LINE = "start of event-subscription wait";
+// Threads beyond those the server held before the polls: the request
+// threads that served the polls end within seconds once idle; a few the
+// load may start stay (the thread of the parked requests among them).
+const int SPARE_THREADS = 16;
+const std::chrono::seconds THREADS_LIMIT(60);
+
+// The server's threads (/proc), -1 when unknown.
+int threadsOf(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 8, "Threads:") == 0) {
+            return std::atoi(line.c_str() + 8);
+        }
+    }
+    return -1;
+}
 
 // A logged-in session: its cookie header and its first poll URI.
 struct Session {
@@ -110,6 +132,18 @@ TEST(EventPollsStop, ASigtermWithFiveHundredPollsOpenEndsTheServerLongBeforeTheP
         ASSERT_FALSE(session.cookie.empty()) << "a login failed";
     }
 
+    // The request threads of the logins end once idle.
+    const auto loggedIn = std::chrono::steady_clock::now();
+    while (threadsOf(server.serverPid()) > 0 && std::chrono::steady_clock::now() - loggedIn < THREADS_LIMIT) {
+        const int before = threadsOf(server.serverPid());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (threadsOf(server.serverPid()) >= before) {
+            break;
+        }
+    }
+    const int idleThreads = threadsOf(server.serverPid());
+    ASSERT_GT(idleThreads, 0);
+
     // Nothing is queued: every poll waits for a new event.
     const int port = e2e::portOf(server.url("/"));
     std::vector<e2e::OpenRequest> polls(POLLS);
@@ -134,6 +168,17 @@ TEST(EventPollsStop, ASigtermWithFiveHundredPollsOpenEndsTheServerLongBeforeTheP
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_EQ(static_cast<std::size_t>(POLLS), waiting) << "polls waiting in the server";
+    int threads = threadsOf(server.serverPid());
+    const auto allWaiting = std::chrono::steady_clock::now();
+    while (threads > idleThreads + SPARE_THREADS &&
+           std::chrono::steady_clock::now() - allWaiting < THREADS_LIMIT) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        threads = threadsOf(server.serverPid());
+    }
+    EXPECT_LE(threads, idleThreads + SPARE_THREADS)
+        << POLLS << " polls wait; " << idleThreads << " threads before";
+    std::cout << "server threads: " << idleThreads << " before the polls, " << threads << " while " << POLLS
+              << " wait" << std::endl;
 
     const auto stopStart = std::chrono::steady_clock::now();
     const int exitStatus = server.stopServer();

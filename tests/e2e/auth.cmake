@@ -26,3 +26,8 @@ orvik_test_paths(AuthorizationMatrixE2ETests
   ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>
   ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
 add_dependencies(AuthorizationMatrixE2ETests AccessProbePlugin ListRoutes Monitor Gateway)
+
+# Strangers without a session keep wrong logins waiting and FastCGI peers
+# sending slowly: a logged-in administrator and a right login are served.
+orvik_e2e_test(LoginAttackE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/LoginAttackE2ETest.cpp LOCAL_ACCOUNTS
+  LIBS HttpFastCGIClient)

@@ -7,6 +7,9 @@
 //       registers the caller's session for events by the in-process POST
 //       "/user_" and answers its status (for the load script, whose server
 //       bypasses logins)
+//   POST /servers/{server_id}/testevents/sessions  {"count": N}
+//       -> {"sessions": [id, ...]}: N new sessions, each registered for
+//       events (for the load script: a session holds only a few waiting polls)
 
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
@@ -14,7 +17,9 @@
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/framework/SessionStore.h"
 #include "json/Elements.h"
+#include "json/Find.h"
 
 namespace eventinjector {
 
@@ -33,6 +38,8 @@ public:
              &EventInjectorPlugin::queue},
             {http::RestApi::POST, "/servers/{server_id}/testevents/register", plugins::Access::Session,
              &EventInjectorPlugin::enrol},
+            {http::RestApi::POST, "/servers/{server_id}/testevents/sessions", plugins::Access::None,
+             &EventInjectorPlugin::makeSessions},
         };
         return table;
     }
@@ -50,6 +57,29 @@ private:
         const http::RestApi user(http::RestApi::POST, "/user_", true);
         const http::HTTPCommand::HTTPStatus_ status = executePlugin(&user, body, response);
         response["registered"] = json::Number(status);
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
+    http::HTTPCommand::HTTPStatus_ makeSessions(const plugins::RequestTarget& params,
+                                                const json::Object& request, json::Object& response)
+    {
+        const json::Number* count = json::find<json::Number>(request, "count");
+        if (count == nullptr || count->Value() < 1 || count->Value() > 100000) {
+            return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        }
+        json::Array sessions;
+        const http::RestApi user(http::RestApi::POST, "/user_", true);
+        for (int i = 0; i < static_cast<int>(count->Value()); ++i) {
+            std::string authType = "HOST";
+            const http::SessionID id = plugins::sessionStore().createExternalSession(
+                "bench", "bench", utils::System::FULLACCESS, authType, params.serverId());
+            json::Object body;
+            body["sessionid"] = json::String(id.to_string());
+            json::Object answer;
+            executePlugin(&user, body, answer);
+            sessions.Insert(json::String(id.to_string()));
+        }
+        response["sessions"] = sessions;
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 

@@ -25,13 +25,16 @@ std::vector<int> Outcome::typeIds() const
 }
 
 Outcome child(const std::string& verb, const std::string& uri, const json::Object& body,
-              const http::SessionID* session)
+              const http::SessionID* session, const std::function<void(http::HTTPCommand&)>& prepare)
 {
     http::Cookie* cookie =
         session == nullptr ? nullptr : http::Cookie::create("SESSIONID=" + session->to_string());
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(cookie, URI_PREFIX));
     Outcome outcome;
     outcome.command.reset(parent->clone(http::RestApi(verb, uri, true), body));
+    if (prepare) {
+        prepare(*outcome.command);
+    }
     launcher::Hubrex::get_instance()->execute(outcome.command.get());
     return outcome;
 }

@@ -13,6 +13,7 @@
 #include "json/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +36,10 @@ struct Outcome {
 
 // An in-process child request (as another plugin makes it) carrying the
 // session's cookie when one is given.
+// `prepare`, if given, sees the command before it runs.
 Outcome child(const std::string& verb, const std::string& uri, const json::Object& body = json::Object(),
-              const http::SessionID* session = nullptr);
+              const http::SessionID* session = nullptr,
+              const std::function<void(http::HTTPCommand&)>& prepare = nullptr);
 
 // A controller event document of the given type for a server.
 json::Object eventDocument(int typeId, const std::string& systemId = "0", bool duringBoot = false);

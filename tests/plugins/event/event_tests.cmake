@@ -8,6 +8,7 @@ orvik_test(EventDeliveryTests
     ${CMAKE_CURRENT_LIST_DIR}/EventTestConfiguration.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LongPollTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ParkedPollTest.cpp
   LIBS Hubrex)
 target_include_directories(EventDeliveryTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 orvik_test(EventShutdownTests
