@@ -44,8 +44,6 @@ HTTP::HTTPStatus_ carryOut(const LearnPlan& plan, support::Reply& reply, const _
         return reply.operationNotAllowed();
     case LearnPlan::NOT_ALLOWED_NOT_FOUND:
         return reply.operationNotAllowedNotFound();
-    case LearnPlan::FAILURE:
-        return reply.internalFailure();
     }
     if (plan.write) {
         const int status = table.setBBUProperties(controller, properties.data(), server, session);
@@ -131,10 +129,8 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
         }
         const support::StrictMember<const json::Object*> parameters =
             support::strictObject(support::memberOf(request, JC::PARAMETERS));
-        if (parameters.absent()) {
-            return reply.internalFailure();
-        }
-        if (parameters.refused()) {
+        // The schedule's members are required: none, or no object, is refused.
+        if (!parameters.valid()) {
             return reply.invalidUriParameter();
         }
         const LearnPlan plan = energypack::scheduleLearn(*parameters.value, properties);

@@ -78,11 +78,6 @@ LearnPlan LearnPlan::refused(Refusal why)
     return plan;
 }
 
-LearnPlan LearnPlan::failed()
-{
-    return refused(FAILURE);
-}
-
 LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t>& bytes)
 {
     using support::memberOf;
@@ -168,11 +163,11 @@ LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>
     using support::memberOf;
     const drovex::MutableRecord properties(bytes.data(), bytes.size());
     const LearnPlan notAllowed = LearnPlan::refused(LearnPlan::NOT_ALLOWED);
-    // Every member is required, read in this order: the first missing one is
-    // the handler's failure, the first of another kind is refused.
+    // Every member is required, read in this order: the first missing one,
+    // or the first of another kind, is refused.
     const support::StrictMember<std::string> modeText = support::strictText(memberOf(body, JC::MODE));
     if (!modeText.valid()) {
-        return modeText.absent() ? LearnPlan::failed() : notAllowed;
+        return notAllowed;
     }
     // 4. The mode, compared exactly.
     const std::string& mode = modeText.value;
@@ -190,16 +185,16 @@ LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>
     const support::StrictMember<const json::Object*> interval =
         support::strictObject(memberOf(body, JC::INTERVAL));
     if (!interval.valid()) {
-        return interval.absent() ? LearnPlan::failed() : notAllowed;
+        return notAllowed;
     }
     const support::StrictMember<double> weeks =
         support::strictNumber(memberOf(*interval.value, JC::VALUE), -HUGE_VAL, HUGE_VAL);
     if (!weeks.valid()) {
-        return weeks.absent() ? LearnPlan::failed() : notAllowed;
+        return notAllowed;
     }
     const support::StrictMember<std::string> unit = support::strictText(memberOf(*interval.value, JC::UNIT));
     if (!unit.valid()) {
-        return unit.absent() ? LearnPlan::failed() : notAllowed;
+        return notAllowed;
     }
     std::uint32_t seconds = 0;
     if (unit.value != JC::WEEK || !weeksToSeconds(weeks.value, seconds)) {
@@ -208,14 +203,14 @@ LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>
     // 6. The delay: its six members added as plain numbers.
     const support::StrictMember<const json::Object*> delay = support::strictObject(memberOf(body, JC::DELAY));
     if (!delay.valid()) {
-        return delay.absent() ? LearnPlan::failed() : notAllowed;
+        return notAllowed;
     }
     double hours = 0.0;
     for (const char* part : DELAY_PARTS) {
         const support::StrictMember<double> value =
             support::strictNumber(memberOf(*delay.value, part), -HUGE_VAL, HUGE_VAL);
         if (!value.valid()) {
-            return value.absent() ? LearnPlan::failed() : notAllowed;
+            return notAllowed;
         }
         hours += value.value;
     }

@@ -8,9 +8,9 @@
 //   scheduleLearn       the "parameters" of SCHEDULE on .../operations/LEARN
 //   scheduleOperations  the flat body of SCHEDULE on .../Operations
 //
-// A member missing where it is required is a FAILURE plan, and an
-// unparsable date throws (std::out_of_range): the handlers answer both
-// {1, "failure"}. A member of another kind than the plan reads is refused
+// A member missing where it is required is refused as one of another kind
+// is, and an unparsable date throws (std::out_of_range): the handlers answer
+// that {1, "failure"}. A member of another kind than the plan reads is refused
 // as a value out of range is, unless the form converts it (below).
 
 #include "json/Object.h"
@@ -31,14 +31,12 @@ struct LearnPlan {
         INVALID_PARAMETER_NOT_FOUND, // 404, 5002
         NOT_ALLOWED,                 // 400, 69637 "Operation is either not allowed or not supported"
         NOT_ALLOWED_NOT_FOUND,       // 404, 69637
-        FAILURE,                     // 500, 1 "failure": a required member is missing
     };
     bool write = false; // write the properties record
     bool start = false; // then start a learn cycle
     Refusal refusal = NONE;
 
     static LearnPlan refused(Refusal why);
-    static LearnPlan failed();
 };
 
 // SCHEDULE of .../operations/LEARN. Mode AUTO (letter case ignored) sets

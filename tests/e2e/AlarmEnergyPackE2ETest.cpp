@@ -389,7 +389,7 @@ TEST_F(AlarmEnergyPackE2E, InvalidLearnRequestsSendNoWriteNorStart)
         {learn,
          R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "nextLearnDateTime": "2199-01-01T00:00:00"}})",
          400, 5002},
-        {learn, R"({"action": "SCHEDULE"})", 500, 1},
+        {learn, R"({"action": "SCHEDULE"})", 400, 5002},
         {operations, R"({"action": "RESET"})", 404, 69637},
         {operations, R"({"action": "SCHEDULE", "mode": "DISABLED"})", 404, 69637},
         {operations, R"({"action": "SCHEDULE", "mode": "AUTO", "interval": {"value": -1, "unit": "WEEK"},

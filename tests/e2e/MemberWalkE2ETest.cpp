@@ -445,8 +445,6 @@ const Known FOUND_NOT_YET_MENDED[] = {
      "65536+n"},
     {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
      "4294967296+n"},
-    // 500 {1}: a schedule without its parameters, a required member missing.
-    {"/energypack/operations/LEARN", "parameters", "removed"},
 };
 
 bool endsWith(const std::string& text, const std::string& end)

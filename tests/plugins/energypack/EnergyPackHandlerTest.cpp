@@ -298,8 +298,9 @@ TEST_F(EnergyPackHandler, AMemberOfAnotherKindIsRefusedWithNothingWritten)
         // No action: none the operation offers (once 500 {1}).
         {single, R"({})", 400, "69637"},
         {collection, R"({})", 400, "69637"},
-        {single, R"({"action": "SCHEDULE"})", 500, "1"},
-        {collection, R"({"action": "SCHEDULE", "mode": "AUTO"})", 500, "1"},
+        // A schedule without its required members (once 500 {1}).
+        {single, R"({"action": "SCHEDULE"})", 400, "5002"},
+        {collection, R"({"action": "SCHEDULE", "mode": "AUTO"})", 400, "69637"},
     };
     for (const auto& row : rows) {
         g_state = TableState();

@@ -54,7 +54,7 @@ std::string fieldsHex(const Bytes& bytes)
 }
 
 // "write <fieldsHex>", "start", "write <fieldsHex> start", "<status> <code>",
-// "fails" (a missing required member) or "throws".
+// or "throws".
 std::string outcome(const std::function<LearnPlan(Bytes&)>& decide)
 {
     Bytes properties = readProperties();
@@ -66,10 +66,6 @@ std::string outcome(const std::function<LearnPlan(Bytes&)>& decide)
     }
     EXPECT_TRUE(std::equal(properties.begin() + 10, properties.end(), readProperties().begin() + 10))
         << "bytes 10-31 changed";
-    if (plan.refusal == LearnPlan::FAILURE) {
-        EXPECT_FALSE(plan.write || plan.start);
-        return "fails";
-    }
     if (plan.refusal != LearnPlan::NONE) {
         EXPECT_FALSE(plan.write || plan.start);
         switch (plan.refusal) {
@@ -175,10 +171,10 @@ TEST(LearnRequest, FlatBodyOfTheOperationsRequest)
         {R"({"mode": "MANUAL", )" + week2 + ", " + delay7 + "}", "write 00751200 04030201 0702"},
         {R"({"mode": "DISABLED", )" + week2 + ", " + delay7 + "}", "404 69637"},
         {R"({"mode": "DISABLED"})", "404 69637"},
-        {R"({"mode": "AUTO"})", "fails"},
-        {R"({"mode": "AUTO", )" + week2 + "}", "fails"},
-        {R"({)" + week2 + ", " + delay7 + "}", "fails"},
-        {R"({"mode": "AUTO", "interval": {"unit": "WEEK"}, )" + delay7 + "}", "fails"},
+        {R"({"mode": "AUTO"})", "400 69637"},
+        {R"({"mode": "AUTO", )" + week2 + "}", "400 69637"},
+        {R"({)" + week2 + ", " + delay7 + "}", "400 69637"},
+        {R"({"mode": "AUTO", "interval": {"unit": "WEEK"}, )" + delay7 + "}", "400 69637"},
         // A member of another kind is refused, never read as a default.
         {R"({"mode": 2})", "400 69637"},
         {R"({"mode": "AUTO", "interval": "2", )" + delay7 + "}", "400 69637"},
@@ -206,7 +202,7 @@ TEST(LearnRequest, FlatBodyOfTheOperationsRequest)
          "400 69637"},
         {R"({"mode": "AUTO", )" + week2 +
              R"(, "delay": {"year": 0, "month": 0, "day": 0, "hour": 0, "minute": 0}})",
-         "fails"},
+         "400 69637"},
     };
     for (const auto& row : rows) {
         const json::Object body = parseBody(row.first);
