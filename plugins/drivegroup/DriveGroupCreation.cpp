@@ -11,6 +11,7 @@
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/NewConfiguration.h"
+#include "plugins/model/NewDriveGroupFit.h"
 #include "plugins/model/NewDriveGroupSteps.h"
 #include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/support/CommandTable.h"
@@ -176,6 +177,15 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     for (const model::LogicalDriveLayout& drive :
          model::layoutVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds)) {
         config.addLogicalDrive(drive);
+    }
+
+    // The fit: a size the group's drives cannot hold is refused here, as on
+    // a free hole, and never left to the controller.
+    const std::string tooLarge =
+        model::newDriveGroupFitRefusal(creation.virtualDrives, layout, arrays.blocks);
+    if (!tooLarge.empty()) {
+        utils::formatted_log_t(utils::ERROR, "%1%") % tooLarge;
+        return reply.volumeLargerThanHole();
     }
 
     // 22-24.

@@ -3,6 +3,7 @@
 #include "plugins/model/CreationElementKinds.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/NewConfiguration.h"
+#include "plugins/model/NewDriveGroupFit.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/MemberReads.h"
@@ -10,25 +11,10 @@
 #include "controllerlib/records/ConfigData.h"
 #include "utils/Logger.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 namespace plugins {
 namespace model {
-
-namespace {
-
-// Blocks as the API writes sizes: GB of 1024^3 bytes, two decimals.
-std::string gigabytes(std::uint64_t blocks, std::uint32_t blockSize)
-{
-    const double bytes = static_cast<double>(blocks) * (blockSize == 0 ? 512.0 : blockSize);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f GB", bytes / (1024.0 * 1024.0 * 1024.0));
-    return text;
-}
-
-} // namespace
 
 bool holeDrivesKeepTheirKinds(const json::UnknownElement& element)
 {
@@ -144,25 +130,15 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     layout.firstStartBlock = holes.getExistingArrayInfo()->extents[hole].start;
 
     // The fit check: the total requested size against the chosen hole.
-    std::uint64_t total = 0;
-    for (const VirtualDriveSpec& drive : drives) {
-        std::uint64_t blocks = 0;
-        sizeInBlocks(drive, layout.blockSize, blocks);
-        total = blocks > std::numeric_limits<std::uint64_t>::max() - total
-                    ? std::numeric_limits<std::uint64_t>::max()
-                    : total + blocks;
-    }
-    const std::uint64_t usable = RaidUtility::getRaidSpecificFreeSpaceInBlocks(
-        sizes[hole] * layout.drivesPerSpan * layout.arrayRefs.size(), recordedLevel(layout.raidLevel),
-        layout.drivesPerSpan);
+    const std::uint64_t total = requestedBlocks(drives, layout.blockSize);
+    const std::uint64_t usable = groupHoldsBlocks(layout, sizes[hole]);
     utils::formatted_log_t(utils::INFO, " volume size  = '%1%'") % total;
     utils::formatted_log_t(utils::INFO, " free Hole Size  = '%1%'") % sizes[hole];
     if (total > usable) {
         utils::formatted_log_t(
             utils::ERROR, "Error. volume size specified is more than max Ld size allowed for this config");
         out.outcome = FreeHoleOutcome::TooLarge;
-        out.refusal = "\"size\": the virtual drives ask for " + gigabytes(total, layout.blockSize) +
-                      ", the free space holds " + gigabytes(usable, layout.blockSize);
+        out.refusal = sizeRefusal(total, usable, layout.blockSize, "the free space holds");
         return out;
     }
 

@@ -58,6 +58,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupFit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReference.cpp

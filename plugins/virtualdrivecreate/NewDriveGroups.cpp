@@ -6,6 +6,7 @@
 #include "plugins/model/CreationElementKinds.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/NewConfiguration.h"
+#include "plugins/model/NewDriveGroupFit.h"
 #include "plugins/model/NewDriveGroupSteps.h"
 #include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
@@ -242,6 +243,15 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     for (const model::LogicalDriveLayout& drive :
          model::layoutVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds)) {
         config.addLogicalDrive(drive);
+    }
+    // The fit: a size the group's drives cannot hold is refused here, as on
+    // a free hole, and never left to the controller.
+    const std::string tooLarge =
+        model::newDriveGroupFitRefusal(creation.virtualDrives, layout, arrays.blocks);
+    if (!tooLarge.empty()) {
+        utils::formatted_log_t(utils::ERROR, "%1%") % tooLarge;
+        reply.volumeLargerThanHole();
+        return false;
     }
     return true;
 }

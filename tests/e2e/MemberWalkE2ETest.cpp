@@ -435,17 +435,7 @@ const OtherRefusal OTHER_REFUSALS[] = {
 
 // Variants found failing by this walk and not mended yet, one line each
 // with what they answer: the walk sends them not.
-const Known FOUND_NOT_YET_MENDED[] = {
-    // 500 {69639}: the configuration is sent, the controller refuses it (status 3).
-    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
-     "65536+n"},
-    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
-     "4294967296+n"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
-     "65536+n"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
-     "4294967296+n"},
-};
+const std::vector<Known> FOUND_NOT_YET_MENDED{};
 
 bool endsWith(const std::string& text, const std::string& end)
 {
@@ -616,8 +606,8 @@ std::vector<Variant> variantsOf(const std::string& body)
     return out;
 }
 
-template <std::size_t N>
-const Known* knownOf(const Known (&table)[N], const std::string& routeKey, const Variant& v)
+template <typename Table>
+const Known* knownOf(const Table& table, const std::string& routeKey, const Variant& v)
 {
     for (const Known& row : table) {
         if (endsWith(routeKey, row.routeEnd) && v.member == row.member &&

@@ -238,9 +238,10 @@ TEST_F(VirtualDrivesSimpleE2E, AFailedSimpleRequestDoesNotSaySuccessAndAddsNothi
     } cases[] = {
         {"a spare from a disk group that does not exist", simpleRequest(noGroup, 1, 2, true), 408, 2, "0\n"},
         {"more drives than the group holds", simpleRequest(choice, 2, 3, true), 408, 2, "0\n"},
-        // The controller refuses what the nested creation sends.
-        {"a size no drive holds", simpleRequest(choice, 1, 2, false, "{\"value\": 100, \"unit\": \"PB\"}"), 0,
-         1, "1\n"},
+        // The nested creation finds the size larger than its group's drives
+        // hold and sends nothing.
+        {"a size no drive holds", simpleRequest(choice, 1, 2, false, "{\"value\": 100, \"unit\": \"PB\"}"),
+         400, 1, "0\n"},
         {"no parameters element", "{\"type\": \"SIMPLE\", \"parameters\": []}", 408, 1, "0\n"},
         {"no virtual drive", simpleRequest(choice, 0, 2, false), 408, 1, "0\n"},
     };

@@ -423,6 +423,9 @@ TEST_F(DriveGroupCreation, OneSpanInTheExtendedFormOnAGX3Controller)
                                 .bytes();
     // No pass-through: the used-id list fails, the configuration's free ids still hold.
     state().failures["getLDQueryList"] = 1046;
+    // Members that hold the 1 GB the mirror asks for.
+    state().drives[8].sizeInBlocks = 3000000;
+    state().drives[9].sizeInBlocks = 3000000;
     const std::string group = "{\"raidLevel\": \"1\", \"physicalDevices\": [" + drive(8) + "," + drive(9) +
                               "], \"spanDrives\": [[]]}";
     const std::string rest =
@@ -441,7 +444,7 @@ TEST_F(DriveGroupCreation, OneSpanInTheExtendedFormOnAGX3Controller)
     put(expected, 8, 2, 1);
     put(expected, 10, 2, 256);
     put(expected, 14, 2, 40); // spares of a GX3 controller are not read
-    put(expected, 32 + 0, 8, 1000000);
+    put(expected, 32 + 0, 8, 3000000);
     put(expected, 32 + 8, 2, 2);
     put(expected, 32 + 12, 2, 1);
     for (int j = 0; j < 2; ++j) {
@@ -554,12 +557,78 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
     }
 }
 
+// The virtual drives' total against what the group's drives hold at its
+// level (the smallest member times the drives, less the mirror or parity):
+// what holds is sent, a KB more is refused as a free space refuses it and
+// nothing reaches the controller. Drives 8 to 10 hold 1,000,000 blocks
+// (500,000 KB), 11 and 12 900,000.
+TEST_F(DriveGroupCreation, VirtualDrivesLargerThanTheGroupHoldsAreRefusedBeforeAnythingIsSent)
+{
+    const auto sized = [](const std::string& value, const char* unit) {
+        return "{\"size\": {\"storage\": {\"value\": " + value + ", \"unit\": \"" + unit + "\"}}}";
+    };
+    struct Case {
+        const char* what;
+        const char* level;
+        std::vector<int> drives;
+        const char* spans;
+        std::string virtualDrives;
+        bool fits;
+    } cases[] = {
+        {"RAID 0 full", "0", {8}, "[{}]", sized("500000", "KB"), true},
+        {"RAID 0 a KB more", "0", {8}, "[{}]", sized("500001", "KB"), false},
+        {"RAID 1 full", "1", {8, 9}, "[{}]", sized("500000", "KB"), true},
+        {"RAID 1 a KB more", "1", {8, 9}, "[{}]", sized("500001", "KB"), false},
+        {"RAID 5 full", "5", {8, 9, 10}, "[{}]", sized("1000000", "KB"), true},
+        {"RAID 5 a KB more", "5", {8, 9, 10}, "[{}]", sized("1000001", "KB"), false},
+        {"RAID 5, the smallest drive counts", "5", {8, 9, 11}, "[{}]", sized("900001", "KB"), false},
+        {"RAID 10 full", "10", {8, 9, 11, 12}, "[{}, {}]", sized("900000", "KB"), true},
+        {"RAID 10 a KB more", "10", {8, 9, 11, 12}, "[{}, {}]", sized("900001", "KB"), false},
+        {"two that fit together",
+         "0",
+         {8},
+         "[{}]",
+         sized("250000", "KB") + ", " + sized("250000", "KB"),
+         true},
+        {"two that fit each but not together",
+         "0",
+         {8},
+         "[{}]",
+         sized("250000", "KB") + ", " + sized("250001", "KB"),
+         false},
+        {"65536 GB", "1", {8, 9}, "[{}]", sized("65536", "GB"), false},
+        {"4294967296 GB", "1", {8, 9}, "[{}]", sized("4294967296", "GB"), false},
+    };
+    for (const Case& c : cases) {
+        state().added.clear();
+        std::string members;
+        for (int d : c.drives) {
+            members += (members.empty() ? "" : ",") + drive(d);
+        }
+        const Answer answer =
+            post(body("{\"raidLevel\": \"" + std::string(c.level) + "\", \"physicalDevices\": [" + members +
+                          "], \"spanDrives\": " + c.spans + "}",
+                      ", \"newVirtualDrives\": [" + c.virtualDrives + "]"));
+        if (c.fits) {
+            EXPECT_EQ(200, answer.status) << c.what << ": " << text(answer.body);
+            EXPECT_EQ(1u, state().added.size()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(400, answer.status) << c.what << ": " << text(answer.body);
+        EXPECT_EQ(32u, code(answer.body)) << c.what;
+        EXPECT_EQ("Error. volume size specified is more than max Ld size allowed for this config",
+                  description(answer.body))
+            << c.what;
+        EXPECT_TRUE(state().added.empty()) << c.what;
+    }
+}
+
 TEST_F(DriveGroupCreation, NoFreeTargetIdOrArrayReferenceAndAFailedAdd)
 {
     const std::string request =
         body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(8) + "," + drive(9) +
                  "], \"spanDrives\": [1, 2]}",
-             ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}]");
+             ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 512, \"unit\": \"MB\"}}}]");
     ConfigBuilder full;
     full.array(0, 500000, {20, 21});
     for (int tid = 0; tid < 256; ++tid) {
@@ -599,7 +668,7 @@ TEST_F(DriveGroupCreation, WithoutTheGenerationNameTheAdmissionIsSkipped)
     // RAID 5 over 2 passes without the admission check...
     Answer answer =
         post(body("{\"raidLevel\": \"5\", \"physicalDevices\": " + two + ", \"spanDrives\": [1]}",
-                  ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}]"));
+                  ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 256, \"unit\": \"MB\"}}}]"));
     EXPECT_EQ(200, answer.status) << text(answer.body);
     // ...RAID 6 over 2 would divide by zero: refused before anything is sent.
     state().added.clear();

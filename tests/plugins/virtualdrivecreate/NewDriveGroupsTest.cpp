@@ -105,7 +105,8 @@ std::vector<int> range(int first, int count)
 
 // A Brimlok controller in the 288-byte form: array 0 over drives 60, 61 with
 // logical drives 0 and 1, target id 2 in use as the controller says; drives
-// 8 to 45 unconfigured (8 to 10 smaller), drive 50 of 4096-byte blocks.
+// 8 to 45 unconfigured (8 to 10 smaller), each holding the few GB the
+// requests ask for, drive 50 of 4096-byte blocks.
 class VirtualDriveCreation : public ArrayScanFixture {
 protected:
     void SetUp() override
@@ -119,7 +120,7 @@ protected:
         state().reset();
         for (std::uint16_t d = 8; d <= 45; ++d) {
             FakeDrive member;
-            member.sizeInBlocks = d <= 10 ? 900000 : 1000000;
+            member.sizeInBlocks = d <= 10 ? 9000000 : 10000000;
             member.sequence = static_cast<std::uint16_t>(0x100 + d);
             state().drives[d] = member;
         }
@@ -361,7 +362,7 @@ TEST_F(VirtualDriveCreation, OneGroupWithTwoVirtualDrivesInThe288Form)
     put(expected, 12, 2, 1); // spares
     put(expected, 14, 2, 40);
     const std::size_t a = 32;
-    put(expected, a + 0, 8, 1000000);
+    put(expected, a + 0, 8, 10000000);
     put(expected, a + 8, 1, 3);
     put(expected, a + 10, 2, 1); // the lowest free reference
     for (int j = 0; j < 3; ++j) {
@@ -436,7 +437,7 @@ TEST_F(VirtualDriveCreation, TwoGroupsShareASpareAndTakeReferencesAndIdsInOrder)
         std::uint8_t drives;
         std::uint16_t first;
         std::uint64_t size;
-    } arrays[] = {{1, 2, 8, 900000}, {2, 2, 10, 900000}, {3, 2, 12, 900000}};
+    } arrays[] = {{1, 2, 8, 9000000}, {2, 2, 10, 9000000}, {3, 2, 12, 9000000}};
     for (int k = 0; k < 3; ++k) {
         const std::size_t a = 32 + 288 * k;
         EXPECT_EQ(arrays[k].size, get(sent, a, 8)) << k;
@@ -481,6 +482,48 @@ TEST_F(VirtualDriveCreation, TwoGroupsShareASpareAndTakeReferencesAndIdsInOrder)
     EXPECT_EQ(21u, get(sent, sp + 40, 2));
     ASSERT_EQ(1u, get(sent, sp + 47, 1));
     EXPECT_EQ(1u, get(sent, sp + 48, 2));
+}
+
+// The virtual drives of each new group against what its drives hold at its
+// level: RAID 1 over drives 8 and 9 (9,000,000 blocks, 4,500,000 KB each)
+// holds 4,500,000 KB. A group that does not hold its drives, alone or
+// after one that does, is refused as a free space refuses it and nothing
+// reaches the controller.
+TEST_F(VirtualDriveCreation, VirtualDrivesLargerThanTheirGroupHoldsAreRefusedBeforeAnythingIsSent)
+{
+    const auto sized = [](const std::string& value, const char* unit) {
+        return "{\"size\": {\"storage\": {\"value\": " + value + ", \"unit\": \"" + unit + "\"}}}";
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        bool fits;
+    } cases[] = {
+        {"full", body({group("1", {8, 9}, {2}, sized("4500000", "KB"))}), true},
+        {"a KB more", body({group("1", {8, 9}, {2}, sized("4500001", "KB"))}), false},
+        {"two that do not fit together",
+         body({group("1", {8, 9}, {2}, sized("2250000", "KB") + ", " + sized("2250001", "KB"))}), false},
+        {"the second group too small",
+         body({group("1", {8, 9}, {2}), group("1", {11, 12}, {2}, sized("5000001", "KB"))}), false},
+        {"RAID 6 over 4", body({group("6", {11, 12, 13, 14}, {4}, sized("10000001", "KB"))}), false},
+        {"65536 GB", body({group("1", {8, 9}, {2}, sized("65536", "GB"))}), false},
+        {"4294967296 GB", body({group("1", {8, 9}, {2}, sized("4294967296", "GB"))}), false},
+    };
+    for (const Case& c : cases) {
+        prepare();
+        const Answer answer = post(c.body);
+        if (c.fits) {
+            EXPECT_EQ(201, answer.status) << c.what << ": " << text(answer.body);
+            EXPECT_EQ(1u, state().added.size()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(400, answer.status) << c.what << ": " << text(answer.body);
+        EXPECT_EQ(32u, code(answer.body)) << c.what;
+        EXPECT_EQ("Error. volume size specified is more than max Ld size allowed for this config",
+                  description(answer.body))
+            << c.what;
+        EXPECT_TRUE(state().added.empty()) << c.what;
+    }
 }
 
 // Without a stripe unit: the manufacturing default on a BK controller, 64
