@@ -146,16 +146,18 @@ bool FCGIWebServerJob::parkCommand()
 
 void FCGIWebServerJob::answer()
 {
-    bool answered = false;
     try {
         m_command->sendResponse();
-        answered = true;
+        return;
     } catch (...) {
     }
-    if (!answered) {
-        m_command->sendFailureAnswer();
-        utils::logQuietly(utils::ERROR, "a request was answered 500: its answer could not be built");
-    }
+    answerFailed();
+}
+
+void FCGIWebServerJob::answerFailed()
+{
+    m_command->sendFailureAnswer();
+    utils::logQuietly(utils::ERROR, "a request was answered 500: its answer could not be built");
 }
 
 void FCGIWebServerJob::execute()
@@ -168,7 +170,6 @@ void FCGIWebServerJob::execute()
     // have sent is answered before any work (FrontRequestCheck.h). The
     // handler's own failures are answered by the request core; what still
     // escapes (memory exhausted while answering) gets the ready-made answer.
-    bool answered = false;
     try {
         if (m_ownCommand == nullptr || !front::refuseRequest(*Hubrex::get_instance(), *m_ownCommand)) {
             if (m_ownCommand != nullptr) {
@@ -183,14 +184,11 @@ void FCGIWebServerJob::execute()
                 return;
             }
         }
-        m_command->sendResponse();
-        answered = true;
     } catch (...) {
+        answerFailed();
+        return;
     }
-    if (!answered) {
-        m_command->sendFailureAnswer();
-        utils::logQuietly(utils::ERROR, "a request was answered 500: its answer could not be built");
-    }
+    answer();
 }
 
 } // namespace launcher

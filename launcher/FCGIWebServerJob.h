@@ -64,6 +64,8 @@ public:
 private:
     // Takes the other job's command and connection, which then holds none.
     explicit FCGIWebServerJob(FCGIWebServerJob& parking);
+    // The ready-made 500 for an answer that could not be built, logged.
+    void answerFailed();
     // Hands the parked command to the parked requests; false when it stays
     // here to be answered.
     bool parkCommand();
