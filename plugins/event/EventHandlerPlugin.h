@@ -149,6 +149,11 @@ private:
     // is the event number the "Location" header names.
     static void takeRange(std::uint32_t first, std::uint32_t last, const std::string& location,
                           Answer& answer);
+    // No events: the answer names the poll's own index.
+    static void takeNone(const PollProgress& progress, Answer& answer);
+    // The queue has lost its newest event: logged with `line`, answered as
+    // lost.
+    static PollStep answerLost(const char* line, const PollProgress& progress, Answer& answer);
     // Builds the answer without the queue lock: body and "Location"; the
     // status of the answer (the lost-event answer included).
     static Status sendEvents(const Answer& answer, http::HTTPCommand& command, json::Object& response,

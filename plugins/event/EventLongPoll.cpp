@@ -210,16 +210,13 @@ EventHandlerPlugin::PollStep EventHandlerPlugin::afterEventWait(bool woken, Poll
         woken % queue->terminating();
     // 9.
     if (!woken || queue->terminating()) {
-        takeRange(0, 0, indexLocation(progress.index), answer);
+        takeNone(progress, answer);
         return PollStep::Decided;
     }
     // 10.
     const VORNEvent* newest = queue->newest();
     if (newest == nullptr) {
-        logLostEvents(m_shutdown, "internal error (1) - lost event from event-queue");
-        takeRange(0, 0, indexLocation(progress.index), answer);
-        answer.lost = true;
-        return PollStep::Decided;
+        return answerLost("internal error (1) - lost event from event-queue", progress, answer);
     }
     const long long elapsed =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - progress.start)
@@ -270,7 +267,7 @@ EventHandlerPlugin::PollStep EventHandlerPlugin::groupingLook(const VORNEvent* n
         progress.nap % progress.slept % static_cast<const void*>(&queue->sleepCondition());
     // 4. The pending events stay queued for the next poll.
     if (progress.slept >= progress.timeInHand) {
-        takeRange(0, 0, indexLocation(progress.index), answer);
+        takeNone(progress, answer);
         return PollStep::Decided;
     }
     // 5. Only a shut-down of the queue signals the sleep.
@@ -284,7 +281,7 @@ EventHandlerPlugin::PollStep EventHandlerPlugin::afterSleep(bool signalled, Poll
     // 6.
     if (queue->terminating()) {
         utils::formatted_log_t(utils::DEBUG, "event-queue is terminating...just return");
-        takeRange(0, 0, indexLocation(progress.index), answer);
+        takeNone(progress, answer);
         return PollStep::Decided;
     }
     // 7.
@@ -295,10 +292,7 @@ EventHandlerPlugin::PollStep EventHandlerPlugin::afterSleep(bool signalled, Poll
     // 8.
     const VORNEvent* newest = queue->newest();
     if (newest == nullptr) {
-        logLostEvents(m_shutdown, "internal error (2) - lost event from event-queue");
-        takeRange(0, 0, indexLocation(progress.index), answer);
-        answer.lost = true;
-        return PollStep::Decided;
+        return answerLost("internal error (2) - lost event from event-queue", progress, answer);
     }
     utils::formatted_log_t(utils::DEBUG,
                            "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
@@ -306,6 +300,20 @@ EventHandlerPlugin::PollStep EventHandlerPlugin::afterSleep(bool signalled, Poll
     utils::formatted_log_t(utils::DEBUG, "current time in %1% is %2%") %
         "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime();
     return groupingLook(newest, progress, answer);
+}
+
+void EventHandlerPlugin::takeNone(const PollProgress& progress, Answer& answer)
+{
+    takeRange(0, 0, indexLocation(progress.index), answer);
+}
+
+EventHandlerPlugin::PollStep EventHandlerPlugin::answerLost(const char* line, const PollProgress& progress,
+                                                            Answer& answer)
+{
+    logLostEvents(m_shutdown, line);
+    takeNone(progress, answer);
+    answer.lost = true;
+    return PollStep::Decided;
 }
 
 void EventHandlerPlugin::takeRange(std::uint32_t first, std::uint32_t last, const std::string& location,
