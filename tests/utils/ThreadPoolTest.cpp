@@ -175,6 +175,38 @@ TEST(ThreadPoolTest, DestructorWaitsForAJobAddedJustBefore)
     opener.join();
 }
 
+// What a job leaves in its thread's thread-local data (a library's
+// per-thread state) is destroyed as the thread ends, after the thread has
+// left the pool: the pool goes only once that is done, or it would be left
+// to a process that may be exiting.
+struct ThreadEndProbe {
+    std::atomic<bool>* ended = nullptr;
+    ~ThreadEndProbe()
+    {
+        if (ended != nullptr) {
+            std::this_thread::sleep_for(100ms);
+            ended->store(true);
+        }
+    }
+};
+
+TEST(ThreadPoolTest, DestructorReturnsOnlyOnceTheThreadsHaveEnded)
+{
+    std::atomic<bool> ended{false};
+    auto pool = std::make_unique<utils::ThreadPool>(2);
+    std::atomic<bool> ran{false};
+    pool->addJob(new NamedJob(
+        [&] {
+            thread_local ThreadEndProbe probe;
+            probe.ended = &ended;
+            ran = true;
+        },
+        nullptr));
+    ASSERT_TRUE(eventually([&] { return ran.load() && pool->getRunningJobCount() == 0; }));
+    pool.reset();
+    EXPECT_TRUE(ended.load());
+}
+
 TEST(ThreadPoolTest, IdlePoolIsDestroyedWithoutSleeping)
 {
     const auto start = std::chrono::steady_clock::now();
