@@ -144,7 +144,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     // The value only carries the request: the body's "uri" names the element
     // (a server's health comes through controller 0, also on a server
     // without it), so a controller the server lacks is read as written.
-    const PathId controller(r.controllerText, MAX_CONTROLLER_INDEX);
+    const ControllerId controller(r.controllerText);
     if (!controller.inRange()) {
         return reply.invalidUriParameterNotFound();
     }

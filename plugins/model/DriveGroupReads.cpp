@@ -41,7 +41,7 @@ ArrayHelperAnswer arrayHelperAnswer(const std::string& serverId, const std::stri
     }
     const std::string path = "/servers/" + serverId + "/controller/" + controllerText + "/arrayhelper";
     // The controller as the request core reads it for that path.
-    const PathId controller = inProcessController(serverId, controllerText, sessionId);
+    const ControllerId controller = inProcessController(serverId, controllerText, sessionId);
     json::Object failure;
     ArrayHelperAnswer answer{http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, nullptr};
     try {

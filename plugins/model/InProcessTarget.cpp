@@ -16,10 +16,10 @@ RequestTarget inProcessTarget(const ParameterMap& values, const std::string& ses
     return params;
 }
 
-PathId inProcessController(const std::string& serverId, const std::string& controllerText,
-                           const std::string& sessionId)
+ControllerId inProcessController(const std::string& serverId, const std::string& controllerText,
+                                 const std::string& sessionId)
 {
-    PathId controller(controllerText, MAX_CONTROLLER_INDEX);
+    ControllerId controller(controllerText);
     if (support::namesMissingController(serverId, controller, sessionId)) {
         controller.markNamesNothing();
     }

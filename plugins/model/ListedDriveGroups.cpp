@@ -147,7 +147,7 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
     // The list's own checks; what it refuses lists nothing.
     json::Object refusal;
     support::Reply reply(refusal);
-    const PathId controller(controllerText, MAX_CONTROLLER_INDEX);
+    const ControllerId controller(controllerText);
     std::uint16_t controllerId = 0;
     if (!support::serverIdNotEmpty(serverId, reply) ||
         !support::readControllerId(controller, reply, controllerId)) {

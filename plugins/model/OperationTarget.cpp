@@ -134,7 +134,8 @@ bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, 
 {
     // The list as its GET answers it on the path of the drive group, the
     // controller read as the request core reads it for that path.
-    const PathId controller = inProcessController(target.serverId, target.controllerText, target.session);
+    const ControllerId controller =
+        inProcessController(target.serverId, target.controllerText, target.session);
     const std::string listUri = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
                                 target.serverId + "/controllers/" + target.controllerText + "/driveGroups/" +
                                 target.driveGroupText + "/virtualDrives";

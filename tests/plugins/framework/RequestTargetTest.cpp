@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -19,6 +20,32 @@ using plugins::ParameterMap;
 using plugins::PathId;
 using plugins::PathValue;
 using plugins::RequestTarget;
+
+// Each accessor hands out the id of its own kind; no kind converts to
+// another, nor the common PathId, a text or a map to a kind or a target.
+// (check-id-kinds.sh plants each breach in a source that must then fail.)
+using plugins::ControllerId;
+using plugins::DeviceId;
+using plugins::TargetId;
+static_assert(std::is_same<decltype(RequestTarget().controller()), const ControllerId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().physicalDevice()), const DeviceId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().spare()), const DeviceId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().enclosure()), const plugins::EnclosureId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().virtualDrive()), const TargetId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().logicalDrive()), const TargetId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().driveGroup()), const plugins::DriveGroupId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().freeSpace()), const plugins::FreeSpaceId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().event()), const plugins::ElementNumber&>::value, "");
+static_assert(!std::is_convertible<const DeviceId&, const ControllerId&>::value, "");
+static_assert(!std::is_convertible<const ControllerId&, const DeviceId&>::value, "");
+static_assert(!std::is_convertible<const TargetId&, const DeviceId&>::value, "");
+static_assert(!std::is_convertible<const plugins::EnclosureId&, const DeviceId&>::value, "");
+static_assert(!std::is_convertible<const plugins::DriveGroupId&, const plugins::FreeSpaceId&>::value, "");
+static_assert(!std::is_convertible<const PathId&, const ControllerId&>::value, "");
+static_assert(!std::is_convertible<std::string, ControllerId>::value, "");
+static_assert(!std::is_convertible<ParameterMap, RequestTarget>::value, "");
+static_assert(std::is_convertible<const DeviceId&, const PathId&>::value,
+              "a reader of any id takes every kind");
 
 constexpr std::uint64_t SATURATED = std::numeric_limits<std::uint64_t>::max();
 
@@ -102,6 +129,40 @@ TEST(RequestTarget, EveryValueAgainstEveryIdentifier)
             EXPECT_EQ(value.decimal ? value.number : 0, id.number()) << where;
             EXPECT_EQ(inRange ? value.number : 0, id.value()) << where;
         }
+    }
+}
+
+TEST(RequestTarget, EachAccessorReadsItsOwnValue)
+{
+    struct Accessor {
+        PathValue which;
+        std::function<const PathId&(const RequestTarget&)> read;
+    };
+    const std::vector<Accessor> accessors = {
+        {PathValue::Controller, &RequestTarget::controller},
+        {PathValue::PhysicalDevice, &RequestTarget::physicalDevice},
+        {PathValue::Spare, &RequestTarget::spare},
+        {PathValue::Enclosure, &RequestTarget::enclosure},
+        {PathValue::VirtualDrive, &RequestTarget::virtualDrive},
+        {PathValue::LogicalDrive, &RequestTarget::logicalDrive},
+        {PathValue::DriveGroup, &RequestTarget::driveGroup},
+        {PathValue::FreeSpace, &RequestTarget::freeSpace},
+        {PathValue::Phy, &RequestTarget::phy},
+        {PathValue::Lane, &RequestTarget::lane},
+        {PathValue::Connector, &RequestTarget::connector},
+        {PathValue::Event, &RequestTarget::event},
+    };
+    // Every value different, so a value read from another's slot shows.
+    ParameterMap values;
+    for (std::size_t i = 0; i < accessors.size(); ++i) {
+        values[RequestTarget::nameOf(accessors[i].which)] = std::to_string(i + 1);
+    }
+    const RequestTarget path(values);
+    for (std::size_t i = 0; i < accessors.size(); ++i) {
+        const PathId& read = accessors[i].read(path);
+        EXPECT_EQ(&path.id(accessors[i].which), &read) << RequestTarget::nameOf(accessors[i].which);
+        EXPECT_EQ(std::to_string(i + 1), read.text()) << RequestTarget::nameOf(accessors[i].which);
+        EXPECT_EQ(RequestTarget::maximumOf(accessors[i].which), read.maximum());
     }
 }
 
