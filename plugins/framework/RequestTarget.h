@@ -192,6 +192,8 @@ public:
 
     // "{server_id}" as it came: any text (empty when absent).
     const std::string& serverId() const { return id(PathValue::Server).text(); }
+    // The template has "{server_id}" (empty or not).
+    bool namesServer() const { return id(PathValue::Server).present(); }
     // "{controller_id}": a controller index of the command table (16 bits).
     const ControllerId& controller() const { return m_controller; }
     // "{physical_device_id}" and "{spare_id}": a drive's device id (16 bits).

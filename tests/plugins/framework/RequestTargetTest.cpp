@@ -215,6 +215,11 @@ TEST(RequestTarget, AValueThePathDoesNotHave)
     }
     const RequestTarget none;
     EXPECT_EQ("", none.serverId());
+    EXPECT_FALSE(none.namesServer());
+    EXPECT_TRUE(path.namesServer());
+    const RequestTarget empty(ParameterMap{{"{server_id}", ""}});
+    EXPECT_TRUE(empty.namesServer()); // named, though empty: the session is checked against ""
+    EXPECT_EQ("", empty.serverId());
     EXPECT_FALSE(none.controller().present());
     EXPECT_TRUE(none.values().empty());
 }
