@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -132,7 +133,7 @@ TEST(RequestTarget, EveryValueAgainstEveryIdentifier)
     }
 }
 
-TEST(RequestTarget, EachAccessorReadsItsOwnValue)
+TEST(RequestTarget, EachTypedAccessorIsTheValueItsKeyNames)
 {
     struct Accessor {
         PathValue which;
@@ -376,6 +377,64 @@ TEST(RequestTarget, LeadingIntegers)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value, plugins::leadingInteger(c.text)) << c.text;
+    }
+}
+
+// The resources that read a query value or a RAID level with C's atoi or
+// strtol read it through leadingInteger, and the event history's offset
+// through the path rule: the same values for every text. (glibc's atoi is
+// strtol cut to an int; strtol is compared where atoi would overflow.)
+TEST(RequestTarget, TheSharedReadersGiveWhatTheCReadersGave)
+{
+    const struct {
+        const char* text;
+        bool fitsAnInt;
+    } lenient[] = {
+        {"", true},
+        {"  ", true},
+        {"abc", true},
+        {"0", true},
+        {"1", true},
+        {"12abc", true},
+        {"-1", true},
+        {"+3", true},
+        {" \t7", true},
+        {"0x10", true},
+        {"1e3", true},
+        {"255", true},
+        {"256", true},
+        {"257", true},
+        {"-256", true},
+        {"2147483647", true},
+        {"-2147483648", true},
+        {"2147483648", false},
+        {"4294967297", false},
+        {"-2147483649", false},
+        {"9223372036854775807", false},
+        {"9223372036854775808", false},
+        {"99999999999999999999", false},
+        {"-99999999999999999999", false},
+    };
+    for (const auto& c : lenient) {
+        const long c64 = std::strtol(c.text, nullptr, 10);
+        EXPECT_EQ(c64, plugins::leadingInteger(c.text)) << c.text;
+        // A byte (a query flag, a RAID level) and an int (a display id).
+        EXPECT_EQ(static_cast<std::uint8_t>(static_cast<unsigned long>(c64)),
+                  static_cast<std::uint8_t>(plugins::leadingInteger(c.text)))
+            << c.text;
+        EXPECT_EQ(static_cast<int>(c64), static_cast<int>(plugins::leadingInteger(c.text))) << c.text;
+        if (c.fitsAnInt) {
+            EXPECT_EQ(static_cast<std::uint8_t>(std::atoi(c.text)),
+                      static_cast<std::uint8_t>(plugins::leadingInteger(c.text)))
+                << c.text;
+        }
+    }
+    // Decimal digits alone, as the event history's offset is checked first.
+    for (const char* digits : {"0", "007", "4294967296", "9223372036854775808", "18446744073709551615",
+                               "18446744073709551616", "99999999999999999999999"}) {
+        const PathId read(digits, SATURATED);
+        EXPECT_TRUE(read.decimal()) << digits;
+        EXPECT_EQ(std::strtoull(digits, nullptr, 10), read.number()) << digits;
     }
 }
 
