@@ -17,7 +17,6 @@
 #include "json/Elements.h"
 #include "json/Writer.h"
 
-#include <cstdint>
 #include <fstream>
 #include <limits>
 
