@@ -19,7 +19,12 @@ RequestTarget inProcessTarget(const ParameterMap& values, const std::string& ses
 ControllerId inProcessController(const std::string& serverId, const std::string& controllerText,
                                  const std::string& sessionId)
 {
-    ControllerId controller(controllerText);
+    return inProcessController(serverId, ControllerId(controllerText), sessionId);
+}
+
+ControllerId inProcessController(const std::string& serverId, ControllerId controller,
+                                 const std::string& sessionId)
+{
     if (support::namesMissingController(serverId, controller, sessionId)) {
         controller.markNamesNothing();
     }

@@ -26,6 +26,10 @@ HUBREX_EXPORT RequestTarget inProcessTarget(const ParameterMap& values, const st
 // "{controller_id}" alone, read the same way for server `serverId`.
 HUBREX_EXPORT ControllerId inProcessController(const std::string& serverId, const std::string& controllerText,
                                                const std::string& sessionId);
+// The same for a controller already read from its text: marked when the
+// server lacks it.
+HUBREX_EXPORT ControllerId inProcessController(const std::string& serverId, ControllerId controller,
+                                               const std::string& sessionId);
 
 // "{server_id}" and "{controller_id}" of a resource under a controller, read
 // as the request core and its handler read them: an empty server answers
