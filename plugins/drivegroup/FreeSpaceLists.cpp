@@ -94,8 +94,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
 
 DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin& plugin,
                                                                 model::HandlerTarget target,
-                                                                const PathId& controller,
-                                                                const PathId& driveGroup,
+                                                                const ControllerId& controller,
+                                                                const DriveGroupId& driveGroup,
                                                                 json::Object& response)
 {
     support::Reply reply(response);

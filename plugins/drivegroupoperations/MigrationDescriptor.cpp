@@ -118,7 +118,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     bool allowed = controller.flag(drovex::ctrlinfo::kLdOperationsReconstruction) &&
                    entry.targetIds.size() == 1 && mayStart && t.fullAccess && reconstruction == 0;
     // 17-18.
-    const std::string baseUri = support::controllerUri(t.serverId, t.controllerText);
+    const std::string baseUri = support::controllerUri(t.serverId, t.controller.text());
     json::Array candidates;
     json::Array migrations;
     if (mayStart && reconstruction != 0) {

@@ -27,7 +27,7 @@ using JC = constants::JsonConstants;
 
 // The controller identifier checked (404), the command table, the target ids
 // of the controller's logical-drive list (a failure answers as step 9 does).
-bool listedDrives(const PathId& controller, model::HandlerTarget& target, support::Reply& reply,
+bool listedDrives(const ControllerId& controller, model::HandlerTarget& target, support::Reply& reply,
                   std::vector<std::uint8_t>& targets)
 {
     std::uint16_t controllerId = 0;

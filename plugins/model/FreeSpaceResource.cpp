@@ -71,7 +71,7 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     // 4-5.
     // The free-space identifier too: decimal digits of at most 32 bits,
     // never read by its leading digits.
-    const PathId& freeSpace = params.freeSpace();
+    const FreeSpaceId& freeSpace = params.freeSpace();
     const bool groupRead = form.controllerForm || params.driveGroup().inRange();
     if (!params.controller().inRange() || !groupRead || !freeSpace.inRange()) {
         return (reply.*form.badId)();

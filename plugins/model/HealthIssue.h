@@ -7,6 +7,7 @@
 // document that states an element's health asks its question by a call:
 // the request is made from it by the health resource's own checks.
 
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/HealthRules.h"
 #include "plugins/model/HealthSpec.h"
 #include "plugins/support/Reply.h"
@@ -39,8 +40,10 @@ using OperationReader = std::function<json::UnknownElement(const std::string& pa
 
 struct HealthRequest {
     std::string serverId;
-    std::uint16_t controllerId = 0;
-    std::string controllerText; // the controller as child paths name it
+    // The controller, read once and in range: its text as child paths name
+    // it, its index for the command table.
+    ControllerId controller;
+    std::uint16_t controllerIndex() const { return static_cast<std::uint16_t>(controller.value()); }
     bool details = false;
     std::string uri;  // the element's URI, without query
     std::string tail; // what follows the server (and controller) in it

@@ -28,7 +28,6 @@ OperationTarget readTarget(const PluginHost& host, const http::HTTPCommand& comm
 {
     OperationTarget target;
     target.serverId = params.serverId();
-    target.controllerText = params.controller().text();
     target.controller = params.controller();
     target.driveGroup = params.driveGroup();
     target.driveGroupText = target.driveGroup.text();
@@ -54,7 +53,7 @@ int leadingDecimal(const std::string& text)
 json::Object readScan(const OperationTarget& target, http::HTTPCommand::HTTPStatus_* scanStatus)
 {
     const model::ArrayHelperAnswer answer =
-        model::arrayHelperAnswer(target.serverId, target.controllerText, target.session);
+        model::arrayHelperAnswer(target.serverId, target.controller.text(), target.session);
     if (scanStatus != nullptr) {
         *scanStatus = answer.status;
     }
@@ -112,7 +111,7 @@ bool controllerListed(const OperationTarget& target)
     // The list is looked up by the text's leading digits, as C's atoi reads
     // them; nothing is sent for them: a text that is not all digits is
     // refused by the check that follows.
-    const int listed = leadingDecimal(target.controllerText);
+    const int listed = leadingDecimal(target.controller.text());
     std::uint16_t indexes[64] = {};
     std::uint8_t count = 0;
     target.table->getControllersList(indexes, &count, target.serverId.c_str(), target.session.c_str());
@@ -127,17 +126,18 @@ bool controllerListed(const OperationTarget& target)
 std::string driveGroupUri(const OperationTarget& target)
 {
     return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
-           "/controllers/" + target.controllerText + "/driveGroups/" + target.driveGroupText;
+           "/controllers/" + target.controller.text() + "/driveGroups/" + target.driveGroupText;
 }
 
 bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, std::uint8_t& targetId)
 {
     // The list as its GET answers it on the path of the drive group, the
     // controller read as the request core reads it for that path.
-    const PathId controller = inProcessController(target.serverId, target.controllerText, target.session);
+    const ControllerId controller =
+        inProcessController(target.serverId, target.controller.text(), target.session);
     const std::string listUri = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                                target.serverId + "/controllers/" + target.controllerText + "/driveGroups/" +
-                                target.driveGroupText + "/virtualDrives";
+                                target.serverId + "/controllers/" + target.controller.text() +
+                                "/driveGroups/" + target.driveGroupText + "/virtualDrives";
     json::Object list;
     const auto status = model::answerGroupList(
         plugin, {listUri, target.session, target.serverId, controller, target.driveGroupText}, list);

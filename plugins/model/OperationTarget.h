@@ -27,10 +27,9 @@ namespace model {
 
 struct OperationTarget {
     std::string serverId;       // "{server_id}" as it came
-    std::string controllerText; // "{controller_id}" as it came
     std::string driveGroupText; // "{drivegroup_id}" as it came
-    PathId controller;          // "{controller_id}" as read
-    PathId driveGroup;          // "{drivegroup_id}" as read
+    ControllerId controller;    // "{controller_id}" as read; its text() as it came
+    DriveGroupId driveGroup;    // "{drivegroup_id}" as read
     // The values of the texts when they are decimal digits that fit a
     // controller index and a drive-group number; -1 (no controller, no drive
     // group) otherwise, so that no text is cut down to another element's.

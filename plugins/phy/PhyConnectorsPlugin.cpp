@@ -68,7 +68,8 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
 }
 
 bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& reply, bool checkServerId,
-                                const PathId* element, BadId badId, Target& target, Bytes& ctrlInfo) const
+                                const ElementNumber* element, BadId badId, Target& target,
+                                Bytes& ctrlInfo) const
 {
     target.uri = getHTTPCommand()->getRequestURI();
     target.session = support::sessionIdText(*getHTTPCommand());

@@ -100,8 +100,8 @@ private:
     // number and the element number `element` (none when null) as
     // decimal numbers (404); then the controller record as a probe of the
     // controller (500 on failure), into `ctrlInfo`. False once answered.
-    bool start(const RequestTarget& params, support::Reply& reply, bool checkServerId, const PathId* element,
-               BadId badId, Target& target, Bytes& ctrlInfo) const;
+    bool start(const RequestTarget& params, support::Reply& reply, bool checkServerId,
+               const ElementNumber* element, BadId badId, Target& target, Bytes& ctrlInfo) const;
     using RecordRead = int (*)(std::uint32_t, void*, const char*, const char*);
     // A controller record of `size` bytes, zero-filled first; a failed read
     // answers the command failure (500). False once answered.

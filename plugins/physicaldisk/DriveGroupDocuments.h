@@ -44,7 +44,7 @@ private:
     http::HTTPCommand& m_command;
     const DriveRequest& m_drive;
     const model::OperationReader m_operations;
-    const PathId m_controller;
+    const ControllerId m_controller;
 };
 
 } // namespace physicaldisk

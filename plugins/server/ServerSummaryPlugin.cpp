@@ -113,7 +113,7 @@ void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32
     // table's indexes, or one this server does not have, has no alarm here,
     // as the alarm resource answers neither.
     const std::string controllerText = std::to_string(controller);
-    const PathId id = model::inProcessController(context.serverId, controllerText, context.session);
+    const ControllerId id = model::inProcessController(context.serverId, controllerText, context.session);
     if (!id.inRange()) {
         return;
     }

@@ -43,7 +43,7 @@ Status checkedBody(const PluginHost& host, const HTTP& command, const std::strin
     request.target.session = support::sessionIdText(command);
     request.target.serverId = params.serverId();
     request.controllerText = params.controller().text();
-    const PathId& drive = params.virtualDrive();
+    const TargetId& drive = params.virtualDrive();
     request.driveText = drive.text();
     if (request.target.serverId.empty()) {
         return badServerId(policy, reply);

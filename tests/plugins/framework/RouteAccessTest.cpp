@@ -486,7 +486,7 @@ TEST_F(RouteAccess, DiagnosticBuildersOfTheSessionRefuseATargetWithoutItsCookie)
     for (const BuilderCase& c : cases) {
         plugins::model::FamilyTarget target;
         target.serverId = "0";
-        target.controller = plugins::PathId("0", plugins::MAX_CONTROLLER_INDEX);
+        target.controller = plugins::ControllerId("0");
         target.sessionCookie = c.cookie;
         target.session = c.cookie ? s_admin->to_string() : std::string();
         target.requestUri = "/api/servers/0/" + std::string(c.family) + "/controller/0/diag";
