@@ -12,7 +12,7 @@ namespace model {
 
 using constants::JsonConstants;
 
-void buildDriveResource(const model::OperationReader& operations, json::ObjectBuilder& resource,
+void buildDriveResource(const support::RecommendedOperations& operations, json::ObjectBuilder& resource,
                         const std::string& uriPrefix, const std::string& driveUri, const DriveContext& shared,
                         std::uint16_t deviceId)
 {
