@@ -7,7 +7,6 @@
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveGroupVirtualDriveList.h"
-#include "plugins/model/DriveHealth.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/SpareDocument.h"
@@ -132,10 +131,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     const model::DriveContext context{*table, controllerId, target.serverId, target.session, &memo};
     // The health resource's answer, computed by a call.
     const support::OperationsOfTheirRoutes operations(*this);
-    const model::HealthQuery health = [&](const std::string& uri, std::uint16_t device) {
-        return model::driveHealthAnswer(*table, target.serverId, found.controllerText, target.session, uri,
-                                        device, operations);
-    };
+    const model::DriveHealthQuestion health{found.controllerText, operations};
 
     // The members span by span; empty slots and unreadable drives give none.
     json::Array values;
