@@ -19,9 +19,6 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-
-class BasePlugin;
-
 namespace model {
 
 // The health of drive `deviceId` of r's controller into `response`; the

@@ -5,7 +5,7 @@
 // first logical-drive record of the group in the configuration (its level
 // and qualifier).
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/FreeSpaceReference.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/support/ConfigDataView.h"

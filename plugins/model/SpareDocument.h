@@ -6,7 +6,7 @@
 // list, and the spares of a drive group, build each entry the same way over
 // records read once for the whole list.
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/HealthIssue.h"
