@@ -7,6 +7,7 @@
 #include "plugins/server/VersionsPlugin.h"
 
 #include "launcher/Hubrex.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 
 #include "json/Elements.h"
@@ -70,11 +71,7 @@ class CommandHelperRoute : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        CommandHelperVersionProxy route(hubrex);
-        for (const RestApi& api : route.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new CommandHelperVersionProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<CommandHelperVersionProxy>(launcher::Hubrex::get_instance());
     }
 };
 
