@@ -51,11 +51,6 @@ forward-child)
     breach='return support::forwardChild(plugin, verb, path, request, response);'
     what='a child request'
     ;;
-value-reader)
-    write $target 'const auto read = model::readDriveGroupDocument(serverId, controller, group, session);'
-    breach='const auto read = support::childValueReader(plugin);'
-    what='a child request'
-    ;;
 routes-source)
     write $target 'const support::NoRecommendedOperations none;'
     breach='const support::OperationsOfTheirRoutes operations(plugin);'

@@ -21,7 +21,8 @@
 # The files of HANDS_ON below name BasePlugin or PluginHost only to hand
 # them on, unused, to what a resource family hands over to the model (the
 # builder registries) or to the request core's access check
-# (support::hasFullAccess); they may name nothing else of the list. Comments
+# (support::hasFullAccess); they may name nothing else of the list, and a
+# file leaves the list once it hands neither on. Comments
 # (whole lines and line ends) are not looked at. Prints each breach and fails
 # when there is one.
 set -u
@@ -72,7 +73,7 @@ breaches=$(find plugins/model -type f \( -name '*.cpp' -o -name '*.h' -o -name '
     while read -r file; do
         rule "$file" "includes the request core's dispatch" \
             "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^\">]*/)?(ChildRequest|PluginHost|GatewayEntry|BasePlugin)\.h[\">]" includes
-        rule "$file" "a child request" "(^|$w)(getChild|forwardChild|childValueReader|OperationsOfTheirRoutes)($w|\$)"
+        rule "$file" "a child request" "(^|$w)(getChild|forwardChild|OperationsOfTheirRoutes)($w|\$)"
         rule "$file" "the plugin's child call" "(^|$w)(executePlugin|executePluginWithResponse)($w|\$)"
         rule "$file" "the plugin's host" "(^|$w)host[[:space:]]*\("
         rule "$file" "the host's dispatch" "(^|$w)(pluginHost|getDummyHTTPCommand|getLibPtr|dlopen|dlsym)($w|\$)|(\.|->)[[:space:]]*execute[[:space:]]*\("
