@@ -47,13 +47,14 @@ std::uint16_t ForeignConfigPlugin::getResourceJson(json::Object& document, std::
                                                    const std::string& path) const
 {
     // A sub-request of the older drive path, "/controller/<c>/physicalDisk/<d>":
-    // the document comes from whichever resource serves that path. Here the
-    // older paths' plugin (plugins/server/LegacyPathsPlugin) forwards it to
-    // the drive resource, whose answer ("status", "value") holds none of the
-    // older members the callers read at its top ("state", "raw", "enclosure",
-    // "slotNumber"), so no drive reads as foreign. A call could not choose
-    // that resource: the older path is another family's route, which may be
-    // served by a library loaded in its place.
+    // the older paths' plugin (plugins/server/LegacyPathsPlugin) forwards it
+    // to the drive resource, whose answer ("status", "value") holds none of
+    // the older members the callers read at its top ("state", "raw",
+    // "enclosure", "slotNumber"), so no drive reads as foreign. The callers
+    // look at the answer's status, which the drive resource's handler decides
+    // (the drive record's read, a disk only) within the physical-drive
+    // family: the model's builder (model::buildDriveResource) gives the
+    // document alone, so a call could not answer it.
     const Status status = support::getChild(*this, path, json::Object(), document);
     return static_cast<std::uint16_t>(status);
 }
