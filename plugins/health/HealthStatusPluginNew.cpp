@@ -157,7 +157,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.requestUri = getHTTPCommand()->getRequestURI();
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();
-    const model::OperationReader operations = support::childValueReader(*this);
+    const support::OperationsOfTheirRoutes operations(*this);
     r.operations = &operations;
     // 6. The common members, then the type's own.
     const json::String* type = json::find<json::String>(body, JC::TYPE);

@@ -107,7 +107,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
 json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                     const std::string& controllerText, const std::string& session,
                                     const std::string& groupUri, std::uint16_t driveGroupId,
-                                    const OperationReader& operations)
+                                    const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
         serverId, controllerText, groupUri, utils::Preferences::get_instance()->get_uri_prefix(), session,

@@ -38,7 +38,7 @@ bool foreignListing(const http::HTTPCommand* command)
 
 http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params,
                                                     DriveGroupListing listing,
-                                                    const model::OperationReader& operations,
+                                                    const support::RecommendedOperations& operations,
                                                     json::Object& response)
 {
     support::Reply reply(response);

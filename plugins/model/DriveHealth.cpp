@@ -146,7 +146,7 @@ support::Reply::Status answerDriveQuestion(const _COMMAND_HELPER_INFO& table, co
 json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                const std::string& controllerText, const std::string& session,
                                const std::string& driveUri, std::uint16_t deviceId,
-                               const OperationReader& operations)
+                               const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
         serverId, controllerText, driveUri, utils::Preferences::get_instance()->get_uri_prefix(), session,

@@ -62,7 +62,8 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
 
 json::Object energyPackHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                     const std::string& controllerText, const std::string& session,
-                                    const std::string& packUri, const OperationReader& operations)
+                                    const std::string& packUri,
+                                    const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
         serverId, controllerText, packUri, utils::Preferences::get_instance()->get_uri_prefix(), session,

@@ -30,7 +30,7 @@ json::Object formIssue(const HealthRequest& r, const std::string& key,
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::formHealthJsonObject");
     const json::Object& spec = *r.spec;
     const std::string description = fillDescription(spec, key, parameters, placeholderCount(spec, key));
-    // The operations of the recommendation, each read from the controller
+    // The operations of the recommendation, each asked for by the controller
     // being examined and the element's own part of its URI.
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::HealthStatusPluginNew::getHealthSpecRecommendation");
@@ -38,11 +38,9 @@ json::Object formIssue(const HealthRequest& r, const std::string& key,
     json::Array operations;
     const std::string element = affected.empty() ? std::string() : controllerElementTail(affected[0].first);
     for (const std::string& name : actionNames(spec, key)) {
-        std::string path = "/servers/" + r.serverId + "/controllers/" + r.controller.text();
-        path.append(element).append("/").append(JC::OPERATIONS).append("/").append(name);
-        utils::formatted_log_t(utils::DEBUG, " Operations URI:  %1%") % path;
-        operations.Insert(r.operations != nullptr ? (*r.operations)(path)
-                                                  : json::UnknownElement(json::Null()));
+        operations.Insert(r.operations != nullptr
+                              ? r.operations->descriptor({r.serverId, r.controller.text(), element, name})
+                              : json::UnknownElement(json::Null()));
     }
     return issueObject(affected, description, message, operations);
 }

@@ -133,14 +133,14 @@ json::Object listedHealth(const ListedGroups& list, const json::UnknownElement& 
 
 std::vector<std::string> listedHealthStates(const std::string& serverId, const std::string& controllerText,
                                             const std::string& sessionId,
-                                            const model::OperationReader& operations)
+                                            const support::RecommendedOperations& operations)
 {
     return listedHealthStates(serverId, controllerText, sessionId, operations, std::function<int()>());
 }
 
 std::vector<std::string> listedHealthStates(const std::string& serverId, const std::string& controllerText,
                                             const std::string& sessionId,
-                                            const model::OperationReader& operations,
+                                            const support::RecommendedOperations& operations,
                                             const std::function<int()>& readControllerRecord)
 {
     std::vector<std::string> states;

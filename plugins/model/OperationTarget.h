@@ -11,8 +11,9 @@
 //     json::Object entry;
 //     model::findByName(model::driveGroupsOf(scan), t.driveGroupId, 32, entry);
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RequestTarget.h"
 
+#include "http/HTTPCommand.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -23,6 +24,10 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
+
+class BasePlugin;
+class PluginHost;
+
 namespace model {
 
 struct OperationTarget {

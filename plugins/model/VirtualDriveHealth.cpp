@@ -46,10 +46,11 @@ void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, 
                           std::vector<AffectedElement>& drives, std::vector<std::uint16_t>& deviceIds)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
-    const OperationReader readsNull = [](const std::string&) { return json::UnknownElement(json::Null()); };
+    const support::NoRecommendedOperations none;
     json::Object answer;
-    if (memberDrivesAt(r.operations != nullptr ? *r.operations : readsNull, r.serverId, r.controller.text(),
-                       drivePart, r.session, answer) != HTTP::HTTP_SUCCESS_OK) {
+    if (memberDrivesAt(r.operations != nullptr ? *r.operations
+                                               : static_cast<const support::RecommendedOperations&>(none),
+                       r.serverId, r.controller.text(), drivePart, r.session, answer) != HTTP::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, support::textAt(answer, JC::STATUS, 0, JC::MESSAGE),
                                      1);
     }
@@ -200,7 +201,7 @@ bool foreignVirtualDriveState(const HealthRequest& r, std::uint16_t virtualDrive
 } // namespace
 
 json::Object virtualDriveHealthAnswer(const _COMMAND_HELPER_INFO* table, const VirtualDriveQuestion& drive,
-                                      const OperationReader& operations)
+                                      const support::RecommendedOperations& operations)
 {
     HealthQuestion question{drive.serverId, drive.controllerText,
                             drive.uri,      utils::Preferences::get_instance()->get_uri_prefix(),

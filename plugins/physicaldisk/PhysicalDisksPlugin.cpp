@@ -109,8 +109,8 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
             prefix + support::childPath({"servers", serverId, "controllers", controllerText,
                                          "physicaldevices", std::to_string(deviceId)});
         add([&](json::ObjectBuilder& element) {
-            model::buildDriveResource(support::childValueReader(*this), element, prefix, driveUri, context,
-                                      deviceId);
+            model::buildDriveResource(support::OperationsOfTheirRoutes(*this), element, prefix, driveUri,
+                                      context, deviceId);
         });
     }
 }
