@@ -125,6 +125,9 @@ protected:
         body = std::regex_replace(body, std::regex("\"(current[A-Za-z]*|dateTime)\" : \"[^\"]*\""),
                                   "\"$1\" : \"<time>\"");
         body = std::regex_replace(body, std::regex("\"port\" : [0-9]+"), "\"port\" : <port>");
+        // The build's own date.
+        body = std::regex_replace(body, std::regex("\"date\" : \"[0-9]{4}-[0-9]{2}-[0-9]{2}T[^\"]*\""),
+                                  "\"date\" : \"<build date>\"");
         // One line for each answer.
         body = std::regex_replace(body, std::regex("\r?\n"), "\\n");
         return std::to_string(answer.status) + " " + body;
