@@ -19,6 +19,8 @@
 // fits but that the request's server does not have is refused alike. Reading
 // never throws; how a bad value is answered is up to each resource.
 
+#include "plugins/framework/CallerAccess.h"
+
 #include "hubrex_export.h"
 
 #include <array>
@@ -180,6 +182,11 @@ public:
     // range. The dispatch marks it (plugins/support/MissingController.h).
     void markControllerMissing();
 
+    // What the caller may see or do, as the dispatch decided it from the
+    // route row (CallerAccess.h); neither full nor the monitor's until then.
+    const CallerAccess& access() const { return m_access; }
+    void decideAccess(const CallerAccess& access) { m_access = access; }
+
     // The braced name of a value and the largest value of its identifier.
     static const char* nameOf(PathValue which);
     static std::uint64_t maximumOf(PathValue which);
@@ -189,6 +196,7 @@ public:
 private:
     ParameterMap m_values;
     std::array<PathId, PATH_VALUE_COUNT> m_ids;
+    CallerAccess m_access;
 };
 
 } // namespace plugins

@@ -1,7 +1,10 @@
 #include "plugins/framework/RouteAccess.h"
 
+#include "http/SessionCookie.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
+#include "utils/System.h"
 
 namespace plugins {
 
@@ -74,6 +77,23 @@ bool admitsRoute(const PluginHost& host, const RouteFacts& facts, const http::HT
         return false;
     }
     return hasAccess(host, facts.access, command, reply) && carriesSessionCookie(facts.terms, command, reply);
+}
+
+CallerAccess decidedAccess(const PluginHost& host, const RouteFacts& facts, const http::HTTPCommand& command)
+{
+    CallerAccess access;
+    if (holds(facts.terms, Terms::ContentByAccess)) {
+        const http::SessionCookie* cookie = command.getSessionCookie();
+        // Without a cookie the nil identifier asks: only an installation that
+        // bypasses authentication grants it full access.
+        const http::SessionID session =
+            cookie == nullptr ? http::SessionID(std::string()) : cookie->getSessionId();
+        access.full = host.accessLevel(session) == utils::System::FULLACCESS;
+        access.monitor = cookie != nullptr && host.isMonitorSession(session);
+    } else if (facts.access == Access::Full) {
+        access.full = true;
+    }
+    return access;
 }
 
 bool admitsFromOutside(const RouteFacts& facts, const RequestTarget& params, support::Reply& reply)

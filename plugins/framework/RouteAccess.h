@@ -25,6 +25,12 @@ HUBREX_EXPORT bool admitsRoute(const PluginHost& host, const RouteFacts& facts,
                                const http::HTTPCommand& command, const RequestTarget& params,
                                support::Reply& reply);
 
+// What the caller of a row of `facts` may see or do, which its handler reads
+// from its target: asked of `host` for a row with the term ContentByAccess,
+// full for a row of access Full (admitted), neither for any other row.
+HUBREX_EXPORT CallerAccess decidedAccess(const PluginHost& host, const RouteFacts& facts,
+                                         const http::HTTPCommand& command);
+
 // A request from outside that reaches a row of `facts`, as the row's check
 // sees it before the session's level: the row's prior check, then the
 // refusal of an in-process row (400 without a body); false once one of them

@@ -47,11 +47,12 @@ struct VirtualDriveOperationTarget {
 
 // The target of `answer` for server `serverId`, controller `controllerText`
 // and virtual drive `targetId` of the request `command` that `host` judges: its path values
-// read as the request core reads them, its URI the request's prefix followed
-// by /servers/<server>/controllers/<controller>/virtualDrives/<targetId>/operations/<TYPE>.
+// read as the request core reads them with the caller's `access` as the
+// request's row decided it, its URI the request's prefix followed by
+// /servers/<server>/controllers/<controller>/virtualDrives/<targetId>/operations/<TYPE>.
 HUBREX_EXPORT VirtualDriveOperationTarget virtualDriveOperationTarget(
     VirtualDriveAnswer answer, const PluginHost& host, const http::HTTPCommand& command,
-    const std::string& serverId, const std::string& controllerText, int targetId);
+    const std::string& serverId, const std::string& controllerText, int targetId, const CallerAccess& access);
 
 // Builds the answer into `response`, which may already hold what the caller
 // wrote, and answers its status.

@@ -67,15 +67,16 @@ private:
     Status inFrame(const std::string& driveText, const std::string& tail, const FramePolicy& policy,
                    json::Object& response, const FrameBody& body)
     {
-        const RequestTarget params(ParameterMap{{RequestTarget::SERVER_ID, m_target.serverId},
-                                                {RequestTarget::CONTROLLER_ID, m_target.controllerText},
-                                                {RequestTarget::VIRTUAL_DRIVE_ID, driveText}});
+        RequestTarget params(ParameterMap{{RequestTarget::SERVER_ID, m_target.serverId},
+                                          {RequestTarget::CONTROLLER_ID, m_target.controllerText},
+                                          {RequestTarget::VIRTUAL_DRIVE_ID, driveText}});
+        params.decideAccess(m_target.access);
         const std::string uri =
             utils::Preferences::get_instance()->get_uri_prefix() +
             support::childPath({"servers", m_target.serverId, "controllers", m_target.controllerText,
                                 "virtualdrives", driveText, "operations"}) +
             tail;
-        return runFrameAt(m_host, m_command, uri, policy, params, response,
+        return runFrameAt(m_command, uri, policy, params, response,
                           [&](const VirtualDriveRequest& r, support::Reply& reply) {
                               VirtualDriveRequest kept = r;
                               kept.reads = &m_reads;

@@ -49,11 +49,11 @@ const std::set<std::string> LEFT_OUT = {
 // The path values that name real elements of controller 0 (a Brimlok with
 // four drive groups and a virtual drive on each).
 const std::map<std::string, std::string> FILL = {
-    {"{server_id}", "0"},         {"{controller_id}", "0"},  {"{physical_device_id}", "10"},
-    {"{spare_id}", "19"},         {"{virtualdrive_id}", "1"}, {"{logicaldrive_id}", "1"},
-    {"{drivegroup_id}", "1"},     {"{freespace_id}", "0"},   {"{phy_id}", "0"},
-    {"{lane_id}", "0"},           {"{connector_id}", "0"},   {"{event_id}", "0"},
-    {"{action_name}", "email"},   {"{event_code}", "0"},     {"{severity_code}", "0"},
+    {"{server_id}", "0"},       {"{controller_id}", "0"},   {"{physical_device_id}", "10"},
+    {"{spare_id}", "19"},       {"{virtualdrive_id}", "1"}, {"{logicaldrive_id}", "1"},
+    {"{drivegroup_id}", "1"},   {"{freespace_id}", "0"},    {"{phy_id}", "0"},
+    {"{lane_id}", "0"},         {"{connector_id}", "0"},    {"{event_id}", "0"},
+    {"{action_name}", "email"}, {"{event_code}", "0"},      {"{severity_code}", "0"},
 };
 
 // The server's controllers: a Brimlok, a Brimlok with changed settings, a
@@ -74,7 +74,8 @@ protected:
             return;
         }
         e2e::ServerOptions options = sessionOptions();
-        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/every-family-hardware.json";
+        options.files["conf/drovexsim.json"] =
+            std::string(ORVIK_E2E_FIXTURES) + "/every-family-hardware.json";
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
         options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
         startServer(options);
@@ -154,11 +155,13 @@ TEST_F(AccessAnswersE2E, EveryReadAnswersEachSessionAsBefore)
     std::map<std::string, std::string> received; // "<caller> GET <path>" -> answer
     std::ostringstream text;
     for (const Route& route : *s_routes) {
-        if (route.verb != "GET" || route.access.rfind("InProcess", 0) == 0 || LEFT_OUT.count(route.key()) != 0) {
+        if (route.verb != "GET" || route.access.rfind("InProcess", 0) == 0 ||
+            LEFT_OUT.count(route.key()) != 0) {
             continue;
         }
         std::vector<std::string> controllers = {"0"};
-        if (route.hasTerm("content by access") && route.uriTemplate.find("{controller_id}") != std::string::npos) {
+        if (route.hasTerm("content by access") &&
+            route.uriTemplate.find("{controller_id}") != std::string::npos) {
             for (int c = 1; c < CONTROLLERS; ++c) {
                 controllers.push_back(std::to_string(c));
             }

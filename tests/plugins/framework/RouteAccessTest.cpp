@@ -68,6 +68,12 @@ public:
             {RestApi::POST, "/gate/inprocess-cookie", Access::InProcess, &GateProbe::ran,
              Terms::SessionCookie},
             {RestApi::POST, "/gate/by-access", Access::Session, &GateProbe::ran, Terms::ContentByAccess},
+            {RestApi::POST, "/gate/decided/by-access", Access::Session, &GateProbe::decided,
+             Terms::ContentByAccess},
+            {RestApi::POST, "/gate/decided/full", Access::Full, &GateProbe::decided},
+            {RestApi::POST, "/gate/decided/session", Access::Session, &GateProbe::decided},
+            {RestApi::POST, "/gate/decided/inprocess-full", Access::InProcessFullOrMonitor,
+             &GateProbe::decided},
         };
         return table;
     }
@@ -76,6 +82,14 @@ private:
     HTTPCommand::HTTPStatus_ ran(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         response["ran"] = json::Boolean(true);
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    // What the dispatch decided the caller may see or do.
+    HTTPCommand::HTTPStatus_ decided(const plugins::RequestTarget& params, const json::Object&,
+                                     json::Object& response)
+    {
+        response["full"] = json::Boolean(params.access().full);
+        response["monitor"] = json::Boolean(params.access().monitor);
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
@@ -361,6 +375,32 @@ TEST_F(RouteAccess, SessionCookieTermRefusesARequestWithoutTheCookie)
         {"/gate/inprocess-cookie", Caller::ReadOnly, Origin::InProcess, 200, RAN},
         {"/gate/by-access", Caller::NoSession, Origin::InProcess, 200, RAN},
         {"/gate/by-access", Caller::ReadOnly, Origin::Outside, 200, RAN},
+    };
+    expectEach(cases);
+}
+
+// What a session may see or do is decided from the row before the handler
+// runs: the session's own level on a row with the term "content by access",
+// full access on a row that demanded it, and nothing on any other row, so a
+// handler that reads it on a row without the term shows every session
+// nothing more than a read-only one.
+TEST_F(RouteAccess, TheRowDecidesWhatTheHandlerSeesOfTheSession)
+{
+    const char* const none = R"({"full":false,"monitor":false})";
+    const char* const full = R"({"full":true,"monitor":false})";
+    const char* const monitor = R"({"full":false,"monitor":true})";
+    const Case cases[] = {
+        {"/gate/decided/by-access", Caller::NoSession, Origin::InProcess, 200, none},
+        {"/gate/decided/by-access", Caller::Monitor, Origin::InProcess, 200, monitor},
+        {"/gate/decided/by-access", Caller::ReadOnly, Origin::Outside, 200, none},
+        {"/gate/decided/by-access", Caller::FullAccess, Origin::Outside, 200, full},
+        {"/gate/decided/by-access", Caller::FullAccess, Origin::InProcess, 200, full},
+        {"/gate/decided/full", Caller::FullAccess, Origin::Outside, 200, full},
+        {"/gate/decided/full", Caller::ReadOnly, Origin::InProcess, 403, DENIED},
+        {"/gate/decided/session", Caller::FullAccess, Origin::Outside, 200, none},
+        {"/gate/decided/session", Caller::Monitor, Origin::InProcess, 200, none},
+        {"/gate/decided/inprocess-full", Caller::Monitor, Origin::InProcess, 200, none},
+        {"/gate/decided/inprocess-full", Caller::FullAccess, Origin::InProcess, 200, none},
     };
     expectEach(cases);
 }
