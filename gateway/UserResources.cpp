@@ -47,21 +47,13 @@ json::Object userDocument(const std::string& selfUri, const std::string& user,
     return document;
 }
 
-// Steps 1 to 3 of both resources: a server id, a session cookie, a live
-// session; false when one of them answered.
-bool checkRequest(const http::HTTPCommand& command, const RequestTarget& params, support::Reply& reply,
-                  http::HTTPCommand::HTTPStatus_& status, http::SessionID& session)
+// The session whose user both resources describe: the one the request's
+// cookie names (the rows refuse a request without one, after a server id),
+// when it is live; false when it answered that it is not.
+bool liveSession(const http::HTTPCommand& command, support::Reply& reply,
+                 http::HTTPCommand::HTTPStatus_& status, http::SessionID& session)
 {
-    if (params.serverId().empty()) {
-        status = reply.invalidUriParameter();
-        return false;
-    }
-    const http::SessionCookie* cookie = command.getSessionCookie();
-    if (cookie == nullptr) {
-        status = reply.refusedWithoutBodyUnauthorized();
-        return false;
-    }
-    session = cookie->getSessionId();
+    session = command.getSessionCookie()->getSessionId();
     if (sessionStore().verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         status = reply.invalidSession();
         return false;
@@ -78,7 +70,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
     support::Reply reply(response);
     Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
     http::SessionID session;
-    if (!checkRequest(*getHTTPCommand(), params, reply, status, session)) {
+    if (!liveSession(*getHTTPCommand(), reply, status, session)) {
         return status;
     }
     SessionStore& sessions = sessionStore();
@@ -95,14 +87,14 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
     return reply.success();
 }
 
-ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const RequestTarget& params,
+ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const RequestTarget& /*params*/,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
     support::Reply reply(response);
     Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
     http::SessionID session;
-    if (!checkRequest(*getHTTPCommand(), params, reply, status, session)) {
+    if (!liveSession(*getHTTPCommand(), reply, status, session)) {
         return status;
     }
     SessionStore& sessions = sessionStore();
