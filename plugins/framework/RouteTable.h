@@ -55,7 +55,11 @@
 //   Terms::ContentByAccess
 //              the answer's content depends on the caller's access level
 //              (what a full-access session may do, a password only the
-//              monitor's session sees); nothing is refused for it.
+//              monitor's session sees); nothing is refused for it. The
+//              dispatch asks the session and hands the handler what it
+//              decided (RequestTarget::access, CallerAccess.h); on any other
+//              row the handler sees full access only where the row demanded
+//              it (Access::Full).
 //   Terms::WritesFile
 //              a GET that writes a file (a diagnostic bundle, the server
 //              report, an event-log download): the web front refuses it,
