@@ -44,7 +44,7 @@ const char* apiName(VirtualDriveAnswer answer)
 
 } // namespace
 
-VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer, const PluginHost& host,
+VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer,
                                                         const http::HTTPCommand& command,
                                                         const std::string& serverId,
                                                         const std::string& controllerText, int targetId,
@@ -57,7 +57,7 @@ VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answe
                                             {RequestTarget::VIRTUAL_DRIVE_ID, driveText}},
                                            support::sessionIdText(command));
     params.decideAccess(access);
-    return {host, command,
+    return {command,
             command.getURIPrefix() + "/servers/" + serverId + "/controllers/" + controllerText +
                 "/virtualDrives/" + driveText + "/operations/" + type,
             params};

@@ -30,9 +30,8 @@ void logEscaped(const char* what)
 
 class VirtualDriveOperationLists : public model::VirtualDriveOperations {
 public:
-    VirtualDriveOperationLists(const PluginHost& host, const http::HTTPCommand& command,
-                               model::ControllerTarget target)
-        : m_host(host), m_command(command), m_target(std::move(target))
+    VirtualDriveOperationLists(const http::HTTPCommand& command, model::ControllerTarget target)
+        : m_command(command), m_target(std::move(target))
     {
     }
 
@@ -99,7 +98,6 @@ private:
         return support::Reply(response).internalFailure();
     }
 
-    const PluginHost& m_host;
     const http::HTTPCommand& m_command;
     const model::ControllerTarget m_target;
     KeptReads m_reads;
@@ -108,10 +106,10 @@ private:
 } // namespace
 
 std::unique_ptr<model::VirtualDriveOperations>
-controllerVirtualDriveOperations(const BasePlugin& plugin, const http::HTTPCommand& command,
+controllerVirtualDriveOperations(const BasePlugin& /*plugin*/, const http::HTTPCommand& command,
                                  const model::ControllerTarget& target)
 {
-    return std::make_unique<VirtualDriveOperationLists>(plugin.host(), command, target);
+    return std::make_unique<VirtualDriveOperationLists>(command, target);
 }
 
 } // namespace vdops
