@@ -130,9 +130,10 @@ const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
         {RestApi::PUT, entry, Access::Full, &P::modifyManagedServer},
         {RestApi::DELETE, entry, Access::Full, &P::deleteManagedServer},
         {RestApi::GET, "/servers/{server_id}/users/{user_id}", Access::Session, &P::getUserInfo,
-         &support::serverIdInUri, Terms::SessionCookieUnauthorized},
+         &support::serverIdInUri, Terms::SessionCookieUnauthorized | Terms::LiveSession},
         {RestApi::GET, "/servers/{server_id}/users", Access::Session, &P::getUsersInfo,
-         &support::serverIdInUri, Terms::SessionCookieUnauthorized | Terms::ContentByAccess},
+         &support::serverIdInUri,
+         Terms::SessionCookieUnauthorized | Terms::LiveSession | Terms::ContentByAccess},
     };
     return table;
 }

@@ -47,18 +47,11 @@ json::Object userDocument(const std::string& selfUri, const std::string& user,
     return document;
 }
 
-// The session whose user both resources describe: the one the request's
-// cookie names (the rows refuse a request without one, after a server id),
-// when it is live; false when it answered that it is not.
-bool liveSession(const http::HTTPCommand& command, support::Reply& reply,
-                 http::HTTPCommand::HTTPStatus_& status, http::SessionID& session)
+// The session whose user both resources describe: the live one the
+// request's cookie names (their rows refuse any other, after a server id).
+const http::SessionID& sessionOf(const http::HTTPCommand& command)
 {
-    session = command.getSessionCookie()->getSessionId();
-    if (sessionStore().verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        status = reply.invalidSession();
-        return false;
-    }
-    return true;
+    return command.getSessionCookie()->getSessionId();
 }
 
 } // namespace
@@ -68,11 +61,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
                                                              json::Object& response)
 {
     support::Reply reply(response);
-    Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
-    http::SessionID session;
-    if (!liveSession(*getHTTPCommand(), reply, status, session)) {
-        return status;
-    }
+    const http::SessionID& session = sessionOf(*getHTTPCommand());
     SessionStore& sessions = sessionStore();
     const std::string user = sessions.getUserName(session);
     std::string lowered = user;
@@ -92,11 +81,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const RequestTarge
                                                               json::Object& response)
 {
     support::Reply reply(response);
-    Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
-    http::SessionID session;
-    if (!liveSession(*getHTTPCommand(), reply, status, session)) {
-        return status;
-    }
+    const http::SessionID& session = sessionOf(*getHTTPCommand());
     SessionStore& sessions = sessionStore();
     const std::string user = sessions.getUserName(session);
     const std::string uri = getHTTPCommand()->getRequestURI();

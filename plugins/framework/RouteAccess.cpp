@@ -2,6 +2,7 @@
 
 #include "http/SessionCookie.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/System.h"
@@ -68,6 +69,21 @@ bool carriesSessionCookie(Terms terms, const http::HTTPCommand& command, support
     return true;
 }
 
+// The live session that a row's handler works on.
+bool holdsLiveSession(Terms terms, const http::HTTPCommand& command, support::Reply& reply)
+{
+    if (!holds(terms, Terms::LiveSession)) {
+        return true;
+    }
+    const http::SessionCookie* cookie = command.getSessionCookie();
+    if (cookie != nullptr && sessionStore().verifySession(cookie->getSessionId(), std::string()) ==
+                                 http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return true;
+    }
+    reply.invalidSession();
+    return false;
+}
+
 } // namespace
 
 bool admitsRoute(const PluginHost& host, const RouteFacts& facts, const http::HTTPCommand& command,
@@ -76,7 +92,8 @@ bool admitsRoute(const PluginHost& host, const RouteFacts& facts, const http::HT
     if (facts.before != nullptr && !facts.before(params, reply)) {
         return false;
     }
-    return hasAccess(host, facts.access, command, reply) && carriesSessionCookie(facts.terms, command, reply);
+    return hasAccess(host, facts.access, command, reply) &&
+           carriesSessionCookie(facts.terms, command, reply) && holdsLiveSession(facts.terms, command, reply);
 }
 
 CallerAccess decidedAccess(const PluginHost& host, const RouteFacts& facts, const http::HTTPCommand& command)
@@ -139,6 +156,7 @@ std::string termNames(Terms terms)
     };
     add(Terms::SessionCookie, "session cookie");
     add(Terms::SessionCookieUnauthorized, "session cookie (401)");
+    add(Terms::LiveSession, "live session");
     add(Terms::ContentByAccess, "content by access");
     add(Terms::WritesFile, "writes a file");
     return names;

@@ -44,7 +44,7 @@ HUBREX_EXPORT bool admitsFromOutside(const RouteFacts& facts, const RequestTarge
 HUBREX_EXPORT const char* accessName(Access access);
 
 // The row's terms as docs/ROUTES.md shows them: "session cookie",
-// "session cookie (401)", "content by access", "writes a file", joined by
+// "session cookie (401)", "live session", "content by access", "writes a file", joined by
 // ", "; empty for none.
 HUBREX_EXPORT std::string termNames(Terms terms);
 

@@ -68,6 +68,8 @@ public:
             {RestApi::POST, "/gate/inprocess-cookie", Access::InProcess, &GateProbe::ran,
              Terms::SessionCookie},
             {RestApi::POST, "/gate/by-access", Access::Session, &GateProbe::ran, Terms::ContentByAccess},
+            {RestApi::POST, "/gate/{probe_id}/live", Access::Session, &GateProbe::ran, &probeIdKnown,
+             Terms::SessionCookieUnauthorized | Terms::LiveSession},
             {RestApi::POST, "/gate/decided/by-access", Access::Session, &GateProbe::decided,
              Terms::ContentByAccess},
             {RestApi::POST, "/gate/decided/full", Access::Full, &GateProbe::decided},
@@ -172,7 +174,8 @@ private:
     std::unique_ptr<HTTPCommand> m_inner;
 };
 
-enum class Caller { NoSession, Monitor, ReadOnly, FullAccess };
+// Ended: a cookie whose session the session manager does not hold.
+enum class Caller { NoSession, Monitor, ReadOnly, FullAccess, Ended };
 enum class Origin { Outside, InProcess };
 
 const char* const RAN = R"({"ran":true})";
@@ -221,6 +224,10 @@ protected:
             return http::SessionCookie::create(*s_reader, http::Cookie::getCookieDefaultPath());
         case Caller::FullAccess:
             return http::SessionCookie::create(*s_admin, http::Cookie::getCookieDefaultPath());
+        case Caller::Ended:
+            return http::SessionCookie::create(
+                http::SessionID(std::string("0a0b0c0d-2222-4333-8444-a55566667777")),
+                http::Cookie::getCookieDefaultPath());
         }
         return nullptr;
     }
@@ -265,7 +272,7 @@ struct Case {
 
 const char* callerName(Caller caller)
 {
-    const char* const names[] = {"no session", "monitor", "read-only", "full access"};
+    const char* const names[] = {"no session", "monitor", "read-only", "full access", "ended session"};
     return names[static_cast<int>(caller)];
 }
 
@@ -357,8 +364,9 @@ TEST_F(RouteAccess, PriorCheckThenAccessThenHandler)
 
 // A row that works on the session its cookie names refuses a request
 // without one (only an in-process request can come so far without it) after
-// its prior check and its access, and before its handler; a row whose content
-// depends on the access level refuses nothing for it.
+// its prior check and its access, and before its handler, and one that works
+// on the live session refuses a cookie of a session that has ended after
+// that; a row whose content depends on the access level refuses nothing for it.
 TEST_F(RouteAccess, SessionCookieTermRefusesARequestWithoutTheCookie)
 {
     const char* const badId = R"({"status":[{"code":69633,"description":"Schema validation error"}]})";
@@ -373,6 +381,13 @@ TEST_F(RouteAccess, SessionCookieTermRefusesARequestWithoutTheCookie)
         {"/gate/inprocess-cookie", Caller::NoSession, Origin::InProcess, 400, "{}"},
         {"/gate/inprocess-cookie", Caller::FullAccess, Origin::Outside, 400, "{}"},
         {"/gate/inprocess-cookie", Caller::ReadOnly, Origin::InProcess, 200, RAN},
+        {"/gate/bad/live", Caller::Ended, Origin::InProcess, 404, badId},
+        {"/gate/good/live", Caller::NoSession, Origin::InProcess, 401, "{}"},
+        {"/gate/good/live", Caller::Ended, Origin::InProcess, 401,
+         R"({"status":[{"code":401,"description":"InvalidSession"}]})"},
+        {"/gate/good/live", Caller::ReadOnly, Origin::InProcess, 200, RAN},
+        {"/gate/good/live", Caller::Monitor, Origin::InProcess, 200, RAN},
+        {"/gate/good/cookie", Caller::Ended, Origin::InProcess, 200, RAN},
         {"/gate/by-access", Caller::NoSession, Origin::InProcess, 200, RAN},
         {"/gate/by-access", Caller::ReadOnly, Origin::Outside, 200, RAN},
     };
