@@ -337,7 +337,8 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     Descriptors descriptors(*this);
     addControllerOperations(descriptors, paths, returnAll == 1);
     if (returnAll == 1) {
-        const OperationsController controller{*table, controllerId, session, {serverId, controllerText}};
+        const OperationsController controller{
+            *table, controllerId, session, {serverId, controllerText, params.access()}};
         addDriveOperations(descriptors, *this, *getHTTPCommand(), controller);
         addVirtualDriveOperations(descriptors, *this, *getHTTPCommand(), controller);
     }

@@ -50,12 +50,12 @@ bool passes(FrameCheck check, const FramePolicy& policy, const RequestTarget& pa
     return false;
 }
 
-Status checkedBody(const PluginHost& host, const HTTP& command, const FramePolicy& policy,
-                   const RequestTarget& params, support::Reply& reply, const FrameBody& body)
+Status checkedBody(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
+                   support::Reply& reply, const FrameBody& body)
 {
     FrameRequest request;
     request.sessionId = support::sessionIdText(command);
-    request.fullAccess = support::hasFullAccess(host, command);
+    request.fullAccess = params.access().full;
     request.requestUri = command.getRequestURI();
     request.serverId = params.serverId();
     request.controllerText = params.controller().text();
@@ -92,14 +92,14 @@ std::string FrameRequest::controllerUri() const
     return support::controllerUri(serverId, controllerText);
 }
 
-Status runFrame(const PluginHost& host, const HTTP& command, const FramePolicy& policy,
-                const RequestTarget& params, json::Object& response, const FrameBody& body)
+Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
+                json::Object& response, const FrameBody& body)
 {
     if (policy.entryLog != nullptr) {
         utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);
     }
     support::Reply reply(response);
-    return checkedBody(host, command, policy, params, reply, body);
+    return checkedBody(command, policy, params, reply, body);
 }
 
 } // namespace ctrlops

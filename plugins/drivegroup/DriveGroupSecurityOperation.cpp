@@ -30,7 +30,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
     try {
         // 2. Full access: the row's.
         // 3.
-        model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
         // 4.
         t.table = support::commandTable();
         if (t.table == nullptr) {

@@ -44,7 +44,7 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2.
-    model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }

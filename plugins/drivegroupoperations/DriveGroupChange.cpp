@@ -19,11 +19,10 @@ constexpr unsigned kDriveGroupNumberBits = 8;
 
 } // namespace
 
-bool prepareDriveGroupChange(const PluginHost& host, const http::HTTPCommand& command,
-                             const RequestTarget& params, const Capability& capable, support::Reply& reply,
-                             model::OperationTarget& t)
+bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarget& params,
+                             const Capability& capable, support::Reply& reply, model::OperationTarget& t)
 {
-    t = model::readTarget(host, command, params);
+    t = model::readTarget(command, params);
     if (t.serverId.empty()) {
         reply.schemaValidationError();
         return false;

@@ -49,7 +49,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
 {
     support::Reply reply(response);
     // 1-4.
-    model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -126,7 +126,7 @@ DriveGroupOperationPlugin::postDriveGroupHideOperation(const RequestTarget& para
     support::Reply reply(response);
     // 1-2.
     model::OperationTarget t;
-    if (!dgops::prepareDriveGroupChange(host(), *getHTTPCommand(), params, canHide, reply, t)) {
+    if (!dgops::prepareDriveGroupChange(*getHTTPCommand(), params, canHide, reply, t)) {
         return reply.status();
     }
     // 3.

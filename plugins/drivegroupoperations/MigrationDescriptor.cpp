@@ -60,7 +60,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-3.
-    model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }

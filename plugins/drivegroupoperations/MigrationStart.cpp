@@ -92,7 +92,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     support::Reply reply(response);
     // A session without full access is refused before anything is read (the row's access).
     // 2-3.
-    model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }

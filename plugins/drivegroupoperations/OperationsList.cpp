@@ -26,7 +26,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
     support::Reply reply(response);
     try {
         // 2.
-        model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
         if (t.serverId.empty()) {
             return reply.schemaValidationError();
         }

@@ -37,7 +37,7 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-3.
-    model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }
@@ -93,7 +93,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2.
-    model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }

@@ -36,7 +36,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const m
     support::Reply reply(response);
     try {
         // 2-3.
-        model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
         // 4.
         if (t.serverId.empty()) {
             return reply.invalidUriParameter();

@@ -44,7 +44,7 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-2.
-    model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
         return reply.schemaValidationError();
     }

@@ -19,6 +19,8 @@
 // fits but that the request's server does not have is refused alike. Reading
 // never throws; how a bad value is answered is up to each resource.
 
+#include "plugins/framework/CallerAccess.h"
+
 #include "hubrex_export.h"
 
 #include <array>
@@ -224,6 +226,11 @@ public:
     // range. The dispatch marks it (plugins/support/MissingController.h).
     void markControllerMissing();
 
+    // What the caller may see or do, as the dispatch decided it from the
+    // route row (CallerAccess.h); neither full nor the monitor's until then.
+    const CallerAccess& access() const { return m_access; }
+    void decideAccess(const CallerAccess& access) { m_access = access; }
+
     // The braced name of a value and the largest value of its identifier.
     static const char* nameOf(PathValue which);
     static std::uint64_t maximumOf(PathValue which);
@@ -251,6 +258,7 @@ private:
     // The values without a kind ("{server_id}", "{file_id}", the texts), at
     // their PathValue; the entries of the typed ones stay unused.
     std::array<PathId, PATH_VALUE_COUNT> m_others;
+    CallerAccess m_access;
 };
 
 } // namespace plugins

@@ -54,6 +54,8 @@ struct FamilyTarget {
     // The image type the flash's own query names (logged only); empty for a
     // caller that forwards no query.
     std::string imageType;
+    // What the caller may see or do, as the request's row decided it.
+    CallerAccess access;
 };
 
 // The session and cookie of `command`, and its URI.

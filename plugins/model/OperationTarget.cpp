@@ -23,8 +23,7 @@ namespace model {
 
 using JC = constants::JsonConstants;
 
-OperationTarget readTarget(const PluginHost& host, const http::HTTPCommand& command,
-                           const RequestTarget& params)
+OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget& params)
 {
     OperationTarget target;
     target.serverId = params.serverId();
@@ -40,7 +39,7 @@ OperationTarget readTarget(const PluginHost& host, const http::HTTPCommand& comm
     }
     target.session = support::sessionIdText(command);
     target.requestUri = command.getRequestURI();
-    target.fullAccess = support::hasFullAccess(host, command);
+    target.fullAccess = params.access().full;
     return target;
 }
 

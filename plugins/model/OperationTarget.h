@@ -4,7 +4,7 @@
 // from the request path, the array scan and the lookup of a drive group in
 // it, the controller list and the first logical drive of a drive group.
 //
-//     model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
+//     model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
 //     if (t.serverId.empty()) return reply.schemaValidationError();
 //     ...
 //     const json::Object scan = model::readScan(t);
@@ -54,10 +54,9 @@ struct DescriptorCall {
     const json::Object* scan = nullptr;
 };
 
-// The template values, the session, its access as `host` judges it and the
-// request URI.
-HUBREX_EXPORT OperationTarget readTarget(const PluginHost& host, const http::HTTPCommand& command,
-                                         const RequestTarget& params);
+// The template values, the session, the caller's access as the row decided
+// it and the request URI.
+HUBREX_EXPORT OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget& params);
 
 // The value of a text as C's atoi reads it, without its overflow.
 HUBREX_EXPORT int leadingDecimal(const std::string& text);

@@ -75,6 +75,7 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
     target.session = support::sessionIdText(*getHTTPCommand());
     target.serverId = params.serverId();
     target.controllerText = params.controller().text();
+    target.fullAccess = params.access().full;
     if (element != nullptr) {
         target.elementText = element->text();
     }

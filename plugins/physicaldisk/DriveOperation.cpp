@@ -85,8 +85,9 @@ bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command, 
 {
     drive.command = &command;
     drive.host = &host;
-    // A: the access level; the rows of the POSTs grant full access only.
-    drive.fullAccess = order == Opening::Get ? support::hasFullAccess(host, command) : true;
+    // A: the access level, as the row decided it (the rows of the POSTs grant
+    // full access only).
+    drive.fullAccess = params.access().full;
     drive.uri = command.getRequestURI();
     drive.session = support::sessionIdText(command);
     if (order == Opening::PostRepositoryFirst) {

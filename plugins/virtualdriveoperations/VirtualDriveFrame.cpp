@@ -34,9 +34,8 @@ Status badElementId(const FramePolicy& policy, support::Reply& reply)
     return reply.schemaValidationErrorNotFound();
 }
 
-Status checkedBody(const PluginHost& host, const HTTP& command, const std::string& uri,
-                   const FramePolicy& policy, const RequestTarget& params, support::Reply& reply,
-                   const FrameBody& body)
+Status checkedBody(const HTTP& command, const std::string& uri, const FramePolicy& policy,
+                   const RequestTarget& params, support::Reply& reply, const FrameBody& body)
 {
     VirtualDriveRequest request;
     request.target.uri = uri;
@@ -53,7 +52,7 @@ Status checkedBody(const PluginHost& host, const HTTP& command, const std::strin
     }
     request.controllerId = params.controller().value();
     request.targetId = static_cast<std::uint8_t>(drive.value());
-    request.fullAccess = support::hasFullAccess(host, command);
+    request.fullAccess = params.access().full;
     request.target.table = support::commandTable();
     if (request.target.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -73,19 +72,18 @@ Status VirtualDriveRequest::commandFailure(support::Reply& reply, int status) co
     return model::commandFailure(reply, target, status);
 }
 
-Status runFrame(const PluginHost& host, const HTTP& command, const FramePolicy& policy,
-                const RequestTarget& params, json::Object& response, const FrameBody& body)
+Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
+                json::Object& response, const FrameBody& body)
 {
-    return runFrameAt(host, command, command.getRequestURI(), policy, params, response, body);
+    return runFrameAt(command, command.getRequestURI(), policy, params, response, body);
 }
 
-Status runFrameAt(const PluginHost& host, const HTTP& command, const std::string& uri,
-                  const FramePolicy& policy, const RequestTarget& params, json::Object& response,
-                  const FrameBody& body)
+Status runFrameAt(const HTTP& command, const std::string& uri, const FramePolicy& policy,
+                  const RequestTarget& params, json::Object& response, const FrameBody& body)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);
     support::Reply reply(response);
-    return checkedBody(host, command, uri, policy, params, reply, body);
+    return checkedBody(command, uri, policy, params, reply, body);
 }
 
 } // namespace vdops

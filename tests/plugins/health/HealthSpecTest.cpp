@@ -314,7 +314,7 @@ TEST(HealthIssueOperations, AskedOfTheHandedInSourceByTheirParts)
     for (const Case& c : cases) {
         plugins::model::HealthRequest r;
         r.serverId = "0";
-        r.controllerText = "3";
+        r.controller = plugins::ControllerId("3");
         r.spec = &spec;
         std::vector<plugins::model::AffectedElement> affected;
         if (c.affectedUri != nullptr) {
