@@ -21,8 +21,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # are processors.
 ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) * 2))" "$@"
 # clang-tidy with the checks the sources pass (tools/lint-pending.txt lists the
-# others), when ORVIK_LINT=1: over every source it costs about as much processor
-# time again as a third of the build, more than a two-core machine has to spare.
-if [ "${ORVIK_LINT:-0}" = 1 ]; then
+# others), so that a new warning fails the run. Over every source it costs
+# about a third of the build's processor time again, more than a machine of
+# two or three processors has to spare: there it runs only with ORVIK_LINT=1.
+# ORVIK_LINT=0 leaves it out anywhere.
+lint=${ORVIK_LINT:-auto}
+if [ "$lint" = 1 ] || { [ "$lint" = auto ] && [ "$(nproc)" -ge 4 ]; }; then
   ./tools/lint.sh --passing
 fi
