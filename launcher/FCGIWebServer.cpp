@@ -285,7 +285,8 @@ void FCGIWebServer::start()
         if (job == nullptr) {
             return;
         }
-        request.release();
+        // The pool owns the job from here on.
+        job = static_cast<FCGIWebServerJob*>(request.release());
         try {
             pool->addJob(job, utils::ThreadPool::JobClass::Other);
         } catch (const std::exception& error) {

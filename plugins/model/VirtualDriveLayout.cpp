@@ -215,7 +215,7 @@ bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize, std::u
 std::string checkNewGroupVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& p,
                                        TargetIdTable targetIds, const std::vector<std::uint8_t>& usedIds)
 {
-    return drives.empty() ? NO_VIRTUAL_DRIVE : checkVirtualDrives(drives, p, std::move(targetIds), usedIds);
+    return drives.empty() ? NO_VIRTUAL_DRIVE : checkVirtualDrives(drives, p, targetIds, usedIds);
 }
 
 std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& p,
