@@ -40,9 +40,8 @@ public:
     static const RouteTable<ControllersPlugin>& routes();
 
     // The list GET /servers/{server_id}/controllers answers for `target`;
-    // the server report and the server summary read it the same way, the
-    // summary through model::answerServerControllerList, to which the proxy
-    // hands it over.
+    // the server report and the server summary read it the same way, through
+    // controller::answerServerControllerList (ServerControllerListBuilder.h).
     static http::HTTPCommand::HTTPStatus_ controllerList(const BasePlugin& plugin,
                                                          const model::ServerControllerListTarget& target,
                                                          json::Object& response);

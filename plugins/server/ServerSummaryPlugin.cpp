@@ -4,7 +4,6 @@
 
 #include "plugins/model/ControllerAlarm.h"
 #include "plugins/model/InProcessTarget.h"
-#include "plugins/model/ServerControllerList.h"
 #include "plugins/server/DriveGroupCount.h"
 #include "plugins/server/ServerDocumentBuilder.h"
 #include "plugins/support/ChildRequest.h"
@@ -32,8 +31,9 @@ const char* const TEST_OPERATION = "test";
 
 } // namespace
 
-ServerSummaryPlugin::ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+ServerSummaryPlugin::ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                         const SummaryBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
@@ -92,7 +92,7 @@ void ServerSummaryPlugin::getControllersInformation(json::Object& section, const
     // controllers list gathers it.
     const std::string path = support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS});
     json::Object answer;
-    Status status = model::answerServerControllerList(
+    Status status = m_builders.controllers(
         *this, {getHTTPCommand()->getURIPrefix() + path, params, *getHTTPCommand()}, answer);
     // A sub-request for a session gone (410): the gateway answers it after
     // renewing the session of a host it logs in to with a stored login.

@@ -9,8 +9,10 @@
 // process, from the alert configuration's test operation (an in-process
 // child) and from two commands: the configuration data and the foreign scan.
 
+#include "plugins/controller/ServerControllerListBuilder.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ServerControllerList.h"
 
 #include "hubrex_export.h"
 
@@ -21,9 +23,16 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+// The builders of other families the summary calls: the controllers family's
+// unless a test's proxy passes stand-ins (plugins/framework/BuilderPassingProxy.h).
+struct SummaryBuilders {
+    model::ServerControllerListBuilder controllers = &controller::answerServerControllerList;
+};
+
 class HUBREX_EXPORT ServerSummaryPlugin : public BasePlugin {
 public:
-    ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                        const SummaryBuilders& builders);
     ~ServerSummaryPlugin() override;
 
     // GET /servers/{server_id}/summary.
@@ -61,6 +70,8 @@ private:
     // The number of foreign configurations: 0 without foreign drives, else
     // the foreign scan of the controller "displayId" names.
     std::uint32_t foreignConfigCount(const json::Object& controller, const Context& context) const;
+
+    const SummaryBuilders m_builders;
 };
 
 } // namespace plugins

@@ -2,6 +2,12 @@
 
 // The proxy of a test stand-in plugin: it reports a version newer than every
 // built-in plugin, so the stand-in serves the paths it shares with one.
+// StandInOf does the same for a plugin's own proxy class, made with stand-in
+// builders in place of the ones it passes its plugins by default
+// (plugins/framework/BuilderPassingProxy.h):
+//
+//     testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ServerSummaryPluginProxy>>(
+//         hubrex, plugins::SummaryBuilders{&standInList});
 
 #include "plugins/framework/RoutedPluginProxy.h"
 
@@ -9,10 +15,15 @@
 
 namespace testsupport {
 
-template <class P> class StandInProxy : public plugins::RoutedPluginProxy<P> {
+template <class Proxy> class StandInOf : public Proxy {
 public:
-    using plugins::RoutedPluginProxy<P>::RoutedPluginProxy;
+    using Proxy::Proxy;
     std::string getPluginVersion() const override { return "9.00.00"; }
+};
+
+template <class P> class StandInProxy : public StandInOf<plugins::RoutedPluginProxy<P>> {
+public:
+    using StandInOf<plugins::RoutedPluginProxy<P>>::StandInOf;
 };
 
 } // namespace testsupport
