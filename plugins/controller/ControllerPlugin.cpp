@@ -24,8 +24,9 @@ const char* const DIAG = "diag";
 
 } // namespace
 
-ControllerPlugin::ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+ControllerPlugin::ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                   const ControllerBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());

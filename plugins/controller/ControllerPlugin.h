@@ -16,6 +16,7 @@
 // (plugins/model/ControllerGeneration.h).
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/ControllerDocuments.h"
 #include "plugins/model/ControllerFamilyAnswers.h"
 #include "plugins/model/ControllerGeneration.h"
@@ -30,9 +31,17 @@
 
 namespace plugins {
 
+// The builders of other families the controller's resources call: theirs
+// unless a test's proxy passes stand-ins (plugins/framework/BuilderPassingProxy.h).
+struct ControllerBuilders {
+    // The controller's virtual-drive list of its configuration summary.
+    model::ControllerListBuilder virtualDrives = &logicaldrive::answerControllerList;
+};
+
 class HUBREX_EXPORT ControllerPlugin : public BasePlugin {
 public:
-    ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                     const ControllerBuilders& builders);
     ~ControllerPlugin() override;
 
     // Whether a logical or physical drive holds the operating system; true
@@ -98,6 +107,8 @@ private:
                                                 const json::Object& request, json::Object& response) const;
     // What the builder of `family` builds the document of `target` from.
     model::DocumentTarget documentTarget(const Target& target, const std::string& family) const;
+
+    const ControllerBuilders m_builders;
 };
 
 } // namespace plugins

@@ -14,8 +14,7 @@ support::Reply::Status answerThroughVirtualDrive(const DriveRequest& drive, int 
 {
     const model::VirtualDriveOperationTarget target = model::virtualDriveOperationTarget(
         answer, *drive.host, *drive.command, drive.serverId, drive.controllerText, targetId);
-    const support::Reply::Status status =
-        model::answerVirtualDriveOperation(answer, target, request, response);
+    const support::Reply::Status status = drive.neighbours.operation(answer)(target, request, response);
     utils::formatted_log_t(utils::DEBUG, "httpStatus:%1%") % status;
     return status;
 }

@@ -4,7 +4,9 @@
 
 namespace plugins {
 
-PhysicalDiskPluginProxy::PhysicalDiskPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
+PhysicalDiskPluginProxy::PhysicalDiskPluginProxy(const plugins::PluginHost* host,
+                                                 const physicaldisk::DriveNeighbours& neighbours)
+    : BuilderPassingProxy(host, neighbours)
 {
     model::setDriveOperations(&physicaldisk::controllerDriveOperations);
 }

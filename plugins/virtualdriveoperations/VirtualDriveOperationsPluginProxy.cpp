@@ -1,7 +1,6 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPluginProxy.h"
 
 #include "plugins/virtualdriveoperations/ControllerVirtualDriveOperations.h"
-#include "plugins/virtualdriveoperations/DriveOperationAnswers.h"
 
 namespace plugins {
 
@@ -9,7 +8,6 @@ VirtualDriveOperationsPluginProxy::VirtualDriveOperationsPluginProxy(const plugi
     : RoutedPluginProxy(host)
 {
     model::setVirtualDriveOperations(&vdops::controllerVirtualDriveOperations);
-    vdops::handOverDriveOperationAnswers();
 }
 
 VirtualDriveOperationsPluginProxy::~VirtualDriveOperationsPluginProxy() = default;

@@ -7,6 +7,7 @@
 #include "plugins/controller/StorageCommandTable.h"
 
 #include "launcher/Hubrex.h"
+#include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/model/ControllerVirtualDriveList.h"
@@ -159,7 +160,7 @@ private:
     const char* const m_elements;
 };
 
-// The controller's virtual-drive list, which the summary has built by the
+// The controller's virtual-drive list, which the summary builds by the
 // family's builder: answered from the same documents, under the list's path.
 HTTPCommand::HTTPStatus_ probeVirtualDriveList(const plugins::BasePlugin&,
                                                plugins::model::ControllerListTarget list,
@@ -175,7 +176,8 @@ public:
         testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
         plugins::model::setDriveOperations(&ProbeLists::drives);
         plugins::model::setVirtualDriveOperations(&ProbeLists::virtualDrives);
-        plugins::model::setControllerListBuilder(&probeVirtualDriveList);
+        testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ControllerPluginProxy>>(
+            launcher::Hubrex::get_instance(), plugins::ControllerBuilders{&probeVirtualDriveList});
     }
 };
 
