@@ -90,7 +90,7 @@ Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const js
     const std::string family = model::documentFamily(target.generation);
     model::DocumentTarget document = documentTarget(target, family);
     document.valueTextDepth = support::ListEntries::writesAhead(*getHTTPCommand(), response) ? 1 : 0;
-    return model::answerDocument(family, *this, document, response);
+    return model::answerDocument(m_builders.families.named(family).document, *this, document, response);
 }
 
 model::DocumentTarget ControllerPlugin::documentTarget(const Target& target, const std::string& family) const
@@ -115,7 +115,8 @@ Status ControllerPlugin::answerFamily(model::FamilyAnswer answer, const std::str
     // The family's answer, its failures naming the family's own path of it.
     const model::FamilyTarget familyTarget = model::familyTarget(
         *getHTTPCommand(), target.serverId, params.controller(), support::joinedText(familyPath));
-    return model::answerFamily(answer, family, *this, familyTarget, request, response);
+    return model::answerFamily(answer, m_builders.families.named(family).entry(answer), *this, familyTarget,
+                               request, response);
 }
 
 Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, const json::Object& request,
@@ -156,8 +157,9 @@ Status ControllerPlugin::getConfigurationService(const RequestTarget& params, co
     if (!readTarget(params, reply, &support::Reply::schemaValidationError, target)) {
         return reply.status();
     }
-    return model::answerConfigurationService(*this, *getHTTPCommand(), target.serverId, params.controller(),
-                                             getHTTPCommand()->getRequestURI(), request, response);
+    return controller::answerConfigurationService(m_builders.families, *this, *getHTTPCommand(),
+                                                  target.serverId, params.controller(),
+                                                  getHTTPCommand()->getRequestURI(), request, response);
 }
 
 Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const json::Object& request,

@@ -2,9 +2,10 @@
 
 // The generic controller plugin: the public resources of one controller.
 // It asks the command table which generation the controller belongs to and
-// has the family of that generation answer through the builders the family
-// handed over: the controller document (plugins/model/ControllerDocuments.h),
-// the diagnostic document, the configuration service and the firmware flash
+// has the family of that generation answer through its builders, picked from
+// the table of the families (ControllerFamilies.h): the controller document
+// (plugins/model/ControllerDocuments.h), the diagnostic document, the
+// configuration service and the firmware flash
 // (plugins/model/ControllerFamilyAnswers.h), whose status and document become
 // the answer; their failures name the family's path:
 //
@@ -15,6 +16,7 @@
 // The generation and the family it picks are the model's
 // (plugins/model/ControllerGeneration.h).
 
+#include "plugins/controller/ControllerFamilies.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/ControllerDocuments.h"
@@ -34,6 +36,7 @@ namespace plugins {
 // The builders of other families the controller's resources call: theirs
 // unless a test's proxy passes stand-ins (plugins/framework/BuilderPassingProxy.h).
 struct ControllerBuilders {
+    controller::ControllerFamilies families;
     // The controller's virtual-drive list of its configuration summary.
     model::ControllerListBuilder virtualDrives = &logicaldrive::answerControllerList;
 };

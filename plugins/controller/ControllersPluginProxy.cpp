@@ -2,7 +2,11 @@
 
 namespace plugins {
 
-ControllersPluginProxy::ControllersPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
+ControllersPluginProxy::ControllersPluginProxy(const plugins::PluginHost* host,
+                                               const controller::ControllerFamilies& builders)
+    : BuilderPassingProxy(host, builders)
+{
+}
 
 ControllersPluginProxy::~ControllersPluginProxy() = default;
 

@@ -16,9 +16,17 @@ http::HTTPCommand::HTTPStatus_ answerServerControllerList(const BasePlugin& plug
                                                           const model::ServerControllerListTarget& target,
                                                           json::Object& response)
 {
-    return support::answerAsRequest(
-        response, LIST_API, [&] { return ControllersPlugin::controllerList(plugin, target, response); });
+    return ControllersPlugin::answerControllerList(plugin, target, response, ControllerFamilies());
 }
 
 } // namespace controller
+
+http::HTTPCommand::HTTPStatus_ ControllersPlugin::answerControllerList(
+    const BasePlugin& plugin, const model::ServerControllerListTarget& target, json::Object& response,
+    const controller::ControllerFamilies& families)
+{
+    return support::answerAsRequest(response, controller::LIST_API,
+                                    [&] { return controllerList(plugin, target, response, families); });
+}
+
 } // namespace plugins

@@ -12,7 +12,6 @@
 // GET on the same path describes the operation; GET /diagnostic/server names
 // no server and answers 400.
 #include "plugins/controller/ControllersPlugin.h"
-#include "plugins/controller/ServerControllerListBuilder.h"
 
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/model/ServerOperations.h"
@@ -105,7 +104,7 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     const std::string listPath = server + "/" + JC::CONTROLLERS;
     json::Object list;
     Status status =
-        controller::answerServerControllerList(*this, {prefix + listPath, params, *getHTTPCommand()}, list);
+        answerControllerList(*this, {prefix + listPath, params, *getHTTPCommand()}, list, m_families);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.childFailure(status);
     }

@@ -4,7 +4,9 @@
 // built-in plugin, so the stand-in serves the paths it shares with one.
 // StandInOf does the same for a plugin's own proxy class, made with stand-in
 // builders in place of the ones it passes its plugins by default
-// (plugins/framework/BuilderPassingProxy.h):
+// (plugins/framework/BuilderPassingProxy.h); a fixture's that a test's own
+// stand-in plugins still replace on the paths they share takes a lower
+// major version (StandInOf<Proxy, 8>):
 //
 //     testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ServerSummaryPluginProxy>>(
 //         hubrex, plugins::SummaryBuilders{&standInList});
@@ -15,10 +17,10 @@
 
 namespace testsupport {
 
-template <class Proxy> class StandInOf : public Proxy {
+template <class Proxy, int major = 9> class StandInOf : public Proxy {
 public:
     using Proxy::Proxy;
-    std::string getPluginVersion() const override { return "9.00.00"; }
+    std::string getPluginVersion() const override { return std::to_string(major) + ".00.00"; }
 };
 
 template <class P> class StandInProxy : public StandInOf<plugins::RoutedPluginProxy<P>> {

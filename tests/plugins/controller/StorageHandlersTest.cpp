@@ -7,7 +7,6 @@
 #include "plugins/controller/StorageCommandTable.h"
 
 #include "launcher/Hubrex.h"
-#include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/model/ControllerVirtualDriveList.h"
@@ -176,12 +175,13 @@ public:
         testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
         plugins::model::setDriveOperations(&ProbeLists::drives);
         plugins::model::setVirtualDriveOperations(&ProbeLists::virtualDrives);
-        testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ControllerPluginProxy>>(
-            launcher::Hubrex::get_instance(), plugins::ControllerBuilders{&probeVirtualDriveList});
     }
 };
 
 ::testing::Environment* const probes = ::testing::AddGlobalTestEnvironment(new ChildProbes);
+
+// The controller plugin's stand-in proxy (ControllerFixture.h) passes it on.
+const bool listProbe = (testsupport::controllerStandIns().virtualDrives = &probeVirtualDriveList, true);
 
 json::Object parse(const std::string& text)
 {
