@@ -22,7 +22,10 @@
 #include "plugins/model/ControllerDocuments.h"
 #include "plugins/model/ControllerFamilyAnswers.h"
 #include "plugins/model/ControllerGeneration.h"
+#include "plugins/model/OperationLists.h"
+#include "plugins/physicaldisk/DriveOperationsBuilder.h"
 #include "plugins/support/Reply.h"
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsBuilder.h"
 
 #include "hubrex_export.h"
 
@@ -39,6 +42,9 @@ struct ControllerBuilders {
     controller::ControllerFamilies families;
     // The controller's virtual-drive list of its configuration summary.
     model::ControllerListBuilder virtualDrives = &logicaldrive::answerControllerList;
+    // The operations of its drives and virtual drives in its operations.
+    model::DriveMaker driveOperations = &physicaldisk::controllerDriveOperations;
+    model::VirtualDriveMaker virtualDriveOperations = &vdops::controllerVirtualDriveOperations;
 };
 
 class HUBREX_EXPORT ControllerPlugin : public BasePlugin {

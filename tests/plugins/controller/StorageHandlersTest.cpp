@@ -173,15 +173,19 @@ public:
     void SetUp() override
     {
         testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
-        plugins::model::setDriveOperations(&ProbeLists::drives);
-        plugins::model::setVirtualDriveOperations(&ProbeLists::virtualDrives);
     }
 };
 
 ::testing::Environment* const probes = ::testing::AddGlobalTestEnvironment(new ChildProbes);
 
-// The controller plugin's stand-in proxy (ControllerFixture.h) passes it on.
-const bool listProbe = (testsupport::controllerStandIns().virtualDrives = &probeVirtualDriveList, true);
+// The controller plugin's stand-in proxy (ControllerFixture.h) passes them on.
+const bool listProbes = [] {
+    plugins::ControllerBuilders& builders = testsupport::controllerStandIns();
+    builders.virtualDrives = &probeVirtualDriveList;
+    builders.driveOperations = &ProbeLists::drives;
+    builders.virtualDriveOperations = &ProbeLists::virtualDrives;
+    return true;
+}();
 
 json::Object parse(const std::string& text)
 {
