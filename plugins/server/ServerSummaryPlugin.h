@@ -9,7 +9,6 @@
 // process, from the alert configuration's test operation (an in-process
 // child) and from two commands: the configuration data and the foreign scan.
 
-#include "plugins/controller/ServerControllerListBuilder.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
 #include "plugins/model/ServerControllerList.h"
@@ -23,10 +22,14 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
-// The builders of other families the summary calls: the controllers family's
-// unless a test's proxy passes stand-ins (plugins/framework/BuilderPassingProxy.h).
+// The builders of other families the summary calls. The controllers family
+// builds on the server family's document (its server report), so the
+// summary does not name its builder itself: plugins/BuiltinPlugins.cpp,
+// which sees both, registers the summary's proxy with
+// controller::answerServerControllerList, and a test's proxy passes a
+// stand-in (plugins/framework/BuilderPassingProxy.h).
 struct SummaryBuilders {
-    model::ServerControllerListBuilder controllers = &controller::answerServerControllerList;
+    model::ServerControllerListBuilder controllers = nullptr;
 };
 
 class HUBREX_EXPORT ServerSummaryPlugin : public BasePlugin {

@@ -10,8 +10,7 @@ namespace plugins {
 class HUBREX_EXPORT ServerSummaryPluginProxy
     : public BuilderPassingProxy<ServerSummaryPlugin, SummaryBuilders> {
 public:
-    explicit ServerSummaryPluginProxy(const plugins::PluginHost* host,
-                                      const SummaryBuilders& builders = SummaryBuilders());
+    ServerSummaryPluginProxy(const plugins::PluginHost* host, const SummaryBuilders& builders);
     ~ServerSummaryPluginProxy() override;
 };
 
