@@ -12,6 +12,7 @@
 #include "plugins/batch/BatchPluginProxy.h"
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
+#include "plugins/controller/ServerControllerListBuilder.h"
 #include "plugins/controlleroperations/ControllerOperationsPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/drivegroup/DriveGroupPluginProxy.h"
@@ -76,7 +77,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<HealthStatusPluginNewProxy> healthStatus;
     static PluginRegistration<ServerInternalPluginProxy> serverInternal;
     static PluginRegistration<ServerPluginProxy> server;
-    static PluginRegistration<ServerSummaryPluginProxy> serverSummary;
+    static PluginRegistration<ServerSummaryPluginProxy> serverSummary(
+        SummaryBuilders{&controller::answerServerControllerList});
     static PluginRegistration<VersionsPluginProxy> versions;
     static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
     static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;

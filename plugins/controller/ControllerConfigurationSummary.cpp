@@ -13,7 +13,6 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
-#include "plugins/model/ControllerVirtualDriveList.h"
 #include "plugins/model/DriveGroupListAnswer.h"
 #include "plugins/model/SpareList.h"
 #include "plugins/support/ChildRequest.h"
@@ -114,7 +113,7 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
             *getHTTPCommand(), params, {prefix + driveGroupPath, session, nullptr}, operations, driveGroups);
     });
     json::Object virtualDrives;
-    model::answerControllerList(
+    m_builders.virtualDrives(
         *this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params, *getHTTPCommand()},
         virtualDrives);
     const std::string sparePath = controllerPath + "/" + JsonConstants::SPARES;

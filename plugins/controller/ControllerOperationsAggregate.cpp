@@ -5,7 +5,7 @@
 //
 // Each descriptor is answered by the resource that owns the operation: the
 // controller's own by in-process child requests, those of the drives and
-// virtual drives by their families' lists (plugins/model/OperationLists.h),
+// virtual drives by their families' makers (plugins/model/OperationLists.h),
 // built directly over records read once for the request. This handler drops
 // the controller descriptors that do not answer 200 and tidies the rest.
 // "?returnall=0" (or any value whose low 8 bits are not 1) gives the short
@@ -241,13 +241,12 @@ struct OperationsController {
 
 // The operations list of every disk of the controller.
 void addDriveOperations(Descriptors& descriptors, const BasePlugin& plugin, const http::HTTPCommand& command,
-                        const OperationsController& c)
+                        const OperationsController& c, model::DriveMaker maker)
 {
     const Clock::time_point drivesStart = Clock::now();
     {
         const PhysicalDeviceList list(c.table, c.controllerId, c.target.serverId, c.session);
-        const std::unique_ptr<model::ElementOperations> lists =
-            model::driveOperations(plugin, command, c.target);
+        const std::unique_ptr<model::ElementOperations> lists = maker(plugin, command, c.target);
         if (list.status() == 0 && lists) {
             utils::formatted_log_t(utils::DEBUG, "pPdList->count:%1%") % list.statedCount();
             for (const PhysicalDeviceList::Entry& entry : list.entries()) {
@@ -263,14 +262,14 @@ void addDriveOperations(Descriptors& descriptors, const BasePlugin& plugin, cons
 
 // The operations list of every virtual drive of the controller.
 void addVirtualDriveOperations(Descriptors& descriptors, const BasePlugin& plugin,
-                               const http::HTTPCommand& command, const OperationsController& c)
+                               const http::HTTPCommand& command, const OperationsController& c,
+                               model::VirtualDriveMaker maker)
 {
     std::vector<std::uint8_t> targets;
     if (model::readLogicalDriveTargets(c.table, c.controllerId, c.target.serverId, c.session, targets) != 0) {
         utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
     } else {
-        const std::unique_ptr<model::VirtualDriveOperations> lists =
-            model::virtualDriveOperations(plugin, command, c.target);
+        const std::unique_ptr<model::VirtualDriveOperations> lists = maker(plugin, command, c.target);
         utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
         utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % targets.size();
         if (lists) {
@@ -339,8 +338,9 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     if (returnAll == 1) {
         const OperationsController controller{
             *table, controllerId, session, {serverId, controllerText, params.access()}};
-        addDriveOperations(descriptors, *this, *getHTTPCommand(), controller);
-        addVirtualDriveOperations(descriptors, *this, *getHTTPCommand(), controller);
+        addDriveOperations(descriptors, *this, *getHTTPCommand(), controller, m_builders.driveOperations);
+        addVirtualDriveOperations(descriptors, *this, *getHTTPCommand(), controller,
+                                  m_builders.virtualDriveOperations);
     }
     json::Array values = descriptors.tidied();
     reply.success();

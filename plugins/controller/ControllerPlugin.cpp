@@ -24,8 +24,9 @@ const char* const DIAG = "diag";
 
 } // namespace
 
-ControllerPlugin::ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+ControllerPlugin::ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                   const ControllerBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
@@ -89,7 +90,7 @@ Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const js
     const std::string family = model::documentFamily(target.generation);
     model::DocumentTarget document = documentTarget(target, family);
     document.valueTextDepth = support::ListEntries::writesAhead(*getHTTPCommand(), response) ? 1 : 0;
-    return model::answerDocument(family, *this, document, response);
+    return model::answerDocument(m_builders.families.named(family).document, *this, document, response);
 }
 
 model::DocumentTarget ControllerPlugin::documentTarget(const Target& target, const std::string& family) const
@@ -115,7 +116,8 @@ Status ControllerPlugin::answerFamily(model::FamilyAnswer answer, const std::str
     model::FamilyTarget familyTarget = model::familyTarget(
         *getHTTPCommand(), target.serverId, params.controller(), support::joinedText(familyPath));
     familyTarget.access = params.access();
-    return model::answerFamily(answer, family, *this, familyTarget, request, response);
+    return model::answerFamily(answer, m_builders.families.named(family).entry(answer), *this, familyTarget,
+                               request, response);
 }
 
 Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, const json::Object& request,
@@ -156,8 +158,9 @@ Status ControllerPlugin::getConfigurationService(const RequestTarget& params, co
     if (!readTarget(params, reply, &support::Reply::schemaValidationError, target)) {
         return reply.status();
     }
-    return model::answerConfigurationService(*this, *getHTTPCommand(), target.serverId, params.controller(),
-                                             getHTTPCommand()->getRequestURI(), request, response);
+    return controller::answerConfigurationService(m_builders.families, *this, *getHTTPCommand(),
+                                                  target.serverId, params.controller(),
+                                                  getHTTPCommand()->getRequestURI(), request, response);
 }
 
 Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const json::Object& request,

@@ -2,9 +2,10 @@
 
 // The generic controller plugin: the public resources of one controller.
 // It asks the command table which generation the controller belongs to and
-// has the family of that generation answer through the builders the family
-// handed over: the controller document (plugins/model/ControllerDocuments.h),
-// the diagnostic document, the configuration service and the firmware flash
+// has the family of that generation answer through its builders, picked from
+// the table of the families (ControllerFamilies.h): the controller document
+// (plugins/model/ControllerDocuments.h), the diagnostic document, the
+// configuration service and the firmware flash
 // (plugins/model/ControllerFamilyAnswers.h), whose status and document become
 // the answer; their failures name the family's path:
 //
@@ -15,11 +16,16 @@
 // The generation and the family it picks are the model's
 // (plugins/model/ControllerGeneration.h).
 
+#include "plugins/controller/ControllerFamilies.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/ControllerDocuments.h"
 #include "plugins/model/ControllerFamilyAnswers.h"
 #include "plugins/model/ControllerGeneration.h"
+#include "plugins/model/OperationLists.h"
+#include "plugins/physicaldisk/DriveOperationsBuilder.h"
 #include "plugins/support/Reply.h"
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsBuilder.h"
 
 #include "hubrex_export.h"
 
@@ -30,9 +36,21 @@
 
 namespace plugins {
 
+// The builders of other families the controller's resources call: theirs
+// unless a test's proxy passes stand-ins (plugins/framework/BuilderPassingProxy.h).
+struct ControllerBuilders {
+    controller::ControllerFamilies families;
+    // The controller's virtual-drive list of its configuration summary.
+    model::ControllerListBuilder virtualDrives = &logicaldrive::answerControllerList;
+    // The operations of its drives and virtual drives in its operations.
+    model::DriveMaker driveOperations = &physicaldisk::controllerDriveOperations;
+    model::VirtualDriveMaker virtualDriveOperations = &vdops::controllerVirtualDriveOperations;
+};
+
 class HUBREX_EXPORT ControllerPlugin : public BasePlugin {
 public:
-    ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                     const ControllerBuilders& builders);
     ~ControllerPlugin() override;
 
     // Whether a logical or physical drive holds the operating system; true
@@ -98,6 +116,8 @@ private:
                                                 const json::Object& request, json::Object& response) const;
     // What the builder of `family` builds the document of `target` from.
     model::DocumentTarget documentTarget(const Target& target, const std::string& family) const;
+
+    const ControllerBuilders m_builders;
 };
 
 } // namespace plugins

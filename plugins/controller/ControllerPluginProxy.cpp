@@ -2,7 +2,11 @@
 
 namespace plugins {
 
-ControllerPluginProxy::ControllerPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
+ControllerPluginProxy::ControllerPluginProxy(const plugins::PluginHost* host,
+                                             const ControllerBuilders& builders)
+    : BuilderPassingProxy(host, builders)
+{
+}
 
 ControllerPluginProxy::~ControllerPluginProxy() = default;
 

@@ -1,15 +1,18 @@
 #pragma once
 
-// The proxy of the generic controller plugin; its REST table is ControllerPlugin::routes.
+// The proxy of the generic controller plugin; its REST table is
+// ControllerPlugin::routes, and it passes its plugins the builders of other
+// families they call.
 
 #include "plugins/controller/ControllerPlugin.h"
-#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/framework/BuilderPassingProxy.h"
 
 namespace plugins {
 
-class HUBREX_EXPORT ControllerPluginProxy : public RoutedPluginProxy<ControllerPlugin> {
+class HUBREX_EXPORT ControllerPluginProxy : public BuilderPassingProxy<ControllerPlugin, ControllerBuilders> {
 public:
-    explicit ControllerPluginProxy(const plugins::PluginHost* host);
+    explicit ControllerPluginProxy(const plugins::PluginHost* host,
+                                   const ControllerBuilders& builders = ControllerBuilders());
     ~ControllerPluginProxy() override;
 };
 

@@ -22,8 +22,9 @@ namespace plugins {
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
 
-ControllersPlugin::ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+ControllersPlugin::ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                     const controller::ControllerFamilies& builders)
+    : BasePlugin(command, proxy), m_families(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
@@ -53,12 +54,14 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return controllerList(*this, {getHTTPCommand()->getRequestURI(), params, *getHTTPCommand()}, response);
+    return controllerList(*this, {getHTTPCommand()->getRequestURI(), params, *getHTTPCommand()}, response,
+                          m_families);
 }
 
 Status ControllersPlugin::controllerList(const BasePlugin& plugin,
                                          const model::ServerControllerListTarget& list,
-                                         json::Object& response)
+                                         json::Object& response,
+                                         const controller::ControllerFamilies& families)
 {
     support::Reply reply(response);
     const std::string& uri = list.uri;
@@ -96,7 +99,8 @@ Status ControllersPlugin::controllerList(const BasePlugin& plugin,
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         target.controllerId = indexes.list[i];
         json::Object document;
-        if (controllerDocument(plugin, target, uri, document) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        if (controllerDocument(plugin, target, uri, document, families) !=
+            http::HTTPCommand::HTTP_SUCCESS_OK) {
             continue;
         }
         auto value = document.Find(JsonConstants::VALUE);
@@ -113,7 +117,8 @@ Status ControllersPlugin::controllerList(const BasePlugin& plugin,
 }
 
 Status ControllersPlugin::controllerDocument(const BasePlugin& plugin, const model::DocumentTarget& target,
-                                             const std::string& uri, json::Object& document)
+                                             const std::string& uri, json::Object& document,
+                                             const controller::ControllerFamilies& families)
 {
     support::Reply reply(document);
     std::string generation;
@@ -121,7 +126,8 @@ Status ControllersPlugin::controllerDocument(const BasePlugin& plugin, const mod
                                  generation)) {
         return reply.status();
     }
-    return model::buildDocument(model::documentFamily(generation), plugin, target, document);
+    return model::buildDocument(families.named(model::documentFamily(generation)).document, plugin, target,
+                                document);
 }
 
 Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& params,

@@ -5,7 +5,7 @@
 // GET /servers/{server_id}/controllers gathers the "value" of the controller
 // document of every controller, as GET /servers/{server_id}/controllers/{index}
 // answers it, built in process by the builder of the controller's family
-// (plugins/model/ControllerDocuments.h); a controller whose document does
+// (ControllerFamilies.h); a controller whose document does
 // not answer 200 is left out:
 //     {"values": [<document>, ...], "count": n, "status": [{"code": 0, "description": "success"}]}
 //
@@ -17,6 +17,7 @@
 //                       "uri": "<prefix>/controller/0"}, ...],
 //      "uri": {"self": <request URI>, "root": "<prefix>/summary"}, "status": [...]}
 
+#include "plugins/controller/ControllerFamilies.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ControllerDocuments.h"
 #include "plugins/model/ServerControllerList.h"
@@ -27,7 +28,8 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllersPlugin : public BasePlugin {
 public:
-    ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                      const controller::ControllerFamilies& builders);
     ~ControllersPlugin() override;
 
     // The status of a failed controller-list read that means "log in again"
@@ -40,12 +42,18 @@ public:
     static const RouteTable<ControllersPlugin>& routes();
 
     // The list GET /servers/{server_id}/controllers answers for `target`;
-    // the server report and the server summary read it the same way, the
-    // summary through model::answerServerControllerList, to which the proxy
-    // hands it over.
+    // the server report and the server summary read it the same way, through
+    // controller::answerServerControllerList (ServerControllerListBuilder.h).
+    // Each document is built by its family's builder in `families`.
     static http::HTTPCommand::HTTPStatus_ controllerList(const BasePlugin& plugin,
                                                          const model::ServerControllerListTarget& target,
-                                                         json::Object& response);
+                                                         json::Object& response,
+                                                         const controller::ControllerFamilies& families);
+    // The same answered as its request would be: what the list lets escape is
+    // answered as the request core answers it (ServerControllerListBuilder.cpp).
+    static http::HTTPCommand::HTTPStatus_
+    answerControllerList(const BasePlugin& plugin, const model::ServerControllerListTarget& target,
+                         json::Object& response, const controller::ControllerFamilies& families);
 
 private:
     http::HTTPCommand::HTTPStatus_ getControllerList(const RequestTarget& params, const json::Object& request,
@@ -59,7 +67,8 @@ private:
     // `plugin`'s request; a failed lookup names `uri`.
     static http::HTTPCommand::HTTPStatus_ controllerDocument(const BasePlugin& plugin,
                                                              const model::DocumentTarget& target,
-                                                             const std::string& uri, json::Object& document);
+                                                             const std::string& uri, json::Object& document,
+                                                             const controller::ControllerFamilies& families);
     // The server report and its operation descriptor (ServerReport.cpp).
     http::HTTPCommand::HTTPStatus_ getServerDiagReport(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response);
@@ -67,6 +76,8 @@ private:
                                                        const json::Object& request, json::Object& response);
     http::HTTPCommand::HTTPStatus_ postServerReport(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response);
+
+    const controller::ControllerFamilies m_families;
 };
 
 } // namespace plugins

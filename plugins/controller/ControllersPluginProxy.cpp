@@ -1,12 +1,11 @@
 #include "plugins/controller/ControllersPluginProxy.h"
 
-#include "plugins/model/ServerControllerList.h"
-
 namespace plugins {
 
-ControllersPluginProxy::ControllersPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
+ControllersPluginProxy::ControllersPluginProxy(const plugins::PluginHost* host,
+                                               const controller::ControllerFamilies& builders)
+    : BuilderPassingProxy(host, builders)
 {
-    model::setServerControllerListBuilder(&ControllersPlugin::controllerList);
 }
 
 ControllersPluginProxy::~ControllersPluginProxy() = default;

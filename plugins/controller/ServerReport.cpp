@@ -104,7 +104,7 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     const std::string listPath = server + "/" + JC::CONTROLLERS;
     json::Object list;
     Status status =
-        model::answerServerControllerList(*this, {prefix + listPath, params, *getHTTPCommand()}, list);
+        answerControllerList(*this, {prefix + listPath, params, *getHTTPCommand()}, list, m_families);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.childFailure(status);
     }

@@ -3,6 +3,7 @@
 // G = /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}.
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 #include "plugins/drivegroup/MemberDocuments.h"
+#include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/DriveDocument.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
@@ -192,7 +193,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
         support::childPath({"servers", target.serverId, "controllers", found.controllerText, "drivegroups",
                             found.groupText, "virtualdrives"});
     json::Object documents;
-    const Status listStatus = model::answerGroupList(
+    const Status listStatus = logicaldrive::answerGroupList(
         *this, {listUri, target.session, target.serverId, params.controller(), found.groupText}, documents);
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         // The builder's own failure answer stands.

@@ -6,6 +6,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/OperationTarget.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
@@ -46,7 +47,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
         // 8-10. The drive group is confirmed when its virtual-drive list
         // answers with at least one virtual drive.
         std::uint8_t targetId = 0;
-        if (!model::firstVirtualDrive(*this, t, targetId)) {
+        if (!logicaldrive::firstVirtualDrive(*this, t, targetId)) {
             return support::answerCommandFailureBadRequest(reply, *t.table, drovex::kStatusNotFound,
                                                            t.requestUri);
         }

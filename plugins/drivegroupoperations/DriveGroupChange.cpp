@@ -3,6 +3,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
@@ -62,7 +63,7 @@ bool readFirstVirtualDrive(const BasePlugin& plugin, const model::OperationTarge
                            std::vector<std::uint8_t>& ldInfo)
 {
     std::uint8_t targetId = 0;
-    if (!model::firstVirtualDrive(plugin, t, targetId)) {
+    if (!logicaldrive::firstVirtualDrive(plugin, t, targetId)) {
         reply.elementNotFoundAt(t.requestUri);
         return false;
     }

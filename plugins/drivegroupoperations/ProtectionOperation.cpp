@@ -8,6 +8,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/drivegroupoperations/ScanEntry.h"
+#include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/CommandTable.h"
@@ -122,7 +123,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     }
     // 7-8. A drive group without a virtual drive is not acted on.
     std::uint8_t targetId = 0;
-    if (!model::firstVirtualDrive(*this, t, targetId)) {
+    if (!logicaldrive::firstVirtualDrive(*this, t, targetId)) {
         return reply.elementNotFoundAt(t.requestUri);
     }
     utils::formatted_log_t(utils::DEBUG, "nDeviceId:%1%") % static_cast<unsigned>(targetId);

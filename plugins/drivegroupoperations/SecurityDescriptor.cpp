@@ -7,6 +7,7 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
@@ -63,7 +64,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const m
         // 8-9. A drive group without a virtual drive is not described by another one's.
         std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
         std::uint8_t targetId = 0;
-        if (model::firstVirtualDrive(*this, t, targetId)) {
+        if (logicaldrive::firstVirtualDrive(*this, t, targetId)) {
             status = t.table->getLogicalDriveInfo(t.controllerId, targetId, ldInfo.data(), t.serverId.c_str(),
                                                   t.session.c_str());
             if (status != 0) {

@@ -24,7 +24,7 @@ public:
     // The document of the route for `target`'s controller (out of range when
     // this server has none), its failures naming `target.requestUri`; the
     // documents it gathers are read by requests made from `plugin`'s. The
-    // families reach it through plugins/model/FlashUtilizationAnswer.h.
+    // families reach it through flash::utilization (FlashUtilizationBuilder.h).
     static http::HTTPCommand::HTTPStatus_ utilization(const BasePlugin& plugin,
                                                       const model::FamilyTarget& target,
                                                       const json::Object& request, json::Object& response);

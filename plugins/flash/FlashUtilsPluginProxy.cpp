@@ -1,13 +1,8 @@
 #include "plugins/flash/FlashUtilsPluginProxy.h"
 
-#include "plugins/model/FlashUtilizationAnswer.h"
-
 namespace plugins {
 
-FlashUtilsPluginProxy::FlashUtilsPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
-{
-    model::setFlashUtilizationBuilder(&FlashUtilsPlugin::utilization);
-}
+FlashUtilsPluginProxy::FlashUtilsPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 FlashUtilsPluginProxy::~FlashUtilsPluginProxy() = default;
 

@@ -2,6 +2,7 @@
 # reads are the drive-group plugins'); part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FlashUtilization.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FlashUtilizationBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FlashUtilsPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FlashUtilsPluginProxy.cpp
 )

@@ -72,7 +72,7 @@ public:
     static std::string pluginNameOf(const std::string& qualifiedClassName);
 
 private:
-    template <class P> friend class RoutedPluginProxy;
+    template <class P> friend class RouteListingProxy;
     void addSupportedRestApi(const http::RestApi& restApi, bool handled, const RouteFacts& facts)
     {
         m_supportedRestApis.push_back(restApi);

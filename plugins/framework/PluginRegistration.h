@@ -29,12 +29,15 @@ HUBREX_EXPORT void registerProxies(const std::string& registrationName,
 HUBREX_EXPORT void logRegistrationEnd(const std::string& registrationName);
 } // namespace detail
 
+// `arguments` follow the host in each proxy's construction (the builders of
+// other families a proxy passes its plugins, BuilderPassingProxy.h).
 template <class P> class PluginRegistration {
 public:
-    PluginRegistration()
+    template <class... Arguments> explicit PluginRegistration(const Arguments&... arguments)
     {
-        detail::registerProxies(name(),
-                                [](const PluginHost* host) -> BasePluginProxy* { return new P(host); });
+        detail::registerProxies(name(), [arguments...](const PluginHost* host) -> BasePluginProxy* {
+            return new P(host, arguments...);
+        });
     }
     ~PluginRegistration() { detail::logRegistrationEnd(name()); }
     PluginRegistration(const PluginRegistration&) = delete;

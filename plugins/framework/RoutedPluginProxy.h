@@ -9,20 +9,28 @@
 //     public:
 //         using RoutedPluginProxy::RoutedPluginProxy;
 //     };
+//
+// RouteListingProxy lists the REST APIs alone, for a proxy that makes its
+// plugins otherwise (BuilderPassingProxy.h).
 
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RouteTable.h"
 
 namespace plugins {
 
-template <class P> class RoutedPluginProxy : public BasePluginProxy {
+template <class P> class RouteListingProxy : public BasePluginProxy {
 public:
-    explicit RoutedPluginProxy(const PluginHost* host) : BasePluginProxy(host)
+    explicit RouteListingProxy(const PluginHost* host) : BasePluginProxy(host)
     {
         for (const Route<P>& route : P::routes()) {
             addSupportedRestApi(route.restApi(), route.handler != nullptr, route.facts);
         }
     }
+};
+
+template <class P> class RoutedPluginProxy : public RouteListingProxy<P> {
+public:
+    explicit RoutedPluginProxy(const PluginHost* host) : RouteListingProxy<P>(host) {}
 
     BasePlugin* createPlugin(http::HTTPCommand* command) const override { return new P(command, this); }
 };

@@ -1,12 +1,13 @@
 // The first operations list of a virtual drive ("operations1"): seven
 // operation descriptors built in process by the virtual-drive operations
-// (plugins/model/OperationLists.h) over records read once for the list.
+// (plugins/virtualdriveoperations/VirtualDriveOperationsBuilder.h) over
+// records read once for the list.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 #include "plugins/model/HandlerSteps.h"
 
 #include "plugins/model/MaintenancePredicates.h"
-#include "plugins/model/OperationLists.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsBuilder.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
@@ -70,8 +71,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
     json::Array operations;
     // Each descriptor as its own GET answers it, under the path of the
     // template values (nothing of the request's query reaches it).
-    const std::unique_ptr<model::VirtualDriveOperations> descriptors = model::virtualDriveOperations(
-        *this, *getHTTPCommand(), {target.serverId, controllerText, params.access()});
+    const std::unique_ptr<model::VirtualDriveOperations> descriptors =
+        vdops::controllerVirtualDriveOperations(*this, *getHTTPCommand(),
+                                                {target.serverId, controllerText, params.access()});
     for (const Row& row : ROWS) {
         const auto rowStart = std::chrono::steady_clock::now();
         if (!row.softwareRaidToo && softwareRaid) {

@@ -22,6 +22,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmetic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveListBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveResource.cpp

@@ -2,16 +2,15 @@
 
 // The controller document that GET /servers/{server_id}/controllers/{controller_id}
 // answers, built in process by the builder of the controller's family. The
-// builders live in the families' own folders, which the other resource
-// families may not include: each family hands its builder over when its
-// plugin's proxy is made. The controller's own GET answers through
-// answerDocument, and a list of controllers builds each entry through
-// buildDocument, both without a request.
+// builders live in the families' own folders and are declared in their
+// builder headers (plugins/family/bk/BKFamilyBuilder.h, ...); the generic
+// controller resources pick them from a table of the families
+// (plugins/controller/ControllerFamilies.h). The controller's own GET
+// answers through answerDocument, and a list of controllers builds each
+// entry through buildDocument, both without a request.
 //
-//     model::setDocumentBuilder("BK", &ControllerPluginBK::document);
-//     ...
 //     json::Object document;
-//     if (model::buildDocument(family, *this, target, document) ==
+//     if (model::buildDocument(&bk::document, *this, target, document) ==
 //     http::HTTPCommand::HTTP_SUCCESS_OK)
 
 #include "http/HTTPCommand.h"
@@ -59,22 +58,17 @@ using DocumentBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plu
                                                            const DocumentTarget& target,
                                                            json::Object& response);
 
-// The builder of the family that the document paths name `family` ("BK", "ZQ").
-HUBREX_EXPORT void setDocumentBuilder(const std::string& family, DocumentBuilder builder);
-
-// The document of `target` by the builder of `family` as the controller's
-// own GET answers it: its status, 404 when no builder was handed over. What
-// the builder lets escape is left to the request core.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerDocument(const std::string& family,
-                                                            const BasePlugin& plugin,
+// The document of `target` by `builder` as the controller's own GET answers
+// it: its status, 404 without a builder. What the builder lets escape is left
+// to the request core.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerDocument(DocumentBuilder builder, const BasePlugin& plugin,
                                                             const DocumentTarget& target,
                                                             json::Object& response);
 
 // The same for an entry of a list. What the builder lets escape fails this
 // document alone: a StatusException answers its status and code, anything
 // else 500 (logged).
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ buildDocument(const std::string& family,
-                                                           const BasePlugin& plugin,
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ buildDocument(DocumentBuilder builder, const BasePlugin& plugin,
                                                            const DocumentTarget& target,
                                                            json::Object& response);
 

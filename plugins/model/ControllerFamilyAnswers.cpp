@@ -4,25 +4,10 @@
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
-#include <map>
-#include <utility>
-
 namespace plugins {
 namespace model {
 
 namespace {
-
-struct Builder {
-    FamilyBuilder build;
-    Terms terms;
-};
-
-// Filled while the plugins register, read-only while requests are served.
-std::map<std::pair<FamilyAnswer, std::string>, Builder>& builders()
-{
-    static std::map<std::pair<FamilyAnswer, std::string>, Builder> byFamily;
-    return byFamily;
-}
 
 // The family's resource the answer stands for, as the log names it.
 const char* apiName(FamilyAnswer answer)
@@ -67,25 +52,19 @@ FamilyTarget atFamilyPath(FamilyTarget target, const std::string& familyPath)
     return target;
 }
 
-void setFamilyBuilder(FamilyAnswer answer, const std::string& family, FamilyBuilder builder, Terms terms)
-{
-    builders()[{answer, family}] = Builder{builder, terms};
-}
-
-http::HTTPCommand::HTTPStatus_ answerFamily(FamilyAnswer answer, const std::string& family,
+http::HTTPCommand::HTTPStatus_ answerFamily(FamilyAnswer answer, const FamilyEntry& entry,
                                             const BasePlugin& plugin, const FamilyTarget& target,
                                             const json::Object& request, json::Object& response)
 {
-    const auto found = builders().find({answer, family});
-    if (found == builders().end() || found->second.build == nullptr) {
+    if (entry.build == nullptr) {
         // As a request to a route no library serves: 400, the answer untouched.
         return support::Reply(response).refusedWithoutBody();
     }
-    if (holds(found->second.terms, Terms::SessionCookie) && !target.sessionCookie) {
+    if (holds(entry.terms, Terms::SessionCookie) && !target.sessionCookie) {
         // As the family's own row refuses it.
         return support::Reply(response).refusedWithoutBody();
     }
-    const FamilyBuilder build = found->second.build;
+    const FamilyBuilder build = entry.build;
     return support::answerAsRequest(response, apiName(answer),
                                     [&] { return build(plugin, target, request, response); });
 }

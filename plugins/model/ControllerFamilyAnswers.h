@@ -2,19 +2,18 @@
 
 // The answers of a controller's family that the generic controller resources
 // give as their own: the diagnostic document, the configuration service and
-// the firmware flash. The builders live in the families' own folders, which
-// the generic controller plugin may not include: each family hands its
-// builders over when its plugin's proxy is made, as it does its controller
-// document (ControllerDocuments.h), and a caller reaches them by the family's
-// path name ("BK", "ZQ", "GX3", "GX2").
+// the firmware flash, and the flash utilization that the families'
+// flash-cache resources give as theirs. The builders live in the families'
+// own folders and are declared in their builder headers
+// (plugins/family/bk/BKFamilyBuilder.h, ...), which the callers include; the
+// generic controller resources pick them from a table of the families
+// (plugins/controller/ControllerFamilies.h). Here is what they are built for
+// and how a caller answers with one:
 //
-//     model::setFamilyBuilder(model::FamilyAnswer::Diagnostic, "BK",
-//                                     &ControllerPluginBK::diagnostic, Terms::SessionCookie);
-//     ...
 //     const model::FamilyTarget target = model::familyTarget(
 //         *getHTTPCommand(), serverId, params.controller(), familyPath);
-//     return model::answerFamily(model::FamilyAnswer::Diagnostic, "BK", *this, target,
-//                                        request, response);
+//     return model::answerFamily(model::FamilyAnswer::Diagnostic,
+//                                {&bk::diagnostic, bk::DIAGNOSTIC_TERMS}, *this, target, request, response);
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/framework/RouteTable.h"
@@ -32,8 +31,8 @@ class BasePlugin;
 
 namespace model {
 
-// FlashUtilization is the other way round: the flash resource hands its
-// builder over and the families' flash-cache resources pass its answer on
+// FlashUtilization is the other way round: the flash resource builds it and
+// the families' flash-cache resources pass its answer on
 // (FlashUtilizationAnswer.h).
 enum class FamilyAnswer { Diagnostic, ConfigurationService, FirmwareFlash, FlashUtilization };
 
@@ -74,21 +73,24 @@ HUBREX_EXPORT FamilyTarget atFamilyPath(FamilyTarget target, const std::string& 
 using FamilyBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin, const FamilyTarget& target,
                                                          const json::Object& request, json::Object& response);
 
-// A builder states what it works on as a route row does (RouteTable.h), so
-// that whichever caller reaches it, the answer is the same: with
-// Terms::SessionCookie a target without the session cookie is refused 400
-// without a body before the builder runs. No other term is checked here.
-HUBREX_EXPORT void setFamilyBuilder(FamilyAnswer answer, const std::string& family, FamilyBuilder builder,
-                                    Terms terms = Terms::None);
+// A builder with what it works on, stated as a route row states it
+// (RouteTable.h), so that whichever caller reaches it, the answer is the
+// same: with Terms::SessionCookie a target without the session cookie is
+// refused 400 without a body before the builder runs. No other term is
+// checked here.
+struct FamilyEntry {
+    FamilyBuilder build = nullptr;
+    Terms terms = Terms::None;
+};
 
-// The answer of `family`'s builder as the family's own resource gives it:
+// The answer of `entry`'s builder as the family's own resource gives it:
 // what the builder lets escape is answered in `response` as the request core
-// answers it (support/EscapedAnswer.h, from a starting status of 400). A
-// family that handed none over, or a target its builder's terms refuse,
-// leaves `response` as it is and answers 400, as a request that reaches no
-// resource is left.
+// answers it (support/EscapedAnswer.h, from a starting status of 400). An
+// entry without a builder (a family that builds no such answer), or a target
+// its terms refuse, leaves `response` as it is and answers 400, as a request
+// that reaches no resource is left.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerFamily(FamilyAnswer answer, const std::string& family, const BasePlugin& plugin,
+answerFamily(FamilyAnswer answer, const FamilyEntry& entry, const BasePlugin& plugin,
              const FamilyTarget& target, const json::Object& request, json::Object& response);
 
 } // namespace model

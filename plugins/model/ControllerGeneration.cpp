@@ -1,11 +1,7 @@
 #include "plugins/model/ControllerGeneration.h"
 
-#include "plugins/model/ControllerFamilyAnswers.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/JoinedText.h"
-#include "plugins/support/RequestContext.h"
 
-#include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
@@ -17,8 +13,6 @@ namespace plugins {
 namespace model {
 
 namespace {
-
-using JC = constants::JsonConstants;
 
 // CtrlInfo: the most virtual drives the controller supports.
 constexpr drovex::Field MAX_LDS{0x53F, 1};
@@ -96,25 +90,6 @@ std::string documentFamily(const std::string& generation)
 std::string flashFamily(const std::string& generation)
 {
     return generation == BK_GENERATION ? BK_GENERATION : GX3_FAMILY;
-}
-
-http::HTTPCommand::HTTPStatus_
-answerConfigurationService(const BasePlugin& plugin, const http::HTTPCommand& command,
-                           const std::string& serverId, const ControllerId& controller,
-                           const std::string& requestUri, const json::Object& request, json::Object& response)
-{
-    support::Reply reply(response);
-    std::string generation;
-    if (!lookUpGeneration(static_cast<std::uint16_t>(controller.value()), serverId,
-                          support::sessionIdText(command), requestUri, reply, generation)) {
-        return reply.status();
-    }
-    const std::string family = documentFamily(generation);
-    const std::string path =
-        support::joinedText({"/", JC::SERVERS, "/", serverId, "/", family, "/", JC::CONTROLLER, "/",
-                             controller.text(), "/", JC::CONFIGURATION_SERVICE});
-    return answerFamily(FamilyAnswer::ConfigurationService, family, plugin,
-                        familyTarget(command, serverId, controller, path), request, response);
 }
 
 } // namespace model

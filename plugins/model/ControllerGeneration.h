@@ -20,18 +20,12 @@
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/support/Reply.h"
 
-#include "http/HTTPCommand.h"
-#include "json/Object.h"
-
 #include "hubrex_export.h"
 
 #include <cstdint>
 #include <string>
 
 namespace plugins {
-
-class BasePlugin;
-
 namespace model {
 
 // The status readGeneration reports when the repository is missing.
@@ -56,17 +50,6 @@ HUBREX_EXPORT bool lookUpGeneration(std::uint16_t controllerId, const std::strin
 // configuration service ("BK" or "ZQ"), and of the firmware flash ("BK" or "GX3").
 HUBREX_EXPORT std::string documentFamily(const std::string& generation);
 HUBREX_EXPORT std::string flashFamily(const std::string& generation);
-
-// GET /servers/{server_id}/controllers/{controller_id}/configurationservice
-// once its path values are read: the configuration service of the
-// controller's family, its failures naming the family's own path of it. A
-// failed generation lookup names `requestUri`. The session and cookie are
-// `command`'s.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerConfigurationService(const BasePlugin& plugin, const http::HTTPCommand& command,
-                           const std::string& serverId, const ControllerId& controller,
-                           const std::string& requestUri, const json::Object& request,
-                           json::Object& response);
 
 } // namespace model
 } // namespace plugins

@@ -1,16 +1,10 @@
 #pragma once
 
-// The virtual drives of a controller as GET
+// What the virtual drives of a controller, as GET
 // /servers/{server_id}/controllers/{controller_id}/virtualdrives answers them,
-// built in process by the virtual-drive family's builder, which the
-// controller's resources may not include: the family hands its builder over
-// when its plugin's proxy is made, as it does the list of a drive group
-// (DriveGroupVirtualDriveList.h).
-//
-//     model::setControllerListBuilder(&LogicalDrivePlugin::controllerVirtualDrives);
-//     ...
-//     json::Object list;
-//     model::answerControllerList(*this, {uri, session, params, *getHTTPCommand()}, list);
+// are built for: the virtual-drive family builds the list
+// (plugins/logicaldrive/VirtualDriveListBuilder.h for the resources of other
+// folders).
 
 #include "plugins/framework/RequestTarget.h"
 
@@ -37,21 +31,12 @@ struct ControllerListTarget {
     http::HTTPCommand& command;
 };
 
-// Builds the list of `target` into `response` (empty at first) and answers
-// its status; the documents' own in-process requests are made from
-// `plugin`'s request.
+// A builder of the list of `target` into `response` (empty at first) and its
+// status, the documents' own in-process requests made from `plugin`'s
+// request: the type of the one a caller is handed (a test's stand-in).
 using ControllerListBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin,
                                                                  ControllerListTarget target,
                                                                  json::Object& response);
-
-HUBREX_EXPORT void setControllerListBuilder(ControllerListBuilder builder);
-
-// The list's answer, status and body, as its own GET would give them:
-// what the builder lets escape is answered as the request core answers it
-// (plugins/support/EscapedAnswer.h), from the starting status 400 of a
-// request made in process; without a builder 400 and an empty body.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerControllerList(const BasePlugin& plugin, const ControllerListTarget& target, json::Object& response);
 
 } // namespace model
 } // namespace plugins

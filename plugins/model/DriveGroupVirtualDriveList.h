@@ -1,18 +1,10 @@
 #pragma once
 
-// The virtual drives of a drive group as GET
+// What the virtual drives of a drive group, as GET
 // /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/virtualdrives
-// answers them, built in process by the virtual-drive family's builder for
-// the drive group's own members list (virtualdrives1), which plugins/drivegroup
-// may not include: the family hands its builder over when its plugin's proxy
-// is made.
-//
-//     model::setGroupListBuilder(&LogicalDrivePlugin::driveGroupVirtualDrives);
-//     ...
-//     json::Object documents;
-//     const Status status = model::answerGroupList(*this, {uri, session, serverId, params.controller(),
-//     group},
-//                                                   documents);
+// answers them, are built for: the virtual-drive family builds the list for
+// the drive group's own members list (virtualdrives1) and the drive
+// resources (plugins/logicaldrive/VirtualDriveListBuilder.h).
 
 #include "plugins/framework/RequestTarget.h"
 
@@ -38,21 +30,12 @@ struct GroupListTarget {
     std::string groupText; // "{drivegroup_id}"
 };
 
-// Builds the list of `target` into `response` (empty at first) and answers
-// its status; the documents' own in-process requests are made from
-// `plugin`'s request.
+// A builder of the list of `target` into `response` (empty at first) and its
+// status, the documents' own in-process requests made from `plugin`'s
+// request: the type of the one a caller is handed (a test's stand-in).
 using GroupListBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin,
                                                             const GroupListTarget& target,
                                                             json::Object& response);
-
-HUBREX_EXPORT void setGroupListBuilder(GroupListBuilder builder);
-
-// The list's answer, status and body, as its own GET would give them:
-// what the builder lets escape is answered as the request core answers it
-// (plugins/support/EscapedAnswer.h), from the starting status 400 of a
-// request made in process; without a builder 400 and an empty body.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerGroupList(const BasePlugin& plugin, const GroupListTarget& target, json::Object& response);
 
 } // namespace model
 } // namespace plugins

@@ -8,21 +8,10 @@
 namespace plugins {
 namespace model {
 
-namespace {
-
-// The name the builder is handed over by.
-const char* const FLASH = "flash";
-
-} // namespace
-
-void setFlashUtilizationBuilder(FamilyBuilder builder)
-{
-    setFamilyBuilder(FamilyAnswer::FlashUtilization, FLASH, builder);
-}
-
 http::HTTPCommand::HTTPStatus_ flashUtilizationAnswer(const BasePlugin& plugin,
                                                       const http::HTTPCommand& command,
-                                                      const ControllerId& controller, json::Object& answer)
+                                                      const ControllerId& controller, FamilyBuilder builder,
+                                                      json::Object& answer)
 {
     FamilyTarget target =
         familyTarget(command, utils::LOCAL_SERVER_ID, controller,
@@ -32,7 +21,7 @@ http::HTTPCommand::HTTPStatus_ flashUtilizationAnswer(const BasePlugin& plugin,
         target.controller.markNamesNothing();
     }
     answer = json::Object();
-    return answerFamily(FamilyAnswer::FlashUtilization, FLASH, plugin, target, json::Object(), answer);
+    return answerFamily(FamilyAnswer::FlashUtilization, {builder}, plugin, target, json::Object(), answer);
 }
 
 } // namespace model

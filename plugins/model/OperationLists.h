@@ -3,17 +3,17 @@
 // The operations of a controller's drives and virtual drives, built in
 // process by the families that own them, for the lists that gather them
 // (the controller's operations, a virtual drive's first operations list).
-// The builders live in the families' own folders, which the other families
-// may not include: each family hands its maker over when its plugin's proxy
-// is made. A maker gives one object for the whole request, which reads the
-// records its elements share once.
+// The makers live in the families' own folders and are declared in their
+// builder headers (plugins/physicaldisk/DriveOperationsBuilder.h,
+// plugins/virtualdriveoperations/VirtualDriveOperationsBuilder.h). A maker
+// gives one object for the whole request, which reads the records its
+// elements share once.
 //
-//     model::setDriveOperations(&makeDriveOperations);
-//     ...
 //     const std::unique_ptr<model::ElementOperations> drives =
-//         model::driveOperations(*this, *getHTTPCommand(), {serverId, controllerText, params.access()});
+//         physicaldisk::controllerDriveOperations(*this, *getHTTPCommand(), {serverId, controllerText,
+//         params.access()});
 //     json::Object answer;
-//     if (drives) { drives->list(std::to_string(deviceId), answer); }
+//     drives->list(std::to_string(deviceId), answer);
 
 #include "http/HTTPCommand.h"
 #include "plugins/framework/CallerAccess.h"
@@ -60,25 +60,14 @@ public:
 
 // Make the operations of the controller `target` for `command`, the request
 // of `plugin` (its session and access level); the in-process requests they
-// make are made from `plugin`'s request.
+// make are made from `plugin`'s request. The types of the makers a caller is
+// handed (a test's stand-ins).
 using DriveMaker = std::unique_ptr<ElementOperations> (*)(const BasePlugin& plugin,
                                                           const http::HTTPCommand& command,
                                                           const ControllerTarget& target);
 using VirtualDriveMaker = std::unique_ptr<VirtualDriveOperations> (*)(const BasePlugin& plugin,
                                                                       const http::HTTPCommand& command,
                                                                       const ControllerTarget& target);
-
-HUBREX_EXPORT void setDriveOperations(DriveMaker maker);
-HUBREX_EXPORT void setVirtualDriveOperations(VirtualDriveMaker maker);
-
-// The operations of the drives (.../physicalDevices/{id}) and of the virtual
-// drives (.../virtualdrives/{id}) of `target`; null when no family handed
-// its maker over.
-HUBREX_EXPORT std::unique_ptr<ElementOperations>
-driveOperations(const BasePlugin& plugin, const http::HTTPCommand& command, const ControllerTarget& target);
-HUBREX_EXPORT std::unique_ptr<VirtualDriveOperations> virtualDriveOperations(const BasePlugin& plugin,
-                                                                             const http::HTTPCommand& command,
-                                                                             const ControllerTarget& target);
 
 } // namespace model
 } // namespace plugins

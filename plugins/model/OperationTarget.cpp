@@ -3,7 +3,6 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "plugins/model/DriveGroupReads.h"
-#include "plugins/model/DriveGroupVirtualDriveList.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/support/CommandTable.h"
@@ -126,31 +125,6 @@ std::string driveGroupUri(const OperationTarget& target)
 {
     return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
            "/controllers/" + target.controller.text() + "/driveGroups/" + target.driveGroupText;
-}
-
-bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, std::uint8_t& targetId)
-{
-    // The list as its GET answers it on the path of the drive group, the
-    // controller read as the request core reads it for that path.
-    const ControllerId controller =
-        inProcessController(target.serverId, target.controller.text(), target.session);
-    const std::string listUri = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                                target.serverId + "/controllers/" + target.controller.text() +
-                                "/driveGroups/" + target.driveGroupText + "/virtualDrives";
-    json::Object list;
-    const auto status = model::answerGroupList(
-        plugin, {listUri, target.session, target.serverId, controller, target.driveGroupText}, list);
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        return false;
-    }
-    const json::UnknownElement root(list);
-    if (support::arrayAt(root, JC::VALUE_S).Size() == 0) {
-        return false;
-    }
-    const json::UnknownElement first = support::arrayAt(root, JC::VALUE_S)[0];
-    targetId = static_cast<std::uint8_t>(
-        static_cast<long long>(support::numberAt(first, JC::PROPERTIES, JC::TARGET_ID)));
-    return true;
 }
 
 } // namespace model

@@ -2,7 +2,8 @@
 
 // The frame that the drive-group operation handlers share: what they take
 // from the request path, the array scan and the lookup of a drive group in
-// it, the controller list and the first logical drive of a drive group.
+// it and the controller list (the first virtual drive of a drive group is
+// plugins/logicaldrive/VirtualDriveListBuilder.h's).
 //
 //     model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
 //     if (t.serverId.empty()) return reply.schemaValidationError();
@@ -87,14 +88,6 @@ HUBREX_EXPORT bool controllerListed(const OperationTarget& target);
 
 // <uri prefix>/servers/<server>/controllers/<controller>/driveGroups/<drive group>, texts as they came.
 HUBREX_EXPORT std::string driveGroupUri(const OperationTarget& target);
-
-// The target id of the first virtual drive of the drive group's virtual-drive
-// list as GET .../driveGroups/<id>/virtualDrives answers it
-// (DriveGroupVirtualDriveList.h; the documents' own requests are made from
-// `plugin`'s). False when the list fails or is empty: such a drive group is
-// not acted on.
-HUBREX_EXPORT bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target,
-                                     std::uint8_t& targetId);
 
 } // namespace model
 } // namespace plugins

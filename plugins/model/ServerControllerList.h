@@ -1,23 +1,14 @@
 #pragma once
 
-// The controllers of a server as GET /servers/{server_id}/controllers
-// answers them (every controller's document), built in process by the
-// controllers plugin's builder, which the resources of other folders may not
-// include: the controllers plugin hands its builder over when its proxy is
-// made, as the virtual-drive family hands over its lists
-// (ControllerVirtualDriveList.h).
-//
-//     model::setServerControllerListBuilder(&ControllersPlugin::controllerList);
-//     ...
-//     json::Object list;
-//     model::answerServerControllerList(*this, {uri, params, *getHTTPCommand()}, list);
+// What the controllers of a server, as GET /servers/{server_id}/controllers
+// answers them, are built for: the controllers plugin builds the list
+// (plugins/controller/ServerControllerListBuilder.h for the resources of
+// other folders).
 
 #include "plugins/framework/RequestTarget.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
-
-#include "hubrex_export.h"
 
 #include <string>
 
@@ -36,21 +27,11 @@ struct ServerControllerListTarget {
     http::HTTPCommand& command;
 };
 
-// Builds the list of `target` into `response` (empty at first) and answers
-// its status; the documents' own in-process requests are made from
-// `plugin`'s request.
+// A builder of the list of `target` into `response` (empty at first) and its
+// status, the documents' own in-process requests made from `plugin`'s
+// request: the type of the one a caller is handed (a test's stand-in).
 using ServerControllerListBuilder = http::HTTPCommand::HTTPStatus_ (*)(
     const BasePlugin& plugin, const ServerControllerListTarget& target, json::Object& response);
-
-HUBREX_EXPORT void setServerControllerListBuilder(ServerControllerListBuilder builder);
-
-// The list's answer, status and body, as its own GET would give them:
-// what the builder lets escape is answered as the request core answers it
-// (plugins/support/EscapedAnswer.h), from the starting status 400 of a
-// request made in process; without a builder 400 and an empty body.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerServerControllerList(const BasePlugin& plugin, const ServerControllerListTarget& target,
-                           json::Object& response);
 
 } // namespace model
 } // namespace plugins

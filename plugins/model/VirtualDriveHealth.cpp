@@ -50,7 +50,8 @@ void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, 
     json::Object answer;
     if (memberDrivesAt(r.operations != nullptr ? *r.operations
                                                : static_cast<const support::RecommendedOperations&>(none),
-                       r.serverId, r.controller.text(), drivePart, r.session, answer) != HTTP::HTTP_SUCCESS_OK) {
+                       r.serverId, r.controller.text(), drivePart, r.session,
+                       answer) != HTTP::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, support::textAt(answer, JC::STATUS, 0, JC::MESSAGE),
                                      1);
     }

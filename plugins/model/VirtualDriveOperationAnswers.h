@@ -4,14 +4,9 @@
 // its own (an exposed drive's ERASE and INITIALIZATION are its virtual
 // drive's): GET or POST
 // /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/<TYPE>,
-// built by a call. The builders live with the virtual-drive operations,
-// which the drive resources may not include: that plugin hands them over
-// when its proxy is made.
-//
-//     model::setVirtualDriveOperationBuilder(model::VirtualDriveAnswer::EraseDescriptor, &eraseAnswer);
-//     ...
-//     const Status status = model::answerVirtualDriveOperation(model::VirtualDriveAnswer::EraseDescriptor,
-//                                                              target, request, response);
+// built by a call of the virtual-drive operations' builders
+// (plugins/virtualdriveoperations/DriveOperationBuilder.h). What they are
+// built for is here.
 
 #include "plugins/framework/RequestTarget.h"
 
@@ -53,22 +48,11 @@ HUBREX_EXPORT VirtualDriveOperationTarget virtualDriveOperationTarget(
     VirtualDriveAnswer answer, const http::HTTPCommand& command, const std::string& serverId,
     const std::string& controllerText, int targetId, const CallerAccess& access);
 
-// Builds the answer into `response`, which may already hold what the caller
-// wrote, and answers its status.
+// A builder of the answer into `response`, which may already hold what the
+// caller wrote, and its status: the type of the one a caller is handed (a
+// test's stand-in).
 using VirtualDriveOperationBuilder = http::HTTPCommand::HTTPStatus_ (*)(
     const VirtualDriveOperationTarget& target, const json::Object& request, json::Object& response);
-
-HUBREX_EXPORT void setVirtualDriveOperationBuilder(VirtualDriveAnswer answer,
-                                                   VirtualDriveOperationBuilder builder);
-
-// The operation's answer as its own request would give it: what the builder
-// lets escape is answered in `response` as the request core answers it
-// (support/EscapedAnswer.h, from a starting status of 400). Without a
-// builder `response` stays as it is and the answer is 400, as a request that
-// reaches no resource is left.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerVirtualDriveOperation(VirtualDriveAnswer answer, const VirtualDriveOperationTarget& target,
-                            const json::Object& request, json::Object& response);
 
 } // namespace model
 } // namespace plugins

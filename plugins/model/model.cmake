@@ -25,7 +25,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerSasAddresses.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ControllerVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CreationElementKinds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
@@ -37,7 +36,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResource.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveListAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
@@ -94,7 +92,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ServerControllerList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerDocumentAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerOperations.cpp

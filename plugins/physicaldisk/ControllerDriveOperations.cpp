@@ -2,7 +2,7 @@
 // operations (plugins/model/OperationLists.h): each drive's list as GET
 // .../physicalDevices/{physical_device_id}/operations answers it, over one
 // set of records kept for every drive of the request.
-#include "plugins/physicaldisk/ControllerDriveOperations.h"
+#include "plugins/physicaldisk/DriveOperationsBuilder.h"
 
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"

@@ -47,15 +47,16 @@ const Step STEPS[] = {
 
 } // namespace
 
-support::Reply::Status answerDescriptorRequest(const BasePlugin& plugin, const http::HTTPCommand& command,
-                                               const RequestTarget& params, const json::Object& request,
-                                               json::Object& response, const char* handler,
-                                               DescriptorBody body)
+support::Reply::Status answerDescriptorRequest(const PhysicalDiskPlugin& plugin,
+                                               const http::HTTPCommand& command, const RequestTarget& params,
+                                               const json::Object& request, json::Object& response,
+                                               const char* handler, DescriptorBody body)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, handler);
     support::Reply reply(response);
     return guardAll(reply, handler, [&]() {
         DriveRequest drive;
+        drive.neighbours = plugin.neighbours();
         if (!openDriveRequest(plugin.host(), command, params, Opening::Get, reply, drive)) {
             return reply.status();
         }

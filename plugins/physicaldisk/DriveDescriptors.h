@@ -12,6 +12,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Object.h"
@@ -60,11 +61,12 @@ support::Reply::Status initializationDescriptor(const BasePlugin& plugin, const 
                                                 json::Object& response);
 
 // The GET of one descriptor: the entry log line of `handler`, the opening
-// (Opening::Get) and `body`; anything that escapes answers 500 {1, "failure"}.
-support::Reply::Status answerDescriptorRequest(const BasePlugin& plugin, const http::HTTPCommand& command,
-                                               const RequestTarget& params, const json::Object& request,
-                                               json::Object& response, const char* handler,
-                                               DescriptorBody body);
+// (Opening::Get, with `plugin`'s neighbours) and `body`; anything that
+// escapes answers 500 {1, "failure"}.
+support::Reply::Status answerDescriptorRequest(const PhysicalDiskPlugin& plugin,
+                                               const http::HTTPCommand& command, const RequestTarget& params,
+                                               const json::Object& request, json::Object& response,
+                                               const char* handler, DescriptorBody body);
 
 // Every descriptor of the opened drive `drive`, in the list's order (a
 // software-RAID controller leaves six out), each taken only from a 200 of its

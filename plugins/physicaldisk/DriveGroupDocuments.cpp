@@ -2,7 +2,6 @@
 
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveGroupResource.h"
-#include "plugins/model/DriveGroupVirtualDriveList.h"
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/physicaldisk/DriveGroupDrives.h"
 #include "plugins/support/ChildRequest.h"
@@ -40,10 +39,10 @@ bool DriveGroupDocuments::answers(std::uint32_t group) const
 int DriveGroupDocuments::virtualDrives(std::uint32_t group, json::Object& answer) const
 {
     answer = json::Object();
-    return model::answerGroupList(m_plugin,
-                                  {groupUri(group, "virtualDrives"), m_drive.session, m_drive.serverId,
-                                   m_controller, std::to_string(group)},
-                                  answer);
+    return m_drive.neighbours.groupVirtualDrives(m_plugin,
+                                                 {groupUri(group, "virtualDrives"), m_drive.session,
+                                                  m_drive.serverId, m_controller, std::to_string(group)},
+                                                 answer);
 }
 
 int DriveGroupDocuments::drives(std::uint32_t group, json::Object& answer) const

@@ -3,7 +3,7 @@
 // The documents of a drive's controller's drive groups that a dedicated
 // spare is chosen by (DedicatedSpareRules.h), each answered by a call as its
 // own request answers it: a group's document (plugins/model/DriveGroupResource.h),
-// its virtual drives (plugins/model/DriveGroupVirtualDriveList.h), its drives
+// its virtual drives (the drive request's DriveNeighbours.h), its drives
 // (DriveGroupDrives.h) and the array scan (plugins/model/DriveGroupReads.h).
 
 #include "plugins/framework/RequestTarget.h"

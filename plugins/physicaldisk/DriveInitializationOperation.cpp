@@ -99,6 +99,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskInitOp(const Reque
     return guardAll(reply, name, [&]() {
         // 2-7. The opening, the controller and the drive records.
         DriveRequest drive;
+        drive.neighbours = m_neighbours;
         Bytes ctrl;
         Bytes pd;
         if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::Post, reply, drive) ||

@@ -19,6 +19,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/DriveContext.h"
 #include "plugins/model/DriveProgress.h"
+#include "plugins/physicaldisk/DriveNeighbours.h"
 #include "plugins/support/Reply.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -60,6 +61,9 @@ struct DriveRequest {
     bool fullAccess = false;
     // The records kept for a list of descriptors; none: each read runs.
     OperationReads* reads = nullptr;
+    // The other families' builders it answers with: the physical-drive
+    // plugin's, or the real ones for a drive request opened elsewhere.
+    DriveNeighbours neighbours;
 
     // With the kept records' memo, when there are kept records.
     HUBREX_EXPORT model::DriveContext context() const;

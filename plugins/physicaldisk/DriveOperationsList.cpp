@@ -22,6 +22,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskOperations(const R
     support::Reply reply(response);
     // 1. The opening; the list reads no record itself.
     DriveRequest drive;
+    drive.neighbours = m_neighbours;
     if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::Get, reply, drive)) {
         return reply.status();
     }

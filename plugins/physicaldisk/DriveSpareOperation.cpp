@@ -194,6 +194,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
     return guardAll(reply, name, [&]() {
         // 2-5. The opening, the repository before the template values.
         DriveRequest drive;
+        drive.neighbours = m_neighbours;
         Bytes pd;
         if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive,
                              pd)) {

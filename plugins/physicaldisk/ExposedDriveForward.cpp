@@ -15,8 +15,7 @@ support::Reply::Status answerThroughVirtualDrive(const DriveRequest& drive, int 
     const model::VirtualDriveOperationTarget target =
         model::virtualDriveOperationTarget(answer, *drive.command, drive.serverId, drive.controllerText,
                                            targetId, CallerAccess{drive.fullAccess, false});
-    const support::Reply::Status status =
-        model::answerVirtualDriveOperation(answer, target, request, response);
+    const support::Reply::Status status = drive.neighbours.operation(answer)(target, request, response);
     utils::formatted_log_t(utils::DEBUG, "httpStatus:%1%") % status;
     return status;
 }

@@ -2,7 +2,7 @@
 
 // The operations of an exposed drive (erase, initialization) are served by
 // the single-drive virtual drive that exposes it: its operation is answered
-// by a call (plugins/model/VirtualDriveOperationAnswers.h) and, for a
+// by a call of its builder (DriveNeighbours.h) and, for a
 // descriptor, told as the drive's own.
 
 #include "plugins/model/VirtualDriveOperationAnswers.h"

@@ -6,8 +6,9 @@ namespace plugins {
 
 using http::RestApi;
 
-PhysicalDiskPlugin::PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+PhysicalDiskPlugin::PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                       const physicaldisk::DriveNeighbours& neighbours)
+    : BasePlugin(command, proxy), m_neighbours(neighbours)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());

@@ -12,6 +12,7 @@
 // it answers 200.
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/physicaldisk/DriveNeighbours.h"
 
 #include "hubrex_export.h"
 
@@ -19,10 +20,14 @@ namespace plugins {
 
 class HUBREX_EXPORT PhysicalDiskPlugin : public BasePlugin {
 public:
-    PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                       const physicaldisk::DriveNeighbours& neighbours);
     ~PhysicalDiskPlugin() override;
 
     static const RouteTable<PhysicalDiskPlugin>& routes();
+
+    // The other families' builders its drive requests answer with.
+    const physicaldisk::DriveNeighbours& neighbours() const { return m_neighbours; }
 
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
@@ -95,6 +100,8 @@ private:
     // (in-process callers; the local server's drive).
     Status getPhysicalDiskSupportInfo(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
+
+    const physicaldisk::DriveNeighbours m_neighbours;
 };
 
 } // namespace plugins

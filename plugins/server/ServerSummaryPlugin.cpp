@@ -4,7 +4,6 @@
 
 #include "plugins/model/ControllerAlarm.h"
 #include "plugins/model/InProcessTarget.h"
-#include "plugins/model/ServerControllerList.h"
 #include "plugins/server/DriveGroupCount.h"
 #include "plugins/server/ServerDocumentBuilder.h"
 #include "plugins/support/ChildRequest.h"
@@ -32,8 +31,9 @@ const char* const TEST_OPERATION = "test";
 
 } // namespace
 
-ServerSummaryPlugin::ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+ServerSummaryPlugin::ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                         const SummaryBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
@@ -96,7 +96,7 @@ void ServerSummaryPlugin::getControllersInformation(json::Object& section, const
     // never passes the gateway (which renews a gone session only for a
     // request from outside): a list of a gone session (410) is left out as
     // any other failure.
-    const Status status = model::answerServerControllerList(
+    const Status status = m_builders.controllers(
         *this, {getHTTPCommand()->getURIPrefix() + path, params, *getHTTPCommand()}, answer);
     if (status != HTTP::HTTP_SUCCESS_OK) {
         return;

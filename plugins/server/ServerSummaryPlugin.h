@@ -11,6 +11,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ServerControllerList.h"
 
 #include "hubrex_export.h"
 
@@ -21,9 +22,20 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+// The builders of other families the summary calls. The controllers family
+// builds on the server family's document (its server report), so the
+// summary does not name its builder itself: plugins/BuiltinPlugins.cpp,
+// which sees both, registers the summary's proxy with
+// controller::answerServerControllerList, and a test's proxy passes a
+// stand-in (plugins/framework/BuilderPassingProxy.h).
+struct SummaryBuilders {
+    model::ServerControllerListBuilder controllers = nullptr;
+};
+
 class HUBREX_EXPORT ServerSummaryPlugin : public BasePlugin {
 public:
-    ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                        const SummaryBuilders& builders);
     ~ServerSummaryPlugin() override;
 
     // GET /servers/{server_id}/summary.
@@ -61,6 +73,8 @@ private:
     // The number of foreign configurations: 0 without foreign drives, else
     // the foreign scan of the controller "displayId" names.
     std::uint32_t foreignConfigCount(const json::Object& controller, const Context& context) const;
+
+    const SummaryBuilders m_builders;
 };
 
 } // namespace plugins

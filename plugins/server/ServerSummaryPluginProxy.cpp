@@ -2,7 +2,9 @@
 
 namespace plugins {
 
-ServerSummaryPluginProxy::ServerSummaryPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
+ServerSummaryPluginProxy::ServerSummaryPluginProxy(const plugins::PluginHost* host,
+                                                   const SummaryBuilders& builders)
+    : BuilderPassingProxy(host, builders)
 {
 }
 

@@ -2,14 +2,15 @@
 
 // The proxy of the server summary plugin; its REST table is ServerSummaryPlugin::routes.
 
-#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/framework/BuilderPassingProxy.h"
 #include "plugins/server/ServerSummaryPlugin.h"
 
 namespace plugins {
 
-class HUBREX_EXPORT ServerSummaryPluginProxy : public RoutedPluginProxy<ServerSummaryPlugin> {
+class HUBREX_EXPORT ServerSummaryPluginProxy
+    : public BuilderPassingProxy<ServerSummaryPlugin, SummaryBuilders> {
 public:
-    explicit ServerSummaryPluginProxy(const plugins::PluginHost* host);
+    ServerSummaryPluginProxy(const plugins::PluginHost* host, const SummaryBuilders& builders);
     ~ServerSummaryPluginProxy() override;
 };
 

@@ -11,6 +11,7 @@
 // path (SsdCacheCreation.h).
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
+#include "plugins/controller/ConfigurationServiceBuilder.h"
 #include "plugins/model/ControllerGeneration.h"
 #include "plugins/model/CreationFailures.h"
 #include "plugins/model/HandlerSteps.h"
@@ -61,9 +62,9 @@ public:
     Status readService(json::Object& service) const override
     {
         return support::answerAsRequest(service, SERVICE_API, [&] {
-            return model::answerConfigurationService(m_plugin, m_command, m_target.serverId, m_controller,
-                                                     m_controllerUri + "/configurationservice",
-                                                     json::Object(), service);
+            return controller::answerConfigurationService(
+                m_plugin, m_command, m_target.serverId, m_controller,
+                m_controllerUri + "/configurationservice", json::Object(), service);
         });
     }
 

@@ -3,7 +3,7 @@
 // operation's descriptor as their GETs answer them, each in its own frame
 // over the template values of its path, over one set of records kept for the
 // whole request.
-#include "plugins/virtualdriveoperations/ControllerVirtualDriveOperations.h"
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsBuilder.h"
 
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ElementAnswer.h"

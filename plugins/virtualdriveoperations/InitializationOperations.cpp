@@ -6,7 +6,7 @@
 
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/virtualdriveoperations/DriveOperationAnswers.h"
+#include "plugins/virtualdriveoperations/InitializationSteps.h"
 #include "plugins/virtualdriveoperations/OperationRules.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"

@@ -4,7 +4,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConsistencyCheckOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerVirtualDriveOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeleteOperation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveOperationAnswers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveOperationBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExpansionOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExpansionStart.cpp

@@ -79,6 +79,28 @@ builder)
     breach() { write plugins/server/ServerDocumentBuilder.h '#include "plugins/server/ServerPlugin.h"'; }
     expected='plugins/server/ServerDocumentBuilder.h: plugins/server/ServerPlugin.h (a builder header includes nothing of its own family)'
     ;;
+builder-cycle)
+    # One way is allowed, over a third family too; back the other way is not.
+    write plugins/server/ServerDocumentBuilder.h '#include "plugins/model/ServerDocumentAnswer.h"'
+    write plugins/controller/ServerControllerListBuilder.h '#include "plugins/model/ServerControllerList.h"'
+    write plugins/logicaldrive/VirtualDriveListBuilder.h '#include "plugins/model/DriveGroupReads.h"'
+    write plugins/controller/ServerReport.cpp '#include "plugins/server/ServerDocumentBuilder.h"'
+    write plugins/controller/ControllerPlugin.h '#include "plugins/logicaldrive/VirtualDriveListBuilder.h"'
+    write plugins/BuiltinPlugins.cpp '#include "plugins/controller/ServerControllerListBuilder.h"'
+    breach() { write plugins/logicaldrive/Lists.cpp '#include "plugins/controller/ServerControllerListBuilder.h"'; }
+    expected='plugins/controller and plugins/logicaldrive reach each other through builder headers: plugins/controller/ControllerPlugin.h: plugins/logicaldrive/VirtualDriveListBuilder.h, plugins/logicaldrive/Lists.cpp: plugins/controller/ServerControllerListBuilder.h'
+    ;;
+builder-cycle-over)
+    write plugins/server/ServerDocumentBuilder.h '#include "plugins/model/ServerDocumentAnswer.h"'
+    write plugins/controller/ServerControllerListBuilder.h '#include "plugins/model/ServerControllerList.h"'
+    write plugins/logicaldrive/VirtualDriveListBuilder.h '#include "plugins/model/DriveGroupReads.h"'
+    write plugins/controller/ServerReport.cpp '#include "plugins/server/ServerDocumentBuilder.h"'
+    write plugins/server/ServerSummary.cpp '#include "plugins/logicaldrive/VirtualDriveListBuilder.h"'
+    breach() { write plugins/logicaldrive/Lists.cpp '#include "plugins/controller/ServerControllerListBuilder.h"'; }
+    expected='plugins/controller and plugins/logicaldrive reach each other through builder headers: plugins/controller over other families, plugins/logicaldrive/Lists.cpp: plugins/controller/ServerControllerListBuilder.h
+plugins/controller and plugins/server reach each other through builder headers: plugins/controller/ServerReport.cpp: plugins/server/ServerDocumentBuilder.h, plugins/server over other families
+plugins/logicaldrive and plugins/server reach each other through builder headers: plugins/logicaldrive over other families, plugins/server/ServerSummary.cpp: plugins/logicaldrive/VirtualDriveListBuilder.h'
+    ;;
 *)
     echo "no such case: $form"
     exit 2

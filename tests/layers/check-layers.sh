@@ -20,7 +20,10 @@
 #   - A family may include another family's builder headers
 #     (plugins/<family>/<Name>Builder.h), the answers that family builds for the
 #     resources of others, and nothing else of it; a builder header includes
-#     nothing of its own family, so that it hands on none of its insides.
+#     nothing of its own family, so that it hands on none of its insides. The
+#     families depend on each other one way: two that reach each other through
+#     builder headers, directly or over others, are a breach (the layer that
+#     sees both, plugins/BuiltinPlugins.cpp, hands one of them the builder).
 #   - Every source under plugins/ lives in a folder of it, every source under
 #     plugins/family/ in a family's folder: plugins/BuiltinPlugins.cpp aside, a
 #     source at the root of either is a breach.
@@ -179,6 +182,10 @@ breaches=$(
             print file ": " target " (a builder header includes nothing of its own family)"
             return
         }
+        if (familySource(file) && builderHeader(target) && room(file) != room(target)) {
+            if (!((room(file), room(target)) in edge)) edge[room(file), room(target)] = file ": " target
+            families[room(file)] = 1; families[room(target)] = 1
+        }
         if (permitted(file, target)) return
         print file ": " target (written != target ? " (as " written ")" : "")
     }
@@ -239,6 +246,13 @@ breaches=$(
             for (i = 1; i <= k && !ok; i++) ok = permitted(file, places[i])
             if (!ok) print file ": class " name " declared ahead, defined in " places[1]
         }
+        # Which family reaches which through builder headers, over others too.
+        for (a in families) for (b in families) reach[a, b] = ((a, b) in edge)
+        for (k in families) for (a in families) if (reach[a, k]) for (b in families) if (reach[k, b]) reach[a, b] = 1
+        for (a in families) for (b in families) if (a < b && reach[a, b] && reach[b, a])
+            print a " and " b " reach each other through builder headers: " \
+                ((a, b) in edge ? edge[a, b] : a " over other families") ", " \
+                ((b, a) in edge ? edge[b, a] : b " over other families")
     }' | sort -u
 )
 

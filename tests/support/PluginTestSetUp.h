@@ -31,12 +31,14 @@ inline launcher::Hubrex* configurePluginTests(const std::string& moreSettings = 
     return launcher::Hubrex::get_instance();
 }
 
-// A new `Proxy` for every REST API that a `Proxy` serves.
-template <class Proxy> void registerForEveryApi(launcher::Hubrex* hubrex)
+// A new `Proxy`, made with `arguments` after the host, for every REST API
+// that a `Proxy` serves.
+template <class Proxy, class... Arguments>
+void registerForEveryApi(launcher::Hubrex* hubrex, const Arguments&... arguments)
 {
-    Proxy probe(hubrex);
+    Proxy probe(hubrex, arguments...);
     for (const http::RestApi& api : probe.getSupportedRestApis()) {
-        hubrex->registerPluginProxys(api, new Proxy(hubrex));
+        hubrex->registerPluginProxys(api, new Proxy(hubrex, arguments...));
     }
 }
 

@@ -97,7 +97,7 @@ public:
                                                          const std::string& session, json::Object& response,
                                                          std::string& kind);
     // The family's answers that the generic controller resources give
-    // (ControllerFamilyAnswers.h): the diagnostic document, the configuration
+    // (BKFamilyBuilder.h): the diagnostic document, the configuration
     // service and the firmware flash.
     static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
                                                      const model::FamilyTarget& target,
@@ -109,7 +109,7 @@ public:
     static http::HTTPCommand::HTTPStatus_ firmwareFlash(const BasePlugin& plugin,
                                                         const model::FamilyTarget& target,
                                                         const json::Object& request, json::Object& response);
-    // The controller document builder of the family (ControllerDocuments.h).
+    // The controller document builder of the family (BKFamilyBuilder.h).
     static http::HTTPCommand::HTTPStatus_
     document(const BasePlugin& plugin, const model::DocumentTarget& target, json::Object& response);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 // The proxy of the Brimlok family plugin; its REST table is ControllerPluginBK::routes.
-// Making it hands the family's controller document builder over (ControllerDocuments.h).
 
 #include "plugins/family/bk/ControllerPluginBK.h"
 #include "plugins/framework/RoutedPluginProxy.h"

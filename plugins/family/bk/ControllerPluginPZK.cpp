@@ -126,8 +126,9 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
 
 } // namespace
 
-ControllerPluginPZK::ControllerPluginPZK(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+ControllerPluginPZK::ControllerPluginPZK(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                         const PZKBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
@@ -276,8 +277,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const RequestTarget& pa
     }
     // 2-3. The flash-utilization resource's document.
     json::Object answer;
-    if (model::flashUtilizationAnswer(*this, *getHTTPCommand(), params.controller(), answer) !=
-        HTTP::HTTP_SUCCESS_OK) {
+    if (model::flashUtilizationAnswer(*this, *getHTTPCommand(), params.controller(),
+                                      m_builders.flashUtilization, answer) != HTTP::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, "get driveGroup plugin call failed",
                                      Reply::FAILURE_CODE);
     }

@@ -5,6 +5,7 @@
 // address the local server and answer HTTP 200 on every path of their own
 // (the access check aside); the status object tells the outcome.
 
+#include "plugins/flash/FlashUtilizationBuilder.h"
 #include "plugins/framework/BasePlugin.h"
 
 #include "hubrex_export.h"
@@ -15,9 +16,16 @@ namespace support {
 class Reply;
 }
 
+// The flash utilization the variant relays: the flash resource's unless a
+// test's proxy passes a stand-in (plugins/framework/BuilderPassingProxy.h).
+struct PZKBuilders {
+    model::FamilyBuilder flashUtilization = &flash::utilization;
+};
+
 class HUBREX_EXPORT ControllerPluginPZK : public BasePlugin {
 public:
-    ControllerPluginPZK(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ControllerPluginPZK(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                        const PZKBuilders& builders);
     ~ControllerPluginPZK() override;
 
     // POST /pzk/controller/{controller_id}: switches performance collection.
@@ -35,6 +43,8 @@ public:
 private:
     http::HTTPCommand::HTTPStatus_ relayFlashDetails(const RequestTarget& params, json::Object& response,
                                                      support::Reply& reply);
+
+    const PZKBuilders m_builders;
 };
 
 } // namespace plugins

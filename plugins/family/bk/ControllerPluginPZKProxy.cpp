@@ -2,7 +2,9 @@
 
 namespace plugins {
 
-ControllerPluginPZKProxy::ControllerPluginPZKProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
+ControllerPluginPZKProxy::ControllerPluginPZKProxy(const plugins::PluginHost* host,
+                                                   const PZKBuilders& builders)
+    : BuilderPassingProxy(host, builders)
 {
 }
 

@@ -3,6 +3,7 @@
 # the flash-cache variant (PZK) plugin, the proxies and their REST tables;
 # part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BKFamilyBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BKControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CacheableLogicalDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigAllowedConfigurations.cpp

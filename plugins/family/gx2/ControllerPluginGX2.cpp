@@ -6,8 +6,9 @@
 
 namespace plugins {
 
-ControllerPluginGX2::ControllerPluginGX2(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+ControllerPluginGX2::ControllerPluginGX2(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                         const GX2Builders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());

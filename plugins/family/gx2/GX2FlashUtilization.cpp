@@ -43,8 +43,9 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Reques
     }
     // 5-6. The flash-utilization resource's document; its failure answers 500.
     json::Object answer;
-    if (model::flashUtilizationAnswer(*this, *getHTTPCommand(), params.controller(), answer) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (model::flashUtilizationAnswer(*this, *getHTTPCommand(), params.controller(),
+                                      m_builders.flashUtilization,
+                                      answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         throw utils::PluginException(__FILE__, __LINE__, FLASH_CHILD_FAILED, support::Reply::FAILURE_CODE);
     }
     // 7-8. State, and used and configured when configured; the links.

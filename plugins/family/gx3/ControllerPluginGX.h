@@ -29,7 +29,7 @@ public:
     // what can still be configured on the controller (GX3ConfigurationService.cpp).
     http::HTTPCommand::HTTPStatus_
     getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
-    // The same for a controller whose path values were read (ControllerFamilyAnswers.h).
+    // The same for a controller whose path values were read (GX3FamilyBuilder.h).
     static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
                                                                const model::FamilyTarget& target,
                                                                const json::Object& request,
@@ -47,7 +47,7 @@ public:
                                                          const json::Object& request, json::Object& response);
 
     // The family's answers that the generic controller resources give
-    // (ControllerFamilyAnswers.h): the diagnostic document, also in place of
+    // (GX3FamilyBuilder.h): the diagnostic document, also in place of
     // a partly filled response, and the firmware flash.
     static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
                                                      const model::FamilyTarget& target,

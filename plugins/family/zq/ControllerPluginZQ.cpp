@@ -20,8 +20,9 @@ bool generationOf(std::uint16_t controllerId, const std::string& serverId, const
 
 } // namespace
 
-ControllerPluginZQ::ControllerPluginZQ(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+ControllerPluginZQ::ControllerPluginZQ(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                       const ZQBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());

@@ -5,6 +5,8 @@
 // controller document (plural "controllers"), the configuration-service
 // routing to the GX3 and GX2 plugins and the diagnostic document.
 
+#include "plugins/family/gx2/GX2FamilyBuilder.h"
+#include "plugins/family/gx3/GX3FamilyBuilder.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ControllerDocuments.h"
 #include "plugins/model/ControllerFamilyAnswers.h"
@@ -16,9 +18,18 @@
 
 namespace plugins {
 
+// The answers of the GX3 and GX2 families that the ZQ family passes a
+// controller of theirs on to: theirs unless a test's proxy passes stand-ins
+// (plugins/framework/BuilderPassingProxy.h).
+struct ZQBuilders {
+    model::FamilyEntry gx3Diagnostic{&gx3::diagnostic, gx3::DIAGNOSTIC_TERMS};
+    model::FamilyEntry gx3ConfigurationService{&gx3::configurationService};
+    model::FamilyEntry gx2ConfigurationService{&gx2::configurationService};
+};
+
 class HUBREX_EXPORT ControllerPluginZQ : public BasePlugin {
 public:
-    ControllerPluginZQ(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ControllerPluginZQ(http::HTTPCommand* command, const BasePluginProxy* proxy, const ZQBuilders& builders);
     ~ControllerPluginZQ() override;
 
     // GET /servers/{server_id}/zq/controllers/{controller_id}: the controller document.
@@ -43,20 +54,25 @@ public:
                                      const std::string& serverId, const std::string& sessionId);
 
     // The family's answers that the generic controller resources give
-    // (ControllerFamilyAnswers.h).
+    // (ZQFamilyBuilder.h), a GX3 or GX2 controller passed on to `gx`.
     static http::HTTPCommand::HTTPStatus_ diagnostic(const BasePlugin& plugin,
                                                      const model::FamilyTarget& target,
-                                                     const json::Object& request, json::Object& response);
+                                                     const json::Object& request, json::Object& response,
+                                                     const ZQBuilders& gx = ZQBuilders());
     static http::HTTPCommand::HTTPStatus_ configurationService(const BasePlugin& plugin,
                                                                const model::FamilyTarget& target,
                                                                const json::Object& request,
-                                                               json::Object& response);
+                                                               json::Object& response,
+                                                               const ZQBuilders& gx = ZQBuilders());
 
-    // The controller document builder of the family (ControllerDocuments.h).
+    // The controller document builder of the family (ZQFamilyBuilder.h).
     static http::HTTPCommand::HTTPStatus_
     document(const BasePlugin& plugin, const model::DocumentTarget& target, json::Object& response);
 
     static const RouteTable<ControllerPluginZQ>& routes();
+
+private:
+    const ZQBuilders m_builders;
 };
 
 } // namespace plugins

@@ -1,16 +1,17 @@
 #pragma once
 
 // The proxy of the ZQ family plugin; its REST table is ControllerPluginZQ::routes.
-// Making it hands the family's controller document builder over (ControllerDocuments.h).
+// It passes its plugins the GX3 and GX2 answers they pass a controller on to.
 
 #include "plugins/family/zq/ControllerPluginZQ.h"
-#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/framework/BuilderPassingProxy.h"
 
 namespace plugins {
 
-class HUBREX_EXPORT ControllerPluginZQProxy : public RoutedPluginProxy<ControllerPluginZQ> {
+class HUBREX_EXPORT ControllerPluginZQProxy : public BuilderPassingProxy<ControllerPluginZQ, ZQBuilders> {
 public:
-    explicit ControllerPluginZQProxy(const plugins::PluginHost* host);
+    explicit ControllerPluginZQProxy(const plugins::PluginHost* host,
+                                     const ZQBuilders& builders = ZQBuilders());
     ~ControllerPluginZQProxy() override;
 };
 

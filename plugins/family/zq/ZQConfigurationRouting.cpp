@@ -25,7 +25,8 @@ const char* const GENERATION_GX2 = "GX2";
 http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::configurationService(const BasePlugin& plugin,
                                                                         const model::FamilyTarget& target,
                                                                         const json::Object& request,
-                                                                        json::Object& response)
+                                                                        json::Object& response,
+                                                                        const ZQBuilders& gx)
 {
     support::Reply reply(response);
     // 6. The generation; a lookup that fails answers 400 86017.
@@ -40,8 +41,10 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::configurationService(const Ba
         const std::string path =
             support::joinedText({"/", JC::SERVERS, "/", target.serverId, "/", generation, "/", JC::CONTROLLER,
                                  "/", target.controller.text(), "/", JC::CONFIGURATION_SERVICE});
-        return model::answerFamily(model::FamilyAnswer::ConfigurationService, generation, plugin,
-                                   model::atFamilyPath(target, path), request, response);
+        return model::answerFamily(model::FamilyAnswer::ConfigurationService,
+                                   generation == GENERATION_GX3 ? gx.gx3ConfigurationService
+                                                                : gx.gx2ConfigurationService,
+                                   plugin, model::atFamilyPath(target, path), request, response);
     }
     // 9. Any other controller: the response as it came.
     return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -62,7 +65,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const
         return reply.status();
     }
     return configurationService(*this, model::familyTarget(*getHTTPCommand(), serverId, params.controller()),
-                                request, response);
+                                request, response, m_builders);
 }
 
 } // namespace plugins

@@ -34,7 +34,7 @@ const double PCI_LOCATION_UNKNOWN = 3;
 http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::diagnostic(const BasePlugin& plugin,
                                                               const model::FamilyTarget& target,
                                                               const json::Object& request,
-                                                              json::Object& response)
+                                                              json::Object& response, const ZQBuilders& gx)
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
@@ -80,7 +80,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::diagnostic(const BasePlugin& 
         const std::string path =
             support::joinedText({"/", JC::SERVERS, "/", serverId, "/", GENERATION_GX3, "/", JC::CONTROLLER,
                                  "/", target.controller.text(), "/", DIAG});
-        return model::answerFamily(model::FamilyAnswer::Diagnostic, GENERATION_GX3, plugin,
+        return model::answerFamily(model::FamilyAnswer::Diagnostic, gx.gx3Diagnostic, plugin,
                                    model::atFamilyPath(target, path), request, response);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -101,7 +101,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
     }
     model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
     target.access = params.access();
-    return diagnostic(*this, target, request, response);
+    return diagnostic(*this, target, request, response, m_builders);
 }
 
 } // namespace plugins

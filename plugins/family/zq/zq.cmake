@@ -2,6 +2,7 @@
 # GX-line document of plugins/family/gx2), the configuration-service routing
 # and the diagnostic document; part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ZQFamilyBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginZQ.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginZQProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZQConfigurationRouting.cpp

@@ -1,8 +1,8 @@
 // A plugin library for the end-to-end tests of the Brimlok controller
 // settings: it makes the in-process child requests that only the server
 // makes, and stands in for the flash-utilization resource that the settings
-// read, both its route and the builder the flash-cache variant reaches
-// (plugins/model/FlashUtilizationAnswer.h).
+// read, both its route and the builder the flash-cache variant reaches (a
+// proxy of the variant that passes its plugins the stand-in).
 //
 //   GET /servers/{server_id}/clockprobe/{controller_id}/{call}/{as}
 //       runs GET getTime or POST setTime ({call} "get" or "set") of the
@@ -16,12 +16,13 @@
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
+#include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
-#include "plugins/model/FlashUtilizationAnswer.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
@@ -112,20 +113,22 @@ private:
     }
 };
 
-// Made when the library's registration runs, after the built-in plugins
-// handed theirs over: the stand-in builder replaces the flash resource's.
-class BKSettingsProbePluginProxy : public testsupport::StandInProxy<BKSettingsProbePlugin> {
+using BKSettingsProbePluginProxy = testsupport::StandInProxy<BKSettingsProbePlugin>;
+
+// The flash-cache variant's plugin, its flash utilization read from the
+// stand-in builder in place of the flash resource's.
+class FlashStandInPZKProxy : public testsupport::StandInOf<plugins::ControllerPluginPZKProxy> {
 public:
-    explicit BKSettingsProbePluginProxy(const plugins::PluginHost* host)
-        : testsupport::StandInProxy<BKSettingsProbePlugin>(host)
+    explicit FlashStandInPZKProxy(const plugins::PluginHost* host)
+        : StandInOf(host, plugins::PZKBuilders{&BKSettingsProbePlugin::flashBuilder})
     {
-        plugins::model::setFlashUtilizationBuilder(&BKSettingsProbePlugin::flashBuilder);
     }
 };
 
 namespace {
 const plugins::PluginRegistration<BKSettingsProbePluginProxy> registration;
-}
+const plugins::PluginRegistration<FlashStandInPZKProxy> flashRegistration;
+} // namespace
 
 } // namespace bksettingsprobe
 

@@ -5,12 +5,14 @@
 #include "controllerlib/records/PhysicalDrive.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
+#include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/FlashUtilizationAnswer.h"
 #include "plugins/support/CommandTable.h"
 #include "support/FakeDriveList.h"
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
+#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -142,7 +144,8 @@ std::string& flashAsked()
     return asked;
 }
 
-// The flash-utilization resource's builder, as the flash resource hands it over.
+// The flash-utilization resource's builder, passed to the variant's plugins
+// by a proxy of their own.
 HTTPCommand::HTTPStatus_ flashUtilizationStub(const plugins::BasePlugin&,
                                               const plugins::model::FamilyTarget& target, const json::Object&,
                                               json::Object& response)
@@ -157,8 +160,8 @@ class PZKConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::configurePluginTests();
-        plugins::model::setFlashUtilizationBuilder(&flashUtilizationStub);
+        testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ControllerPluginPZKProxy>>(
+            testsupport::configurePluginTests(), plugins::PZKBuilders{&flashUtilizationStub});
     }
 };
 

@@ -2,10 +2,13 @@
 
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
+#include "plugins/controller/ControllerPluginProxy.h"
+#include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ControllerDocuments.h"
 #include "plugins/model/ControllerFamilyAnswers.h"
 #include "support/PluginTestSetUp.h"
+#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
 namespace testsupport {
@@ -46,25 +49,28 @@ HTTPCommand::HTTPStatus_ probeDocument(const char* family, const plugins::model:
     return static_cast<HTTPCommand::HTTPStatus_>(status == familyStatuses().end() ? 200 : status->second);
 }
 
+HTTPCommand::HTTPStatus_ probeBKDocument(const plugins::BasePlugin&,
+                                         const plugins::model::DocumentTarget& target, json::Object& response)
+{
+    return probeDocument("BK", target, response);
+}
+
+HTTPCommand::HTTPStatus_ probeZQDocument(const plugins::BasePlugin&,
+                                         const plugins::model::DocumentTarget& target, json::Object& response)
+{
+    return probeDocument("ZQ", target, response);
+}
+
+// The controller plugins' proxies pass the probes to their plugins; a test's
+// own stand-in plugins still serve the paths they share with them.
 class ControllerConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        configurePluginTests();
-        using plugins::model::FamilyAnswer;
-        for (const char* family : {"BK", "ZQ"}) {
-            plugins::model::setFamilyBuilder(FamilyAnswer::Diagnostic, family, &probeAnswer);
-            plugins::model::setFamilyBuilder(FamilyAnswer::ConfigurationService, family, &probeAnswer);
-        }
-        for (const char* family : {"BK", "GX3"}) {
-            plugins::model::setFamilyBuilder(FamilyAnswer::FirmwareFlash, family, &probeAnswer);
-        }
-        plugins::model::setDocumentBuilder(
-            "BK", [](const plugins::BasePlugin&, const plugins::model::DocumentTarget& target,
-                     json::Object& response) { return probeDocument("BK", target, response); });
-        plugins::model::setDocumentBuilder(
-            "ZQ", [](const plugins::BasePlugin&, const plugins::model::DocumentTarget& target,
-                     json::Object& response) { return probeDocument("ZQ", target, response); });
+        launcher::Hubrex* hubrex = configurePluginTests();
+        registerForEveryApi<StandInOf<plugins::ControllerPluginProxy, 8>>(hubrex, controllerStandIns());
+        registerForEveryApi<StandInOf<plugins::ControllersPluginProxy, 8>>(hubrex,
+                                                                           controllerStandIns().families);
     }
 };
 
@@ -72,6 +78,18 @@ public:
     ::testing::AddGlobalTestEnvironment(new ControllerConfiguration);
 
 } // namespace
+
+plugins::ControllerBuilders& controllerStandIns()
+{
+    static plugins::ControllerBuilders builders = [] {
+        plugins::ControllerBuilders probes;
+        probes.families.bk = {&probeBKDocument, {&probeAnswer}, {&probeAnswer}, {&probeAnswer}};
+        probes.families.zq = {&probeZQDocument, {&probeAnswer}, {&probeAnswer}, {}};
+        probes.families.gx3 = {nullptr, {}, {}, {&probeAnswer}};
+        return probes;
+    }();
+    return builders;
+}
 
 std::map<std::string, int>& familyStatuses()
 {

@@ -1,17 +1,19 @@
 #pragma once
 
 // Runs requests in-process through the plugin manager against the fake
-// command table, with probe family answers (plugins/model/ControllerFamilyAnswers.h)
-// in place of the real ones: each answers the status a test sets for its
+// command table, with probe family answers (plugins/controller/ControllerFamilies.h)
+// in place of the real ones, passed to the controller plugins by proxies of
+// their own: each answers the status a test sets for its
 // controller id, with
 //   {"served": <the URI its failures name>, "received": <the response document it was
 //    handed>, "request": <its request body>, "value": {"id": <controller id>}}
-// and probe controller document builders in place of the families' ones
-// (plugins/model/ControllerDocuments.h), which answer that status with
+// and probe controller document builders in place of the families' ones,
+// which answer that status with
 //   {"served": <the URI the document's failures name>,
 //    "value": {"id": <controller id>, "family": "BK" or "ZQ", "text": <controller id text>}}
 // or, having written that, throw what throwingDocuments() holds for the controller id.
 
+#include "plugins/controller/ControllerPlugin.h"
 #include "plugins/controller/FakeCommandTable.h"
 #include "support/InProcessRequest.h"
 
@@ -30,6 +32,10 @@
 
 namespace testsupport {
 
+// The builders the controller plugins of the program are made with: the
+// probes above, and the real virtual-drive list unless a source of the
+// program sets a stand-in while it is loaded (before the tests set up).
+plugins::ControllerBuilders& controllerStandIns();
 // Status the probe family plugins answer per controller id text (default 200).
 std::map<std::string, int>& familyStatuses();
 // Per controller id, what its probe document builder throws.

@@ -159,7 +159,7 @@ private:
     const char* const m_elements;
 };
 
-// The controller's virtual-drive list, which the summary has built by the
+// The controller's virtual-drive list, which the summary builds by the
 // family's builder: answered from the same documents, under the list's path.
 HTTPCommand::HTTPStatus_ probeVirtualDriveList(const plugins::BasePlugin&,
                                                plugins::model::ControllerListTarget list,
@@ -173,13 +173,19 @@ public:
     void SetUp() override
     {
         testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
-        plugins::model::setDriveOperations(&ProbeLists::drives);
-        plugins::model::setVirtualDriveOperations(&ProbeLists::virtualDrives);
-        plugins::model::setControllerListBuilder(&probeVirtualDriveList);
     }
 };
 
 ::testing::Environment* const probes = ::testing::AddGlobalTestEnvironment(new ChildProbes);
+
+// The controller plugin's stand-in proxy (ControllerFixture.h) passes them on.
+const bool listProbes = [] {
+    plugins::ControllerBuilders& builders = testsupport::controllerStandIns();
+    builders.virtualDrives = &probeVirtualDriveList;
+    builders.driveOperations = &ProbeLists::drives;
+    builders.virtualDriveOperations = &ProbeLists::virtualDrives;
+    return true;
+}();
 
 json::Object parse(const std::string& text)
 {

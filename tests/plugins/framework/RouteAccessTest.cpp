@@ -8,6 +8,8 @@
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
+#include "plugins/controller/ControllerFamilies.h"
+#include "plugins/family/zq/ControllerPluginZQ.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/RoutedPluginProxy.h"
@@ -514,12 +516,16 @@ public:
 // row, the ZQ family's document of a GX3 controller): a target without the
 // cookie is refused 400 before the builder runs, and what the caller wrote
 // stays. The ZQ builder, and any builder given a cookie, runs (here without
-// a repository).
+// a repository). The entries are the ones the callers hold: the generic
+// controller resources' table of the families and the ZQ family's GX3 one.
 TEST_F(RouteAccess, DiagnosticBuildersOfTheSessionRefuseATargetWithoutItsCookie)
 {
     using plugins::model::FamilyAnswer;
+    const plugins::controller::ControllerFamilies families;
+    const plugins::model::FamilyEntry gx3 = plugins::ZQBuilders().gx3Diagnostic;
     struct BuilderCase {
         const char* family;
+        const plugins::model::FamilyEntry& entry;
         bool cookie;
         int status;
         const char* body;
@@ -528,11 +534,11 @@ TEST_F(RouteAccess, DiagnosticBuildersOfTheSessionRefuseATargetWithoutItsCookie)
     const char* const ran =
         R"({"written":true,"ctrlId":0,"status":[{"code":5057,"description":"Repository Not Initialized"}]})";
     const BuilderCase cases[] = {
-        {"BK", false, 400, refused},
-        {"GX3", false, 400, refused},
-        {"BK", true, 500, ran},
-        {"GX3", true, 500, ran},
-        {"ZQ", false, 500,
+        {"BK", families.bk.diagnostic, false, 400, refused},
+        {"GX3", gx3, false, 400, refused},
+        {"BK", families.bk.diagnostic, true, 500, ran},
+        {"GX3", gx3, true, 500, ran},
+        {"ZQ", families.zq.diagnostic, false, 500,
          R"({"written":true,"status":[{"code":5057,"description":"Repository Not Initialized"}]})"},
     };
     std::unique_ptr<HTTPCommand> command(
@@ -548,7 +554,7 @@ TEST_F(RouteAccess, DiagnosticBuildersOfTheSessionRefuseATargetWithoutItsCookie)
         json::Object response;
         response["written"] = json::Boolean(true);
         const HTTPCommand::HTTPStatus_ status = plugins::model::answerFamily(
-            FamilyAnswer::Diagnostic, c.family, plugin, target, json::Object(), response);
+            FamilyAnswer::Diagnostic, c.entry, plugin, target, json::Object(), response);
         EXPECT_EQ(c.status, status) << c.family << (c.cookie ? ", with the cookie" : ", without it");
         EXPECT_EQ(c.body, testsupport::compactJson(response))
             << c.family << (c.cookie ? ", with the cookie" : ", without it");

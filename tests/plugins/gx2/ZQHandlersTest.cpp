@@ -11,13 +11,14 @@
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
-#include "plugins/family/gx2/ControllerPluginGX2.h"
-#include "plugins/family/zq/ControllerPluginZQ.h"
+#include "plugins/family/gx2/ControllerPluginGX2Proxy.h"
+#include "plugins/family/zq/ControllerPluginZQProxy.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/FlashUtilizationAnswer.h"
 #include "plugins/support/CommandTable.h"
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
+#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -141,7 +142,7 @@ public:
     static constexpr const char* FLASH = "/controller/{controller_id}/flashUtilization";
 
     // The GX3 and GX2 answers the ZQ family passes a controller on to
-    // (plugins/model/ControllerFamilyAnswers.h), by the path each stands for.
+    // (plugins::ZQBuilders), by the path each stands for.
     static HTTPCommand::HTTPStatus_ answerGX3Service(const plugins::BasePlugin&,
                                                      const plugins::model::FamilyTarget& target,
                                                      const json::Object&, json::Object& r)
@@ -175,7 +176,7 @@ private:
 
 public:
     // The flash-utilization resource's builder, which the GX2 family passes on
-    // (plugins/model/FlashUtilizationAnswer.h).
+    // (plugins::GX2Builders).
     static HTTPCommand::HTTPStatus_ answerFlash(const plugins::BasePlugin&,
                                                 const plugins::model::FamilyTarget& target,
                                                 const json::Object&, json::Object& r)
@@ -201,14 +202,14 @@ class Configuration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::configurePluginTests();
-        plugins::model::setFlashUtilizationBuilder(&ForwardProbe::answerFlash);
-        using plugins::model::FamilyAnswer;
-        plugins::model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX3",
-                                         &ForwardProbe::answerGX3Service);
-        plugins::model::setFamilyBuilder(FamilyAnswer::ConfigurationService, "GX2",
-                                         &ForwardProbe::answerGX2Service);
-        plugins::model::setFamilyBuilder(FamilyAnswer::Diagnostic, "GX3", &ForwardProbe::answerGX3Diag);
+        // The families' proxies pass the probes to their plugins.
+        launcher::Hubrex* hubrex = testsupport::configurePluginTests();
+        testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ControllerPluginGX2Proxy>>(
+            hubrex, plugins::GX2Builders{&ForwardProbe::answerFlash});
+        testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ControllerPluginZQProxy>>(
+            hubrex, plugins::ZQBuilders{{&ForwardProbe::answerGX3Diag},
+                                        {&ForwardProbe::answerGX3Service},
+                                        {&ForwardProbe::answerGX2Service}});
     }
 };
 

@@ -70,6 +70,7 @@ public:
         for (const RestApi& api : probe.getSupportedRestApis()) {
             hubrex->registerPluginProxys(api, new HealthRouteCounterProxy(hubrex));
         }
+        standInForNeighbours(hubrex);
     }
 };
 

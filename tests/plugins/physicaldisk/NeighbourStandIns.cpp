@@ -3,6 +3,9 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveGroupVirtualDriveList.h"
 #include "plugins/model/VirtualDriveOperationAnswers.h"
+#include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
+#include "support/PluginTestSetUp.h"
+#include "tests/support/StandInProxy.h"
 #include "utils/Conversion.h"
 
 #include <gtest/gtest.h>
@@ -72,22 +75,15 @@ Status standInAction(const plugins::model::VirtualDriveOperationTarget& target, 
     return recorded("POST", utils::Conversion::trimPrefixURI(target.uri), request, response);
 }
 
-class NeighbourRegistration : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        plugins::model::setArrayHelperSource(&standInScan);
-        using plugins::model::VirtualDriveAnswer;
-        plugins::model::setVirtualDriveOperationBuilder(VirtualDriveAnswer::EraseDescriptor,
-                                                        &standInDescriptor);
-        plugins::model::setVirtualDriveOperationBuilder(VirtualDriveAnswer::InitializationDescriptor,
-                                                        &standInDescriptor);
-        plugins::model::setVirtualDriveOperationBuilder(VirtualDriveAnswer::Initialization, &standInAction);
-        plugins::model::setGroupListBuilder(&standInGroupList);
-    }
-};
-
-::testing::Environment* const registration = ::testing::AddGlobalTestEnvironment(new NeighbourRegistration);
-
 } // namespace
+
+void standInForNeighbours(launcher::Hubrex* hubrex)
+{
+    plugins::model::setArrayHelperSource(&standInScan);
+    // The drive plugin's proxy passes the stand-ins to its plugins.
+    testsupport::registerForEveryApi<testsupport::StandInOf<plugins::PhysicalDiskPluginProxy>>(
+        hubrex, plugins::physicaldisk::DriveNeighbours{&standInDescriptor, &standInDescriptor, &standInAction,
+                                                       &standInGroupList});
+}
+
 } // namespace drivetest

@@ -1,12 +1,13 @@
 #pragma once
 
 // Stand-ins for the builders of other plugins that the drive operations
-// call (handed over to plugins/model as those plugins hand theirs over): the
-// ERASE and INITIALIZATION operations of a virtual drive, the virtual drives
-// of a drive group and the array scan. Each answers what the test put in
+// call (passed to the drive plugin by a proxy of its own, and the model's
+// array scan source): the ERASE and INITIALIZATION operations of a virtual
+// drive, the virtual drives of a drive group and the array scan. Each answers what the test put in
 // `neighbours()` for its request path (its request URI without the URI
 // prefix), 404 for a path it was given nothing for, and records every call.
 
+#include "launcher/Hubrex.h"
 #include "json/Elements.h"
 
 #include <map>
@@ -29,5 +30,8 @@ struct Neighbours {
 
 // The one state of the process; cleared by the drive fixture.
 Neighbours& neighbours();
+
+// Registers the stand-ins with `hubrex`, once its configuration is written.
+void standInForNeighbours(launcher::Hubrex* hubrex);
 
 } // namespace drivetest

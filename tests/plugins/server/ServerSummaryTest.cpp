@@ -1,6 +1,6 @@
 // The server summary through the plugin manager: the server document from
-// fixed host facts, the controllers list by a stand-in handed over in place
-// of the controllers plugin's builder, each alarm from the fake command
+// fixed host facts, the controllers list by a stand-in that the summary's
+// proxy passes its plugins in place of the controllers plugin's builder, each alarm from the fake command
 // table's controller records, the alert test operation by a probe registered
 // on its template (as on the templates of the other three, which no request
 // may reach), the configuration data and the foreign scan by a command table
@@ -11,11 +11,12 @@
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "launcher/Hubrex.h"
-#include "plugins/controller/ControllersPlugin.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/model/HostFacts.h"
 #include "plugins/model/ServerControllerList.h"
+#include "plugins/server/ServerSummaryPluginProxy.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -132,6 +133,8 @@ public:
         for (const RestApi& api : probe.getSupportedRestApis()) {
             hubrex->registerPluginProxys(api, new SummaryChildProbeProxy(hubrex));
         }
+        testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ServerSummaryPluginProxy>>(
+            hubrex, plugins::SummaryBuilders{&standInList});
     }
 };
 
@@ -235,12 +238,10 @@ protected:
         plugins::model::HostFacts facts;
         facts.osFullName = "Debian 12";
         m_facts.reset(new plugins::model::ScopedHostFacts(facts));
-        plugins::model::setServerControllerListBuilder(&standInList);
         listStatus() = 0;
     }
     void TearDown() override
     {
-        plugins::model::setServerControllerListBuilder(&plugins::ControllersPlugin::controllerList);
         m_facts.reset();
         EXPECT_EQ(0, commands().allocated) << "every configuration released";
         ControllerFixture::TearDown();

@@ -1,0 +1,18 @@
+#pragma once
+
+// The steps of POST .../virtualdrives/{virtualdrive_id}/operations/INITIALIZATION
+// after its frame (VirtualDriveFrame.h), which the route and the drive
+// resources' call of it (DriveOperationBuilder.h) run.
+
+#include "plugins/support/Reply.h"
+#include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
+
+#include "json/Object.h"
+
+namespace plugins {
+namespace vdops {
+
+Status initialization(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request);
+
+} // namespace vdops
+} // namespace plugins
