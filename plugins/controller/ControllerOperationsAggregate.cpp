@@ -28,7 +28,6 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "utils/Conversion.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
@@ -36,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -306,10 +306,10 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     // A query without "returnall" (a cache-buster, say) keeps the full listing.
     std::uint8_t returnAll = 1;
     if (!getHTTPCommand()->getQuery().empty()) {
-        try {
-            returnAll =
-                static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(RETURN_ALL).c_str()));
-        } catch (const utils::AppException&) {
+        const std::optional<std::string> returnAllText = getHTTPCommand()->findQueryValue(RETURN_ALL);
+        if (returnAllText) {
+            returnAll = static_cast<std::uint8_t>(std::atoi(returnAllText->c_str()));
+        } else {
             utils::formatted_log_t(utils::DEBUG, "no returnall in the query: full listing");
         }
     }

@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace plugins {
 
@@ -161,18 +162,17 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     // 8. The query.
     utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %
         getHTTPCommand()->getQuery();
-    try {
-        const std::string offsetText = getHTTPCommand()->getQueryValue("offset");
-        const std::string limitText = getHTTPCommand()->getQueryValue("limit");
-        if (!utils::Conversion::is_numeric(offsetText.c_str()) ||
-            !utils::Conversion::is_numeric(limitText.c_str())) {
+    const std::optional<std::string> offsetText = getHTTPCommand()->findQueryValue("offset");
+    const std::optional<std::string> limitText = getHTTPCommand()->findQueryValue("limit");
+    if (offsetText && limitText) {
+        if (!utils::Conversion::is_numeric(offsetText->c_str()) ||
+            !utils::Conversion::is_numeric(limitText->c_str())) {
             return reply.schemaValidationErrorNotFound();
         }
         // Decimal digits alone; a value past the int range counts as past the events.
-        offset = static_cast<std::size_t>(std::strtoull(offsetText.c_str(), nullptr, 10));
-    } catch (const utils::AppException&) {
+        offset = static_cast<std::size_t>(std::strtoull(offsetText->c_str(), nullptr, 10));
+    } else {
         utils::formatted_log_t(utils::DEBUG, "There is no query parameter retrieve default number of events");
-        offset = 0;
     }
     // 9.-12. The page.
     try {
