@@ -641,6 +641,16 @@ TEST_F(AlertConfigurationTest, RollbackCopiesTheDefaultAndPreparesOlderEmailSett
     EXPECT_EQ(Kind::ServerFileUnusable,
               ac::rollbackAlertConfiguration(home.file("conf/absent.json"), path).kind);
     EXPECT_EQ(before, current());
+    // Older entries of another form: the default file's fault, the current file kept.
+    for (const char* config : {R"([3])", R"([{"info": {}}])", R"([{"type": "EMAIL"}])",
+                               R"([{"type": "EMAIL", "info": {"authenticationType": {}}}])",
+                               R"([{"type": "EMAIL", "info": {"host": "h", "authenticationType": 1}}])"}) {
+        home.write("conf/default.json", std::string(R"({"alertConfiguration": {"config": )") + config + "}}");
+        const ac::Outcome refused = ac::rollbackAlertConfiguration(home.file("conf/default.json"), path);
+        EXPECT_EQ(Kind::ServerFileUnusable, refused.kind) << config;
+        EXPECT_STREQ("default alert configuration", refused.file) << config;
+        EXPECT_EQ(before, current()) << config;
+    }
 }
 
 } // namespace
