@@ -2,6 +2,7 @@
 
 #include "gateway/ManagedServerList.h"
 
+#include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -80,12 +81,20 @@ json::Object answerValue(const json::Object& entry)
     return answer;
 }
 
-json::Array entriesOf(const std::string& text)
+std::optional<json::Array> entriesOf(const std::string& text)
 {
     json::Object root;
     std::istringstream input(text);
-    json::Reader::Read(root, input);
-    return root["values"];
+    // The reader answers a text that is no document with its exception only.
+    try {
+        json::Reader::Read(root, input);
+    } catch (const json::Exception& error) {
+        utils::formatted_log_t(utils::ERROR, "a managed-server list that is no JSON document: %1%") %
+            error.what();
+        return std::nullopt;
+    }
+    // A "values" of another kind reads as no entries.
+    return root["values"].ConvertTo<json::Array>();
 }
 
 std::string listText(const json::Array& entries)

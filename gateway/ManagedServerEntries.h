@@ -6,6 +6,7 @@
 #include "json/Array.h"
 #include "json/Object.h"
 
+#include <optional>
 #include <string>
 
 namespace gateway {
@@ -23,8 +24,9 @@ void setLoginAddress(json::Object& entry, const std::string& address);
 // "properties"."login"."password".
 json::Object answerValue(const json::Object& entry);
 
-// The "values" of a decrypted list text; throws the JSON model's exceptions.
-json::Array entriesOf(const std::string& text);
+// The "values" of a decrypted list text; std::nullopt for a text that is no
+// JSON document.
+std::optional<json::Array> entriesOf(const std::string& text);
 // The list text of the entries: {"values": entries}.
 std::string listText(const json::Array& entries);
 

@@ -14,12 +14,12 @@
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 #include <vector>
 
@@ -99,15 +99,28 @@ bool isEntry(const json::Object& request)
            support::followsRules(request, ENTRY);
 }
 
-// The position of the first entry whose id is `id`, or the size.
-std::size_t firstMatch(const json::Array& entries, const std::string& id)
+// The position of the first entry whose id is `id`, or the size;
+// std::nullopt when an entry before it is no object (a list this server
+// never wrote), which makes the list unreadable.
+std::optional<std::size_t> firstMatch(const json::Array& entries, const std::string& id)
 {
     for (std::size_t i = 0; i < entries.Size(); ++i) {
-        if (gateway::entryMatches(entries[i].CastTo<json::Object>(), id)) {
+        const json::Object* entry = json::find<json::Object>(entries[i]);
+        if (entry == nullptr) {
+            return std::nullopt;
+        }
+        if (gateway::entryMatches(*entry, id)) {
             return i;
         }
     }
     return entries.Size();
+}
+
+// The server's failure for a list it cannot read, logged with the handler's name.
+http::HTTPCommand::HTTPStatus_ unreadableList(support::Reply& reply, const char* handler)
+{
+    utils::formatted_log_t(utils::ERROR, "%1%: the managed-server list is unreadable") % handler;
+    return reply.internalFailure();
 }
 
 } // namespace
@@ -164,20 +177,22 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const Request
     if (read == 0 || text.empty()) {
         return emptyList(reply, response);
     }
-    try {
-        const json::Array entries = gateway::entriesOf(text);
-        json::Array values;
-        for (const json::UnknownElement& entry : entries) {
-            values.Insert(gateway::answerValue(entry.CastTo<json::Object>()));
-        }
-        reply.success();
-        response["count"] = json::Number(static_cast<double>(entries.Size()));
-        response["values"] = values;
-        return reply.success();
-    } catch (const json::Exception&) {
-        utils::formatted_log_t(utils::ERROR, "Exception generated in getManagedServers()");
-        return reply.internalFailure();
+    const std::optional<json::Array> entries = gateway::entriesOf(text);
+    if (!entries) {
+        return unreadableList(reply, "getManagedServers");
     }
+    json::Array values;
+    for (const json::UnknownElement& entry : *entries) {
+        const json::Object* fields = json::find<json::Object>(entry);
+        if (fields == nullptr) {
+            return unreadableList(reply, "getManagedServers");
+        }
+        values.Insert(gateway::answerValue(*fields));
+    }
+    reply.success();
+    response["count"] = json::Number(static_cast<double>(entries->Size()));
+    response["values"] = values;
+    return reply.success();
 }
 
 ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const RequestTarget& params,
@@ -196,28 +211,30 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const RequestT
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
         return reply.internalFailure();
     }
-    try {
-        const json::Array entries = gateway::entriesOf(text);
-        const std::string id = requestId(params);
-        bool found = false;
-        json::Object value;
-        // Every match is taken: with several, the last one answers.
-        for (const json::UnknownElement& entry : entries) {
-            if (gateway::entryMatches(entry.CastTo<json::Object>(), id)) {
-                value = gateway::answerValue(entry.CastTo<json::Object>());
-                found = true;
-            }
-        }
-        if (!found) {
-            return reply.operationNotAllowed();
-        }
-        reply.success();
-        response["value"] = value;
-        return reply.success();
-    } catch (const json::Exception&) {
-        utils::formatted_log_t(utils::ERROR, "Exception generated in getManagedServer");
-        return reply.internalFailure();
+    const std::optional<json::Array> entries = gateway::entriesOf(text);
+    if (!entries) {
+        return unreadableList(reply, "getManagedServer");
     }
+    const std::string id = requestId(params);
+    bool found = false;
+    json::Object value;
+    // Every match is taken: with several, the last one answers.
+    for (const json::UnknownElement& entry : *entries) {
+        const json::Object* fields = json::find<json::Object>(entry);
+        if (fields == nullptr) {
+            return unreadableList(reply, "getManagedServer");
+        }
+        if (gateway::entryMatches(*fields, id)) {
+            value = gateway::answerValue(*fields);
+            found = true;
+        }
+    }
+    if (!found) {
+        return reply.operationNotAllowed();
+    }
+    reply.success();
+    response["value"] = value;
+    return reply.success();
 }
 
 ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const RequestTarget& /*params*/,
@@ -233,54 +250,56 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
                                "managed server entry refused: no system URI, or a member of another kind");
         return reply.invalidInput();
     }
-    try {
-        // 4. 5. The id from the body; the server must be one discovery lists.
-        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-        const std::string system = request["value"]["uris"]["system"].CastTo<json::String>().Value();
-        const std::string id = gateway::entryIdOf(system, prefix.size());
-        if (!isServerExists(id)) {
-            return reply.operationNotAllowed();
-        }
-        // 6. The entry: the body whole, with "self" set here.
-        json::Object entry = request;
-        json::Object self;
-        self["uri"] = json::String(prefix + "/managedServers/" + id);
-        self["type"] = json::String("MANAGED-SYSTEM");
-        entry["value"]["self"] = self;
-        // Its login goes only to the address discovery hears the server at
-        // now (paths, and so the ids the gateway routes by, are lower case).
-        std::string routed = id;
-        utils::StringHelper::to_lower(routed);
-        launcher::GatewayManager::Server listed;
-        const bool heard =
-            launcher::GatewayManager::get_instance().serverInfo(*getHTTPCommand(), routed, listed);
-        gateway::setLoginAddress(entry, heard ? listed.address : std::string());
-        // 3. 7. 8.
-        std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
-        std::string path;
-        std::string text;
-        if (gateway::ManagedServerList::exists(user, path) &&
-            gateway::ManagedServerList::decrypt(path, text) < 0) {
-            return reply.internalFailure();
-        }
-        json::Array entries = text.empty() ? json::Array() : gateway::entriesOf(text);
-        // One entry per server: a server listed already is changed with PUT.
-        if (firstMatch(entries, id) != entries.Size()) {
-            utils::formatted_log_t(utils::ERROR, "managed server %1% is listed already: not added again") %
-                id;
-            return reply.operationNotAllowed();
-        }
-        entries.Insert(entry);
-        if (!gateway::ManagedServerList::pathOf(user, path) ||
-            gateway::ManagedServerList::encrypt(gateway::listText(entries), path) < 0) {
-            return reply.internalFailure();
-        }
-        // 9.
-        return reply.success();
-    } catch (const json::Exception&) {
-        utils::formatted_log_t(utils::ERROR, "Exception generated in addManagedServers");
+    // 4. 5. The id from the body; the server must be one discovery lists.
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
+    // isEntry found it a text.
+    const std::string system = json::find<json::String>(request, "value", "uris", "system")->Value();
+    const std::string id = gateway::entryIdOf(system, prefix.size());
+    if (!isServerExists(id)) {
+        return reply.operationNotAllowed();
+    }
+    // 6. The entry: the body whole, with "self" set here.
+    json::Object entry = request;
+    json::Object self;
+    self["uri"] = json::String(prefix + "/managedServers/" + id);
+    self["type"] = json::String("MANAGED-SYSTEM");
+    entry["value"]["self"] = self;
+    // Its login goes only to the address discovery hears the server at
+    // now (paths, and so the ids the gateway routes by, are lower case).
+    std::string routed = id;
+    utils::StringHelper::to_lower(routed);
+    launcher::GatewayManager::Server listed;
+    const bool heard = launcher::GatewayManager::get_instance().serverInfo(*getHTTPCommand(), routed, listed);
+    gateway::setLoginAddress(entry, heard ? listed.address : std::string());
+    // 3. 7. 8.
+    std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
+    std::string path;
+    std::string text;
+    if (gateway::ManagedServerList::exists(user, path) &&
+        gateway::ManagedServerList::decrypt(path, text) < 0) {
         return reply.internalFailure();
     }
+    std::optional<json::Array> read = text.empty() ? json::Array() : gateway::entriesOf(text);
+    if (!read) {
+        return unreadableList(reply, "addManagedServers");
+    }
+    json::Array& entries = *read;
+    // One entry per server: a server listed already is changed with PUT.
+    const std::optional<std::size_t> already = firstMatch(entries, id);
+    if (!already) {
+        return unreadableList(reply, "addManagedServers");
+    }
+    if (*already != entries.Size()) {
+        utils::formatted_log_t(utils::ERROR, "managed server %1% is listed already: not added again") % id;
+        return reply.operationNotAllowed();
+    }
+    entries.Insert(entry);
+    if (!gateway::ManagedServerList::pathOf(user, path) ||
+        gateway::ManagedServerList::encrypt(gateway::listText(entries), path) < 0) {
+        return reply.internalFailure();
+    }
+    // 9.
+    return reply.success();
 }
 
 ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const RequestTarget& params,
@@ -300,30 +319,29 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Reque
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
         return reply.internalFailure();
     }
-    try {
-        const json::Array entries = gateway::entriesOf(text);
-        const std::size_t match = firstMatch(entries, requestId(params));
-        if (match == entries.Size()) {
-            return reply.operationNotAllowed();
-        }
-        if (!isWholeLogin(request)) {
-            utils::formatted_log_t(utils::ERROR, "managed server %1%: no whole login to store") %
-                requestId(params);
-            return reply.invalidInput();
-        }
-        // The changed entry moves to the end.
-        json::Object changed = entries[match];
-        changed["value"]["properties"] = request;
-        json::Array rewritten = without(entries, match);
-        rewritten.Insert(changed);
-        if (gateway::ManagedServerList::encrypt(gateway::listText(rewritten), path) < 0) {
-            return reply.internalFailure();
-        }
-        return reply.success();
-    } catch (const json::Exception&) {
-        utils::formatted_log_t(utils::ERROR, "Exception generated in modifyManagedServer");
+    const std::optional<json::Array> entries = gateway::entriesOf(text);
+    const std::optional<std::size_t> match =
+        entries ? firstMatch(*entries, requestId(params)) : std::optional<std::size_t>();
+    if (!match) {
+        return unreadableList(reply, "modifyManagedServer");
+    }
+    if (*match == entries->Size()) {
+        return reply.operationNotAllowed();
+    }
+    if (!isWholeLogin(request)) {
+        utils::formatted_log_t(utils::ERROR, "managed server %1%: no whole login to store") %
+            requestId(params);
+        return reply.invalidInput();
+    }
+    // The changed entry (an object, as firstMatch found it) moves to the end.
+    json::Object changed = (*entries)[*match].CastTo<json::Object>();
+    changed["value"]["properties"] = request;
+    json::Array rewritten = without(*entries, *match);
+    rewritten.Insert(changed);
+    if (gateway::ManagedServerList::encrypt(gateway::listText(rewritten), path) < 0) {
         return reply.internalFailure();
     }
+    return reply.success();
 }
 
 ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const RequestTarget& params,
@@ -343,30 +361,29 @@ ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const Reque
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
         return reply.internalFailure();
     }
-    try {
-        const json::Array entries = gateway::entriesOf(text);
-        const std::size_t match = firstMatch(entries, requestId(params));
-        if (match == entries.Size()) {
-            return reply.operationNotAllowed();
-        }
-        const json::Array rest = without(entries, match);
-        utils::formatted_log_t(utils::DEBUG, "ServerArray.Size():%1%") % rest.Size();
-        if (!rest.Empty()) {
-            if (gateway::ManagedServerList::encrypt(gateway::listText(rest), path) < 0) {
-                return reply.internalFailure();
-            }
-            return reply.success();
-        }
-        if (::unlink(path.c_str()) != 0) {
-            utils::formatted_log_t(utils::ERROR, "Error deleting file :%1%") % path;
+    const std::optional<json::Array> entries = gateway::entriesOf(text);
+    const std::optional<std::size_t> match =
+        entries ? firstMatch(*entries, requestId(params)) : std::optional<std::size_t>();
+    if (!match) {
+        return unreadableList(reply, "deleteManagedServer");
+    }
+    if (*match == entries->Size()) {
+        return reply.operationNotAllowed();
+    }
+    const json::Array rest = without(*entries, *match);
+    utils::formatted_log_t(utils::DEBUG, "ServerArray.Size():%1%") % rest.Size();
+    if (!rest.Empty()) {
+        if (gateway::ManagedServerList::encrypt(gateway::listText(rest), path) < 0) {
             return reply.internalFailure();
         }
-        utils::formatted_log_t(utils::INFO, "File successfully deleted:%1%") % path;
-        return emptyList(reply, response);
-    } catch (const json::Exception&) {
-        utils::formatted_log_t(utils::ERROR, "Exception generated in deleteManagedServer");
+        return reply.success();
+    }
+    if (::unlink(path.c_str()) != 0) {
+        utils::formatted_log_t(utils::ERROR, "Error deleting file :%1%") % path;
         return reply.internalFailure();
     }
+    utils::formatted_log_t(utils::INFO, "File successfully deleted:%1%") % path;
+    return emptyList(reply, response);
 }
 
 bool ManagedServerPlugin::isServerExists(const std::string& id) const

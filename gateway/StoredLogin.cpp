@@ -5,7 +5,8 @@
 
 #include "utils/Logger.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
+
+#include <optional>
 
 namespace gateway {
 
@@ -54,22 +55,28 @@ bool readStoredLogin(const std::string& owner, const std::string& serverId, Stor
     if (!list.read) {
         return false;
     }
-    try {
-        bool found = false;
-        for (const json::UnknownElement& entry : entriesOf(list.text)) {
-            if (!entry.Is<json::Object>() || !entryMatches(entry.CastTo<json::Object>(), serverId)) {
-                continue;
-            }
-            const json::Object& stored = entry["value"]["properties"]["login"];
-            login.request = loginMembers(stored);
-            login.address = loginAddressOf(entry.CastTo<json::Object>());
-            found = true;
-        }
-        return found;
-    } catch (const json::Exception&) {
-        utils::formatted_log_t(utils::ERROR, "Exception generated in formLoginRequest");
+    const std::optional<json::Array> entries = entriesOf(list.text);
+    if (!entries) {
         return false;
     }
+    bool found = false;
+    for (const json::UnknownElement& entry : *entries) {
+        const json::Object* fields = json::find<json::Object>(entry);
+        if (fields == nullptr || !entryMatches(*fields, serverId)) {
+            continue;
+        }
+        // A matching entry without a login object leaves no login to send,
+        // whatever a later entry holds.
+        const json::Object* stored = json::find<json::Object>(*fields, "value", "properties", "login");
+        if (stored == nullptr) {
+            utils::formatted_log_t(utils::ERROR, "managed server %1%: its entry holds no login") % serverId;
+            return false;
+        }
+        login.request = loginMembers(*stored);
+        login.address = loginAddressOf(*fields);
+        found = true;
+    }
+    return found;
 }
 
 bool typedLoginOf(const json::Object& body, json::Object& login)
@@ -89,22 +96,20 @@ bool storeTypedLogin(const std::string& owner, const std::string& serverId, cons
     if (!list.read) {
         return false;
     }
-    try {
-        json::Array entries = entriesOf(list.text);
-        bool stored = false;
-        for (json::UnknownElement& entry : entries) {
-            if (entry.Is<json::Object>() && entryMatches(entry.CastTo<json::Object>(), serverId)) {
-                json::Object& fields = entry;
-                fields["value"]["properties"]["login"] = login;
-                setLoginAddress(fields, address);
-                stored = true;
-            }
-        }
-        return stored && ManagedServerList::encrypt(listText(entries), list.path) >= 0;
-    } catch (const json::Exception&) {
-        utils::formatted_log_t(utils::ERROR, "Exception generated in storeTypedLogin");
+    std::optional<json::Array> entries = entriesOf(list.text);
+    if (!entries) {
         return false;
     }
+    bool stored = false;
+    for (json::UnknownElement& entry : *entries) {
+        if (entry.Is<json::Object>() && entryMatches(entry.CastTo<json::Object>(), serverId)) {
+            json::Object& fields = entry;
+            fields["value"]["properties"]["login"] = login;
+            setLoginAddress(fields, address);
+            stored = true;
+        }
+    }
+    return stored && ManagedServerList::encrypt(listText(*entries), list.path) >= 0;
 }
 
 } // namespace gateway

@@ -187,6 +187,12 @@ const std::string FCGIHTTPCommand::getQueryValue(const std::string& key) const
     return it->second;
 }
 
+std::optional<std::string> FCGIHTTPCommand::findQueryValue(const std::string& key) const
+{
+    const auto it = m_queryParameters.find(key);
+    return it == m_queryParameters.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
 const std::string& FCGIHTTPCommand::getRequestHeader(const std::string& name) const
 {
     return lookup(m_requestHeaders, name);

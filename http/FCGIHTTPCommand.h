@@ -58,6 +58,7 @@ public:
     const std::string& getQuery() const override;
     void getQueryValue(const std::string& key, std::string& out) const override;
     const std::string getQueryValue(const std::string& key) const override;
+    std::optional<std::string> findQueryValue(const std::string& key) const override;
     const std::string& getRequestHeader(const std::string& name) const override;
     std::size_t getRequestCookieCount() const override { return m_requestCookies.size(); }
     Cookie* getRequestCookie(std::size_t index) const override;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace json {
@@ -74,6 +75,8 @@ public:
     virtual void getQueryValue(const std::string& key, std::string& out) const = 0;
     // Throws utils::AppException "Cann't find value for key <key>" when absent.
     virtual const std::string getQueryValue(const std::string& key) const = 0;
+    // The query value of key; std::nullopt when the query does not name key.
+    virtual std::optional<std::string> findQueryValue(const std::string& key) const = 0;
     // A CGI parameter; empty text when absent.
     virtual const std::string& getRequestHeader(const std::string& name) const = 0;
     virtual std::size_t getRequestCookieCount() const = 0;

@@ -4,8 +4,6 @@
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
 
-#include <exception>
-
 namespace plugins {
 namespace auth {
 
@@ -17,12 +15,6 @@ const int LOCAL_AGENT = 0;
 const int LOCAL_AGENT_SERVICE = 1;
 const int REMOTE_CIM_AGENT = 31;
 
-// A leaf read strictly: the JSON model's exception when it is missing or of another kind.
-const json::UnknownElement& leaf(json::Object& container, const char* name)
-{
-    return static_cast<const json::Object&>(container)[name];
-}
-
 int agentIdOf(const json::UnknownElement& id)
 {
     if (id.Is<json::UInt64>()) {
@@ -31,45 +23,64 @@ int agentIdOf(const json::UnknownElement& id)
     return static_cast<int>(id.CastTo<json::Number>().Value());
 }
 
+// An agent id: a whole or floating number.
+bool isAgentId(const json::UnknownElement* id)
+{
+    return id != nullptr && (id->Is<json::UInt64>() || id->Is<json::Number>());
+}
+
 } // namespace
 
 bool localServerFromDiscovery(const json::Object& answer, const std::string& serverId, int* agentId,
                               std::string& agentAddress)
 {
-    try {
-        json::Object document = answer;
-        const json::Array& values = static_cast<json::Array&>(document[JsonConstants::VALUE_S]);
-        for (const json::UnknownElement& value : values) {
-            json::Object server = static_cast<const json::Object&>(value);
-            json::Object& properties = server[JsonConstants::PROPERTIES];
-            const std::string& displayId =
-                leaf(properties, JsonConstants::DISPLAY_ID).CastTo<json::String>().Value();
-            if (!utils::StringHelper::compare_ignore_case(displayId, serverId)) {
-                continue;
-            }
-            json::Array& agents = properties[JsonConstants::AGENTS];
-            json::Object& agent = agents[0];
-            leaf(agent, JsonConstants::NAME).CastTo<json::String>();
-            const int id = agentIdOf(leaf(agent, JsonConstants::ID));
-            // A VMware host is reached at its "displayId": discovery's entry
-            // for it has no "os" to read an address from.
-            if (id == REMOTE_CIM_AGENT) {
-                if (agentId != nullptr) {
-                    *agentId = id;
-                }
-                agentAddress = displayId;
-                return false;
-            }
-            json::Array& nics = properties[JsonConstants::OS][JsonConstants::NETWORK][JsonConstants::NICS];
-            json::Object& firstNic = nics[0];
-            agentAddress = leaf(firstNic, JsonConstants::IP_V4).CastTo<json::String>().Value();
+    // The members of the list and of the entry named are taken as they come
+    // (another kind reads as empty); those a decision rests on must be
+    // there with their kind, or the entry cannot be read.
+    json::Object document = answer;
+    const json::Array& values = document[JsonConstants::VALUE_S].ConvertTo<json::Array>();
+    for (const json::UnknownElement& value : values) {
+        const json::Object* entry = json::find<json::Object>(value);
+        if (entry == nullptr) {
+            return true;
+        }
+        json::Object server = *entry;
+        json::Object& properties = server[JsonConstants::PROPERTIES].ConvertTo<json::Object>();
+        const json::String* displayId = json::find<json::String>(properties, JsonConstants::DISPLAY_ID);
+        if (displayId == nullptr) {
+            return true;
+        }
+        if (!utils::StringHelper::compare_ignore_case(displayId->Value(), serverId)) {
+            continue;
+        }
+        json::Array& agents = properties[JsonConstants::AGENTS].ConvertTo<json::Array>();
+        json::Object& agent = agents[0].ConvertTo<json::Object>();
+        const json::UnknownElement* idElement = json::find<json::UnknownElement>(agent, JsonConstants::ID);
+        if (json::find<json::String>(agent, JsonConstants::NAME) == nullptr || !isAgentId(idElement)) {
+            return true;
+        }
+        const int id = agentIdOf(*idElement);
+        // A VMware host is reached at its "displayId": discovery's entry
+        // for it has no "os" to read an address from.
+        if (id == REMOTE_CIM_AGENT) {
             if (agentId != nullptr) {
                 *agentId = id;
             }
-            return id == LOCAL_AGENT || id == LOCAL_AGENT_SERVICE;
+            agentAddress = displayId->Value();
+            return false;
         }
-    } catch (const std::exception&) {
-        return true;
+        json::Array& nics = properties[JsonConstants::OS][JsonConstants::NETWORK][JsonConstants::NICS]
+                                .ConvertTo<json::Array>();
+        const json::String* address =
+            json::find<json::String>(nics[0].ConvertTo<json::Object>(), JsonConstants::IP_V4);
+        if (address == nullptr) {
+            return true;
+        }
+        agentAddress = address->Value();
+        if (agentId != nullptr) {
+            *agentId = id;
+        }
+        return id == LOCAL_AGENT || id == LOCAL_AGENT_SERVICE;
     }
     return false;
 }

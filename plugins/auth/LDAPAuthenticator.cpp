@@ -54,13 +54,12 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryName(const json::Obje
                                                                 std::string& name, std::string& orgUnits,
                                                                 int& errorCode, std::string& errorText)
 {
-    try {
-        const json::Array& parts =
-            request[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME];
-        return directoryNameOf(parts, name, orgUnits, errorCode, errorText);
-    } catch (const std::exception&) {
+    const json::Array* parts = json::find<json::Array>(
+        request, JsonConstants::AUTHENTICATION, JsonConstants::INFO, JsonConstants::DISTINGUISHED_NAME);
+    if (parts == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
+    return directoryNameOf(*parts, name, orgUnits, errorCode, errorText);
 }
 
 bool LDAPAuthenticator::configuredBase(std::string& base)
@@ -69,13 +68,9 @@ bool LDAPAuthenticator::configuredBase(std::string& base)
     std::string orgUnits;
     int errorCode = 0;
     std::string errorText;
-    try {
-        const json::Array& parts = configured[JsonConstants::DISTINGUISHED_NAME];
-        return directoryNameOf(parts, base, orgUnits, errorCode, errorText) ==
-               http::HTTPCommand::HTTP_SUCCESS_OK;
-    } catch (const std::exception&) {
-        return false;
-    }
+    // A name of another kind reads as an empty one.
+    const json::Array& parts = configured[JsonConstants::DISTINGUISHED_NAME].ConvertTo<json::Array>();
+    return directoryNameOf(parts, base, orgUnits, errorCode, errorText) == http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryNameOf(const json::Array& parts, std::string& name,

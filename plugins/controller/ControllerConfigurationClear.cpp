@@ -22,9 +22,9 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/CtrlInfoProductNames.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
+#include <optional>
 #include <vector>
 
 namespace plugins {
@@ -83,13 +83,11 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
         return reply.status();
     }
     std::uint8_t force = 0;
-    try {
-        force = static_cast<std::uint8_t>(leadingInteger(getHTTPCommand()->getQueryValue(FORCE)));
-    } catch (const utils::AppException&) {
+    const std::optional<std::string> forceText = getHTTPCommand()->findQueryValue(FORCE);
+    if (forceText) {
+        force = static_cast<std::uint8_t>(leadingInteger(*forceText));
+    } else {
         utils::formatted_log_t(utils::DEBUG, "There is no query parameter for force option");
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.internalFailure();
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

@@ -29,13 +29,13 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "utils/Conversion.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -305,10 +305,10 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     // A query without "returnall" (a cache-buster, say) keeps the full listing.
     std::uint8_t returnAll = 1;
     if (!getHTTPCommand()->getQuery().empty()) {
-        try {
-            returnAll =
-                static_cast<std::uint8_t>(leadingInteger(getHTTPCommand()->getQueryValue(RETURN_ALL)));
-        } catch (const utils::AppException&) {
+        const std::optional<std::string> returnAllText = getHTTPCommand()->findQueryValue(RETURN_ALL);
+        if (returnAllText) {
+            returnAll = static_cast<std::uint8_t>(leadingInteger(*returnAllText));
+        } else {
             utils::formatted_log_t(utils::DEBUG, "no returnall in the query: full listing");
         }
     }

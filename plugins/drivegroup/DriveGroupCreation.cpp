@@ -21,10 +21,9 @@
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
-#include <exception>
+#include <optional>
 
 namespace plugins {
 
@@ -33,22 +32,13 @@ namespace {
 using HTTP = http::HTTPCommand;
 using namespace drivegroup;
 
-// The source the exceptions' texts name.
-const char* const SOURCE = "DriveGroupsPlugin.cpp";
+// What the refusals' texts name.
+const model::CreationSource REFUSAL{"DriveGroupsPlugin.cpp", 42};
 const char* const BK_GENERATION = "BK";
 
-[[noreturn]] void refuse(unsigned int code, const std::string& message)
+HTTP::HTTPStatus_ refuse(support::Reply& reply, unsigned int code, const std::string& message)
 {
-    throw utils::PluginException(SOURCE, __LINE__, message, code);
-}
-
-// Step 20: the dedicated spares of the new arrays.
-void addSpares(const model::DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
-               const model::ControllerReads& reads, model::NewConfiguration& config)
-{
-    if (model::addRequestSpares(request, refs, reads, config) != 0) {
-        refuse(1, "Error fethcing Spare PD information ");
-    }
+    return model::refuseCreation(reply, REFUSAL, code, message);
 }
 
 // Per virtual drive on a BK controller: shared with the peer when its
@@ -93,7 +83,11 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
 
     // 9-10.
     model::DriveGroupCreationRequest creation;
-    if (!model::readCreationRequest(request, creation) ||
+    const model::CreationRead read = model::readCreationRequest(request, creation);
+    if (read == model::CreationRead::Unreadable) {
+        return model::creationUnreadable(reply, "\"parameters\" no array, or a drive URI no text");
+    }
+    if (read == model::CreationRead::NoElement ||
         !model::creationElementKinds(creation.element, model::CreationKeys(), false) ||
         (creation.spanCount == 0 && creation.driveCount == 0) ||
         !model::readCreationDrives(creation, target.serverId, controllerId)) {
@@ -101,13 +95,13 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     }
     const std::string shape = model::checkDriveGroupShape(creation);
     if (!shape.empty()) {
-        refuse(2, shape);
+        return refuse(reply, 2, shape);
     }
 
     // 11.
     if (model::getFreeTargetIds(existing).empty()) {
         utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
-        refuse(1, "Error. Maximum volume already configured");
+        return refuse(reply, 1, "Error. Maximum volume already configured");
     }
     const std::vector<std::uint16_t> freeRefs = model::getFreeArrayRefs(existing);
 
@@ -124,11 +118,11 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
         support::readGenerationName(table, controllerId, target.serverId, target.session, generation) == 0;
     if (named &&
         !model::validateRaidLevel(creation.raidLevel, ctrlInfo, creation.drivesPerSpan, generation)) {
-        refuse(2, "Error. Insufficient drives for the Raid Level");
+        return refuse(reply, 2, "Error. Insufficient drives for the Raid Level");
     }
     // 16.
     if (freeRefs.size() < creation.spanCount) {
-        refuse(1, "Error. Maximum number array is already configured");
+        return refuse(reply, 1, "Error. Maximum number array is already configured");
     }
 
     // The virtual drives are checked before any drive is read.
@@ -148,20 +142,20 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     model::NewArrays arrays;
     std::vector<std::uint16_t> unusedRefs = freeRefs;
     if (model::addDriveGroupArrays(creation, reads, unusedRefs, config, arrays) != 0) {
-        refuse(1, "Error. Problem getting Pd Info");
+        return refuse(reply, 1, "Error. Problem getting Pd Info");
     }
     const std::vector<std::uint16_t>& refs = arrays.refs;
     layout.blockSize = arrays.blockSize;
     const std::string drivesRefused =
         model::checkNewGroupVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
     if (!drivesRefused.empty()) {
-        refuse(2, drivesRefused);
+        return refuse(reply, 2, drivesRefused);
     }
 
     // 20.
     const bool bk = named && generation == BK_GENERATION;
-    if (bk) {
-        addSpares(creation, refs, reads, config);
+    if (bk && model::addRequestSpares(creation, refs, reads, config) != 0) {
+        return refuse(reply, 1, "Error fethcing Spare PD information ");
     }
 
     // 21.
@@ -174,8 +168,12 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
             support::textAt(creation.element, model::CreationKeys().group, "encryption") == "FDE" ? 1 : 0;
         markClusterAccess(creation.element, creation.virtualDrives);
     }
-    for (const model::LogicalDriveLayout& drive :
-         model::layoutVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds)) {
+    const std::optional<std::vector<model::LogicalDriveLayout>> drives =
+        model::layoutVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
+    if (!drives) {
+        return model::creationUnreadable(reply, "a policy name the vocabulary does not hold");
+    }
+    for (const model::LogicalDriveLayout& drive : *drives) {
         config.addLogicalDrive(drive);
     }
 
@@ -207,26 +205,24 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    return model::answerCreationFailures(reply, [&] {
-        // 2. Full access: the row's.
-        // 3-5.
-        target.serverId = params.serverId();
-        if (!support::serverIdNotEmpty(target.serverId, reply)) {
-            return reply.status();
-        }
-        // Decimal digits of a controller index, never cut down to another one.
-        const std::uint32_t controllerValue = params.controller().value();
-        if (!params.controller().inRange()) {
-            return reply.invalidUriParameterNotFound();
-        }
-        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
-        // 6.
-        target.table = model::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        return addNewDriveGroup(target, controllerId, request, reply);
-    });
+    // 2. Full access: the row's.
+    // 3-5.
+    target.serverId = params.serverId();
+    if (!support::serverIdNotEmpty(target.serverId, reply)) {
+        return reply.status();
+    }
+    // Decimal digits of a controller index, never cut down to another one.
+    const std::uint32_t controllerValue = params.controller().value();
+    if (!params.controller().inRange()) {
+        return reply.invalidUriParameterNotFound();
+    }
+    const auto controllerId = static_cast<std::uint16_t>(controllerValue);
+    // 6.
+    target.table = model::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    return addNewDriveGroup(target, controllerId, request, reply);
 }
 
 } // namespace plugins

@@ -9,7 +9,8 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <stdexcept>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -20,8 +21,7 @@ namespace {
 namespace ci = drovex::ctrlinfo;
 namespace mfc = drovex::mfcdefaults;
 using Mapper = model::VirtualDrivePropertyMapper;
-using NameOf = void (Mapper::*)(std::uint8_t, std::string&) const;
-using CodeOf = void (Mapper::*)(std::uint8_t&, const std::string&) const;
+using NameOf = std::optional<std::string> (Mapper::*)(std::uint8_t) const;
 
 constexpr int NON_BK_STRIPE_CODE = 7; // 64 KB
 constexpr std::uint8_t READ_AHEAD = 4;
@@ -33,12 +33,11 @@ constexpr std::uint8_t TYPE2 = 2;
 // The name of a code; false when the vocabulary does not hold it.
 bool nameOf(const Mapper& vocabulary, NameOf lookup, int code, std::string& name)
 {
-    try {
-        (vocabulary.*lookup)(static_cast<std::uint8_t>(code), name);
-        return true;
-    } catch (const std::out_of_range&) {
-        return false;
+    const std::optional<std::string> found = (vocabulary.*lookup)(static_cast<std::uint8_t>(code));
+    if (found) {
+        name = *found;
     }
+    return found.has_value();
 }
 
 std::vector<std::string> namesOf(const Mapper& vocabulary, NameOf lookup, const std::vector<int>& codes)
@@ -108,27 +107,20 @@ json::Object writePolicy(const SettingsInputs& in, bool softwareRaid)
                                    in.ctrlInfo.flag(ci::kAdapterOperationsEnergyPack), softwareRaid);
     std::vector<int> allowed;
     for (const std::string& name : offer.allowed) {
-        std::uint8_t code = 0;
-        try {
-            in.vocabulary.getWritePolicyCode(code, name);
-            allowed.push_back(code);
-        } catch (const std::out_of_range&) {
+        const std::optional<std::uint8_t> code = in.vocabulary.findWritePolicyCode(name);
+        if (code) {
+            allowed.push_back(*code);
         }
     }
-    std::uint8_t defaultCode = 0;
-    try {
-        in.vocabulary.getWritePolicyCode(defaultCode, offer.defaultName);
-    } catch (const std::out_of_range&) {
-        defaultCode = 0;
-    }
-    return codeSetting(in.vocabulary, &Mapper::getWritePolicyName, defaultCode, allowed,
+    const std::uint8_t defaultCode = in.vocabulary.findWritePolicyCode(offer.defaultName).value_or(0);
+    return codeSetting(in.vocabulary, &Mapper::findWritePolicyName, defaultCode, allowed,
                        "completed populating allowedWritePolicy");
 }
 
 json::Object powerSavingPolicy(const Mapper& vocabulary)
 {
     std::string name;
-    nameOf(vocabulary, &Mapper::getPowerSavingPolicyName, 0, name);
+    nameOf(vocabulary, &Mapper::findPowerSavingPolicyName, 0, name);
     json::Array names;
     names.Insert(json::String(name));
     json::Object object;
@@ -153,31 +145,31 @@ json::Object configurationSettings(const SettingsInputs& in)
     s["settingId"] = json::Number(1);
     s["stripeSize"] = stripeSizes(in, bk, softwareRaid);
     s["initialization"] =
-        codeSetting(v, &Mapper::getInitializationName, 0, codeRange(0, v.getInitializationCount()),
+        codeSetting(v, &Mapper::findInitializationName, 0, codeRange(0, v.getInitializationCount()),
                     "completed populating Initialization");
-    s["encryption"] = codeSetting(v, &Mapper::getEncryptionName, 0, codeRange(0, v.getEncryptionCount()),
+    s["encryption"] = codeSetting(v, &Mapper::findEncryptionName, 0, codeRange(0, v.getEncryptionCount()),
                                   "completed populating encryptionStr");
     s["protection"] =
-        codeSetting(v, &Mapper::getProtectionName, 0, {0, TYPE2}, "completed populating allowedProtection");
+        codeSetting(v, &Mapper::findProtectionName, 0, {0, TYPE2}, "completed populating allowedProtection");
     s["readPolicy"] =
-        codeSetting(v, &Mapper::getReadPolicyName, bk && (readAhead == 1 || readAhead == 2) ? READ_AHEAD : 0,
+        codeSetting(v, &Mapper::findReadPolicyName, bk && (readAhead == 1 || readAhead == 2) ? READ_AHEAD : 0,
                     in.noCache ? std::vector<int>{0} : std::vector<int>{0, READ_AHEAD},
                     "completed populating allowedReadPolicy");
     s["writePolicy"] = writePolicy(in, softwareRaid);
     s["ioCachePolicy"] =
-        codeSetting(v, &Mapper::getIOCachePolicyName, cachedIo ? CACHED_IO : 0,
+        codeSetting(v, &Mapper::findIOCachePolicyName, cachedIo ? CACHED_IO : 0,
                     bk && !softwareRaid && !in.noCache ? std::vector<int>{0, CACHED_IO} : std::vector<int>{0},
                     "completed populating allowedIOPolicy");
-    s["diskCachePolicy"] = codeSetting(v, &Mapper::getDiskCachePolicyName, firstDiskCache,
+    s["diskCachePolicy"] = codeSetting(v, &Mapper::findDiskCachePolicyName, firstDiskCache,
                                        codeRange(firstDiskCache, v.getDiskCachePolicyCount()),
                                        "completed populating allowedDiskCachePolicy");
-    s["accessPolicy"] = codeSetting(v, &Mapper::getAccessPolicyName, 0, {0, READ_ONLY},
+    s["accessPolicy"] = codeSetting(v, &Mapper::findAccessPolicyName, 0, {0, READ_ONLY},
                                     "completed populating allowedAccessPolicy");
     if (bk) {
         s["clusterAccess"] =
-            codeSetting(v, &Mapper::getClusterAccessName, 0, codeRange(0, v.getClusterAccessCount()),
+            codeSetting(v, &Mapper::findClusterAccessName, 0, codeRange(0, v.getClusterAccessCount()),
                         "completed populating allowedClusterAccess");
-        s["emulation"] = codeSetting(v, &Mapper::getEmulationName, 0, codeRange(0, v.getEmulationCount()),
+        s["emulation"] = codeSetting(v, &Mapper::findEmulationName, 0, codeRange(0, v.getEmulationCount()),
                                      "completed populating allowedEmulation");
         s["powerSavingPolicy"] = powerSavingPolicy(v);
     }

@@ -78,7 +78,14 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
                                "Error. A member of a new virtual drive is of another kind or out of range");
         return reply.invalidInput();
     }
-    std::vector<model::VirtualDriveSpec> drives = model::readHoleDrives(*element);
+    // A name the vocabulary does not hold is answered as this resource has
+    // always answered it: as the server's failure.
+    const std::optional<std::vector<model::VirtualDriveSpec>> read = model::readHoleDrives(*element);
+    if (!read) {
+        utils::formatted_log_t(utils::WARNING, "Error. A cluster access the vocabulary does not hold");
+        return reply.internalFailure();
+    }
+    const std::vector<model::VirtualDriveSpec>& drives = *read;
     target.serverId = model::localServerId();
     target.table = model::commandTable(reply);
     if (target.table == nullptr) {
@@ -139,6 +146,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
         return reply.noRoomForLogicalDrives();
     case model::FreeHoleOutcome::TooLarge:
         return reply.noRoomForLogicalDrives(records.refusal);
+    case model::FreeHoleOutcome::UnknownName:
+        utils::formatted_log_t(utils::WARNING, "Error. A policy name the vocabulary does not hold");
+        return reply.internalFailure();
     }
     std::vector<std::uint8_t>& buffer = records.buffer;
     status = table.addConfigurationData(controller, buffer.data(), target.serverId.c_str(),

@@ -8,7 +8,7 @@
 #include "json/Elements.h"
 
 #include <cstring>
-#include <stdexcept>
+#include <optional>
 #include <vector>
 
 namespace plugins {
@@ -29,6 +29,16 @@ template <typename T> bool named(const support::StrictMember<T>& member)
         throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);
     }
     return member.valid();
+}
+
+// The code of a name the vocabulary holds; a name it does not hold refuses
+// the whole change before anything is written.
+std::uint8_t known(const std::optional<std::uint8_t>& code)
+{
+    if (!code) {
+        throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);
+    }
+    return *code;
 }
 
 // The changes onto a copy of the properties; the count of members acted on.
@@ -61,40 +71,35 @@ unsigned changeCopy(const json::Object& request, const drovex::MutableRecord& re
     if (named(settingMember)) {
         const json::Object& setting = *settingMember.value;
         std::uint8_t policy = READ_AHEAD;
-        std::uint8_t code = 0;
         const support::StrictMember<std::string> readPolicy = strictText(memberOf(setting, "readPolicy"));
         if (named(readPolicy)) {
             ++changes;
-            mapper.getReadPolicyCode(code, readPolicy.value);
-            policy = code;
+            policy = known(mapper.findReadPolicyCode(readPolicy.value));
         }
         const support::StrictMember<std::string> writePolicy = strictText(memberOf(setting, "writePolicy"));
         if (named(writePolicy)) {
             ++changes;
-            mapper.getWritePolicyCode(code, writePolicy.value);
-            policy |= code;
+            policy |= known(mapper.findWritePolicyCode(writePolicy.value));
         }
         const support::StrictMember<std::string> ioCachePolicy =
             strictText(memberOf(setting, "ioCachePolicy"));
         if (named(ioCachePolicy)) {
             ++changes;
-            mapper.getIOCachePolicyCode(code, ioCachePolicy.value);
-            policy |= code;
+            policy |= known(mapper.findIOCachePolicyCode(ioCachePolicy.value));
         }
         record.set(drovex::configdata::kLdDefaultCachePolicy, policy);
         const support::StrictMember<std::string> accessPolicy = strictText(memberOf(setting, "accessPolicy"));
         if (named(accessPolicy)) {
             ++changes;
-            mapper.getAccessPolicyCode(code, accessPolicy.value);
-            record.set(drovex::configdata::kLdAccessPolicy, code);
+            record.set(drovex::configdata::kLdAccessPolicy,
+                       known(mapper.findAccessPolicyCode(accessPolicy.value)));
         }
     }
     const support::StrictMember<std::string> clusterAccess = strictText(memberOf(request, "clusterAccess"));
     if (named(clusterAccess)) {
         ++changes;
-        std::uint8_t code = 0;
-        mapper.getClusterAccessCode(code, clusterAccess.value);
-        record.set(drovex::configdata::kLdTandrilExclusive, code & 1U);
+        record.set(drovex::configdata::kLdTandrilExclusive,
+                   known(mapper.findClusterAccessCode(clusterAccess.value)) & 1U);
     }
     return changes;
 }
@@ -109,12 +114,7 @@ unsigned applyPropertyChanges(const json::Object& request, const drovex::Mutable
         throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);
     }
     std::memcpy(copy.data(), original, copy.size());
-    unsigned changes = 0;
-    try {
-        changes = changeCopy(request, drovex::MutableRecord(copy.data(), copy.size()));
-    } catch (const std::out_of_range&) {
-        throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);
-    }
+    const unsigned changes = changeCopy(request, drovex::MutableRecord(copy.data(), copy.size()));
     properties.setBytes(0, copy.data(), copy.size());
     return changes;
 }

@@ -1,35 +1,41 @@
 #pragma once
 
-// Runs a creation's steps, answering on `reply` what they let escape: a
-// PluginException as the creation aborted, any other std::exception 408
-// without a body, each logged; the rest is the request core's to answer.
+// The refusals of the creations of drive groups and virtual drives. A
+// creation's steps answer them on the request's Reply and return, as every
+// other answer is returned; nothing in a creation throws to answer, and a
+// fault that no step expects leaves the handler for the request core's 500.
+// - refuseCreation: 408 with the refusal's code and the text "File : <file>
+//   Line : <line> Exception : <message>", logged as an error. The file and
+//   line are values of the refusal (a CreationSource), those that its answer
+//   has always named, so that moving code never changes an answer.
+// - creationUnreadable: 408 without a status object, for a request the
+//   creation cannot read (a "parameters" that is no array, a member of
+//   another kind where the creation takes one kind only, a name the
+//   vocabulary does not hold).
 //
-//     return model::answerCreationFailures(reply, [&] { return create(...); });
+//     const model::CreationSource REFUSAL{"DriveGroupsPlugin.cpp", 42};
+//     return model::refuseCreation(reply, REFUSAL, 2, "Error. Insufficient drives for the Raid Level");
 
 #include "plugins/support/Reply.h"
 
-#include "utils/Exceptions.h"
-#include "utils/Logger.h"
+#include "hubrex_export.h"
 
-#include <exception>
 #include <string>
 
 namespace plugins {
 namespace model {
 
-template <class Steps> support::Reply::Status answerCreationFailures(support::Reply& reply, Steps&& steps)
-{
-    try {
-        return steps();
-    } catch (utils::PluginException& error) {
-        const std::string text = error.what();
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
-        return reply.creationAborted(error);
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
-        return reply.refusedWithoutBodyTimeout();
-    }
-}
+// The file and line a creation refusal's text names.
+struct CreationSource {
+    const char* file;
+    unsigned int line;
+};
+
+HUBREX_EXPORT support::Reply::Status refuseCreation(support::Reply& reply, const CreationSource& source,
+                                                    unsigned int code, const std::string& message);
+
+// `why` goes to the log.
+HUBREX_EXPORT support::Reply::Status creationUnreadable(support::Reply& reply, const std::string& why);
 
 } // namespace model
 } // namespace plugins

@@ -60,25 +60,27 @@ bool limitWord(std::uint8_t level, BitField& minimum, BitField& maximum)
 
 } // namespace
 
-bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
-                         const CreationKeys& keys)
+CreationRead readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
+                                 const CreationKeys& keys)
 {
-    const json::Array& parameters = request["parameters"];
+    const json::Array* parameters = json::find<json::Array>(request, "parameters");
+    if (parameters == nullptr) {
+        return CreationRead::Unreadable;
+    }
     const json::UnknownElement* chosen = nullptr;
-    for (const json::UnknownElement& element : parameters) {
+    for (const json::UnknownElement& element : *parameters) {
         if (isCreationElement(element, keys.group)) {
             chosen = &element;
             break;
         }
     }
     if (chosen == nullptr) {
-        return false;
+        return CreationRead::NoElement;
     }
-    readCreationElement(*chosen, out, keys);
-    return true;
+    return readCreationElement(*chosen, out, keys) ? CreationRead::Read : CreationRead::Unreadable;
 }
 
-void readCreationElement(const json::UnknownElement& root, DriveGroupCreationRequest& out,
+bool readCreationElement(const json::UnknownElement& root, DriveGroupCreationRequest& out,
                          const CreationKeys& keys)
 {
     out = DriveGroupCreationRequest();
@@ -92,7 +94,11 @@ void readCreationElement(const json::UnknownElement& root, DriveGroupCreationReq
     out.driveCount = drives.Size();
     const std::size_t used = static_cast<std::size_t>(out.spanCount) * out.drivesPerSpan;
     for (std::size_t i = 0; i < used; ++i) {
-        out.driveUris.push_back(drives[i].CastTo<json::String>().Value());
+        const json::String* uri = json::find<json::String>(drives[i]);
+        if (uri == nullptr) {
+            return false;
+        }
+        out.driveUris.push_back(uri->Value());
     }
     const std::string diskCache = support::textAt(root, keys.group, "diskCachePolicy");
     for (const json::UnknownElement& vd : support::arrayAt(root, keys.virtualDrives)) {
@@ -101,6 +107,7 @@ void readCreationElement(const json::UnknownElement& root, DriveGroupCreationReq
     for (const json::UnknownElement& spare : support::arrayAt(root, keys.spares)) {
         out.spareUris.push_back(support::textAt(spare, "physicalDevice"));
     }
+    return true;
 }
 
 namespace {

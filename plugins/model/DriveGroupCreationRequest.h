@@ -47,16 +47,20 @@ struct CreationKeys {
     const char* spares = "newSpares";
 };
 
-// The first element of "parameters" whose group member is a non-empty
-// object; false when none is. Throws the document model's exception when
-// "parameters" is missing or no array, or a drive URI is no text.
-HUBREX_EXPORT bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
-                                       const CreationKeys& keys = CreationKeys());
+// What readCreationRequest found.
+enum class CreationRead {
+    Read,       // the element, read into `out`
+    NoElement,  // no element of "parameters" names a group
+    Unreadable, // "parameters" missing or no array, or a drive URI the spans take is no text
+};
+
+// The first element of "parameters" whose group member is a non-empty object.
+HUBREX_EXPORT CreationRead readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
+                                               const CreationKeys& keys = CreationKeys());
 
 // One element of "parameters" as a creation element with `keys` (absent
-// members read empty). Throws the document model's exception when a drive
-// URI the spans take is no text.
-HUBREX_EXPORT void readCreationElement(const json::UnknownElement& element, DriveGroupCreationRequest& out,
+// members read empty); false when a drive URI the spans take is no text.
+HUBREX_EXPORT bool readCreationElement(const json::UnknownElement& element, DriveGroupCreationRequest& out,
                                        const CreationKeys& keys = CreationKeys());
 
 // The device ids of the drive and spare URIs (support/ElementUri.h): false

@@ -25,18 +25,19 @@ bool holeDrivesKeepTheirKinds(const json::UnknownElement& element)
     return creationElementKinds(element, keys, false);
 }
 
-std::vector<VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element)
+std::optional<std::vector<VirtualDriveSpec>> readHoleDrives(const json::UnknownElement& element)
 {
     std::vector<VirtualDriveSpec> drives;
     const VirtualDrivePropertyMapper mapper("BK");
     for (const json::UnknownElement& vd : support::arrayAt(element, "virtualDrives")) {
         VirtualDriveSpec drive = readVirtualDriveSpec(vd, support::textAt(vd, "setting", "diskCachePolicy"));
         const std::string cluster = support::textAt(vd, "clusterAccess");
-        std::uint8_t code = 0;
-        if (!cluster.empty()) {
-            mapper.getClusterAccessCode(code, cluster);
+        const std::optional<std::uint8_t> code =
+            cluster.empty() ? std::optional<std::uint8_t>(0) : mapper.findClusterAccessCode(cluster);
+        if (!code) {
+            return std::nullopt;
         }
-        drive.exclusive = code != 0;
+        drive.exclusive = *code != 0;
         drives.push_back(drive);
     }
     return drives;
@@ -155,7 +156,13 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
             }
         }
     }
-    for (LogicalDriveLayout drive : layoutVirtualDrives(drives, layout, targetIds, usedIds)) {
+    std::optional<std::vector<LogicalDriveLayout>> laidOut =
+        layoutVirtualDrives(drives, layout, targetIds, usedIds);
+    if (!laidOut) {
+        out.outcome = FreeHoleOutcome::UnknownName;
+        return out;
+    }
+    for (LogicalDriveLayout drive : *laidOut) {
         if (recorded) {
             drive.primaryRaidLevel = primary;
             drive.raidQualifier = qualifier;

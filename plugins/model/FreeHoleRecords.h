@@ -22,6 +22,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ enum class FreeHoleOutcome {
     Refused,        // a drive the records cannot hold; `refusal` says why
     NoHole,         // the group's array has no hole, or no drive is asked for
     TooLarge,       // the total requested size does not fit the chosen hole; `refusal` gives both sizes
+    UnknownName,    // the vocabulary does not hold a policy name of a drive
 };
 
 struct FreeHoleRecords {
@@ -66,9 +68,10 @@ struct FreeHoleRecords {
 HUBREX_EXPORT bool holeDrivesKeepTheirKinds(const json::UnknownElement& element);
 
 // The "virtualDrives" of a request element, the disk-cache policy and the
-// cluster access read from where a creation on a hole keeps them. Throws
-// the vocabulary's exception for a cluster access it does not hold.
-HUBREX_EXPORT std::vector<model::VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element);
+// cluster access read from where a creation on a hole keeps them;
+// std::nullopt for a cluster access the vocabulary does not hold.
+HUBREX_EXPORT std::optional<std::vector<model::VirtualDriveSpec>>
+readHoleDrives(const json::UnknownElement& element);
 
 // The level code the size arithmetic takes for a group whose first logical
 // drive has `primary` over `spans` spans (10, 50, 60 for spanned mirrors

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace plugins {
@@ -85,30 +86,33 @@ std::uint8_t stripeCodeOf(const VirtualDriveSpec& drive, const PolicyRules& rule
     return VirtualDrivePropertyMapper::getStripeSizeCode(drive.stripeValue, unit);
 }
 
-void writePolicies(const VirtualDriveSpec& drive, const PolicyRules& rules, LogicalDriveLayout& out)
+// False when the vocabulary does not hold one of the drive's policy names.
+bool writePolicies(const VirtualDriveSpec& drive, const PolicyRules& rules, LogicalDriveLayout& out)
 {
     const VirtualDrivePropertyMapper mapper(MAPPER_GENERATION);
-    std::uint8_t code = 0;
+    std::optional<std::uint8_t> disk = 0;
     if (!(drive.diskCachePolicy.empty() && rules.emptyDiskCacheIsUnchanged)) {
-        mapper.getDiskCachePolicyCode(code, drive.diskCachePolicy);
+        disk = mapper.findDiskCachePolicyCode(drive.diskCachePolicy);
     }
-    out.diskCachePolicy = keptOr(code, {0, 1, 2}, 0);
-    mapper.getAccessPolicyCode(code, drive.accessPolicy);
-    out.accessPolicy = keptOr(code, {0, 2, 3, 15}, 0);
-
-    mapper.getReadPolicyCode(code, drive.readPolicy);
-    const std::uint8_t read = keptOr(code, {0, 4, 12}, rules.defaultReadPolicy);
-    mapper.getWritePolicyCode(code, drive.writePolicy);
-    std::uint8_t write = keptOr(code, {0, 1, 17}, rules.defaultWritePolicy);
-    if (code == 1 && rules.forceWriteBack) {
-        write = 17;
+    const std::optional<std::uint8_t> access = mapper.findAccessPolicyCode(drive.accessPolicy);
+    const std::optional<std::uint8_t> read = mapper.findReadPolicyCode(drive.readPolicy);
+    const std::optional<std::uint8_t> write = mapper.findWritePolicyCode(drive.writePolicy);
+    const std::optional<std::uint8_t> io = mapper.findIOCachePolicyCode(drive.ioCachePolicy);
+    const std::optional<std::uint8_t> initialization = mapper.findInitializationCode(drive.initialization);
+    if (!disk || !access || !read || !write || !io || !initialization) {
+        return false;
     }
-    mapper.getIOCachePolicyCode(code, drive.ioCachePolicy);
-    const std::uint8_t io = keptOr(code, {0, 96}, rules.defaultIoPolicy);
-    out.defaultCachePolicy = static_cast<std::uint8_t>(read | write | io);
-
-    mapper.getInitializationCode(code, drive.initialization);
-    out.initState = keptOr(code, {0, 1, 2}, 0);
+    out.diskCachePolicy = keptOr(*disk, {0, 1, 2}, 0);
+    out.accessPolicy = keptOr(*access, {0, 2, 3, 15}, 0);
+    std::uint8_t writeCode = keptOr(*write, {0, 1, 17}, rules.defaultWritePolicy);
+    if (*write == 1 && rules.forceWriteBack) {
+        writeCode = 17;
+    }
+    out.defaultCachePolicy =
+        static_cast<std::uint8_t>(keptOr(*read, {0, 4, 12}, rules.defaultReadPolicy) | writeCode |
+                                  keptOr(*io, {0, 96}, rules.defaultIoPolicy));
+    out.initState = keptOr(*initialization, {0, 1, 2}, 0);
+    return true;
 }
 
 // The blocks of a stripe of `code`; 0 when the stripe is no whole block.
@@ -268,9 +272,9 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
     return std::string();
 }
 
-std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
-                                                    const LayoutParameters& p, TargetIdTable& targetIds,
-                                                    const std::vector<std::uint8_t>& usedIds)
+std::optional<std::vector<LogicalDriveLayout>>
+layoutVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& p,
+                    TargetIdTable& targetIds, const std::vector<std::uint8_t>& usedIds)
 {
     std::vector<LogicalDriveLayout> layouts;
     std::uint64_t start = p.firstStartBlock;
@@ -303,7 +307,9 @@ std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDri
         out.piType = p.piType;
         out.exclusive = drive.exclusive;
         out.numDrives = static_cast<std::uint8_t>(p.drivesPerSpan);
-        writePolicies(drive, p.policies, out);
+        if (!writePolicies(drive, p.policies, out)) {
+            return std::nullopt;
+        }
         layouts.push_back(out);
     }
     return layouts;

@@ -15,6 +15,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,12 +125,11 @@ HUBREX_EXPORT std::string checkNewGroupVirtualDrives(const std::vector<VirtualDr
                                                      TargetIdTable targetIds,
                                                      const std::vector<std::uint8_t>& usedIds);
 
-// The records' fields, drive after drive from `firstStartBlock`. Throws
-// the vocabulary's exception for a policy name it does not hold.
-HUBREX_EXPORT std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
-                                                                  const LayoutParameters& parameters,
-                                                                  TargetIdTable& targetIds,
-                                                                  const std::vector<std::uint8_t>& usedIds);
+// The records' fields, drive after drive from `firstStartBlock`;
+// std::nullopt when the vocabulary does not hold a policy name of a drive.
+HUBREX_EXPORT std::optional<std::vector<LogicalDriveLayout>>
+layoutVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& parameters,
+                    TargetIdTable& targetIds, const std::vector<std::uint8_t>& usedIds);
 
 // Blocks of one drive on each member drive before the stripe rounding.
 HUBREX_EXPORT std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive,

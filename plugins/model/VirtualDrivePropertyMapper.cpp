@@ -76,7 +76,24 @@ void VirtualDrivePropertyMapper::codeOf(const PropertyMap& map, std::optional<st
     code = map.right.at(name);
 }
 
-// The three lookups of one map; `defaultCode` answers the empty name (std::nullopt: none).
+std::optional<std::string> VirtualDrivePropertyMapper::foundName(const PropertyMap& map, std::uint8_t code)
+{
+    const auto found = map.left.find(code);
+    return found == map.left.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+std::optional<std::uint8_t> VirtualDrivePropertyMapper::foundCode(const PropertyMap& map,
+                                                                  std::optional<std::uint8_t> defaultCode,
+                                                                  const std::string& name)
+{
+    if (name.empty() && defaultCode) {
+        return defaultCode;
+    }
+    const auto found = map.right.find(name);
+    return found == map.right.end() ? std::nullopt : std::optional<std::uint8_t>(found->second);
+}
+
+// The five lookups of one map; `defaultCode` answers the empty name (std::nullopt: none).
 // clang-format off
 #define VD_PROPERTY(Property, member, defaultCode)                                                           \
     void VirtualDrivePropertyMapper::get##Property##Name(std::uint8_t code, std::string& name) const        \
@@ -87,7 +104,16 @@ void VirtualDrivePropertyMapper::codeOf(const PropertyMap& map, std::optional<st
     {                                                                                                        \
         codeOf(member, defaultCode, code, name);                                                             \
     }                                                                                                        \
-    std::size_t VirtualDrivePropertyMapper::get##Property##Count() const { return (member).size(); }
+    std::size_t VirtualDrivePropertyMapper::get##Property##Count() const { return (member).size(); }         \
+    std::optional<std::string> VirtualDrivePropertyMapper::find##Property##Name(std::uint8_t code) const     \
+    {                                                                                                        \
+        return foundName(member, code);                                                                      \
+    }                                                                                                        \
+    std::optional<std::uint8_t> VirtualDrivePropertyMapper::find##Property##Code(const std::string& name)   \
+        const                                                                                                \
+    {                                                                                                        \
+        return foundCode(member, defaultCode, name);                                                         \
+    }
 
 VD_PROPERTY(Initialization, m_initialization, m_defaultInitialization)
 VD_PROPERTY(Protection, m_protection, m_defaultProtection)
@@ -106,6 +132,11 @@ VD_PROPERTY(Emulation, m_emulation, std::nullopt)
 void VirtualDrivePropertyMapper::getPowerSavingPolicyName(std::uint8_t code, std::string& name) const
 {
     nameOf(m_powerSavingPolicy, code, name);
+}
+
+std::optional<std::string> VirtualDrivePropertyMapper::findPowerSavingPolicyName(std::uint8_t code) const
+{
+    return foundName(m_powerSavingPolicy, code);
 }
 
 std::size_t VirtualDrivePropertyMapper::getPowerSavingPolicyCount() const

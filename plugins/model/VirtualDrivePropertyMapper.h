@@ -13,10 +13,15 @@
 //
 // The type "GX" (exactly) selects the small GX vocabulary, every other type
 // the full one. A lookup of a code or a name the map does not hold throws
-// std::out_of_range ("bimap<>: invalid key"); the callers decide what that
-// means for their request. An empty name gives the map's default code where
-// the map has one. One object serves one request and is not changed after
-// construction.
+// std::out_of_range ("bimap<>: invalid key"); the find* lookups answer
+// std::nullopt instead, for a caller to whom an unknown name is a request's
+// fault and no exception:
+//
+//     const std::optional<std::uint8_t> code = mapper.findReadPolicyCode(name);
+//     if (!code) { ...refuse the request... }
+//
+// An empty name gives the map's default code where the map has one. One
+// object serves one request and is not changed after construction.
 
 #include "hubrex_export.h"
 
@@ -79,6 +84,29 @@ public:
     void getEmulationCode(std::uint8_t& code, const std::string& name) const;
     std::size_t getEmulationCount() const;
 
+    // The lookups above without a throw: std::nullopt for what the map does not hold.
+    std::optional<std::string> findInitializationName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findInitializationCode(const std::string& name) const;
+    std::optional<std::string> findProtectionName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findProtectionCode(const std::string& name) const;
+    std::optional<std::string> findEncryptionName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findEncryptionCode(const std::string& name) const;
+    std::optional<std::string> findReadPolicyName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findReadPolicyCode(const std::string& name) const;
+    std::optional<std::string> findWritePolicyName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findWritePolicyCode(const std::string& name) const;
+    std::optional<std::string> findIOCachePolicyName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findIOCachePolicyCode(const std::string& name) const;
+    std::optional<std::string> findDiskCachePolicyName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findDiskCachePolicyCode(const std::string& name) const;
+    std::optional<std::string> findAccessPolicyName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findAccessPolicyCode(const std::string& name) const;
+    std::optional<std::string> findClusterAccessName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findClusterAccessCode(const std::string& name) const;
+    std::optional<std::string> findEmulationName(std::uint8_t code) const;
+    std::optional<std::uint8_t> findEmulationCode(const std::string& name) const;
+    std::optional<std::string> findPowerSavingPolicyName(std::uint8_t code) const;
+
     // Names only ("NONE" is 255 here); the whole map for listing.
     void getPowerSavingPolicyName(std::uint8_t code, std::string& name) const;
     std::size_t getPowerSavingPolicyCount() const;
@@ -107,6 +135,9 @@ private:
     static void nameOf(const PropertyMap& map, std::uint8_t code, std::string& name);
     static void codeOf(const PropertyMap& map, std::optional<std::uint8_t> defaultCode, std::uint8_t& code,
                        const std::string& name);
+    static std::optional<std::string> foundName(const PropertyMap& map, std::uint8_t code);
+    static std::optional<std::uint8_t>
+    foundCode(const PropertyMap& map, std::optional<std::uint8_t> defaultCode, const std::string& name);
 
     std::uint8_t m_defaultInitialization;
     std::uint8_t m_defaultProtection;

@@ -26,6 +26,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerSasAddresses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CreationElementKinds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CreationFailures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp

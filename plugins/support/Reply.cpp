@@ -154,10 +154,9 @@ Reply::Status Reply::exceptionRaisedWithOk(const utils::StatusException& error)
     return fail(HTTP::HTTP_SUCCESS_OK, error);
 }
 
-Reply::Status Reply::creationAborted(const utils::StatusException& error)
+Reply::Status Reply::creationAborted(std::uint64_t code, const std::string& text)
 {
-    return fail(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT,
-                static_cast<std::uint64_t>(error.getErrorStatusCode()), error.what());
+    return fail(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, code, text);
 }
 
 Reply::Status Reply::creationRequestUnreadable()

@@ -392,9 +392,9 @@ public:
     Status exceptionRaisedServerError(const utils::StatusException& error);
     // The same answered 200 (a drive group's document, a refused flash input).
     Status exceptionRaisedWithOk(const utils::StatusException& error);
-    // 408 {error code, the exception's whole text}: a creation of virtual
-    // drives or drive groups that the controller layer gave up.
-    Status creationAborted(const utils::StatusException& error);
+    // 408 {code, text}: a creation of virtual drives or drive groups refused
+    // (model::refuseCreation gives the text).
+    Status creationAborted(std::uint64_t code, const std::string& text);
     // 408 {1, "failure"}: a creation request the handler could not read.
     Status creationRequestUnreadable();
 

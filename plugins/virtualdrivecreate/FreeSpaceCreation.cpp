@@ -2,6 +2,7 @@
 
 #include "plugins/model/ArrayExtents.h"
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/CreationFailures.h"
 #include "plugins/model/FreeHoleRecords.h"
 #include "plugins/model/FreeHoleTarget.h"
 #include "plugins/model/FreeSpaceReference.h"
@@ -15,11 +16,11 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ namespace {
 using HTTP = http::HTTPCommand;
 using model::VirtualDriveSpec;
 
-const char* const SOURCE = "VirtualDrivesCreatePlugin.cpp";
+// The manufacturing defaults unreadable: the refusal's text names this.
+const model::CreationSource DEFAULTS_REFUSAL{"VirtualDrivesCreatePlugin.cpp", 64};
 const char* const NOT_FOUND_ELEMENT = "Logical Drive";
 
 std::string lowered(std::string text)
@@ -51,8 +53,8 @@ bool parseOwnFreeSpace(const std::string& uri, const model::HandlerTarget& targe
 }
 
 // The policy rules of the new drives: no defaults but the forced write
-// back of the manufacturing defaults, whose read must succeed.
-model::PolicyRules policyRules(const model::ControllerReads& reads)
+// back of the manufacturing defaults; std::nullopt when they cannot be read.
+std::optional<model::PolicyRules> policyRules(const model::ControllerReads& reads)
 {
     std::vector<std::uint8_t> record;
     const int status = reads.manufacturingDefaults(record);
@@ -61,7 +63,7 @@ model::PolicyRules policyRules(const model::ControllerReads& reads)
                                ? nullptr
                                : reads.table().getErrorDesc(static_cast<std::uint32_t>(status));
         utils::formatted_log_t(utils::ERROR, "%1%") % (text != nullptr ? text : "");
-        throw utils::PluginException(SOURCE, __LINE__, "getLDInfoFromJson call failed", 1);
+        return std::nullopt;
     }
     const drovex::ConstRecord defaults(record.data(), record.size());
     model::PolicyRules rules;
@@ -89,7 +91,11 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
                                "Error. A member of a new virtual drive is of another kind or out of range");
         return reply.invalidInput();
     }
-    const std::vector<VirtualDriveSpec> drives = model::readHoleDrives(*element);
+    const std::optional<std::vector<VirtualDriveSpec>> read = model::readHoleDrives(*element);
+    if (!read) {
+        return model::creationUnreadable(reply, "a cluster access the vocabulary does not hold");
+    }
+    const std::vector<VirtualDriveSpec>& drives = *read;
     if (drives.empty()) {
         return reply.invalidInput();
     }
@@ -143,7 +149,11 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     rules.repeatAllArrays = true;
     rules.blockSizeOfFirstDrive = true;
     rules.formula = model::BlockFormula::ExistingDriveGroup;
-    rules.policies = policyRules(reads);
+    const std::optional<model::PolicyRules> policies = policyRules(reads);
+    if (!policies) {
+        return model::refuseCreation(reply, DEFAULTS_REFUSAL, 1, "getLDInfoFromJson call failed");
+    }
+    rules.policies = *policies;
     // Every logical drive of the array counts and none limits the holes to 32.
     rules.holes.spanLimit = false;
     rules.holes.maxExtents = model::ArrayExtents::EXTENT_ROOM;
@@ -161,6 +171,8 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     case model::FreeHoleOutcome::NoHole:
     case model::FreeHoleOutcome::TooLarge:
         return reply.volumeLargerThanHole();
+    case model::FreeHoleOutcome::UnknownName:
+        return model::creationUnreadable(reply, "a policy name the vocabulary does not hold");
     }
     std::vector<std::uint8_t> buffer = records.buffer;
     status = table.addConfigurationData(controllerId, buffer.data(), target.serverId.c_str(),

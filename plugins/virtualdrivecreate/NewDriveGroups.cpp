@@ -4,6 +4,7 @@
 
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/CreationElementKinds.h"
+#include "plugins/model/CreationFailures.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/NewConfiguration.h"
 #include "plugins/model/NewDriveGroupFit.h"
@@ -19,11 +20,11 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,23 @@ namespace {
 
 using Status = http::HTTPCommand::HTTPStatus_;
 
-// The source the exceptions' texts name.
-const char* const SOURCE = "VirtualDrivesCreatePlugin.cpp";
+// What the refusals' texts name.
+const model::CreationSource REFUSAL{"VirtualDrivesCreatePlugin.cpp", 43};
 const char* const BK_FAMILY = "BK";
 
-[[noreturn]] void refuse(unsigned int code, const std::string& message)
+// A refusal answered 408 with its code and text; false for the caller to return.
+bool refuse(support::Reply& reply, unsigned int code, const std::string& message)
 {
-    throw utils::PluginException(SOURCE, __LINE__, message, code);
+    model::refuseCreation(reply, REFUSAL, code, message);
+    return false;
+}
+
+// A request the creation cannot read, answered 408 without a body; false
+// for the caller to return.
+bool unreadable(support::Reply& reply, const std::string& why)
+{
+    model::creationUnreadable(reply, why);
+    return false;
 }
 
 // The fewest drives a span of `level` needs for the size arithmetic.
@@ -96,7 +107,7 @@ bool invalidInput(support::Reply& reply, const std::string& why)
     return false;
 }
 
-// No free target id left for a virtual drive (N2): the creation's exception
+// No free target id left for a virtual drive (N2): the creation's refusal
 // for one element, Invalid Input for several.
 bool noTargetIdLeft(const Groups& groups, support::Reply& reply)
 {
@@ -104,24 +115,26 @@ bool noTargetIdLeft(const Groups& groups, support::Reply& reply)
         return invalidInput(reply, model::NO_FREE_TARGET_ID);
     }
     utils::formatted_log_t(utils::ERROR, model::NO_FREE_TARGET_ID);
-    refuse(1, model::NO_FREE_TARGET_ID);
+    return refuse(reply, 1, model::NO_FREE_TARGET_ID);
 }
 
 // The virtual drives' cluster access, from each entry's "clusterAccess"
-// (a BK controller only; no text leaves it shared). Throws the vocabulary's
-// exception for a name it does not hold.
-void readClusterAccess(const json::UnknownElement& element, std::vector<model::VirtualDriveSpec>& drives)
+// (a BK controller only; no text leaves it shared); false for a name the
+// vocabulary does not hold.
+bool readClusterAccess(const json::UnknownElement& element, std::vector<model::VirtualDriveSpec>& drives)
 {
     const model::VirtualDrivePropertyMapper mapper(BK_FAMILY);
     const json::Array entries = support::arrayAt(element, "virtualDrives");
     for (std::size_t i = 0; i < drives.size() && i < entries.Size(); ++i) {
         const std::string access = support::textAt(entries[i], "clusterAccess");
-        std::uint8_t code = 0;
-        if (!access.empty()) {
-            mapper.getClusterAccessCode(code, access);
+        const std::optional<std::uint8_t> code =
+            access.empty() ? std::optional<std::uint8_t>(0) : mapper.findClusterAccessCode(access);
+        if (!code) {
+            return false;
         }
-        drives[i].exclusive = (code & 1) != 0;
+        drives[i].exclusive = (*code & 1) != 0;
     }
+    return true;
 }
 
 // The protection information type of the group's drives: 8 for "TYPE2"
@@ -138,20 +151,22 @@ std::uint8_t protectionType(const json::UnknownElement& element)
 
 // The spares of one group: one record per entry serving the group's arrays
 // (one element), or the group's arrays put in front of what the map holds
-// for the drive (several elements).
-void addGroupSpares(const model::DriveGroupCreationRequest& creation, const std::vector<std::uint16_t>& refs,
-                    Groups& groups, model::NewConfiguration& config)
+// for the drive (several elements); false when the refusal was answered
+// through `reply`.
+bool addGroupSpares(const model::DriveGroupCreationRequest& creation, const std::vector<std::uint16_t>& refs,
+                    Groups& groups, model::NewConfiguration& config, support::Reply& reply)
 {
     if (!groups.several) {
         if (model::addRequestSpares(creation, refs, groups.reads, config) != 0) {
-            refuse(1, "Error fethcing Spare PD information ");
+            return refuse(reply, 1, "Error fethcing Spare PD information ");
         }
-        return;
+        return true;
     }
     for (std::uint16_t deviceId : creation.spareIds) {
         std::vector<std::uint16_t>& arrays = groups.spareArrays[deviceId];
         arrays.insert(arrays.begin(), refs.begin(), refs.end());
     }
+    return true;
 }
 
 // N1 to N8 for one element; false when the refusal was answered through
@@ -172,7 +187,9 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
         return invalidInput(reply, shape);
     }
     model::DriveGroupCreationRequest creation;
-    model::readCreationElement(element, creation, creationKeys());
+    if (!model::readCreationElement(element, creation, creationKeys())) {
+        return unreadable(reply, "a drive URI that is no text");
+    }
     if (!model::readCreationDrives(creation, target.serverId, groups.reads.controllerId())) {
         return invalidInput(reply, "Error. A drive that is none of this controller's");
     }
@@ -195,19 +212,19 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     if (groups.named &&
         !model::isDriveCountAllowed(creation.raidLevel, groups.ctrlInfo,
                                     static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
-        refuse(2, "Error. Insufficient drives for the Raid Level");
+        return refuse(reply, 2, "Error. Insufficient drives for the Raid Level");
     }
     if (creation.drivesPerSpan < fewestDrivesPerSpan(creation.raidLevel)) {
-        refuse(2, "Error. Insufficient drives for the array");
+        return refuse(reply, 2, "Error. Insufficient drives for the array");
     }
     // N5.
     if (groups.freeRefs.empty() || groups.freeRefs.size() < creation.spanCount) {
-        refuse(1, "Error. Maximum number array is already configured");
+        return refuse(reply, 1, "Error. Maximum number array is already configured");
     }
     // N6.
     model::NewArrays arrays;
     if (model::addDriveGroupArrays(creation, groups.reads, groups.freeRefs, config, arrays) != 0) {
-        refuse(1, "Error. Problem getting Pd Info");
+        return refuse(reply, 1, "Error. Problem getting Pd Info");
     }
     const std::vector<std::uint16_t>& refs = arrays.refs;
 
@@ -235,13 +252,21 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
 
     // N7 (a BK controller only).
     if (groups.bk()) {
-        addGroupSpares(creation, refs, groups, config);
+        if (!addGroupSpares(creation, refs, groups, config, reply)) {
+            return false;
+        }
         layout.encryptionType = support::textAt(element, "driveGroup", "encryption") == "FDE" ? 1 : 0;
-        readClusterAccess(element, creation.virtualDrives);
+        if (!readClusterAccess(element, creation.virtualDrives)) {
+            return unreadable(reply, "a cluster access the vocabulary does not hold");
+        }
     }
     // N8.
-    for (const model::LogicalDriveLayout& drive :
-         model::layoutVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds)) {
+    const std::optional<std::vector<model::LogicalDriveLayout>> drives =
+        model::layoutVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
+    if (!drives) {
+        return unreadable(reply, "a policy name the vocabulary does not hold");
+    }
+    for (const model::LogicalDriveLayout& drive : *drives) {
         config.addLogicalDrive(drive);
     }
     // The fit: a size the group's drives cannot hold is refused here, as on
@@ -269,7 +294,7 @@ bool addMappedSpares(const Groups& groups, model::NewConfiguration& config, supp
         std::vector<std::uint8_t> record;
         if (groups.reads.physicalDrive(spare.first, record) != 0) {
             utils::formatted_log_t(utils::DEBUG, "error in getting pd info for : %1%") % spare.first;
-            refuse(1, "Error fethcing Spare PD information ");
+            return refuse(reply, 1, "Error fethcing Spare PD information ");
         }
         const drovex::ConstRecord info(record.data(), record.size());
         model::DriveReference drive;

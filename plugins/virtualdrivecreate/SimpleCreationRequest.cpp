@@ -1,9 +1,9 @@
 #include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 
+#include "plugins/model/CreationFailures.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 #include "json/Writer.h"
@@ -23,6 +23,10 @@ using support::numberAt;
 using support::textAt;
 
 const char* const NAME_PREFIX = "VD_NAME";
+// What the two refusals' texts name: the source file as the compiler names
+// it, and the lines of their first wording.
+const model::CreationSource SPARE_REFUSAL{__FILE__, 162};
+const model::CreationSource GROUP_REFUSAL{__FILE__, 179};
 const char* const DEDICATED_SPARE = "DEDICATED-HOT-SPARE";
 
 // The integer part of a number, 0 for what is none, clamped to 64 bits.
@@ -133,14 +137,27 @@ double getLargestCoercedPhysicalDevice(const json::Array& drives, std::size_t& p
     return largest;
 }
 
-void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Object& settings,
-                              json::Array drives, std::uint8_t virtualDriveCount, std::uint8_t drivesPerGroup,
-                              const json::Object& size, const json::Array& targetIds, json::Object& request,
-                              bool createSpare)
+const char* shortageText(DriveShortage shortage)
+{
+    switch (shortage) {
+    case DriveShortage::NoSpareDrive:
+        return "insufficent Drives for creating Spares";
+    case DriveShortage::TooFewDrives:
+        return "insufficient Drives for the operation";
+    case DriveShortage::None:
+        break;
+    }
+    return "";
+}
+
+DriveShortage buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Object& settings,
+                                       json::Array drives, std::uint8_t virtualDriveCount,
+                                       std::uint8_t drivesPerGroup, const json::Object& size,
+                                       const json::Array& targetIds, json::Object& request, bool createSpare)
 {
     LOG_FUNCTION_ENTRY();
     if (virtualDriveCount == 0 || drivesPerGroup == 0) {
-        return;
+        return DriveShortage::None;
     }
     const json::UnknownElement entryElement(raidLevelEntry);
     const json::UnknownElement settingsElement(settings);
@@ -159,7 +176,7 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
 
     if (createSpare) {
         if (left.empty()) {
-            throw utils::InputException(__FILE__, __LINE__, "insufficent Drives for creating Spares");
+            return DriveShortage::NoSpareDrive;
         }
         std::size_t position = 0;
         getLargestCoercedPhysicalDevice(drives, position);
@@ -176,7 +193,7 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
     std::size_t next = 0;
     for (std::size_t i = 0; i < virtualDriveCount; ++i) {
         if (left.size() - next < drivesPerGroup) {
-            throw utils::InputException(__FILE__, __LINE__, "insufficient Drives for the operation");
+            return DriveShortage::TooFewDrives;
         }
         utils::formatted_log_t(utils::DEBUG, "settting dg info for : %1%  :\n") % i;
         json::Object& group = entries[i]["driveGroup"] = json::Object();
@@ -199,6 +216,7 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
         virtualDrives.Insert(virtualDrive);
         entries[i]["virtualDrives"] = virtualDrives;
     }
+    return DriveShortage::None;
 }
 
 http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const SimpleCreationSteps& steps,
@@ -207,67 +225,67 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const SimpleCreat
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    try {
-        json::Object service;
-        const HTTP::HTTPStatus_ serviceStatus = steps.readService(service);
-        utils::formatted_log_t(utils::DEBUG, "Request: %1%") % serviceStatus;
-        if (serviceStatus != HTTP::HTTP_SUCCESS_OK) {
-            return reply.nestedRequestFailed(serviceStatus);
-        }
+    json::Object service;
+    const HTTP::HTTPStatus_ serviceStatus = steps.readService(service);
+    utils::formatted_log_t(utils::DEBUG, "Request: %1%") % serviceStatus;
+    if (serviceStatus != HTTP::HTTP_SUCCESS_OK) {
+        return reply.nestedRequestFailed(serviceStatus);
+    }
 
-        // The request's first element and the service's lists it names; an
-        // answer without them is unreadable.
-        const json::UnknownElement* firstElement = json::find<json::UnknownElement>(request, "parameters", 0);
-        if (firstElement == nullptr || json::find<json::Object>(*firstElement) == nullptr) {
-            utils::formatted_log_t(utils::ERROR, "Error:  the simple request has no parameters element");
-            return reply.creationRequestUnreadable();
-        }
-        const json::UnknownElement& first = *firstElement;
-        json::Object settings;
-        json::Array drives;
-        json::Object raidLevelEntry;
-        if (!getConfigServiceSettings(settings, service) ||
-            !getDiskGroupPhysicalDevices(drives, lowByte(numberAt(first, "groupId")), service) ||
-            !getRaidLevelEntry(raidLevelEntry, lowByte(numberAt(first, "raidId")), service)) {
-            utils::formatted_log_t(utils::ERROR, "Error:  the configuration service answer lacks a list");
-            return reply.creationRequestUnreadable();
-        }
-        const json::Object& properties = *serviceProperties(service);
-        const auto ids = properties.Find("availableTargetIds");
-        const json::Array targetIds = ids == properties.end() ? json::Array() : arrayAt(ids->element);
+    // The request's first element and the service's lists it names; an
+    // answer without them is unreadable.
+    const json::UnknownElement* firstElement = json::find<json::UnknownElement>(request, "parameters", 0);
+    if (firstElement == nullptr || json::find<json::Object>(*firstElement) == nullptr) {
+        utils::formatted_log_t(utils::ERROR, "Error:  the simple request has no parameters element");
+        return reply.creationRequestUnreadable();
+    }
+    const json::UnknownElement& first = *firstElement;
+    json::Object settings;
+    json::Array drives;
+    json::Object raidLevelEntry;
+    if (!getConfigServiceSettings(settings, service) ||
+        !getDiskGroupPhysicalDevices(drives, lowByte(numberAt(first, "groupId")), service) ||
+        !getRaidLevelEntry(raidLevelEntry, lowByte(numberAt(first, "raidId")), service)) {
+        utils::formatted_log_t(utils::ERROR, "Error:  the configuration service answer lacks a list");
+        return reply.creationRequestUnreadable();
+    }
+    const json::Object& properties = *serviceProperties(service);
+    const auto ids = properties.Find("availableTargetIds");
+    const json::Array targetIds = ids == properties.end() ? json::Array() : arrayAt(ids->element);
 
-        const std::uint8_t drivesPerGroup = lowByte(numberAt(first, "physicalDevicePerDriveGroup"));
-        const std::uint8_t virtualDriveCount = lowByte(numberAt(first, "virtualDriveCount"));
-        const json::UnknownElement* spareFlag = json::find<json::UnknownElement>(first, "createSpare");
-        const bool createSpare = spareFlag != nullptr && spareFlag->Is<json::Boolean>() &&
-                                 spareFlag->CastTo<json::Boolean>().Value();
-        const json::UnknownElement* sizeElement = json::find<json::UnknownElement>(first, "size");
-        const json::Object size = sizeElement != nullptr && sizeElement->Is<json::Object>()
-                                      ? sizeElement->CastTo<json::Object>()
-                                      : json::Object();
-        utils::formatted_log_t(utils::DEBUG, "vdCount: %1% \npdPerDG %2% \n size %3% \n  ") %
-            unsigned(virtualDriveCount) % unsigned(drivesPerGroup) % numberAt(first, "size", "value");
+    const std::uint8_t drivesPerGroup = lowByte(numberAt(first, "physicalDevicePerDriveGroup"));
+    const std::uint8_t virtualDriveCount = lowByte(numberAt(first, "virtualDriveCount"));
+    const json::UnknownElement* spareFlag = json::find<json::UnknownElement>(first, "createSpare");
+    const bool createSpare =
+        spareFlag != nullptr && spareFlag->Is<json::Boolean>() && spareFlag->CastTo<json::Boolean>().Value();
+    const json::UnknownElement* sizeElement = json::find<json::UnknownElement>(first, "size");
+    const json::Object size = sizeElement != nullptr && sizeElement->Is<json::Object>()
+                                  ? sizeElement->CastTo<json::Object>()
+                                  : json::Object();
+    utils::formatted_log_t(utils::DEBUG, "vdCount: %1% \npdPerDG %2% \n size %3% \n  ") %
+        unsigned(virtualDriveCount) % unsigned(drivesPerGroup) % numberAt(first, "size", "value");
 
-        json::Object advanced;
+    json::Object advanced;
+    const DriveShortage shortage =
         buildSimpleConfigRequest(raidLevelEntry, settings, drives, virtualDriveCount, drivesPerGroup, size,
                                  targetIds, advanced, createSpare);
-        std::string text;
-        json::Writer::Write(advanced, text);
-        utils::formatted_log_t(utils::DEBUG, "Request : %1% ") % text;
-
-        utils::formatted_log_t(utils::DEBUG, "inside createvdforloop ");
-        const HTTP::HTTPStatus_ status = steps.createAdvanced(advanced, response);
-        utils::formatted_log_t(utils::DEBUG, "final httpStatus:%1%") % status;
-        if (status == HTTP::HTTP_SUCCESS_CREATED) {
-            return reply.created();
-        }
-        utils::formatted_log_t(utils::DEBUG, "going to add the failure");
-        return reply.nestedRequestFailed(status);
-    } catch (const utils::InputException& error) {
-        const std::string text = error.what();
-        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
-        return reply.creationAborted(error);
+    if (shortage != DriveShortage::None) {
+        return model::refuseCreation(
+            reply, shortage == DriveShortage::NoSpareDrive ? SPARE_REFUSAL : GROUP_REFUSAL,
+            static_cast<unsigned int>(support::Reply::INVALID_INPUT_CODE), shortageText(shortage));
     }
+    std::string text;
+    json::Writer::Write(advanced, text);
+    utils::formatted_log_t(utils::DEBUG, "Request : %1% ") % text;
+
+    utils::formatted_log_t(utils::DEBUG, "inside createvdforloop ");
+    const HTTP::HTTPStatus_ status = steps.createAdvanced(advanced, response);
+    utils::formatted_log_t(utils::DEBUG, "final httpStatus:%1%") % status;
+    if (status == HTTP::HTTP_SUCCESS_CREATED) {
+        return reply.created();
+    }
+    utils::formatted_log_t(utils::DEBUG, "going to add the failure");
+    return reply.nestedRequestFailed(status);
 }
 
 } // namespace virtualdrivecreate

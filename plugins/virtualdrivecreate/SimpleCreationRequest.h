@@ -62,14 +62,20 @@ HUBREX_EXPORT bool getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, c
 // the largest drive (the first of equal ones) and leaves the list first;
 // then each drive group takes the next `drivesPerGroup` drives in the
 // service's order. Virtual drive i is named "VD_NAME" followed by
-// `targetIds` entry i (0 when there is none). Throws utils::InputException
-// "insufficent Drives for creating Spares" or "insufficient Drives for the
-// operation" when the drives run out.
-HUBREX_EXPORT void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Object& settings,
-                                            json::Array drives, std::uint8_t virtualDriveCount,
-                                            std::uint8_t drivesPerGroup, const json::Object& size,
-                                            const json::Array& targetIds, json::Object& request,
-                                            bool createSpare);
+// `targetIds` entry i (0 when there is none). The drives running out
+// refuse the request: NoSpareDrive or TooFewDrives, and `request` is then
+// not to be sent.
+enum class DriveShortage { None, NoSpareDrive, TooFewDrives };
+HUBREX_EXPORT DriveShortage buildSimpleConfigRequest(const json::Object& raidLevelEntry,
+                                                     const json::Object& settings, json::Array drives,
+                                                     std::uint8_t virtualDriveCount,
+                                                     std::uint8_t drivesPerGroup, const json::Object& size,
+                                                     const json::Array& targetIds, json::Object& request,
+                                                     bool createSpare);
+
+// The refusal's text of a shortage: "insufficent Drives for creating
+// Spares", "insufficient Drives for the operation"; "" for None.
+HUBREX_EXPORT const char* shortageText(DriveShortage shortage);
 
 // The largest "properties" "size" "coerced" "512blocks" of the drives (0
 // when there is none); `position` becomes the first drive of that size and

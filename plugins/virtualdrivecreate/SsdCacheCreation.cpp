@@ -3,6 +3,7 @@
 #include "plugins/virtualdrivecreate/SsdCacheCreation.h"
 
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/CreationFailures.h"
 #include "plugins/model/NewDriveGroupSteps.h"
 #include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
@@ -13,10 +14,10 @@
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 #include <cmath>
+#include <optional>
 
 namespace plugins {
 namespace virtualdrivecreate {
@@ -26,7 +27,8 @@ namespace {
 using HTTP = http::HTTPCommand;
 using Status = http::HTTPCommand::HTTPStatus_;
 
-const char* const SOURCE = "SsdCacheCreation.cpp";
+// A member drive unreadable in the extended form: the refusal's text names this.
+const model::CreationSource MEMBER_REFUSAL{"SsdCacheCreation.cpp", 200};
 const char* const BK_GENERATION = "BK";
 
 constexpr std::uint8_t RAID_1 = 1;
@@ -41,9 +43,9 @@ constexpr std::uint16_t LISTED_ID_LIMIT = 255;
 constexpr std::uint16_t CONFIGURED_ID_LIMIT = 256;
 
 // A "spanDrives" number as the records take it: 8 bits, truncated toward zero.
-std::uint8_t spanDriveCount(const json::UnknownElement& span)
+std::uint8_t spanDriveCount(const json::Number& span)
 {
-    const double value = span.CastTo<json::Number>().Value();
+    const double value = span.Value();
     if (!std::isfinite(value) || std::fabs(value) >= 2147483648.0) {
         return 0;
     }
@@ -72,7 +74,11 @@ std::string checkSsdCacheRequest(const model::DriveGroupCreationRequest& request
     // Every span takes its own count of drives, the records the drives
     // divided by the span count: the two must agree.
     for (const json::UnknownElement& span : spans) {
-        if (spanDriveCount(span) != request.drivesPerSpan) {
+        const json::Number* count = json::find<json::Number>(span);
+        if (count == nullptr) {
+            return SPAN_COUNT_UNREADABLE;
+        }
+        if (spanDriveCount(*count) != request.drivesPerSpan) {
             return "Error. Span drive counts differ from the drives per span";
         }
     }
@@ -100,9 +106,9 @@ std::size_t freeSsdCacheTargetIds(model::TargetIdTable targetIds, const SsdCache
     return count;
 }
 
-std::vector<model::LogicalDriveLayout> fillTorvaneLdConfig(const model::DriveGroupCreationRequest& request,
-                                                           const SsdCacheLayout& layout,
-                                                           model::TargetIdTable& targetIds)
+std::optional<std::vector<model::LogicalDriveLayout>>
+fillTorvaneLdConfig(const model::DriveGroupCreationRequest& request, const SsdCacheLayout& layout,
+                    model::TargetIdTable& targetIds)
 {
     const model::VirtualDrivePropertyMapper mapper(BK_GENERATION);
     std::uint8_t level = request.raidLevel;
@@ -116,9 +122,11 @@ std::vector<model::LogicalDriveLayout> fillTorvaneLdConfig(const model::DriveGro
         model::LogicalDriveLayout drive;
         drive.targetId = static_cast<std::uint8_t>(nextTargetId(targetIds, layout));
         drive.name = spec.name;
-        std::uint8_t writePolicy = 0;
-        mapper.getWritePolicyCode(writePolicy, spec.writePolicy);
-        drive.defaultCachePolicy = static_cast<std::uint8_t>(writePolicy & CACHE_POLICY_MASK);
+        const std::optional<std::uint8_t> writePolicy = mapper.findWritePolicyCode(spec.writePolicy);
+        if (!writePolicy) {
+            return std::nullopt;
+        }
+        drive.defaultCachePolicy = static_cast<std::uint8_t>(*writePolicy & CACHE_POLICY_MASK);
         drive.primaryRaidLevel = level;
         drive.raidQualifier = level == RAID_5 ? RAID_5_QUALIFIER : 0;
         drive.stripeSizeCode = STRIPE_64_KIB;
@@ -154,11 +162,18 @@ Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16
 
     // 4-5, and what the records cannot hold, before anything is built.
     model::DriveGroupCreationRequest creation;
-    if (!model::readCreationRequest(request, creation, creationKeys()) ||
+    const model::CreationRead read = model::readCreationRequest(request, creation, creationKeys());
+    if (read == model::CreationRead::Unreadable) {
+        return model::creationUnreadable(reply, "\"parameters\" no array, or a drive URI no text");
+    }
+    if (read == model::CreationRead::NoElement ||
         !model::readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.ssdCacheInvalidInput();
     }
     const std::string refused = checkSsdCacheRequest(creation);
+    if (refused == SPAN_COUNT_UNREADABLE) {
+        return model::creationUnreadable(reply, refused);
+    }
     if (!refused.empty()) {
         utils::formatted_log_t(utils::ERROR, "%1%") % refused;
         return reply.ssdCacheInvalidInput();
@@ -197,8 +212,8 @@ Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16
     model::NewArrays arrays;
     if (model::addDriveGroupArrays(creation, reads, freeRefs, config, arrays) != 0) {
         if (existing.extended()) {
-            throw utils::PluginException(SOURCE, __LINE__, "Error. Problem getting Pd Info",
-                                         support::Reply::FAILURE_CODE);
+            return model::refuseCreation(reply, MEMBER_REFUSAL, support::Reply::FAILURE_CODE,
+                                         "Error. Problem getting Pd Info");
         }
         return reply.memberDriveUnreadable();
     }
@@ -209,7 +224,12 @@ Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16
     // 13.
     layout.arrayRefs = arrays.refs;
     layout.spanBlocks = arrays.blocks;
-    for (const model::LogicalDriveLayout& drive : fillTorvaneLdConfig(creation, layout, targetIds)) {
+    const std::optional<std::vector<model::LogicalDriveLayout>> drives =
+        fillTorvaneLdConfig(creation, layout, targetIds);
+    if (!drives) {
+        return model::creationUnreadable(reply, "a write policy the vocabulary does not hold");
+    }
+    for (const model::LogicalDriveLayout& drive : *drives) {
         config.addLogicalDrive(drive);
     }
 

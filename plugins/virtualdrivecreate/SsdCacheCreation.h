@@ -18,6 +18,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,10 @@ namespace virtualdrivecreate {
 // no spans or no drives, more than 8 spans, span counts other than the
 // drives divided by the span count, more than 32 drives per span, spares
 // for more than 16 arrays, a name over 15 characters, RAID 1 over an odd
-// count above 2 per span. Throws the document model's exception for a
-// "spanDrives" entry that is no number.
+// count above 2 per span; SPAN_COUNT_UNREADABLE for a "spanDrives" entry
+// that is no number, met before any other refusal of the spans.
 HUBREX_EXPORT std::string checkSsdCacheRequest(const model::DriveGroupCreationRequest& request);
+inline constexpr const char* SPAN_COUNT_UNREADABLE = "Error. A span's drive count is no number";
 
 // Where the logical drives of an SSD-cache request go.
 struct SsdCacheLayout {
@@ -50,9 +52,9 @@ HUBREX_EXPORT std::size_t freeSsdCacheTargetIds(model::TargetIdTable targetIds, 
 // (taken out of `targetIds`), the name, the write policy of the "BK"
 // vocabulary masked with 0x13, the requested level (17 for RAID 1 over an
 // even count above 2, qualifier 3 for RAID 5), stripe code 7, every span
-// the span blocks rounded down to 128, the SSD-cache flag. Throws the
-// vocabulary's exception for a write policy it does not hold.
-HUBREX_EXPORT std::vector<model::LogicalDriveLayout>
+// the span blocks rounded down to 128, the SSD-cache flag; std::nullopt
+// for a write policy the vocabulary does not hold.
+HUBREX_EXPORT std::optional<std::vector<model::LogicalDriveLayout>>
 fillTorvaneLdConfig(const model::DriveGroupCreationRequest& request, const SsdCacheLayout& layout,
                     model::TargetIdTable& targetIds);
 

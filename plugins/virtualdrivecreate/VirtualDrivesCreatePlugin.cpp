@@ -25,10 +25,7 @@
 #include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 #include "plugins/virtualdrivecreate/SsdCacheCreation.h"
 
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
-
-#include <exception>
 
 namespace plugins {
 
@@ -91,37 +88,34 @@ Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
                     const json::Object& request, json::Object& response)
 {
     support::Reply reply(response);
-    return model::answerCreationFailures(reply, [&] {
-        const auto controllerId = static_cast<std::uint16_t>(controller.value());
-        // A member of another kind or out of range never reads as a default.
-        if (!virtualdrivecreate::creationRequestKinds(request)) {
-            return reply.invalidInput();
-        }
-        // 6-8: one creation path per kind of request.
-        using virtualdrivecreate::CreationKind;
-        switch (virtualdrivecreate::classifyCreation(request)) {
-        case CreationKind::NewDriveGroup:
-            return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, false);
-        case CreationKind::Simple:
-            return virtualdrivecreate::createSimpleVirtualDriveRequest(
-                ControllerSimpleSteps(plugin, command, target, controller), request, response);
-        case CreationKind::SsdCache:
-            return virtualdrivecreate::createTorvaneVirtualDrive(target, controllerId, request, reply);
-        case CreationKind::FreeSpace:
-            return virtualdrivecreate::createOnFreeSpace(plugin, target, controllerId, request, reply);
-        case CreationKind::SeveralNewGroups:
-            return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, true);
-        case CreationKind::Nothing:
-            // No new drive group and no free space: nothing would be
-            // created, and nothing is sent.
-            utils::formatted_log_t(utils::ERROR, "Error:  the creation request names nothing to create");
-            return reply.invalidInput();
-        case CreationKind::NoParameters:
-            utils::formatted_log_t(utils::ERROR, "Error:  the creation request has no parameters");
-            return reply.refusedWithoutBodyTimeout();
-        }
-        return reply.operationNotAllowed();
-    });
+    const auto controllerId = static_cast<std::uint16_t>(controller.value());
+    // A member of another kind or out of range never reads as a default.
+    if (!virtualdrivecreate::creationRequestKinds(request)) {
+        return reply.invalidInput();
+    }
+    // 6-8: one creation path per kind of request.
+    using virtualdrivecreate::CreationKind;
+    switch (virtualdrivecreate::classifyCreation(request)) {
+    case CreationKind::NewDriveGroup:
+        return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, false);
+    case CreationKind::Simple:
+        return virtualdrivecreate::createSimpleVirtualDriveRequest(
+            ControllerSimpleSteps(plugin, command, target, controller), request, response);
+    case CreationKind::SsdCache:
+        return virtualdrivecreate::createTorvaneVirtualDrive(target, controllerId, request, reply);
+    case CreationKind::FreeSpace:
+        return virtualdrivecreate::createOnFreeSpace(plugin, target, controllerId, request, reply);
+    case CreationKind::SeveralNewGroups:
+        return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, true);
+    case CreationKind::Nothing:
+        // No new drive group and no free space: nothing would be
+        // created, and nothing is sent.
+        utils::formatted_log_t(utils::ERROR, "Error:  the creation request names nothing to create");
+        return reply.invalidInput();
+    case CreationKind::NoParameters:
+        return model::creationUnreadable(reply, "the creation request has no parameters");
+    }
+    return reply.operationNotAllowed();
 }
 
 } // namespace
@@ -157,24 +151,22 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    return model::answerCreationFailures(reply, [&] {
-        // 2. Full access: the row's.
-        // 3-4.
-        target.table = model::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        // 5.
-        target.serverId = params.serverId();
-        if (!support::serverIdNotEmpty(target.serverId, reply)) {
-            return reply.status();
-        }
-        // Decimal digits of a controller index, never cut down to another one.
-        if (!params.controller().inRange()) {
-            return reply.schemaValidationErrorNotFound();
-        }
-        return createOfKind(*this, *getHTTPCommand(), target, params.controller(), request, response);
-    });
+    // 2. Full access: the row's.
+    // 3-4.
+    target.table = model::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    // 5.
+    target.serverId = params.serverId();
+    if (!support::serverIdNotEmpty(target.serverId, reply)) {
+        return reply.status();
+    }
+    // Decimal digits of a controller index, never cut down to another one.
+    if (!params.controller().inRange()) {
+        return reply.schemaValidationErrorNotFound();
+    }
+    return createOfKind(*this, *getHTTPCommand(), target, params.controller(), request, response);
 }
 
 } // namespace plugins

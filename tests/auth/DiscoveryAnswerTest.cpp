@@ -41,6 +41,13 @@ TEST(DiscoveryAnswer, TheMatchingEntrysAgentDecides)
         {R"({"values": [{"properties": {"displayId": "x", "agents": [{"name": "a", "id": 2}]}}]})", "x", true,
          -1, ""},
         {R"({"values": [{"properties": {"displayId": "x", "agents": [{"id": 31}]}}]})", "x", true, -1, ""},
+        {R"({"values": [{"properties": {"displayId": "x", "agents": [{"name": "a", "id": "2"}]}}]})", "x",
+         true, -1, ""},
+        {R"({"values": [{"properties": {"displayId": "x", "agents": [{"name": "a", "id": 2}],
+             "os": {"network": {"nics": [{"ipv4": 10}]}}}}]})",
+         "x", true, -1, ""},
+        // An entry before the one named that cannot be read decides as well.
+        {R"({"values": [{"properties": {}}, {"properties": {"displayId": "x"}}]})", "x", true, -1, ""},
         // Discovery's entry of a VMware host: no "os", reached at its identifier.
         {R"({"values": [{"properties": {"displayId": "192.0.2.3", "agents": [{"name": "Orvik Server", "id": 31}]}}]})",
          "192.0.2.3", false, 31, "192.0.2.3"},

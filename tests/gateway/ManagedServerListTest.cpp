@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,7 +219,11 @@ TEST_F(ManagedServerListTest, ReadsWhatItCanAndRefusesTheRest)
     write("carol_ServerList", encipher("not JSON", KEY_TEXT));
     std::string notJson;
     ASSERT_EQ(ManagedServerList::decrypt(folder + "carol_ServerList", notJson), 8);
-    EXPECT_THROW(gateway::entriesOf(notJson), json::Exception);
+    EXPECT_EQ(std::nullopt, gateway::entriesOf(notJson));
+    // A "values" of another kind reads as no entries.
+    const std::optional<json::Array> noEntries = gateway::entriesOf("{\"values\": 3}");
+    ASSERT_TRUE(noEntries.has_value());
+    EXPECT_TRUE(noEntries->Empty());
 }
 
 TEST_F(ManagedServerListTest, AUserHasAListOnlyUnderExactlyItsName)

@@ -3,6 +3,7 @@
 // two units each have a list of their own, keyed by the identity their login
 // proved, and the host account keeps the list file it always had.
 #include "GatewayLibraryHome.h"
+#include "gateway/ManagedServerEntries.h"
 #include "gateway/ManagedServerList.h"
 #include "support/TempHome.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -27,18 +29,45 @@ namespace fs = boost::filesystem;
 ::testing::Environment* const configuration =
     ::testing::AddGlobalTestEnvironment(new gatewaytest::StandAloneConfiguration);
 
-// The "count" of GET "/managedservers" in the session.
-double listedCount(const http::SessionID& session)
+struct Answer {
+    int status = 0;
+    json::Object body;
+};
+
+// One request of the session through the plugin manager.
+Answer requested(const http::SessionID& session, http::RestApi::RestVerb_ verb, const std::string& path,
+                 const json::Object& body = json::Object())
 {
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
         http::SessionCookie::create(session, http::Cookie::getCookieDefaultPath()), "/prefix"));
-    std::unique_ptr<http::HTTPCommand> child(
-        parent->clone(http::RestApi(http::RestApi::GET, "/managedservers", true)));
+    std::unique_ptr<http::HTTPCommand> child(parent->clone(http::RestApi(verb, path, true), body));
     launcher::Hubrex::get_instance()->execute(child.get());
-    EXPECT_EQ(child->getResponseStatus(), http::HTTPCommand::HTTP_SUCCESS_OK);
-    const json::Object& answer = child->getResponseBody();
+    return {child->getResponseStatus(), child->getResponseBody()};
+}
+
+// The "count" of GET "/managedservers" in the session.
+double listedCount(const http::SessionID& session)
+{
+    const Answer listed = requested(session, http::RestApi::GET, "/managedservers");
+    EXPECT_EQ(listed.status, http::HTTPCommand::HTTP_SUCCESS_OK);
+    const json::Object& answer = listed.body;
     const json::Object::const_iterator count = answer.Find("count");
     return count != answer.end() ? count->element.CastTo<json::Number>().Value() : -1;
+}
+
+// The list text `text` written for `owner`.
+void writeListText(const std::string& owner, const std::string& text)
+{
+    std::string path;
+    ASSERT_TRUE(gateway::ManagedServerList::pathOf(owner, path));
+    ASSERT_GT(gateway::ManagedServerList::encrypt(text, path), 0);
+}
+
+// The list entry of server `id`, under the configured URI prefix.
+std::string entryText(const std::string& id)
+{
+    return R"({"value":{"self":{"uri":")" + launcher::Preferences::get_instance()->get_uri_prefix() +
+           "/managedServers/" + id + R"("}}})";
 }
 
 // A list of `entries` entries written for `owner`.
@@ -50,17 +79,23 @@ void writeList(const std::string& owner, int entries)
                 std::to_string(i) + R"("}}})";
     }
     text += "]}";
-    std::string path;
-    ASSERT_TRUE(gateway::ManagedServerList::pathOf(owner, path));
-    ASSERT_GT(gateway::ManagedServerList::encrypt(text, path), 0);
+    writeListText(owner, text);
 }
 
-TEST(ManagedServerOwners, EachIdentityALoginProvedHasAListOfItsOwn)
+// The Gateway library loaded and the plugin manager started once for the tests.
+class ManagedServerOwners : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        fs::copy_file(ORVIK_TEST_GATEWAY_LIBRARY, testsupport::processHome().file("plugins/libGateway.so"));
+        fs::create_directories(launcher::Preferences::get_instance()->getManagedServerPath());
+        launcher::Hubrex::get_instance()->startup();
+    }
+    static void TearDownTestSuite() { launcher::Hubrex::get_instance()->shutdown(); }
+};
+
+TEST_F(ManagedServerOwners, EachIdentityALoginProvedHasAListOfItsOwn)
 {
-    fs::copy_file(ORVIK_TEST_GATEWAY_LIBRARY, testsupport::processHome().file("plugins/libGateway.so"));
-    fs::create_directories(launcher::Preferences::get_instance()->getManagedServerPath());
-    launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-    hubrex->startup();
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     std::string host = "HOST";
     std::string ldap = "LDAP";
@@ -92,7 +127,64 @@ TEST(ManagedServerOwners, EachIdentityALoginProvedHasAListOfItsOwn)
     sessions->deleteSession(ldapAlice);
     sessions->deleteSession(otherAlice);
     sessions->deleteSession(noIdentity);
-    hubrex->shutdown();
+}
+
+// A list this server cannot read (no JSON document, an entry that is no
+// object where a lookup meets it) is the server's failure, and nothing is
+// written over it; an entry that is no object after the one named is never
+// met.
+TEST_F(ManagedServerOwners, AnUnreadableListIsTheServersFailureAndNothingIsWritten)
+{
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    std::string host = "HOST";
+    const http::SessionID bob =
+        sessions->createExternalSession("bob", "bob", utils::System::FULLACCESS, host, "0");
+    json::Object login;
+    login["login"]["username"] = json::String("u");
+    login["login"]["password"] = json::String("p");
+    using http::RestApi;
+    const std::string noObjectFirst = R"({"values":[3,)" + entryText("s0") + "]}";
+    const struct {
+        const char* what;
+        std::string list;
+        RestApi::RestVerb_ verb;
+        const char* path;
+        json::Object body;
+    } cases[] = {
+        {"list, no JSON", "not JSON", RestApi::GET, "/managedservers", json::Object()},
+        {"entry, no JSON", "not JSON", RestApi::GET, "/managedservers/s0", json::Object()},
+        {"change, no JSON", "not JSON", RestApi::PUT, "/managedservers/s0", login},
+        {"removal, no JSON", "not JSON", RestApi::DELETE, "/managedservers/s0", json::Object()},
+        {"list, an entry no object", noObjectFirst, RestApi::GET, "/managedservers", json::Object()},
+        {"entry, an entry no object", noObjectFirst, RestApi::GET, "/managedservers/s0", json::Object()},
+        {"change, an entry no object first", noObjectFirst, RestApi::PUT, "/managedservers/s0", login},
+        {"removal, an entry no object first", noObjectFirst, RestApi::DELETE, "/managedservers/s0",
+         json::Object()},
+    };
+    std::string path;
+    ASSERT_TRUE(gateway::ManagedServerList::pathOf("bob", path));
+    for (const auto& c : cases) {
+        writeListText("bob", c.list);
+        const Answer answer = requested(bob, c.verb, c.path, c.body);
+        EXPECT_EQ(answer.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL) << c.what;
+        const json::Array* status = json::find<json::Array>(answer.body, "status");
+        ASSERT_NE(status, nullptr) << c.what;
+        EXPECT_EQ(json::find<json::UInt64>((*status)[0], "code")->Value(), 1u) << c.what;
+        std::string text;
+        ASSERT_EQ(gateway::ManagedServerList::decrypt(path, text), static_cast<int>(c.list.size())) << c.what;
+        EXPECT_EQ(text, c.list) << c.what;
+    }
+
+    writeListText("bob", "{\"values\":[" + entryText("s0") + ",3]}");
+    const Answer removed = requested(bob, RestApi::DELETE, "/managedservers/s0");
+    EXPECT_EQ(removed.status, http::HTTPCommand::HTTP_SUCCESS_OK);
+    std::string text;
+    ASSERT_GT(gateway::ManagedServerList::decrypt(path, text), 0);
+    const std::optional<json::Array> left = gateway::entriesOf(text);
+    ASSERT_TRUE(left.has_value());
+    ASSERT_EQ(left->Size(), 1u);
+    EXPECT_TRUE((*left)[0].Is<json::Number>());
+    sessions->deleteSession(bob);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -299,12 +300,18 @@ TEST_F(FCGIHTTPCommandRequestTest, QueryFirstKeyWinsAndSetQueryAddsLowerCaseKeys
     } catch (const utils::AppException& e) {
         EXPECT_NE(std::string(e.what()).find("Cann't find value for key b"), std::string::npos);
     }
+    // The same lookups that answer an absent key with no value instead.
+    EXPECT_EQ(command.findQueryValue("a"), std::optional<std::string>("1"));
+    EXPECT_EQ(command.findQueryValue("D"), std::optional<std::string>("x"));
+    EXPECT_EQ(command.findQueryValue("b"), std::nullopt);
 
     command.setQuery("A=9&b&E=5=6&F=7");
     EXPECT_EQ(command.getQueryValue("a"), "1");
     EXPECT_EQ(command.getQueryValue("e"), "5");
     EXPECT_EQ(command.getQueryValue("f"), "7");
     EXPECT_THROW(command.getQueryValue("b"), utils::AppException);
+    EXPECT_EQ(command.findQueryValue("e"), std::optional<std::string>("5"));
+    EXPECT_EQ(command.findQueryValue("b"), std::nullopt);
     EXPECT_EQ(command.getQuery(), "a=1&b&c=2=3&a=4&D=x");
     exchange.answer();
 }

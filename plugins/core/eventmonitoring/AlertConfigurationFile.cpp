@@ -16,7 +16,10 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace plugins {
 namespace alertconfig {
@@ -38,34 +41,31 @@ namespace {
 const char* const TYPE_ID = "typeId";
 const char* const GLOBAL_ACTION = "global";
 
-// A failed load: the rule or member that stopped it.
-struct LoadFailure {
-    std::string what;
-};
+// A failed load: the rule or member that stopped it; std::nullopt when none did.
+using LoadFailure = std::optional<std::string>;
 
-const json::Array& requiredArray(const json::Object& object, const char* name)
+LoadFailure noArray(const char* name)
 {
-    const json::Array* array = json::find<json::Array>(object, name);
-    if (array == nullptr) {
-        throw LoadFailure{std::string("no array \"") + name + "\""};
-    }
-    return *array;
+    return std::string("no array \"") + name + "\"";
 }
 
 // Step 5.1: the names a rule's "actions" stand for, "global" expanded.
-std::vector<std::string> candidateNames(const json::Object& properties, const json::Array& ruleActions,
-                                        const std::string& severity)
+LoadFailure candidateNames(const json::Object& properties, const json::Array& ruleActions,
+                           const std::string& severity, std::vector<std::string>& names)
 {
-    std::vector<std::string> names;
     for (const json::UnknownElement& element : ruleActions) {
         const std::string name = support::textAt(element);
         if (name != GLOBAL_ACTION) {
             names.push_back(name);
             continue;
         }
-        for (const json::UnknownElement& rule : requiredArray(properties, GLOBAL)) {
+        const json::Array* globals = json::find<json::Array>(properties, GLOBAL);
+        if (globals == nullptr) {
+            return noArray(GLOBAL);
+        }
+        for (const json::UnknownElement& rule : *globals) {
             if (!rule.Is<json::Object>()) {
-                throw LoadFailure{"a global rule is no object"};
+                return LoadFailure("a global rule is no object");
             }
             const json::Object& global = rule.CastTo<json::Object>();
             if (support::textAt(global, SEVERITY) != severity) {
@@ -77,17 +77,21 @@ std::vector<std::string> candidateNames(const json::Object& properties, const js
             break;
         }
     }
-    return names;
+    return std::nullopt;
 }
 
-// Adds the rule of every event of the document; LoadFailure at the first
+// Adds the rule of every event of the document; the failure at the first
 // unusable one, the rules before it added.
-void fillTable(const json::Object& document, EventTable& table)
+LoadFailure fillTable(const json::Object& document, EventTable& table)
 {
     const json::Object& properties = propertiesOf(document);
-    for (const json::UnknownElement& element : requiredArray(properties, EVENTS)) {
+    const json::Array* events = json::find<json::Array>(properties, EVENTS);
+    if (events == nullptr) {
+        return noArray(EVENTS);
+    }
+    for (const json::UnknownElement& element : *events) {
         if (!element.Is<json::Object>()) {
-            throw LoadFailure{"an event rule is no object"};
+            return LoadFailure("an event rule is no object");
         }
         const json::Object& rule = element.CastTo<json::Object>();
         const json::Object::const_iterator typeId = rule.Find(TYPE_ID);
@@ -95,12 +99,23 @@ void fillTable(const json::Object& document, EventTable& table)
         if (typeId == rule.end() ||
             !(typeId->element.Is<json::Number>() || typeId->element.Is<json::UInt64>()) ||
             severity == rule.end() || !severity->element.Is<json::String>()) {
-            throw LoadFailure{"an event rule without typeId or severity"};
+            return LoadFailure("an event rule without typeId or severity");
         }
         const std::string severityName = severity->element.CastTo<json::String>().Value();
-        const std::vector<std::string> names =
-            candidateNames(properties, requiredArray(rule, ACTIONS), severityName);
-        const json::Array& actions = requiredArray(properties, ACTIONS);
+        const json::Array* ruleActions = json::find<json::Array>(rule, ACTIONS);
+        if (ruleActions == nullptr) {
+            return noArray(ACTIONS);
+        }
+        std::vector<std::string> names;
+        const LoadFailure namesFailure = candidateNames(properties, *ruleActions, severityName, names);
+        if (namesFailure) {
+            return namesFailure;
+        }
+        const json::Array* actionList = json::find<json::Array>(properties, ACTIONS);
+        if (actionList == nullptr) {
+            return noArray(ACTIONS);
+        }
+        const json::Array& actions = *actionList;
         std::vector<std::string> entry{severityName};
         for (const std::string& name : names) {
             for (const json::UnknownElement& action : actions) {
@@ -115,6 +130,7 @@ void fillTable(const json::Object& document, EventTable& table)
         code = code < INT32_MIN ? INT32_MIN : (code > INT32_MAX ? INT32_MAX : code);
         table.emplace(static_cast<std::int32_t>(code), entry);
     }
+    return std::nullopt;
 }
 
 // A file's text loaded as loadAlertConfiguration loads it; nullptr when it
@@ -122,16 +138,14 @@ void fillTable(const json::Object& document, EventTable& table)
 std::shared_ptr<const LoadedConfiguration> parsedConfiguration(const std::string&, const std::string& text)
 {
     auto loaded = std::make_shared<LoadedConfiguration>();
+    // The reader answers a text that is no document with its exception only.
     try {
         std::istringstream in(text);
         json::Reader::Read(loaded->document, in);
-        fillTable(loaded->document, loaded->table);
     } catch (const json::Exception&) {
         return nullptr;
-    } catch (const LoadFailure&) {
-        return nullptr;
     }
-    return loaded;
+    return fillTable(loaded->document, loaded->table) ? nullptr : loaded;
 }
 
 } // namespace
@@ -184,14 +198,11 @@ int loadAlertConfiguration(const std::string& path, json::Object& document, Even
     utils::formatted_log_t(utils::DEBUG, "Load Alert configuration - file name:  %1%") % path;
     document = json::Object();
     table.clear();
-    try {
-        if (!readDocument(path, document)) {
-            throw LoadFailure{"file missing or no JSON"};
-        }
-        fillTable(document, table);
-    } catch (const LoadFailure& failure) {
+    const LoadFailure failure =
+        readDocument(path, document) ? fillTable(document, table) : LoadFailure("file missing or no JSON");
+    if (failure) {
         utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert configuration...");
-        utils::formatted_log_t(utils::DEBUG, "%1%") % failure.what;
+        utils::formatted_log_t(utils::DEBUG, "%1%") % *failure;
         return 1;
     }
     return 0;

@@ -10,11 +10,13 @@
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
+
+#include <optional>
+#include <string>
 
 namespace plugins {
 
@@ -116,17 +118,14 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestT
     utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %
         getHTTPCommand()->getQuery();
     bool fromDefault = false;
-    try {
-        if (utils::StringHelper::compare_ignore_case(getHTTPCommand()->getQueryValue("alertconfig"),
-                                                     "default")) {
-            const std::string path = utils::Preferences::get_instance()->get_default_alert_config_file();
-            utils::formatted_log_t(utils::DEBUG, "Read default Alert configuration - file name:  %1%") % path;
-            working = json::Object();
-            fromDefault = ac::readDocument(path, working);
-        } else {
-            fromDefault = true;
-        }
-    } catch (const utils::AppException&) {
+    const std::optional<std::string> asked = getHTTPCommand()->findQueryValue("alertconfig");
+    if (asked && utils::StringHelper::compare_ignore_case(*asked, "default")) {
+        const std::string path = utils::Preferences::get_instance()->get_default_alert_config_file();
+        utils::formatted_log_t(utils::DEBUG, "Read default Alert configuration - file name:  %1%") % path;
+        working = json::Object();
+        fromDefault = ac::readDocument(path, working);
+    } else if (asked) {
+        fromDefault = true;
     }
     if (!fromDefault) {
         utils::formatted_log_t(

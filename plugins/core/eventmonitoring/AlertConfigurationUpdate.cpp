@@ -10,7 +10,9 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
-#include <stdexcept>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace plugins {
 namespace alertconfig {
@@ -52,28 +54,42 @@ const char* const CURRENT_FILE = "alert configuration";
 const char* const DEFAULT_FILE = "default alert configuration";
 const char* const KEY_FILE = "alert credential key";
 
-// A failure of the write phase (file unreadable or unwritable, password not protected).
-struct WriteFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The new document could not be stored (a full disk, for one).
-struct NotStored : WriteFailure {
-    using WriteFailure::WriteFailure;
-};
-
-// A file of the server's own is unusable: `file` names which. The body was
-// usable; the server is at fault, never the client.
-struct ServerFileFault : WriteFailure {
-    ServerFileFault(const char* file, const std::string& why) : WriteFailure(why), file(file) {}
+// A failure of the write phase, returned by its steps: a file of the
+// server's own unusable (`file` names which; the body was usable, the server
+// is at fault, never the client), or, without a file, the new document not
+// stored (a full disk, for one). A step returns std::nullopt when it did its part.
+struct WriteFailure {
     const char* file;
+    std::string why;
 };
+using WriteStep = std::optional<WriteFailure>;
 
-Outcome serverFileUnusable(const ServerFileFault& fault, const char* operation)
+WriteFailure serverFileFault(const char* file, const std::string& why)
 {
+    return WriteFailure{file, why};
+}
+
+WriteFailure notStored(const std::string& why)
+{
+    return WriteFailure{nullptr, why};
+}
+
+// The outcome of a failed write phase, logged with the operation's name.
+Outcome failedWrite(const WriteFailure& failure, const char* operation)
+{
+    if (failure.file == nullptr) {
+        utils::formatted_log_t(utils::CRITICAL, "%1%") % failure.why;
+        return NOT_WRITTEN;
+    }
     utils::formatted_log_t(utils::CRITICAL, "%1%: the server's %2% is unusable: %3%") % operation %
-        fault.file % fault.what();
-    return Outcome{Outcome::ServerFileUnusable, 500, fault.file};
+        failure.file % failure.why;
+    return Outcome{Outcome::ServerFileUnusable, 500, failure.file};
+}
+
+// The key file unusable: no password could be protected.
+WriteFailure keyFileFault()
+{
+    return serverFileFault(KEY_FILE, alertpassword::keyFilePath() + " unusable: no password is protected");
 }
 
 bool rulesValid(const json::Array& rules)
@@ -123,13 +139,12 @@ bool actionsValid(const json::Array& actions)
 }
 
 // Re-reads the current file; the lock is held.
-json::Object currentDocument(const std::string& path)
+WriteStep currentDocument(const std::string& path, json::Object& document)
 {
-    json::Object document;
     if (!readDocument(path, document)) {
-        throw ServerFileFault(CURRENT_FILE, path + " missing, of another kind or unreadable");
+        return serverFileFault(CURRENT_FILE, path + " missing, of another kind or unreadable");
     }
-    return document;
+    return std::nullopt;
 }
 
 json::Array& storedArray(json::Object& document, const char* name)
@@ -160,7 +175,7 @@ bool mergeGlobal(json::Array& stored, const json::Array& rules)
 }
 
 // E-mail normalisation and merge by name.
-void mergeActions(json::Array& stored, const json::Array& actions)
+WriteStep mergeActions(json::Array& stored, const json::Array& actions)
 {
     for (const json::UnknownElement& element : actions) {
         json::Object action = support::objectAt(element);
@@ -175,8 +190,7 @@ void mergeActions(json::Array& stored, const json::Array& actions)
                                               : "";
                 std::string protectedText;
                 if (!alertpassword::protectPassword(clear, protectedText)) {
-                    throw ServerFileFault(KEY_FILE, alertpassword::keyFilePath() +
-                                                        " unusable: no password is protected");
+                    return keyFileFault();
                 }
                 password->element = json::String(protectedText);
             }
@@ -193,17 +207,19 @@ void mergeActions(json::Array& stored, const json::Array& actions)
             stored.Insert(action);
         }
     }
+    return std::nullopt;
 }
 
-void writeStep(const std::string& path, json::Object& document)
+WriteStep writeStep(const std::string& path, json::Object& document)
 {
     utils::formatted_log_t(utils::DEBUG, "Update Alert configuration - file name:  %1%") % path;
     if (!protectStoredPasswords(storedArray(document, ACTIONS))) {
-        throw ServerFileFault(KEY_FILE, alertpassword::keyFilePath() + " unusable: no password is protected");
+        return keyFileFault();
     }
     if (!writeDocument(path, document)) {
-        throw NotStored("current alert configuration not written");
+        return notStored("current alert configuration not written");
     }
+    return std::nullopt;
 }
 
 Outcome updateGlobal(const json::Object& body, const std::string& path)
@@ -224,26 +240,17 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
     if (!updateKeepsItsKinds(body)) {
         return wronglyTyped("updateGlobal");
     }
-    try {
-        utils::UniqueLock_SMutex hold(&lock(), false);
-        json::Object document = currentDocument(path);
+    utils::UniqueLock_SMutex hold(&lock(), false);
+    json::Object document;
+    WriteStep failure = currentDocument(path, document);
+    if (!failure) {
         if (!mergeGlobal(storedArray(document, GLOBAL), *rules)) {
             utils::formatted_log_t(utils::CRITICAL, "Global rule not updated...");
             return SUCCESS;
         }
-        writeStep(path, document);
-        return SUCCESS;
-    } catch (const NotStored& error) {
-        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
-        return NOT_WRITTEN;
-    } catch (const ServerFileFault& fault) {
-        return serverFileUnusable(fault, "updateGlobal");
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::CRITICAL,
-                               "Exception during updateAlertConfiguration - Update Global: %1%") %
-            error.what();
-        return NOT_WRITTEN;
+        failure = writeStep(path, document);
     }
+    return failure ? failedWrite(*failure, "updateGlobal") : SUCCESS;
 }
 
 Outcome updateActions(const json::Object& body, const std::string& path)
@@ -259,23 +266,16 @@ Outcome updateActions(const json::Object& body, const std::string& path)
     if (!updateKeepsItsKinds(body)) {
         return wronglyTyped("updateActions");
     }
-    try {
-        utils::UniqueLock_SMutex hold(&lock(), false);
-        json::Object document = currentDocument(path);
-        mergeActions(storedArray(document, ACTIONS), *actions);
-        writeStep(path, document);
-        return SUCCESS;
-    } catch (const NotStored& error) {
-        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
-        return NOT_WRITTEN;
-    } catch (const ServerFileFault& fault) {
-        return serverFileUnusable(fault, "updateActions");
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::CRITICAL,
-                               "Exception during updateAlertConfiguration - updateActions: %1%") %
-            error.what();
-        return NOT_WRITTEN;
+    utils::UniqueLock_SMutex hold(&lock(), false);
+    json::Object document;
+    WriteStep failure = currentDocument(path, document);
+    if (!failure) {
+        failure = mergeActions(storedArray(document, ACTIONS), *actions);
     }
+    if (!failure) {
+        failure = writeStep(path, document);
+    }
+    return failure ? failedWrite(*failure, "updateActions") : SUCCESS;
 }
 
 Outcome updateProperties(const json::Object& body, const std::string& path)
@@ -305,71 +305,86 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
     if (!updateKeepsItsKinds(body)) {
         return wronglyTyped("updateProperties");
     }
-    try {
-        utils::UniqueLock_SMutex hold(&lock(), false);
-        json::Object document = currentDocument(path);
+    utils::UniqueLock_SMutex hold(&lock(), false);
+    json::Object document;
+    WriteStep failure = currentDocument(path, document);
+    if (!failure) {
         mergeGlobal(storedArray(document, GLOBAL), *rules);
-        mergeActions(storedArray(document, ACTIONS), *actions);
-        writeStep(path, document);
-        return SUCCESS;
-    } catch (const NotStored& error) {
-        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
-        return NOT_WRITTEN;
-    } catch (const ServerFileFault& fault) {
-        return serverFileUnusable(fault, "updateProperties");
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::CRITICAL,
-                               "Exception during updateAlertConfiguration - updateProperties: %1%") %
-            error.what();
-        return NOT_WRITTEN;
+        failure = mergeActions(storedArray(document, ACTIONS), *actions);
     }
+    if (!failure) {
+        failure = writeStep(path, document);
+    }
+    return failure ? failedWrite(*failure, "updateProperties") : SUCCESS;
 }
 
-// A member that must be there with the given type.
-template <class T> T& required(json::Object& object, const char* name)
+// A member that must be there with the given type; nullptr when it is not.
+template <class T> T* required(json::Object* object, const char* name)
 {
-    const json::Object::iterator found = object.Find(name);
-    if (found == object.end() || !found->element.Is<T>()) {
-        throw std::invalid_argument(std::string("missing or mistyped \"") + name + "\"");
+    if (object == nullptr) {
+        return nullptr;
     }
-    return found->element.ConvertTo<T>();
+    const json::Object::iterator found = object->Find(name);
+    if (found == object->end() || !found->element.Is<T>()) {
+        return nullptr;
+    }
+    return &found->element.ConvertTo<T>();
 }
 
-// Step 6 of the rollback: the first older "EMAIL" settings entry.
-void prepareOlderSettings(json::Object& document)
+// Step 6 of the rollback: the first older "EMAIL" settings entry of the
+// default file at `path`.
+WriteStep prepareOlderSettings(json::Object& document, const std::string& path)
 {
     const json::Object* configuration = json::find<json::Object>(document, ALERT_CONFIGURATION);
     if (configuration == nullptr || json::find<json::Array>(*configuration, "config") == nullptr) {
         utils::formatted_log_t(utils::DEBUG, "jsonConfigArray.Size():  %1%") % 0;
-        return;
+        return std::nullopt;
     }
     json::Array& entries =
-        required<json::Array>(required<json::Object>(document, ALERT_CONFIGURATION), "config");
+        *required<json::Array>(required<json::Object>(&document, ALERT_CONFIGURATION), "config");
     utils::formatted_log_t(utils::DEBUG, "jsonConfigArray.Size():  %1%") % entries.Size();
+    const auto mistyped = [&](const std::string& what) {
+        return serverFileFault(DEFAULT_FILE, path + ": " + what);
+    };
     for (json::UnknownElement& element : entries) {
-        if (!element.Is<json::Object>()) {
-            throw std::invalid_argument("an older settings entry is no object");
+        json::Object* entry = json::find<json::Object>(element);
+        if (entry == nullptr) {
+            return mistyped("an older settings entry is no object");
         }
-        json::Object& entry = element.ConvertTo<json::Object>();
-        if (required<json::String>(entry, TYPE).Value() != EMAIL_TYPE) {
+        const json::String* type = required<json::String>(entry, TYPE);
+        if (type == nullptr) {
+            return mistyped("missing or mistyped \"type\"");
+        }
+        if (type->Value() != EMAIL_TYPE) {
             continue;
         }
-        json::Object& info = required<json::Object>(entry, "info");
-        const std::string host = required<json::String>(info, HOST).Value();
-        utils::formatted_log_t(utils::DEBUG, "strSMTPAddress:  %1%") % host;
-        entry["configured"] = json::Boolean(host != UNCONFIGURED_HOST);
-        json::Object& login = required<json::Object>(info, "authenticationType");
-        json::String& userName = required<json::String>(login, "userName");
-        json::String& password = required<json::String>(login, PASSWORD);
-        std::string protectedText;
-        if (!alertpassword::protectPassword(password.Value(), protectedText)) {
-            throw ServerFileFault(KEY_FILE,
-                                  alertpassword::keyFilePath() + " unusable: no password is protected");
+        json::Object* info = required<json::Object>(entry, "info");
+        const json::String* host = required<json::String>(info, HOST);
+        json::Object* login = required<json::Object>(info, "authenticationType");
+        json::String* userName = required<json::String>(login, "userName");
+        json::String* password = required<json::String>(login, PASSWORD);
+        // The first member missing or mistyped, in the order they are read.
+        const std::pair<const void*, const char*> members[] = {{info, "info"},
+                                                               {host, HOST},
+                                                               {login, "authenticationType"},
+                                                               {userName, "userName"},
+                                                               {password, PASSWORD}};
+        for (const auto& member : members) {
+            if (member.first == nullptr) {
+                return mistyped(std::string("missing or mistyped \"") + member.second + "\"");
+            }
         }
-        userName = json::String(utils::Conversion::encodeStringtoBase64(userName.Value()));
-        password = json::String(protectedText);
-        return;
+        utils::formatted_log_t(utils::DEBUG, "strSMTPAddress:  %1%") % host->Value();
+        (*entry)["configured"] = json::Boolean(host->Value() != UNCONFIGURED_HOST);
+        std::string protectedText;
+        if (!alertpassword::protectPassword(password->Value(), protectedText)) {
+            return keyFileFault();
+        }
+        *userName = json::String(utils::Conversion::encodeStringtoBase64(userName->Value()));
+        *password = json::String(protectedText);
+        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -405,23 +420,20 @@ Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::st
         defaultPath;
     // Every file read here is the server's own: no failure is the client's.
     json::Object document;
-    try {
-        if (!readDocument(defaultPath, document)) {
-            throw ServerFileFault(DEFAULT_FILE, defaultPath + " missing, of another kind or unreadable");
-        }
-        try {
-            prepareOlderSettings(document);
-        } catch (const std::invalid_argument& error) {
-            throw ServerFileFault(DEFAULT_FILE, defaultPath + ": " + error.what());
-        }
-        if (json::find<json::Array>(propertiesOf(document), ACTIONS) != nullptr &&
-            !protectStoredPasswords(storedArray(document, ACTIONS))) {
-            throw ServerFileFault(KEY_FILE,
-                                  alertpassword::keyFilePath() + " unusable: no password is protected");
-        }
-    } catch (const ServerFileFault& fault) {
+    WriteStep failure;
+    if (!readDocument(defaultPath, document)) {
+        failure = serverFileFault(DEFAULT_FILE, defaultPath + " missing, of another kind or unreadable");
+    }
+    if (!failure) {
+        failure = prepareOlderSettings(document, defaultPath);
+    }
+    if (!failure && json::find<json::Array>(propertiesOf(document), ACTIONS) != nullptr &&
+        !protectStoredPasswords(storedArray(document, ACTIONS))) {
+        failure = keyFileFault();
+    }
+    if (failure) {
         utils::formatted_log_t(utils::CRITICAL, "Problem in rollback alert configuration");
-        return serverFileUnusable(fault, "rollbackAlertConfiguration");
+        return failedWrite(*failure, "rollbackAlertConfiguration");
     }
     // The old file stays when the new one cannot be written.
     return writeDocument(currentPath, document) ? SUCCESS : NOT_WRITTEN;

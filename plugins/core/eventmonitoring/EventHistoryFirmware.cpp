@@ -9,7 +9,6 @@
 #include "plugins/support/RepositoryBlock.h"
 #include "plugins/support/RequestContext.h"
 
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -21,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace plugins {
 
@@ -51,18 +51,15 @@ EventHistoryPlugin::QueryResult EventHistoryPlugin::pagingQuery(std::int32_t& of
     limit = 0;
     utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %
         getHTTPCommand()->getQuery();
-    std::string offsetText;
-    std::string limitText;
-    try {
-        offsetText = getHTTPCommand()->getQueryValue("offset");
-        limitText = getHTTPCommand()->getQueryValue("limit");
-    } catch (const utils::AppException&) {
+    const std::optional<std::string> offsetText = getHTTPCommand()->findQueryValue("offset");
+    const std::optional<std::string> limitText = getHTTPCommand()->findQueryValue("limit");
+    if (!offsetText || !limitText) {
         utils::formatted_log_t(utils::DEBUG, "There is no query parameter retrieve default number of events");
         return QueryResult::Defaults;
     }
     std::int32_t o = 0;
     std::int32_t l = 0;
-    if (!eventhistory::pagingNumber(offsetText, o) || !eventhistory::pagingNumber(limitText, l)) {
+    if (!eventhistory::pagingNumber(*offsetText, o) || !eventhistory::pagingNumber(*limitText, l)) {
         return QueryResult::Invalid;
     }
     offset = o;

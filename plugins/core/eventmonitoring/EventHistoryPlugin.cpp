@@ -19,6 +19,7 @@
 
 #include <fstream>
 #include <limits>
+#include <optional>
 
 namespace plugins {
 
@@ -161,20 +162,19 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     // 8. The query.
     utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %
         getHTTPCommand()->getQuery();
-    try {
-        const std::string offsetText = getHTTPCommand()->getQueryValue("offset");
-        const std::string limitText = getHTTPCommand()->getQueryValue("limit");
+    const std::optional<std::string> offsetText = getHTTPCommand()->findQueryValue("offset");
+    const std::optional<std::string> limitText = getHTTPCommand()->findQueryValue("limit");
+    if (offsetText && limitText) {
         // Decimal digits alone, read by the rule of the path values (held at
         // the largest 64-bit value); a value past the int range counts as
         // past the events.
-        const PathId offsetValue(offsetText, std::numeric_limits<std::uint64_t>::max());
-        if (!offsetValue.decimal() || !PathId(limitText, MAX_32_BITS).decimal()) {
+        const PathId offsetValue(*offsetText, std::numeric_limits<std::uint64_t>::max());
+        if (!offsetValue.decimal() || !PathId(*limitText, MAX_32_BITS).decimal()) {
             return reply.schemaValidationErrorNotFound();
         }
         offset = static_cast<std::size_t>(offsetValue.number());
-    } catch (const utils::AppException&) {
+    } else {
         utils::formatted_log_t(utils::DEBUG, "There is no query parameter retrieve default number of events");
-        offset = 0;
     }
     // 9.-12. The page.
     try {

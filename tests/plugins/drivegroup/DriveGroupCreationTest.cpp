@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -555,6 +556,57 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
         }
         EXPECT_TRUE(state().added.empty()) << c.what;
     }
+}
+
+// A refusal answers 408 with the whole text it has always carried, the
+// source and line in it those of its first wording; a fault that no step
+// expects is the server's, answered 500 as every handler's is, never a 408.
+TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheServers)
+{
+    const std::string three = "[" + drive(8) + "," + drive(9) + "," + drive(10) + "]";
+    const std::string source = "File : DriveGroupsPlugin.cpp Line : 42 Exception : ";
+    const std::string oneGb = ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": "
+                              "\"GB\"}}}]";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::uint64_t code;
+        std::string description;
+    } cases[] = {
+        {"shape", body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + "}"), 2,
+         source + "Error. No span given for the drives"},
+        {"admission",
+         body("{\"raidLevel\": \"5\", \"physicalDevices\": [" + drive(8) + "," + drive(9) +
+              "], \"spanDrives\": [1]}"),
+         2, source + "Error. Insufficient drives for the Raid Level"},
+        {"member drive",
+         body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(99) + "], \"spanDrives\": [1]}"), 1,
+         source + "Error. Problem getting Pd Info"},
+        {"virtual drives",
+         body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}"), 2,
+         source + "Error. No virtual drive to create"},
+        {"spare",
+         body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
+              ", \"newSpares\": [{\"physicalDevice\": " + drive(98) + "}]" + oneGb),
+         1, source + "Error fethcing Spare PD information "},
+    };
+    for (const Case& c : cases) {
+        state().added.clear();
+        const Answer answer = post(c.text);
+        EXPECT_EQ(408, answer.status) << c.what << ": " << text(answer.body);
+        EXPECT_EQ(c.code, code(answer.body)) << c.what;
+        EXPECT_EQ(c.description, description(answer.body)) << c.what;
+        EXPECT_TRUE(state().added.empty()) << c.what;
+    }
+
+    state().onConfigurationRead = [] { throw std::runtime_error("no step expects this"); };
+    const Answer answer =
+        post(body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}", oneGb));
+    state().onConfigurationRead = nullptr;
+    EXPECT_EQ(500, answer.status) << text(answer.body);
+    EXPECT_EQ(1u, code(answer.body));
+    EXPECT_EQ("failure", description(answer.body));
+    EXPECT_TRUE(state().added.empty());
 }
 
 // The virtual drives' total against what the group's drives hold at its

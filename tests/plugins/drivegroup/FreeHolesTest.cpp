@@ -183,4 +183,24 @@ TEST_F(CreationOnAHole, RefusalsSendNothing)
     EXPECT_TRUE(state().added.empty());
 }
 
+// A name the vocabulary does not hold is answered as this resource has
+// always answered it: the server's failure, nothing sent.
+TEST_F(CreationOnAHole, AnUnknownNameIsAFailureAndSendsNothing)
+{
+    const char* const drives[] = {
+        "{\"name\": \"a\", \"clusterAccess\": \"BOTH\", \"size\": {\"storage\": {\"value\": 1, \"unit\": "
+        "\"MB\"}}}",
+        "{\"name\": \"a\", \"setting\": {\"readPolicy\": \"SOMETIMES\"}, \"size\": {\"storage\": {\"value\": "
+        "1, "
+        "\"unit\": \"MB\"}}}",
+    };
+    for (const char* drive : drives) {
+        const Answer answer = create(drive);
+        EXPECT_EQ(500, answer.status) << drive << ": " << text(answer.body);
+        EXPECT_EQ(1u, code(answer.body)) << drive;
+        EXPECT_EQ("failure", description(answer.body)) << drive;
+        EXPECT_TRUE(state().added.empty()) << drive;
+    }
+}
+
 } // namespace

@@ -107,6 +107,19 @@ TEST_F(AlertConfigurationTest, LoadStopsAtABrokenRuleKeepingEarlierOnes)
 
     EXPECT_EQ(1, ac::loadAlertConfiguration(home.file("conf/monitor/absent.json"), document, table));
     EXPECT_TRUE(table.empty());
+
+    // Each kind of unusable rule stops the load there, the rule before it kept.
+    const std::string first = R"({"typeId": 1, "severity": "INFO", "actions": ["log"]})";
+    for (const char* broken :
+         {R"(3)", R"({"typeId": 2, "actions": ["log"]})", R"({"typeId": 2, "severity": "INFO"})",
+          R"({"typeId": 2, "severity": "INFO", "actions": "log"})"}) {
+        write(R"({"alertConfiguration": {"properties": {"events": [)" + first + "," + broken +
+              R"(], "actions": [{"name": "log", "type": "SYSTEMLOG", "isActive": true}]}}})");
+        EXPECT_EQ(1, ac::loadAlertConfiguration(path, document, table)) << broken;
+        EXPECT_EQ((ac::EventTable{{1, {"INFO", "log"}}}), table) << broken;
+    }
+    write(R"({"alertConfiguration": {"properties": {"actions": []}}})");
+    EXPECT_EQ(1, ac::loadAlertConfiguration(path, document, table)) << "no events";
 }
 
 // The load the plugins share: the same load while the file stays, an edit
@@ -641,6 +654,16 @@ TEST_F(AlertConfigurationTest, RollbackCopiesTheDefaultAndPreparesOlderEmailSett
     EXPECT_EQ(Kind::ServerFileUnusable,
               ac::rollbackAlertConfiguration(home.file("conf/absent.json"), path).kind);
     EXPECT_EQ(before, current());
+    // Older entries of another form: the default file's fault, the current file kept.
+    for (const char* config : {R"([3])", R"([{"info": {}}])", R"([{"type": "EMAIL"}])",
+                               R"([{"type": "EMAIL", "info": {"authenticationType": {}}}])",
+                               R"([{"type": "EMAIL", "info": {"host": "h", "authenticationType": 1}}])"}) {
+        home.write("conf/default.json", std::string(R"({"alertConfiguration": {"config": )") + config + "}}");
+        const ac::Outcome refused = ac::rollbackAlertConfiguration(home.file("conf/default.json"), path);
+        EXPECT_EQ(Kind::ServerFileUnusable, refused.kind) << config;
+        EXPECT_STREQ("default alert configuration", refused.file) << config;
+        EXPECT_EQ(before, current()) << config;
+    }
 }
 
 } // namespace

@@ -122,6 +122,10 @@ public:
     {
         return m_inner->getQueryValue(key);
     }
+    std::optional<std::string> findQueryValue(const std::string& key) const override
+    {
+        return m_inner->findQueryValue(key);
+    }
     const std::string& getRequestHeader(const std::string& name) const override
     {
         return m_inner->getRequestHeader(name);

@@ -377,6 +377,33 @@ TEST_F(FreeSpaceCreation, RefusalsSendNothing)
     }
 }
 
+// What the creation cannot read answers 408 without a status object, a name
+// the vocabulary does not hold among it; the manufacturing defaults
+// unreadable answer the whole text that refusal has always carried.
+TEST_F(FreeSpaceCreation, UnreadableNamesAndDefaultsKeepTheirAnswers)
+{
+    const struct {
+        const char* what;
+        std::string drives;
+    } unreadable[] = {
+        {"cluster access", vd("a", 1, "GB", 64, ", \"clusterAccess\": \"BOTH\"")},
+        {"read policy", vd("a", 1, "GB", 64, ", \"setting\": {\"readPolicy\": \"SOMETIMES\"}")},
+    };
+    for (const auto& c : unreadable) {
+        const Answer answer = create(c.drives);
+        EXPECT_EQ(408, answer.status) << c.what << ": " << text(answer.body);
+        EXPECT_TRUE(answer.body.Empty()) << c.what << ": " << text(answer.body);
+        EXPECT_TRUE(state().added.empty()) << c.what;
+    }
+    state().failures["getMfcDefaults"] = 4;
+    const Answer answer = create(vd("a", 1, "GB"));
+    EXPECT_EQ(408, answer.status) << text(answer.body);
+    EXPECT_EQ(1u, code(answer.body));
+    EXPECT_EQ("File : VirtualDrivesCreatePlugin.cpp Line : 64 Exception : getLDInfoFromJson call failed",
+              description(answer.body));
+    EXPECT_TRUE(state().added.empty());
+}
+
 TEST_F(FreeSpaceCreation, TheControllerRefusingTheAddIsACommandFailure)
 {
     state().failures["addConfigurationData"] = 12;

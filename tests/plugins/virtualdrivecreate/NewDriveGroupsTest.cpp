@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,48 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
         }
         EXPECT_TRUE(state().added.empty()) << c.what;
     }
+}
+
+// A refusal answers 408 with the whole text it has always carried, the
+// source and line in it those of its first wording; a fault that no step
+// expects is the server's, answered 500 as every handler's is, never a 408.
+TEST_F(VirtualDriveCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheServers)
+{
+    const std::string oneGb = "{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}";
+    const std::string source = "File : VirtualDrivesCreatePlugin.cpp Line : 43 Exception : ";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::uint64_t code;
+        std::string description;
+    } cases[] = {
+        {"admission", body({group("5", {8, 9}, {2})}), 2,
+         source + "Error. Insufficient drives for the Raid Level"},
+        {"drives per span", body({group("60", {8, 9, 10, 11, 12, 13}, {2, 2, 2})}), 2,
+         source + "Error. Insufficient drives for the array"},
+        {"member drive", body({group("1", {8, 99}, {2})}), 1, source + "Error. Problem getting Pd Info"},
+        {"spare of one group", body({group("1", {8, 9}, {2}, oneGb, {98})}), 1,
+         source + "Error fethcing Spare PD information "},
+        {"spare of several", body({group("1", {8, 9}, {2}), group("1", {10, 11}, {2}, oneGb, {98})}), 1,
+         source + "Error fethcing Spare PD information "},
+    };
+    for (const Case& c : cases) {
+        prepare();
+        const Answer answer = post(c.body);
+        EXPECT_EQ(408, answer.status) << c.what << ": " << text(answer.body);
+        EXPECT_EQ(c.code, code(answer.body)) << c.what;
+        EXPECT_EQ(c.description, description(answer.body)) << c.what;
+        EXPECT_TRUE(state().added.empty()) << c.what;
+    }
+
+    prepare();
+    state().onConfigurationRead = [] { throw std::runtime_error("no step expects this"); };
+    const Answer answer = post(body({group("1", {8, 9}, {2})}));
+    state().onConfigurationRead = nullptr;
+    EXPECT_EQ(500, answer.status) << text(answer.body);
+    EXPECT_EQ(1u, code(answer.body));
+    EXPECT_EQ("failure", description(answer.body));
+    EXPECT_TRUE(state().added.empty());
 }
 
 // RAID 5 over drives 11 to 13 with a spare, two virtual drives of 1000

@@ -12,7 +12,6 @@
 #include "plugins/support/CommandTable.h"
 #include "tests/support/InProcessRequest.h"
 #include "tests/support/PluginTestSetUp.h"
-#include "utils/Exceptions.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
@@ -21,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -94,16 +92,6 @@ std::string entry(int spare, const std::vector<int>& members, const std::string&
            name + "\"}]}";
 }
 
-std::string message(const std::function<void()>& build)
-{
-    try {
-        build();
-    } catch (const utils::InputException& error) {
-        return error.getErrorStatusMessage();
-    }
-    return "<nothing thrown>";
-}
-
 TEST(SimpleConfigRequest, SpareIsTheFirstLargestDriveAndGroupsTakeTheRestInOrder)
 {
     struct Case {
@@ -156,14 +144,16 @@ TEST(SimpleConfigRequest, SpareIsTheFirstLargestDriveAndGroupsTakeTheRestInOrder
     };
     for (const Case& c : cases) {
         json::Object built;
-        vdc::buildSimpleConfigRequest(RAID1, SETTINGS, drives(c.sizes), static_cast<std::uint8_t>(c.count),
-                                      static_cast<std::uint8_t>(c.perGroup), SIZE, parseArray(c.ids), built,
-                                      c.spare);
+        EXPECT_EQ(vdc::DriveShortage::None,
+                  vdc::buildSimpleConfigRequest(
+                      RAID1, SETTINGS, drives(c.sizes), static_cast<std::uint8_t>(c.count),
+                      static_cast<std::uint8_t>(c.perGroup), SIZE, parseArray(c.ids), built, c.spare))
+            << c.what;
         EXPECT_EQ(text(parse(c.expected)), text(built)) << c.what;
     }
 }
 
-TEST(SimpleConfigRequest, DriveShortagesThrowTheirInputTexts)
+TEST(SimpleConfigRequest, DriveShortagesAreReturnedWithTheirTexts)
 {
     struct Case {
         const char* what;
@@ -185,11 +175,9 @@ TEST(SimpleConfigRequest, DriveShortagesThrowTheirInputTexts)
     };
     for (const Case& c : cases) {
         json::Object built;
-        EXPECT_EQ(c.text, message([&] {
-                      vdc::buildSimpleConfigRequest(
-                          RAID1, SETTINGS, drives(c.sizes), static_cast<std::uint8_t>(c.count),
-                          static_cast<std::uint8_t>(c.perGroup), SIZE, json::Array(), built, c.spare);
-                  }))
+        EXPECT_EQ(c.text, vdc::shortageText(vdc::buildSimpleConfigRequest(
+                              RAID1, SETTINGS, drives(c.sizes), static_cast<std::uint8_t>(c.count),
+                              static_cast<std::uint8_t>(c.perGroup), SIZE, json::Array(), built, c.spare)))
             << c.what;
     }
 }
@@ -528,6 +516,37 @@ TEST_F(SimpleCreationInProcess, AFailedSimpleRequestNeverSaysSuccess)
         EXPECT_NE(std::string::npos, description(answer.body).find(c.description))
             << c.what << ": " << description(answer.body);
         EXPECT_EQ(c.nestedCalls, m_state.nestedCalls) << c.what;
+    }
+}
+
+// The simple request's two refusals answer the whole text they have always
+// carried, the line in it that of their first wording and the source file
+// as the compiler names it (this test's own file names it the same way).
+TEST_F(SimpleCreationInProcess, RefusalsKeepTheirWholeText)
+{
+    std::string file = __FILE__;
+    const std::string ownPath = "tests/plugins/virtualdrivecreate/SimpleCreationRequestTest.cpp";
+    ASSERT_GE(file.size(), ownPath.size());
+    file.replace(file.size() - ownPath.size(), ownPath.size(),
+                 "plugins/virtualdrivecreate/SimpleCreationRequest.cpp");
+    const std::string source = "File : " + file + " Line : ";
+    const struct {
+        std::string body;
+        std::string description;
+    } cases[] = {
+        {simpleRequest("\"groupId\": 7, \"physicalDevicePerDriveGroup\": 1, \"virtualDriveCount\": 1, "
+                       "\"createSpare\": true"),
+         source + "162 Exception : insufficent Drives for creating Spares"},
+        {simpleRequest("\"groupId\": 1, \"physicalDevicePerDriveGroup\": 3, \"virtualDriveCount\": 1"),
+         source + "179 Exception : insufficient Drives for the operation"},
+    };
+    for (const auto& c : cases) {
+        resetState();
+        const testsupport::Answer answer = create(c.body);
+        EXPECT_EQ(408, answer.status) << text(answer.body);
+        EXPECT_EQ(2, code(answer.body));
+        EXPECT_EQ(c.description, description(answer.body));
+        EXPECT_EQ(0, m_state.nestedCalls);
     }
 }
 

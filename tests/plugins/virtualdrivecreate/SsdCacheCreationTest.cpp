@@ -382,7 +382,7 @@ TEST_F(SsdCacheCreation, ControllerStateRefusals)
     EXPECT_EQ(408, answer.status) << text(answer.body);
     EXPECT_EQ(1u, code(answer.body));
     const std::string d = description(answer.body);
-    EXPECT_NE(std::string::npos, d.find("Exception : Error. Problem getting Pd Info")) << d;
+    EXPECT_EQ("File : SsdCacheCreation.cpp Line : 200 Exception : Error. Problem getting Pd Info", d);
     EXPECT_TRUE(state().added.empty());
 
     // The configuration read and the add failing: the controller's status as the code.

@@ -126,7 +126,7 @@ TEST(VirtualDriveArithmetic, BlocksPerDriveStripesAndTheLastDrivesShare)
         TargetIdTable ids;
         ids.fill(true);
         ASSERT_EQ("", checkVirtualDrives(drives, p, ids, {})) << c.what;
-        const std::vector<LogicalDriveLayout> laid = layoutVirtualDrives(drives, p, ids, {});
+        const std::vector<LogicalDriveLayout> laid = layoutVirtualDrives(drives, p, ids, {}).value();
         ASSERT_EQ(c.expected.size(), laid.size()) << c.what;
         for (std::size_t i = 0; i < laid.size(); ++i) {
             ASSERT_EQ(c.spans, laid[i].spans.size()) << c.what;
