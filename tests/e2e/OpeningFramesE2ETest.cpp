@@ -26,16 +26,19 @@ using e2e::HttpResponse;
 struct Case {
     const char* path; // as sent, after the URI prefix
     long status;
-    const char* body;
+    const char* body; // after the line break every answer's body begins with
 };
+
+// What comes before the document in every body the server writes.
+const std::string BODY_HEAD = "\r\n";
 
 // The routes, with their fills: controller 0, virtual drive 2, drive 10,
 // drive group 2 and phy 2 are elements of the hardware file; 254 names none.
 const std::vector<Case> CASES = {
     // An empty server id is answered by the request core before any frame.
-    {"/servers//controllers/0/operations/PATROL-READ", 410, "\r\n" R"({})"},
+    {"/servers//controllers/0/operations/PATROL-READ", 410, R"({})"},
     // The controller operations' frame (the PATROL-READ descriptor).
-    {"/servers/0/controllers/1a/operations/PATROL-READ", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a/operations/PATROL-READ", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -43,7 +46,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536/operations/PATROL-READ", 404, "\r\n" R"({
+    {"/servers/0/controllers/65536/operations/PATROL-READ", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -51,7 +54,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/operations/PATROL-READ", 404, "\r\n" R"({
+    {"/servers/0/controllers/254/operations/PATROL-READ", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -60,7 +63,7 @@ const std::vector<Case> CASES = {
 	]
 })"},
     // Its policy that answers a bad controller 400 {69637} (BEHAVIOR).
-    {"/servers/0/controllers/1a/operations/BEHAVIOR", 400, "\r\n" R"({
+    {"/servers/0/controllers/1a/operations/BEHAVIOR", 400, R"({
 	"status" : [
 		{
 			"code" : 69637,
@@ -68,7 +71,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/operations/BEHAVIOR", 400, "\r\n" R"({
+    {"/servers/0/controllers/254/operations/BEHAVIOR", 400, R"({
 	"status" : [
 		{
 			"code" : 69637,
@@ -78,7 +81,7 @@ const std::vector<Case> CASES = {
 })"},
 
     // The virtual-drive operations' frame (the LOCATE descriptor).
-    {"/servers/0/controllers/1a/virtualdrives/2/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a/virtualdrives/2/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -86,7 +89,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536/virtualdrives/2/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/65536/virtualdrives/2/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -94,7 +97,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/virtualdrives/2/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/254/virtualdrives/2/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -102,7 +105,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/virtualdrives/2a/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/virtualdrives/2a/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -110,7 +113,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/virtualdrives/256/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/virtualdrives/256/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -118,7 +121,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/virtualdrives/254/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/virtualdrives/254/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -127,7 +130,7 @@ const std::vector<Case> CASES = {
 	]
 })"},
     // Its policy that answers 5002 (the BACKGROUND-CONSISTENCY-CHECK descriptor).
-    {"/servers/0/controllers/0/virtualdrives/2a/operations/BACKGROUND-CONSISTENCY-CHECK", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/virtualdrives/2a/operations/BACKGROUND-CONSISTENCY-CHECK", 404, R"({
 	"status" : [
 		{
 			"code" : 5002,
@@ -135,7 +138,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/virtualdrives/256/operations/BACKGROUND-CONSISTENCY-CHECK", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/virtualdrives/256/operations/BACKGROUND-CONSISTENCY-CHECK", 404, R"({
 	"status" : [
 		{
 			"code" : 5002,
@@ -145,7 +148,7 @@ const std::vector<Case> CASES = {
 })"},
 
     // The drive operations' opening (the LOCATE descriptor).
-    {"/servers/0/controllers/1a/physicalDevices/10/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a/physicalDevices/10/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -153,7 +156,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536/physicalDevices/10/operations/LOCATE", 500, "\r\n" R"({
+    {"/servers/0/controllers/65536/physicalDevices/10/operations/LOCATE", 500, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -161,7 +164,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/physicalDevices/10/operations/LOCATE", 500, "\r\n" R"({
+    {"/servers/0/controllers/254/physicalDevices/10/operations/LOCATE", 500, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -169,7 +172,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/physicalDevices/1a/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/physicalDevices/1a/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -177,7 +180,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/physicalDevices/65536/operations/LOCATE", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/physicalDevices/65536/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -185,7 +188,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/physicalDevices/254/operations/LOCATE", 500, "\r\n" R"({
+    {"/servers/0/controllers/0/physicalDevices/254/operations/LOCATE", 500, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -195,7 +198,7 @@ const std::vector<Case> CASES = {
 })"},
 
     // The drive-group operations' target (the MIGRATION and HIDE descriptors).
-    {"/servers/0/controllers/1a/drivegroups/2/operations/MIGRATION", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a/drivegroups/2/operations/MIGRATION", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -203,7 +206,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536/drivegroups/2/operations/MIGRATION", 404, "\r\n" R"({
+    {"/servers/0/controllers/65536/drivegroups/2/operations/MIGRATION", 404, R"({
 	"status" : [
 		{
 			"code" : 69637,
@@ -211,7 +214,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/drivegroups/2/operations/MIGRATION", 404, "\r\n" R"({
+    {"/servers/0/controllers/254/drivegroups/2/operations/MIGRATION", 404, R"({
 	"status" : [
 		{
 			"code" : 69637,
@@ -219,7 +222,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/drivegroups/2a/operations/MIGRATION", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/drivegroups/2a/operations/MIGRATION", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -227,7 +230,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/drivegroups/4294967296/operations/MIGRATION", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/drivegroups/4294967296/operations/MIGRATION", 404, R"({
 	"status" : [
 		{
 			"code" : 69637,
@@ -235,7 +238,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/drivegroups/254/operations/MIGRATION", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/drivegroups/254/operations/MIGRATION", 404, R"({
 	"status" : [
 		{
 			"code" : 69637,
@@ -243,7 +246,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/1a/drivegroups/2/operations/HIDE", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a/drivegroups/2/operations/HIDE", 404, R"({
 	"status" : [
 		{
 			"code" : 69637,
@@ -251,7 +254,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/drivegroups/2/operations/HIDE", 500, "\r\n" R"({
+    {"/servers/0/controllers/254/drivegroups/2/operations/HIDE", 500, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -261,7 +264,7 @@ const std::vector<Case> CASES = {
 })"},
 
     // The handler steps of the virtual-drive resources (one virtual drive).
-    {"/servers/0/controllers/1a/virtualdrives/2", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a/virtualdrives/2", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -269,7 +272,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536/virtualdrives/2", 404, "\r\n" R"({
+    {"/servers/0/controllers/65536/virtualdrives/2", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -277,7 +280,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/virtualdrives/2", 404, "\r\n" R"({
+    {"/servers/0/controllers/254/virtualdrives/2", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -285,7 +288,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/virtualdrives/2a", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/virtualdrives/2a", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -293,7 +296,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/virtualdrives/256", 200, "\r\n" R"({
+    {"/servers/0/controllers/0/virtualdrives/256", 200, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -301,7 +304,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/virtualdrives/254", 200, "\r\n" R"({
+    {"/servers/0/controllers/0/virtualdrives/254", 200, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -311,7 +314,7 @@ const std::vector<Case> CASES = {
 })"},
 
     // The foreign configurations' frame (the scan).
-    {"/servers/0/controllers/1a/foreignconfiguration", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a/foreignconfiguration", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -319,7 +322,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536/foreignconfiguration", 404, "\r\n" R"({
+    {"/servers/0/controllers/65536/foreignconfiguration", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -327,7 +330,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/foreignconfiguration", 404, "\r\n" R"({
+    {"/servers/0/controllers/254/foreignconfiguration", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -337,7 +340,7 @@ const std::vector<Case> CASES = {
 })"},
 
     // The phys' start (one phy).
-    {"/servers/0/controllers/1a/phys/2", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a/phys/2", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -345,7 +348,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536/phys/2", 404, "\r\n" R"({
+    {"/servers/0/controllers/65536/phys/2", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -353,7 +356,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/phys/2", 404, "\r\n" R"({
+    {"/servers/0/controllers/254/phys/2", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -361,7 +364,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/phys/2a", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/phys/2a", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -369,7 +372,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/phys/2147483648", 404, "\r\n" R"({
+    {"/servers/0/controllers/0/phys/2147483648", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -377,7 +380,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/phys/254", 400, "\r\n" R"({
+    {"/servers/0/controllers/0/phys/254", 400, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -387,7 +390,7 @@ const std::vector<Case> CASES = {
 })"},
 
     // The controller's target (the controller document).
-    {"/servers/0/controllers/1a", 404, "\r\n" R"({
+    {"/servers/0/controllers/1a", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -395,7 +398,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536", 404, "\r\n" R"({
+    {"/servers/0/controllers/65536", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -403,7 +406,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254", 404, "\r\n" R"({
+    {"/servers/0/controllers/254", 404, R"({
 	"status" : [
 		{
 			"code" : 69633,
@@ -413,20 +416,14 @@ const std::vector<Case> CASES = {
 })"},
 };
 
-// `text` as C++ string literals, for a row of the table above: raw ones,
-// with each carriage return a literal of its own (a raw literal cannot hold
-// one).
-std::string literal(const std::string& text)
+// A row of the table above for `answer` of `path`.
+std::string row(const std::string& path, const HttpResponse& answer)
 {
-    std::string quoted = "R\"(";
-    for (char c : text) {
-        if (c == '\r') {
-            quoted += ")\" \"\\r\" R\"(";
-        } else {
-            quoted += c;
-        }
+    std::string body = answer.body;
+    if (body.compare(0, BODY_HEAD.size(), BODY_HEAD) == 0) {
+        body.erase(0, BODY_HEAD.size());
     }
-    return quoted + ")\"";
+    return "{\"" + path + "\", " + std::to_string(answer.status) + ", R\"(" + body + ")\"},";
 }
 
 class OpeningFramesE2E : public e2e::SimulatedSessionsTest {
@@ -446,9 +443,8 @@ TEST_F(OpeningFramesE2E, EveryBadTargetIsAnsweredAsBefore)
 {
     for (const Case& c : CASES) {
         const HttpResponse answer = full("GET", c.path);
-        EXPECT_TRUE(answer.status == c.status && answer.body == c.body)
-            << "answered:\n    {\"" << c.path << "\", " << answer.status << ", " << literal(answer.body)
-            << "},";
+        EXPECT_TRUE(answer.status == c.status && answer.body == BODY_HEAD + c.body)
+            << "answered:\n    " << row(c.path, answer);
     }
 }
 
