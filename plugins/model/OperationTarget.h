@@ -4,14 +4,19 @@
 // from the request path, the array scan and the lookup of a drive group in
 // it, the controller list and the first logical drive of a drive group.
 //
-//     model::OperationTarget t = model::readTarget(host(), *getHTTPCommand(), params);
-//     if (t.serverId.empty()) return reply.schemaValidationError();
+//     static const model::OpeningPolicy policy = model::driveGroupOpening(
+//         {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
+//         &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+//     model::OperationTarget t;
+//     if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) return reply.status();
 //     ...
 //     const json::Object scan = model::readScan(t);
 //     json::Object entry;
 //     model::findByName(model::driveGroupsOf(scan), t.driveGroupId, 32, entry);
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/OpeningFrame.h"
+#include "plugins/support/Reply.h"
 
 #include "json/Object.h"
 
@@ -19,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct _COMMAND_HELPER_INFO;
 
@@ -50,10 +56,18 @@ struct DescriptorCall {
     const json::Object* scan = nullptr;
 };
 
-// The template values, the session, its access as `host` judges it and the
-// request URI.
-HUBREX_EXPORT OperationTarget readTarget(const PluginHost& host, const http::HTTPCommand& command,
-                                         const RequestTarget& params);
+// The opening of a drive-group operation: the template values, the session,
+// its access as `host` judges it and the request URI, after the policy's
+// steps (OpeningFrame.h); false once a step answered.
+HUBREX_EXPORT bool readTarget(const PluginHost& host, const http::HTTPCommand& command,
+                              const RequestTarget& params, const OpeningPolicy& policy, support::Reply& reply,
+                              OperationTarget& target);
+
+// The policy of the drive-group operations: the controller and drive-group
+// identifiers are asked for decimal digits only (a value past its range
+// reads as no element, -1, in the target), both answering `badId`.
+HUBREX_EXPORT OpeningPolicy driveGroupOpening(std::vector<OpeningStep> steps,
+                                              support::Reply::Answer badServer, support::Reply::Answer badId);
 
 // The value of a text as C's atoi reads it, without its overflow.
 HUBREX_EXPORT int leadingDecimal(const std::string& text);

@@ -1,6 +1,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
 
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -8,6 +9,7 @@
 #include "utils/Logger.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace plugins {
 namespace vdops {
@@ -16,48 +18,49 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-// An empty server id: 400.
-Status badServerId(const FramePolicy& policy, support::Reply& reply)
+// Server, controller and virtual drive, then the command table: a bad
+// identifier answers 69633 or 5002, an empty server id with 400 and the
+// others with 404.
+const model::OpeningPolicy& openingOf(const FramePolicy& policy)
 {
-    if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
-        return reply.invalidUriParameter();
-    }
-    return reply.schemaValidationError();
-}
-
-// A controller or drive id that is no number of its range: 404.
-Status badElementId(const FramePolicy& policy, support::Reply& reply)
-{
-    if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
-        return reply.invalidUriParameterNotFound();
-    }
-    return reply.schemaValidationErrorNotFound();
+    static const std::vector<model::OpeningStep> steps = {
+        model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element,
+        model::OpeningStep::Table};
+    static const model::OpeningPolicy schema = {steps,
+                                                &support::Reply::schemaValidationError,
+                                                &support::Reply::schemaValidationErrorNotFound,
+                                                MAX_CONTROLLER_INDEX,
+                                                PathValue::VirtualDrive,
+                                                0,
+                                                &support::Reply::schemaValidationErrorNotFound};
+    static const model::OpeningPolicy invalidUriParameter = {steps,
+                                                             &support::Reply::invalidUriParameter,
+                                                             &support::Reply::invalidUriParameterNotFound,
+                                                             MAX_CONTROLLER_INDEX,
+                                                             PathValue::VirtualDrive,
+                                                             0,
+                                                             &support::Reply::invalidUriParameterNotFound};
+    return policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER ? invalidUriParameter : schema;
 }
 
 Status checkedBody(const PluginHost& host, const HTTP& command, const std::string& uri,
                    const FramePolicy& policy, const RequestTarget& params, support::Reply& reply,
                    const FrameBody& body)
 {
+    model::OpenedTarget opened;
+    if (!model::openTarget(command, params, openingOf(policy), reply, opened)) {
+        return reply.status();
+    }
     VirtualDriveRequest request;
     request.target.uri = uri;
-    request.target.session = support::sessionIdText(command);
-    request.target.serverId = params.serverId();
-    request.controllerText = params.controller().text();
-    const PathId& drive = params.virtualDrive();
-    request.driveText = drive.text();
-    if (request.target.serverId.empty()) {
-        return badServerId(policy, reply);
-    }
-    if (!params.controller().inRange() || !drive.inRange()) {
-        return badElementId(policy, reply);
-    }
-    request.controllerId = params.controller().value();
-    request.targetId = static_cast<std::uint8_t>(drive.value());
+    request.target.session = opened.session;
+    request.target.serverId = opened.serverId;
+    request.target.table = opened.table;
+    request.controllerText = opened.controllerText;
+    request.driveText = opened.elementText;
+    request.controllerId = opened.controllerId;
+    request.targetId = static_cast<std::uint8_t>(opened.elementId);
     request.fullAccess = support::hasFullAccess(host, command);
-    request.target.table = support::commandTable();
-    if (request.target.table == nullptr) {
-        return reply.repositoryNotInitialized();
-    }
     return body(request, reply);
 }
 
