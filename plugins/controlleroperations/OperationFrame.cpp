@@ -34,7 +34,7 @@ Status checkedBody(const PluginHost& host, const HTTP& command, const FramePolic
     FrameRequest request;
     request.sessionId = opened.session;
     request.fullAccess = support::hasFullAccess(host, command);
-    request.requestUri = opened.requestUri;
+    request.requestUri = opened.uri;
     request.serverId = opened.serverId;
     request.controllerText = opened.controllerText;
     request.controllerId = opened.controllerId;

@@ -180,19 +180,19 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
+    model::HandlerTarget target;
     try {
         // 1. The controller id is checked as for one of its free spaces.
-        target.serverId = params.serverId();
-        const std::string controllerText = params.controller().text();
-        if (!support::serverIdNotEmpty(target.serverId, reply)) {
+        static const model::OpeningPolicy policy = [] {
+            model::OpeningPolicy opening{{model::OpeningStep::Server, model::OpeningStep::Controller}};
+            opening.badController = &support::Reply::schemaValidationErrorWithOk;
+            return opening;
+        }();
+        if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
             return reply.status();
         }
-        const std::uint32_t controllerValue = params.controller().value();
-        if (!params.controller().inRange()) {
-            return reply.schemaValidationErrorWithOk();
-        }
-        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
+        const std::string& controllerText = target.controllerText;
+        const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
         // 2.
         target.table = support::commandTable();
         if (target.table == nullptr) {

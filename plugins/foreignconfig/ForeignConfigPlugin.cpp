@@ -49,7 +49,7 @@ bool ForeignConfigPlugin::openFrame(const RequestTarget& params, support::Reply&
     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, opened)) {
         return false;
     }
-    frame.requestUri = opened.requestUri;
+    frame.requestUri = opened.uri;
     frame.sessionId = opened.session;
     frame.serverId = opened.serverId;
     frame.controllerId = static_cast<std::uint16_t>(opened.controllerId);

@@ -64,16 +64,16 @@ bool legacyTarget(const RequestTarget& params, model::HandlerTarget& target, sup
     if (!support::serverIdNotEmpty(target.serverId, reply)) {
         return false;
     }
-    json::Object unused;
-    support::Reply check(unused);
-    std::uint16_t controller = 0;
-    if (!support::readControllerId(params, check, controller) ||
-        !support::readId32(params.logicalDrive(), check, driveId)) {
-        // The identifier refusal the handler gives.
-        (reply.*badIdentifier)();
+    // The identifiers, with the identifier refusal the handler gives.
+    model::OpeningPolicy policy = model::elementOpening(PathValue::LogicalDrive);
+    policy.steps = {model::OpeningStep::Controller, model::OpeningStep::Element};
+    policy.badController = badIdentifier;
+    policy.badElement = badIdentifier;
+    if (!model::checkTarget(params, policy, reply, target)) {
         return false;
     }
-    controllerId = controller;
+    controllerId = target.controllerId;
+    driveId = target.elementId;
     return true;
 }
 

@@ -65,7 +65,7 @@ bool checkTarget(const RequestTarget& params, const OpeningPolicy& policy, suppo
 bool openTarget(const http::HTTPCommand& command, const RequestTarget& params, const OpeningPolicy& policy,
                 support::Reply& reply, OpenedTarget& target)
 {
-    target.requestUri = command.getRequestURI();
+    target.uri = command.getRequestURI();
     target.session = support::sessionIdText(command);
     target.serverId = params.serverId();
     target.controllerText = params.controller().text();

@@ -55,11 +55,12 @@ struct OpeningPolicy {
     support::Reply::Answer badElement = &support::Reply::schemaValidationErrorNotFound;
 };
 
-// What the opening read, the texts as they came.
+// What the opening read, the texts as they came: what every handler takes
+// from its request before its own steps (model::HandlerTarget).
 struct OpenedTarget {
-    std::string requestUri;
-    std::string session;
-    std::string serverId;
+    std::string uri;      // the request URI as the client sent it
+    std::string session;  // the session identifier as text
+    std::string serverId; // "{server_id}", or this server's identifier
     std::string controllerText;
     std::string elementText; // the policy's element, when it has an Element step
     // The values once their steps passed, for a limit within 32 bits (with

@@ -41,7 +41,7 @@ bool readTarget(const PluginHost& host, const http::HTTPCommand& command, const 
         target.driveGroupId = static_cast<int>(target.driveGroup.number());
     }
     target.session = opened.session;
-    target.requestUri = opened.requestUri;
+    target.requestUri = opened.uri;
     target.fullAccess = support::hasFullAccess(host, command);
     target.table = opened.table;
     return opens;

@@ -87,7 +87,7 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
     policy.badElement = policy.badController;
     model::OpenedTarget opened;
     const bool opens = model::openTarget(*getHTTPCommand(), params, policy, reply, opened);
-    target.uri = opened.requestUri;
+    target.uri = opened.uri;
     target.session = opened.session;
     target.serverId = opened.serverId;
     target.controllerText = opened.controllerText;

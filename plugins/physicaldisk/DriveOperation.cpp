@@ -72,7 +72,7 @@ bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command, 
     drive.fullAccess = order == Opening::Get ? support::hasFullAccess(host, command) : true;
     model::OpenedTarget opened;
     const bool opens = model::openTarget(command, params, openingOf(order), reply, opened);
-    drive.uri = opened.requestUri;
+    drive.uri = opened.uri;
     drive.session = opened.session;
     drive.serverId = opened.serverId;
     drive.controllerText = opened.controllerText;

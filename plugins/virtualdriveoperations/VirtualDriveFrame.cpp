@@ -47,15 +47,12 @@ Status checkedBody(const PluginHost& host, const HTTP& command, const std::strin
                    const FramePolicy& policy, const RequestTarget& params, support::Reply& reply,
                    const FrameBody& body)
 {
-    model::OpenedTarget opened;
+    VirtualDriveRequest request;
+    model::HandlerTarget& opened = request.target;
     if (!model::openTarget(command, params, openingOf(policy), reply, opened)) {
         return reply.status();
     }
-    VirtualDriveRequest request;
-    request.target.uri = uri;
-    request.target.session = opened.session;
-    request.target.serverId = opened.serverId;
-    request.target.table = opened.table;
+    opened.uri = uri;
     request.controllerText = opened.controllerText;
     request.driveText = opened.elementText;
     request.controllerId = opened.controllerId;
