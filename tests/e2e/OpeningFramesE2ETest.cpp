@@ -1,6 +1,8 @@
 // The refusals of a bad target end to end: the real program behind nginx
 // over the controller simulator (fixtures/id-matrix-hardware.json), one
-// route of each resource that opens its requests with the target frame, sent
+// route of each resource that opens its requests with the target frame (and
+// of the virtual-drive and drive-group resources made of the handler
+// steps), sent
 // the bad targets one at a time (an empty server id; a controller id that is
 // no decimal, past 16 bits, or that names no controller; an element id that
 // is no decimal, past its identifier's range, or that names no element),
@@ -309,6 +311,304 @@ const std::vector<Case> CASES = {
 		{
 			"code" : 69634,
 			"description" : "Requested element not found in the stack. Element Details : Logical Drive"
+		}
+	]
+})"},
+
+    // The handler steps' other openings: the member drives, the lists and
+    // the associated drives of virtual drives, the older paths.
+    {"/servers/0/controllers/1a/virtualdrives/2/physicalDevices", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/254/virtualdrives/2/physicalDevices", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/virtualdrives/2a/physicalDevices", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/virtualdrives", 404, R"({
+	"values" : [],
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/65536/virtualdrives", 404, R"({
+	"values" : [],
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/254/virtualdrives", 404, R"({
+	"values" : [],
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/virtualdrives/2/virtualDrives", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/virtualdrives/4294967296/virtualDrives", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/virtualdrives/256/virtualDrives", 200, R"({})"},
+    {"/servers/0/controllers/1a/virtualdrives1", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/4294967296/virtualdrives1", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/254/virtualdrives1", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/virtualdrives/2/operations1", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/254/virtualdrives/2/operations1", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/controller/1a/logicaldrives", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/controller/65536/logicaldrives", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/controller/1a/logicaldrive/2", 200, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/controller/0/logicaldrive/2a", 200, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/controller/0/logicaldrive/254", 500, R"({
+	"status" : [
+		{
+			"code" : 69634,
+			"description" : "Requested element not found in the stack.\n Operation Details : /veltrax/storage/bk/api/1.0/controller/0/logicaldrive/254\n Element Details : /veltrax/storage/bk/api/1.0/controller/0/logicaldrive/254"
+		}
+	]
+})"},
+
+    // The drive-group resources: one drive group, the list, the free
+    // spaces, the configuration service and the member lists.
+    {"/servers/0/controllers/1a/drivegroups/2", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/254/drivegroups/2", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/drivegroups/254", 400, R"({
+	"status" : [
+		{
+			"code" : 69634,
+			"description" : "Requested element not found in the stack.\n Operation Details : /veltrax/storage/bk/api/1.0/servers/0/controllers/0/drivegroups/254\n Element Details : /veltrax/storage/bk/api/1.0/servers/0/controllers/0/drivegroups/254"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/drivegroups", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/254/drivegroups", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/drivegroups/2/freespaces/2048", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/drivegroups/2a/freespaces/2048", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/drivegroups/2/freespaces/1a", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/drivegroups/2/freespaces/4294967296", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/freespaces/2048", 200, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/freespaces/1a", 200, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/freespaces", 200, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/254/freespaces", 200, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/driveGroups/2/configurationservice", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/driveGroups/4294967296/configurationservice", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/1a/drivegroups/2/physicaldevices1", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/drivegroups/2a/physicaldevices1", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/254/drivegroups/2/spares", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
 		}
 	]
 })"},
