@@ -182,10 +182,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
     support::Reply reply(response);
     model::HandlerTarget target;
     try {
-        // 1. The controller id is checked as for one of its free spaces.
+        // 1-2. The controller id is checked as for one of its free spaces, then the command table.
         static const model::OpeningPolicy policy = [] {
-            model::OpeningPolicy opening{{model::OpeningStep::Server, model::OpeningStep::Controller}};
+            model::OpeningPolicy opening = model::controllerOpening();
             opening.badController = &support::Reply::schemaValidationErrorWithOk;
+            opening.noTable = &support::Reply::repositoryNotInitializedWithOk;
             return opening;
         }();
         if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
@@ -193,11 +194,6 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         }
         const std::string& controllerText = target.controllerText;
         const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-        // 2.
-        target.table = support::commandTable();
-        if (target.table == nullptr) {
-            return reply.repositoryNotInitializedWithOk();
-        }
         // 3. The drive groups of the scan.
         const json::Array groups =
             model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session));

@@ -23,7 +23,7 @@ bool passes(OpeningStep step, const RequestTarget& params, const OpeningPolicy& 
     case OpeningStep::Table:
         target.table = support::commandTable();
         if (target.table == nullptr) {
-            reply.repositoryNotInitialized();
+            (reply.*policy.noTable)();
             return false;
         }
         return true;

@@ -15,6 +15,7 @@
 // The steps and their answers (the policy's defaults):
 //   Server      an empty "{server_id}"                 400 {69633, "Schema validation error"}
 //   Table       no command table                       500 {5057, "Repository Not Initialized"}
+//               (or the policy's answer, 200 {5057})
 //   Controller  "{controller_id}" no decimal within     404 {69633, ...}
 //               16 bits (a controller the server does not have reads as past them)
 //   Element     the policy's element no decimal within  404 {69633, ...}
@@ -53,6 +54,7 @@ struct OpeningPolicy {
     PathValue element = PathValue::Controller;
     std::uint64_t elementLimit = 0;
     support::Reply::Answer badElement = &support::Reply::schemaValidationErrorNotFound;
+    support::Reply::Answer noTable = &support::Reply::repositoryNotInitialized;
 };
 
 // What the opening read, the texts as they came: what every handler takes

@@ -1,12 +1,12 @@
 // The refusals of a bad target end to end: the real program behind nginx
 // over the controller simulator (fixtures/id-matrix-hardware.json), one
 // route of each resource that opens its requests with the target frame (and
-// of the virtual-drive and drive-group resources made of the handler
-// steps), sent
-// the bad targets one at a time (an empty server id; a controller id that is
-// no decimal, past 16 bits, or that names no controller; an element id that
-// is no decimal, past its identifier's range, or that names no element),
-// each answer pinned whole: its HTTP status and its body, byte for byte.
+// of the virtual-drive and drive-group resources made of the handler steps),
+// sent the bad targets one at a time (an empty server id; a controller id
+// that is no decimal, past 16 bits, or that names no controller; an element
+// id that is no decimal, past its identifier's range, or that names no
+// element), each answer pinned whole: its HTTP status and its body, byte for
+// byte.
 //
 // Each resource keeps its own answers (a 404 or a 400, 69633 or 5002 or
 // 69637, the command's failure for an element the controller does not have);
