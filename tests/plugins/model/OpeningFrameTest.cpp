@@ -77,6 +77,8 @@ TEST(OpeningFrame, BadValuesAnswerThePolicysAnswers)
     drive.element = PathValue::VirtualDrive;
     drive.badElement = &Reply::invalidUriParameterNotFound;
     const OpeningPolicy plain = policyOf({Step::Server, Step::Table, Step::Controller});
+    OpeningPolicy tableWithOk = plain;
+    tableWithOk.noTable = &Reply::repositoryNotInitializedWithOk;
 
     struct Case {
         const char* name;
@@ -93,6 +95,7 @@ TEST(OpeningFrame, BadValuesAnswerThePolicysAnswers)
          69633},
         {"controller signed", plain, path("0", "-1"), true, HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69633},
         {"no command table", plain, path("0", "0"), false, HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 5057},
+        {"the policy's table answer", tableWithOk, path("0", "0"), false, HTTPCommand::HTTP_SUCCESS_OK, 5057},
         {"the policy's server answer", failure, path("", "0"), true,
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 5002},
         {"the policy's controller answer", failure, path("0", "x"), true,
