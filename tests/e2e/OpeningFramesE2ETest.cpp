@@ -572,6 +572,30 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
+    {"/servers/0/controllers/1a/drivegroups/2/freespaces", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/drivegroups/2a/freespaces", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
+    {"/servers/0/controllers/0/drivegroups/4294967296/freespaces", 404, R"({
+	"status" : [
+		{
+			"code" : 69633,
+			"description" : "Schema validation error"
+		}
+	]
+})"},
     {"/servers/0/controllers/1a/driveGroups/2/configurationservice", 404, R"({
 	"status" : [
 		{
