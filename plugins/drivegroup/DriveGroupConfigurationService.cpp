@@ -257,8 +257,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 15. The free spaces of the drive group.
     json::Object freeSpaceList;
     const Status listStatus = support::answerAsRequest(freeSpaceList, FREE_SPACES_API, [&] {
-        return driveGroupFreeSpaces(*this, {groupUri + "/freeSpaces", target.session, target.serverId},
-                                    params.controller(), params.driveGroup(), freeSpaceList);
+        model::HandlerTarget list;
+        list.uri = groupUri + "/freeSpaces";
+        list.session = target.session;
+        list.serverId = target.serverId;
+        return driveGroupFreeSpaces(*this, list, params, freeSpaceList);
     });
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(listStatus);

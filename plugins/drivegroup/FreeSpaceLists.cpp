@@ -89,31 +89,31 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
     LOG_FUNCTION_ENTRY();
     model::HandlerTarget target = model::start(*getHTTPCommand());
     target.serverId = params.serverId();
-    return driveGroupFreeSpaces(*this, target, params.controller(), params.driveGroup(), response);
+    return driveGroupFreeSpaces(*this, target, params, response);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin& plugin,
                                                                 model::HandlerTarget target,
-                                                                const PathId& controller,
-                                                                const PathId& driveGroup,
+                                                                const RequestTarget& params,
                                                                 json::Object& response)
 {
     support::Reply reply(response);
     try {
-        // 1-4.
-        const std::string& controllerText = controller.text();
-        const std::string& driveGroupText = driveGroup.text();
-        std::uint16_t controllerId = 0;
-        std::uint32_t driveGroupId = 0;
+        // 1-4. The server id of `target`, the path's identifiers, the command table.
+        static const model::OpeningPolicy policy = [] {
+            model::OpeningPolicy opening = model::elementOpening(PathValue::DriveGroup);
+            opening.steps = {model::OpeningStep::Controller, model::OpeningStep::Element,
+                             model::OpeningStep::Table};
+            return opening;
+        }();
         if (!support::serverIdNotEmpty(target.serverId, reply) ||
-            !support::readControllerId(controller, reply, controllerId) ||
-            !support::readId32(driveGroup, reply, driveGroupId)) {
+            !model::checkTarget(params, policy, reply, target)) {
             return reply.status();
         }
-        target.table = model::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
+        const std::string& controllerText = params.controller().text();
+        const std::string& driveGroupText = params.driveGroup().text();
+        const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+        const std::uint32_t driveGroupId = target.elementId;
 
         // 5-7. The drive group in the array scan.
         json::Object found;
