@@ -21,25 +21,23 @@ using HTTP = http::HTTPCommand;
 // Server, controller and virtual drive, then the command table: a bad
 // identifier answers 69633 or 5002, an empty server id with 400 and the
 // others with 404.
+model::OpeningPolicy opening(support::Reply::Answer badServer, support::Reply::Answer badId)
+{
+    model::OpeningPolicy policy{{model::OpeningStep::Server, model::OpeningStep::Controller,
+                                 model::OpeningStep::Element, model::OpeningStep::Table}};
+    policy.badServer = badServer;
+    policy.badController = badId;
+    policy.element = PathValue::VirtualDrive;
+    policy.badElement = badId;
+    return policy;
+}
+
 const model::OpeningPolicy& openingOf(const FramePolicy& policy)
 {
-    static const std::vector<model::OpeningStep> steps = {
-        model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element,
-        model::OpeningStep::Table};
-    static const model::OpeningPolicy schema = {steps,
-                                                &support::Reply::schemaValidationError,
-                                                &support::Reply::schemaValidationErrorNotFound,
-                                                MAX_CONTROLLER_INDEX,
-                                                PathValue::VirtualDrive,
-                                                0,
-                                                &support::Reply::schemaValidationErrorNotFound};
-    static const model::OpeningPolicy invalidUriParameter = {steps,
-                                                             &support::Reply::invalidUriParameter,
-                                                             &support::Reply::invalidUriParameterNotFound,
-                                                             MAX_CONTROLLER_INDEX,
-                                                             PathValue::VirtualDrive,
-                                                             0,
-                                                             &support::Reply::invalidUriParameterNotFound};
+    static const model::OpeningPolicy schema =
+        opening(&support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+    static const model::OpeningPolicy invalidUriParameter =
+        opening(&support::Reply::invalidUriParameter, &support::Reply::invalidUriParameterNotFound);
     return policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER ? invalidUriParameter : schema;
 }
 
