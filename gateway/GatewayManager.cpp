@@ -6,6 +6,7 @@
 
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/framework/SessionStore.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
@@ -24,7 +25,6 @@ namespace {
 using Status = http::HTTPCommand::HTTPStatus_;
 
 const unsigned int CIM_AGENT_ID = 31;
-const char* const SERVER_ID = "{server_id}";
 
 Status fail(http::HTTPCommand* command)
 {
@@ -101,11 +101,12 @@ GatewayManager::Destination GatewayManager::route(http::HTTPCommand& command, Se
     }
     http::RestApi::ParameterMap values;
     registered->get_parameter_values(*restApi, values);
-    const auto id = values.find(SERVER_ID);
-    if (id == values.end() || id->second.empty() || id->second == utils::LOCAL_SERVER_ID) {
+    const plugins::RequestTarget target(values);
+    const std::string& serverId = target.serverId();
+    if (serverId.empty() || serverId == utils::LOCAL_SERVER_ID) {
         return Destination::Local;
     }
-    if (!serverInfo(command, id->second, server)) {
+    if (!serverInfo(command, serverId, server)) {
         return Destination::UnknownServer;
     }
     return server.pivot || server.agentId == CIM_AGENT_ID ? Destination::Local : Destination::Remote;

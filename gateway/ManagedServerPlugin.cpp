@@ -7,6 +7,7 @@
 
 #include "plugins/support/BodyRules.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
@@ -128,9 +129,11 @@ const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
         {RestApi::GET, entry, Access::Session, &P::getManagedServer},
         {RestApi::PUT, entry, Access::Full, &P::modifyManagedServer},
         {RestApi::DELETE, entry, Access::Full, &P::deleteManagedServer},
-        {RestApi::GET, "/servers/{server_id}/users/{user_id}", Access::Session, &P::getUserInfo},
+        {RestApi::GET, "/servers/{server_id}/users/{user_id}", Access::Session, &P::getUserInfo,
+         &support::serverIdInUri, Terms::SessionCookieUnauthorized | Terms::LiveSession},
         {RestApi::GET, "/servers/{server_id}/users", Access::Session, &P::getUsersInfo,
-         Terms::ContentByAccess},
+         &support::serverIdInUri,
+         Terms::SessionCookieUnauthorized | Terms::LiveSession | Terms::ContentByAccess},
     };
     return table;
 }

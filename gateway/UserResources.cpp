@@ -47,26 +47,11 @@ json::Object userDocument(const std::string& selfUri, const std::string& user,
     return document;
 }
 
-// Steps 1 to 3 of both resources: a server id, a session cookie, a live
-// session; false when one of them answered.
-bool checkRequest(const http::HTTPCommand& command, const RequestTarget& params, support::Reply& reply,
-                  http::HTTPCommand::HTTPStatus_& status, http::SessionID& session)
+// The session whose user both resources describe: the live one the
+// request's cookie names (their rows refuse any other, after a server id).
+const http::SessionID& sessionOf(const http::HTTPCommand& command)
 {
-    if (params.serverId().empty()) {
-        status = reply.invalidUriParameter();
-        return false;
-    }
-    const http::SessionCookie* cookie = command.getSessionCookie();
-    if (cookie == nullptr) {
-        status = reply.refusedWithoutBodyUnauthorized();
-        return false;
-    }
-    session = cookie->getSessionId();
-    if (sessionStore().verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        status = reply.invalidSession();
-        return false;
-    }
-    return true;
+    return command.getSessionCookie()->getSessionId();
 }
 
 } // namespace
@@ -76,11 +61,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
                                                              json::Object& response)
 {
     support::Reply reply(response);
-    Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
-    http::SessionID session;
-    if (!checkRequest(*getHTTPCommand(), params, reply, status, session)) {
-        return status;
-    }
+    const http::SessionID& session = sessionOf(*getHTTPCommand());
     SessionStore& sessions = sessionStore();
     const std::string user = sessions.getUserName(session);
     std::string lowered = user;
@@ -95,16 +76,12 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget
     return reply.success();
 }
 
-ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const RequestTarget& params,
+ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const RequestTarget& /*params*/,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
     support::Reply reply(response);
-    Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
-    http::SessionID session;
-    if (!checkRequest(*getHTTPCommand(), params, reply, status, session)) {
-        return status;
-    }
+    const http::SessionID& session = sessionOf(*getHTTPCommand());
     SessionStore& sessions = sessionStore();
     const std::string user = sessions.getUserName(session);
     const std::string uri = getHTTPCommand()->getRequestURI();

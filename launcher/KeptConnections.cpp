@@ -7,7 +7,7 @@
 
 #include <fcgiapp.h>
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -42,14 +42,35 @@ const std::chrono::milliseconds KeptConnections::READ_LIMIT(20000);
 const std::size_t KeptConnections::WHOLE_LIMIT = 64 * 1024;
 
 KeptConnections::KeptConnections(Dispatch dispatch, std::chrono::milliseconds readLimit)
-    : m_dispatch(std::move(dispatch)), m_readLimit(readLimit), m_stopped(false), m_threadEnded(false),
-      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : m_dispatch(std::move(dispatch)), m_readLimit(readLimit), m_nextLook(Clock::time_point::max()),
+      m_buffer(WHOLE_LIMIT), m_stopped(false), m_threadEnded(false),
+      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
+      m_watched(::epoll_create1(EPOLL_CLOEXEC))
 {
+    bool watching = m_wake >= 0 && m_epoll >= 0 && m_watched >= 0;
+    for (const int watched : {m_wake, m_epoll}) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = watched;
+        watching = watching && ::epoll_ctl(m_watched, EPOLL_CTL_ADD, watched, &event) == 0;
+    }
+    if (!watching) {
+        utils::formatted_log_t(utils::ERROR, "FastCGI connections cannot be kept (%1%)") % errno;
+        if (m_epoll >= 0) {
+            ::close(m_epoll);
+            m_epoll = -1;
+        }
+    }
 }
 
 KeptConnections::~KeptConnections()
 {
     stop();
+    for (const int set : {m_epoll, m_watched}) {
+        if (set >= 0) {
+            ::close(set);
+        }
+    }
     if (m_wake >= 0) {
         ::close(m_wake);
     }
@@ -82,20 +103,23 @@ void KeptConnections::takeNew(const std::vector<FCGX_Request*>& requests)
     }
     const Clock::time_point deadline = Clock::now() + m_readLimit;
     std::vector<FCGX_Request*> refused;
+    bool earlier = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
+        earlier = deadline < m_nextLook;
         for (FCGX_Request* request : requests) {
-            if (!startThread()) {
+            if (!watchConnection(request, deadline)) {
                 refused.push_back(request);
-                continue;
             }
-            m_returned.push_back(Waiting{request, deadline});
         }
     }
     for (FCGX_Request* request : refused) {
         free(request);
     }
-    wake();
+    // The thread may be waiting without a deadline: it learns of the new one.
+    if (earlier) {
+        wake();
+    }
 }
 
 void KeptConnections::giveBack(FCGX_Request* request)
@@ -108,10 +132,11 @@ void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline)
     if (request == nullptr) {
         return;
     }
+    bool earlier = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (request->ipcFd >= 0 && startThread()) {
-            m_returned.push_back(Waiting{request, deadline});
+        earlier = deadline < m_nextLook;
+        if (watchConnection(request, deadline)) {
             request = nullptr;
         }
     }
@@ -119,7 +144,27 @@ void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline)
         free(request);
         return;
     }
-    wake();
+    if (earlier) {
+        wake();
+    }
+}
+
+bool KeptConnections::watchConnection(FCGX_Request* request, Clock::time_point deadline)
+{
+    const int connection = request->ipcFd;
+    if (connection < 0 || m_epoll < 0 || !startThread()) {
+        return false;
+    }
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLONESHOT;
+    event.data.fd = connection;
+    if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, connection, &event) != 0) {
+        utils::formatted_log_t(utils::ERROR, "cannot watch a FastCGI connection (%1%)") % errno;
+        return false;
+    }
+    m_waiting[connection] = Waiting{request, deadline};
+    m_nextLook = std::min(m_nextLook, deadline);
+    return true;
 }
 
 bool KeptConnections::startThread()
@@ -172,10 +217,10 @@ void KeptConnections::stop()
         thread->join();
     }
     std::lock_guard<std::mutex> guard(m_mutex);
-    for (const Waiting& waiting : m_returned) {
-        free(waiting.request);
+    for (const auto& waiting : m_waiting) {
+        free(waiting.second.request);
     }
-    m_returned.clear();
+    m_waiting.clear();
 }
 
 bool KeptConnections::readNext(FCGX_Request* request)
@@ -215,7 +260,12 @@ void KeptConnections::startReading(const FCGX_Request* request, int descriptor)
         ::close(own);
         return;
     }
-    m_reading.push_back(Reading{request, own, Clock::now() + m_readLimit});
+    const Clock::time_point deadline = Clock::now() + m_readLimit;
+    m_reading.push_back(Reading{request, own, deadline});
+    if (deadline < m_nextLook) {
+        m_nextLook = deadline;
+        wake();
+    }
 }
 
 void KeptConnections::readDone(const FCGX_Request* request)
@@ -229,29 +279,42 @@ void KeptConnections::readDone(const FCGX_Request* request)
     }
 }
 
-int KeptConnections::expire(std::vector<Waiting>& waiting)
+int KeptConnections::expire(std::vector<Ready>& ready)
 {
-    const Clock::time_point now = Clock::now();
-    Clock::time_point next = Clock::time_point::max();
-    std::size_t kept = 0;
-    for (const Waiting& entry : waiting) {
-        if (entry.deadline <= now) {
-            utils::formatted_log_t(utils::WARNING, entry.arrived == 0
-                                                       ? "closing a FastCGI connection that sent no request"
-                                                       : "closing a FastCGI connection whose request did not "
-                                                         "arrive whole in time");
-            free(entry.request);
-            continue;
-        }
-        next = std::min(next, entry.deadline);
-        if (entry.lookAgain != Clock::time_point::min()) {
-            next = std::min(next, entry.lookAgain);
-        }
-        waiting[kept++] = entry;
-    }
-    waiting.resize(kept);
+    std::vector<FCGX_Request*> ended;
+    int until = -1;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
+        const Clock::time_point now = Clock::now();
+        if (now < m_nextLook) {
+            return m_nextLook == Clock::time_point::max() ? -1 : millisecondsUntil(m_nextLook, now);
+        }
+        // Every waiting connection is looked at only when one of them is due.
+        Clock::time_point next = Clock::time_point::max();
+        std::vector<int> due;
+        for (auto entry = m_waiting.begin(); entry != m_waiting.end();) {
+            const Waiting& waiting = entry->second;
+            if (waiting.deadline <= now) {
+                utils::formatted_log_t(utils::WARNING,
+                                       waiting.arrived == 0
+                                           ? "closing a FastCGI connection that sent no request"
+                                           : "closing a FastCGI connection whose request did not "
+                                             "arrive whole in time");
+                ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, entry->first, nullptr);
+                ended.push_back(waiting.request);
+                entry = m_waiting.erase(entry);
+                continue;
+            }
+            next = std::min(next, waiting.deadline);
+            if (waiting.lookAgain != Clock::time_point::min()) {
+                if (waiting.lookAgain <= now) {
+                    due.push_back(entry->first);
+                } else {
+                    next = std::min(next, waiting.lookAgain);
+                }
+            }
+            ++entry;
+        }
         std::size_t reading = 0;
         for (const Reading& entry : m_reading) {
             if (entry.deadline <= now) {
@@ -266,29 +329,52 @@ int KeptConnections::expire(std::vector<Waiting>& waiting)
             m_reading[reading++] = entry;
         }
         m_reading.resize(reading);
+        m_nextLook = next;
+        for (const int connection : due) {
+            lookAt(connection, ready, now);
+        }
+        if (m_nextLook != Clock::time_point::max()) {
+            until = millisecondsUntil(m_nextLook, now);
+        }
     }
-    if (next == Clock::time_point::max()) {
-        return -1;
+    for (FCGX_Request* request : ended) {
+        free(request);
     }
-    return millisecondsUntil(next, now);
+    return until;
 }
 
-bool KeptConnections::arrived(Waiting& entry, std::vector<unsigned char>& buffer, Clock::time_point now) const
+void KeptConnections::lookAt(int connection, std::vector<Ready>& ready, Clock::time_point now)
 {
-    const ssize_t length =
-        ::recv(entry.request->ipcFd, buffer.data(), buffer.size(), MSG_PEEK | MSG_DONTWAIT);
+    const auto found = m_waiting.find(connection);
+    if (found == m_waiting.end()) {
+        return;
+    }
+    Waiting& entry = found->second;
+    const ssize_t length = ::recv(connection, m_buffer.data(), m_buffer.size(), MSG_PEEK | MSG_DONTWAIT);
     if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        // Nothing there after all: watched for the next arrival.
         entry.lookAgain = Clock::time_point::min();
-        return false;
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLONESHOT;
+        event.data.fd = connection;
+        ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, connection, &event);
+        return;
     }
     // An ended connection, a failed one and a request too large to look at
     // whole are read (and so closed, or answered) on a job's thread.
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) {
-        return true;
+    bool dispatched = length <= 0 || static_cast<std::size_t>(length) >= m_buffer.size();
+    std::string cookies;
+    if (!dispatched &&
+        requestArrival(m_buffer.data(), static_cast<std::size_t>(length)) == RequestArrival::Whole) {
+        cookies = requestParameter(m_buffer.data(), static_cast<std::size_t>(length), "HTTP_COOKIE");
+        dispatched = true;
     }
-    if (requestArrival(buffer.data(), static_cast<std::size_t>(length)) == RequestArrival::Whole) {
-        entry.cookies = requestParameter(buffer.data(), static_cast<std::size_t>(length), "HTTP_COOKIE");
-        return true;
+    if (dispatched) {
+        const bool whole = length >= 0 && static_cast<std::size_t>(length) < m_buffer.size();
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection, nullptr);
+        ready.push_back(Ready{entry.request, std::move(cookies), whole});
+        m_waiting.erase(found);
+        return;
     }
     const std::size_t bytes = static_cast<std::size_t>(length);
     if (entry.arrived == 0 && entry.deadline == Clock::time_point::max()) {
@@ -300,122 +386,140 @@ bool KeptConnections::arrived(Waiting& entry, std::vector<unsigned char>& buffer
                       : std::min(entry.pause * 2, LONGEST_LOOK_PAUSE);
     entry.arrived = bytes;
     entry.lookAgain = now + entry.pause;
-    return false;
+    m_nextLook = std::min(m_nextLook, std::min(entry.deadline, entry.lookAgain));
 }
 
 void KeptConnections::run()
 {
-    std::vector<Waiting> waiting;
     bool escaped = false;
     try {
-        watch(waiting);
+        watch();
     } catch (...) {
         escaped = true;
     }
     if (escaped) {
-        // The connections close; the next one given back starts the thread again.
+        // The connections stay watched; the next one given back starts the thread again.
         utils::logQuietly(utils::ERROR, "kept FastCGI connections: the watching thread failed");
         std::lock_guard<std::mutex> guard(m_mutex);
         m_threadEnded = true;
     }
-    for (const Waiting& entry : waiting) {
-        free(entry.request);
-    }
 }
 
-void KeptConnections::watch(std::vector<Waiting>& waiting)
+void KeptConnections::watch()
 {
-    std::vector<pollfd> descriptors;
-    // Which waiting connection each polled descriptor after the first is.
-    std::vector<std::size_t> polled;
-    std::vector<unsigned char> buffer(WHOLE_LIMIT);
+    const int EVENTS = 64;
+    epoll_event events[EVENTS];
+    std::vector<Ready> ready;
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             if (m_stopped) {
                 break;
             }
-            waiting.insert(waiting.end(), m_returned.begin(), m_returned.end());
-            m_returned.clear();
         }
-        const int untilDeadline = expire(waiting);
-        const Clock::time_point now = Clock::now();
-        descriptors.assign(1, pollfd{m_wake, POLLIN, 0});
-        polled.clear();
-        std::vector<std::size_t> looked;
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
-            const Waiting& entry = waiting[i];
-            if (entry.lookAgain == Clock::time_point::min()) {
-                descriptors.push_back(pollfd{entry.request->ipcFd, POLLIN, 0});
-                polled.push_back(i);
-            } else if (entry.lookAgain <= now) {
-                looked.push_back(i);
-            }
+        ready.clear();
+        int untilDeadline = expire(ready);
+        if (!ready.empty()) {
+            dispatch(ready);
+            continue;
         }
-        int events = 0;
-        if (looked.empty()) {
+        bool idle = false;
+        if (untilDeadline < 0) {
             // Without a connection to watch or a deadline to keep the
             // thread ends after a while; the next connection starts another.
-            const bool idle = waiting.empty() && untilDeadline < 0;
-            events = ::poll(descriptors.data(), descriptors.size(), idle ? IDLE_MILLISECONDS : untilDeadline);
-            if (events < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                utils::formatted_log_t(utils::ERROR, "kept FastCGI connections: poll failed (%1%)") % errno;
-                break;
-            }
-            if (events == 0 && idle) {
-                std::lock_guard<std::mutex> guard(m_mutex);
-                if (m_returned.empty() && m_reading.empty()) {
-                    m_threadEnded = true;
-                    break;
-                }
+            std::lock_guard<std::mutex> guard(m_mutex);
+            idle = m_waiting.empty() && m_reading.empty();
+            untilDeadline = idle ? IDLE_MILLISECONDS : -1;
+        }
+        int count = ::epoll_wait(m_watched, events, EVENTS, untilDeadline);
+        if (count < 0) {
+            if (errno == EINTR) {
                 continue;
             }
-            if (descriptors[0].revents != 0) {
-                std::uint64_t count = 0;
-                if (::read(m_wake, &count, sizeof count) < 0) {
+            utils::formatted_log_t(utils::ERROR, "kept FastCGI connections: epoll failed (%1%)") % errno;
+            break;
+        }
+        if (count == 0 && idle) {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            if (m_waiting.empty() && m_reading.empty()) {
+                m_threadEnded = true;
+                break;
+            }
+            continue;
+        }
+        bool arrivals = false;
+        for (int i = 0; i < count; ++i) {
+            if (events[i].data.fd == m_wake) {
+                std::uint64_t counter = 0;
+                if (::read(m_wake, &counter, sizeof counter) < 0) {
                     // Nothing to read: another wake-up took it.
                 }
+            } else {
+                arrivals = true;
             }
         }
-        for (std::size_t i = 0; i < polled.size(); ++i) {
-            if (descriptors[i + 1].revents != 0) {
-                looked.push_back(polled[i]);
+        // Requests have arrived, unless a free job thread took them first.
+        count = arrivals ? ::epoll_wait(m_epoll, events, EVENTS, 0) : 0;
+        if (count > 0) {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            const Clock::time_point now = Clock::now();
+            for (int i = 0; i < count; ++i) {
+                lookAt(events[i].data.fd, ready, now);
             }
         }
-        dispatchArrived(waiting, looked, buffer);
+        dispatch(ready);
     }
 }
 
-void KeptConnections::dispatchArrived(std::vector<Waiting>& waiting, const std::vector<std::size_t>& looked,
-                                      std::vector<unsigned char>& buffer)
+void KeptConnections::dispatch(std::vector<Ready>& ready)
 {
-    if (looked.empty()) {
-        return;
-    }
-    const Clock::time_point now = Clock::now();
-    std::vector<bool> ready(waiting.size(), false);
-    for (const std::size_t i : looked) {
-        ready[i] = arrived(waiting[i], buffer, now);
-    }
-    std::vector<Waiting> whole;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < waiting.size(); ++i) {
-        if (ready[i]) {
-            whole.push_back(std::move(waiting[i]));
-        } else if (kept != i) {
-            waiting[kept++] = std::move(waiting[i]);
-        } else {
-            ++kept;
-        }
-    }
-    waiting.resize(kept);
-    for (const Waiting& entry : whole) {
-        startReading(entry.request, entry.request->ipcFd);
+    startReadings(ready);
+    for (const Ready& entry : ready) {
         m_dispatch(entry.request, entry.cookies);
     }
+    ready.clear();
+}
+
+void KeptConnections::startReadings(const std::vector<Ready>& ready)
+{
+    for (const Ready& entry : ready) {
+        if (!entry.whole) {
+            startReading(entry.request, entry.request->ipcFd);
+        }
+    }
+}
+
+bool KeptConnections::takeArrived(FCGX_Request*& request, std::string& cookies)
+{
+    if (m_epoll < 0) {
+        return false;
+    }
+    epoll_event event{};
+    if (::epoll_wait(m_epoll, &event, 1, 0) != 1) {
+        return false;
+    }
+    std::vector<Ready> ready;
+    bool earlier = false;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_stopped) {
+            return false;
+        }
+        const Clock::time_point before = m_nextLook;
+        lookAt(event.data.fd, ready, Clock::now());
+        earlier = m_nextLook < before;
+    }
+    if (earlier) {
+        // A request that has partly arrived: the watching thread looks at it again.
+        wake();
+    }
+    if (ready.empty()) {
+        return false;
+    }
+    startReadings(ready);
+    request = ready.front().request;
+    cookies = std::move(ready.front().cookies);
+    return true;
 }
 
 } // namespace launcher

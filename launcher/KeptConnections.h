@@ -3,23 +3,27 @@
 // The FastCGI connections that wait for a request: new ones from the accept
 // loop, and those that the front web server keeps open between requests
 // (its keep-connection flag), which a job hands back with its finished
-// request record. A thread of its own waits until a connection's request has
+// request record. The connections are watched in one epoll set, each for
+// one arrival at a time: a record given back is watched from the giving
+// thread on, without waking the watching thread, which wakes only when a
+// request arrives. That thread waits until a connection's request has
 // arrived whole in the socket (its parameters and its body, as far as the
 // socket holds them: see WHOLE_LIMIT) and hands the record, unread, to
 // `dispatch` (which runs it as a job), so that a request sent slowly holds
 // no thread of the pool while it arrives. The thread only looks at what has
 // arrived (without taking it from the socket): a connection whose request
 // is still partly there is looked at again after a short pause, growing
-// while nothing more comes. The job reads the request with readNext on its own thread: the memory
-// libfcgi takes for a request is taken and freed by one thread, and a request
-// that arrives slowly holds up no other connection. Connections are never
-// read by the accept loop, so no connection can hold up a new one.
+// while nothing more comes. The job reads the request with readNext on its
+// own thread: the memory libfcgi takes for a request is taken and freed by
+// one thread, and a request that arrives slowly holds up no other
+// connection. Connections are never read by the accept loop, so no
+// connection can hold up a new one.
 //
 // Deadlines: a new connection whose request has not arrived whole within the
 // read limit is closed, and so is a kept connection whose request has begun
-// and not arrived whole within it; once dispatched, a request (parameters
-// and body) must be read whole within the read limit, or the thread shuts
-// the connection down and the read fails. A kept connection may stay idle
+// and not arrived whole within it; once dispatched, a request that was not
+// there whole (one above WHOLE_LIMIT) must be read whole within the read
+// limit, or the thread shuts the connection down and the read fails. A kept connection may stay idle
 // for as long as the front web server keeps it. A connection that the front
 // web server closes is freed by the read. The thread ends a few seconds
 // after its last connection has gone.
@@ -32,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct FCGX_Request;
@@ -74,6 +79,11 @@ public:
     // finished. Kept while its connection is open and the connections have
     // not stopped; freed otherwise.
     void giveBack(FCGX_Request* request);
+    // From a thread that is free to run a request (a job's, whose request is
+    // done): the record of a connection whose request has arrived, taken at
+    // once, as `dispatch` would be handed it; false when none is there now.
+    // The request runs on that thread: no other thread is woken for it.
+    bool takeArrived(FCGX_Request*& request, std::string& cookies);
     // Ends the thread, shuts down the connections being read and frees every
     // waiting connection; records given later are freed at once.
     void stop();
@@ -103,13 +113,19 @@ private:
         FCGX_Request* request = nullptr;
         Clock::time_point deadline = Clock::time_point::max(); // time_point::max(): none
         // While part of a request has arrived: when to look again (until
-        // then the connection is not polled), the bytes there when last
+        // then the connection is not watched), the bytes there when last
         // looked at, and the pause before the next look.
         Clock::time_point lookAgain = Clock::time_point::min();
         std::size_t arrived = 0;
         std::chrono::milliseconds pause{0};
-        // The cookie header of the request that has arrived.
+    };
+    // A connection whose request is to be dispatched, with the cookie
+    // header of its request, and whether the request arrived whole (then
+    // reading it cannot wait on the peer, and it needs no read limit).
+    struct Ready {
+        FCGX_Request* request;
         std::string cookies;
+        bool whole;
     };
     struct Reading {
         const FCGX_Request* request;
@@ -118,24 +134,28 @@ private:
     };
 
     void keep(FCGX_Request* request, Clock::time_point deadline);
+    // Under the mutex: watches the connection until its request arrives;
+    // false when it cannot be watched.
+    bool watchConnection(FCGX_Request* request, Clock::time_point deadline);
     // The thread's body: watch, and what it leaves when it ends.
     void run();
-    // Watches the waiting connections until the object stops or the thread
-    // idles out.
-    void watch(std::vector<Waiting>& waiting);
-    // Closes the waiting connections and shuts down the reads whose time is
+    // Waits for connections whose request arrives and dispatches them,
+    // until the object stops or the thread idles out.
+    void watch();
+    // Closes the waiting connections whose time is over, shuts down the
+    // reads whose time is over and looks at the connections whose pause is
     // over; the time until the next deadline or look in milliseconds (-1: none).
-    int expire(std::vector<Waiting>& waiting);
-    // Whether the connection's request has arrived whole (or the connection
-    // has ended, or holds WHOLE_LIMIT bytes): then it goes to `dispatch`;
-    // otherwise its next look is planned.
-    bool arrived(Waiting& entry, std::vector<unsigned char>& buffer, Clock::time_point now) const;
+    int expire(std::vector<Ready>& ready);
+    // Under the mutex: looks at the connection's bytes. When its request
+    // has arrived whole (or the connection has ended, or holds WHOLE_LIMIT
+    // bytes) it stops being watched and joins `ready`; otherwise its next
+    // look is planned, or it is watched again.
+    void lookAt(int connection, std::vector<Ready>& ready, Clock::time_point now);
     // Starts the read limit of a record about to be dispatched.
     void startReading(const FCGX_Request* request, int descriptor);
-    // Looks at the connections at these places of `waiting` and dispatches
-    // those whose request has arrived, taking them out of it.
-    void dispatchArrived(std::vector<Waiting>& waiting, const std::vector<std::size_t>& looked,
-                         std::vector<unsigned char>& buffer);
+    void dispatch(std::vector<Ready>& ready);
+    // Starts the read limit of each record that needs one.
+    void startReadings(const std::vector<Ready>& ready);
     // Under the mutex: starts the thread if it does not run; false when the
     // connections have stopped or no thread can be made.
     bool startThread();
@@ -144,12 +164,23 @@ private:
     Dispatch m_dispatch;
     const std::chrono::milliseconds m_readLimit;
     std::mutex m_mutex;
-    std::vector<Waiting> m_returned;
+    // The connections waiting for their request, by descriptor; each is in
+    // the epoll set, watched for one arrival at a time, except while it
+    // pauses between looks.
+    std::unordered_map<int, Waiting> m_waiting;
+    // No waiting connection has a deadline or a look before this time.
+    Clock::time_point m_nextLook;
     std::vector<Reading> m_reading;
+    // The peek buffer, used under the mutex.
+    std::vector<unsigned char> m_buffer;
     bool m_stopped;
     // Set by the thread when it ends for want of connections.
     bool m_threadEnded;
     int m_wake;
+    // The connections' epoll set, and the watching thread's: the wake-up
+    // and the connections' set.
+    int m_epoll;
+    int m_watched;
     std::unique_ptr<utils::Thread> m_thread;
 };
 

@@ -29,6 +29,20 @@ void runJob(ThreadPoolJob* job)
     delete job;
 }
 
+// Threads that have left a pool, joined when this goes (outside the pool's
+// mutex: made before the lock, it goes after it).
+struct EndedThreads {
+    std::vector<std::unique_ptr<Thread>> threads;
+    ~EndedThreads() { join(); }
+    void join()
+    {
+        for (const std::unique_ptr<Thread>& thread : threads) {
+            thread->join();
+        }
+        threads.clear();
+    }
+};
+
 } // namespace
 
 // What a job thread receives: its pool, the job to run next (null while it
@@ -42,6 +56,8 @@ struct ThreadPool::Worker {
     ThreadPool* pool;
     ThreadPoolJob* job;
     std::string name;
+    // Its thread's place among the pool's threads.
+    std::list<std::unique_ptr<Thread>>::iterator self;
     // The class of the job it runs or is handed.
     JobClass jobClass = JobClass::Other;
     std::condition_variable wake;
@@ -72,6 +88,7 @@ ThreadPool::~ThreadPool()
     formatted_log_t(DEBUG, "terminating thread pool...");
     m_stop = true;
     formatted_log_t(DEBUG, "notifying all pool threads...");
+    EndedThreads ended;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.notify_all();
@@ -85,7 +102,9 @@ ThreadPool::~ThreadPool()
             return m_running_count == 0 && m_live_workers == 0 && m_refusing_threads == 0 && !m_expiring &&
                    m_queue.empty() && m_kept_queue.empty();
         });
+        ended.threads.swap(m_ended);
     }
+    ended.join(); // before the log says that every thread has ended
     formatted_log_t(DEBUG, "thread pool join complete for all threads");
     formatted_log_t(DEBUG, "thread pool high tide was %1%") % m_pending_high_tide;
     formatted_log_t(DEBUG, "thread pool no longer present");
@@ -130,6 +149,7 @@ void ThreadPool::addJob(ThreadPoolJob* job, JobClass jobClass)
     }
     Worker* idle = nullptr;
     std::string name;
+    EndedThreads ended;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!hasPlace(jobClass)) {
@@ -141,8 +161,11 @@ void ThreadPool::addJob(ThreadPoolJob* job, JobClass jobClass)
             Worker* worker = new Worker(this, job, name);
             worker->jobClass = jobClass;
             ++m_live_workers;
+            // The threads that left since a thread last started are joined now.
+            ended.threads.swap(m_ended);
             try {
-                Thread thread(name, &ThreadPool::detatchedThreadRoutine, worker);
+                worker->self =
+                    startThread(name, [worker](Threads::iterator) { detatchedThreadRoutine(worker); });
                 formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
             } catch (...) {
                 --m_running_count;
@@ -173,7 +196,7 @@ void ThreadPool::queueOrRefuse(ThreadPoolJob* job, JobClass jobClass)
     if (!m_stop && static_cast<int>(queue.size()) < m_queue_bounds.length) {
         if (!m_expiring) {
             try {
-                Thread thread("queue of ThreadPool", [this] { expireWaiting(); });
+                startThread("queue of ThreadPool", [this](Threads::iterator self) { expireWaiting(self); });
                 m_expiring = true;
             } catch (...) {
                 // Without it the waits still end when a place comes free.
@@ -221,7 +244,7 @@ ThreadPoolJob* ThreadPool::takeWaiting(std::chrono::steady_clock::time_point now
     return nullptr;
 }
 
-void ThreadPool::expireWaiting()
+void ThreadPool::expireWaiting(Threads::iterator self)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto idleUntil = [] {
@@ -251,6 +274,7 @@ void ThreadPool::expireWaiting()
         m_queue_changed.wait_until(lock, idleEnd);
     }
     m_expiring = false;
+    leave(self);
     m_changed.notify_all();
 }
 
@@ -261,7 +285,8 @@ bool ThreadPool::queueRefusal(ThreadPoolJob* job)
     }
     if (m_refusing_threads < REFUSING_THREADS && static_cast<int>(m_refusals.size()) >= m_refusing_threads) {
         try {
-            Thread thread("refusing job of ThreadPool", [this] { refuseWaiting(); });
+            startThread("refusing job of ThreadPool",
+                        [this](Threads::iterator self) { refuseWaiting(self); });
             ++m_refusing_threads;
         } catch (...) {
             if (m_refusing_threads == 0) {
@@ -273,7 +298,7 @@ bool ThreadPool::queueRefusal(ThreadPoolJob* job)
     return true;
 }
 
-void ThreadPool::refuseWaiting()
+void ThreadPool::refuseWaiting(Threads::iterator self)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_refusals.empty()) {
@@ -289,7 +314,34 @@ void ThreadPool::refuseWaiting()
         lock.lock();
     }
     --m_refusing_threads;
+    leave(self);
     m_changed.notify_all();
+}
+
+void ThreadPool::setNextJobSource(NextJobSource source)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_next_job = std::move(source);
+}
+
+ThreadPool::Threads::iterator ThreadPool::startThread(const std::string& name,
+                                                      std::function<void(Threads::iterator)> body)
+{
+    const Threads::iterator self = m_threads.emplace(m_threads.end());
+    try {
+        // The thread needs the mutex, held here, before it can use its place.
+        *self = std::make_unique<Thread>(name, [body = std::move(body), self] { body(self); });
+    } catch (...) {
+        m_threads.erase(self);
+        throw;
+    }
+    return self;
+}
+
+void ThreadPool::leave(Threads::iterator self)
+{
+    m_ended.push_back(std::move(*self));
+    m_threads.erase(self);
 }
 
 ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& threadId)
@@ -298,12 +350,35 @@ ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& thr
     const int pending = static_cast<int>(m_queue.size() + m_kept_queue.size());
     --m_running_count;
     m_other_running -= worker->jobClass == JobClass::Other ? 1 : 0;
-    // The place goes to the oldest job that waits for one, on this thread.
-    JobClass nextClass = JobClass::Other;
-    if (ThreadPoolJob* next = takeWaiting(std::chrono::steady_clock::now(), nextClass)) {
-        worker->jobClass = nextClass;
-        t_jobName = countIn(nextClass);
-        return next;
+    // The place goes to the oldest job that waits for one, on this thread;
+    // without one, to a job the source has ready.
+    for (bool asked = false;; asked = true) {
+        JobClass nextClass = JobClass::Other;
+        if (ThreadPoolJob* next = takeWaiting(std::chrono::steady_clock::now(), nextClass)) {
+            worker->jobClass = nextClass;
+            t_jobName = countIn(nextClass);
+            return next;
+        }
+        if (asked || !m_next_job || m_stop) {
+            break;
+        }
+        lock.unlock();
+        ThreadPoolJob* ready = nullptr;
+        try {
+            ready = m_next_job(nextClass);
+        } catch (...) {
+            logQuietly(ERROR, "thread pool: the source of next jobs failed");
+        }
+        lock.lock();
+        if (ready == nullptr) {
+            continue;
+        }
+        if (hasPlace(nextClass)) {
+            worker->jobClass = nextClass;
+            t_jobName = countIn(nextClass);
+            return ready;
+        }
+        queueOrRefuse(ready, nextClass);
     }
     m_idle.push_back(worker);
     m_changed.notify_all();
@@ -329,6 +404,7 @@ ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& thr
         }
     }
     --m_live_workers;
+    leave(worker->self);
     m_changed.notify_all();
     lock.unlock();
     // A thread that handed this worker an earlier job may not have woken it yet.

@@ -23,9 +23,16 @@
 // every other waiting job, in a queue of its own of the same length. So other
 // jobs, however many arrive, never take the places or the queue of the kept ones.
 //
+// A pool can be given where a thread that has finished its job looks for
+// its next one before it waits (setNextJobSource): a job that is ready there
+// at once (a request that has arrived on a kept connection) runs on that
+// thread, as addJob would run it, without waking another.
+//
 // The pool owns a job from addJob on and deletes it after execute() or
 // refuse(). The destructor waits until every accepted job has finished, every
-// refused one has been answered and every thread of the pool has ended.
+// refused one has been answered and every thread of the pool has ended:
+// each is joined, so that what the threads leave behind when they end (the
+// destructors of their thread-local data) is done before the pool is gone.
 
 #include "utility_export.h"
 
@@ -33,11 +40,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace utils {
+
+class Thread;
 
 class UTILITY_EXPORT ThreadPoolJob {
 public:
@@ -63,6 +75,12 @@ public:
     virtual ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // Asked, without waiting, by a thread that has finished its job and has
+    // no waiting job to take: a job that is ready now, with its class, or
+    // null. Set before the first job is added.
+    using NextJobSource = std::function<ThreadPoolJob*(JobClass& jobClass)>;
+    void setNextJobSource(NextJobSource source);
 
     // Runs the job on a waiting thread of the pool or on a new one, queues it
     // or refuses it beyond the job limit; a null job is ignored. When no thread can be
@@ -90,6 +108,7 @@ public:
 
 private:
     struct Worker;
+    using Threads = std::list<std::unique_ptr<Thread>>;
     struct Waiting {
         ThreadPoolJob* job;
         std::chrono::steady_clock::time_point deadline;
@@ -109,7 +128,7 @@ private:
     // Under the mutex: refuses the front of the queue.
     void refuseFront(std::deque<Waiting>& queue);
     // Body of the thread that refuses the jobs whose wait is over.
-    void expireWaiting();
+    void expireWaiting(Threads::iterator self);
     // Counts the worker's finished job out, lists the worker as waiting and
     // waits for its next job: the job, or null when the worker is to end
     // (then it is freed).
@@ -118,7 +137,14 @@ private:
     // they have no room left.
     bool queueRefusal(ThreadPoolJob* job);
     // Body of a refusing thread: refuses the waiting jobs until none is left.
-    void refuseWaiting();
+    void refuseWaiting(Threads::iterator self);
+    // Under the mutex: starts a thread of the pool that runs `body` with its
+    // place among the pool's threads; the thread hands that place to leave()
+    // once it is done with the pool. An exception if no thread can be made.
+    Threads::iterator startThread(const std::string& name, std::function<void(Threads::iterator)> body);
+    // Under the mutex: the calling thread is done with the pool; it is
+    // joined later (the next time a thread starts, or by the destructor).
+    void leave(Threads::iterator self);
 
     int m_running_count;
     int m_pending_high_tide;
@@ -146,6 +172,11 @@ private:
     std::deque<ThreadPoolJob*> m_refusals;
     int m_refusing_threads;
     int m_refused_count;
+    NextJobSource m_next_job;
+    // The pool's threads that have not left it, and those that have and
+    // are not joined yet.
+    Threads m_threads;
+    std::vector<std::unique_ptr<Thread>> m_ended;
 };
 
 } // namespace utils

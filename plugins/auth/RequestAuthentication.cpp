@@ -4,6 +4,7 @@
 #include "http/SessionCookie.h"
 #include "plugins/auth/VendorDomain.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/framework/SessionStore.h"
 #include "utils/Logger.h"
 #include "utils/ServerIdentity.h"
@@ -13,8 +14,6 @@ namespace plugins {
 namespace auth {
 
 namespace {
-const char* const SERVER_ID_VARIABLE = "{server_id}";
-
 std::string lowerCase(std::string text)
 {
     utils::StringHelper::to_lower(text);
@@ -73,11 +72,11 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const PluginHost& host, const
     } else if (!registeredValues(host, command, values)) {
         return status;
     }
-    auto server = values.find(SERVER_ID_VARIABLE);
-    if (server == values.end()) {
+    const RequestTarget target(values);
+    if (!target.namesServer()) {
         return status;
     }
-    const std::string& serverId = server->second;
+    const std::string& serverId = target.serverId();
     status = sessions.verifySession(session, serverId);
     // A session of this server holds under either of its names.
     const std::string otherName = otherNameOfThisServer(serverId, machineId);

@@ -8,6 +8,7 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ConfigurationClear.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
@@ -24,7 +25,6 @@
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace plugins {
@@ -84,7 +84,7 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
     }
     std::uint8_t force = 0;
     try {
-        force = static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(FORCE).c_str()));
+        force = static_cast<std::uint8_t>(leadingInteger(getHTTPCommand()->getQueryValue(FORCE)));
     } catch (const utils::AppException&) {
         utils::formatted_log_t(utils::DEBUG, "There is no query parameter for force option");
     } catch (const std::exception& error) {

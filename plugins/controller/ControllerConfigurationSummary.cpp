@@ -106,7 +106,7 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     const std::string controllerPath =
         support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText});
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    const model::OperationReader operations = support::childValueReader(*this);
+    const support::OperationsOfTheirRoutes operations(*this);
     const std::string driveGroupPath = controllerPath + "/" + DRIVE_GROUP_LIST;
     json::Object driveGroups;
     support::answerAsRequest(driveGroups, "GET " + driveGroupPath, [&] {

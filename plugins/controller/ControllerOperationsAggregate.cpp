@@ -15,6 +15,7 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ControllerGeneration.h"
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/model/OperationLists.h"
@@ -34,7 +35,6 @@
 #include "json/Elements.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -308,7 +308,7 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     if (!getHTTPCommand()->getQuery().empty()) {
         try {
             returnAll =
-                static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(RETURN_ALL).c_str()));
+                static_cast<std::uint8_t>(leadingInteger(getHTTPCommand()->getQueryValue(RETURN_ALL)));
         } catch (const utils::AppException&) {
             utils::formatted_log_t(utils::DEBUG, "no returnall in the query: full listing");
         }
@@ -337,7 +337,8 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     Descriptors descriptors(*this);
     addControllerOperations(descriptors, paths, returnAll == 1);
     if (returnAll == 1) {
-        const OperationsController controller{*table, controllerId, session, {serverId, controllerText}};
+        const OperationsController controller{
+            *table, controllerId, session, {serverId, controllerText, params.access()}};
         addDriveOperations(descriptors, *this, *getHTTPCommand(), controller);
         addVirtualDriveOperations(descriptors, *this, *getHTTPCommand(), controller);
     }

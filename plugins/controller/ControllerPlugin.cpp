@@ -116,8 +116,9 @@ Status ControllerPlugin::answerFamily(model::FamilyAnswer answer, const std::str
                                       const json::Object& request, json::Object& response) const
 {
     // The family's answer, its failures naming the family's own path of it.
-    const model::FamilyTarget familyTarget = model::familyTarget(
+    model::FamilyTarget familyTarget = model::familyTarget(
         *getHTTPCommand(), target.serverId, params.controller(), support::joinedText(familyPath));
+    familyTarget.access = params.access();
     return model::answerFamily(answer, family, *this, familyTarget, request, response);
 }
 

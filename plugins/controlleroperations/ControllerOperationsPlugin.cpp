@@ -70,7 +70,7 @@ const RouteTable<ControllerOperationsPlugin>& ControllerOperationsPlugin::routes
 Status ControllerOperationsPlugin::frame(const FramePolicy& policy, const RequestTarget& params,
                                          json::Object& response, const ctrlops::FrameBody& body) const
 {
-    return ctrlops::runFrame(host(), *getHTTPCommand(), policy, params, response, body);
+    return ctrlops::runFrame(*getHTTPCommand(), policy, params, response, body);
 }
 
 // The controller-level progress: the frame's checks and success, no command.

@@ -23,8 +23,8 @@ model::OpeningPolicy openingOf(const FramePolicy& policy)
     return opening;
 }
 
-Status checkedBody(const PluginHost& host, const HTTP& command, const FramePolicy& policy,
-                   const RequestTarget& params, support::Reply& reply, const FrameBody& body)
+Status checkedBody(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
+                   support::Reply& reply, const FrameBody& body)
 {
     model::OpenedTarget opened;
     const bool opens = model::openTarget(command, params, openingOf(policy), reply, opened);
@@ -33,7 +33,7 @@ Status checkedBody(const PluginHost& host, const HTTP& command, const FramePolic
     }
     FrameRequest request;
     request.sessionId = opened.session;
-    request.fullAccess = support::hasFullAccess(host, command);
+    request.fullAccess = params.access().full;
     request.requestUri = opened.uri;
     request.serverId = opened.serverId;
     request.controllerText = opened.controllerText;
@@ -67,14 +67,14 @@ std::string FrameRequest::controllerUri() const
     return support::controllerUri(serverId, controllerText);
 }
 
-Status runFrame(const PluginHost& host, const HTTP& command, const FramePolicy& policy,
-                const RequestTarget& params, json::Object& response, const FrameBody& body)
+Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
+                json::Object& response, const FrameBody& body)
 {
     if (policy.entryLog != nullptr) {
         utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);
     }
     support::Reply reply(response);
-    return checkedBody(host, command, policy, params, reply, body);
+    return checkedBody(command, policy, params, reply, body);
 }
 
 } // namespace ctrlops

@@ -83,9 +83,9 @@ struct FrameRequest {
 using FrameBody = std::function<Status(const FrameRequest& request, support::Reply& reply)>;
 
 // Runs the policy's checks and then `body`; the first check that fails
-// answers. The access of `command`'s session is as `host` judges it.
-Status runFrame(const PluginHost& host, const http::HTTPCommand& command, const FramePolicy& policy,
-                const RequestTarget& params, json::Object& response, const FrameBody& body);
+// answers. The caller's access is the one the row decided (params.access()).
+Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy, const RequestTarget& params,
+                json::Object& response, const FrameBody& body);
 
 } // namespace ctrlops
 } // namespace plugins

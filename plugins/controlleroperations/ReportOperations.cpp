@@ -1,8 +1,9 @@
 // The diagnostic report of a controller: its descriptor (GET
 // .../operations/REPORT) and the report itself (POST): the controller's
 // diagnostic document and the lists of its physical devices, virtual drives
-// and enclosures and its energy pack, each as its own resource answers it,
-// gathered by in-process child requests into one report file:
+// and enclosures and its energy pack, each as its own resource answers it
+// (the drive list by a call, the others by in-process child requests),
+// gathered into one report file:
 //
 //   {"energypack": {...}, "controller": {...}, "physicalDisks": [<list>],
 //    "logicalDrives": [<list>], "enclosures": [<list>]}
@@ -10,6 +11,7 @@
 // The file gets a name of its own below the report folder
 // ("Json_<SAS address>_Diagnostic-<random>.log"); "Location" names it.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/model/DriveListAnswer.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/ReportDescriptor.h"
 #include "plugins/support/ChildRequest.h"
@@ -44,8 +46,13 @@ const char* const REPORT_EXTENSION = "log";
 bool child(const BasePlugin& plugin, const std::string& path, const char* name, json::Object& answer)
 {
     utils::formatted_log_t(utils::DEBUG, "Test %1% URI:%2%") % name % path;
-    // A sub-request: the report holds the controller's diagnostic document
-    // (its family's route) and its lists each as its own route answers it.
+    // A sub-request: the report holds the controller's diagnostic document,
+    // its lists of virtual drives and enclosures and its energy pack, each as
+    // its own route answers it. The enclosure list and the energy-pack
+    // document are built within their families, which hand no builder of
+    // them to this one; the diagnostic document and the virtual-drive list
+    // reach their families only through the builders handed over to the
+    // model, which take the asking plugin.
     const Status status = support::getChild(plugin, path, json::Object(), answer);
     utils::formatted_log_t(utils::DEBUG, "Test %1% httpStatus:%2%") % name % static_cast<int>(status);
     return status == http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -110,8 +117,10 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
             diagnostic[JC::SAS_ADDRESS] = json::String(sasAddress);
         }
         // 7. - 10.
+        // The drive list by its own steps, a call.
         json::Object physicalDisks;
-        if (!child(*this, controller + "/" + JC::PHYSICAL_DEVICES, "PHYSICAL_DEVICES", physicalDisks)) {
+        if (model::driveListAt(support::OperationsOfTheirRoutes(*this), r.serverId, r.controllerText,
+                               r.sessionId, physicalDisks) != http::HTTPCommand::HTTP_SUCCESS_OK) {
             return reply.childRequestFailed();
         }
         const bool logicalDrives = ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0;

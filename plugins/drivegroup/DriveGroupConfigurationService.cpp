@@ -246,7 +246,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     json::Object document;
     const Status documentStatus = support::answerAsRequest(document, DOCUMENT_API, [&] {
         return model::driveGroupDocument({groupUri, target.session, target.serverId}, controllerText,
-                                         driveGroupText, support::childValueReader(*this), document);
+                                         driveGroupText, support::OperationsOfTheirRoutes(*this), document);
     });
     if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(documentStatus);

@@ -16,7 +16,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
 {
     LOG_FUNCTION_ENTRY();
     const model::HandlerTarget start = model::start(*getHTTPCommand());
-    return model::answerDriveGroup(params, start.uri, start.session, support::childValueReader(*this),
+    return model::answerDriveGroup(params, start.uri, start.session, support::OperationsOfTheirRoutes(*this),
                                    response);
 }
 

@@ -20,7 +20,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
     model::HandlerTarget target = model::start(*getHTTPCommand());
     return model::answerDriveGroupList(*getHTTPCommand(), params,
                                        {std::move(target.uri), std::move(target.session), getHTTPCommand()},
-                                       support::childValueReader(*this), response);
+                                       support::OperationsOfTheirRoutes(*this), response);
 }
 
 } // namespace plugins

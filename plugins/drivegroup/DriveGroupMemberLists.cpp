@@ -7,7 +7,6 @@
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveGroupVirtualDriveList.h"
-#include "plugins/model/DriveHealth.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/SpareDocument.h"
@@ -132,11 +131,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     model::DriveRecordMemo memo;
     const model::DriveContext context{*table, controllerId, target.serverId, target.session, &memo};
     // The health resource's answer, computed by a call.
-    const model::OperationReader operations = support::childValueReader(*this);
-    const model::HealthQuery health = [&](const std::string& uri, std::uint16_t device) {
-        return model::driveHealthAnswer(*table, target.serverId, found.controllerText, target.session, uri,
-                                        device, operations);
-    };
+    const support::OperationsOfTheirRoutes operations(*this);
+    const model::DriveHealthQuestion health{found.controllerText, operations};
 
     // The members span by span; empty slots and unreadable drives give none.
     json::Array values;
@@ -258,7 +254,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
     // null when it answers none, over the records read once for the list.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     std::unique_ptr<model::ControllerSpares> shared;
-    const model::OperationReader operations = support::childValueReader(*this);
+    const support::OperationsOfTheirRoutes operations(*this);
     if (table != nullptr) {
         shared = std::make_unique<model::ControllerSpares>(
             operations, *table, static_cast<std::uint16_t>(found.controllerId), found.target.serverId,

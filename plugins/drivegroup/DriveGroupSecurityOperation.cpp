@@ -35,7 +35,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
              model::OpeningStep::Element},
             &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
         model::OperationTarget t;
-        if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+        if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
             return reply.status();
         }
         // 8-10. The drive group is confirmed when its virtual-drive list

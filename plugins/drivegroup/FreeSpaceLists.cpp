@@ -47,7 +47,7 @@ public:
     };
 
     DriveGroupDocuments(const std::string& serverId, const std::string& controllerText,
-                        const std::string& session, const model::OperationReader& operations)
+                        const std::string& session, const support::RecommendedOperations& operations)
         : m_serverId(serverId), m_controllerText(controllerText), m_session(session), m_operations(operations)
     {
     }
@@ -69,7 +69,7 @@ private:
     const std::string& m_serverId;
     const std::string& m_controllerText;
     const std::string& m_session;
-    const model::OperationReader& m_operations;
+    const support::RecommendedOperations& m_operations;
     std::map<std::string, Answer> m_answers;
 };
 
@@ -135,9 +135,10 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
 
         // 10. The drive group's own document, once.
         json::Object document;
-        const bool answered = model::readDriveGroupDocument(target.serverId, controllerText, driveGroupText,
-                                                            target.session, support::childValueReader(plugin),
-                                                            document) == HTTP::HTTP_SUCCESS_OK;
+        const bool answered =
+            model::readDriveGroupDocument(target.serverId, controllerText, driveGroupText, target.session,
+                                          support::OperationsOfTheirRoutes(plugin),
+                                          document) == HTTP::HTTP_SUCCESS_OK;
 
         // 11. One entry per hole, each named on the request URI without its query.
         const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
@@ -208,7 +209,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         // 5. Each free space of each drive group as its own resource answers it, over the scan and the
         // configuration read once; null where that resource answers none.
         const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        const model::OperationReader operations = support::childValueReader(*this);
+        const support::OperationsOfTheirRoutes operations(*this);
         DriveGroupDocuments documents(target.serverId, controllerText, target.session, operations);
         const std::string controllerPath =
             utils::Preferences::get_instance()->get_uri_prefix() +

@@ -13,8 +13,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaceData(const Requ
                                                                       json::Object& response)
 {
     const model::HandlerTarget start = model::start(*getHTTPCommand());
-    return model::answerFreeSpace(params, start.uri, start.session, false, support::childValueReader(*this),
-                                  response);
+    return model::answerFreeSpace(params, start.uri, start.session, false,
+                                  support::OperationsOfTheirRoutes(*this), response);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaceData(const RequestTarget& params,
@@ -22,8 +22,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaceData(const Requ
                                                                       json::Object& response)
 {
     const model::HandlerTarget start = model::start(*getHTTPCommand());
-    return model::answerFreeSpace(params, start.uri, start.session, true, support::childValueReader(*this),
-                                  response);
+    return model::answerFreeSpace(params, start.uri, start.session, true,
+                                  support::OperationsOfTheirRoutes(*this), response);
 }
 
 } // namespace plugins

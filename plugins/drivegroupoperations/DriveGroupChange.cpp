@@ -19,15 +19,14 @@ constexpr unsigned kDriveGroupNumberBits = 8;
 
 } // namespace
 
-bool prepareDriveGroupChange(const PluginHost& host, const http::HTTPCommand& command,
-                             const RequestTarget& params, const Capability& capable, support::Reply& reply,
-                             model::OperationTarget& t)
+bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarget& params,
+                             const Capability& capable, support::Reply& reply, model::OperationTarget& t)
 {
     static const model::OpeningPolicy policy = model::driveGroupOpening(
         {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element,
          model::OpeningStep::Table},
         &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
-    if (!model::readTarget(host, command, params, policy, reply, t)) {
+    if (!model::readTarget(command, params, policy, reply, t)) {
         return false;
     }
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);

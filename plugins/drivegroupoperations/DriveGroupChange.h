@@ -23,9 +23,9 @@ using Capability = std::function<bool(const drovex::ConstRecord& ctrlInfo)>;
 
 // False when refused; the reply then holds the answer. `t` receives the
 // request's target with the command table.
-HUBREX_EXPORT bool prepareDriveGroupChange(const PluginHost& host, const http::HTTPCommand& command,
-                                           const RequestTarget& params, const Capability& capable,
-                                           support::Reply& reply, model::OperationTarget& t);
+HUBREX_EXPORT bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarget& params,
+                                           const Capability& capable, support::Reply& reply,
+                                           model::OperationTarget& t);
 
 // The LDInfo of the drive group's first virtual drive (from its virtual-drive
 // list); false when refused: a drive group without a virtual drive is not

@@ -54,7 +54,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
         {model::OpeningStep::Server, model::OpeningStep::Table, model::OpeningStep::Controller},
         &support::Reply::schemaValidationError, &support::Reply::invalidElementId);
     model::OperationTarget t;
-    if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
         return reply.status();
     }
     // 7-8.
@@ -121,7 +121,7 @@ DriveGroupOperationPlugin::postDriveGroupHideOperation(const RequestTarget& para
     support::Reply reply(response);
     // 1-2.
     model::OperationTarget t;
-    if (!dgops::prepareDriveGroupChange(host(), *getHTTPCommand(), params, canHide, reply, t)) {
+    if (!dgops::prepareDriveGroupChange(*getHTTPCommand(), params, canHide, reply, t)) {
         return reply.status();
     }
     // 3.

@@ -64,7 +64,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
         {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
         &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
     model::OperationTarget t;
-    if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
         return reply.status();
     }
     // 4.
@@ -118,7 +118,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     bool allowed = controller.flag(drovex::ctrlinfo::kLdOperationsReconstruction) &&
                    entry.targetIds.size() == 1 && mayStart && t.fullAccess && reconstruction == 0;
     // 17-18.
-    const std::string baseUri = support::controllerUri(t.serverId, t.controllerText);
+    const std::string baseUri = support::controllerUri(t.serverId, t.controller.text());
     json::Array candidates;
     json::Array migrations;
     if (mayStart && reconstruction != 0) {

@@ -96,7 +96,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
         {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
         &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
     model::OperationTarget t;
-    if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
         return reply.status();
     }
     // 4-5.

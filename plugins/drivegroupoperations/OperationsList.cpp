@@ -30,7 +30,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
             {model::OpeningStep::Server, model::OpeningStep::Table}, &support::Reply::schemaValidationError,
             &support::Reply::schemaValidationErrorNotFound);
         model::OperationTarget t;
-        if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+        if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
             return reply.status();
         }
         if (!model::controllerListed(t)) {

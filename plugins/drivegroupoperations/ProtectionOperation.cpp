@@ -41,7 +41,7 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
         {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
         &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
     model::OperationTarget t;
-    if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
         return reply.status();
     }
     // 4-5.
@@ -97,7 +97,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
         {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
         &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
     model::OperationTarget t;
-    if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
         return reply.status();
     }
     // 3. A missing or mistyped action is no DISABLE either.

@@ -41,7 +41,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const m
                                       model::OpeningStep::Controller, model::OpeningStep::Element},
                                      &support::Reply::invalidUriParameter, &support::Reply::invalidElementId);
         model::OperationTarget t;
-        if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+        if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
             return reply.status();
         }
         // 7.

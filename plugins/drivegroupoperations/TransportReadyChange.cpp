@@ -57,7 +57,7 @@ DriveGroupOperationPlugin::postTransportRedyOperation(const RequestTarget& param
     const dgops::Capability transportable = [](const drovex::ConstRecord& ctrlInfo) {
         return ctrlInfo.get(drovex::ctrlinfo::kMaxTransportableLds) != 0;
     };
-    if (!dgops::prepareDriveGroupChange(host(), *getHTTPCommand(), params, transportable, reply, t)) {
+    if (!dgops::prepareDriveGroupChange(*getHTTPCommand(), params, transportable, reply, t)) {
         return reply.status();
     }
     // 11. A missing or mistyped action is bad input.

@@ -49,7 +49,7 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
         {model::OpeningStep::Server, model::OpeningStep::Table, model::OpeningStep::Controller},
         &support::Reply::schemaValidationError, &support::Reply::invalidElementId);
     model::OperationTarget t;
-    if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) {
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
         return reply.status();
     }
     // 5.

@@ -45,7 +45,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         // is, computed by a call between the VPD and the TTY log state.
         model::EnergyPackRecords records;
         json::Object health;
-        const model::OperationReader operations = support::childValueReader(*this);
+        const support::OperationsOfTheirRoutes operations(*this);
         status = model::readEnergyPackRecords(*target.table, target.controllerId, target.serverId.c_str(),
                                               target.session.c_str(), records, [&]() {
                                                   health = model::energyPackHealthAnswer(

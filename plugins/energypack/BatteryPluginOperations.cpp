@@ -70,7 +70,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
     support::Reply reply(response);
     try {
         // 2-7. Access level (asked, refusing nothing), server, table, controller.
-        const bool fullAccess = support::hasFullAccess(host(), *getHTTPCommand());
+        const bool fullAccess = params.access().full;
         Target target;
         readRequest(params, target);
         std::uint32_t controller = 0;

@@ -39,7 +39,7 @@ const char* const ALERT_LOCALE = "en-US";
 
 // The poll's index: leading blanks, an optional sign, the leading digits
 // (the rest is ignored, no digits read as 0), held to the range of an int.
-int eventIndexOf(const PathId& event)
+int eventIndexOf(const ElementNumber& event)
 {
     const std::int64_t value = leadingInteger(event.text());
     if (value > INT_MAX) {

@@ -46,9 +46,15 @@ int ForeignConfigPlugin::scanCount(const Frame& frame, std::uint32_t& count)
 std::uint16_t ForeignConfigPlugin::getResourceJson(json::Object& document, std::uint16_t,
                                                    const std::string& path) const
 {
-    // A sub-request: the drive document comes from whichever resource serves
-    // the older drive path; none of this server's routes does, so the
-    // lookup is refused and the drive is left out.
+    // A sub-request of the older drive path, "/controller/<c>/physicalDisk/<d>":
+    // the older paths' plugin (plugins/server/LegacyPathsPlugin) forwards it
+    // to the drive resource, whose answer ("status", "value") holds none of
+    // the older members the callers read at its top ("state", "raw",
+    // "enclosure", "slotNumber"), so no drive reads as foreign. The callers
+    // look at the answer's status, which the drive resource's handler decides
+    // (the drive record's read, a disk only) within the physical-drive
+    // family: the model's builder (model::buildDriveResource) gives the
+    // document alone, so a call could not answer it.
     const Status status = support::getChild(*this, path, json::Object(), document);
     return static_cast<std::uint16_t>(status);
 }

@@ -7,6 +7,8 @@
 
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/InProcessTarget.h"
+#include "plugins/model/SpareDocument.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/EscapedAnswer.h"
@@ -36,15 +38,19 @@ std::string decimal(double number)
     return std::to_string(static_cast<unsigned long long>(std::trunc(number > 0 ? number : 0)));
 }
 
+// Appends the "value" of an answer of 200.
+void appendValue(HTTP::HTTPStatus_ status, const json::Object& answer, json::Array& list)
+{
+    if (status == HTTP::HTTP_SUCCESS_OK) {
+        list.Insert(support::copyAt(answer, "value"));
+    }
+}
+
 // Appends the "value" of the child's answer when it answered 200.
 void appendChildValue(const BasePlugin& plugin, const std::string& path, json::Array& list)
 {
     json::Object answer;
-    // A sub-request: the scan lists each foreign virtual drive and spare as
-    // its own resource answers it, and leaves out one that fails.
-    if (support::getChild(plugin, path, json::Object(), answer) == HTTP::HTTP_SUCCESS_OK) {
-        list.Insert(support::copyAt(answer, "value"));
-    }
+    appendValue(support::getChild(plugin, path, json::Object(), answer), answer, list);
 }
 
 } // namespace
@@ -109,7 +115,10 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
         const json::Object helper = model::readArrayHelper(f.serverId, f.controllerText, f.sessionId);
         json::Object groups;
         // A sub-request: the scan's drive groups are the foreign drive-group
-        // list exactly as that resource answers it.
+        // list exactly as that resource answers it. Its builder
+        // (model::answerDriveGroupList) takes the listing from the query of
+        // the request it answers ("?foreign=1"), which only a request of the
+        // list's path carries.
         support::getChild(*this,
                           support::childPath({"servers", f.serverId, "controllers", f.controllerText,
                                               "drivegroups?foreign=1"}),
@@ -127,16 +136,35 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
                     continue;
                 }
                 utils::formatted_log_t(utils::DEBUG, "nLDId :  %1% ") % decimal(targetId);
-                // A foreign virtual drive's resource is named "f" + its target id.
+                // A foreign virtual drive's resource is named "f" + its target
+                // id. A sub-request: the document as that resource answers it
+                // is built within the logical-drive family, which hands no
+                // builder of it to other families.
                 appendChildValue(*this, controller + "/virtualDrives/f" + decimal(targetId), virtualDrives);
             }
         }
+        // Each foreign spare as its own resource answers it, by the
+        // resource's builder over its path's values; one that fails is left out.
+        const support::OperationsOfTheirRoutes operations(*this);
+        const std::string& prefix = getHTTPCommand()->getURIPrefix();
         for (const json::UnknownElement& spareElement : support::arrayAt(helper, "spares")) {
             const json::Object& spare = support::objectAt(spareElement);
-            if (support::textAt(spare, "locality") == FOREIGN) {
-                appendChildValue(
-                    *this, controller + "/spares/" + decimal(support::numberAt(spare, "deviceId")), spares);
+            if (support::textAt(spare, "locality") != FOREIGN) {
+                continue;
             }
+            const std::string spareText = decimal(support::numberAt(spare, "deviceId"));
+            const std::string path = controller + "/spares/" + spareText;
+            const RequestTarget spareTarget =
+                model::inProcessTarget({{RequestTarget::SERVER_ID, f.serverId},
+                                        {RequestTarget::CONTROLLER_ID, f.controllerText},
+                                        {RequestTarget::SPARE_ID, spareText}},
+                                       f.sessionId);
+            json::Object answer;
+            const Status status = support::answerAsRequest(answer, "GET " + path, [&] {
+                return model::answerSpare(operations, spareTarget, prefix + path, f.sessionId, nullptr,
+                                          answer);
+            });
+            appendValue(status, answer, spares);
         }
         driveGroups = support::copyAt(groups, "values");
     }

@@ -112,6 +112,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
     if (!admitsRoute(host(), facts, *m_command, params, reply)) {
         return reply.status();
     }
+    params.decideAccess(decidedAccess(host(), facts, *m_command));
     // A controller this server does not have is out of range from here on:
     // the row's path check and the handler answer it as an index past 16
     // bits. The access check has come first, as for any controller id.

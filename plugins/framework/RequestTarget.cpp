@@ -36,6 +36,18 @@ constexpr Named NAMED[PATH_VALUE_COUNT] = {
     {"{severity_code}", MAX_32_BITS},
 };
 
+// A typed value is read with its kind's range, whichever way it is made.
+static_assert(NAMED[static_cast<std::size_t>(PathValue::Controller)].maximum == ControllerKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::PhysicalDevice)].maximum == DeviceKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::Spare)].maximum == DeviceKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::Enclosure)].maximum == EnclosureKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::VirtualDrive)].maximum == TargetKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::LogicalDrive)].maximum == TargetKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::DriveGroup)].maximum == DriveGroupKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::FreeSpace)].maximum == FreeSpaceKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::Phy)].maximum == ElementKind::maximum, "");
+static_assert(NAMED[static_cast<std::size_t>(PathValue::Event)].maximum == ElementKind::maximum, "");
+
 const std::map<std::string, PathValue>& byName()
 {
     static const std::map<std::string, PathValue> names = [] {
@@ -113,23 +125,72 @@ std::int64_t leadingInteger(const std::string& text)
     return negative ? -value : value;
 }
 
-RequestTarget::RequestTarget() : m_ids(absent()) {}
+RequestTarget::RequestTarget() : m_others(absent()) {}
 
-RequestTarget::RequestTarget(const ParameterMap& values) : m_values(values), m_ids(absent())
+RequestTarget::RequestTarget(const ParameterMap& values) : m_values(values), m_others(absent())
 {
     for (const auto& value : m_values) {
         PathValue which;
-        if (valueNamed(value.first, which)) {
-            m_ids[static_cast<std::size_t>(which)] = PathId(value.second, maximumOf(which));
+        if (!valueNamed(value.first, which)) {
+            continue;
+        }
+        PathId* slot = typed(which);
+        const PathId read(value.second, maximumOf(which));
+        if (slot != nullptr) {
+            *slot = read;
+        } else {
+            m_others[static_cast<std::size_t>(which)] = read;
         }
     }
 }
 
+PathId* RequestTarget::typed(PathValue which)
+{
+    return const_cast<PathId*>(static_cast<const RequestTarget*>(this)->typed(which));
+}
+
+const PathId* RequestTarget::typed(PathValue which) const
+{
+    switch (which) {
+    case PathValue::Controller:
+        return &m_controller;
+    case PathValue::PhysicalDevice:
+        return &m_physicalDevice;
+    case PathValue::Spare:
+        return &m_spare;
+    case PathValue::Enclosure:
+        return &m_enclosure;
+    case PathValue::VirtualDrive:
+        return &m_virtualDrive;
+    case PathValue::LogicalDrive:
+        return &m_logicalDrive;
+    case PathValue::DriveGroup:
+        return &m_driveGroup;
+    case PathValue::FreeSpace:
+        return &m_freeSpace;
+    case PathValue::Phy:
+        return &m_phy;
+    case PathValue::Lane:
+        return &m_lane;
+    case PathValue::Connector:
+        return &m_connector;
+    case PathValue::Event:
+        return &m_event;
+    default:
+        return nullptr;
+    }
+}
+
+const PathId& RequestTarget::id(PathValue which) const
+{
+    const PathId* slot = typed(which);
+    return slot != nullptr ? *slot : m_others[static_cast<std::size_t>(which)];
+}
+
 void RequestTarget::markControllerMissing()
 {
-    PathId& controller = m_ids[static_cast<std::size_t>(PathValue::Controller)];
-    if (controller.present()) {
-        controller.markNamesNothing();
+    if (m_controller.present()) {
+        m_controller.markNamesNothing();
     }
 }
 

@@ -6,7 +6,7 @@
 //     Status getFoo(const plugins::RequestTarget& params, const json::Object& request,
 //                   json::Object& response)
 //     {
-//         const PathId& controller = params.controller();
+//         const ControllerId& controller = params.controller();
 //         if (!controller.inRange()) {
 //             return reply.schemaValidationError(HTTP_CLIENT_ERROR_NOT_FOUND); // its own answer
 //         }
@@ -18,6 +18,8 @@
 // it is refused, never cut down to one that fits; a controller index that
 // fits but that the request's server does not have is refused alike. Reading
 // never throws; how a bad value is answered is up to each resource.
+
+#include "plugins/framework/CallerAccess.h"
 
 #include "hubrex_export.h"
 
@@ -84,6 +86,48 @@ private:
     bool m_namesNothing = false;
 };
 
+// The kinds of identifier a path names. Each kind has an id type of its own
+// over the same reading, so that a drive's id passed where a controller's is
+// expected fails to compile; a function that reads any identifier (within a
+// range it is given) takes the common PathId.
+struct ControllerKind {
+    static constexpr std::uint64_t maximum = MAX_CONTROLLER_INDEX;
+};
+struct DeviceKind {
+    static constexpr std::uint64_t maximum = MAX_DEVICE_ID;
+};
+struct EnclosureKind {
+    static constexpr std::uint64_t maximum = MAX_ENCLOSURE_ID;
+};
+struct TargetKind {
+    static constexpr std::uint64_t maximum = MAX_TARGET_ID;
+};
+struct DriveGroupKind {
+    static constexpr std::uint64_t maximum = MAX_DRIVE_GROUP_ID;
+};
+struct FreeSpaceKind {
+    static constexpr std::uint64_t maximum = MAX_FREE_SPACE_ID;
+};
+struct ElementKind {
+    static constexpr std::uint64_t maximum = MAX_ELEMENT_NUMBER;
+};
+
+template <class Kind> class Id : public PathId {
+public:
+    // A value the path does not have.
+    Id() : PathId(Kind::maximum) {}
+    // The value read from its text, within the kind's range.
+    explicit Id(const std::string& text) : PathId(text, Kind::maximum) {}
+};
+
+using ControllerId = Id<ControllerKind>; // a controller index of the command table
+using DeviceId = Id<DeviceKind>;         // a drive's device id (a physical device or a spare)
+using EnclosureId = Id<EnclosureKind>;   // an enclosure's device id
+using TargetId = Id<TargetKind>;         // a virtual (logical) drive's target id
+using DriveGroupId = Id<DriveGroupKind>; // a drive group's number
+using FreeSpaceId = Id<FreeSpaceKind>;   // a free space's number
+using ElementNumber = Id<ElementKind>;   // a phy, lane, connector or event number
+
 // A decimal identifier of at most `maximum` outside the path (an element URI
 // that a request body carries): the rule of the path values. False, with
 // `value` untouched, for anything else.
@@ -139,35 +183,37 @@ public:
     // Made from the values that matching the route's template gave; also the
     // way a handler is called with values of its own. A name that is no
     // PathValue stays in values() only.
-    RequestTarget(const ParameterMap& values); // implicit: a map literal stands for a target
+    explicit RequestTarget(const ParameterMap& values);
 
     // The template values as they came.
     const ParameterMap& values() const { return m_values; }
 
     // A value, read with its identifier's range (32 bits for one that has
     // none of its own); absent when the template does not have it.
-    const PathId& id(PathValue which) const { return m_ids[static_cast<std::size_t>(which)]; }
+    const PathId& id(PathValue which) const;
 
     // "{server_id}" as it came: any text (empty when absent).
     const std::string& serverId() const { return id(PathValue::Server).text(); }
+    // The template has "{server_id}" (empty or not).
+    bool namesServer() const { return id(PathValue::Server).present(); }
     // "{controller_id}": a controller index of the command table (16 bits).
-    const PathId& controller() const { return id(PathValue::Controller); }
+    const ControllerId& controller() const { return m_controller; }
     // "{physical_device_id}" and "{spare_id}": a drive's device id (16 bits).
-    const PathId& physicalDevice() const { return id(PathValue::PhysicalDevice); }
-    const PathId& spare() const { return id(PathValue::Spare); }
+    const DeviceId& physicalDevice() const { return m_physicalDevice; }
+    const DeviceId& spare() const { return m_spare; }
     // "{enclosure_id}": an enclosure's device id (16 bits).
-    const PathId& enclosure() const { return id(PathValue::Enclosure); }
+    const EnclosureId& enclosure() const { return m_enclosure; }
     // "{virtualdrive_id}" and "{logicaldrive_id}": a target id (8 bits).
-    const PathId& virtualDrive() const { return id(PathValue::VirtualDrive); }
-    const PathId& logicalDrive() const { return id(PathValue::LogicalDrive); }
+    const TargetId& virtualDrive() const { return m_virtualDrive; }
+    const TargetId& logicalDrive() const { return m_logicalDrive; }
     // "{drivegroup_id}" and "{freespace_id}" (32 bits).
-    const PathId& driveGroup() const { return id(PathValue::DriveGroup); }
-    const PathId& freeSpace() const { return id(PathValue::FreeSpace); }
+    const DriveGroupId& driveGroup() const { return m_driveGroup; }
+    const FreeSpaceId& freeSpace() const { return m_freeSpace; }
     // "{phy_id}", "{lane_id}", "{connector_id}", "{event_id}" (31 bits).
-    const PathId& phy() const { return id(PathValue::Phy); }
-    const PathId& lane() const { return id(PathValue::Lane); }
-    const PathId& connector() const { return id(PathValue::Connector); }
-    const PathId& event() const { return id(PathValue::Event); }
+    const ElementNumber& phy() const { return m_phy; }
+    const ElementNumber& lane() const { return m_lane; }
+    const ElementNumber& connector() const { return m_connector; }
+    const ElementNumber& event() const { return m_event; }
     // The values read as text, as they came (empty when absent).
     const std::string& managedServer() const { return id(PathValue::ManagedServer).text(); }
     const std::string& user() const { return id(PathValue::User).text(); }
@@ -180,6 +226,11 @@ public:
     // range. The dispatch marks it (plugins/support/MissingController.h).
     void markControllerMissing();
 
+    // What the caller may see or do, as the dispatch decided it from the
+    // route row (CallerAccess.h); neither full nor the monitor's until then.
+    const CallerAccess& access() const { return m_access; }
+    void decideAccess(const CallerAccess& access) { m_access = access; }
+
     // The braced name of a value and the largest value of its identifier.
     static const char* nameOf(PathValue which);
     static std::uint64_t maximumOf(PathValue which);
@@ -187,8 +238,27 @@ public:
     static bool valueNamed(const std::string& name, PathValue& which);
 
 private:
+    // The typed value `which` names; null for a value without a kind.
+    PathId* typed(PathValue which);
+    const PathId* typed(PathValue which) const;
+
     ParameterMap m_values;
-    std::array<PathId, PATH_VALUE_COUNT> m_ids;
+    ControllerId m_controller;
+    DeviceId m_physicalDevice;
+    DeviceId m_spare;
+    EnclosureId m_enclosure;
+    TargetId m_virtualDrive;
+    TargetId m_logicalDrive;
+    DriveGroupId m_driveGroup;
+    FreeSpaceId m_freeSpace;
+    ElementNumber m_phy;
+    ElementNumber m_lane;
+    ElementNumber m_connector;
+    ElementNumber m_event;
+    // The values without a kind ("{server_id}", "{file_id}", the texts), at
+    // their PathValue; the entries of the typed ones stay unused.
+    std::array<PathId, PATH_VALUE_COUNT> m_others;
+    CallerAccess m_access;
 };
 
 } // namespace plugins

@@ -1,7 +1,11 @@
 #include "plugins/framework/RouteAccess.h"
 
+#include "http/SessionCookie.h"
+#include "plugins/framework/PluginHost.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
+#include "utils/System.h"
 
 namespace plugins {
 
@@ -65,6 +69,21 @@ bool carriesSessionCookie(Terms terms, const http::HTTPCommand& command, support
     return true;
 }
 
+// The live session that a row's handler works on.
+bool holdsLiveSession(Terms terms, const http::HTTPCommand& command, support::Reply& reply)
+{
+    if (!holds(terms, Terms::LiveSession)) {
+        return true;
+    }
+    const http::SessionCookie* cookie = command.getSessionCookie();
+    if (cookie != nullptr && sessionStore().verifySession(cookie->getSessionId(), std::string()) ==
+                                 http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return true;
+    }
+    reply.invalidSession();
+    return false;
+}
+
 } // namespace
 
 bool admitsRoute(const PluginHost& host, const RouteFacts& facts, const http::HTTPCommand& command,
@@ -73,7 +92,25 @@ bool admitsRoute(const PluginHost& host, const RouteFacts& facts, const http::HT
     if (facts.before != nullptr && !facts.before(params, reply)) {
         return false;
     }
-    return hasAccess(host, facts.access, command, reply) && carriesSessionCookie(facts.terms, command, reply);
+    return hasAccess(host, facts.access, command, reply) &&
+           carriesSessionCookie(facts.terms, command, reply) && holdsLiveSession(facts.terms, command, reply);
+}
+
+CallerAccess decidedAccess(const PluginHost& host, const RouteFacts& facts, const http::HTTPCommand& command)
+{
+    CallerAccess access;
+    if (holds(facts.terms, Terms::ContentByAccess)) {
+        const http::SessionCookie* cookie = command.getSessionCookie();
+        // Without a cookie the nil identifier asks: only an installation that
+        // bypasses authentication grants it full access.
+        const http::SessionID session =
+            cookie == nullptr ? http::SessionID(std::string()) : cookie->getSessionId();
+        access.full = host.accessLevel(session) == utils::System::FULLACCESS;
+        access.monitor = cookie != nullptr && host.isMonitorSession(session);
+    } else if (facts.access == Access::Full) {
+        access.full = true;
+    }
+    return access;
 }
 
 bool admitsFromOutside(const RouteFacts& facts, const RequestTarget& params, support::Reply& reply)
@@ -119,6 +156,7 @@ std::string termNames(Terms terms)
     };
     add(Terms::SessionCookie, "session cookie");
     add(Terms::SessionCookieUnauthorized, "session cookie (401)");
+    add(Terms::LiveSession, "live session");
     add(Terms::ContentByAccess, "content by access");
     add(Terms::WritesFile, "writes a file");
     return names;

@@ -25,6 +25,12 @@ HUBREX_EXPORT bool admitsRoute(const PluginHost& host, const RouteFacts& facts,
                                const http::HTTPCommand& command, const RequestTarget& params,
                                support::Reply& reply);
 
+// What the caller of a row of `facts` may see or do, which its handler reads
+// from its target: asked of `host` for a row with the term ContentByAccess,
+// full for a row of access Full (admitted), neither for any other row.
+HUBREX_EXPORT CallerAccess decidedAccess(const PluginHost& host, const RouteFacts& facts,
+                                         const http::HTTPCommand& command);
+
 // A request from outside that reaches a row of `facts`, as the row's check
 // sees it before the session's level: the row's prior check, then the
 // refusal of an in-process row (400 without a body); false once one of them
@@ -38,7 +44,7 @@ HUBREX_EXPORT bool admitsFromOutside(const RouteFacts& facts, const RequestTarge
 HUBREX_EXPORT const char* accessName(Access access);
 
 // The row's terms as docs/ROUTES.md shows them: "session cookie",
-// "session cookie (401)", "content by access", "writes a file", joined by
+// "session cookie (401)", "live session", "content by access", "writes a file", joined by
 // ", "; empty for none.
 HUBREX_EXPORT std::string termNames(Terms terms);
 

@@ -55,7 +55,17 @@
 //   Terms::ContentByAccess
 //              the answer's content depends on the caller's access level
 //              (what a full-access session may do, a password only the
-//              monitor's session sees); nothing is refused for it.
+//              monitor's session sees); nothing is refused for it. The
+//              dispatch asks the session and hands the handler what it
+//              decided (RequestTarget::access, CallerAccess.h); on any other
+//              row the handler sees full access only where the row demanded
+//              it (Access::Full).
+//   Terms::LiveSession
+//              the handler works on the live session its cookie names (with
+//              SessionCookieUnauthorized): a cookie whose session the
+//              session store does not hold (only an in-process request can
+//              come so far with one) is refused after the cookie, 401
+//              {401, "InvalidSession"}.
 //   Terms::WritesFile
 //              a GET that writes a file (a diagnostic bundle, the server
 //              report, an event-log download): the web front refuses it,
@@ -106,6 +116,7 @@ enum class Terms : unsigned {
     SessionCookieUnauthorized = 1u << 1,
     ContentByAccess = 1u << 2,
     WritesFile = 1u << 3,
+    LiveSession = 1u << 4,
 };
 
 constexpr Terms operator|(Terms a, Terms b)

@@ -135,20 +135,19 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     support::Reply reply(response);
     // 2-4. The path's values.
     Request r;
-    r.controllerText = params.controller().text();
-    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerText;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, r.serverId)) {
-        return reply.status();
-    }
     // Decimal digits of a controller index, never cut down to another one.
     // The value only carries the request: the body's "uri" names the element
     // (a server's health comes through controller 0, also on a server
-    // without it), so a controller the server lacks is read as written.
-    const PathId controller(r.controllerText, MAX_CONTROLLER_INDEX);
-    if (!controller.inRange()) {
+    // without it), so a controller the server lacks is read as written, not
+    // as the dispatch marked it.
+    r.controller = ControllerId(params.controller().text());
+    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controller.text();
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, r.serverId)) {
+        return reply.status();
+    }
+    if (!r.controller.inRange()) {
         return reply.invalidUriParameterNotFound();
     }
-    r.controllerId = static_cast<std::uint16_t>(controller.value());
     // 5. The health-spec file, read on every request (parsed again when it changed).
     const std::shared_ptr<const json::Object> spec = model::currentLocaleHealthSpec();
     if (spec == nullptr) {
@@ -158,7 +157,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.requestUri = getHTTPCommand()->getRequestURI();
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();
-    const model::OperationReader operations = support::childValueReader(*this);
+    const support::OperationsOfTheirRoutes operations(*this);
     r.operations = &operations;
     // 6. The common members, then the type's own.
     const json::String* type = json::find<json::String>(body, JC::TYPE);
@@ -177,7 +176,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     }
     model::ElementUri element;
     if (!model::checkElementUri(uri->Value(), r.serverId,
-                                model::isServerType(r.type) ? std::string() : r.controllerText, element)) {
+                                model::isServerType(r.type) ? std::string() : r.controller.text(), element)) {
         return reply.schemaValidationError();
     }
     r.uri = element.uri;

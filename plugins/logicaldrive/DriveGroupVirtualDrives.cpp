@@ -48,7 +48,8 @@ bool groupDrives(const json::Object& scan, const model::DriveGroupNumbering& num
 
 // The controller's array scan as its GET answers it on the path of this
 // server and controller; a document without groups when the scan failed.
-std::shared_ptr<const json::Object> arrayScan(const model::HandlerTarget& target, const PathId& controller)
+std::shared_ptr<const json::Object> arrayScan(const model::HandlerTarget& target,
+                                              const ControllerId& controller)
 {
     json::Object failure;
     support::Reply reply(failure);

@@ -33,7 +33,7 @@ const char* const NAME_TOO_LONG = "Character length exceeds allowed limit of 15"
 
 // Step 5 with the free space parsed, never run as given: the drive-group
 // number behind it; false when the free space is not one of this controller's.
-bool driveGroupNumberOf(const std::string& session, const model::OperationReader& operations,
+bool driveGroupNumberOf(const std::string& session, const support::RecommendedOperations& operations,
                         const std::string& freeSpaceUri, std::uint32_t controllerId, std::uint32_t& number)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
@@ -67,7 +67,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     const std::uint32_t controllerId = params.controller().value();
     std::uint32_t driveGroupNumber = 0;
     if (!params.controller().inRange() ||
-        !driveGroupNumberOf(target.session, support::childValueReader(*this),
+        !driveGroupNumberOf(target.session, support::OperationsOfTheirRoutes(*this),
                             support::textAt(*element, "freeSpace"), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }

@@ -28,7 +28,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     // 2. Decimal digits within a controller index and 32 bits; anything
     // else names no drive group, answered before anything is read as one
     // the scan does not have.
-    const PathId& driveGroup = params.driveGroup();
+    const DriveGroupId& driveGroup = params.driveGroup();
     if (!params.controller().inRange() || !driveGroup.inRange()) {
         model::refuseDriveGroup();
     }

@@ -177,8 +177,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
         config, targetId, [&reads](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
             reads.memberDrive(deviceId, blockSize, foreign);
         });
-    vdrive::fillLegacyDriveDetail(response, {info, targetId, members.userDataBlockSize,
-                                             support::hasFullAccess(host(), *getHTTPCommand())});
+    vdrive::fillLegacyDriveDetail(response,
+                                  {info, targetId, members.userDataBlockSize, params.access().full});
 
     // 10. A failure answers after what the document holds so far.
     status = records.cacheMemberStatus(targetId);

@@ -60,7 +60,7 @@ void LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin& plugin, json::Ob
 vdrive::HealthRequest LogicalDrivePlugin::healthRequest(const BasePlugin& plugin)
 {
     return [&plugin](const model::VirtualDriveQuestion& question) {
-        const model::OperationReader operations = support::childValueReader(plugin);
+        const support::OperationsOfTheirRoutes operations(plugin);
         return model::virtualDriveHealthAnswer(support::commandTable(), question, operations);
     };
 }

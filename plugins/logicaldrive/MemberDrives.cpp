@@ -32,7 +32,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
         return reply.schemaValidationErrorNotFound();
     }
     // 5-12.
-    return model::answerMemberDrives(getHTTPCommand(), support::childValueReader(*this), target, response);
+    return model::answerMemberDrives(getHTTPCommand(), support::OperationsOfTheirRoutes(*this), target,
+                                     response);
 }
 
 } // namespace plugins

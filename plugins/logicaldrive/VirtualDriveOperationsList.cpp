@@ -65,8 +65,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
     json::Array operations;
     // Each descriptor as its own GET answers it, under the path of the
     // template values (nothing of the request's query reaches it).
-    const std::unique_ptr<model::VirtualDriveOperations> descriptors =
-        model::virtualDriveOperations(*this, *getHTTPCommand(), {target.serverId, controllerText});
+    const std::unique_ptr<model::VirtualDriveOperations> descriptors = model::virtualDriveOperations(
+        *this, *getHTTPCommand(), {target.serverId, controllerText, params.access()});
     for (const Row& row : ROWS) {
         const auto rowStart = std::chrono::steady_clock::now();
         if (!row.softwareRaidToo && softwareRaid) {

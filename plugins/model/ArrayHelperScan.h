@@ -32,8 +32,8 @@ namespace plugins {
 namespace model {
 
 struct ArrayScanTarget {
-    std::string serverId;     // "{server_id}" as the path has it
-    const PathId& controller; // "{controller_id}"
+    std::string serverId;           // "{server_id}" as the path has it
+    const ControllerId& controller; // "{controller_id}"
     std::string sessionId;
     std::string requestUri; // the document's "self" and the URI of its failures
 };

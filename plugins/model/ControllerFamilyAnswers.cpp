@@ -43,7 +43,7 @@ const char* apiName(FamilyAnswer answer)
 } // namespace
 
 FamilyTarget familyTarget(const http::HTTPCommand& command, const std::string& serverId,
-                          const PathId& controller)
+                          const ControllerId& controller)
 {
     FamilyTarget target;
     target.serverId = serverId;
@@ -56,7 +56,7 @@ FamilyTarget familyTarget(const http::HTTPCommand& command, const std::string& s
 }
 
 FamilyTarget familyTarget(const http::HTTPCommand& command, const std::string& serverId,
-                          const PathId& controller, const std::string& familyPath)
+                          const ControllerId& controller, const std::string& familyPath)
 {
     return atFamilyPath(familyTarget(command, serverId, controller), familyPath);
 }

@@ -41,7 +41,7 @@ enum class FamilyAnswer { Diagnostic, ConfigurationService, FirmwareFlash, Flash
 // request that asks.
 struct FamilyTarget {
     std::string serverId;
-    PathId controller;
+    ControllerId controller;
     // The session of the request, and whether it carries a session cookie at
     // all (under the authentication bypass it carries the special one).
     std::string session;
@@ -54,16 +54,18 @@ struct FamilyTarget {
     // The image type the flash's own query names (logged only); empty for a
     // caller that forwards no query.
     std::string imageType;
+    // What the caller may see or do, as the request's row decided it.
+    CallerAccess access;
 };
 
 // The session and cookie of `command`, and its URI.
 HUBREX_EXPORT FamilyTarget familyTarget(const http::HTTPCommand& command, const std::string& serverId,
-                                        const PathId& controller);
+                                        const ControllerId& controller);
 
 // The same for a caller that answers for the family's path `familyPath`
 // ("/servers/0/BK/controller/0/diag"): the request's URI prefix followed by that path.
 HUBREX_EXPORT FamilyTarget familyTarget(const http::HTTPCommand& command, const std::string& serverId,
-                                        const PathId& controller, const std::string& familyPath);
+                                        const ControllerId& controller, const std::string& familyPath);
 HUBREX_EXPORT FamilyTarget atFamilyPath(FamilyTarget target, const std::string& familyPath);
 
 // Builds the answer into `response`, which may already hold the members that

@@ -100,7 +100,7 @@ std::string flashFamily(const std::string& generation)
 
 http::HTTPCommand::HTTPStatus_
 answerConfigurationService(const BasePlugin& plugin, const http::HTTPCommand& command,
-                           const std::string& serverId, const PathId& controller,
+                           const std::string& serverId, const ControllerId& controller,
                            const std::string& requestUri, const json::Object& request, json::Object& response)
 {
     support::Reply reply(response);

@@ -64,7 +64,7 @@ HUBREX_EXPORT std::string flashFamily(const std::string& generation);
 // `command`'s.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerConfigurationService(const BasePlugin& plugin, const http::HTTPCommand& command,
-                           const std::string& serverId, const PathId& controller,
+                           const std::string& serverId, const ControllerId& controller,
                            const std::string& requestUri, const json::Object& request,
                            json::Object& response);
 

@@ -34,13 +34,10 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
     // The document answers only for a controller id it can read and when
     // every record it reads can be read; its health then comes from the
     // pack's status record, with the issue on request (the document always
-    // asks for it) about the document's own URI.
-    std::uint32_t controllerId = 0;
-    if (!plugins::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
-        return;
-    }
+    // asks for it) about the document's own URI. The request's controller
+    // was read in range when the request was made.
     model::EnergyPackRecords records;
-    if (model::readEnergyPackRecords(*r.table, r.controllerId, r.serverId.c_str(), r.session.c_str(),
+    if (model::readEnergyPackRecords(*r.table, r.controllerIndex(), r.serverId.c_str(), r.session.c_str(),
                                      records) != 0) {
         return;
     }
@@ -55,9 +52,9 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
         utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: condition %1%") % finding.key;
         return;
     }
-    const std::string uri = support::controllerUri(r.serverId, r.controllerText) + "/" + JC::ENERGYPACK;
+    const std::string uri = support::controllerUri(r.serverId, r.controller.text()) + "/" + JC::ENERGYPACK;
     findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
-                                          parametersOf({std::to_string(r.controllerId)})));
+                                          parametersOf({std::to_string(r.controllerIndex())})));
 }
 
 } // namespace
@@ -74,13 +71,13 @@ int DriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
 }
 
 TableDriveRecords::TableDriveRecords(const HealthRequest& r)
-    : m_request(r), m_shared(r.table, r.controllerId, r.serverId, r.session)
+    : m_request(r), m_shared(r.table, r.controllerIndex(), r.serverId, r.session)
 {
 }
 
 int TableDriveRecords::deviceIds(std::vector<std::uint16_t>& ids)
 {
-    const PhysicalDeviceList list(*m_request.table, m_request.controllerId, m_request.serverId,
+    const PhysicalDeviceList list(*m_request.table, m_request.controllerIndex(), m_request.serverId,
                                   m_request.session);
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
         ids.push_back(entry.deviceId);
@@ -96,7 +93,7 @@ int TableDriveRecords::driveRecord(std::uint16_t deviceId, std::vector<std::uint
         return 0;
     }
     std::fill(record.begin(), record.end(), 0);
-    return m_request.table->getPhysicalDeviceInfo(m_request.controllerId, deviceId, record.data(),
+    return m_request.table->getPhysicalDeviceInfo(m_request.controllerIndex(), deviceId, record.data(),
                                                   m_request.serverId.c_str(), m_request.session.c_str());
 }
 
@@ -108,7 +105,7 @@ int TableDriveRecords::virtualDriveRecord(std::uint8_t targetId, std::vector<std
         return 0;
     }
     std::fill(record.begin(), record.end(), 0);
-    return m_request.table->getLogicalDriveInfo(m_request.controllerId, targetId, record.data(),
+    return m_request.table->getLogicalDriveInfo(m_request.controllerIndex(), targetId, record.data(),
                                                 m_request.serverId.c_str(), m_request.session.c_str());
 }
 
@@ -138,7 +135,7 @@ int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t 
         findings.add(finding.level,
                      formIssue(r, finding.key,
                                {{controllerUri + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
-                               parametersOf({std::to_string(r.controllerId), id})));
+                               parametersOf({std::to_string(r.controllerIndex()), id})));
     }
     return 0;
 }
@@ -163,7 +160,7 @@ int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::ui
         findings.add(finding.level,
                      formIssue(r, finding.key,
                                {{controllerUri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
-                               parametersOf({std::to_string(r.controllerId), id})));
+                               parametersOf({std::to_string(r.controllerIndex()), id})));
     }
     return 0;
 }
@@ -180,11 +177,11 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     const _COMMAND_HELPER_INFO& table = *r.table;
     const char* server = r.serverId.c_str();
     const char* session = r.session.c_str();
-    const std::string controller = std::to_string(r.controllerId);
+    const std::string controller = std::to_string(r.controllerIndex());
     HealthFindings findings;
     // 1. The controller information.
     Bytes info(drovex::ctrlinfo::kSize, 0);
-    int status = table.getControllerInfo(r.controllerId, info.data(), server, session);
+    int status = table.getControllerInfo(r.controllerIndex(), info.data(), server, session);
     if (status != 0) {
         return healthCommandFailure(reply, r, status);
     }
@@ -214,7 +211,7 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     // 4. The virtual drives, when the controller has any.
     if (ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0) {
         Bytes list(drovex::ldlist::kSize, 0);
-        if ((status = table.getLogicalDriveList(r.controllerId, list.data(), server, session)) != 0) {
+        if ((status = table.getLogicalDriveList(r.controllerIndex(), list.data(), server, session)) != 0) {
             return healthCommandFailure(reply, r, status);
         }
         const drovex::ConstRecord lds(list.data(), list.size());
@@ -233,7 +230,7 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     const bool packPresent = ctrlInfo.flag(drovex::ctrlinfo::kHwEnergyPack);
     utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
     utils::formatted_log_t(utils::DEBUG, "requesting the energy pack for the controller id:%1%") %
-        r.controllerId;
+        r.controllerIndex();
     if (packPresent) {
         addEnergyPackFinding(r, findings);
     }

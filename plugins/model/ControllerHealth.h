@@ -23,9 +23,6 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-
-class BasePlugin;
-
 namespace model {
 
 // Where the drive list, the drive records and the virtual-drive records of

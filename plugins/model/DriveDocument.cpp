@@ -1,6 +1,7 @@
 #include "plugins/model/DriveDocument.h"
 
 #include "plugins/model/DriveEnclosure.h"
+#include "plugins/model/DriveHealth.h"
 #include "plugins/model/DriveLocation.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveSmart.h"
@@ -219,14 +220,17 @@ void writeStates(const DriveContext& context, const drovex::ConstRecord& drive,
 
 // 13. Health: healthy states are optimal, others ask the health resource.
 void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, std::uint16_t deviceId,
-                 const HealthQuery& health, json::ObjectBuilder& properties)
+                 const DriveContext& context, const DriveHealthQuestion& health,
+                 json::ObjectBuilder& properties)
 {
     const std::uint64_t fwState = drive.get(pdinfo::kFwState);
     if (healthyState(fwState)) {
         properties.AddObject(JsonConstants::HEALTH)
             .Add(JsonConstants::STATE, json::String(JsonConstants::HEALTH_OPTIMAL));
     } else {
-        properties.Add(JsonConstants::HEALTH, health(driveUri, deviceId));
+        properties.Add(JsonConstants::HEALTH,
+                       driveHealthAnswer(context.table, context.serverId, health.controllerText,
+                                         context.sessionId, driveUri, deviceId, health.operations));
     }
 }
 
@@ -384,7 +388,7 @@ void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
 } // namespace
 
 void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driveUri,
-                        const DriveContext& shared, std::uint16_t deviceId, const HealthQuery& health)
+                        const DriveContext& shared, std::uint16_t deviceId, const DriveHealthQuestion& health)
 {
     MemoOf memo(shared);
     const DriveContext& context = memo.context();
@@ -407,7 +411,7 @@ void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driv
     const drovex::ConstRecord& second = controller;
     const bool ncq = controllerRecord.status == 0 && second.flag(ctrlinfo::kPdOperationsSupportNCQ);
 
-    writeHealth(drive, driveUri, deviceId, health, properties);
+    writeHealth(drive, driveUri, deviceId, context, health, properties);
     writePaths(context, drive, properties);
     writeIdentity(context, drive, deviceId, properties);
     writeSecurity(context, drive, deviceId, properties);

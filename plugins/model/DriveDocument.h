@@ -7,6 +7,7 @@
 // drive list all build their drives with it.
 
 #include "plugins/model/DriveContext.h"
+#include "plugins/support/RecommendedOperations.h"
 
 #include "json/Builder.h"
 #include "json/Elements.h"
@@ -14,24 +15,29 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace plugins {
 namespace model {
 
-// The health of a drive that is not in a healthy state, as the health
-// resource answers the question of the drive at `driveUri` (its whole answer).
-using HealthQuery = std::function<json::Object(const std::string& driveUri, std::uint16_t deviceId)>;
+// What the health of a drive that is not in a healthy state is asked with:
+// the health resource's answer to the question of the drive
+// (model::driveHealthAnswer, over the context's table, server and session),
+// under the controller as its caller's path names it, its issues'
+// recommended operations asked of `operations`.
+struct DriveHealthQuestion {
+    std::string controllerText;
+    const support::RecommendedOperations& operations;
+};
 
 // Adds the properties of drive `deviceId` to `properties`. `driveUri` is
-// the drive's URI as its caller answers it (the "uri" of the health query).
+// the drive's URI as its caller answers it (the "uri" of the health question).
 // Failed reads leave zero fields; nothing is answered as an error. The
 // drive's record is read through the context's memo, where its caller may
 // have read it already.
 HUBREX_EXPORT void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driveUri,
                                       const DriveContext& context, std::uint16_t deviceId,
-                                      const HealthQuery& health);
+                                      const DriveHealthQuestion& health);
 // Adds the links of drive `deviceId`, under `uriPrefix`, to `links`.
 HUBREX_EXPORT void buildDriveLinks(json::ObjectBuilder& links, const std::string& uriPrefix,
                                    const DriveContext& context, std::uint16_t deviceId);

@@ -47,7 +47,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
     const char* session = r.session.c_str();
     // 3. The configuration.
     support::RepositoryBlock block(table.freeConfigurationData);
-    int status = table.getConfigurationData(r.controllerId, block.out(), server, session);
+    int status = table.getConfigurationData(r.controllerIndex(), block.out(), server, session);
     if (status != 0) {
         return healthCommandFailure(reply, r, status);
     }
@@ -57,7 +57,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
     // numbers foreign groups between the native ones; the configuration
     // holds the native ones alone, in the same order.
     const DriveGroupMap groups = groupArrays(config);
-    const std::string controller = std::to_string(r.controllerId);
+    const std::string controller = std::to_string(r.controllerIndex());
     const model::DriveGroupNumbering numbering(model::readArrayHelper(r.serverId, controller, r.session));
     const model::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
     if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
@@ -107,7 +107,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
 json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                     const std::string& controllerText, const std::string& session,
                                     const std::string& groupUri, std::uint16_t driveGroupId,
-                                    const OperationReader& operations)
+                                    const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
         serverId, controllerText, groupUri, utils::Preferences::get_instance()->get_uri_prefix(), session,

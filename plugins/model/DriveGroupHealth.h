@@ -41,7 +41,7 @@ HUBREX_EXPORT json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& ta
                                                   const std::string& controllerText,
                                                   const std::string& session, const std::string& groupUri,
                                                   std::uint16_t driveGroupId,
-                                                  const OperationReader& operations);
+                                                  const support::RecommendedOperations& operations);
 
 } // namespace model
 } // namespace plugins

@@ -1,5 +1,6 @@
 #include "plugins/model/DriveGroupListAnswer.h"
 
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
@@ -15,7 +16,6 @@
 #include "utils/Logger.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,15 +31,14 @@ bool foreignListing(const http::HTTPCommand* command)
         return false;
     }
     const std::string value = command->getQueryValue("foreign");
-    const long number = std::strtol(value.c_str(), nullptr, 10);
-    return static_cast<std::uint8_t>(static_cast<unsigned long>(number)) == 1;
+    return static_cast<std::uint8_t>(leadingInteger(value)) == 1;
 }
 
 } // namespace
 
 http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params,
                                                     DriveGroupListing listing,
-                                                    const model::OperationReader& operations,
+                                                    const support::RecommendedOperations& operations,
                                                     json::Object& response)
 {
     support::Reply reply(response);

@@ -40,7 +40,7 @@ struct DriveGroupListing {
 // through `operations`.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params, DriveGroupListing listing,
-                     const model::OperationReader& operations, json::Object& response);
+                     const support::RecommendedOperations& operations, json::Object& response);
 
 } // namespace model
 } // namespace plugins

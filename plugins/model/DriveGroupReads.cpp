@@ -26,22 +26,18 @@ ArrayHelperSource& source()
     return set;
 }
 
-} // namespace
-
-void setArrayHelperSource(ArrayHelperSource stand)
+// The answer of the array-helper resource for the controller read from its
+// path's text (`read.text()`, as the path names it).
+ArrayHelperAnswer scanAnswer(const std::string& serverId, const ControllerId& read,
+                             const std::string& sessionId)
 {
-    source() = stand;
-}
-
-ArrayHelperAnswer arrayHelperAnswer(const std::string& serverId, const std::string& controllerText,
-                                    const std::string& sessionId)
-{
+    const std::string& controllerText = read.text();
     if (source() != nullptr) {
         return source()(serverId, controllerText, sessionId);
     }
     const std::string path = "/servers/" + serverId + "/controller/" + controllerText + "/arrayhelper";
     // The controller as the request core reads it for that path.
-    const PathId controller = inProcessController(serverId, controllerText, sessionId);
+    const ControllerId controller = inProcessController(serverId, read, sessionId);
     json::Object failure;
     ArrayHelperAnswer answer{http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, nullptr};
     try {
@@ -62,6 +58,19 @@ ArrayHelperAnswer arrayHelperAnswer(const std::string& serverId, const std::stri
     return answer;
 }
 
+} // namespace
+
+void setArrayHelperSource(ArrayHelperSource stand)
+{
+    source() = stand;
+}
+
+ArrayHelperAnswer arrayHelperAnswer(const std::string& serverId, const std::string& controllerText,
+                                    const std::string& sessionId)
+{
+    return scanAnswer(serverId, ControllerId(controllerText), sessionId);
+}
+
 json::Object readArrayHelper(const std::string& serverId, const std::string& controllerText,
                              const std::string& sessionId)
 {
@@ -75,17 +84,17 @@ std::shared_ptr<const json::Object> currentArrayHelper(const std::string& server
     // Where the scan would answer from its store, the store answers; every
     // other case (a path value the scan refuses, no repository or one
     // without update counters, a changed configuration) is the scan's own
-    // to answer.
-    std::uint32_t controllerId = 0;
+    // to answer. The text is read once, for the store and the scan.
+    const ControllerId controller(controllerText);
     const _COMMAND_HELPER_INFO* table = support::commandTable();
-    if (!serverId.empty() && plugins::parseDecimalId(controllerText, MAX_CONTROLLER_INDEX, controllerId) &&
-        table != nullptr && table->getOpCodeUpdateCounter != nullptr) {
+    if (!serverId.empty() && controller.inRange() && table != nullptr &&
+        table->getOpCodeUpdateCounter != nullptr) {
         if (ArrayHelperCache::Document stored = ArrayHelperCache::instance().findCurrent(
-                *table, static_cast<std::uint16_t>(controllerId), serverId, sessionId)) {
+                *table, static_cast<std::uint16_t>(controller.value()), serverId, sessionId)) {
             return stored;
         }
     }
-    return arrayHelperAnswer(serverId, controllerText, sessionId).document;
+    return scanAnswer(serverId, controller, sessionId).document;
 }
 
 json::Array driveGroupsOf(const json::Object& scan)

@@ -24,7 +24,8 @@ namespace plugins {
 namespace model {
 
 support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::string& uri,
-                                        const std::string& session, const model::OperationReader& operations,
+                                        const std::string& session,
+                                        const support::RecommendedOperations& operations,
                                         json::Object& response)
 {
     // 1.
@@ -114,7 +115,8 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
 
 support::Reply::Status driveGroupDocument(const HandlerTarget& target, const std::string& controllerText,
                                           const std::string& driveGroupText,
-                                          const model::OperationReader& operations, json::Object& response)
+                                          const support::RecommendedOperations& operations,
+                                          json::Object& response)
 {
     const RequestTarget params = inProcessTarget({{RequestTarget::SERVER_ID, target.serverId},
                                                   {RequestTarget::CONTROLLER_ID, controllerText},
@@ -126,7 +128,7 @@ support::Reply::Status driveGroupDocument(const HandlerTarget& target, const std
 http::HTTPCommand::HTTPStatus_
 readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
                        const std::string& driveGroupText, const std::string& sessionId,
-                       const model::OperationReader& operations, json::Object& answer)
+                       const support::RecommendedOperations& operations, json::Object& answer)
 {
     const std::string path =
         "/servers/" + serverId + "/controllers/" + controllerText + "/drivegroups/" + driveGroupText;

@@ -24,7 +24,7 @@ namespace model {
 // its health issues' operations are read through `operations`.
 HUBREX_EXPORT support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::string& uri,
                                                       const std::string& session,
-                                                      const model::OperationReader& operations,
+                                                      const support::RecommendedOperations& operations,
                                                       json::Object& response);
 
 // The document of drive group `driveGroupText` of controller
@@ -34,7 +34,7 @@ HUBREX_EXPORT support::Reply::Status answerDriveGroup(const RequestTarget& param
 HUBREX_EXPORT support::Reply::Status driveGroupDocument(const HandlerTarget& target,
                                                         const std::string& controllerText,
                                                         const std::string& driveGroupText,
-                                                        const model::OperationReader& operations,
+                                                        const support::RecommendedOperations& operations,
                                                         json::Object& response);
 
 // The same at GET <prefix>/servers/<server>/controllers/<controller>/drivegroups/<driveGroup>,
@@ -45,7 +45,7 @@ HUBREX_EXPORT support::Reply::Status driveGroupDocument(const HandlerTarget& tar
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
                        const std::string& driveGroupText, const std::string& sessionId,
-                       const model::OperationReader& operations, json::Object& answer);
+                       const support::RecommendedOperations& operations, json::Object& answer);
 
 } // namespace model
 } // namespace plugins

@@ -34,7 +34,7 @@ struct GroupListTarget {
     std::string uri; // the list's request URI, which its failures name
     std::string session;
     std::string serverId; // "{server_id}"
-    const PathId& controller;
+    const ControllerId& controller;
     std::string groupText; // "{drivegroup_id}"
 };
 

@@ -37,14 +37,14 @@ std::string physicalDiskConnector(const HealthRequest& r, const std::uint8_t* pd
     std::string names = NO_CONNECTOR;
     char generation[8] = {0};
     const int family =
-        r.table->getControllerGenName(r.controllerId, generation, r.serverId.c_str(), r.session.c_str());
+        r.table->getControllerGenName(r.controllerIndex(), generation, r.serverId.c_str(), r.session.c_str());
     generation[sizeof generation - 1] = '\0';
     if (family != 0 || std::strcmp(generation, BK_GENERATION) != 0) {
         utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");
     } else {
         std::vector<std::uint8_t> list(drovex::sasconnectors::kSize, 0);
-        if (r.table->getSASConnectors(r.controllerId, list.data(), r.serverId.c_str(), r.session.c_str()) ==
-            0) {
+        if (r.table->getSASConnectors(r.controllerIndex(), list.data(), r.serverId.c_str(),
+                                      r.session.c_str()) == 0) {
             const drovex::ConstRecord connectors(list.data(), list.size());
             const std::size_t valid = std::min<std::size_t>(connectors.get(drovex::sasconnectors::kCount),
                                                             drovex::sasconnectors::kCapacity);
@@ -78,7 +78,7 @@ std::string physicalDiskConnector(const HealthRequest& r, const std::uint8_t* pd
 std::string driveIssueName(const HealthRequest& r, std::uint16_t deviceId)
 {
     Bytes pd(drovex::pdinfo::kSize, 0);
-    if (r.table->getPhysicalDeviceInfo(r.controllerId, deviceId, pd.data(), r.serverId.c_str(),
+    if (r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId, pd.data(), r.serverId.c_str(),
                                        r.session.c_str()) != 0) {
         return std::to_string(deviceId);
     }
@@ -97,7 +97,7 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::u
     return answerThrownErrors(response, [&] {
         // 1. The drive record.
         Bytes pd(drovex::pdinfo::kSize, 0);
-        const int status = r.table->getPhysicalDeviceInfo(r.controllerId, deviceId, pd.data(),
+        const int status = r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId, pd.data(),
                                                           r.serverId.c_str(), r.session.c_str());
         if (status != 0) {
             return healthCommandFailure(reply, r, status);
@@ -119,7 +119,7 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::u
         if (r.details && finding.key != nullptr) {
             json::Array issues;
             issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}},
-                                    parametersOf({std::to_string(r.controllerId), connector})));
+                                    parametersOf({std::to_string(r.controllerIndex()), connector})));
             writeIssues(response, finding.level, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
@@ -146,7 +146,7 @@ support::Reply::Status answerDriveQuestion(const _COMMAND_HELPER_INFO& table, co
 json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                const std::string& controllerText, const std::string& session,
                                const std::string& driveUri, std::uint16_t deviceId,
-                               const OperationReader& operations)
+                               const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
         serverId, controllerText, driveUri, utils::Preferences::get_instance()->get_uri_prefix(), session,

@@ -19,9 +19,6 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-
-class BasePlugin;
-
 namespace model {
 
 // The health of drive `deviceId` of r's controller into `response`; the
@@ -42,7 +39,7 @@ HUBREX_EXPORT std::string driveIssueName(const HealthRequest& r, std::uint16_t d
 HUBREX_EXPORT json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                              const std::string& controllerText, const std::string& session,
                                              const std::string& driveUri, std::uint16_t deviceId,
-                                             const OperationReader& operations);
+                                             const support::RecommendedOperations& operations);
 
 } // namespace model
 } // namespace plugins

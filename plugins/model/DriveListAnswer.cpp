@@ -28,8 +28,9 @@ const char* const LIST_API = "GET /servers/{server_id}/controllers/{controller_i
 namespace {
 
 // The disks of the list, each a drive resource under the list's URI.
-void addDrives(support::ListEntries& values, const OperationReader& operations, const DriveListTarget& target,
-               const PhysicalDeviceList& list, const _COMMAND_HELPER_INFO& table)
+void addDrives(support::ListEntries& values, const support::RecommendedOperations& operations,
+               const DriveListTarget& target, const PhysicalDeviceList& list,
+               const _COMMAND_HELPER_INFO& table)
 {
     DriveRecordMemo memo;
     const DriveContext context{table, target.controllerId, target.serverId, target.session, &memo};
@@ -46,7 +47,8 @@ void addDrives(support::ListEntries& values, const OperationReader& operations, 
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ answerDriveList(http::HTTPCommand* command, const OperationReader& operations,
+http::HTTPCommand::HTTPStatus_ answerDriveList(http::HTTPCommand* command,
+                                               const support::RecommendedOperations& operations,
                                                const DriveListTarget& target, json::Object& response)
 {
     support::Reply reply(response);
@@ -77,9 +79,9 @@ http::HTTPCommand::HTTPStatus_ answerDriveList(http::HTTPCommand* command, const
     return reply.status();
 }
 
-http::HTTPCommand::HTTPStatus_ driveListAt(const OperationReader& operations, const std::string& serverId,
-                                           const std::string& controllerText, const std::string& session,
-                                           json::Object& response)
+http::HTTPCommand::HTTPStatus_ driveListAt(const support::RecommendedOperations& operations,
+                                           const std::string& serverId, const std::string& controllerText,
+                                           const std::string& session, json::Object& response)
 {
     response = json::Object();
     return support::answerAsRequest(response, LIST_API, [&] {

@@ -36,7 +36,7 @@ struct DriveListTarget {
 // (support/ListEntries.h); none for a list built to be read back. A drive's
 // health reads its recommended operations through `operations`.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerDriveList(http::HTTPCommand* command,
-                                                             const OperationReader& operations,
+                                                             const support::RecommendedOperations& operations,
                                                              const DriveListTarget& target,
                                                              json::Object& response);
 
@@ -45,7 +45,7 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerDriveList(http::HTTPCommand* 
 // under the configured URI prefix, the path values checked as the request
 // core and the handler check them, what escapes answered as the request core
 // answers it. `response` is replaced by the answer.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ driveListAt(const OperationReader& operations,
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ driveListAt(const support::RecommendedOperations& operations,
                                                          const std::string& serverId,
                                                          const std::string& controllerText,
                                                          const std::string& session, json::Object& response);

@@ -1,7 +1,6 @@
 #include "plugins/model/DriveResource.h"
 
 #include "plugins/model/DriveDocument.h"
-#include "plugins/model/DriveHealth.h"
 #include "plugins/model/DriveRecordMemo.h"
 
 #include "common/JsonConstants.h"
@@ -12,7 +11,7 @@ namespace model {
 
 using constants::JsonConstants;
 
-void buildDriveResource(const model::OperationReader& operations, json::ObjectBuilder& resource,
+void buildDriveResource(const support::RecommendedOperations& operations, json::ObjectBuilder& resource,
                         const std::string& uriPrefix, const std::string& driveUri, const DriveContext& shared,
                         std::uint16_t deviceId)
 {
@@ -20,10 +19,7 @@ void buildDriveResource(const model::OperationReader& operations, json::ObjectBu
     MemoOf memo(shared);
     const DriveContext& context = memo.context();
     // The health resource's answer, computed by a call.
-    const HealthQuery health = [&](const std::string& uri, std::uint16_t device) {
-        return model::driveHealthAnswer(context.table, context.serverId, std::to_string(context.controllerId),
-                                        context.sessionId, uri, device, operations);
-    };
+    const DriveHealthQuestion health{std::to_string(context.controllerId), operations};
     {
         json::ObjectBuilder self = resource.AddObject(JsonConstants::SELF);
         self.Add(JsonConstants::URI, json::String(driveUri));

@@ -26,9 +26,10 @@ namespace model {
 // unhealthy state is the controller's health resource's answer, computed by
 // a call (DriveHealth.h), its recommendations' operations read through
 // `operations`.
-HUBREX_EXPORT void buildDriveResource(const model::OperationReader& operations, json::ObjectBuilder& resource,
-                                      const std::string& uriPrefix, const std::string& driveUri,
-                                      const DriveContext& context, std::uint16_t deviceId);
+HUBREX_EXPORT void buildDriveResource(const support::RecommendedOperations& operations,
+                                      json::ObjectBuilder& resource, const std::string& uriPrefix,
+                                      const std::string& driveUri, const DriveContext& context,
+                                      std::uint16_t deviceId);
 
 // True when the drive of `record` (its record as read) has a document: the
 // record was read and is a disk's. The single drive resource answers the

@@ -26,7 +26,7 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::HealthStatusPluginNew::getEnergyPackHealthStatus");
-    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerId;
+    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerIndex();
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -35,13 +35,13 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
     const char* session = r.session.c_str();
     // 1. The controller must answer.
     Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    int status = r.table->getControllerInfo(r.controllerId, ctrlInfo.data(), server, session);
+    int status = r.table->getControllerInfo(r.controllerIndex(), ctrlInfo.data(), server, session);
     if (status != 0) {
         return healthCommandFailure(reply, r, status);
     }
     // 2-3. The pack's type and status word.
     Bytes pack(drovex::bbustatus::kSize, 0);
-    if ((status = r.table->getBBUStatus(r.controllerId, pack.data(), server, session)) != 0) {
+    if ((status = r.table->getBBUStatus(r.controllerIndex(), pack.data(), server, session)) != 0) {
         return healthCommandFailure(reply, r, status);
     }
     const Finding finding = energyPackStatusFinding(pack);
@@ -52,7 +52,7 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
     HealthFindings findings;
     if (finding.key != nullptr && r.details) {
         findings.add(finding.level, formIssue(r, finding.key, {{r.uri, r.type}},
-                                              parametersOf({std::to_string(r.controllerId)})));
+                                              parametersOf({std::to_string(r.controllerIndex())})));
     } else if (finding.level != Level::Optimal) {
         findings.addAll(finding.level, json::UnknownElement());
     }
@@ -62,7 +62,8 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
 
 json::Object energyPackHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                     const std::string& controllerText, const std::string& session,
-                                    const std::string& packUri, const OperationReader& operations)
+                                    const std::string& packUri,
+                                    const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
         serverId, controllerText, packUri, utils::Preferences::get_instance()->get_uri_prefix(), session,

@@ -30,7 +30,7 @@ HUBREX_EXPORT json::Object energyPackHealthAnswer(const _COMMAND_HELPER_INFO& ta
                                                   const std::string& serverId,
                                                   const std::string& controllerText,
                                                   const std::string& session, const std::string& packUri,
-                                                  const OperationReader& operations);
+                                                  const support::RecommendedOperations& operations);
 
 } // namespace model
 } // namespace plugins

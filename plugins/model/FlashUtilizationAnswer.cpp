@@ -22,7 +22,7 @@ void setFlashUtilizationBuilder(FamilyBuilder builder)
 
 http::HTTPCommand::HTTPStatus_ flashUtilizationAnswer(const BasePlugin& plugin,
                                                       const http::HTTPCommand& command,
-                                                      const PathId& controller, json::Object& answer)
+                                                      const ControllerId& controller, json::Object& answer)
 {
     FamilyTarget target =
         familyTarget(command, utils::LOCAL_SERVER_ID, controller,

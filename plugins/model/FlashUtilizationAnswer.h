@@ -38,7 +38,7 @@ HUBREX_EXPORT void setFlashUtilizationBuilder(FamilyBuilder builder);
 // what the builder lets escape is answered as the request core answers it.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ flashUtilizationAnswer(const BasePlugin& plugin,
                                                                     const http::HTTPCommand& command,
-                                                                    const PathId& controller,
+                                                                    const ControllerId& controller,
                                                                     json::Object& answer);
 
 } // namespace model

@@ -1,5 +1,6 @@
 #include "plugins/model/FreeHoleRecords.h"
 
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/CreationElementKinds.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/NewConfiguration.h"
@@ -10,8 +11,6 @@
 
 #include "controllerlib/records/ConfigData.h"
 #include "utils/Logger.h"
-
-#include <cstdlib>
 
 namespace plugins {
 namespace model {
@@ -97,7 +96,7 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     LayoutParameters layout;
     layout.arrayRefs = group.arrayRefs;
     layout.raidLevel = recorded ? levelCodeOf(primary, group.arrayRefs.size())
-                                : static_cast<std::uint8_t>(std::atoi(group.raidLevel.c_str()));
+                                : static_cast<std::uint8_t>(leadingInteger(group.raidLevel));
     layout.drivesPerSpan = first.rawDriveCount();
     layout.formula = rules.formula;
     layout.encryptionType = encryptionTypeOf(config, group.arrayRefs[0]);

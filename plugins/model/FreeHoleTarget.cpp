@@ -24,7 +24,8 @@ constexpr std::uint64_t NAME_LIMIT = 256;
 // The answer of GET <prefix><space.path()> for session `sessionId` into
 // `answer`; returns its status.
 http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, const std::string& sessionId,
-                                               const model::OperationReader& operations, json::Object& answer)
+                                               const support::RecommendedOperations& operations,
+                                               json::Object& answer)
 {
     const std::string path = space.path();
     ParameterMap values = {{RequestTarget::SERVER_ID, space.serverId},
@@ -92,7 +93,7 @@ bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vecto
 }
 
 bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId,
-                         const std::string& sessionId, const model::OperationReader& operations,
+                         const std::string& sessionId, const support::RecommendedOperations& operations,
                          FreeSpaceReference space, std::uint32_t& displayId)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();

@@ -5,7 +5,7 @@
 // first logical-drive record of the group in the configuration (its level
 // and qualifier).
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/FreeSpaceReference.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/support/ConfigDataView.h"
@@ -49,7 +49,8 @@ HUBREX_EXPORT bool firstLogicalDriveOf(const support::ConfigDataView& config,
 // group of another controller. The documents' health issues read their
 // operations through `operations`.
 HUBREX_EXPORT bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId,
-                                       const std::string& sessionId, const model::OperationReader& operations,
+                                       const std::string& sessionId,
+                                       const support::RecommendedOperations& operations,
                                        FreeSpaceReference space, std::uint32_t& displayId);
 
 // The first element of the request's "parameters" whose member `key` is a

@@ -78,7 +78,8 @@ OpeningPolicy holeOpening(const Form& form)
 
 support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::string& uri,
                                        const std::string& session, bool controllerForm,
-                                       const model::OperationReader& operations, json::Object& response)
+                                       const support::RecommendedOperations& operations,
+                                       json::Object& response)
 {
     // 1-3.
     const Form& form = controllerForm ? CONTROLLER_FORM : DRIVE_GROUP_FORM;

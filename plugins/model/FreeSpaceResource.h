@@ -25,7 +25,7 @@ namespace model {
 // document are read through `operations`.
 HUBREX_EXPORT support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::string& uri,
                                                      const std::string& session, bool controllerForm,
-                                                     const model::OperationReader& operations,
+                                                     const support::RecommendedOperations& operations,
                                                      json::Object& response);
 
 } // namespace model

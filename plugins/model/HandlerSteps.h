@@ -17,7 +17,7 @@
 // (PluginException 500, InputException 400, each with its own code and
 // message).
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/OpeningFrame.h"
 #include "plugins/support/Reply.h"
 

@@ -30,7 +30,7 @@ json::Object formIssue(const HealthRequest& r, const std::string& key,
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::formHealthJsonObject");
     const json::Object& spec = *r.spec;
     const std::string description = fillDescription(spec, key, parameters, placeholderCount(spec, key));
-    // The operations of the recommendation, each read from the controller
+    // The operations of the recommendation, each asked for by the controller
     // being examined and the element's own part of its URI.
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::HealthStatusPluginNew::getHealthSpecRecommendation");
@@ -38,11 +38,9 @@ json::Object formIssue(const HealthRequest& r, const std::string& key,
     json::Array operations;
     const std::string element = affected.empty() ? std::string() : controllerElementTail(affected[0].first);
     for (const std::string& name : actionNames(spec, key)) {
-        std::string path = "/servers/" + r.serverId + "/controllers/" + r.controllerText;
-        path.append(element).append("/").append(JC::OPERATIONS).append("/").append(name);
-        utils::formatted_log_t(utils::DEBUG, " Operations URI:  %1%") % path;
-        operations.Insert(r.operations != nullptr ? (*r.operations)(path)
-                                                  : json::UnknownElement(json::Null()));
+        operations.Insert(r.operations != nullptr
+                              ? r.operations->descriptor({r.serverId, r.controller.text(), element, name})
+                              : json::UnknownElement(json::Null()));
     }
     return issueObject(affected, description, message, operations);
 }
@@ -51,17 +49,15 @@ bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& qu
                      std::shared_ptr<const json::Object>& spec, support::Reply& reply, HealthRequest& r)
 {
     r.serverId = question.serverId;
-    r.controllerText = question.controllerText;
+    r.controller = ControllerId(question.controllerText);
     if (r.serverId.empty()) {
         reply.schemaValidationError();
         return false;
     }
-    std::uint32_t controllerId = 0;
-    if (!plugins::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
+    if (!r.controller.inRange()) {
         reply.invalidUriParameterNotFound();
         return false;
     }
-    r.controllerId = static_cast<std::uint16_t>(controllerId);
     spec = question.spec != nullptr ? question.spec : currentLocaleHealthSpec();
     if (spec == nullptr) {
         reply.internalFailure();
@@ -69,14 +65,14 @@ bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& qu
     }
     r.spec = spec.get();
     r.requestUri =
-        question.uriPrefix + "/servers/" + r.serverId + "/controllers/" + r.controllerText + "/health";
+        question.uriPrefix + "/servers/" + r.serverId + "/controllers/" + r.controller.text() + "/health";
     r.session = question.session;
     r.table = table;
     r.operations = question.operations;
     r.type = type;
     r.details = question.details;
     ElementUri element;
-    if (!checkElementUri(question.uri, r.serverId, isServerType(r.type) ? std::string() : r.controllerText,
+    if (!checkElementUri(question.uri, r.serverId, isServerType(r.type) ? std::string() : r.controller.text(),
                          element)) {
         reply.schemaValidationError();
         return false;

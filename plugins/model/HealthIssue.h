@@ -3,12 +3,15 @@
 // One health request of a controller's element as the health computations
 // read it, and the issues they raise: the condition's texts from the
 // health-spec file and the recommendation's operations, each built for the
-// controller being examined, read through the asking handler's reader. A
+// controller being examined, asked of the source the handler hands in
+// (plugins/support/RecommendedOperations.h). A
 // document that states an element's health asks its question by a call:
 // the request is made from it by the health resource's own checks.
 
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/HealthRules.h"
 #include "plugins/model/HealthSpec.h"
+#include "plugins/support/RecommendedOperations.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Elements.h"
@@ -25,22 +28,14 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-
-class BasePlugin;
-
 namespace model {
-
-// The "value" of the answer to GET <path> (a path without the URI prefix),
-// null without one: the operation a recommendation names, asked of the
-// operation's own resource as a sub-request of the request being answered.
-// The handler that asks the health question makes it
-// (plugins/support/ChildRequest.h, childValueReader).
-using OperationReader = std::function<json::UnknownElement(const std::string& path)>;
 
 struct HealthRequest {
     std::string serverId;
-    std::uint16_t controllerId = 0;
-    std::string controllerText; // the controller as child paths name it
+    // The controller, read once and in range: its text as child paths name
+    // it, its index for the command table.
+    ControllerId controller;
+    std::uint16_t controllerIndex() const { return static_cast<std::uint16_t>(controller.value()); }
     bool details = false;
     std::string uri;  // the element's URI, without query
     std::string tail; // what follows the server (and controller) in it
@@ -49,14 +44,14 @@ struct HealthRequest {
     std::string session;
     const _COMMAND_HELPER_INFO* table = nullptr;
     const json::Object* spec = nullptr;
-    // Reads the recommendations' operations; none: each reads null.
-    const OperationReader* operations = nullptr;
+    // The recommendations' operations; none: each reads null.
+    const support::RecommendedOperations* operations = nullptr;
 };
 
 // The issue of condition `key` about the affected elements with the
-// parameters; the recommendation's operations are read through
-// r.operations from the controller of `r` and the element part of the first
-// affected element's URI. Throws json::Exception when the health-spec file lacks the
+// parameters; the recommendation's operations are asked of r.operations,
+// each of the controller of `r` and the element part of the first affected
+// element's URI. Throws json::Exception when the health-spec file lacks the
 // condition or holds it in another form.
 HUBREX_EXPORT json::Object formIssue(const HealthRequest& r, const std::string& key,
                                      const std::vector<AffectedElement>& affected, json::Array parameters);
@@ -79,8 +74,8 @@ struct HealthQuestion {
     // The health-spec file as the request has already read it for several
     // questions; null: questionRequest reads it.
     std::shared_ptr<const json::Object> spec;
-    // Reads the recommendations' operations (HealthRequest::operations).
-    const OperationReader* operations = nullptr;
+    // The recommendations' operations (HealthRequest::operations).
+    const support::RecommendedOperations* operations = nullptr;
     // Whether the issues are asked for ("details").
     bool details = true;
 };

@@ -16,10 +16,15 @@ RequestTarget inProcessTarget(const ParameterMap& values, const std::string& ses
     return params;
 }
 
-PathId inProcessController(const std::string& serverId, const std::string& controllerText,
-                           const std::string& sessionId)
+ControllerId inProcessController(const std::string& serverId, const std::string& controllerText,
+                                 const std::string& sessionId)
 {
-    PathId controller(controllerText, MAX_CONTROLLER_INDEX);
+    return inProcessController(serverId, ControllerId(controllerText), sessionId);
+}
+
+ControllerId inProcessController(const std::string& serverId, ControllerId controller,
+                                 const std::string& sessionId)
+{
     if (support::namesMissingController(serverId, controller, sessionId)) {
         controller.markNamesNothing();
     }

@@ -24,8 +24,12 @@ namespace model {
 HUBREX_EXPORT RequestTarget inProcessTarget(const ParameterMap& values, const std::string& sessionId);
 
 // "{controller_id}" alone, read the same way for server `serverId`.
-HUBREX_EXPORT PathId inProcessController(const std::string& serverId, const std::string& controllerText,
-                                         const std::string& sessionId);
+HUBREX_EXPORT ControllerId inProcessController(const std::string& serverId, const std::string& controllerText,
+                                               const std::string& sessionId);
+// The same for a controller already read from its text: marked when the
+// server lacks it.
+HUBREX_EXPORT ControllerId inProcessController(const std::string& serverId, ControllerId controller,
+                                               const std::string& sessionId);
 
 // "{server_id}" and "{controller_id}" of a resource under a controller, read
 // as the request core and its handler read them: an empty server answers

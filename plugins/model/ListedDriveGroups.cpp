@@ -1,5 +1,6 @@
 #include "plugins/model/ListedDriveGroups.h"
 
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ArrayHelperCache.h"
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupHealth.h"
@@ -14,7 +15,6 @@
 #include "utils/Preferences.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
@@ -56,11 +56,11 @@ bool optimalWithoutAsking(const json::UnknownElement& entry, const std::string& 
 }
 
 // The health resource's answer about the group, its display id read as C's
-// atoi reads it.
+// atoi reads it (the leading integer, cut to an int).
 json::Object askHealth(const ListedGroups& list, const std::string& displayValue, const std::string& uri)
 {
     return model::driveGroupHealthAnswer(list.table, list.serverId, list.controllerText, list.sessionId, uri,
-                                         model::displayIdOf(std::atoi(displayValue.c_str())),
+                                         model::displayIdOf(static_cast<int>(leadingInteger(displayValue))),
                                          list.operations);
 }
 
@@ -133,21 +133,21 @@ json::Object listedHealth(const ListedGroups& list, const json::UnknownElement& 
 
 std::vector<std::string> listedHealthStates(const std::string& serverId, const std::string& controllerText,
                                             const std::string& sessionId,
-                                            const model::OperationReader& operations)
+                                            const support::RecommendedOperations& operations)
 {
     return listedHealthStates(serverId, controllerText, sessionId, operations, std::function<int()>());
 }
 
 std::vector<std::string> listedHealthStates(const std::string& serverId, const std::string& controllerText,
                                             const std::string& sessionId,
-                                            const model::OperationReader& operations,
+                                            const support::RecommendedOperations& operations,
                                             const std::function<int()>& readControllerRecord)
 {
     std::vector<std::string> states;
     // The list's own checks; what it refuses lists nothing.
     json::Object refusal;
     support::Reply reply(refusal);
-    const PathId controller(controllerText, MAX_CONTROLLER_INDEX);
+    const ControllerId controller(controllerText);
     std::uint16_t controllerId = 0;
     if (!support::serverIdNotEmpty(serverId, reply) ||
         !support::readControllerId(controller, reply, controllerId)) {

@@ -27,7 +27,7 @@ struct ListedGroups {
     const std::string& serverId;
     const std::string& controllerText; // as the list's path names it
     const std::string& sessionId;
-    const model::OperationReader& operations; // of the health issues
+    const support::RecommendedOperations& operations; // of the health issues
 };
 
 // The foreign listing shows the entries whose "displayValue" starts with
@@ -50,14 +50,14 @@ HUBREX_EXPORT json::Object listedHealth(const ListedGroups& list, const json::Un
 HUBREX_EXPORT std::vector<std::string> listedHealthStates(const std::string& serverId,
                                                           const std::string& controllerText,
                                                           const std::string& sessionId,
-                                                          const model::OperationReader& operations);
+                                                          const support::RecommendedOperations& operations);
 // The same where the caller has read the controller record already (a
 // controller document): `readControllerRecord` answers the status of that
 // read in place of a read of the record here.
 HUBREX_EXPORT std::vector<std::string> listedHealthStates(const std::string& serverId,
                                                           const std::string& controllerText,
                                                           const std::string& sessionId,
-                                                          const model::OperationReader& operations,
+                                                          const support::RecommendedOperations& operations,
                                                           const std::function<int()>& readControllerRecord);
 
 } // namespace model

@@ -1,4 +1,5 @@
 #include "plugins/model/LogicalDriveMembers.h"
+#include "plugins/framework/RequestTarget.h"
 
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/ControllerSettings.h"
@@ -9,8 +10,6 @@
 #include "utils/Logger.h"
 #include "utils/Raid.h"
 #include "json/Elements.h"
-
-#include <cstdlib>
 
 namespace plugins {
 
@@ -84,7 +83,7 @@ json::Object logicalDriveEntry(const support::LogicalDriveRecordView& ld, const 
     utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(blocks, value, unit, blockSize);
     const std::uint8_t level = raidLevel == SSD_CACHE_LEVEL_TEXT
                                    ? SSD_CACHE_LEVEL
-                                   : static_cast<std::uint8_t>(std::atoi(raidLevel.c_str()));
+                                   : static_cast<std::uint8_t>(leadingInteger(raidLevel));
 
     json::Object entry;
     entry["name"] = json::String(ld.name());

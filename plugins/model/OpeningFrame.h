@@ -24,8 +24,10 @@
 // resource's own reads then answer (an element not found); no value is cut
 // down to another element's.
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/support/Reply.h"
+
+#include "http/HTTPCommand.h"
 
 #include "hubrex_export.h"
 

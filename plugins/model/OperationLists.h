@@ -11,11 +11,12 @@
 //     model::setDriveOperations(&makeDriveOperations);
 //     ...
 //     const std::unique_ptr<model::ElementOperations> drives =
-//         model::driveOperations(*this, *getHTTPCommand(), {serverId, controllerText});
+//         model::driveOperations(*this, *getHTTPCommand(), {serverId, controllerText, params.access()});
 //     json::Object answer;
 //     if (drives) { drives->list(std::to_string(deviceId), answer); }
 
 #include "http/HTTPCommand.h"
+#include "plugins/framework/CallerAccess.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -32,10 +33,12 @@ namespace model {
 using Status = http::HTTPCommand::HTTPStatus_;
 
 // The controller whose elements are asked for, its texts as the request's
-// path gave them.
+// path gave them, and what the caller may see or do as the request's row
+// decided it, which each element's answer keeps.
 struct ControllerTarget {
     std::string serverId;
     std::string controllerText;
+    CallerAccess access;
 };
 
 class HUBREX_EXPORT ElementOperations {

@@ -23,13 +23,12 @@ namespace model {
 
 using JC = constants::JsonConstants;
 
-bool readTarget(const PluginHost& host, const http::HTTPCommand& command, const RequestTarget& params,
-                const OpeningPolicy& policy, support::Reply& reply, OperationTarget& target)
+bool readTarget(const http::HTTPCommand& command, const RequestTarget& params, const OpeningPolicy& policy,
+                support::Reply& reply, OperationTarget& target)
 {
     OpenedTarget opened;
     const bool opens = openTarget(command, params, policy, reply, opened);
     target.serverId = opened.serverId;
-    target.controllerText = opened.controllerText;
     target.controller = params.controller();
     target.driveGroup = params.driveGroup();
     target.driveGroupText = target.driveGroup.text();
@@ -42,7 +41,7 @@ bool readTarget(const PluginHost& host, const http::HTTPCommand& command, const 
     }
     target.session = opened.session;
     target.requestUri = opened.uri;
-    target.fullAccess = support::hasFullAccess(host, command);
+    target.fullAccess = params.access().full;
     target.table = opened.table;
     return opens;
 }
@@ -70,7 +69,7 @@ int leadingDecimal(const std::string& text)
 json::Object readScan(const OperationTarget& target, http::HTTPCommand::HTTPStatus_* scanStatus)
 {
     const model::ArrayHelperAnswer answer =
-        model::arrayHelperAnswer(target.serverId, target.controllerText, target.session);
+        model::arrayHelperAnswer(target.serverId, target.controller.text(), target.session);
     if (scanStatus != nullptr) {
         *scanStatus = answer.status;
     }
@@ -128,7 +127,7 @@ bool controllerListed(const OperationTarget& target)
     // The list is looked up by the text's leading digits, as C's atoi reads
     // them; nothing is sent for them: a text that is not all digits is
     // refused by the check that follows.
-    const int listed = leadingDecimal(target.controllerText);
+    const int listed = leadingDecimal(target.controller.text());
     std::uint16_t indexes[64] = {};
     std::uint8_t count = 0;
     target.table->getControllersList(indexes, &count, target.serverId.c_str(), target.session.c_str());
@@ -143,17 +142,18 @@ bool controllerListed(const OperationTarget& target)
 std::string driveGroupUri(const OperationTarget& target)
 {
     return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
-           "/controllers/" + target.controllerText + "/driveGroups/" + target.driveGroupText;
+           "/controllers/" + target.controller.text() + "/driveGroups/" + target.driveGroupText;
 }
 
 bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, std::uint8_t& targetId)
 {
     // The list as its GET answers it on the path of the drive group, the
     // controller read as the request core reads it for that path.
-    const PathId controller = inProcessController(target.serverId, target.controllerText, target.session);
+    const ControllerId controller =
+        inProcessController(target.serverId, target.controller.text(), target.session);
     const std::string listUri = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                                target.serverId + "/controllers/" + target.controllerText + "/driveGroups/" +
-                                target.driveGroupText + "/virtualDrives";
+                                target.serverId + "/controllers/" + target.controller.text() +
+                                "/driveGroups/" + target.driveGroupText + "/virtualDrives";
     json::Object list;
     const auto status = model::answerGroupList(
         plugin, {listUri, target.session, target.serverId, controller, target.driveGroupText}, list);

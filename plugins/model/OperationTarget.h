@@ -8,16 +8,17 @@
 //         {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
 //         &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
 //     model::OperationTarget t;
-//     if (!model::readTarget(host(), *getHTTPCommand(), params, policy, reply, t)) return reply.status();
+//     if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) return reply.status();
 //     ...
 //     const json::Object scan = model::readScan(t);
 //     json::Object entry;
 //     model::findByName(model::driveGroupsOf(scan), t.driveGroupId, 32, entry);
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/OpeningFrame.h"
 #include "plugins/support/Reply.h"
 
+#include "http/HTTPCommand.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -29,14 +30,17 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
+
+class BasePlugin;
+class PluginHost;
+
 namespace model {
 
 struct OperationTarget {
     std::string serverId;       // "{server_id}" as it came
-    std::string controllerText; // "{controller_id}" as it came
     std::string driveGroupText; // "{drivegroup_id}" as it came
-    PathId controller;          // "{controller_id}" as read
-    PathId driveGroup;          // "{drivegroup_id}" as read
+    ControllerId controller;    // "{controller_id}" as read; its text() as it came
+    DriveGroupId driveGroup;    // "{drivegroup_id}" as read
     // The values of the texts when they are decimal digits that fit a
     // controller index and a drive-group number; -1 (no controller, no drive
     // group) otherwise, so that no text is cut down to another element's.
@@ -57,11 +61,10 @@ struct DescriptorCall {
 };
 
 // The opening of a drive-group operation: the template values, the session,
-// its access as `host` judges it and the request URI, after the policy's
-// steps (OpeningFrame.h); false once a step answered.
-HUBREX_EXPORT bool readTarget(const PluginHost& host, const http::HTTPCommand& command,
-                              const RequestTarget& params, const OpeningPolicy& policy, support::Reply& reply,
-                              OperationTarget& target);
+// the caller's access as the row decided it and the request URI, after the
+// policy's steps (OpeningFrame.h); false once a step answered.
+HUBREX_EXPORT bool readTarget(const http::HTTPCommand& command, const RequestTarget& params,
+                              const OpeningPolicy& policy, support::Reply& reply, OperationTarget& target);
 
 // The policy of the drive-group operations: the controller and drive-group
 // identifiers are asked for decimal digits only (a value past its range

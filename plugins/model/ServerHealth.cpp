@@ -79,8 +79,7 @@ bool controllerIndexes(const HealthRequest& r, support::Reply& reply, std::vecto
 HealthRequest controllerRequest(const HealthRequest& server, std::uint16_t index, const std::string& uri)
 {
     HealthRequest r = server;
-    r.controllerId = index;
-    r.controllerText = std::to_string(index);
+    r.controller = ControllerId(std::to_string(index));
     r.uri = uri;
     r.tail.clear();
     r.type = JC::TYPE_CONTROLLER;

@@ -28,7 +28,7 @@ constexpr std::uint16_t kNoDrive = 0xFFFF;
 
 } // namespace
 
-ControllerSpares::ControllerSpares(const model::OperationReader& operations,
+ControllerSpares::ControllerSpares(const support::RecommendedOperations& operations,
                                    const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
                                    const std::string& serverId, const std::string& controllerText,
                                    const std::string& session)
@@ -118,7 +118,7 @@ bool isShownSpare(const support::SpareRecordView& spare)
     return spare.deviceId() != kNoDrive;
 }
 
-ControllerSpares* openSpares(const model::OperationReader& operations, const RequestTarget& params,
+ControllerSpares* openSpares(const support::RecommendedOperations& operations, const RequestTarget& params,
                              const std::string& uri, const std::string& session, ControllerSpares* shared,
                              std::unique_ptr<ControllerSpares>& own, support::Reply& reply)
 {
@@ -152,7 +152,7 @@ ControllerSpares* openSpares(const model::OperationReader& operations, const Req
     return spares;
 }
 
-http::HTTPCommand::HTTPStatus_ answerSpare(const model::OperationReader& operations,
+http::HTTPCommand::HTTPStatus_ answerSpare(const support::RecommendedOperations& operations,
                                            const RequestTarget& params, const std::string& uri,
                                            const std::string& session, ControllerSpares* shared,
                                            json::Object& response)

@@ -6,7 +6,7 @@
 // list, and the spares of a drive group, build each entry the same way over
 // records read once for the whole list.
 
-#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/HealthIssue.h"
@@ -33,7 +33,7 @@ namespace model {
 // drive records.
 class HUBREX_EXPORT ControllerSpares {
 public:
-    ControllerSpares(const model::OperationReader& operations, const _COMMAND_HELPER_INFO& table,
+    ControllerSpares(const support::RecommendedOperations& operations, const _COMMAND_HELPER_INFO& table,
                      std::uint16_t controllerId, const std::string& serverId,
                      const std::string& controllerText, const std::string& session);
     ~ControllerSpares();
@@ -54,7 +54,7 @@ public:
 private:
     const model::DriveGroupNumbering& driveGroups();
 
-    const model::OperationReader& m_operations;
+    const support::RecommendedOperations& m_operations;
     const _COMMAND_HELPER_INFO& m_table;
     std::uint16_t m_controllerId;
     std::string m_serverId;
@@ -74,7 +74,7 @@ HUBREX_EXPORT bool isShownSpare(const support::SpareRecordView& spare);
 // their failures through `reply` (the request URI `uri` in those answers);
 // null after such a failure. `shared`, when it serves the path values, is
 // the one answered; otherwise `own` is made for them.
-HUBREX_EXPORT ControllerSpares* openSpares(const model::OperationReader& operations,
+HUBREX_EXPORT ControllerSpares* openSpares(const support::RecommendedOperations& operations,
                                            const RequestTarget& params, const std::string& uri,
                                            const std::string& session, ControllerSpares* shared,
                                            std::unique_ptr<ControllerSpares>& own, support::Reply& reply);
@@ -84,7 +84,7 @@ extern HUBREX_EXPORT const char* const SPARE_ROUTE;
 
 // GET SPARE_ROUTE for `params` into `response`, over `shared` when it
 // serves them.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerSpare(const model::OperationReader& operations,
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerSpare(const support::RecommendedOperations& operations,
                                                          const RequestTarget& params, const std::string& uri,
                                                          const std::string& session, ControllerSpares* shared,
                                                          json::Object& response);

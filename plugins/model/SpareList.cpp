@@ -10,7 +10,7 @@
 namespace plugins {
 namespace model {
 
-http::HTTPCommand::HTTPStatus_ answerSpareList(const model::OperationReader& operations,
+http::HTTPCommand::HTTPStatus_ answerSpareList(const support::RecommendedOperations& operations,
                                                const RequestTarget& params, const std::string& uri,
                                                const std::string& session, json::Object& response)
 {

@@ -26,8 +26,8 @@ namespace model {
 // The list for `params` into `response`; `uri` is the list's own request
 // URI (its failures name it), `session` the session identifier text.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerSpareList(const model::OperationReader& operations, const RequestTarget& params, const std::string& uri,
-                const std::string& session, json::Object& response);
+answerSpareList(const support::RecommendedOperations& operations, const RequestTarget& params,
+                const std::string& uri, const std::string& session, json::Object& response);
 
 } // namespace model
 } // namespace plugins

@@ -47,7 +47,7 @@ struct VirtualDriveQuestion {
 // document. `table` null: the answer without a command table.
 HUBREX_EXPORT json::Object virtualDriveHealthAnswer(const _COMMAND_HELPER_INFO* table,
                                                     const VirtualDriveQuestion& drive,
-                                                    const OperationReader& operations);
+                                                    const support::RecommendedOperations& operations);
 
 } // namespace model
 } // namespace plugins

@@ -31,7 +31,7 @@ constexpr std::uint16_t EMPTY_SLOT = 0xFFFF;
 
 // The members of `array`, each as the drive's own GET answers it, null for
 // a drive that GET has no document of.
-void addMembers(support::ListEntries& values, const OperationReader& operations,
+void addMembers(support::ListEntries& values, const support::RecommendedOperations& operations,
                 const MemberDrivesTarget& target, const support::ArrayRecordView& array,
                 const _COMMAND_HELPER_INFO& table)
 {
@@ -59,7 +59,7 @@ void addMembers(support::ListEntries& values, const OperationReader& operations,
 } // namespace
 
 http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
-                                                  const OperationReader& operations,
+                                                  const support::RecommendedOperations& operations,
                                                   const MemberDrivesTarget& target, json::Object& response)
 {
     support::Reply reply(response);
@@ -112,9 +112,10 @@ http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
     return reply.status();
 }
 
-http::HTTPCommand::HTTPStatus_ memberDrivesAt(const OperationReader& operations, const std::string& serverId,
-                                              const std::string& controllerText, const std::string& driveText,
-                                              const std::string& session, json::Object& response)
+http::HTTPCommand::HTTPStatus_ memberDrivesAt(const support::RecommendedOperations& operations,
+                                              const std::string& serverId, const std::string& controllerText,
+                                              const std::string& driveText, const std::string& session,
+                                              json::Object& response)
 {
     response = json::Object();
     return support::answerAsRequest(response, LIST_API, [&] {

@@ -39,10 +39,9 @@ struct MemberDrivesTarget {
 // written out entry by entry then (support/ListEntries.h); none for a list
 // built to be read back. A drive's health reads its recommended operations
 // through `operations`.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
-                                                                const OperationReader& operations,
-                                                                const MemberDrivesTarget& target,
-                                                                json::Object& response);
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+answerMemberDrives(http::HTTPCommand* command, const support::RecommendedOperations& operations,
+                   const MemberDrivesTarget& target, json::Object& response);
 
 // The list of virtual drive `driveText` of server `serverId` and controller
 // `controllerText` (as a path names them) for session `session`, as GET of
@@ -51,7 +50,7 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPComman
 // check them, what escapes answered as the request core answers it.
 // `response` is replaced by the answer.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-memberDrivesAt(const OperationReader& operations, const std::string& serverId,
+memberDrivesAt(const support::RecommendedOperations& operations, const std::string& serverId,
                const std::string& controllerText, const std::string& driveText, const std::string& session,
                json::Object& response);
 

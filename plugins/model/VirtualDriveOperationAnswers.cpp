@@ -44,20 +44,23 @@ const char* apiName(VirtualDriveAnswer answer)
 
 } // namespace
 
-VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer, const PluginHost& host,
+VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer,
                                                         const http::HTTPCommand& command,
                                                         const std::string& serverId,
-                                                        const std::string& controllerText, int targetId)
+                                                        const std::string& controllerText, int targetId,
+                                                        const CallerAccess& access)
 {
     const std::string driveText = std::to_string(targetId);
     const char* const type = answer == VirtualDriveAnswer::EraseDescriptor ? "ERASE" : "INITIALIZATION";
-    return {host, command,
+    RequestTarget params = inProcessTarget({{RequestTarget::SERVER_ID, serverId},
+                                            {RequestTarget::CONTROLLER_ID, controllerText},
+                                            {RequestTarget::VIRTUAL_DRIVE_ID, driveText}},
+                                           support::sessionIdText(command));
+    params.decideAccess(access);
+    return {command,
             command.getURIPrefix() + "/servers/" + serverId + "/controllers/" + controllerText +
                 "/virtualDrives/" + driveText + "/operations/" + type,
-            inProcessTarget({{RequestTarget::SERVER_ID, serverId},
-                             {RequestTarget::CONTROLLER_ID, controllerText},
-                             {RequestTarget::VIRTUAL_DRIVE_ID, driveText}},
-                            support::sessionIdText(command))};
+            params};
 }
 
 void setVirtualDriveOperationBuilder(VirtualDriveAnswer answer, VirtualDriveOperationBuilder builder)

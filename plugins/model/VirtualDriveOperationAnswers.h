@@ -35,23 +35,23 @@ enum class VirtualDriveAnswer {
 };
 
 struct VirtualDriveOperationTarget {
-    // The host that judges the session of the request being answered.
-    const PluginHost& host;
-    // The request being answered: its session and access level.
+    // The request being answered: its session.
     const http::HTTPCommand& command;
     // The operation's request URI, which its "self" and its failures name.
     std::string uri;
-    // Its path values: server, controller and virtual drive.
+    // Its path values (server, controller and virtual drive) and the
+    // caller's access as the request's row decided it.
     RequestTarget params;
 };
 
 // The target of `answer` for server `serverId`, controller `controllerText`
-// and virtual drive `targetId` of the request `command` that `host` judges: its path values
-// read as the request core reads them, its URI the request's prefix followed
-// by /servers/<server>/controllers/<controller>/virtualDrives/<targetId>/operations/<TYPE>.
+// and virtual drive `targetId` of the request `command`: its path values
+// read as the request core reads them with the caller's `access` as the
+// request's row decided it, its URI the request's prefix followed by
+// /servers/<server>/controllers/<controller>/virtualDrives/<targetId>/operations/<TYPE>.
 HUBREX_EXPORT VirtualDriveOperationTarget virtualDriveOperationTarget(
-    VirtualDriveAnswer answer, const PluginHost& host, const http::HTTPCommand& command,
-    const std::string& serverId, const std::string& controllerText, int targetId);
+    VirtualDriveAnswer answer, const http::HTTPCommand& command, const std::string& serverId,
+    const std::string& controllerText, int targetId, const CallerAccess& access);
 
 // Builds the answer into `response`, which may already hold what the caller
 // wrote, and answers its status.

@@ -125,7 +125,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    const bool fullAccess = support::hasFullAccess(host(), *getHTTPCommand());
+    const bool fullAccess = params.access().full;
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;

@@ -93,6 +93,7 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
     target.controllerText = opened.controllerText;
     target.elementText = opened.elementText;
     target.table = opened.table;
+    target.fullAccess = params.access().full;
     if (!opens) {
         return false;
     }

@@ -93,6 +93,7 @@ private:
         std::string elementText; // the element's template value as matched
         std::uint32_t element = 0;
         const _COMMAND_HELPER_INFO* table = nullptr;
+        bool fullAccess = false; // as the row decided it
     };
     // How the common start answers a bad identifier.
     enum class BadId { SchemaValidation, InvalidElement };

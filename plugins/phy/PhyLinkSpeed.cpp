@@ -49,8 +49,8 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const RequestTarget& param
 json::Object PhyConnectorsPlugin::linkSpeedDescriptor(const Target& target, const Bytes& ctrlInfo) const
 {
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
-    const bool allowed = controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) &&
-                         support::hasFullAccess(host(), *getHTTPCommand());
+    const bool allowed =
+        controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) && target.fullAccess;
     json::Object value = speedDescriptor(target, JsonConstants::PHYS, JsonConstants::TYPE_PHY,
                                          JsonConstants::TYPE_LINK_SPEED, allowed);
     json::Array speeds;

@@ -49,9 +49,10 @@ private:
     {
         // As the drive's own GET: the opening over the path's values, the
         // descriptors under the drive's operations path.
-        const RequestTarget params(ParameterMap{{RequestTarget::SERVER_ID, m_target.serverId},
-                                                {RequestTarget::CONTROLLER_ID, m_target.controllerText},
-                                                {RequestTarget::PHYSICAL_DEVICE_ID, deviceText}});
+        RequestTarget params(ParameterMap{{RequestTarget::SERVER_ID, m_target.serverId},
+                                          {RequestTarget::CONTROLLER_ID, m_target.controllerText},
+                                          {RequestTarget::PHYSICAL_DEVICE_ID, deviceText}});
+        params.decideAccess(m_target.access);
         support::Reply reply(response);
         DriveRequest drive;
         if (!openDriveRequest(m_plugin.host(), m_command, params, Opening::Get, reply, drive)) {

@@ -24,7 +24,7 @@ const char* const GROUP_DRIVES_API =
 
 DriveGroupDocuments::DriveGroupDocuments(const BasePlugin& plugin, http::HTTPCommand& command,
                                          const DriveRequest& drive)
-    : m_plugin(plugin), m_command(command), m_drive(drive), m_operations(support::childValueReader(plugin)),
+    : m_plugin(plugin), m_command(command), m_drive(drive), m_operations(plugin),
       m_controller(model::inProcessController(drive.serverId, drive.controllerText, drive.session))
 {
 }

@@ -10,6 +10,7 @@
 #include "plugins/model/HealthIssue.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 #include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/support/ChildRequest.h"
 
 #include "http/HTTPCommand.h"
 
@@ -43,8 +44,8 @@ private:
     const BasePlugin& m_plugin;
     http::HTTPCommand& m_command;
     const DriveRequest& m_drive;
-    const model::OperationReader m_operations;
-    const PathId m_controller;
+    const support::OperationsOfTheirRoutes m_operations;
+    const ControllerId m_controller;
 };
 
 } // namespace physicaldisk

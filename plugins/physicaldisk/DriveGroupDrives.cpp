@@ -87,8 +87,8 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
             driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
             driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
             values.addObject([&](json::ObjectBuilder& entry) {
-                model::buildDriveResource(support::childValueReader(plugin), entry, prefix, driveUri, context,
-                                          static_cast<std::uint16_t>(deviceId));
+                model::buildDriveResource(support::OperationsOfTheirRoutes(plugin), entry, prefix, driveUri,
+                                          context, static_cast<std::uint16_t>(deviceId));
             });
         }
     }

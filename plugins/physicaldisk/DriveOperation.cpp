@@ -68,8 +68,9 @@ bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command, 
 {
     drive.command = &command;
     drive.host = &host;
-    // The access level; the rows of the POSTs grant full access only.
-    drive.fullAccess = order == Opening::Get ? support::hasFullAccess(host, command) : true;
+    // The access level, as the row decided it (the rows of the POSTs grant
+    // full access only).
+    drive.fullAccess = params.access().full;
     model::OpenedTarget opened;
     const bool opens = model::openTarget(command, params, openingOf(order), reply, opened);
     drive.uri = opened.uri;

@@ -71,7 +71,7 @@ struct DriveRequest {
 enum class Opening { Get, Post, PostRepositoryFirst };
 
 // Runs the opening (the steps of plugins/model/OpeningFrame.h in the order's
-// sequence), the session's access as `host` judges it; false after answering
+// sequence), the caller's access as the row decided it; false after answering
 // its failure (400 or 404 69633, 500 5057). A drive id above 65535 answers
 // 404 69633.
 HUBREX_EXPORT bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command,

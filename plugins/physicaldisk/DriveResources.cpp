@@ -64,7 +64,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     json::Object resource;
     {
         json::ObjectBuilder builder(resource);
-        model::buildDriveResource(support::childValueReader(*this), builder,
+        model::buildDriveResource(support::OperationsOfTheirRoutes(*this), builder,
                                   utils::Preferences::get_instance()->get_uri_prefix(), uri, context, device);
     }
     reply.success();
@@ -89,7 +89,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
         return reply.status();
     }
     // 7-11. The list.
-    return model::answerDriveList(getHTTPCommand(), support::childValueReader(*this), target, response);
+    return model::answerDriveList(getHTTPCommand(), support::OperationsOfTheirRoutes(*this), target,
+                                  response);
 }
 
 } // namespace plugins

@@ -12,8 +12,9 @@ support::Reply::Status answerThroughVirtualDrive(const DriveRequest& drive, int 
                                                  model::VirtualDriveAnswer answer,
                                                  const json::Object& request, json::Object& response)
 {
-    const model::VirtualDriveOperationTarget target = model::virtualDriveOperationTarget(
-        answer, *drive.host, *drive.command, drive.serverId, drive.controllerText, targetId);
+    const model::VirtualDriveOperationTarget target =
+        model::virtualDriveOperationTarget(answer, *drive.command, drive.serverId, drive.controllerText,
+                                           targetId, CallerAccess{drive.fullAccess, false});
     const support::Reply::Status status =
         model::answerVirtualDriveOperation(answer, target, request, response);
     utils::formatted_log_t(utils::DEBUG, "httpStatus:%1%") % status;

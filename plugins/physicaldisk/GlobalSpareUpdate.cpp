@@ -24,9 +24,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const RequestTarge
     // 2-6. The opening; the template has no server part: the local server.
     ParameterMap values = params.values();
     values.emplace(RequestTarget::SERVER_ID, utils::LOCAL_SERVER_ID);
+    const RequestTarget local(values);
     DriveRequest drive;
     Bytes pd;
-    if (!openDriveRecord(host(), *getHTTPCommand(), values, Opening::PostRepositoryFirst, reply, drive, pd)) {
+    if (!openDriveRecord(host(), *getHTTPCommand(), local, Opening::PostRepositoryFirst, reply, drive, pd)) {
         return reply.status();
     }
     // 8-11.

@@ -109,8 +109,8 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
             prefix + support::childPath({"servers", serverId, "controllers", controllerText,
                                          "physicaldevices", std::to_string(deviceId)});
         add([&](json::ObjectBuilder& element) {
-            model::buildDriveResource(support::childValueReader(*this), element, prefix, driveUri, context,
-                                      deviceId);
+            model::buildDriveResource(support::OperationsOfTheirRoutes(*this), element, prefix, driveUri,
+                                      context, deviceId);
         });
     }
 }
@@ -159,7 +159,7 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, co
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
-    const PathId& enclosure = params.enclosure();
+    const EnclosureId& enclosure = params.enclosure();
     const std::uint32_t controllerId = params.controller().value();
     std::uint32_t enclosureId = enclosure.value();
     // An enclosure id of 0 names no enclosure here; controller 0 is the usual one.
@@ -227,7 +227,7 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const PathId& enclosure = params.enclosure();
+    const EnclosureId& enclosure = params.enclosure();
     const std::uint32_t controllerId = params.controller().value();
     std::uint32_t enclosureId = enclosure.value();
     if (!params.controller().inRange() || !enclosure.inRange()) {

@@ -38,7 +38,8 @@ SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, co
                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return model::answerSpareList(support::childValueReader(*this), params, getHTTPCommand()->getRequestURI(),
+    return model::answerSpareList(support::OperationsOfTheirRoutes(*this), params,
+                                  getHTTPCommand()->getRequestURI(),
                                   support::sessionIdText(*getHTTPCommand()), response);
 }
 
@@ -46,8 +47,9 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, co
                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return model::answerSpare(support::childValueReader(*this), params, getHTTPCommand()->getRequestURI(),
-                              support::sessionIdText(*getHTTPCommand()), nullptr, response);
+    return model::answerSpare(support::OperationsOfTheirRoutes(*this), params,
+                              getHTTPCommand()->getRequestURI(), support::sessionIdText(*getHTTPCommand()),
+                              nullptr, response);
 }
 
 } // namespace plugins

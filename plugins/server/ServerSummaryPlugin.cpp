@@ -92,13 +92,12 @@ void ServerSummaryPlugin::getControllersInformation(json::Object& section, const
     // controllers list gathers it.
     const std::string path = support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS});
     json::Object answer;
-    Status status = model::answerServerControllerList(
+    // The list's route runs this same builder, and an in-process request
+    // never passes the gateway (which renews a gone session only for a
+    // request from outside): a list of a gone session (410) is left out as
+    // any other failure.
+    const Status status = model::answerServerControllerList(
         *this, {getHTTPCommand()->getURIPrefix() + path, params, *getHTTPCommand()}, answer);
-    // A sub-request for a session gone (410): the gateway answers it after
-    // renewing the session of a host it logs in to with a stored login.
-    if (status == HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
-        status = support::getChild(*this, path, json::Object(), answer);
-    }
     if (status != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
@@ -113,7 +112,7 @@ void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32
     // table's indexes, or one this server does not have, has no alarm here,
     // as the alarm resource answers neither.
     const std::string controllerText = std::to_string(controller);
-    const PathId id = model::inProcessController(context.serverId, controllerText, context.session);
+    const ControllerId id = model::inProcessController(context.serverId, controllerText, context.session);
     if (!id.inRange()) {
         return;
     }

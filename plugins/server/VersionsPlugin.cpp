@@ -34,7 +34,6 @@ const char* const NO_VERSION = "NA";
 const char* const BUILD_TIME_EXPORT = "getBuildTime";
 const char* const ORVIK_SEGMENT = "ORVIK";
 const char* const REPOSITORY_SEGMENT = "repository";
-const char* const COMMAND_HELPER_SEGMENT = "commandhelper";
 // This plugin's versions as a log line names them.
 const char* const VERSION_API = "GET /servers/{server_id}/version/<name>";
 
@@ -201,7 +200,7 @@ VersionsPlugin::Status VersionsPlugin::repositoryVersion(const std::string& uri,
 }
 
 VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const RequestTarget& params,
-                                                              const json::Object& request,
+                                                              const json::Object& /*request*/,
                                                               json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
@@ -212,31 +211,26 @@ VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const RequestTarge
         return reply.invalidUriParameter();
     }
     reply.success();
-    // 2. The entries of the versions that answer 200: this plugin's own two,
-    // each for its own path, and the command helper's.
-    struct Child {
+    // 2. The entries of the versions that answer 200, each of this plugin's
+    // own, for its own path. No resource of this server, nor of its plugin
+    // libraries, serves a version of the command helper: asked for, it would
+    // answer no 200 and add no entry.
+    struct Entry {
         const char* segment;
-        const char* member;
         Status (VersionsPlugin::*own)(const std::string& uri, json::Object& response) const;
     };
     const std::string& prefix = getHTTPCommand()->getURIPrefix();
     json::Array values;
-    for (const Child& child : {Child{ORVIK_SEGMENT, JC::VERSION, &VersionsPlugin::serverVersion},
-                               Child{REPOSITORY_SEGMENT, JC::VERSION, &VersionsPlugin::repositoryVersion},
-                               Child{COMMAND_HELPER_SEGMENT, JC::VALUE, nullptr}}) {
+    for (const Entry& entry : {Entry{ORVIK_SEGMENT, &VersionsPlugin::serverVersion},
+                               Entry{REPOSITORY_SEGMENT, &VersionsPlugin::repositoryVersion}}) {
         json::Object answer;
-        const std::string path = support::childPath({JC::SERVERS, serverId, JC::VERSION, child.segment});
-        // No resource of this server answers the command helper's version: a
-        // library loaded beside it may serve the path, so it is asked for by request.
-        const Status status =
-            child.own != nullptr
-                ? support::answerAsRequest(answer, VERSION_API,
-                                           [&] { return (this->*child.own)(prefix + path, answer); })
-                : support::getChild(*this, path, request, answer);
+        const std::string path = support::childPath({JC::SERVERS, serverId, JC::VERSION, entry.segment});
+        const Status status = support::answerAsRequest(
+            answer, VERSION_API, [&] { return (this->*entry.own)(prefix + path, answer); });
         if (status != HTTP::HTTP_SUCCESS_OK) {
             continue;
         }
-        const auto member = answer.Find(child.member);
+        const auto member = answer.Find(JC::VERSION);
         if (member != answer.end()) {
             values.Insert(member->element);
         }

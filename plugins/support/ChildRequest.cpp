@@ -1,6 +1,8 @@
 #include "plugins/support/ChildRequest.h"
 
 #include "plugins/framework/BasePlugin.h"
+
+#include "common/JsonConstants.h"
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -36,14 +38,16 @@ http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::str
     return plugin.executePlugin(&child, request, answer);
 }
 
-std::function<json::UnknownElement(const std::string& path)> childValueReader(const BasePlugin& plugin)
+json::UnknownElement OperationsOfTheirRoutes::descriptor(const RecommendedOperation& operation) const
 {
-    return [&plugin](const std::string& path) {
-        json::Object answer;
-        getChild(plugin, path, json::Object(), answer);
-        const auto value = answer.Find("value");
-        return value == answer.end() ? json::UnknownElement(json::Null()) : value->element;
-    };
+    const std::string path =
+        childPath({"servers", operation.serverId, "controllers", operation.controllerText}) +
+        operation.element + "/" + constants::JsonConstants::OPERATIONS + "/" + operation.name;
+    utils::formatted_log_t(utils::DEBUG, " Operations URI:  %1%") % path;
+    json::Object answer;
+    getChild(m_plugin, path, json::Object(), answer);
+    const auto value = answer.Find("value");
+    return value == answer.end() ? json::UnknownElement(json::Null()) : value->element;
 }
 
 } // namespace support

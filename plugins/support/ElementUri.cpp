@@ -77,10 +77,10 @@ bool parseElementUri(const std::string& uri, const std::string& prefix, UriKind 
         return false;
     }
     const RequestTarget target(values);
-    const PathId& controller = target.controller();
+    const ControllerId& controller = target.controller();
     const PathId& element = target.id(idOf(kind));
     const bool ofDriveGroup = kind == UriKind::DriveGroupFreeSpace;
-    const PathId& driveGroup = target.driveGroup();
+    const DriveGroupId& driveGroup = target.driveGroup();
     if (target.serverId().empty() || !controller.inRange() || !element.inRange() ||
         (ofDriveGroup && !driveGroup.inRange())) {
         return false;

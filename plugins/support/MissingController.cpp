@@ -23,7 +23,7 @@ bool namesMissingController(const RequestTarget& params, const http::HTTPCommand
                                   params.controller(), sessionIdText(command));
 }
 
-bool namesMissingController(const std::string& serverId, const PathId& controller,
+bool namesMissingController(const std::string& serverId, const ControllerId& controller,
                             const std::string& sessionId)
 {
     if (!controller.inRange() || serverId.empty() || namesRemoteServer(serverId)) {

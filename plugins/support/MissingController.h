@@ -31,7 +31,7 @@ HUBREX_EXPORT bool namesMissingController(const RequestTarget& params, const htt
 // The same question for a controller of server `serverId` asked by session
 // `sessionId` (a resource that reads another's answer in process with the
 // path values it names).
-HUBREX_EXPORT bool namesMissingController(const std::string& serverId, const PathId& controller,
+HUBREX_EXPORT bool namesMissingController(const std::string& serverId, const ControllerId& controller,
                                           const std::string& sessionId);
 
 } // namespace support

@@ -67,7 +67,7 @@ bool readId32(const PathId& id, Reply& reply, std::uint32_t& value)
     return readId(id, MAX_32_BITS, reply, &Reply::schemaValidationErrorNotFound, value);
 }
 
-bool readControllerId(const PathId& controller, Reply& reply, std::uint16_t& controllerId)
+bool readControllerId(const ControllerId& controller, Reply& reply, std::uint16_t& controllerId)
 {
     std::uint32_t value = 0;
     if (!readId(controller, MAX_CONTROLLER_INDEX, reply, &Reply::schemaValidationErrorNotFound, value)) {

@@ -56,7 +56,8 @@ HUBREX_EXPORT bool readId32(const PathId& id, Reply& reply, std::uint32_t& value
 // anything else answers 69633 with 404. No index is cut down to another
 // controller's.
 HUBREX_EXPORT bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId);
-HUBREX_EXPORT bool readControllerId(const PathId& controller, Reply& reply, std::uint16_t& controllerId);
+HUBREX_EXPORT bool readControllerId(const ControllerId& controller, Reply& reply,
+                                    std::uint16_t& controllerId);
 
 // An empty server identifier answers 69633 with 400: for a resource that
 // takes its server identifier from elsewhere than its own path.

@@ -32,6 +32,12 @@ bool serverIdNamed(const RequestTarget& params, Reply& reply)
     return readServerId(params, reply, &Reply::missingServerId, serverId);
 }
 
+bool serverIdInUri(const RequestTarget& params, Reply& reply)
+{
+    std::string serverId;
+    return readServerId(params, reply, &Reply::invalidUriParameter, serverId);
+}
+
 bool serverAndControllerIdsGiven(const RequestTarget& params, Reply& reply)
 {
     return serverAndControllerIds(params, reply, &Reply::schemaValidationError);

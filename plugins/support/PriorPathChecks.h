@@ -18,6 +18,8 @@ namespace support {
 HUBREX_EXPORT bool serverIdGiven(const RequestTarget& params, Reply& reply);
 // An empty "{server_id}" answers 400 {69637} (the session resources).
 HUBREX_EXPORT bool serverIdNamed(const RequestTarget& params, Reply& reply);
+// An empty "{server_id}" answers 400 {5002} (the user resources).
+HUBREX_EXPORT bool serverIdInUri(const RequestTarget& params, Reply& reply);
 // serverIdGiven, then a "{controller_id}" that is no controller index
 // answers 404 {69633}.
 HUBREX_EXPORT bool serverAndControllerIdsGiven(const RequestTarget& params, Reply& reply);

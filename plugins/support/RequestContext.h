@@ -28,7 +28,9 @@ HUBREX_EXPORT std::string sessionIdText(const http::HTTPCommand& command);
 // front web server); answers nothing.
 HUBREX_EXPORT bool hasSession(const PluginHost& host, const http::HTTPCommand& command);
 
-// True for a session with full access (level 2); answers nothing.
+// True for a session with full access (level 2); answers nothing. A handler
+// reads what its row decided instead (RequestTarget::access); this is for
+// what runs outside a row (the gateway's forwarding).
 HUBREX_EXPORT bool hasFullAccess(const PluginHost& host, const http::HTTPCommand& command);
 
 // True for a session with full access (level 2); otherwise answers 403

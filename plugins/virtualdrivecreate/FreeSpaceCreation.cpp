@@ -100,7 +100,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     // F1-F3.
     std::uint32_t displayId = 0;
     if (!model::driveGroupDisplayId(target.serverId, controllerId, target.session,
-                                    support::childValueReader(plugin), space, displayId)) {
+                                    support::OperationsOfTheirRoutes(plugin), space, displayId)) {
         return reply.elementNotFoundBadRequest(NOT_FOUND_ELEMENT);
     }
     const _COMMAND_HELPER_INFO& table = *target.table;

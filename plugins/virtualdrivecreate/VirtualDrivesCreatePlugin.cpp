@@ -40,8 +40,8 @@ const char* const SERVICE_API = "GET /servers/{server_id}/controllers/{controlle
 
 // The creation that a request of each kind makes on the controller.
 Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
-                    const model::HandlerTarget& target, const PathId& controller, const json::Object& request,
-                    json::Object& response);
+                    const model::HandlerTarget& target, const ControllerId& controller,
+                    const json::Object& request, json::Object& response);
 
 // A simple request's steps on the request's own controller and session: the
 // generic configuration service, and the creation of the built request as
@@ -50,7 +50,7 @@ Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
 class ControllerSimpleSteps final : public virtualdrivecreate::SimpleCreationSteps {
 public:
     ControllerSimpleSteps(const BasePlugin& plugin, const http::HTTPCommand& command,
-                          const model::HandlerTarget& target, const PathId& controller)
+                          const model::HandlerTarget& target, const ControllerId& controller)
         : m_plugin(plugin), m_command(command), m_target(target), m_controller(controller),
           m_controllerUri(support::joinedText(
               {command.getURIPrefix(), "/servers/", target.serverId, "/controllers/", controller.text()}))
@@ -80,13 +80,13 @@ private:
     const BasePlugin& m_plugin;
     const http::HTTPCommand& m_command;
     const model::HandlerTarget& m_target;
-    const PathId& m_controller;
+    const ControllerId& m_controller;
     const std::string m_controllerUri;
 };
 
 Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
-                    const model::HandlerTarget& target, const PathId& controller, const json::Object& request,
-                    json::Object& response)
+                    const model::HandlerTarget& target, const ControllerId& controller,
+                    const json::Object& request, json::Object& response)
 {
     support::Reply reply(response);
     return model::answerCreationFailures(reply, [&] {

@@ -30,9 +30,8 @@ void logEscaped(const char* what)
 
 class VirtualDriveOperationLists : public model::VirtualDriveOperations {
 public:
-    VirtualDriveOperationLists(const PluginHost& host, const http::HTTPCommand& command,
-                               model::ControllerTarget target)
-        : m_host(host), m_command(command), m_target(std::move(target))
+    VirtualDriveOperationLists(const http::HTTPCommand& command, model::ControllerTarget target)
+        : m_command(command), m_target(std::move(target))
     {
     }
 
@@ -67,15 +66,16 @@ private:
     Status inFrame(const std::string& driveText, const std::string& tail, const FramePolicy& policy,
                    json::Object& response, const FrameBody& body)
     {
-        const RequestTarget params(ParameterMap{{RequestTarget::SERVER_ID, m_target.serverId},
-                                                {RequestTarget::CONTROLLER_ID, m_target.controllerText},
-                                                {RequestTarget::VIRTUAL_DRIVE_ID, driveText}});
+        RequestTarget params(ParameterMap{{RequestTarget::SERVER_ID, m_target.serverId},
+                                          {RequestTarget::CONTROLLER_ID, m_target.controllerText},
+                                          {RequestTarget::VIRTUAL_DRIVE_ID, driveText}});
+        params.decideAccess(m_target.access);
         const std::string uri =
             utils::Preferences::get_instance()->get_uri_prefix() +
             support::childPath({"servers", m_target.serverId, "controllers", m_target.controllerText,
                                 "virtualdrives", driveText, "operations"}) +
             tail;
-        return runFrameAt(m_host, m_command, uri, policy, params, response,
+        return runFrameAt(m_command, uri, policy, params, response,
                           [&](const VirtualDriveRequest& r, support::Reply& reply) {
                               VirtualDriveRequest kept = r;
                               kept.reads = &m_reads;
@@ -98,7 +98,6 @@ private:
         return support::Reply(response).internalFailure();
     }
 
-    const PluginHost& m_host;
     const http::HTTPCommand& m_command;
     const model::ControllerTarget m_target;
     KeptReads m_reads;
@@ -107,10 +106,10 @@ private:
 } // namespace
 
 std::unique_ptr<model::VirtualDriveOperations>
-controllerVirtualDriveOperations(const BasePlugin& plugin, const http::HTTPCommand& command,
+controllerVirtualDriveOperations(const BasePlugin& /*plugin*/, const http::HTTPCommand& command,
                                  const model::ControllerTarget& target)
 {
-    return std::make_unique<VirtualDriveOperationLists>(plugin.host(), command, target);
+    return std::make_unique<VirtualDriveOperationLists>(command, target);
 }
 
 } // namespace vdops

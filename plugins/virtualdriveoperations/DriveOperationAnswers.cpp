@@ -16,7 +16,7 @@ const FramePolicy INITIALIZE_POLICY = {"plugins::VirtualDriveOperationsPlugin::s
 Status inFrame(const model::VirtualDriveOperationTarget& target, const FramePolicy& policy,
                json::Object& response, const FrameBody& body)
 {
-    return runFrameAt(target.host, target.command, target.uri, policy, target.params, response, body);
+    return runFrameAt(target.command, target.uri, policy, target.params, response, body);
 }
 
 Status eraseAnswer(const model::VirtualDriveOperationTarget& target, const json::Object& /*request*/,

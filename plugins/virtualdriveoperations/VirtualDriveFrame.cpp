@@ -41,9 +41,8 @@ const model::OpeningPolicy& openingOf(const FramePolicy& policy)
     return policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER ? invalidUriParameter : schema;
 }
 
-Status checkedBody(const PluginHost& host, const HTTP& command, const std::string& uri,
-                   const FramePolicy& policy, const RequestTarget& params, support::Reply& reply,
-                   const FrameBody& body)
+Status checkedBody(const HTTP& command, const std::string& uri, const FramePolicy& policy,
+                   const RequestTarget& params, support::Reply& reply, const FrameBody& body)
 {
     VirtualDriveRequest request;
     model::HandlerTarget& opened = request.target;
@@ -55,7 +54,7 @@ Status checkedBody(const PluginHost& host, const HTTP& command, const std::strin
     request.driveText = opened.elementText;
     request.controllerId = opened.controllerId;
     request.targetId = static_cast<std::uint8_t>(opened.elementId);
-    request.fullAccess = support::hasFullAccess(host, command);
+    request.fullAccess = params.access().full;
     return body(request, reply);
 }
 
@@ -71,19 +70,18 @@ Status VirtualDriveRequest::commandFailure(support::Reply& reply, int status) co
     return model::commandFailure(reply, target, status);
 }
 
-Status runFrame(const PluginHost& host, const HTTP& command, const FramePolicy& policy,
-                const RequestTarget& params, json::Object& response, const FrameBody& body)
+Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
+                json::Object& response, const FrameBody& body)
 {
-    return runFrameAt(host, command, command.getRequestURI(), policy, params, response, body);
+    return runFrameAt(command, command.getRequestURI(), policy, params, response, body);
 }
 
-Status runFrameAt(const PluginHost& host, const HTTP& command, const std::string& uri,
-                  const FramePolicy& policy, const RequestTarget& params, json::Object& response,
-                  const FrameBody& body)
+Status runFrameAt(const HTTP& command, const std::string& uri, const FramePolicy& policy,
+                  const RequestTarget& params, json::Object& response, const FrameBody& body)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);
     support::Reply reply(response);
-    return checkedBody(host, command, uri, policy, params, reply, body);
+    return checkedBody(command, uri, policy, params, reply, body);
 }
 
 } // namespace vdops

@@ -68,15 +68,14 @@ struct FramePolicy {
 
 using FrameBody = std::function<Status(const VirtualDriveRequest& request, support::Reply& reply)>;
 
-// The access of `command`'s session as `host` judges it.
-HUBREX_EXPORT Status runFrame(const PluginHost& host, const http::HTTPCommand& command,
-                              const FramePolicy& policy, const RequestTarget& params, json::Object& response,
-                              const FrameBody& body);
+// The caller's access is the one the row decided (params.access()).
+HUBREX_EXPORT Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy,
+                              const RequestTarget& params, json::Object& response, const FrameBody& body);
 // The same for request URI `uri` (a list's element), its template values
-// `params`, the session and access of `command`.
-HUBREX_EXPORT Status runFrameAt(const PluginHost& host, const http::HTTPCommand& command,
-                                const std::string& uri, const FramePolicy& policy,
-                                const RequestTarget& params, json::Object& response, const FrameBody& body);
+// and the caller's access `params`, the session of `command`.
+HUBREX_EXPORT Status runFrameAt(const http::HTTPCommand& command, const std::string& uri,
+                                const FramePolicy& policy, const RequestTarget& params,
+                                json::Object& response, const FrameBody& body);
 
 } // namespace vdops
 } // namespace plugins

@@ -59,7 +59,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
 Status VirtualDriveOperationsPlugin::frame(const vdops::FramePolicy& policy, const RequestTarget& params,
                                            json::Object& response, const vdops::FrameBody& body) const
 {
-    return vdops::runFrame(host(), *getHTTPCommand(), policy, params, response, body);
+    return vdops::runFrame(*getHTTPCommand(), policy, params, response, body);
 }
 
 } // namespace plugins

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -314,6 +315,16 @@ TEST_F(ControllerCacheKeysModesE2E, DiagnosticReportIsWrittenAndServedToSessions
         EXPECT_EQ((Names{"energypack", "controller", "physicalDisks", "logicalDrives", "enclosures"}),
                   memberNames(report));
         EXPECT_EQ("0x500605b00d3a7200", textOf(report["controller"]["sasAddress"]));
+        // The lists as their own routes answer them.
+        for (const auto& list :
+             {std::make_pair("physicalDisks", "physicalDevices"),
+              std::make_pair("logicalDrives", "virtualDrives"), std::make_pair("enclosures", "enclosures")}) {
+            const HttpResponse own = full("GET", std::string("/servers/0/controllers/0/") + list.second);
+            ASSERT_EQ(200, own.status) << list.second;
+            EXPECT_EQ(e2e::writtenText(parse(own)),
+                      e2e::writtenText(static_cast<const json::Array&>(report[list.first])[0]))
+                << list.first;
+        }
         EXPECT_NE(200, download(location, {}).status);
     }
 }

@@ -1,10 +1,11 @@
 // The foreign configurations end to end: the real program behind nginx, the
 // repository over the controller simulator (fixtures/foreign-config-hardware.json:
-// two Brimlok controllers and two GX3 controllers, each with two foreign
-// drives beside a native mirror), with a full-access and a read-only
-// session. The controllers are numbered BK first: each test works on a
-// controller of its own, the scan on 0, the BK import on 1, the BK clear on
-// 2, the GX3 clear on 3, the GX3 import on 4.
+// three Brimlok controllers and three GX3 controllers, each with two foreign
+// drives beside a native mirror, the last GX3 one also with a foreign hot
+// spare), with a full-access and a read-only session. The controllers are
+// numbered BK first: each test works on a controller of its own, the scan on
+// 0, the BK import on 1, the BK clear on 2, the GX3 clear on 3, the GX3 import
+// on 4, the elements of the scan with a spare on 5.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETracedSessions.h"
@@ -117,6 +118,33 @@ TEST_F(ForeignConfigE2E, ScanShowsTheForeignConfigurationOfTheController)
     EXPECT_EQ(0u, arrayOf(properties["spares"]).Size());
     EXPECT_EQ(std::string(e2e::E2EServer::URI_PREFIX) + controllerPath(0),
               textOf(value["uris"]["controller"]));
+}
+
+TEST_F(ForeignConfigE2E, ScanHoldsEachForeignElementAsItsOwnResourceAnswersIt)
+{
+    json::Object answer = scan(5);
+    const json::Object& properties = answer["value"]["properties"];
+    const auto valueOf = [](const std::string& path) {
+        const HttpResponse element = full("GET", path);
+        EXPECT_EQ(200, element.status) << path << " " << element.body;
+        return parse(element);
+    };
+    // The foreign spare, drive 6.
+    ASSERT_EQ(1u, arrayOf(properties["spares"]).Size());
+    EXPECT_EQ(e2e::writtenText(valueOf(controllerPath(5) + "/spares/6")["value"]),
+              e2e::writtenText(arrayOf(properties["spares"])[0]));
+    // The foreign virtual drive, "f" + its target id.
+    ASSERT_EQ(1u, arrayOf(properties["virtualDrives"]).Size());
+    const json::Object& virtualDrive = arrayOf(properties["virtualDrives"])[0];
+    const std::string self = textOf(virtualDrive["self"]["uri"]);
+    const std::string path = self.substr(self.find("/servers/"));
+    EXPECT_EQ(controllerPath(5) + "/virtualDrives/f1", path);
+    EXPECT_EQ(e2e::writtenText(valueOf(path)["value"]), e2e::writtenText(virtualDrive));
+    // The foreign drive-group list.
+    json::Object groups = valueOf(controllerPath(5) + "/drivegroups?foreign=1");
+    ASSERT_EQ(1u, arrayOf(properties["driveGroups"]).Size());
+    EXPECT_EQ(e2e::writtenText(arrayOf(groups["values"])[0]),
+              e2e::writtenText(arrayOf(properties["driveGroups"])[0]));
 }
 
 TEST_F(ForeignConfigE2E, ScanOfAControllerWithADriveLockedByAForeignKeyFetchesNothing)

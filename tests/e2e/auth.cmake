@@ -31,3 +31,14 @@ add_dependencies(AuthorizationMatrixE2ETests AccessProbePlugin ListRoutes Monito
 # sending slowly: a logged-in administrator and a right login are served.
 orvik_e2e_test(LoginAttackE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/LoginAttackE2ETest.cpp LOCAL_ACCOUNTS
   LIBS HttpFastCGIClient)
+
+# What each session gets from every read, against the expected answers:
+# without a session, read-only and full access.
+orvik_e2e_test(AccessAnswersE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/AccessAnswersE2ETest.cpp
+  LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(AccessAnswersE2ETests
+  ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
+  ORVIK_E2E_LIST_ROUTES $<TARGET_FILE:ListRoutes>
+  ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>
+  ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
+add_dependencies(AccessAnswersE2ETests ListRoutes Monitor Gateway)

@@ -1,29 +1,165 @@
 #!/bin/sh
-# The model-request check itself: on a small tree it reports each way of
-# making a request and accepts the model's own calls and comments.
+# The model-request check against one way of reaching the request core from
+# plugins/model. Each case plants, on a small tree, the model's own forms of
+# the same shape (and comments naming the breach) and one breach: the check
+# must pass the tree without the breach and report exactly that breach with it.
 set -u
-check=${1:?usage: check-model-requests-catches.sh <check-model-requests.sh>}
+check=${1:?usage: check-model-requests-catches.sh <check-model-requests.sh> <case>}
+form=${2:?usage: check-model-requests-catches.sh <check-model-requests.sh> <case>}
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/plugins/model"
-cat >"$tree/plugins/model/Clean.cpp" <<'SOURCE'
-#include "plugins/model/DriveGroupReads.h"
-// Read through support::getChild once; now a call.
-const auto answer = model::arrayHelperAnswer(serverId, controllerText, session);
-SOURCE
-sh "$check" "$tree" >/dev/null || { echo "a clean model was refused"; exit 1; }
-expect() {
-    printf '%s\n' "$2" >"$tree/plugins/model/Breach.cpp"
-    if sh "$check" "$tree" >/dev/null; then
-        echo "not reported: $1"
-        exit 1
-    fi
-}
-expect "the helpers' header" '#include "plugins/support/ChildRequest.h"'
-expect "a GET child" 'support::getChild(plugin, path, json::Object(), answer);'
-expect "a forwarded child" 'support::forwardChild(plugin, http::RestApi::POST, path, request, response);'
-expect "a reader made here" 'const auto read = support::childValueReader(plugin);'
-expect "the plugin's own child call" 'plugin.executePlugin(&child, scan);'
-expect "the plugin's child call with a response" 'plugin.executePluginWithResponse(&child, request, response);'
-expect "the host's dispatch" 'pluginHost().execute(child);'
-exit 0
+
+write() { mkdir -p "$tree/$(dirname "$1")" && printf '%s\n' "$2" >>"$tree/$1"; }
+
+# What every case's model holds: its own calls, and comments that name the
+# ways in without taking them.
+write plugins/support/RecommendedOperations.h 'class RecommendedOperations {'
+write plugins/support/ListEntries.h 'using EntryCount = std::function<int()>;'
+write plugins/model/Clean.cpp '#include "plugins/model/DriveGroupReads.h"'
+write plugins/model/Clean.cpp '#include "plugins/support/RecommendedOperations.h"'
+write plugins/model/Clean.cpp '// Read through support::getChild once; now a call, not plugin.host().execute(c).'
+write plugins/model/Clean.cpp 'const auto answer = model::arrayHelperAnswer(serverId, controllerText, session); // not getChild'
+write plugins/model/Clean.cpp '/* a block comment: host().execute(child) */'
+write plugins/model/Clean.cpp ' * executePlugin(&child) in a comment block'
+write plugins/model/Clean.cpp 'const model::HostFacts facts = model::hostFacts();'
+write plugins/model/Clean.cpp 'operations.Insert(r.operations->descriptor({r.serverId, r.controllerText, element, name}));'
+
+target=plugins/model/Breach.cpp
+case "$form" in
+header-child)
+    write $target '#include "plugins/support/Reply.h"'
+    breach='#include "plugins/support/ChildRequest.h"'
+    what="includes the request core's dispatch"
+    ;;
+header-host)
+    write $target '#include "../framework/RequestTarget.h"'
+    breach='#include "../framework/PluginHost.h"'
+    what="includes the request core's dispatch"
+    ;;
+header-plugin)
+    write $target '#include <plugins/framework/RouteTable.h>'
+    breach='#  include <plugins/framework/BasePlugin.h>'
+    what="includes the request core's dispatch"
+    ;;
+get-child)
+    write $target 'const model::ArrayHelperAnswer scan = model::arrayHelperAnswer(serverId, controller, session);'
+    breach='support::getChild(plugin, path, json::Object(), answer);'
+    what='a child request'
+    ;;
+forward-child)
+    write $target 'return model::answerDriveList(command, operations, target, response);'
+    breach='return support::forwardChild(plugin, verb, path, request, response);'
+    what='a child request'
+    ;;
+routes-source)
+    write $target 'const support::NoRecommendedOperations none;'
+    breach='const support::OperationsOfTheirRoutes operations(plugin);'
+    what='a child request'
+    ;;
+child-call)
+    write $target 'plan.executeSteps(&child, scan);'
+    breach='plugin.executePlugin(&child, scan);'
+    what="the plugin's child call"
+    ;;
+child-call-response)
+    write $target 'steps.executeWith(&child, request, response);'
+    breach='plugin.executePluginWithResponse(&child, request, response);'
+    what="the plugin's child call"
+    ;;
+plugin-host)
+    write $target 'const bool full = target.fullAccess && facts.hostName.size() > 0;'
+    breach='const bool full = support::hasFullAccess(plugin.host(), command);'
+    what="the plugin's host"
+    ;;
+host-dispatch)
+    write $target 'const auto status = plan.executed ? 200 : 400;'
+    breach='const auto status = host.execute(child);'
+    what="the host's dispatch"
+    ;;
+process-host)
+    write $target 'const model::HostFacts& here = model::hostFacts();'
+    breach='const auto& here = pluginHost();'
+    what="the host's dispatch"
+    ;;
+dummy-command)
+    write $target 'const std::string& uri = command.getRequestURI();'
+    breach='http::HTTPCommand* c = host.getDummyHTTPCommand();'
+    what="the host's dispatch"
+    ;;
+library-handle)
+    write $target 'const std::uint32_t library = 400;'
+    breach='void* monitor = host.getLibPtr(400);'
+    what="the host's dispatch"
+    ;;
+gateway)
+    write $target 'const bool gatewayInstall = facts.gateway;'
+    breach='plugins::GatewayEntry* entry = gatewayEntry();'
+    what="the gateway's dispatch"
+    ;;
+clone)
+    write $target 'const std::string& prefix = command.getURIPrefix();'
+    breach='http::HTTPCommand* child = command.clone(key, body);'
+    what='a child command'
+    ;;
+rest-api)
+    write $target 'const http::RestApiMap<int> counts;'
+    breach='const http::RestApi key(http::RestApi::GET, path, false);'
+    what='a child command'
+    ;;
+reader-type)
+    write $target 'using DriveRecordRead = std::function<int(std::uint16_t deviceId, std::vector<std::uint8_t>& record)>;'
+    write $target 'const std::function<support::Reply::Status()>& serve,'
+    breach='using OperationReader = std::function<json::UnknownElement(const std::string& path)>;'
+    what='a reader that yields a document'
+    ;;
+core-reader)
+    # The closure's call, (*r.operations)(path), does not show what it runs;
+    # the reader's type, declared by the request core, does.
+    write plugins/support/PathReaders.h 'using PathReader = std::function<const json::Object(const std::string& path)>;'
+    write $target 'const support::EntryCount* count = nullptr;'
+    breach='const support::PathReader* operations = nullptr;'
+    what='a reader that yields a document'
+    ;;
+plugin-named)
+    write $target 'class BasePluginProxy;'
+    # A file that hands the plugin on to a family's builder may name it.
+    write plugins/model/ControllerDocuments.h 'HUBREX_EXPORT Status answerDocument(const BasePlugin& plugin, json::Object& response);'
+    breach='HUBREX_EXPORT void build(const BasePlugin& plugin, json::Object& response);'
+    what='names the plugin or the host'
+    ;;
+host-named)
+    write plugins/model/OperationTarget.h 'HUBREX_EXPORT OperationTarget readTarget(const PluginHost& host, const http::HTTPCommand& command);'
+    breach='    const PluginHost& host;'
+    what='names the plugin or the host'
+    ;;
+handed-on-call)
+    # A file that may name the plugin still makes no request with it.
+    target=plugins/model/ControllerDocuments.cpp
+    write $target 'Status answerDocument(const BasePlugin& plugin, json::Object& response)'
+    breach='    return plugin.executePlugin(&child, response);'
+    what="the plugin's child call"
+    ;;
+*)
+    echo "no such case: $form"
+    exit 2
+    ;;
+esac
+
+if ! output=$(sh "$check" "$tree"); then
+    echo "the check refused the tree without the breach:"
+    printf '%s\n' "$output"
+    exit 1
+fi
+write $target "$breach"
+line=$(wc -l <"$tree/$target" | tr -d ' ')
+expected="$target:$line: $what: $(printf '%s' "$breach" | sed 's/^[[:space:]]*//')"
+output=$(sh "$check" "$tree")
+status=$?
+reported=$(printf '%s\n' "$output" | grep -v '^plugins/model reaches the request core')
+if [ "$status" -eq 0 ] || [ "$reported" != "$expected" ]; then
+    echo "expected only: $expected"
+    echo "the check said (status $status):"
+    printf '%s\n' "$output"
+    exit 1
+fi
+echo "the model-request check reports: $expected"

@@ -175,6 +175,70 @@ TEST(ThreadPoolTest, DestructorWaitsForAJobAddedJustBefore)
     opener.join();
 }
 
+// What a job leaves in its thread's thread-local data (a library's
+// per-thread state) is destroyed as the thread ends, after the thread has
+// left the pool: the pool goes only once that is done, or it would be left
+// to a process that may be exiting.
+struct ThreadEndProbe {
+    std::atomic<bool>* ended = nullptr;
+    ~ThreadEndProbe()
+    {
+        if (ended != nullptr) {
+            std::this_thread::sleep_for(100ms);
+            ended->store(true);
+        }
+    }
+};
+
+TEST(ThreadPoolTest, DestructorReturnsOnlyOnceTheThreadsHaveEnded)
+{
+    std::atomic<bool> ended{false};
+    auto pool = std::make_unique<utils::ThreadPool>(2);
+    std::atomic<bool> ran{false};
+    pool->addJob(new NamedJob(
+        [&] {
+            thread_local ThreadEndProbe probe;
+            probe.ended = &ended;
+            ran = true;
+        },
+        nullptr));
+    ASSERT_TRUE(eventually([&] { return ran.load() && pool->getRunningJobCount() == 0; }));
+    pool.reset();
+    EXPECT_TRUE(ended.load());
+}
+
+// A thread whose job is done runs what the source has ready itself, of the
+// class the source gives, within the places of that class.
+TEST(ThreadPoolTest, AFinishedThreadRunsTheSourcesReadyJobItself)
+{
+    std::mutex mutex;
+    std::vector<std::thread::id> ranOn;
+    int offered = 0;
+    std::atomic<int> done{0};
+    const auto record = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ranOn.push_back(std::this_thread::get_id());
+        ++done;
+    };
+    {
+        utils::ThreadPool pool(1, 1);
+        pool.setNextJobSource([&](utils::ThreadPool::JobClass& jobClass) -> utils::ThreadPoolJob* {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (offered == 3) {
+                return nullptr;
+            }
+            ++offered;
+            jobClass = utils::ThreadPool::JobClass::Kept;
+            return new NamedJob(record, nullptr);
+        });
+        pool.addJob(new NamedJob(record, nullptr));
+        ASSERT_TRUE(eventually([&] { return done.load() == 4 && pool.getRunningJobCount() == 0; }));
+    }
+    ASSERT_EQ(4u, ranOn.size());
+    // One thread ran them all, one after the other.
+    EXPECT_EQ(4, std::count(ranOn.begin(), ranOn.end(), ranOn.front()));
+}
+
 TEST(ThreadPoolTest, IdlePoolIsDestroyedWithoutSleeping)
 {
     const auto start = std::chrono::steady_clock::now();

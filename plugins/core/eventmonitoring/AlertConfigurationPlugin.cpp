@@ -10,7 +10,6 @@
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
-#include "http/SessionCookie.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -105,12 +104,6 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
     return table;
 }
 
-bool AlertConfigurationPlugin::fromMonitorSession() const
-{
-    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    return cookie != nullptr && host().isMonitorSession(cookie->getSessionId());
-}
-
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestTarget& params,
                                                                   const json::Object&, json::Object& response)
 {
@@ -166,7 +159,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
     }
     // 2.-4. The first action of the name; its password only to the monitor.
     json::Object configuration;
-    switch (ac::actionConfiguration(m_loaded->document, params.actionName(), fromMonitorSession(),
+    switch (ac::actionConfiguration(m_loaded->document, params.actionName(), params.access().monitor,
                                     configuration)) {
     case ac::ActionLookup::Found:
         response["configuration"] = std::move(configuration);

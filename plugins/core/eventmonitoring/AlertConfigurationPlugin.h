@@ -55,8 +55,6 @@ private:
     static bool performTestEmail(const std::string& message, const json::Object& action,
                                  const std::string& serverId, std::string& failure);
 
-    bool fromMonitorSession() const;
-
     std::shared_ptr<const alertconfig::LoadedConfiguration> m_loaded;
 };
 

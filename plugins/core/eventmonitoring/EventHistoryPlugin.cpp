@@ -4,11 +4,11 @@
 
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
-#include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/FileHelper.h"
 #include "utils/Logger.h"
@@ -17,8 +17,8 @@
 #include "json/Elements.h"
 #include "json/Writer.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <limits>
 
 namespace plugins {
 
@@ -164,12 +164,14 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     try {
         const std::string offsetText = getHTTPCommand()->getQueryValue("offset");
         const std::string limitText = getHTTPCommand()->getQueryValue("limit");
-        if (!utils::Conversion::is_numeric(offsetText.c_str()) ||
-            !utils::Conversion::is_numeric(limitText.c_str())) {
+        // Decimal digits alone, read by the rule of the path values (held at
+        // the largest 64-bit value); a value past the int range counts as
+        // past the events.
+        const PathId offsetValue(offsetText, std::numeric_limits<std::uint64_t>::max());
+        if (!offsetValue.decimal() || !PathId(limitText, MAX_32_BITS).decimal()) {
             return reply.schemaValidationErrorNotFound();
         }
-        // Decimal digits alone; a value past the int range counts as past the events.
-        offset = static_cast<std::size_t>(std::strtoull(offsetText.c_str(), nullptr, 10));
+        offset = static_cast<std::size_t>(offsetValue.number());
     } catch (const utils::AppException&) {
         utils::formatted_log_t(utils::DEBUG, "There is no query parameter retrieve default number of events");
         offset = 0;

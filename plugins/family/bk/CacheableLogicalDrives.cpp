@@ -81,7 +81,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     // over records read once for the list; a read the document fails on
     // fails the list.
     model::LegacyDriveReads records(*table, controllerId, serverId, session);
-    const bool fullAccess = support::hasFullAccess(host(), *getHTTPCommand());
+    const bool fullAccess = params.access().full;
     json::Array drives;
     for (const std::uint8_t targetId : targets) {
         if (records.documentStatus(targetId) != 0) {

@@ -74,8 +74,8 @@ http::HTTPCommand::HTTPStatus_
 ConfigServiceCommandAccess::getPhysicalDevices(const std::string& serverId, const std::string& controllerText,
                                                json::Object& answer)
 {
-    return model::driveListAt(support::childValueReader(m_plugin), serverId, controllerText, m_sessionId,
-                              answer);
+    return model::driveListAt(support::OperationsOfTheirRoutes(m_plugin), serverId, controllerText,
+                              m_sessionId, answer);
 }
 
 } // namespace bk

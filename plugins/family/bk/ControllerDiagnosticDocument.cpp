@@ -378,7 +378,7 @@ http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin, const 
     document.requestUri = target.requestUri;
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string& session = target.session;
-    document.fullAccess = plugin.host().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
+    document.fullAccess = target.access.full;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
@@ -418,7 +418,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    target.access = params.access();
     std::uint16_t controllerId = 0;
     if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();

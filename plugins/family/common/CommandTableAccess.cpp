@@ -279,11 +279,11 @@ std::vector<std::string> CommandTableAccess::driveGroupHealthStates(const std::s
 {
     if (serverId != m_serverId) {
         return model::listedHealthStates(serverId, controllerText, m_sessionId,
-                                         support::childValueReader(m_plugin));
+                                         support::OperationsOfTheirRoutes(m_plugin));
     }
     // The document's own read of the controller record stands for the list's.
     return model::listedHealthStates(serverId, controllerText, m_sessionId,
-                                     support::childValueReader(m_plugin), [this] {
+                                     support::OperationsOfTheirRoutes(m_plugin), [this] {
                                          Bytes info(drovex::ctrlinfo::kSize, 0);
                                          return getControllerInfo(info);
                                      });
@@ -428,7 +428,7 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::s
     question.uriPrefix = uriPrefix;
     question.session = m_sessionId;
     question.spec = m_healthSpec;
-    const model::OperationReader operations = support::childValueReader(m_plugin);
+    const support::OperationsOfTheirRoutes operations(m_plugin);
     question.operations = &operations;
     return model::controllerHealthAnswer(m_table, question, drives, response);
 }
@@ -437,8 +437,8 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::physicalDeviceList(const std:
                                                                       const std::string& controllerText,
                                                                       json::Object& response)
 {
-    return model::driveListAt(support::childValueReader(m_plugin), serverId, controllerText, m_sessionId,
-                              response);
+    return model::driveListAt(support::OperationsOfTheirRoutes(m_plugin), serverId, controllerText,
+                              m_sessionId, response);
 }
 
 } // namespace bk

@@ -262,7 +262,7 @@ HTTP::HTTPStatus_ CommandTableConfigurationAccess::getPhysicalDevices(const std:
                                                                       const std::string& controllerText,
                                                                       json::Object& answer)
 {
-    return model::driveListAt(support::childValueReader(m_plugin), serverId, controllerText, m_session,
+    return model::driveListAt(support::OperationsOfTheirRoutes(m_plugin), serverId, controllerText, m_session,
                               answer);
 }
 

@@ -21,7 +21,6 @@
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
-#include "utils/System.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -122,7 +121,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::diagnostic(const BasePlugin& 
     document.controllerId = static_cast<std::uint16_t>(target.controller.value());
     document.controllerIdText = target.controller.text();
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
-    document.fullAccess = plugin.host().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
+    document.fullAccess = target.access.full;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
@@ -149,7 +148,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
-    const model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    target.access = params.access();
     std::uint16_t controllerId = 0;
     if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();

@@ -42,8 +42,8 @@ public:
 };
 
 struct FlashRequest {
-    std::string serverId; // "{server_id}"
-    PathId controller;    // "{controller_id}" as read from the path
+    std::string serverId;    // "{server_id}"
+    ControllerId controller; // "{controller_id}" as read from the path
     std::string requestUri;
     std::string folder;         // the firmware folder
     bool remoteServer = false;  // the server id names another server

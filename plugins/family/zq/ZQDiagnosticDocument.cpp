@@ -99,8 +99,9 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    return diagnostic(*this, model::familyTarget(*getHTTPCommand(), serverId, params.controller()), request,
-                      response);
+    model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
+    target.access = params.access();
+    return diagnostic(*this, target, request, response);
 }
 
 } // namespace plugins

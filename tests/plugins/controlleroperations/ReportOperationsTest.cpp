@@ -1,5 +1,7 @@
 // The controller's diagnostic report and TTY log in-process: the resources
-// the report gathers answer through a probe whose documents a test sets;
+// the report gathers by request answer through a probe whose documents a
+// test sets, and its drive list, built by a call, is the drive list route's
+// answer over the operations command table;
 // the TTY log comes from the operations command table in chunks of the
 // sizes a test gives. The report files land in the process's install home.
 #include "plugins/controlleroperations/OperationsFixture.h"
@@ -10,6 +12,7 @@
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 #include "utils/StringHelper.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,13 @@ namespace {
 using namespace opstest;
 using http::HTTPCommand;
 namespace fs = boost::filesystem;
+
+std::string written(const json::Object& object)
+{
+    std::string text;
+    json::Writer::Write(object, text);
+    return text;
+}
 
 // Lower-cased path below the prefix -> status and document.
 std::map<std::string, std::pair<int, json::Object>>& childAnswers()
@@ -48,8 +58,8 @@ public:
         static const plugins::RouteTable<ReportProbe> table = [] {
             plugins::RouteTable<ReportProbe> rows;
             const std::string c = "/servers/{server_id}/controllers/{controller_id}";
-            for (const std::string& path : {c + "/diag", c + "/physicalDevices", c + "/virtualdrives",
-                                            c + "/enclosures", c + "/energypack"}) {
+            for (const std::string& path :
+                 {c + "/diag", c + "/virtualdrives", c + "/enclosures", c + "/energypack"}) {
                 rows.push_back({RestApi::GET, path, plugins::Access::Session, &ReportProbe::answer});
             }
             return rows;
@@ -102,7 +112,8 @@ protected:
         fs::remove_all(reportFolder(), ignored);
         setCtrlInfo(drovex::ctrlinfo::kMaxLDs.offset, 0);
         answer(C + "/diag", 200, R"({"status": [], "sasAddress": "500605B0-0D3A7200", "name": "diag"})");
-        answer(C + "/physicaldevices", 200, R"({"count": 2})");
+        // No drives: the list's documents would ask more of the table than it answers.
+        opsState().drives.clear();
         answer(C + "/virtualdrives", 200, R"({"count": 1})");
         answer(C + "/enclosures", 200, R"({"count": 0})");
         answer(C + "/energypack", 200, R"({"type": "BBU"})");
@@ -163,7 +174,10 @@ TEST_F(ReportOperationsTest, ReportGathersTheControllersResourcesInOrder)
         EXPECT_EQ(".log", a.location.substr(a.location.size() - 4));
         const json::Object report = object(read(a.location));
         EXPECT_EQ(c.members, names(report));
-        EXPECT_EQ(2, report["physicalDisks"][std::size_t{0}]["count"].CastTo<json::Number>().Value());
+        // The drive list as its route answers it.
+        const Answer list = call(RestApi::GET, C + "/physicalDevices");
+        ASSERT_EQ(200, list.status);
+        EXPECT_EQ(written(list.body), written(report["physicalDisks"][std::size_t{0}]));
     }
     EXPECT_EQ(3u, reports().size()); // a later report keeps the earlier ones
 }
@@ -182,6 +196,11 @@ TEST_F(ReportOperationsTest, ReportWithoutSasAddressOrWithAFailingResource)
         setCtrlInfo(drovex::ctrlinfo::kHwPresentEnergyPack.offset, 1);
         const auto kept = childAnswers()[C + failing];
         answer(C + failing, 404, "{}");
+        // The drive list fails as its read of the table does.
+        opsState().failures.clear();
+        if (std::string(failing) == "/physicaldevices") {
+            opsState().failures["getPhysicalDevicesList"] = 12;
+        }
         const std::size_t before = reports().size();
         a = call(RestApi::POST, path("0", "0", "REPORT"));
         EXPECT_EQ(500, a.status);

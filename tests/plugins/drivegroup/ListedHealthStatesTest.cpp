@@ -110,10 +110,10 @@ protected:
         const std::string session = static_cast<std::string>(m_session);
         if (readControllerRecord) {
             return plugins::model::listedHealthStates(
-                "0", "0", session, plugins::support::childValueReader(caller), readControllerRecord);
+                "0", "0", session, plugins::support::OperationsOfTheirRoutes(caller), readControllerRecord);
         }
         return plugins::model::listedHealthStates("0", "0", session,
-                                                  plugins::support::childValueReader(caller));
+                                                  plugins::support::OperationsOfTheirRoutes(caller));
     }
 
 private:

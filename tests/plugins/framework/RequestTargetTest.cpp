@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <regex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -19,6 +21,32 @@ using plugins::ParameterMap;
 using plugins::PathId;
 using plugins::PathValue;
 using plugins::RequestTarget;
+
+// Each accessor hands out the id of its own kind; no kind converts to
+// another, nor the common PathId, a text or a map to a kind or a target.
+// (check-id-kinds.sh plants each breach in a source that must then fail.)
+using plugins::ControllerId;
+using plugins::DeviceId;
+using plugins::TargetId;
+static_assert(std::is_same<decltype(RequestTarget().controller()), const ControllerId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().physicalDevice()), const DeviceId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().spare()), const DeviceId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().enclosure()), const plugins::EnclosureId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().virtualDrive()), const TargetId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().logicalDrive()), const TargetId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().driveGroup()), const plugins::DriveGroupId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().freeSpace()), const plugins::FreeSpaceId&>::value, "");
+static_assert(std::is_same<decltype(RequestTarget().event()), const plugins::ElementNumber&>::value, "");
+static_assert(!std::is_convertible<const DeviceId&, const ControllerId&>::value, "");
+static_assert(!std::is_convertible<const ControllerId&, const DeviceId&>::value, "");
+static_assert(!std::is_convertible<const TargetId&, const DeviceId&>::value, "");
+static_assert(!std::is_convertible<const plugins::EnclosureId&, const DeviceId&>::value, "");
+static_assert(!std::is_convertible<const plugins::DriveGroupId&, const plugins::FreeSpaceId&>::value, "");
+static_assert(!std::is_convertible<const PathId&, const ControllerId&>::value, "");
+static_assert(!std::is_convertible<std::string, ControllerId>::value, "");
+static_assert(!std::is_convertible<ParameterMap, RequestTarget>::value, "");
+static_assert(std::is_convertible<const DeviceId&, const PathId&>::value,
+              "a reader of any id takes every kind");
 
 constexpr std::uint64_t SATURATED = std::numeric_limits<std::uint64_t>::max();
 
@@ -105,6 +133,40 @@ TEST(RequestTarget, EveryValueAgainstEveryIdentifier)
     }
 }
 
+TEST(RequestTarget, EachTypedAccessorIsTheValueItsKeyNames)
+{
+    struct Accessor {
+        PathValue which;
+        std::function<const PathId&(const RequestTarget&)> read;
+    };
+    const std::vector<Accessor> accessors = {
+        {PathValue::Controller, &RequestTarget::controller},
+        {PathValue::PhysicalDevice, &RequestTarget::physicalDevice},
+        {PathValue::Spare, &RequestTarget::spare},
+        {PathValue::Enclosure, &RequestTarget::enclosure},
+        {PathValue::VirtualDrive, &RequestTarget::virtualDrive},
+        {PathValue::LogicalDrive, &RequestTarget::logicalDrive},
+        {PathValue::DriveGroup, &RequestTarget::driveGroup},
+        {PathValue::FreeSpace, &RequestTarget::freeSpace},
+        {PathValue::Phy, &RequestTarget::phy},
+        {PathValue::Lane, &RequestTarget::lane},
+        {PathValue::Connector, &RequestTarget::connector},
+        {PathValue::Event, &RequestTarget::event},
+    };
+    // Every value different, so a value read from another's slot shows.
+    ParameterMap values;
+    for (std::size_t i = 0; i < accessors.size(); ++i) {
+        values[RequestTarget::nameOf(accessors[i].which)] = std::to_string(i + 1);
+    }
+    const RequestTarget path(values);
+    for (std::size_t i = 0; i < accessors.size(); ++i) {
+        const PathId& read = accessors[i].read(path);
+        EXPECT_EQ(&path.id(accessors[i].which), &read) << RequestTarget::nameOf(accessors[i].which);
+        EXPECT_EQ(std::to_string(i + 1), read.text()) << RequestTarget::nameOf(accessors[i].which);
+        EXPECT_EQ(RequestTarget::maximumOf(accessors[i].which), read.maximum());
+    }
+}
+
 TEST(RequestTarget, AResourceMayReadAnIdentifierWiderOrNarrower)
 {
     const RequestTarget path(ParameterMap{{"{controller_id}", "70000"}, {"{drivegroup_id}", "2147483648"}});
@@ -154,6 +216,11 @@ TEST(RequestTarget, AValueThePathDoesNotHave)
     }
     const RequestTarget none;
     EXPECT_EQ("", none.serverId());
+    EXPECT_FALSE(none.namesServer());
+    EXPECT_TRUE(path.namesServer());
+    const RequestTarget empty(ParameterMap{{"{server_id}", ""}});
+    EXPECT_TRUE(empty.namesServer()); // named, though empty: the session is checked against ""
+    EXPECT_EQ("", empty.serverId());
     EXPECT_FALSE(none.controller().present());
     EXPECT_TRUE(none.values().empty());
 }
@@ -310,6 +377,64 @@ TEST(RequestTarget, LeadingIntegers)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value, plugins::leadingInteger(c.text)) << c.text;
+    }
+}
+
+// The resources that read a query value or a RAID level with C's atoi or
+// strtol read it through leadingInteger, and the event history's offset
+// through the path rule: the same values for every text. (glibc's atoi is
+// strtol cut to an int; strtol is compared where atoi would overflow.)
+TEST(RequestTarget, TheSharedReadersGiveWhatTheCReadersGave)
+{
+    const struct {
+        const char* text;
+        bool fitsAnInt;
+    } lenient[] = {
+        {"", true},
+        {"  ", true},
+        {"abc", true},
+        {"0", true},
+        {"1", true},
+        {"12abc", true},
+        {"-1", true},
+        {"+3", true},
+        {" \t7", true},
+        {"0x10", true},
+        {"1e3", true},
+        {"255", true},
+        {"256", true},
+        {"257", true},
+        {"-256", true},
+        {"2147483647", true},
+        {"-2147483648", true},
+        {"2147483648", false},
+        {"4294967297", false},
+        {"-2147483649", false},
+        {"9223372036854775807", false},
+        {"9223372036854775808", false},
+        {"99999999999999999999", false},
+        {"-99999999999999999999", false},
+    };
+    for (const auto& c : lenient) {
+        const long c64 = std::strtol(c.text, nullptr, 10);
+        EXPECT_EQ(c64, plugins::leadingInteger(c.text)) << c.text;
+        // A byte (a query flag, a RAID level) and an int (a display id).
+        EXPECT_EQ(static_cast<std::uint8_t>(static_cast<unsigned long>(c64)),
+                  static_cast<std::uint8_t>(plugins::leadingInteger(c.text)))
+            << c.text;
+        EXPECT_EQ(static_cast<int>(c64), static_cast<int>(plugins::leadingInteger(c.text))) << c.text;
+        if (c.fitsAnInt) {
+            EXPECT_EQ(static_cast<std::uint8_t>(std::atoi(c.text)),
+                      static_cast<std::uint8_t>(plugins::leadingInteger(c.text)))
+                << c.text;
+        }
+    }
+    // Decimal digits alone, as the event history's offset is checked first.
+    for (const char* digits : {"0", "007", "4294967296", "9223372036854775808", "18446744073709551615",
+                               "18446744073709551616", "99999999999999999999999"}) {
+        const PathId read(digits, SATURATED);
+        EXPECT_TRUE(read.decimal()) << digits;
+        EXPECT_EQ(std::strtoull(digits, nullptr, 10), read.number()) << digits;
     }
 }
 

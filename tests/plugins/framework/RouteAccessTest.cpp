@@ -68,6 +68,14 @@ public:
             {RestApi::POST, "/gate/inprocess-cookie", Access::InProcess, &GateProbe::ran,
              Terms::SessionCookie},
             {RestApi::POST, "/gate/by-access", Access::Session, &GateProbe::ran, Terms::ContentByAccess},
+            {RestApi::POST, "/gate/{probe_id}/live", Access::Session, &GateProbe::ran, &probeIdKnown,
+             Terms::SessionCookieUnauthorized | Terms::LiveSession},
+            {RestApi::POST, "/gate/decided/by-access", Access::Session, &GateProbe::decided,
+             Terms::ContentByAccess},
+            {RestApi::POST, "/gate/decided/full", Access::Full, &GateProbe::decided},
+            {RestApi::POST, "/gate/decided/session", Access::Session, &GateProbe::decided},
+            {RestApi::POST, "/gate/decided/inprocess-full", Access::InProcessFullOrMonitor,
+             &GateProbe::decided},
         };
         return table;
     }
@@ -76,6 +84,14 @@ private:
     HTTPCommand::HTTPStatus_ ran(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         response["ran"] = json::Boolean(true);
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    // What the dispatch decided the caller may see or do.
+    HTTPCommand::HTTPStatus_ decided(const plugins::RequestTarget& params, const json::Object&,
+                                     json::Object& response)
+    {
+        response["full"] = json::Boolean(params.access().full);
+        response["monitor"] = json::Boolean(params.access().monitor);
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
@@ -158,7 +174,8 @@ private:
     std::unique_ptr<HTTPCommand> m_inner;
 };
 
-enum class Caller { NoSession, Monitor, ReadOnly, FullAccess };
+// Ended: a cookie whose session the session manager does not hold.
+enum class Caller { NoSession, Monitor, ReadOnly, FullAccess, Ended };
 enum class Origin { Outside, InProcess };
 
 const char* const RAN = R"({"ran":true})";
@@ -207,6 +224,10 @@ protected:
             return http::SessionCookie::create(*s_reader, http::Cookie::getCookieDefaultPath());
         case Caller::FullAccess:
             return http::SessionCookie::create(*s_admin, http::Cookie::getCookieDefaultPath());
+        case Caller::Ended:
+            return http::SessionCookie::create(
+                http::SessionID(std::string("0a0b0c0d-2222-4333-8444-a55566667777")),
+                http::Cookie::getCookieDefaultPath());
         }
         return nullptr;
     }
@@ -251,7 +272,7 @@ struct Case {
 
 const char* callerName(Caller caller)
 {
-    const char* const names[] = {"no session", "monitor", "read-only", "full access"};
+    const char* const names[] = {"no session", "monitor", "read-only", "full access", "ended session"};
     return names[static_cast<int>(caller)];
 }
 
@@ -343,8 +364,9 @@ TEST_F(RouteAccess, PriorCheckThenAccessThenHandler)
 
 // A row that works on the session its cookie names refuses a request
 // without one (only an in-process request can come so far without it) after
-// its prior check and its access, and before its handler; a row whose content
-// depends on the access level refuses nothing for it.
+// its prior check and its access, and before its handler, and one that works
+// on the live session refuses a cookie of a session that has ended after
+// that; a row whose content depends on the access level refuses nothing for it.
 TEST_F(RouteAccess, SessionCookieTermRefusesARequestWithoutTheCookie)
 {
     const char* const badId = R"({"status":[{"code":69633,"description":"Schema validation error"}]})";
@@ -359,8 +381,41 @@ TEST_F(RouteAccess, SessionCookieTermRefusesARequestWithoutTheCookie)
         {"/gate/inprocess-cookie", Caller::NoSession, Origin::InProcess, 400, "{}"},
         {"/gate/inprocess-cookie", Caller::FullAccess, Origin::Outside, 400, "{}"},
         {"/gate/inprocess-cookie", Caller::ReadOnly, Origin::InProcess, 200, RAN},
+        {"/gate/bad/live", Caller::Ended, Origin::InProcess, 404, badId},
+        {"/gate/good/live", Caller::NoSession, Origin::InProcess, 401, "{}"},
+        {"/gate/good/live", Caller::Ended, Origin::InProcess, 401,
+         R"({"status":[{"code":401,"description":"InvalidSession"}]})"},
+        {"/gate/good/live", Caller::ReadOnly, Origin::InProcess, 200, RAN},
+        {"/gate/good/live", Caller::Monitor, Origin::InProcess, 200, RAN},
+        {"/gate/good/cookie", Caller::Ended, Origin::InProcess, 200, RAN},
         {"/gate/by-access", Caller::NoSession, Origin::InProcess, 200, RAN},
         {"/gate/by-access", Caller::ReadOnly, Origin::Outside, 200, RAN},
+    };
+    expectEach(cases);
+}
+
+// What a session may see or do is decided from the row before the handler
+// runs: the session's own level on a row with the term "content by access",
+// full access on a row that demanded it, and nothing on any other row, so a
+// handler that reads it on a row without the term shows every session
+// nothing more than a read-only one.
+TEST_F(RouteAccess, TheRowDecidesWhatTheHandlerSeesOfTheSession)
+{
+    const char* const none = R"({"full":false,"monitor":false})";
+    const char* const full = R"({"full":true,"monitor":false})";
+    const char* const monitor = R"({"full":false,"monitor":true})";
+    const Case cases[] = {
+        {"/gate/decided/by-access", Caller::NoSession, Origin::InProcess, 200, none},
+        {"/gate/decided/by-access", Caller::Monitor, Origin::InProcess, 200, monitor},
+        {"/gate/decided/by-access", Caller::ReadOnly, Origin::Outside, 200, none},
+        {"/gate/decided/by-access", Caller::FullAccess, Origin::Outside, 200, full},
+        {"/gate/decided/by-access", Caller::FullAccess, Origin::InProcess, 200, full},
+        {"/gate/decided/full", Caller::FullAccess, Origin::Outside, 200, full},
+        {"/gate/decided/full", Caller::ReadOnly, Origin::InProcess, 403, DENIED},
+        {"/gate/decided/session", Caller::FullAccess, Origin::Outside, 200, none},
+        {"/gate/decided/session", Caller::Monitor, Origin::InProcess, 200, none},
+        {"/gate/decided/inprocess-full", Caller::Monitor, Origin::InProcess, 200, none},
+        {"/gate/decided/inprocess-full", Caller::FullAccess, Origin::InProcess, 200, none},
     };
     expectEach(cases);
 }
@@ -486,7 +541,7 @@ TEST_F(RouteAccess, DiagnosticBuildersOfTheSessionRefuseATargetWithoutItsCookie)
     for (const BuilderCase& c : cases) {
         plugins::model::FamilyTarget target;
         target.serverId = "0";
-        target.controller = plugins::PathId("0", plugins::MAX_CONTROLLER_INDEX);
+        target.controller = plugins::ControllerId("0");
         target.sessionCookie = c.cookie;
         target.session = c.cookie ? s_admin->to_string() : std::string();
         target.requestUri = "/api/servers/0/" + std::string(c.family) + "/controller/0/diag";

@@ -3,6 +3,7 @@
 // its placeholder count, a health-spec file that cannot be read, and the
 // parse kept while the file's text stays the same.
 #include "plugins/model/HealthSpec.h"
+#include "plugins/model/HealthIssue.h"
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthSpecHelper.h"
 
@@ -19,6 +20,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -262,6 +265,73 @@ TEST(HealthSpecFile, FilesAskedInTurnKeepTheirParses)
     EXPECT_EQ(before.parses + 2, healthSpecWork().parses);
     std::remove(first.c_str());
     std::remove(second.c_str());
+}
+
+// The operations an issue recommends are asked of the source the handler
+// hands in, each by its server, controller, element and name, in the order
+// of the file's "actions"; the source's descriptors are the issue's
+// operations, and without a source each is null.
+class RecordedOperations final : public plugins::support::RecommendedOperations {
+public:
+    json::UnknownElement descriptor(const plugins::support::RecommendedOperation& operation) const override
+    {
+        asked.push_back(operation.serverId + "|" + operation.controllerText + "|" + operation.element + "|" +
+                        operation.name);
+        json::Object descriptor;
+        descriptor["name"] = json::String(operation.name);
+        return descriptor;
+    }
+    mutable std::vector<std::string> asked;
+};
+
+TEST(HealthIssueOperations, AskedOfTheHandedInSourceByTheirParts)
+{
+    const json::Object spec = parse(R"({
+      "none": {"description": "d", "params": [], "recommendation": "r", "actions": []},
+      "one": {"description": "d", "params": [], "recommendation": "r", "actions": ["LEARN"]},
+      "two": {"description": "d", "params": [], "recommendation": "r", "actions": ["REPLACE", "LOCATE"]}
+    })");
+    struct Case {
+        const char* key;
+        const char* affectedUri; // null: no affected element
+        std::vector<std::string> asked;
+        const char* operations;
+    };
+    const Case cases[] = {
+        {"one",
+         "/api/servers/0/controllers/3/energypack",
+         {"0|3|/energypack|LEARN"},
+         R"([{"name":"LEARN"}])"},
+        {"two",
+         "/api/servers/0/controllers/3/physicalDevices/9?x=1",
+         {"0|3|/physicalDevices/9|REPLACE", "0|3|/physicalDevices/9|LOCATE"},
+         R"([{"name":"REPLACE"},{"name":"LOCATE"}])"},
+        // The controller's own operations: no element part.
+        {"one", "/api/servers/0/controllers/3", {"0|3||LEARN"}, R"([{"name":"LEARN"}])"},
+        {"one", nullptr, {"0|3||LEARN"}, R"([{"name":"LEARN"}])"},
+        {"none", "/api/servers/0/controllers/3/energypack", {}, "[]"},
+    };
+    for (const Case& c : cases) {
+        plugins::model::HealthRequest r;
+        r.serverId = "0";
+        r.controller = plugins::ControllerId("3");
+        r.spec = &spec;
+        std::vector<plugins::model::AffectedElement> affected;
+        if (c.affectedUri != nullptr) {
+            affected.emplace_back(c.affectedUri, "ELEMENT");
+        }
+        const RecordedOperations source;
+        r.operations = &source;
+        json::Object issue = plugins::model::formIssue(r, c.key, affected, json::Array());
+        EXPECT_EQ(c.asked, source.asked) << c.key << " " << (c.affectedUri ? c.affectedUri : "-");
+        EXPECT_EQ(c.operations, packtest::toText(issue["recommendation"]["operations"])) << c.key;
+
+        // No source: each operation is null, one per action.
+        r.operations = nullptr;
+        issue = plugins::model::formIssue(r, c.key, affected, json::Array());
+        const std::string nulls = c.asked.empty() ? "[]" : c.asked.size() == 1 ? "[null]" : "[null,null]";
+        EXPECT_EQ(nulls, packtest::toText(issue["recommendation"]["operations"])) << c.key;
+    }
 }
 
 } // namespace

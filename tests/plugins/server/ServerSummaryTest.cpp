@@ -380,30 +380,21 @@ TEST_F(ServerSummaryTest, AlarmAsTheControllerRecordTellsIt)
     }
 }
 
-TEST_F(ServerSummaryTest, ListOfAGoneSessionAskedAgainByRequest)
+TEST_F(ServerSummaryTest, AFailedListLeavesTheBlocksOutAndIsNotAskedAgain)
 {
-    // The gateway renews a gone session only for a request: the list is
-    // asked again through its route, and the blocks come from that answer.
+    // The list's route runs the same builder, and an in-process request does
+    // not pass the gateway: a list of a gone session (410) is left out as a
+    // failed one is, without a request to the route (whose stand-in here
+    // would answer a list).
     const std::string list = R"({"values":[)" + controllerDocument(0, "0", "OPTIMAL", 0) + R"(]})";
-    const struct {
-        int listed;
-        std::vector<std::string> asked;
-        std::size_t blocks;
-    } rows[] = {
-        {410,
-         {"list answered 410", "/servers/0/controllers", "/servers/0/alertConfiguration/operations/test"},
-         1},
-        {500, {"list answered 500"}, 0},
-    };
     answer("/servers/0/controllers", 200, list);
-    for (const auto& row : rows) {
+    for (const int listed : {410, 500}) {
         asked().clear();
-        listStatus() = row.listed;
+        listStatus() = listed;
         const Answer a = run(RestApi::GET, "/servers/0/summary");
-        ASSERT_EQ(200, a.status) << row.listed;
-        EXPECT_EQ(row.asked, asked()) << row.listed;
-        EXPECT_EQ(row.blocks, static_cast<const json::Array&>(a.body["controller"]["optimal"]).Size())
-            << row.listed;
+        ASSERT_EQ(200, a.status) << listed;
+        EXPECT_EQ((std::vector<std::string>{"list answered " + std::to_string(listed)}), asked()) << listed;
+        EXPECT_EQ(0u, static_cast<const json::Array&>(a.body["controller"]["optimal"]).Size()) << listed;
     }
 }
 

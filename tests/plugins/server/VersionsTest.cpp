@@ -1,9 +1,14 @@
 // The versions resources in a process without the repository library: the
 // server's own entries, the repository entry refused with 5057, the list
-// with the server entry alone, and the repository plugin's version lookup.
+// with the server entry alone, built without a request, and the repository
+// plugin's version lookup.
 #include "plugins/controller/ControllerFixture.h"
 #include "plugins/energypack/EnergyPackTestSupport.h"
 #include "plugins/server/VersionsPlugin.h"
+
+#include "launcher/Hubrex.h"
+#include "support/PluginTestSetUp.h"
+#include "tests/support/StandInProxy.h"
 
 #include "json/Elements.h"
 
@@ -25,6 +30,53 @@ std::string entryText(const std::string& uri, const std::string& name)
            R"(","build":"002.222.000.000","date":")" + VersionsPlugin::getOrvikBuildTime() +
            R"("},"uris":{}})";
 }
+
+// A route for a version that none of this server's resources serves (the
+// command helper's): the list must not ask it.
+int& commandHelperAsked()
+{
+    static int asked = 0;
+    return asked;
+}
+
+class CommandHelperVersion : public plugins::BasePlugin {
+public:
+    CommandHelperVersion(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+    static const plugins::RouteTable<CommandHelperVersion>& routes()
+    {
+        static const plugins::RouteTable<CommandHelperVersion> table = {
+            {RestApi::GET, "/servers/{server_id}/version/commandhelper", plugins::Access::None,
+             &CommandHelperVersion::answer},
+        };
+        return table;
+    }
+
+private:
+    http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
+                                          json::Object& response)
+    {
+        ++commandHelperAsked();
+        response["value"]["name"] = json::String("command helper");
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+using CommandHelperVersionProxy = testsupport::StandInProxy<CommandHelperVersion>;
+
+class CommandHelperRoute : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        testsupport::registerForEveryApi<CommandHelperVersionProxy>(launcher::Hubrex::get_instance());
+    }
+};
+
+::testing::Environment* const commandHelperRoute =
+    ::testing::AddGlobalTestEnvironment(new CommandHelperRoute);
 
 class VersionsTest : public testsupport::ControllerFixture {};
 
@@ -54,11 +106,13 @@ TEST_F(VersionsTest, WithoutTheRepositoryLibrary)
     EXPECT_EQ(R"({"status":[{"code":5057,"description":"Repository Not Initialized"}]})",
               packtest::toText(a.body));
 
+    commandHelperAsked() = 0;
     a = run(RestApi::GET, "/servers/0/versions");
     ASSERT_EQ(200, a.status);
     EXPECT_EQ(R"({"status":[{"code":0,"description":"success"}],"count":1,"values":[)" +
                   entryText("/api/servers/0/version/ORVIK", "Orvik server") + "]}",
               packtest::toText(a.body));
+    EXPECT_EQ(0, commandHelperAsked()) << "the list is built of this server's own versions, by calls";
 
     a = run(RestApi::GET, "/servers//versions");
     EXPECT_EQ(400, a.status);

@@ -1,0 +1,50 @@
+#pragma once
+
+// Where the health computations take the operations their issues recommend.
+// A recommendation names its operations in the health-spec file ("actions":
+// ["LEARN"]), each an operation of the affected element of the controller
+// being examined; its descriptor is what that operation's own GET answers as
+// "value". The model asks this interface for it by those parts and never
+// builds or sends a request itself: the asking handler hands in the source,
+// which asks the operation's route (support::OperationsOfTheirRoutes,
+// plugins/support/ChildRequest.h), or none (NoRecommendedOperations).
+
+#include "json/Elements.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+namespace support {
+
+// One operation a recommendation names.
+struct RecommendedOperation {
+    std::string serverId;
+    std::string controllerText; // the controller as the request's path names it
+    // The affected element's part of its URI after the controller
+    // ("/physicalDevices/9", "/energypack"); empty for the controller itself.
+    std::string element;
+    std::string name; // as the health-spec file names it
+};
+
+class HUBREX_EXPORT RecommendedOperations {
+public:
+    // The operation's descriptor, null when there is none.
+    virtual json::UnknownElement descriptor(const RecommendedOperation& operation) const = 0;
+
+protected:
+    RecommendedOperations() = default;
+    ~RecommendedOperations() = default;
+    RecommendedOperations(const RecommendedOperations&) = default;
+    RecommendedOperations& operator=(const RecommendedOperations&) = default;
+};
+
+// No descriptor for any operation: each reads null.
+class HUBREX_EXPORT NoRecommendedOperations final : public RecommendedOperations {
+public:
+    json::UnknownElement descriptor(const RecommendedOperation& operation) const override;
+};
+
+} // namespace support
+} // namespace plugins
