@@ -245,8 +245,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 13-14. The RAID level of the drive group.
     json::Object document;
     const Status documentStatus = support::answerAsRequest(document, DOCUMENT_API, [&] {
-        return model::driveGroupDocument({groupUri, target.session, target.serverId}, controllerText,
-                                         driveGroupText, support::OperationsOfTheirRoutes(*this), document);
+        return model::driveGroupDocument(model::targetAt(groupUri, target.session, target.serverId),
+                                         controllerText, driveGroupText,
+                                         support::OperationsOfTheirRoutes(*this), document);
     });
     if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(documentStatus);
@@ -257,11 +258,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 15. The free spaces of the drive group.
     json::Object freeSpaceList;
     const Status listStatus = support::answerAsRequest(freeSpaceList, FREE_SPACES_API, [&] {
-        model::HandlerTarget list;
-        list.uri = groupUri + "/freeSpaces";
-        list.session = target.session;
-        list.serverId = target.serverId;
-        return driveGroupFreeSpaces(*this, list, params, freeSpaceList);
+        return driveGroupFreeSpaces(
+            *this, model::targetAt(groupUri + "/freeSpaces", target.session, target.serverId), params,
+            freeSpaceList);
     });
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(listStatus);

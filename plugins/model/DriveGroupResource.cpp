@@ -135,7 +135,7 @@ readDriveGroupDocument(const std::string& serverId, const std::string& controlle
     answer = json::Object();
     return support::answerAsRequest(answer, "GET " + path, [&] {
         return driveGroupDocument(
-            {utils::Preferences::get_instance()->get_uri_prefix() + path, sessionId, serverId},
+            targetAt(utils::Preferences::get_instance()->get_uri_prefix() + path, sessionId, serverId),
             controllerText, driveGroupText, operations, answer);
     });
 }

@@ -19,6 +19,15 @@ HandlerTarget start(const http::HTTPCommand& command)
     return target;
 }
 
+HandlerTarget targetAt(const std::string& uri, const std::string& session, const std::string& serverId)
+{
+    HandlerTarget target;
+    target.uri = uri;
+    target.session = session;
+    target.serverId = serverId;
+    return target;
+}
+
 OpeningPolicy controllerOpening()
 {
     return OpeningPolicy{{OpeningStep::Server, OpeningStep::Controller, OpeningStep::Table}};

@@ -39,6 +39,11 @@ using HandlerTarget = OpenedTarget;
 // The request URI and session identifier of the command.
 HUBREX_EXPORT HandlerTarget start(const http::HTTPCommand& command);
 
+// The target of a resource built in process for the request at `uri`: its
+// session and server id, nothing opened yet.
+HUBREX_EXPORT HandlerTarget targetAt(const std::string& uri, const std::string& session,
+                                     const std::string& serverId);
+
 // The request URI without its query: the base of element URIs and links.
 HUBREX_EXPORT std::string withoutQuery(const std::string& uri);
 
