@@ -2,9 +2,9 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/ListEntries.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
@@ -62,11 +62,15 @@ const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
 bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& reply,
                                   support::Reply::Answer whenNoServer, Target& target) const
 {
-    if (!support::readServerId(params, reply, whenNoServer, target.serverId) ||
-        !support::readControllerId(params, reply, target.controllerId)) {
+    model::OpeningPolicy policy{{model::OpeningStep::Server, model::OpeningStep::Controller}};
+    policy.badServer = whenNoServer;
+    model::OpenedTarget opened;
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, opened)) {
         return false;
     }
-    target.controllerText = params.controller().text();
+    target.serverId = opened.serverId;
+    target.controllerText = opened.controllerText;
+    target.controllerId = static_cast<std::uint16_t>(opened.controllerId);
     return true;
 }
 

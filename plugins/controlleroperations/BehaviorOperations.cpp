@@ -40,12 +40,12 @@ constexpr std::uint16_t MODE_IN_FORCE = 0;
 const FramePolicy& policyOf(bool post)
 {
     static const FramePolicy get = {"plugins::ControllerOperationsPlugin::getcontrollerBehaviorParams",
-                                    {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                    BadController::FAILURE_400,
+                                    {FrameCheck::Table, FrameCheck::Controller},
+                                    &support::Reply::invalidElementIdBadRequest,
                                     &support::Reply::commandFailureBadRequest};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerBehaviorParams",
-                                       {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                       BadController::FAILURE_400,
+                                       {FrameCheck::Table, FrameCheck::Controller},
+                                       &support::Reply::invalidElementIdBadRequest,
                                        &support::Reply::commandFailureBadRequest};
     return post ? change : get;
 }

@@ -70,7 +70,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::getControllerConfigurationOperations",
-        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     std::string subtype;
     getHTTPCommand()->getQueryValue(SUBTYPE_QUERY, subtype);
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
@@ -163,7 +163,7 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::postControllerConfigurationOperations",
-        {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+        {FrameCheck::Server, FrameCheck::Controller, FrameCheck::Table}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const std::string action = support::textAt(request, JC::ACTION);
         if (action == JC::ACTION_CLEAR) {

@@ -76,7 +76,7 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::getControllerConsistencyCheckOperations",
-        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info;
         ScheduleRecordForm form{};
@@ -148,7 +148,7 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::postControllerConsistencyCheckOperations",
-        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.consistencyCheckDriveCount() <= 0) {

@@ -79,7 +79,7 @@ Status ControllerOperationsPlugin::getControllerLevelProgress(const RequestTarge
                                                               json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getControllerLevelProgress",
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+                                       {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response,
                  [](const FrameRequest&, support::Reply& reply) { return reply.success(); });
 }

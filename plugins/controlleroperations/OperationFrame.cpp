@@ -1,9 +1,9 @@
 #include "plugins/controlleroperations/OperationFrame.h"
 
 #include "common/OrvikStatusCode.h"
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
 #include "utils/Logger.h"
@@ -15,56 +15,31 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-// One check; false once it answered.
-bool passes(FrameCheck check, const FramePolicy& policy, const RequestTarget& params, support::Reply& reply,
-            FrameRequest& request)
+model::OpeningPolicy openingOf(const FramePolicy& policy)
 {
-    switch (check) {
-    case FrameCheck::SERVER:
-        return support::readServerId(params, reply, &support::Reply::schemaValidationError, request.serverId);
-    case FrameCheck::REPOSITORY:
-        request.table = support::commandTable();
-        if (request.table == nullptr) {
-            reply.repositoryNotInitialized();
-            return false;
-        }
-        return true;
-    case FrameCheck::CONTROLLER:
-        if (params.controller().inRange()) {
-            request.controllerId = params.controller().value();
-            return true;
-        }
-        switch (policy.badController) {
-        case BadController::SCHEMA_404:
-            reply.schemaValidationErrorNotFound();
-            break;
-        case BadController::SCHEMA_400:
-            reply.schemaValidationError();
-            break;
-        case BadController::FAILURE_400:
-            reply.invalidElementIdBadRequest();
-            break;
-        }
-        return false;
-    }
-    return false;
+    model::OpeningPolicy opening;
+    opening.steps = policy.checks;
+    opening.badController = policy.badController;
+    return opening;
 }
 
 Status checkedBody(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
                    support::Reply& reply, const FrameBody& body)
 {
-    FrameRequest request;
-    request.sessionId = support::sessionIdText(command);
-    request.fullAccess = params.access().full;
-    request.requestUri = command.getRequestURI();
-    request.serverId = params.serverId();
-    request.controllerText = params.controller().text();
-    request.commandFailed = policy.commandFailed;
-    for (FrameCheck check : policy.checks) {
-        if (!passes(check, policy, params, reply, request)) {
-            return reply.status();
-        }
+    model::OpenedTarget opened;
+    const bool opens = model::openTarget(command, params, openingOf(policy), reply, opened);
+    if (!opens) {
+        return reply.status();
     }
+    FrameRequest request;
+    request.sessionId = opened.session;
+    request.fullAccess = params.access().full;
+    request.requestUri = opened.uri;
+    request.serverId = opened.serverId;
+    request.controllerText = opened.controllerText;
+    request.controllerId = opened.controllerId;
+    request.table = opened.table;
+    request.commandFailed = policy.commandFailed;
     return body(request, reply);
 }
 

@@ -9,8 +9,8 @@
 // request core.
 //
 //     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getFoo",
-//                                        {FrameCheck::SERVER, FrameCheck::REPOSITORY,
-//                                         FrameCheck::CONTROLLER}};
+//                                        {FrameCheck::Server, FrameCheck::Table,
+//                                         FrameCheck::Controller}};
 //     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
 //         ...
 //         if (status != 0) return r.commandFailure(reply, status);
@@ -18,13 +18,14 @@
 //     });
 //
 // The access is the route row's (RouteTable.h), checked before the handler.
-// The checks answer:
-//   SERVER      an empty "{server_id}"          400 {69633, "Schema validation error"}
-//   REPOSITORY  no command table                500 {5057, "Repository Not Initialized"}
-//   CONTROLLER  "{controller_id}" empty or not  404 {69633, ...} (or the policy's answer)
+// The checks are the steps of the opening frame (plugins/model/OpeningFrame.h):
+//   Server      an empty "{server_id}"          400 {69633, "Schema validation error"}
+//   Table       no command table                500 {5057, "Repository Not Initialized"}
+//   Controller  "{controller_id}" empty or not  404 {69633, ...} (or the policy's answer)
 //               decimal digits within 16 bits
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/support/Reply.h"
 
 #include <cstdint>
@@ -39,14 +40,8 @@ namespace ctrlops {
 
 using Status = http::HTTPCommand::HTTPStatus_;
 
-enum class FrameCheck { SERVER, REPOSITORY, CONTROLLER };
-
-// What a bad "{controller_id}" answers.
-enum class BadController {
-    SCHEMA_404, // 404 {69633, "Schema validation error"}
-    SCHEMA_400, // 400 {69633, "Schema validation error"}
-    FAILURE_400 // 400 {69637, "failure"}
-};
+// The checks, as the steps of the opening frame (Server, Table, Controller).
+using FrameCheck = model::OpeningStep;
 
 using CommandFailed = Status (support::Reply::*)(int libraryStatus, const std::string& errorText,
                                                  const std::string& requestUri);
@@ -55,7 +50,9 @@ struct FramePolicy {
     // The qualified name logged at the function-entry level; null: no entry log.
     const char* entryLog;
     std::vector<FrameCheck> checks;
-    BadController badController = BadController::SCHEMA_404;
+    // What a bad "{controller_id}" answers: 404 {69633}, or the policy's
+    // own (400 {69633}, 400 {69637, "failure"}).
+    support::Reply::Answer badController = &support::Reply::schemaValidationErrorNotFound;
     // The catalogue's answer to a failed command (Reply::commandFailure, 500,
     // or commandFailureBadRequest).
     CommandFailed commandFailed = &support::Reply::commandFailure;
@@ -69,7 +66,7 @@ struct FrameRequest {
     std::string sessionId;
     std::string requestUri; // for "self" and the descriptions of failures
     bool fullAccess = false;
-    const _COMMAND_HELPER_INFO* table = nullptr; // set once REPOSITORY passed
+    const _COMMAND_HELPER_INFO* table = nullptr; // set once Table passed
     CommandFailed commandFailed = &support::Reply::commandFailure;
 
     // The command-failure answer of a command's status (the request URI as details).

@@ -93,7 +93,7 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::getControllerPatrolReadOperations",
-        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
         int status =
@@ -192,7 +192,7 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::postControllerPatrolReadOperations",
-        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.onlineDriveCount() == 0) {

@@ -39,11 +39,11 @@ constexpr int MASK_BITS = 8;
 const FramePolicy& policyOf(bool post)
 {
     static const FramePolicy get = {"plugins::ControllerOperationsPlugin::getcontrollerPersonalityInfo",
-                                    {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                    BadController::SCHEMA_400};
+                                    {FrameCheck::Table, FrameCheck::Controller},
+                                    &support::Reply::schemaValidationError};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerPersonalityInfo",
-                                       {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                       BadController::SCHEMA_400};
+                                       {FrameCheck::Table, FrameCheck::Controller},
+                                       &support::Reply::schemaValidationError};
     return post ? change : get;
 }
 

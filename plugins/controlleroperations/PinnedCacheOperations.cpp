@@ -32,7 +32,7 @@ Status ControllerOperationsPlugin::getPinnedCacheInfo(const RequestTarget& param
                                                       const json::Object& /*request*/, json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getPinnedCacheInfo",
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+                                       {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         json::Object descriptor = model::descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object props;
@@ -62,8 +62,8 @@ Status ControllerOperationsPlugin::postPinnedCacheInfo(const RequestTarget& para
                                                        const json::Object& request, json::Object& response)
 {
     static const FramePolicy policy = {nullptr,
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                       BadController::SCHEMA_404};
+                                       {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller},
+                                       &support::Reply::schemaValidationErrorNotFound};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // A missing "action", one that is no text and any text but DISCARD.
         if (support::textAt(request, JC::ACTION) != ACTION_DISCARD) {

@@ -35,11 +35,11 @@ constexpr std::uint64_t FULL_SUPPORT = 1;
 const FramePolicy& policyOf(bool post)
 {
     static const FramePolicy get = {"plugins::ControllerOperationsPlugin::getcontrollerProfileInfo",
-                                    {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                    BadController::FAILURE_400};
+                                    {FrameCheck::Table, FrameCheck::Controller},
+                                    &support::Reply::invalidElementIdBadRequest};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerProfileInfo",
-                                       {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                       BadController::FAILURE_400};
+                                       {FrameCheck::Table, FrameCheck::Controller},
+                                       &support::Reply::invalidElementIdBadRequest};
     return post ? change : get;
 }
 

@@ -72,7 +72,7 @@ Status ControllerOperationsPlugin::getControllerReportInfo(const RequestTarget& 
                                                            json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getControllerReportInfo",
-                                       {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+                                       {FrameCheck::Server, FrameCheck::Controller, FrameCheck::Table}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
         const int status =
@@ -91,7 +91,7 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
                                                         json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::postControllerReport",
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+                                       {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 2.
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);

@@ -203,7 +203,7 @@ Status ControllerOperationsPlugin::getControllerSecurityOperations(const Request
                                                                    json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getControllerSecurityOperations",
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+                                       {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 1.
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
@@ -271,7 +271,7 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
                                                                     json::Object& response)
 {
     static const FramePolicy policy = {nullptr,
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+                                       {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 2.
         const std::string action = support::textAt(request, JC::ACTION);

@@ -35,7 +35,7 @@ Status ControllerOperationsPlugin::getControllerLinkSpeedOperations(const Reques
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::getControllerLinkSpeedOperations",
-        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info;
         const int status = readControllerInfo(r, info);
@@ -64,8 +64,8 @@ Status ControllerOperationsPlugin::getcontrollerLaneSpeed(const RequestTarget& p
                                                           json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getcontrollerLaneSpeed",
-                                       {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                       BadController::FAILURE_400};
+                                       {FrameCheck::Table, FrameCheck::Controller},
+                                       &support::Reply::invalidElementIdBadRequest};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info;
         const int status = readControllerInfo(r, info);

@@ -59,7 +59,7 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::getControllerTorvaneCachingOperations",
-        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         char generation[GENERATION_BUFFER_SIZE] = {};
         int status = r.table->getControllerGenName(static_cast<std::uint16_t>(r.controllerId), generation,
@@ -128,7 +128,7 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::postControllerTorvaneCachingOperations",
-        {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+        {FrameCheck::Server, FrameCheck::Controller, FrameCheck::Table}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // Every entry must be the whole URI of a virtual drive of this
         // controller: any other would assign a drive the client did not name.

@@ -50,7 +50,7 @@ Status ControllerOperationsPlugin::getTTYLOGReportInfo(const RequestTarget& para
                                                        json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getTTYLOGReportInfo",
-                                       {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+                                       {FrameCheck::Server, FrameCheck::Controller, FrameCheck::Table}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
         const int status =
@@ -68,7 +68,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
                                                     json::Object& response)
 {
     static const FramePolicy policy = {nullptr,
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+                                       {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 6.
         const std::string sasAddress = sasAddressOf(r);
@@ -114,7 +114,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
 Status ControllerOperationsPlugin::deleteTTYLOGInfo(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
-    static const FramePolicy policy = {nullptr, {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    static const FramePolicy policy = {nullptr, {FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const int status = r.table->clearTTYLogInfo(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {

@@ -192,31 +192,28 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
-    target.serverId = params.serverId();
-    if (target.serverId.empty()) {
-        return reply.invalidUriParameter();
-    }
-    // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
-    const std::string controllerText = params.controller().text();
-    const std::string& driveGroupText = params.driveGroup().text();
-    std::uint16_t controllerId = 0;
-    std::uint32_t driveGroupId = 0;
-    if (!support::readControllerId(params, reply, controllerId) ||
-        !support::readId32(params.driveGroup(), reply, driveGroupId)) {
+    // 2-3. The ids as the path gives them; the drive group compared on its
+    // low 8 bits. 4. The command table.
+    static const model::OpeningPolicy policy = [] {
+        model::OpeningPolicy opening = model::elementOpening(PathValue::DriveGroup);
+        opening.badServer = &support::Reply::invalidUriParameter;
+        return opening;
+    }();
+    model::HandlerTarget target;
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
+    const std::string& controllerText = target.controllerText;
+    const std::string& driveGroupText = target.elementText;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const std::uint32_t driveGroupId = target.elementId;
     const std::string groupPath = support::childPath(
         {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
     // The drive group's document and free spaces are built as their GETs
     // answer this path (their URIs and failures name it).
     const std::string groupUri = getHTTPCommand()->getURIPrefix() + groupPath;
 
-    // 4-5. The controller reads, in this order.
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
+    // 5. The controller reads, in this order.
     support::RepositoryBlock config(target.table->freeConfigurationData);
     ServiceRecords records;
     const int status = readServiceRecords(target, controllerId, config, records);
@@ -248,8 +245,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 13-14. The RAID level of the drive group.
     json::Object document;
     const Status documentStatus = support::answerAsRequest(document, DOCUMENT_API, [&] {
-        return model::driveGroupDocument({groupUri, target.session, target.serverId}, controllerText,
-                                         driveGroupText, support::OperationsOfTheirRoutes(*this), document);
+        return model::driveGroupDocument(model::targetAt(groupUri, target.session, target.serverId),
+                                         controllerText, driveGroupText,
+                                         support::OperationsOfTheirRoutes(*this), document);
     });
     if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(documentStatus);
@@ -260,8 +258,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 15. The free spaces of the drive group.
     json::Object freeSpaceList;
     const Status listStatus = support::answerAsRequest(freeSpaceList, FREE_SPACES_API, [&] {
-        return driveGroupFreeSpaces(*this, {groupUri + "/freeSpaces", target.session, target.serverId},
-                                    params.controller(), params.driveGroup(), freeSpaceList);
+        return driveGroupFreeSpaces(
+            *this, model::targetAt(groupUri + "/freeSpaces", target.session, target.serverId), params,
+            freeSpaceList);
     });
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.passedOnWithoutBody(listStatus);

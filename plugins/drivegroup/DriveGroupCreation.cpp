@@ -204,25 +204,18 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
+    model::HandlerTarget target;
     // 2. Full access: the row's.
-    // 3-5.
-    target.serverId = params.serverId();
-    if (!support::serverIdNotEmpty(target.serverId, reply)) {
+    // 3-6. Decimal digits of a controller index, never cut down to another one.
+    static const model::OpeningPolicy policy = [] {
+        model::OpeningPolicy opening = model::controllerOpening();
+        opening.badController = &support::Reply::invalidUriParameterNotFound;
+        return opening;
+    }();
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
-    // Decimal digits of a controller index, never cut down to another one.
-    const std::uint32_t controllerValue = params.controller().value();
-    if (!params.controller().inRange()) {
-        return reply.invalidUriParameterNotFound();
-    }
-    const auto controllerId = static_cast<std::uint16_t>(controllerValue);
-    // 6.
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
-    return addNewDriveGroup(target, controllerId, request, reply);
+    return addNewDriveGroup(target, static_cast<std::uint16_t>(target.controllerId), request, reply);
 }
 
 } // namespace plugins

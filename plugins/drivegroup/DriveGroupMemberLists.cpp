@@ -14,7 +14,6 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/support/PathValues.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -67,21 +66,23 @@ bool findGroup(const json::Array& groups, const std::string& id, json::Object& g
 bool findTarget(const HTTP& command, const RequestTarget& params, bool numericGroup, support::Reply& reply,
                 GroupTarget& found)
 {
-    found.target = model::start(command);
-    found.target.serverId = params.serverId();
-    found.controllerText = params.controller().text();
-    found.groupText = params.driveGroup().text();
-    if (!support::serverIdNotEmpty(found.target.serverId, reply)) {
+    static const model::OpeningPolicy server{{model::OpeningStep::Server}};
+    if (!model::openTarget(command, params, server, reply, found.target)) {
         return false;
     }
+    found.controllerText = found.target.controllerText;
+    found.groupText = params.driveGroup().text();
     if (!numericGroup && found.groupText.empty()) {
         reply.schemaValidationErrorNotFound();
         return false;
     }
-    std::uint16_t controllerId = 0;
-    std::uint32_t driveGroupId = 0;
-    if (!support::readControllerId(params, reply, controllerId) ||
-        (numericGroup && !support::readId32(params.driveGroup(), reply, driveGroupId))) {
+    static const model::OpeningPolicy anyGroup{{model::OpeningStep::Controller}};
+    static const model::OpeningPolicy numberedGroup = [] {
+        model::OpeningPolicy opening = model::elementOpening(PathValue::DriveGroup);
+        opening.steps = {model::OpeningStep::Controller, model::OpeningStep::Element};
+        return opening;
+    }();
+    if (!model::checkTarget(params, numericGroup ? numberedGroup : anyGroup, reply, found.target)) {
         return false;
     }
     found.controllerId = params.controller().value();

@@ -42,8 +42,7 @@ public:
     // its GET answers it; the drive group's configuration service builds on
     // it and on the drive-group document (model/DriveGroupResource.h).
     static Status driveGroupFreeSpaces(const BasePlugin& plugin, model::HandlerTarget target,
-                                       const ControllerId& controller, const DriveGroupId& driveGroup,
-                                       json::Object& response);
+                                       const RequestTarget& params, json::Object& response);
 
 private:
     // Legacy resources (this file).

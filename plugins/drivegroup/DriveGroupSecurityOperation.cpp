@@ -31,18 +31,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
     try {
         // 2. Full access: the row's.
         // 3.
-        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-        // 4.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 5-7.
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError();
-        }
-        if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-            return reply.schemaValidationErrorNotFound();
+        static const model::OpeningPolicy policy = model::driveGroupOpening(
+            {model::OpeningStep::Table, model::OpeningStep::Server, model::OpeningStep::Controller,
+             model::OpeningStep::Element},
+            &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+        model::OperationTarget t;
+        if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
+            return reply.status();
         }
         // 8-10. The drive group is confirmed when its virtual-drive list
         // answers with at least one virtual drive.

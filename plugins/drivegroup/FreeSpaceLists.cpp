@@ -89,31 +89,31 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
     LOG_FUNCTION_ENTRY();
     model::HandlerTarget target = model::start(*getHTTPCommand());
     target.serverId = params.serverId();
-    return driveGroupFreeSpaces(*this, target, params.controller(), params.driveGroup(), response);
+    return driveGroupFreeSpaces(*this, target, params, response);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin& plugin,
                                                                 model::HandlerTarget target,
-                                                                const ControllerId& controller,
-                                                                const DriveGroupId& driveGroup,
+                                                                const RequestTarget& params,
                                                                 json::Object& response)
 {
     support::Reply reply(response);
     try {
-        // 1-4.
-        const std::string& controllerText = controller.text();
-        const std::string& driveGroupText = driveGroup.text();
-        std::uint16_t controllerId = 0;
-        std::uint32_t driveGroupId = 0;
+        // 1-4. The server id of `target`, the path's identifiers, the command table.
+        static const model::OpeningPolicy policy = [] {
+            model::OpeningPolicy opening = model::elementOpening(PathValue::DriveGroup);
+            opening.steps = {model::OpeningStep::Controller, model::OpeningStep::Element,
+                             model::OpeningStep::Table};
+            return opening;
+        }();
         if (!support::serverIdNotEmpty(target.serverId, reply) ||
-            !support::readControllerId(controller, reply, controllerId) ||
-            !support::readId32(driveGroup, reply, driveGroupId)) {
+            !model::checkTarget(params, policy, reply, target)) {
             return reply.status();
         }
-        target.table = model::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
+        const std::string& controllerText = params.controller().text();
+        const std::string& driveGroupText = params.driveGroup().text();
+        const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+        const std::uint32_t driveGroupId = target.elementId;
 
         // 5-7. The drive group in the array scan.
         json::Object found;
@@ -181,24 +181,20 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
+    model::HandlerTarget target;
     try {
-        // 1. The controller id is checked as for one of its free spaces.
-        target.serverId = params.serverId();
-        const std::string controllerText = params.controller().text();
-        if (!support::serverIdNotEmpty(target.serverId, reply)) {
+        // 1-2. The controller id is checked as for one of its free spaces, then the command table.
+        static const model::OpeningPolicy policy = [] {
+            model::OpeningPolicy opening = model::controllerOpening();
+            opening.badController = &support::Reply::schemaValidationErrorWithOk;
+            opening.noTable = &support::Reply::repositoryNotInitializedWithOk;
+            return opening;
+        }();
+        if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
             return reply.status();
         }
-        const std::uint32_t controllerValue = params.controller().value();
-        if (!params.controller().inRange()) {
-            return reply.schemaValidationErrorWithOk();
-        }
-        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
-        // 2.
-        target.table = support::commandTable();
-        if (target.table == nullptr) {
-            return reply.repositoryNotInitializedWithOk();
-        }
+        const std::string& controllerText = target.controllerText;
+        const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
         // 3. The drive groups of the scan.
         const json::Array groups =
             model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session));

@@ -23,18 +23,11 @@ constexpr unsigned kDriveGroupNumberBits = 8;
 bool prepareDriveGroupChange(const http::HTTPCommand& command, const RequestTarget& params,
                              const Capability& capable, support::Reply& reply, model::OperationTarget& t)
 {
-    t = model::readTarget(command, params);
-    if (t.serverId.empty()) {
-        reply.schemaValidationError();
-        return false;
-    }
-    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        reply.schemaValidationErrorNotFound();
-        return false;
-    }
-    t.table = support::commandTable();
-    if (t.table == nullptr) {
-        reply.repositoryNotInitialized();
+    static const model::OpeningPolicy policy = model::driveGroupOpening(
+        {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element,
+         model::OpeningStep::Table},
+        &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+    if (!model::readTarget(command, params, policy, reply, t)) {
         return false;
     }
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);

@@ -49,18 +49,13 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
 {
     support::Reply reply(response);
     // 1-4.
-    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-    if (t.serverId.empty()) {
-        return reply.schemaValidationError();
-    }
-    // 5.
-    t.table = support::commandTable();
-    if (t.table == nullptr) {
-        return reply.repositoryNotInitialized();
-    }
-    // 6. The drive-group identifier is not tested.
-    if (!t.controller.decimal()) {
-        return reply.invalidElementId();
+    // The drive-group identifier is not tested.
+    static const model::OpeningPolicy policy = model::driveGroupOpening(
+        {model::OpeningStep::Server, model::OpeningStep::Table, model::OpeningStep::Controller},
+        &support::Reply::schemaValidationError, &support::Reply::invalidElementId);
+    model::OperationTarget t;
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
+        return reply.status();
     }
     // 7-8.
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);

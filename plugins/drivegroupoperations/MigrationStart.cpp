@@ -92,12 +92,12 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     support::Reply reply(response);
     // A session without full access is refused before anything is read (the row's access).
     // 2-3.
-    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-    if (t.serverId.empty()) {
-        return reply.schemaValidationError();
-    }
-    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        return reply.schemaValidationErrorNotFound();
+    static const model::OpeningPolicy policy = model::driveGroupOpening(
+        {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
+        &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+    model::OperationTarget t;
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
+        return reply.status();
     }
     // 4-5.
     json::Object found;

@@ -26,19 +26,22 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
     support::Reply reply(response);
     try {
         // 2.
-        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError();
-        }
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
+        static const model::OpeningPolicy policy = model::driveGroupOpening(
+            {model::OpeningStep::Server, model::OpeningStep::Table}, &support::Reply::schemaValidationError,
+            &support::Reply::schemaValidationErrorNotFound);
+        model::OperationTarget t;
+        if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
+            return reply.status();
         }
         if (!model::controllerListed(t)) {
             return reply.elementNotInStack();
         }
-        if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-            return reply.schemaValidationErrorNotFound();
+        static const model::OpeningPolicy ids = model::driveGroupOpening(
+            {model::OpeningStep::Controller, model::OpeningStep::Element},
+            &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+        model::OpenedTarget checked;
+        if (!model::checkTarget(params, ids, reply, checked)) {
+            return reply.status();
         }
         // 3.
         HTTP::HTTPStatus_ scanStatus = HTTP::HTTP_SUCCESS_OK;

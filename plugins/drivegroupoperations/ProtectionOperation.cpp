@@ -38,12 +38,12 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2-3.
-    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-    if (t.serverId.empty()) {
-        return reply.schemaValidationError();
-    }
-    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        return reply.schemaValidationErrorNotFound();
+    static const model::OpeningPolicy policy = model::driveGroupOpening(
+        {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
+        &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+    model::OperationTarget t;
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
+        return reply.status();
     }
     // 4-5.
     const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);
@@ -94,12 +94,12 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 2.
-    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-    if (t.serverId.empty()) {
-        return reply.schemaValidationError();
-    }
-    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        return reply.schemaValidationErrorNotFound();
+    static const model::OpeningPolicy policy = model::driveGroupOpening(
+        {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
+        &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+    model::OperationTarget t;
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
+        return reply.status();
     }
     // 3. A missing or mistyped action is no DISABLE either.
     const auto action = request.Find(JC::ACTION);

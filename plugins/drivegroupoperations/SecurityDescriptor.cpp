@@ -37,19 +37,13 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const m
     support::Reply reply(response);
     try {
         // 2-3.
-        model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-        // 4.
-        if (t.serverId.empty()) {
-            return reply.invalidUriParameter();
-        }
-        // 5.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 6.
-        if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-            return reply.invalidElementId();
+        static const model::OpeningPolicy policy =
+            model::driveGroupOpening({model::OpeningStep::Server, model::OpeningStep::Table,
+                                      model::OpeningStep::Controller, model::OpeningStep::Element},
+                                     &support::Reply::invalidUriParameter, &support::Reply::invalidElementId);
+        model::OperationTarget t;
+        if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
+            return reply.status();
         }
         // 7.
         std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);

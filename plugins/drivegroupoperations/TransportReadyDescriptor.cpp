@@ -44,18 +44,13 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1-2.
-    model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-    if (t.serverId.empty()) {
-        return reply.schemaValidationError();
-    }
-    // 3.
-    t.table = support::commandTable();
-    if (t.table == nullptr) {
-        return reply.repositoryNotInitialized();
-    }
-    // 4. The drive-group identifier is not tested.
-    if (!t.controller.decimal()) {
-        return reply.invalidElementId();
+    // The drive-group identifier is not tested.
+    static const model::OpeningPolicy policy = model::driveGroupOpening(
+        {model::OpeningStep::Server, model::OpeningStep::Table, model::OpeningStep::Controller},
+        &support::Reply::schemaValidationError, &support::Reply::invalidElementId);
+    model::OperationTarget t;
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
+        return reply.status();
     }
     // 5.
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);

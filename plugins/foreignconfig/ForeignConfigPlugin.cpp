@@ -2,9 +2,8 @@
 // handlers share.
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
 
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
-#include "plugins/support/RequestContext.h"
 
 #include "utils/Logger.h"
 
@@ -44,18 +43,18 @@ const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()
 
 bool ForeignConfigPlugin::openFrame(const RequestTarget& params, support::Reply& reply, Frame& frame) const
 {
-    frame.requestUri = getHTTPCommand()->getRequestURI();
-    frame.sessionId = support::sessionIdText(*getHTTPCommand());
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, frame.serverId) ||
-        !support::readControllerId(params, reply, frame.controllerId)) {
+    static const model::OpeningPolicy policy{
+        {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Table}};
+    model::OpenedTarget opened;
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, opened)) {
         return false;
     }
-    frame.controllerText = params.controller().text();
-    frame.table = support::commandTable();
-    if (frame.table == nullptr) {
-        reply.repositoryNotInitialized();
-        return false;
-    }
+    frame.requestUri = opened.uri;
+    frame.sessionId = opened.session;
+    frame.serverId = opened.serverId;
+    frame.controllerId = static_cast<std::uint16_t>(opened.controllerId);
+    frame.controllerText = opened.controllerText;
+    frame.table = opened.table;
     return true;
 }
 

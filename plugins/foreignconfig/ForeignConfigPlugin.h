@@ -55,8 +55,9 @@ private:
         const _COMMAND_HELPER_INFO* table = nullptr;
     };
 
-    // Frame steps: request URI and session, the path values (400/404 69633)
-    // and the command table (500 5057). False once answered.
+    // Frame steps (plugins/model/OpeningFrame.h): request URI and session,
+    // the path values (400/404 69633) and the command table (500 5057).
+    // False once answered.
     bool openFrame(const RequestTarget& params, support::Reply& reply, Frame& frame) const;
     // 500 with the code of a failed command's status.
     static Status commandFailure(support::Reply& reply, const Frame& frame, int status);

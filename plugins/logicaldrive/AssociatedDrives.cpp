@@ -13,7 +13,6 @@
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ElementAnswer.h"
-#include "plugins/support/PathValues.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -74,22 +73,21 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 2-4. No server check: an empty server matches no controller.
-    const std::string controllerText = params.controller().text();
-    target.serverId = params.serverId();
-    std::uint16_t controllerId = 0;
-    std::uint32_t driveId = 0;
-    if (!support::readControllerId(params, reply, controllerId) ||
-        !support::readId32(params.virtualDrive(), reply, driveId)) {
+    static const model::OpeningPolicy policy = [] {
+        model::OpeningPolicy opening = model::elementOpening(PathValue::VirtualDrive);
+        opening.steps = {model::OpeningStep::Controller, model::OpeningStep::Element,
+                         model::OpeningStep::Table};
+        return opening;
+    }();
+    model::HandlerTarget target;
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
+    const std::string& controllerText = target.controllerText;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
     std::uint8_t targetId = 0;
-    const bool namesTarget = model::targetIdOf(driveId, targetId);
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
+    const bool namesTarget = model::targetIdOf(target.elementId, targetId);
     // An id above 255 names no virtual drive: like any drive that is no
     // SSD-cache drive and not cached, an empty object.
     if (!namesTarget) {

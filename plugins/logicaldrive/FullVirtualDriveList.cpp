@@ -11,7 +11,6 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
@@ -37,22 +36,21 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
     json::Array drives;
-    // 2-3. A bad controller identifier answers 404 {12, "failure"}.
-    const std::string controllerText = params.controller().text();
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId)) {
+    // 2-3. A bad controller identifier answers 404 {12, "failure"}; the
+    // controller id is read as any 32-bit number.
+    static const model::OpeningPolicy policy = [] {
+        model::OpeningPolicy opening = model::controllerOpening();
+        opening.controllerLimit = MAX_32_BITS;
+        opening.badController = &support::Reply::controllerNotFound;
+        return opening;
+    }();
+    model::HandlerTarget target;
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
-    // The controller id is read as any 32-bit number.
-    if (!params.controller().atMost(MAX_32_BITS)) {
-        return reply.controllerNotFound();
-    }
-    const auto controllerId = static_cast<std::uint32_t>(params.controller().number());
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
+    const std::string& controllerText = target.controllerText;
+    const std::uint32_t controllerId = target.controllerId;
     const _COMMAND_HELPER_INFO& table = *target.table;
     const char* server = target.serverId.c_str();
     const char* session = target.session.c_str();

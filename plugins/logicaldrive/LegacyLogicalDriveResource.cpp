@@ -56,38 +56,40 @@ bool writePolicyCode(const std::string& text, std::uint8_t& code)
     return false;
 }
 
-// The identifiers of a legacy request, checked; the local server.
+// The identifiers and the command table of a legacy request, with the
+// refusals the handler gives.
+model::OpeningPolicy legacyOpening(support::Reply::Answer badIdentifier, support::Reply::Answer noTable)
+{
+    model::OpeningPolicy policy = model::elementOpening(PathValue::LogicalDrive);
+    policy.steps = {model::OpeningStep::Controller, model::OpeningStep::Element, model::OpeningStep::Table};
+    policy.badController = badIdentifier;
+    policy.badElement = badIdentifier;
+    policy.noTable = noTable;
+    return policy;
+}
+
+// The first steps of a legacy request: the local server, then `policy`'s.
 bool legacyTarget(const RequestTarget& params, model::HandlerTarget& target, support::Reply& reply,
-                  support::Reply::Answer badIdentifier, std::uint32_t& controllerId, std::uint32_t& driveId)
+                  const model::OpeningPolicy& policy, std::uint32_t& controllerId, std::uint32_t& driveId)
 {
     target.serverId = model::localServerId();
-    if (!support::serverIdNotEmpty(target.serverId, reply)) {
+    if (!support::serverIdNotEmpty(target.serverId, reply) ||
+        !model::checkTarget(params, policy, reply, target)) {
         return false;
     }
-    json::Object unused;
-    support::Reply check(unused);
-    std::uint16_t controller = 0;
-    if (!support::readControllerId(params, check, controller) ||
-        !support::readId32(params.logicalDrive(), check, driveId)) {
-        // The identifier refusal the handler gives.
-        (reply.*badIdentifier)();
-        return false;
-    }
-    controllerId = controller;
+    controllerId = target.controllerId;
+    driveId = target.elementId;
     return true;
 }
 
 // The first steps of the changing handlers (their rows grant full access
-// only): the identifiers (404), the command table.
+// only): the identifiers (404), the command table (500).
 bool legacyChangeTarget(const RequestTarget& params, model::HandlerTarget& target, support::Reply& reply,
                         std::uint32_t& controllerId, std::uint32_t& driveId)
 {
-    if (!legacyTarget(params, target, reply, &support::Reply::schemaValidationErrorNotFound, controllerId,
-                      driveId)) {
-        return false;
-    }
-    target.table = model::commandTable(reply);
-    return target.table != nullptr;
+    static const model::OpeningPolicy change = legacyOpening(&support::Reply::schemaValidationErrorNotFound,
+                                                             &support::Reply::repositoryNotInitialized);
+    return legacyTarget(params, target, reply, change, controllerId, driveId);
 }
 
 // Slot 101 into a zero-filled record; a failure answers as step 9 does, and
@@ -146,14 +148,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     model::HandlerTarget target = model::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
-    if (!legacyTarget(params, target, reply, &support::Reply::schemaValidationErrorWithOk, controllerId,
-                      driveId)) {
+    // 5. The command table too: every refusal answers 200.
+    static const model::OpeningPolicy read = legacyOpening(&support::Reply::schemaValidationErrorWithOk,
+                                                           &support::Reply::repositoryNotInitializedWithOk);
+    if (!legacyTarget(params, target, reply, read, controllerId, driveId)) {
         return reply.status();
-    }
-    // 5.
-    target.table = support::commandTable();
-    if (target.table == nullptr) {
-        return reply.repositoryNotInitializedWithOk();
     }
 
     // 6-7. An id above 255 names no virtual drive.

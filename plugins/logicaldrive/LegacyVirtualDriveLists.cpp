@@ -27,18 +27,15 @@ using JC = constants::JsonConstants;
 
 // The controller identifier checked (404), the command table, the target ids
 // of the controller's logical-drive list (a failure answers as step 9 does).
-bool listedDrives(const ControllerId& controller, model::HandlerTarget& target, support::Reply& reply,
+bool listedDrives(const RequestTarget& params, model::HandlerTarget& target, support::Reply& reply,
                   std::vector<std::uint8_t>& targets)
 {
-    std::uint16_t controllerId = 0;
+    static const model::OpeningPolicy policy{{model::OpeningStep::Controller, model::OpeningStep::Table}};
     if (!support::serverIdNotEmpty(target.serverId, reply) ||
-        !support::readControllerId(controller, reply, controllerId)) {
+        !model::checkTarget(params, policy, reply, target)) {
         return false;
     }
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return false;
-    }
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
     const int status =
         model::readLogicalDriveTargets(*target.table, controllerId, target.serverId, target.session, targets);
     if (status != 0) {
@@ -63,7 +60,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const RequestT
     target.serverId = model::localServerId();
     const std::string controllerText = params.controller().text();
     std::vector<std::uint8_t> targets;
-    if (!listedDrives(params.controller(), target, reply, targets)) {
+    if (!listedDrives(params, target, reply, targets)) {
         return reply.status();
     }
 
@@ -98,7 +95,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Reque
     const std::string controllerText = params.controller().text();
     target.serverId = params.serverId();
     std::vector<std::uint8_t> targets;
-    if (!listedDrives(params.controller(), target, reply, targets)) {
+    if (!listedDrives(params, target, reply, targets)) {
         return reply.status();
     }
 

@@ -5,7 +5,6 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/VirtualDriveMemberList.h"
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/PathValues.h"
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -17,16 +16,18 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    const model::HandlerTarget request = model::start(*getHTTPCommand());
-    model::MemberDrivesTarget target;
-    target.uri = request.uri;
-    target.session = request.session;
-    target.controllerText = params.controller().text();
     // 2-4.
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
-        !support::readControllerId(params, reply, target.controllerId)) {
+    static const model::OpeningPolicy policy{{model::OpeningStep::Server, model::OpeningStep::Controller}};
+    model::HandlerTarget opened;
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, opened)) {
         return reply.status();
     }
+    model::MemberDrivesTarget target;
+    target.uri = opened.uri;
+    target.session = opened.session;
+    target.serverId = opened.serverId;
+    target.controllerId = static_cast<std::uint16_t>(opened.controllerId);
+    target.controllerText = opened.controllerText;
     if (!model::parseElementId(params.virtualDrive().text(), target.drive)) {
         return reply.schemaValidationErrorNotFound();
     }

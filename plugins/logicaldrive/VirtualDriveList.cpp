@@ -12,7 +12,6 @@
 #include "plugins/model/ListEntry.h"
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/ListEntries.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -47,22 +46,18 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
 {
     // 1.
     support::Reply reply(response);
-    model::HandlerTarget target;
-    target.uri = std::move(list.uri);
-    target.session = std::move(list.session);
     response[JC::VALUE_S] = json::Array();
     // 2-3.
+    static const model::OpeningPolicy policy = model::controllerOpening();
+    model::HandlerTarget target;
     const RequestTarget& params = list.params;
-    const std::string controllerText = params.controller().text();
-    std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
-        !support::readControllerId(params, reply, controllerId)) {
+    if (!model::openTarget(list.command, params, policy, reply, target)) {
         return reply.status();
     }
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
+    target.uri = std::move(list.uri);
+    target.session = std::move(list.session);
+    const std::string& controllerText = target.controllerText;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
     const _COMMAND_HELPER_INFO& table = *target.table;
     const char* server = target.serverId.c_str();
     const char* session = target.session.c_str();

@@ -6,6 +6,7 @@
 #include "plugins/model/HandlerSteps.h"
 
 #include "plugins/model/MaintenancePredicates.h"
+#include "plugins/model/OperationLists.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsBuilder.h"
 
@@ -52,18 +53,14 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
-    const std::string controllerText = params.controller().text();
+    static const model::OpeningPolicy policy = model::controllerOpening();
+    model::HandlerTarget target;
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
+        return reply.status();
+    }
+    const std::string& controllerText = target.controllerText;
     const std::string& driveText = params.virtualDrive().text();
-    std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
-        !support::readControllerId(params, reply, controllerId)) {
-        return reply.status();
-    }
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
     const bool softwareRaid =
         model::MaintenancePredicates(*target.table, controllerId, target.serverId, target.session)
             .softwareRaid();

@@ -11,7 +11,6 @@
 #include "plugins/model/ForeignIdentifier.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/PathValues.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -40,15 +39,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     LOG_FUNCTION_ENTRY();
     const auto started = std::chrono::steady_clock::now();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
     // 3-6.
-    const std::string controllerText = params.controller().text();
     const std::string& driveText = params.virtualDrive().text();
-    std::uint16_t controllerId = 0;
+    model::HandlerTarget target;
     if (!driveText.empty() && driveText[0] == 'f') {
+        static const model::OpeningPolicy foreignOpening{
+            {model::OpeningStep::Server, model::OpeningStep::Controller}};
         model::ElementId foreign;
-        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
-            !support::readControllerId(params, reply, controllerId)) {
+        if (!model::openTarget(*getHTTPCommand(), params, foreignOpening, reply, target)) {
             return reply.status();
         }
         if (!model::parseElementId(driveText, foreign)) {
@@ -58,19 +56,17 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
         if (target.table == nullptr) {
             return reply.status();
         }
-        return answerForeignVirtualDrive(*this, target, controllerText, controllerId, foreign.value, reply,
-                                         response);
+        return answerForeignVirtualDrive(*this, target, target.controllerText,
+                                         static_cast<std::uint16_t>(target.controllerId), foreign.value,
+                                         reply, response);
     }
-    std::uint32_t driveId = 0;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
-        !support::readControllerId(params, reply, controllerId) ||
-        !support::readId32(params.virtualDrive(), reply, driveId)) {
+    static const model::OpeningPolicy policy = model::elementOpening(PathValue::VirtualDrive);
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
+    const std::string& controllerText = target.controllerText;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const std::uint32_t driveId = target.elementId;
     const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
     vdrive::SharedConfiguration shared;
     const Status status = answerVirtualDrive(*this, target, controllerText, controllerId, driveId, reads,

@@ -6,7 +6,6 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/VirtualDrivePropertyChanges.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/support/PathValues.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
@@ -21,20 +20,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
-    // 2-5.
-    std::uint16_t controllerId = 0;
-    std::uint32_t driveId = 0;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
-        !support::readControllerId(params, reply, controllerId) ||
-        !support::readId32(params.virtualDrive(), reply, driveId)) {
+    // 2-6.
+    static const model::OpeningPolicy policy = model::elementOpening(PathValue::VirtualDrive);
+    model::HandlerTarget target;
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
-    // 6.
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const std::uint32_t driveId = target.elementId;
     const _COMMAND_HELPER_INFO& table = *target.table;
 
     // 7. An id above 255 names no virtual drive: answered as one the

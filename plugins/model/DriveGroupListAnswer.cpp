@@ -47,17 +47,12 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
     target.session = std::move(listing.session);
     try {
         const std::string controllerText = params.controller().text();
-        target.serverId = params.serverId();
-        std::uint16_t controllerId = 0;
-        if (!support::serverIdNotEmpty(target.serverId, reply) ||
-            !support::readControllerId(params, reply, controllerId)) {
+        static const OpeningPolicy policy = controllerOpening();
+        if (!checkTarget(params, policy, reply, target)) {
             return reply.status();
         }
+        const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
         const bool foreign = foreignListing(listing.query);
-        target.table = commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
 
         // The drive groups of the scan; entries are named on the request
         // URI without its query.

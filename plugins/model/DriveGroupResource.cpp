@@ -33,25 +33,21 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
     model::HandlerTarget target;
     target.uri = uri;
     target.session = session;
-    // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
-    target.serverId = params.serverId();
+    // 2-6. The drive-group id is a text ("0", "f0"), only checked for being there.
+    static const OpeningPolicy server{{OpeningStep::Server}};
+    static const OpeningPolicy controller{{OpeningStep::Controller, OpeningStep::Table}};
     const std::string controllerText = params.controller().text();
     const std::string& driveGroupText = params.driveGroup().text();
-    if (!support::serverIdNotEmpty(target.serverId, reply)) {
+    if (!checkTarget(params, server, reply, target)) {
         return reply.status();
     }
     if (driveGroupText.empty()) {
         return reply.schemaValidationErrorNotFound();
     }
-    std::uint16_t controllerId = 0;
-    if (!support::readControllerId(params, reply, controllerId)) {
+    if (!checkTarget(params, controller, reply, target)) {
         return reply.status();
     }
-    // 5-6.
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
-        return reply.status();
-    }
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
     const bool foreign = driveGroupText[0] == 'f';
 
     // 7-8. The entry named by the drive-group id; the child's status is not looked at.
@@ -139,7 +135,7 @@ readDriveGroupDocument(const std::string& serverId, const std::string& controlle
     answer = json::Object();
     return support::answerAsRequest(answer, "GET " + path, [&] {
         return driveGroupDocument(
-            {utils::Preferences::get_instance()->get_uri_prefix() + path, sessionId, serverId},
+            targetAt(utils::Preferences::get_instance()->get_uri_prefix() + path, sessionId, serverId),
             controllerText, driveGroupText, operations, answer);
     });
 }

@@ -49,6 +49,31 @@ const Form CONTROLLER_FORM = {"plugins::DriveGroupPlugin::getControllerFreeSpace
                               &support::Reply::repositoryNotInitializedWithOk,
                               &support::Reply::commandStatusFailureWithOk};
 
+// The opening in two parts, every bad identifier answering the form's
+// answer: the server id, the controller and the path's drive group; then
+// the free-space identifier (decimal digits of at most 32 bits, never read
+// by its leading digits) and the command table.
+OpeningPolicy pathOpening(const Form& form)
+{
+    OpeningPolicy policy{{OpeningStep::Server, OpeningStep::Controller}};
+    if (!form.controllerForm) {
+        policy.steps.push_back(OpeningStep::Element);
+        policy.element = PathValue::DriveGroup;
+    }
+    policy.badController = form.badId;
+    policy.badElement = form.badId;
+    return policy;
+}
+
+OpeningPolicy holeOpening(const Form& form)
+{
+    OpeningPolicy policy{{OpeningStep::Element, OpeningStep::Table}};
+    policy.element = PathValue::FreeSpace;
+    policy.badElement = form.badId;
+    policy.noTable = form.noRepository;
+    return policy;
+}
+
 } // namespace
 
 support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::string& uri,
@@ -63,29 +88,24 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     model::HandlerTarget target;
     target.uri = uri;
     target.session = session;
-    target.serverId = params.serverId();
     const std::string controllerText = params.controller().text();
     const std::string& pathGroupText = params.driveGroup().text();
-    if (!support::serverIdNotEmpty(target.serverId, reply)) {
+    // 4-5.
+    static const OpeningPolicy paths[] = {pathOpening(DRIVE_GROUP_FORM), pathOpening(CONTROLLER_FORM)};
+    static const OpeningPolicy holes[] = {holeOpening(DRIVE_GROUP_FORM), holeOpening(CONTROLLER_FORM)};
+    const std::size_t formIndex = form.controllerForm ? 1 : 0;
+    if (!checkTarget(params, paths[formIndex], reply, target)) {
         return reply.status();
     }
-    // 4-5.
-    // The free-space identifier too: decimal digits of at most 32 bits,
-    // never read by its leading digits.
-    const FreeSpaceId& freeSpace = params.freeSpace();
-    const bool groupRead = form.controllerForm || params.driveGroup().inRange();
-    if (!params.controller().inRange() || !groupRead || !freeSpace.inRange()) {
-        return (reply.*form.badId)();
-    }
-    target.table = support::commandTable();
-    if (target.table == nullptr) {
-        return (reply.*form.noRepository)();
+    const std::uint32_t pathGroup = target.elementId;
+    if (!checkTarget(params, holes[formIndex], reply, target)) {
+        return reply.status();
     }
     // 6. The hole from the identifier; the drive group from the path or from the identifier.
-    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
     std::uint16_t identifierGroup = 0;
-    const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpace.value(), identifierGroup);
-    const std::uint64_t driveGroupId = form.controllerForm ? identifierGroup : params.driveGroup().value();
+    const std::uint16_t hole = RaidUtility::holeIndexOf(target.elementId, identifierGroup);
+    const std::uint64_t driveGroupId = form.controllerForm ? identifierGroup : pathGroup;
     const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
 
     // 7-8. The drive group in the array scan.
@@ -114,7 +134,8 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
         model::readDriveGroupDocument(target.serverId, controllerText, driveGroupText, target.session,
                                       operations, document) == HTTP::HTTP_SUCCESS_OK;
     const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-    const FreeSpaceNames names{target.uri, freeSpace.text(), target.serverId, controllerText, driveGroupText};
+    const FreeSpaceNames names{target.uri, params.freeSpace().text(), target.serverId, controllerText,
+                               driveGroupText};
     json::Object value =
         freeSpaceValue(names, entry, config.configuration(), hole, reads, document, answered);
     const Status answer = reply.success();

@@ -19,6 +19,29 @@ HandlerTarget start(const http::HTTPCommand& command)
     return target;
 }
 
+HandlerTarget targetAt(const std::string& uri, const std::string& session, const std::string& serverId)
+{
+    HandlerTarget target;
+    target.uri = uri;
+    target.session = session;
+    target.serverId = serverId;
+    return target;
+}
+
+OpeningPolicy controllerOpening()
+{
+    return OpeningPolicy{{OpeningStep::Server, OpeningStep::Controller, OpeningStep::Table}};
+}
+
+OpeningPolicy elementOpening(PathValue which)
+{
+    OpeningPolicy policy{
+        {OpeningStep::Server, OpeningStep::Controller, OpeningStep::Element, OpeningStep::Table}};
+    policy.element = which;
+    policy.elementLimit = MAX_32_BITS;
+    return policy;
+}
+
 std::string withoutQuery(const std::string& uri)
 {
     return uri.substr(0, uri.find('?'));

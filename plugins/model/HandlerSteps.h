@@ -4,16 +4,11 @@
 // are made of, each written once. A handler runs them in its own order:
 //
 //     support::Reply reply(response);
-//     HandlerTarget target = model::start(*getHTTPCommand());           // request URI, session
-//     std::uint16_t controllerId = 0;
-//     std::uint32_t driveId = 0;
-//     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, // 400 {69633}
-//                                target.serverId) ||
-//         !support::readControllerId(params, reply, controllerId) ||               // 404 {69633}
-//         !support::readId32(params.virtualDrive(), reply, driveId)) {             // 404 {69633}
-//         return reply.status();
+//     static const OpeningPolicy policy = model::elementOpening(PathValue::VirtualDrive);
+//     HandlerTarget target;                                       // request URI, session, path values
+//     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) { // 400, 404 {69633},
+//         return reply.status();                                                 // 500 {5057}
 //     }
-//     target.table = model::commandTable(reply);                      // 500 {5057}
 //     ...
 //     if (status != 0) return model::commandFailure(reply, target, status); // 500 {code, text}
 //     return reply.success();                                         // 200 {0, "success"}
@@ -23,6 +18,7 @@
 // message).
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
@@ -35,16 +31,18 @@ struct _COMMAND_HELPER_INFO;
 namespace plugins {
 namespace model {
 
-// What every handler takes from its request before its own steps.
-struct HandlerTarget {
-    std::string uri;      // the request URI as the client sent it
-    std::string session;  // the session identifier as text
-    std::string serverId; // "{server_id}", or this server's identifier
-    const _COMMAND_HELPER_INFO* table = nullptr;
-};
+// What every handler takes from its request before its own steps: the
+// URI, session and server id, the command table and the path values of the
+// opening (OpeningFrame.h).
+using HandlerTarget = OpenedTarget;
 
 // The request URI and session identifier of the command.
 HUBREX_EXPORT HandlerTarget start(const http::HTTPCommand& command);
+
+// The target of a resource built in process for the request at `uri`: its
+// session and server id, nothing opened yet.
+HUBREX_EXPORT HandlerTarget targetAt(const std::string& uri, const std::string& session,
+                                     const std::string& serverId);
 
 // The request URI without its query: the base of element URIs and links.
 HUBREX_EXPORT std::string withoutQuery(const std::string& uri);
@@ -53,7 +51,20 @@ HUBREX_EXPORT std::string withoutQuery(const std::string& uri);
 // server, the one the repository knows the local server by.
 HUBREX_EXPORT std::string localServerId();
 
-// Steps 3 to 6, the path values, are read through plugins/support/PathValues.h.
+// Steps 2 to 7 for most handlers, the path values and the command table,
+// are an opening (OpeningFrame.h): an empty "{server_id}" answers 400
+// {69633}, a "{controller_id}" that is no controller index 404 {69633}, an
+// element identifier (`which`) that is no decimal within 32 bits 404 {69633}
+// (a virtual-drive id above 255 is refused by the resource itself,
+// targetIdOf), no command table 500 {5057}.
+//
+//     static const model::OpeningPolicy policy = model::controllerOpening();
+//     model::HandlerTarget target;
+//     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
+//         return reply.status();
+//     }
+HUBREX_EXPORT OpeningPolicy controllerOpening();
+HUBREX_EXPORT OpeningPolicy elementOpening(PathValue which);
 
 // The target id of a virtual-drive identifier read within 32 bits; false
 // above 255, which names no virtual drive: the handler answers as for one

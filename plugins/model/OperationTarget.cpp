@@ -7,7 +7,6 @@
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -16,16 +15,19 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <utility>
 
 namespace plugins {
 namespace model {
 
 using JC = constants::JsonConstants;
 
-OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget& params)
+bool readTarget(const http::HTTPCommand& command, const RequestTarget& params, const OpeningPolicy& policy,
+                support::Reply& reply, OperationTarget& target)
 {
-    OperationTarget target;
-    target.serverId = params.serverId();
+    OpenedTarget opened;
+    const bool opens = openTarget(command, params, policy, reply, opened);
+    target.serverId = opened.serverId;
     target.controller = params.controller();
     target.driveGroup = params.driveGroup();
     target.driveGroupText = target.driveGroup.text();
@@ -36,10 +38,25 @@ OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget
     if (target.driveGroup.atMost(std::numeric_limits<std::int32_t>::max())) {
         target.driveGroupId = static_cast<int>(target.driveGroup.number());
     }
-    target.session = support::sessionIdText(command);
-    target.requestUri = command.getRequestURI();
+    target.session = opened.session;
+    target.requestUri = opened.uri;
     target.fullAccess = params.access().full;
-    return target;
+    target.table = opened.table;
+    return opens;
+}
+
+OpeningPolicy driveGroupOpening(std::vector<OpeningStep> steps, support::Reply::Answer badServer,
+                                support::Reply::Answer badId)
+{
+    OpeningPolicy policy;
+    policy.steps = std::move(steps);
+    policy.badServer = badServer;
+    policy.badController = badId;
+    policy.controllerLimit = ANY_DECIMAL;
+    policy.element = PathValue::DriveGroup;
+    policy.elementLimit = ANY_DECIMAL;
+    policy.badElement = badId;
+    return policy;
 }
 
 int leadingDecimal(const std::string& text)

@@ -5,14 +5,19 @@
 // it and the controller list (the first virtual drive of a drive group is
 // plugins/logicaldrive/VirtualDriveListBuilder.h's).
 //
-//     model::OperationTarget t = model::readTarget(*getHTTPCommand(), params);
-//     if (t.serverId.empty()) return reply.schemaValidationError();
+//     static const model::OpeningPolicy policy = model::driveGroupOpening(
+//         {model::OpeningStep::Server, model::OpeningStep::Controller, model::OpeningStep::Element},
+//         &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+//     model::OperationTarget t;
+//     if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) return reply.status();
 //     ...
 //     const json::Object scan = model::readScan(t);
 //     json::Object entry;
 //     model::findByName(model::driveGroupsOf(scan), t.driveGroupId, 32, entry);
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/OpeningFrame.h"
+#include "plugins/support/Reply.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -21,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct _COMMAND_HELPER_INFO;
 
@@ -55,9 +61,17 @@ struct DescriptorCall {
     const json::Object* scan = nullptr;
 };
 
-// The template values, the session, the caller's access as the row decided
-// it and the request URI.
-HUBREX_EXPORT OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget& params);
+// The opening of a drive-group operation: the template values, the session,
+// the caller's access as the row decided it and the request URI, after the
+// policy's steps (OpeningFrame.h); false once a step answered.
+HUBREX_EXPORT bool readTarget(const http::HTTPCommand& command, const RequestTarget& params,
+                              const OpeningPolicy& policy, support::Reply& reply, OperationTarget& target);
+
+// The policy of the drive-group operations: the controller and drive-group
+// identifiers are asked for decimal digits only (a value past its range
+// reads as no element, -1, in the target), both answering `badId`.
+HUBREX_EXPORT OpeningPolicy driveGroupOpening(std::vector<OpeningStep> steps,
+                                              support::Reply::Answer badServer, support::Reply::Answer badId);
 
 // The value of a text as C's atoi reads it, without its overflow.
 HUBREX_EXPORT int leadingDecimal(const std::string& text);

@@ -85,6 +85,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperatingSystemDriveCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpeningFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationProperties.cpp

@@ -32,7 +32,7 @@ Status PhyConnectorsPlugin::getControllerConnectors(const RequestTarget& params,
     Target target;
     Bytes ctrlInfo;
     Bytes connectors;
-    if (!start(params, reply, true, nullptr, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, std::nullopt, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
                     connectors)) {
         return reply.status();
@@ -71,7 +71,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& para
     Bytes ctrlInfo;
     Bytes muxList;
     Bytes connectors;
-    if (!start(params, reply, true, &params.connector(), BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, PathValue::Connector, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getSasConfigMuxModeList, drovex::muxlist::kSize, muxList) ||
         !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
                     connectors)) {
@@ -121,7 +121,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarg
     Bytes ctrlInfo;
     Bytes connectors;
     Bytes phys;
-    if (!start(params, reply, true, &params.connector(), BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, PathValue::Connector, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
                     connectors) ||
         !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,

@@ -49,7 +49,7 @@ Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, cons
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, nullptr, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, std::nullopt, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -77,7 +77,7 @@ Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, &params.lane(), BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, PathValue::Lane, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -129,7 +129,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, true, &params.lane(), BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, PathValue::Lane, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
@@ -171,7 +171,7 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;
-    if (!start(params, reply, false, &params.lane(), BadId::SchemaValidation, target, ctrlInfo)) {
+    if (!start(params, reply, false, PathValue::Lane, BadId::SchemaValidation, target, ctrlInfo)) {
         return reply.status();
     }
     if (!isSetAction(request)) {

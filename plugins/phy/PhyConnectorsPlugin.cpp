@@ -2,12 +2,12 @@
 // lists and the list answer that its handlers share.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/model/PhyRecords.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
@@ -68,40 +68,37 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
 }
 
 bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& reply, bool checkServerId,
-                                const ElementNumber* element, BadId badId, Target& target,
+                                std::optional<PathValue> element, BadId badId, Target& target,
                                 Bytes& ctrlInfo) const
 {
-    target.uri = getHTTPCommand()->getRequestURI();
-    target.session = support::sessionIdText(*getHTTPCommand());
-    target.serverId = params.serverId();
-    target.controllerText = params.controller().text();
-    target.fullAccess = params.access().full;
-    if (element != nullptr) {
-        target.elementText = element->text();
+    model::OpeningPolicy policy;
+    if (checkServerId) {
+        policy.steps.push_back(model::OpeningStep::Server);
     }
-    if (checkServerId && target.serverId.empty()) {
-        reply.schemaValidationError();
-        return false;
-    }
-    target.table = support::commandTable();
-    if (target.table == nullptr) {
-        reply.repositoryNotInitialized();
-        return false;
+    policy.steps.push_back(model::OpeningStep::Table);
+    policy.steps.push_back(model::OpeningStep::Controller);
+    if (element) {
+        policy.steps.push_back(model::OpeningStep::Element);
+        policy.element = *element;
     }
     // A number that does not fit is answered like one that is no number.
-    const bool numbers = params.controller().inRange() && (element == nullptr || element->inRange());
-    if (numbers && element != nullptr) {
-        target.element = element->value();
-    }
-    if (!numbers) {
-        if (badId == BadId::InvalidElement) {
-            reply.invalidElementId();
-        } else {
-            reply.schemaValidationErrorNotFound();
-        }
+    policy.badController = badId == BadId::InvalidElement ? &support::Reply::invalidElementId
+                                                          : &support::Reply::schemaValidationErrorNotFound;
+    policy.badElement = policy.badController;
+    model::OpenedTarget opened;
+    const bool opens = model::openTarget(*getHTTPCommand(), params, policy, reply, opened);
+    target.uri = opened.uri;
+    target.session = opened.session;
+    target.serverId = opened.serverId;
+    target.controllerText = opened.controllerText;
+    target.elementText = opened.elementText;
+    target.table = opened.table;
+    target.fullAccess = params.access().full;
+    if (!opens) {
         return false;
     }
-    target.controllerId = static_cast<std::uint16_t>(params.controller().value());
+    target.controllerId = static_cast<std::uint16_t>(opened.controllerId);
+    target.element = opened.elementId;
     return readRecord(target, reply, target.table->getControllerInfo, drovex::ctrlinfo::kSize, ctrlInfo);
 }
 
@@ -132,7 +129,7 @@ bool PhyConnectorsPlugin::recordRead(const Target& target, RecordRead read, std:
 bool PhyConnectorsPlugin::startAtPhy(const RequestTarget& params, support::Reply& reply, BadId badId,
                                      Target& target, Bytes& ctrlInfo, Bytes& phys) const
 {
-    if (!start(params, reply, true, &params.phy(), badId, target, ctrlInfo) ||
+    if (!start(params, reply, true, PathValue::Phy, badId, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
                     drovex::phyconnections::kSize, phys)) {
         return false;

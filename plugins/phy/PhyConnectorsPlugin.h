@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,13 +97,14 @@ private:
     };
     // How the common start answers a bad identifier.
     enum class BadId { SchemaValidation, InvalidElement };
-    // The common start: request URI and session; an empty server id 400
+    // The common start, the steps of the opening frame
+    // (plugins/model/OpeningFrame.h): request URI and session; an empty server id 400
     // (when `checkServerId`); the command table (500/5057); the controller
-    // number and the element number `element` (none when null) as
+    // number and the element number `element` (none when absent) as
     // decimal numbers (404); then the controller record as a probe of the
     // controller (500 on failure), into `ctrlInfo`. False once answered.
     bool start(const RequestTarget& params, support::Reply& reply, bool checkServerId,
-               const ElementNumber* element, BadId badId, Target& target, Bytes& ctrlInfo) const;
+               std::optional<PathValue> element, BadId badId, Target& target, Bytes& ctrlInfo) const;
     using RecordRead = int (*)(std::uint32_t, void*, const char*, const char*);
     // A controller record of `size` bytes, zero-filled first; a failed read
     // answers the command failure (500). False once answered.

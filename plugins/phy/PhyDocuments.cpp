@@ -66,7 +66,7 @@ Status PhyConnectorsPlugin::getControllerPhys(const RequestTarget& params, const
     Target target;
     Bytes ctrlInfo;
     Bytes phys;
-    if (!start(params, reply, true, nullptr, BadId::SchemaValidation, target, ctrlInfo) ||
+    if (!start(params, reply, true, std::nullopt, BadId::SchemaValidation, target, ctrlInfo) ||
         !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
                     drovex::phyconnections::kSize, phys)) {
         return reply.status();

@@ -70,7 +70,7 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
     Target target;
     Bytes ctrlInfo;
     Bytes phys;
-    if (!start(params, reply, false, &params.phy(), BadId::SchemaValidation, target, ctrlInfo)) {
+    if (!start(params, reply, false, PathValue::Phy, BadId::SchemaValidation, target, ctrlInfo)) {
         return reply.status();
     }
     if (!isSetAction(request)) {

@@ -1,11 +1,11 @@
 #include "plugins/physicaldisk/DriveOperation.h"
 
 #include "plugins/model/ControllerKind.h"
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
@@ -19,6 +19,7 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace plugins {
 namespace physicaldisk {
@@ -28,31 +29,23 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-// The operations read the controller id as any number of 31 bits.
-constexpr std::uint64_t kMaxControllerId = std::numeric_limits<std::int32_t>::max();
-
-bool readTemplateValues(const RequestTarget& params, support::Reply& reply, DriveRequest& drive)
+// The operations read the controller id as any number of 31 bits; the order
+// of the opening's steps is the handler's (DriveOperation.h).
+const model::OpeningPolicy& openingOf(Opening order)
 {
-    drive.controllerText = params.controller().text();
-    drive.deviceText = params.physicalDevice().text();
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, drive.serverId)) {
-        return false;
-    }
-    drive.deviceUri = driveUri(drive, drive.deviceText);
-    return true;
-}
-
-bool readIdentifiers(const RequestTarget& params, support::Reply& reply, DriveRequest& drive)
-{
-    std::uint32_t deviceId = 0;
-    if (!support::readDecimalId(params, PathValue::Controller, kMaxControllerId, reply,
-                                &support::Reply::schemaValidationErrorNotFound, drive.controllerId) ||
-        !support::readDecimalId(params, PathValue::PhysicalDevice, reply,
-                                &support::Reply::schemaValidationErrorNotFound, deviceId)) {
-        return false;
-    }
-    drive.deviceId = static_cast<std::uint16_t>(deviceId);
-    return true;
+    using Step = model::OpeningStep;
+    static const auto policy = [](std::vector<Step> steps) {
+        model::OpeningPolicy opening;
+        opening.steps = std::move(steps);
+        opening.controllerLimit = std::numeric_limits<std::int32_t>::max();
+        opening.element = PathValue::PhysicalDevice;
+        return opening;
+    };
+    static const model::OpeningPolicy tableFirst =
+        policy({Step::Table, Step::Server, Step::Controller, Step::Element});
+    static const model::OpeningPolicy tableAfterServer =
+        policy({Step::Server, Step::Table, Step::Controller, Step::Element});
+    return order == Opening::PostRepositoryFirst ? tableFirst : tableAfterServer;
 }
 
 // `kept` as a read into `bytes` would leave it: its status.
@@ -60,16 +53,6 @@ int copied(const model::KeptRecord& kept, Bytes& bytes)
 {
     bytes = kept.bytes;
     return kept.status;
-}
-
-bool findTable(support::Reply& reply, DriveRequest& drive)
-{
-    drive.table = support::commandTable();
-    if (drive.table == nullptr) {
-        reply.repositoryNotInitialized();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -85,19 +68,24 @@ bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command, 
 {
     drive.command = &command;
     drive.host = &host;
-    // A: the access level, as the row decided it (the rows of the POSTs grant
+    // The access level, as the row decided it (the rows of the POSTs grant
     // full access only).
     drive.fullAccess = params.access().full;
-    drive.uri = command.getRequestURI();
-    drive.session = support::sessionIdText(command);
-    if (order == Opening::PostRepositoryFirst) {
-        // R, T, S, N.
-        return findTable(reply, drive) && readTemplateValues(params, reply, drive) &&
-               readIdentifiers(params, reply, drive);
+    model::OpenedTarget opened;
+    const bool opens = model::openTarget(command, params, openingOf(order), reply, opened);
+    drive.uri = opened.uri;
+    drive.session = opened.session;
+    drive.serverId = opened.serverId;
+    drive.controllerText = opened.controllerText;
+    drive.deviceText = opened.elementText;
+    drive.deviceUri = driveUri(drive, drive.deviceText);
+    drive.table = opened.table;
+    if (!opens) {
+        return false;
     }
-    // T, S, R, N.
-    return readTemplateValues(params, reply, drive) && findTable(reply, drive) &&
-           readIdentifiers(params, reply, drive);
+    drive.controllerId = opened.controllerId;
+    drive.deviceId = static_cast<std::uint16_t>(opened.elementId);
+    return true;
 }
 
 bool openDriveRecord(const PluginHost& host, const http::HTTPCommand& command, const RequestTarget& params,

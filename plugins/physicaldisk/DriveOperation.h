@@ -74,9 +74,10 @@ struct DriveRequest {
 // check, and a POST that looks for the repository before the template values.
 enum class Opening { Get, Post, PostRepositoryFirst };
 
-// Runs the opening, the caller's access as the row decided it; false after
-// answering its failure (403 5062, 400 or 404 69633, 500 5057). A drive id
-// above 65535 answers 404 69633.
+// Runs the opening (the steps of plugins/model/OpeningFrame.h in the order's
+// sequence), the caller's access as the row decided it; false after answering
+// its failure (400 or 404 69633, 500 5057). A drive id above 65535 answers
+// 404 69633.
 HUBREX_EXPORT bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command,
                                     const RequestTarget& params, Opening order, support::Reply& reply,
                                     DriveRequest& drive);

@@ -17,7 +17,6 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 #include "plugins/virtualdrivecreate/FreeSpaceCreation.h"
@@ -150,21 +149,14 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    model::HandlerTarget target = model::start(*getHTTPCommand());
+    model::HandlerTarget target;
     // 2. Full access: the row's.
-    // 3-4.
-    target.table = model::commandTable(reply);
-    if (target.table == nullptr) {
+    // 3-5. The command table, then the path values: decimal digits of a
+    // controller index, never cut down to another one.
+    static const model::OpeningPolicy policy{
+        {model::OpeningStep::Table, model::OpeningStep::Server, model::OpeningStep::Controller}};
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
-    }
-    // 5.
-    target.serverId = params.serverId();
-    if (!support::serverIdNotEmpty(target.serverId, reply)) {
-        return reply.status();
-    }
-    // Decimal digits of a controller index, never cut down to another one.
-    if (!params.controller().inRange()) {
-        return reply.schemaValidationErrorNotFound();
     }
     return createOfKind(*this, *getHTTPCommand(), target, params.controller(), request, response);
 }

@@ -128,9 +128,9 @@ Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     for (const std::uint16_t deviceId : members) {
         const model::KeptRecord& pdInfo = records.deviceInfo(context, deviceId);
         if (pdInfo.status != 0) {
-            return model::commandFailure(
-                reply, model::HandlerTarget{upon, r.target.session, r.target.serverId, r.target.table},
-                pdInfo.status);
+            model::HandlerTarget failed = r.target;
+            failed.uri = upon;
+            return model::commandFailure(reply, failed, pdInfo.status);
         }
         const bool locate =
             (drovex::ConstRecord(pdInfo.bytes.data(), pdInfo.bytes.size()).get(drovex::pdinfo::kAllowedOps) &

@@ -1,6 +1,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
 
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/OpeningFrame.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -8,6 +9,7 @@
 #include "utils/Logger.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace plugins {
 namespace vdops {
@@ -16,47 +18,43 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-// An empty server id: 400.
-Status badServerId(const FramePolicy& policy, support::Reply& reply)
+// Server, controller and virtual drive, then the command table: a bad
+// identifier answers 69633 or 5002, an empty server id with 400 and the
+// others with 404.
+model::OpeningPolicy opening(support::Reply::Answer badServer, support::Reply::Answer badId)
 {
-    if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
-        return reply.invalidUriParameter();
-    }
-    return reply.schemaValidationError();
+    model::OpeningPolicy policy{{model::OpeningStep::Server, model::OpeningStep::Controller,
+                                 model::OpeningStep::Element, model::OpeningStep::Table}};
+    policy.badServer = badServer;
+    policy.badController = badId;
+    policy.element = PathValue::VirtualDrive;
+    policy.badElement = badId;
+    return policy;
 }
 
-// A controller or drive id that is no number of its range: 404.
-Status badElementId(const FramePolicy& policy, support::Reply& reply)
+const model::OpeningPolicy& openingOf(const FramePolicy& policy)
 {
-    if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
-        return reply.invalidUriParameterNotFound();
-    }
-    return reply.schemaValidationErrorNotFound();
+    static const model::OpeningPolicy schema =
+        opening(&support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
+    static const model::OpeningPolicy invalidUriParameter =
+        opening(&support::Reply::invalidUriParameter, &support::Reply::invalidUriParameterNotFound);
+    return policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER ? invalidUriParameter : schema;
 }
 
 Status checkedBody(const HTTP& command, const std::string& uri, const FramePolicy& policy,
                    const RequestTarget& params, support::Reply& reply, const FrameBody& body)
 {
     VirtualDriveRequest request;
-    request.target.uri = uri;
-    request.target.session = support::sessionIdText(command);
-    request.target.serverId = params.serverId();
-    request.controllerText = params.controller().text();
-    const TargetId& drive = params.virtualDrive();
-    request.driveText = drive.text();
-    if (request.target.serverId.empty()) {
-        return badServerId(policy, reply);
+    model::HandlerTarget& opened = request.target;
+    if (!model::openTarget(command, params, openingOf(policy), reply, opened)) {
+        return reply.status();
     }
-    if (!params.controller().inRange() || !drive.inRange()) {
-        return badElementId(policy, reply);
-    }
-    request.controllerId = params.controller().value();
-    request.targetId = static_cast<std::uint8_t>(drive.value());
+    opened.uri = uri;
+    request.controllerText = opened.controllerText;
+    request.driveText = opened.elementText;
+    request.controllerId = opened.controllerId;
+    request.targetId = static_cast<std::uint8_t>(opened.elementId);
     request.fullAccess = params.access().full;
-    request.target.table = support::commandTable();
-    if (request.target.table == nullptr) {
-        return reply.repositoryNotInitialized();
-    }
     return body(request, reply);
 }
 

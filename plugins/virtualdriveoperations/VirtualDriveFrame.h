@@ -17,6 +17,7 @@
 //   7. the handler's own steps; a failed command answers through
 //      VirtualDriveRequest::commandFailure
 //
+// Steps 4 to 6 are those of the opening frame (plugins/model/OpeningFrame.h).
 // The frame answers no exception: what leaves the handler is answered by the
 // request core (the operations list answers its rows' through
 // support::answerElement).
