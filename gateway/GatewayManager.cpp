@@ -101,8 +101,8 @@ GatewayManager::Destination GatewayManager::route(http::HTTPCommand& command, Se
     }
     http::RestApi::ParameterMap values;
     registered->get_parameter_values(*restApi, values);
-    const plugins::RequestTarget target(values);
-    const std::string& serverId = target.serverId();
+    const std::string* const named = plugins::RequestTarget::serverIdIn(values);
+    const std::string serverId = named != nullptr ? *named : std::string();
     if (serverId.empty() || serverId == utils::LOCAL_SERVER_ID) {
         return Destination::Local;
     }

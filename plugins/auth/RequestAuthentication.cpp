@@ -72,11 +72,11 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const PluginHost& host, const
     } else if (!registeredValues(host, command, values)) {
         return status;
     }
-    const RequestTarget target(values);
-    if (!target.namesServer()) {
+    const std::string* const named = RequestTarget::serverIdIn(values);
+    if (named == nullptr) {
         return status;
     }
-    const std::string& serverId = target.serverId();
+    const std::string& serverId = *named;
     status = sessions.verifySession(session, serverId);
     // A session of this server holds under either of its names.
     const std::string otherName = otherNameOfThisServer(serverId, machineId);

@@ -61,16 +61,17 @@ const std::map<std::string, PathValue>& byName()
 }
 
 // The absent value of every name: what a target holds before its values.
-const std::array<PathId, PATH_VALUE_COUNT>& absent()
+// The values without a kind, absent, each with its identifier's range.
+template <std::size_t COUNT, class Place> std::array<PathId, COUNT> absentUntyped(Place place)
 {
-    static const std::array<PathId, PATH_VALUE_COUNT> ids = [] {
-        std::array<PathId, PATH_VALUE_COUNT> table;
-        for (std::size_t i = 0; i < PATH_VALUE_COUNT; ++i) {
-            table[i] = PathId(NAMED[i].maximum);
+    std::array<PathId, COUNT> table;
+    for (std::size_t i = 0; i < PATH_VALUE_COUNT; ++i) {
+        const std::size_t at = place(static_cast<PathValue>(i));
+        if (at < COUNT && (i == 0 || i >= static_cast<std::size_t>(PathValue::File))) {
+            table[at] = PathId(NAMED[i].maximum);
         }
-        return table;
-    }();
-    return ids;
+    }
+    return table;
 }
 
 } // namespace
@@ -125,9 +126,16 @@ std::int64_t leadingInteger(const std::string& text)
     return negative ? -value : value;
 }
 
-RequestTarget::RequestTarget() : m_others(absent()) {}
+const std::array<PathId, RequestTarget::UNTYPED_COUNT>& RequestTarget::absentOthers()
+{
+    static const std::array<PathId, UNTYPED_COUNT> others =
+        absentUntyped<UNTYPED_COUNT>([](PathValue which) { return untypedPlace(which); });
+    return others;
+}
 
-RequestTarget::RequestTarget(const ParameterMap& values) : m_values(values), m_others(absent())
+RequestTarget::RequestTarget() : m_others(absentOthers()) {}
+
+RequestTarget::RequestTarget(const ParameterMap& values) : m_values(values), m_others(absentOthers())
 {
     for (const auto& value : m_values) {
         PathValue which;
@@ -135,11 +143,11 @@ RequestTarget::RequestTarget(const ParameterMap& values) : m_values(values), m_o
             continue;
         }
         PathId* slot = typed(which);
-        const PathId read(value.second, maximumOf(which));
+        PathId read(value.second, maximumOf(which));
         if (slot != nullptr) {
-            *slot = read;
+            *slot = std::move(read);
         } else {
-            m_others[static_cast<std::size_t>(which)] = read;
+            m_others[untypedPlace(which)] = std::move(read);
         }
     }
 }
@@ -181,10 +189,16 @@ const PathId* RequestTarget::typed(PathValue which) const
     }
 }
 
+const std::string* RequestTarget::serverIdIn(const ParameterMap& values)
+{
+    const auto found = values.find(SERVER_ID);
+    return found != values.end() ? &found->second : nullptr;
+}
+
 const PathId& RequestTarget::id(PathValue which) const
 {
     const PathId* slot = typed(which);
-    return slot != nullptr ? *slot : m_others[static_cast<std::size_t>(which)];
+    return slot != nullptr ? *slot : m_others[untypedPlace(which)];
 }
 
 void RequestTarget::markControllerMissing()

@@ -193,9 +193,9 @@ public:
     const PathId& id(PathValue which) const;
 
     // "{server_id}" as it came: any text (empty when absent).
-    const std::string& serverId() const { return id(PathValue::Server).text(); }
+    const std::string& serverId() const { return m_others[untypedPlace(PathValue::Server)].text(); }
     // The template has "{server_id}" (empty or not).
-    bool namesServer() const { return id(PathValue::Server).present(); }
+    bool namesServer() const { return m_others[untypedPlace(PathValue::Server)].present(); }
     // "{controller_id}": a controller index of the command table (16 bits).
     const ControllerId& controller() const { return m_controller; }
     // "{physical_device_id}" and "{spare_id}": a drive's device id (16 bits).
@@ -231,6 +231,10 @@ public:
     const CallerAccess& access() const { return m_access; }
     void decideAccess(const CallerAccess& access) { m_access = access; }
 
+    // "{server_id}" of the values a route's template gave, as it came, read
+    // without making a target of them; null when the template has none.
+    static const std::string* serverIdIn(const ParameterMap& values);
+
     // The braced name of a value and the largest value of its identifier.
     static const char* nameOf(PathValue which);
     static std::uint64_t maximumOf(PathValue which);
@@ -238,6 +242,17 @@ public:
     static bool valueNamed(const std::string& name, PathValue& which);
 
 private:
+    // The values without a kind: "{server_id}" first, then "{file_id}" and
+    // the values after it in PathValue's order (see untypedPlace).
+    static constexpr std::size_t UNTYPED_COUNT =
+        1 + PATH_VALUE_COUNT - static_cast<std::size_t>(PathValue::File);
+    static constexpr std::size_t untypedPlace(PathValue which)
+    {
+        return which == PathValue::Server
+                   ? 0
+                   : 1 + static_cast<std::size_t>(which) - static_cast<std::size_t>(PathValue::File);
+    }
+    static const std::array<PathId, UNTYPED_COUNT>& absentOthers();
     // The typed value `which` names; null for a value without a kind.
     PathId* typed(PathValue which);
     const PathId* typed(PathValue which) const;
@@ -255,9 +270,8 @@ private:
     ElementNumber m_lane;
     ElementNumber m_connector;
     ElementNumber m_event;
-    // The values without a kind ("{server_id}", "{file_id}", the texts), at
-    // their PathValue; the entries of the typed ones stay unused.
-    std::array<PathId, PATH_VALUE_COUNT> m_others;
+    // The values without a kind, at their untypedPlace.
+    std::array<PathId, UNTYPED_COUNT> m_others;
     CallerAccess m_access;
 };
 

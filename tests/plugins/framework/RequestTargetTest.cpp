@@ -221,6 +221,12 @@ TEST(RequestTarget, AValueThePathDoesNotHave)
     const RequestTarget empty(ParameterMap{{"{server_id}", ""}});
     EXPECT_TRUE(empty.namesServer()); // named, though empty: the session is checked against ""
     EXPECT_EQ("", empty.serverId());
+    // The request core reads it from the route's values alike, without a target.
+    EXPECT_EQ(nullptr, RequestTarget::serverIdIn(ParameterMap{{"{controller_id}", "0"}}));
+    const ParameterMap emptyServer{{"{server_id}", ""}};
+    ASSERT_NE(nullptr, RequestTarget::serverIdIn(emptyServer));
+    EXPECT_EQ("", *RequestTarget::serverIdIn(emptyServer));
+    EXPECT_EQ("0", *RequestTarget::serverIdIn(path.values()));
     EXPECT_FALSE(none.controller().present());
     EXPECT_TRUE(none.values().empty());
 }
