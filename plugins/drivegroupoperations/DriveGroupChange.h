@@ -17,6 +17,9 @@
 #include <vector>
 
 namespace plugins {
+
+class BasePlugin;
+
 namespace dgops {
 
 using Capability = std::function<bool(const drovex::ConstRecord& ctrlInfo)>;

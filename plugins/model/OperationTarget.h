@@ -31,10 +31,6 @@
 struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
-
-class BasePlugin;
-class PluginHost;
-
 namespace model {
 
 struct OperationTarget {

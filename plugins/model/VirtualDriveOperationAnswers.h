@@ -18,9 +18,6 @@
 #include <string>
 
 namespace plugins {
-
-class PluginHost;
-
 namespace model {
 
 enum class VirtualDriveAnswer {

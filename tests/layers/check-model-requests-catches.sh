@@ -128,7 +128,8 @@ plugin-named)
     what='names the plugin or the host'
     ;;
 host-named)
-    write plugins/model/OperationTarget.h 'HUBREX_EXPORT OperationTarget readTarget(const PluginHost& host, const http::HTTPCommand& command);'
+    # A file that hands the host on to a family's builder may name it.
+    write plugins/model/ControllerFamilyAnswers.h 'HUBREX_EXPORT Status answerOf(const PluginHost& host, const http::HTTPCommand& command);'
     breach='    const PluginHost& host;'
     what='names the plugin or the host'
     ;;

@@ -19,10 +19,8 @@
 #     it asks of a typed source the handler hands in
 #     (plugins/support/RecommendedOperations.h).
 # The files of HANDS_ON below name BasePlugin or PluginHost only to hand
-# them on, unused, to what a resource family hands over to the model (the
-# builder registries) or to the request core's access check
-# (support::hasFullAccess); they may name nothing else of the list, and a
-# file leaves the list once it hands neither on. Comments
+# them on, unused, to a resource family's builder (whose type takes the
+# plugin); they may name nothing else of the list. Comments
 # (whole lines and line ends) are not looked at. Prints each breach and fails
 # when there is one.
 set -u
@@ -35,22 +33,12 @@ plugins/model/ControllerDocuments.cpp
 plugins/model/ControllerDocuments.h
 plugins/model/ControllerFamilyAnswers.cpp
 plugins/model/ControllerFamilyAnswers.h
-plugins/model/ControllerGeneration.cpp
-plugins/model/ControllerGeneration.h
-plugins/model/ControllerVirtualDriveList.cpp
 plugins/model/ControllerVirtualDriveList.h
-plugins/model/DriveGroupVirtualDriveList.cpp
 plugins/model/DriveGroupVirtualDriveList.h
 plugins/model/FlashUtilizationAnswer.cpp
 plugins/model/FlashUtilizationAnswer.h
-plugins/model/OperationLists.cpp
 plugins/model/OperationLists.h
-plugins/model/OperationTarget.cpp
-plugins/model/OperationTarget.h
-plugins/model/ServerControllerList.cpp
 plugins/model/ServerControllerList.h
-plugins/model/VirtualDriveOperationAnswers.cpp
-plugins/model/VirtualDriveOperationAnswers.h
 '
 
 w='[^[:alnum:]_]'
