@@ -60,20 +60,6 @@ const std::map<std::string, PathValue>& byName()
     return names;
 }
 
-// The absent value of every name: what a target holds before its values.
-// The values without a kind, absent, each with its identifier's range.
-template <std::size_t COUNT, class Place> std::array<PathId, COUNT> absentUntyped(Place place)
-{
-    std::array<PathId, COUNT> table;
-    for (std::size_t i = 0; i < PATH_VALUE_COUNT; ++i) {
-        const std::size_t at = place(static_cast<PathValue>(i));
-        if (at < COUNT && (i == 0 || i >= static_cast<std::size_t>(PathValue::File))) {
-            table[at] = PathId(NAMED[i].maximum);
-        }
-    }
-    return table;
-}
-
 } // namespace
 
 PathId::PathId(std::uint64_t maximum) : m_maximum(maximum) {}
@@ -128,8 +114,16 @@ std::int64_t leadingInteger(const std::string& text)
 
 const std::array<PathId, RequestTarget::UNTYPED_COUNT>& RequestTarget::absentOthers()
 {
-    static const std::array<PathId, UNTYPED_COUNT> others =
-        absentUntyped<UNTYPED_COUNT>([](PathValue which) { return untypedPlace(which); });
+    // The values without a kind, absent, each with its identifier's range.
+    static const std::array<PathId, UNTYPED_COUNT> others = [] {
+        std::array<PathId, UNTYPED_COUNT> table;
+        table[untypedPlace(PathValue::Server)] = PathId(maximumOf(PathValue::Server));
+        for (std::size_t i = static_cast<std::size_t>(PathValue::File); i < PATH_VALUE_COUNT; ++i) {
+            const auto which = static_cast<PathValue>(i);
+            table[untypedPlace(which)] = PathId(maximumOf(which));
+        }
+        return table;
+    }();
     return others;
 }
 
