@@ -8,6 +8,7 @@
  */
 #include <fcgiapp.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -67,6 +68,10 @@ int main(int argc, char** argv)
         load(i, argv[3 + i]);
     }
     FCGX_Init();
+    /* libfcgi catches SIGTERM only to end the accept loop of the thread it
+     * interrupts: the others would stay in accept and the program would
+     * never end. */
+    signal(SIGTERM, SIG_DFL);
     listen_socket = FCGX_OpenSocket(argv[1], 1024);
     if (listen_socket < 0) {
         fprintf(stderr, "cannot listen on %s\n", argv[1]);
