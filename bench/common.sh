@@ -50,12 +50,11 @@ bench_bound()
 }
 
 free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
-# The configuration lines of a FastCGI Unix socket at <path>, of nginx's
-# workers' group (www-data when nginx starts as root, else this user's).
+# nginx's workers' group (www-data when nginx starts as root, else this
+# user's), and the configuration lines of a FastCGI Unix socket at <path> of it.
+fcgi_socket_group() { [ "$(id -u)" -eq 0 ] && echo www-data || id -gn; }
 fcgi_socket_settings() {
-  local group
-  group=$([ "$(id -u)" -eq 0 ] && echo www-data || id -gn)
-  printf 'listening_socket = %s\nlistening_socket_group = %s\n' "$1" "$group"
+  printf 'listening_socket = %s\nlistening_socket_group = %s\n' "$1" "$(fcgi_socket_group)"
 }
 
 # The Release build, installed once into $work/install; the work folder
@@ -226,7 +225,9 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 threads() { awk '/^Threads:/ {print $2}' "/proc/$1/status"; }
 ticks_per_second=$(getconf CLK_TCK)
-# CPU milliseconds per request from a tick difference and a request count.
+# CPU microseconds and milliseconds per request from a tick difference and a
+# request count.
+cpu_us_per_request() { awk -v d="$1" -v n="$2" -v hz="$ticks_per_second" 'BEGIN { if (n > 0) printf "%.1f", d * 1000000 / hz / n; else print "-" }'; }
 cpu_ms_per_request() { awk -v d="$1" -v n="$2" -v hz="$ticks_per_second" 'BEGIN { if (n > 0) printf "%.4f", d * 1000 / hz / n; else print "-" }'; }
 
 # The median of the numbers on standard input ("-" without any).

@@ -13,11 +13,12 @@
 #   ceiling  a FastCGI program that only answers with the same bytes
 #            (bench/ceiling-fcgi.c, built here), with as many accept threads
 #            as ORVIK_BENCH_CEILING_THREADS (default 16), behind an nginx
-#            upstream like the server's: the same keepalive pool and
-#            fastcgi_keep_conn
+#            upstream like the server's: a Unix socket, the same keepalive
+#            pool and fastcgi_keep_conn
 # at 16 and 64 connections. Prints requests per second, p50, p99, the ratios
-# server/ceiling and server/static, the server's CPU time per request, its
-# peak thread count and its resident memory before and after.
+# server/ceiling and server/static, the server's CPU time per request, that
+# of nginx's worker and the share of the run it was busy, the server's peak
+# thread count and its resident memory before and after.
 #
 #   bench/compare.sh [seconds per run (default 4)] [rounds (default 3)]
 #
@@ -44,13 +45,13 @@ bench_prepare compare
 cc -O2 -pthread -o "$work/ceiling" bench/ceiling-fcgi.c -lfcgi
 static_dir=$work/static
 mkdir -p "$static_dir"
-ceiling_port=$(free_port)
+ceiling_socket=$work/ceiling.sock
 
 # One nginx: the server under its prefix, the saved bodies as static files,
 # the ceiling program under /ceiling/ through its own upstream.
 bench_stack server "" \
   "    upstream bench_ceiling {
-        server 127.0.0.1:$ceiling_port;
+        server unix:$ceiling_socket;
         keepalive $(bench_upstream_keepalive);
     }" \
   "        location ^~ /static/ { alias $static_dir/; default_type application/json; }
@@ -60,6 +61,9 @@ bench_stack server "" \
             fastcgi_keep_conn on;
         }"
 server_pid=${stack_server[server]}
+# nginx's one worker serves every target: its CPU time per request and the
+# share of each run it was busy tell whether the front is what bounds a run.
+front_pid=$(pgrep -P "${stack_nginx[server]}" | head -1)
 base=$(bench_base server)
 api=$(bench_api server)
 bench_login server
@@ -73,9 +77,15 @@ for r in a b c d; do
   status=$(curl -s -o "$static_dir/$r" -w '%{http_code}' -H "$(curl_headers "$r")" "$api${path[$r]}")
   echo "== $r: GET ${path[$r]} answers $status with $(stat -c %s "$static_dir/$r") bytes"
 done
-"$work/ceiling" "127.0.0.1:$ceiling_port" "$ceiling_threads" "$static_dir/a" "$static_dir/b" "$static_dir/c" \
+"$work/ceiling" "$ceiling_socket" "$ceiling_threads" "$static_dir/a" "$static_dir/b" "$static_dir/c" \
   "$static_dir/d" &
 bench_track term $!
+# The ceiling's socket admits nginx's workers as the server's does.
+for _ in $(seq 1 50); do
+  [ -S "$ceiling_socket" ] && break
+  sleep 0.1
+done
+chgrp "$(fcgi_socket_group)" "$ceiling_socket" && chmod 660 "$ceiling_socket"
 for _ in $(seq 1 50); do
   [ "$(curl -s -o /dev/null -w '%{http_code}' "$base/ceiling/a" || true)" = 200 ] && break
   sleep 0.1
@@ -112,8 +122,10 @@ for round in $(seq 1 "$rounds"); do
       for t in $targets; do
         out=$work/wrk-$round-$c-$r-$t.txt
         before=$(cpu_ticks "$server_pid")
+        front_before=$(cpu_ticks "$front_pid")
         bench_wrk "$out" "$c" "$seconds" "$(url_of "$r" "$t")" -H "$(curl_headers "$r")"
         after=$(cpu_ticks "$server_pid")
+        front_after=$(cpu_ticks "$front_pid")
         rps=$(wrk_rps "$out")
         p50=$(wrk_p50 "$out")
         p99=$(wrk_p99 "$out")
@@ -123,9 +135,12 @@ for round in $(seq 1 "$rounds"); do
         fi
         cpu=-
         [ "$t" = server ] && cpu=$(cpu_ms_per_request $((after - before)) "$(wrk_requests "$out")")
-        echo "$round $c $r $t $rps $p50 $p99 $cpu" >>"$results"
-        printf 'round %s  c=%-3s %s %-7s %10s req/s  p50 %8s ms  p99 %8s ms  cpu/req %s ms\n' \
-          "$round" "$c" "$r" "$t" "$rps" "$p50" "$p99" "$cpu"
+        front_us=$(cpu_us_per_request $((front_after - front_before)) "$(wrk_requests "$out")")
+        front_busy=$(awk -v d=$((front_after - front_before)) -v s="$seconds" -v hz="$ticks_per_second" \
+          'BEGIN { printf "%.2f", d / hz / s }')
+        echo "$round $c $r $t $rps $p50 $p99 $cpu $front_us $front_busy" >>"$results"
+        printf 'round %s  c=%-3s %s %-7s %10s req/s  p50 %8s ms  p99 %8s ms  cpu/req %s ms  nginx %s us/req, busy %s\n' \
+          "$round" "$c" "$r" "$t" "$rps" "$p50" "$p99" "$cpu" "$front_us" "$front_busy"
       done
     done
   done
@@ -141,7 +156,8 @@ echo
 mode="without fastcgi_keep_conn"
 [ "$keep_conn" = 1 ] && mode="with fastcgi_keep_conn and upstream keepalive"
 echo "== medians of $rounds rounds, ${seconds}s each, $mode, ceiling with $ceiling_threads threads"
-printf '%-4s %-3s %-7s %12s %10s %10s %12s\n' conn res target req/s p50-ms p99-ms cpu-ms/req
+printf '%-4s %-3s %-7s %12s %10s %10s %12s %13s %11s\n' conn res target req/s p50-ms p99-ms cpu-ms/req \
+  nginx-us/req nginx-busy
 column_median() {
   awk -v c="$1" -v r="$2" -v t="$3" -v f="$4" '$2 == c && $3 == r && $4 == t && $f != "-" {print $f}' "$results" |
     median
@@ -151,8 +167,9 @@ for c in $connection_counts; do
     declare -A m=()
     for t in $targets; do
       m[$t]=$(column_median "$c" "$r" "$t" 5)
-      printf '%-4s %-3s %-7s %12s %10s %10s %12s\n' "$c" "$r" "$t" "${m[$t]}" "$(column_median "$c" "$r" "$t" 6)" \
-        "$(column_median "$c" "$r" "$t" 7)" "$(column_median "$c" "$r" "$t" 8)"
+      printf '%-4s %-3s %-7s %12s %10s %10s %12s %13s %11s\n' "$c" "$r" "$t" "${m[$t]}" \
+        "$(column_median "$c" "$r" "$t" 6)" "$(column_median "$c" "$r" "$t" 7)" "$(column_median "$c" "$r" "$t" 8)" \
+        "$(column_median "$c" "$r" "$t" 9)" "$(column_median "$c" "$r" "$t" 10)"
     done
     awk -v s="${m[server]}" -v st="${m[static]}" -v h="${m[ceiling]}" -v c="$c" -v r="$r" \
       'BEGIN { printf "%-4s %-3s ratios    server/ceiling %.3f  server/static %.3f  ceiling/static %.3f\n", c, r, s / h, s / st, h / st }'
