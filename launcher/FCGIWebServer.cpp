@@ -296,17 +296,10 @@ void FCGIWebServer::start()
     });
     http::RequestParking::install(&parked);
     m_parked = &parked;
-    // A job thread whose request is done runs the next request that has
-    // arrived itself, rather than wait for the kept connections' thread to
-    // hand one to another thread.
-    pool->setNextJobSource([this, &kept, &uriPrefix](utils::ThreadPool::JobClass& jobClass) {
-        return arrivedJob(kept, uriPrefix, jobClass);
-    });
 
     const bool acceptFailed = acceptLoop(kept);
     closeSocket();
     kept.stop();
-    pool->setNextJobSource(nullptr);
 
     utils::formatted_log_t(utils::DEBUG, "exiting fcgi web server with exit type %1%") % m_ExitType.load();
     // Requests that wait (long polls, up to a minute) end first: the wait
@@ -393,28 +386,6 @@ bool FCGIWebServer::acceptLoop(KeptConnections& kept)
     }
     handOver();
     return false;
-}
-
-utils::ThreadPoolJob* FCGIWebServer::arrivedJob(KeptConnections& kept, const std::string& uriPrefix,
-                                                utils::ThreadPool::JobClass& jobClass)
-{
-    FCGX_Request* request = nullptr;
-    std::string cookies;
-    if (m_ExitType.load() != RUNNING || !kept.takeArrived(request, cookies)) {
-        return nullptr;
-    }
-    const bool session = !cookies.empty() && namesLiveSession(cookies, *SessionManager::get_instance());
-    jobClass = session ? utils::ThreadPool::JobClass::Kept : utils::ThreadPool::JobClass::Other;
-    try {
-        return new FCGIWebServerJob(m_handler, request, uriPrefix, &kept, FCGIWebServerJob::Arrival::Unread,
-                                    m_parked);
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "rejecting FCGI request: %1%") % error.what();
-        kept.readDone(request);
-        FCGX_Finish_r(request);
-        KeptConnections::free(request);
-        return nullptr;
-    }
 }
 
 // The job reads the request into its command on its own thread.

@@ -73,10 +73,6 @@ private:
     void requestExit(ExitType_ exitType);
     void closeSocket();
     bool acceptLoop(KeptConnections& kept);
-    // A job for a request that has arrived on a kept connection, with its
-    // class, for a job thread that is free to run it; null when none has.
-    utils::ThreadPoolJob* arrivedJob(KeptConnections& kept, const std::string& uriPrefix,
-                                     utils::ThreadPool::JobClass& jobClass);
     // Runs a connection's next request, unread, as a job of the pool, of
     // the class its session gives it.
     void dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,

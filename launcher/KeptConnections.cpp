@@ -44,15 +44,14 @@ const std::size_t KeptConnections::WHOLE_LIMIT = 64 * 1024;
 KeptConnections::KeptConnections(Dispatch dispatch, std::chrono::milliseconds readLimit)
     : m_dispatch(std::move(dispatch)), m_readLimit(readLimit), m_nextLook(Clock::time_point::max()),
       m_buffer(WHOLE_LIMIT), m_stopped(false), m_threadEnded(false),
-      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_epoll(::epoll_create1(EPOLL_CLOEXEC)),
-      m_watched(::epoll_create1(EPOLL_CLOEXEC))
+      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_epoll(::epoll_create1(EPOLL_CLOEXEC))
 {
-    bool watching = m_wake >= 0 && m_epoll >= 0 && m_watched >= 0;
-    for (const int watched : {m_wake, m_epoll}) {
+    bool watching = m_wake >= 0 && m_epoll >= 0;
+    if (watching) {
         epoll_event event{};
         event.events = EPOLLIN;
-        event.data.fd = watched;
-        watching = watching && ::epoll_ctl(m_watched, EPOLL_CTL_ADD, watched, &event) == 0;
+        event.data.fd = m_wake;
+        watching = ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &event) == 0;
     }
     if (!watching) {
         utils::formatted_log_t(utils::ERROR, "FastCGI connections cannot be kept (%1%)") % errno;
@@ -66,10 +65,8 @@ KeptConnections::KeptConnections(Dispatch dispatch, std::chrono::milliseconds re
 KeptConnections::~KeptConnections()
 {
     stop();
-    for (const int set : {m_epoll, m_watched}) {
-        if (set >= 0) {
-            ::close(set);
-        }
+    if (m_epoll >= 0) {
+        ::close(m_epoll);
     }
     if (m_wake >= 0) {
         ::close(m_wake);
@@ -431,7 +428,7 @@ void KeptConnections::watch()
             idle = m_waiting.empty() && m_reading.empty();
             untilDeadline = idle ? IDLE_MILLISECONDS : -1;
         }
-        int count = ::epoll_wait(m_watched, events, EVENTS, untilDeadline);
+        const int count = ::epoll_wait(m_epoll, events, EVENTS, untilDeadline);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -447,24 +444,18 @@ void KeptConnections::watch()
             }
             continue;
         }
-        bool arrivals = false;
-        for (int i = 0; i < count; ++i) {
-            if (events[i].data.fd == m_wake) {
-                std::uint64_t counter = 0;
-                if (::read(m_wake, &counter, sizeof counter) < 0) {
-                    // Nothing to read: another wake-up took it.
-                }
-            } else {
-                arrivals = true;
-            }
-        }
-        // Requests have arrived, unless a free job thread took them first.
-        count = arrivals ? ::epoll_wait(m_epoll, events, EVENTS, 0) : 0;
-        if (count > 0) {
+        {
             std::lock_guard<std::mutex> guard(m_mutex);
             const Clock::time_point now = Clock::now();
             for (int i = 0; i < count; ++i) {
-                lookAt(events[i].data.fd, ready, now);
+                if (events[i].data.fd == m_wake) {
+                    std::uint64_t counter = 0;
+                    if (::read(m_wake, &counter, sizeof counter) < 0) {
+                        // Nothing to read: another wake-up took it.
+                    }
+                } else {
+                    lookAt(events[i].data.fd, ready, now);
+                }
             }
         }
         dispatch(ready);
@@ -487,39 +478,6 @@ void KeptConnections::startReadings(const std::vector<Ready>& ready)
             startReading(entry.request, entry.request->ipcFd);
         }
     }
-}
-
-bool KeptConnections::takeArrived(FCGX_Request*& request, std::string& cookies)
-{
-    if (m_epoll < 0) {
-        return false;
-    }
-    epoll_event event{};
-    if (::epoll_wait(m_epoll, &event, 1, 0) != 1) {
-        return false;
-    }
-    std::vector<Ready> ready;
-    bool earlier = false;
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_stopped) {
-            return false;
-        }
-        const Clock::time_point before = m_nextLook;
-        lookAt(event.data.fd, ready, Clock::now());
-        earlier = m_nextLook < before;
-    }
-    if (earlier) {
-        // A request that has partly arrived: the watching thread looks at it again.
-        wake();
-    }
-    if (ready.empty()) {
-        return false;
-    }
-    startReadings(ready);
-    request = ready.front().request;
-    cookies = std::move(ready.front().cookies);
-    return true;
 }
 
 } // namespace launcher

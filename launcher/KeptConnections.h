@@ -79,11 +79,6 @@ public:
     // finished. Kept while its connection is open and the connections have
     // not stopped; freed otherwise.
     void giveBack(FCGX_Request* request);
-    // From a thread that is free to run a request (a job's, whose request is
-    // done): the record of a connection whose request has arrived, taken at
-    // once, as `dispatch` would be handed it; false when none is there now.
-    // The request runs on that thread: no other thread is woken for it.
-    bool takeArrived(FCGX_Request*& request, std::string& cookies);
     // Ends the thread, shuts down the connections being read and frees every
     // waiting connection; records given later are freed at once.
     void stop();
@@ -177,10 +172,8 @@ private:
     // Set by the thread when it ends for want of connections.
     bool m_threadEnded;
     int m_wake;
-    // The connections' epoll set, and the watching thread's: the wake-up
-    // and the connections' set.
+    // The epoll set of the waiting connections and the wake-up.
     int m_epoll;
-    int m_watched;
     std::unique_ptr<utils::Thread> m_thread;
 };
 

@@ -318,12 +318,6 @@ void ThreadPool::refuseWaiting(Threads::iterator self)
     m_changed.notify_all();
 }
 
-void ThreadPool::setNextJobSource(NextJobSource source)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_next_job = std::move(source);
-}
-
 ThreadPool::Threads::iterator ThreadPool::startThread(const std::string& name,
                                                       std::function<void(Threads::iterator)> body)
 {
@@ -350,35 +344,12 @@ ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& thr
     const int pending = static_cast<int>(m_queue.size() + m_kept_queue.size());
     --m_running_count;
     m_other_running -= worker->jobClass == JobClass::Other ? 1 : 0;
-    // The place goes to the oldest job that waits for one, on this thread;
-    // without one, to a job the source has ready.
-    for (bool asked = false;; asked = true) {
-        JobClass nextClass = JobClass::Other;
-        if (ThreadPoolJob* next = takeWaiting(std::chrono::steady_clock::now(), nextClass)) {
-            worker->jobClass = nextClass;
-            t_jobName = countIn(nextClass);
-            return next;
-        }
-        if (asked || !m_next_job || m_stop) {
-            break;
-        }
-        lock.unlock();
-        ThreadPoolJob* ready = nullptr;
-        try {
-            ready = m_next_job(nextClass);
-        } catch (...) {
-            logQuietly(ERROR, "thread pool: the source of next jobs failed");
-        }
-        lock.lock();
-        if (ready == nullptr) {
-            continue;
-        }
-        if (hasPlace(nextClass)) {
-            worker->jobClass = nextClass;
-            t_jobName = countIn(nextClass);
-            return ready;
-        }
-        queueOrRefuse(ready, nextClass);
+    // The place goes to the oldest job that waits for one, on this thread.
+    JobClass nextClass = JobClass::Other;
+    if (ThreadPoolJob* next = takeWaiting(std::chrono::steady_clock::now(), nextClass)) {
+        worker->jobClass = nextClass;
+        t_jobName = countIn(nextClass);
+        return next;
     }
     m_idle.push_back(worker);
     m_changed.notify_all();

@@ -23,11 +23,6 @@
 // every other waiting job, in a queue of its own of the same length. So other
 // jobs, however many arrive, never take the places or the queue of the kept ones.
 //
-// A pool can be given where a thread that has finished its job looks for
-// its next one before it waits (setNextJobSource): a job that is ready there
-// at once (a request that has arrived on a kept connection) runs on that
-// thread, as addJob would run it, without waking another.
-//
 // The pool owns a job from addJob on and deletes it after execute() or
 // refuse(). The destructor waits until every accepted job has finished, every
 // refused one has been answered and every thread of the pool has ended:
@@ -75,12 +70,6 @@ public:
     virtual ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
-
-    // Asked, without waiting, by a thread that has finished its job and has
-    // no waiting job to take: a job that is ready now, with its class, or
-    // null. Set before the first job is added.
-    using NextJobSource = std::function<ThreadPoolJob*(JobClass& jobClass)>;
-    void setNextJobSource(NextJobSource source);
 
     // Runs the job on a waiting thread of the pool or on a new one, queues it
     // or refuses it beyond the job limit; a null job is ignored. When no thread can be
@@ -172,7 +161,6 @@ private:
     std::deque<ThreadPoolJob*> m_refusals;
     int m_refusing_threads;
     int m_refused_count;
-    NextJobSource m_next_job;
     // The pool's threads that have not left it, and those that have and
     // are not joined yet.
     Threads m_threads;

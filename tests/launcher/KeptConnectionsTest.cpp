@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -298,82 +297,6 @@ TEST_F(KeptConnectionsTest, ARequestSentSlowlyIsDispatchedOnlyOnceWhole)
     FCGX_Finish_r(request);
     kept.giveBack(request);
     kept.stop();
-}
-
-// A thread free to run a request takes one that has arrived itself, while
-// the watching thread is busy: only whole requests, each once.
-TEST_F(KeptConnectionsTest, AFreeThreadTakesAnArrivedRequestItself)
-{
-    std::mutex gateMutex;
-    std::condition_variable gateChanged;
-    bool open = false;
-    std::size_t held = 0;
-    launcher::KeptConnections kept([&](FCGX_Request* request, const std::string&) {
-        // The watching thread stays in its first dispatch until the test is done.
-        std::unique_lock<std::mutex> lock(gateMutex);
-        ++held;
-        gateChanged.notify_all();
-        gateChanged.wait(lock, [&] { return open; });
-        lock.unlock();
-        FCGX_Finish_r(request);
-        launcher::KeptConnections::free(request);
-    });
-    m_kept = &kept;
-    // However the test ends, the watching thread leaves its dispatch.
-    struct Opener {
-        std::function<void()> openGate;
-        ~Opener() { openGate(); }
-    } opener{[&] {
-        std::lock_guard<std::mutex> lock(gateMutex);
-        open = true;
-        gateChanged.notify_all();
-    }};
-    int busy[2] = {-1, -1};
-    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, busy));
-    auto* busyRecord = new FCGX_Request;
-    FCGX_InitRequest(busyRecord, -1, 0);
-    busyRecord->ipcFd = busy[1];
-    busyRecord->keepConnection = 1;
-    kept.giveBack(busyRecord);
-    const std::string first = keptRequest("GET");
-    ASSERT_EQ(static_cast<ssize_t>(first.size()), ::write(busy[0], first.data(), first.size()));
-    {
-        std::unique_lock<std::mutex> lock(gateMutex);
-        ASSERT_TRUE(gateChanged.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return held == 1; }));
-    }
-
-    kept.giveBack(openRecord());
-    FCGX_Request* request = nullptr;
-    std::string cookies;
-    // Nothing has arrived yet.
-    EXPECT_FALSE(kept.takeArrived(request, cookies));
-    const std::string bytes = keptRequest("PUT", "SESSIONID=y");
-    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
-    ASSERT_TRUE(testsupport::waitFor([&] { return kept.takeArrived(request, cookies); },
-                                     testsupport::WAIT_LIMIT, 1ms));
-    EXPECT_EQ("SESSIONID=y", cookies);
-    ASSERT_TRUE(kept.readNext(request));
-    kept.readDone(request);
-    EXPECT_STREQ("PUT", FCGX_GetParam("REQUEST_METHOD", request->envp));
-    // Taken once: nothing else is there.
-    FCGX_Request* again = nullptr;
-    EXPECT_FALSE(kept.takeArrived(again, cookies));
-    FCGX_Finish_r(request);
-    kept.giveBack(request);
-
-    // Part of the next request is not taken; the watching thread, free
-    // again, dispatches it once the rest has come.
-    ASSERT_EQ(20, ::write(m_ends[0], bytes.data(), 20));
-    EXPECT_FALSE(testsupport::waitFor([&] { return kept.takeArrived(again, cookies); }, 300ms, 1ms));
-    ASSERT_EQ(static_cast<ssize_t>(bytes.size() - 20),
-              ::write(m_ends[0], bytes.data() + 20, bytes.size() - 20));
-    opener.openGate();
-    {
-        std::unique_lock<std::mutex> lock(gateMutex);
-        EXPECT_TRUE(gateChanged.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return held == 2; }));
-    }
-    kept.stop();
-    ::close(busy[0]);
 }
 
 } // namespace

@@ -207,38 +207,6 @@ TEST(ThreadPoolTest, DestructorReturnsOnlyOnceTheThreadsHaveEnded)
     EXPECT_TRUE(ended.load());
 }
 
-// A thread whose job is done runs what the source has ready itself, of the
-// class the source gives, within the places of that class.
-TEST(ThreadPoolTest, AFinishedThreadRunsTheSourcesReadyJobItself)
-{
-    std::mutex mutex;
-    std::vector<std::thread::id> ranOn;
-    int offered = 0;
-    std::atomic<int> done{0};
-    const auto record = [&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        ranOn.push_back(std::this_thread::get_id());
-        ++done;
-    };
-    {
-        utils::ThreadPool pool(1, 1);
-        pool.setNextJobSource([&](utils::ThreadPool::JobClass& jobClass) -> utils::ThreadPoolJob* {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (offered == 3) {
-                return nullptr;
-            }
-            ++offered;
-            jobClass = utils::ThreadPool::JobClass::Kept;
-            return new NamedJob(record, nullptr);
-        });
-        pool.addJob(new NamedJob(record, nullptr));
-        ASSERT_TRUE(eventually([&] { return done.load() == 4 && pool.getRunningJobCount() == 0; }));
-    }
-    ASSERT_EQ(4u, ranOn.size());
-    // One thread ran them all, one after the other.
-    EXPECT_EQ(4, std::count(ranOn.begin(), ranOn.end(), ranOn.front()));
-}
-
 TEST(ThreadPoolTest, IdlePoolIsDestroyedWithoutSleeping)
 {
     const auto start = std::chrono::steady_clock::now();
