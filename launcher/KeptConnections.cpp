@@ -464,20 +464,14 @@ void KeptConnections::watch()
 
 void KeptConnections::dispatch(std::vector<Ready>& ready)
 {
-    startReadings(ready);
     for (const Ready& entry : ready) {
-        m_dispatch(entry.request, entry.cookies);
-    }
-    ready.clear();
-}
-
-void KeptConnections::startReadings(const std::vector<Ready>& ready)
-{
-    for (const Ready& entry : ready) {
+        // A request that arrived whole is read without waiting on the peer.
         if (!entry.whole) {
             startReading(entry.request, entry.request->ipcFd);
         }
+        m_dispatch(entry.request, entry.cookies);
     }
+    ready.clear();
 }
 
 } // namespace launcher

@@ -148,9 +148,9 @@ private:
     void lookAt(int connection, std::vector<Ready>& ready, Clock::time_point now);
     // Starts the read limit of a record about to be dispatched.
     void startReading(const FCGX_Request* request, int descriptor);
+    // Hands each record to `dispatch`, with its read limit started first
+    // where it needs one.
     void dispatch(std::vector<Ready>& ready);
-    // Starts the read limit of each record that needs one.
-    void startReadings(const std::vector<Ready>& ready);
     // Under the mutex: starts the thread if it does not run; false when the
     // connections have stopped or no thread can be made.
     bool startThread();
