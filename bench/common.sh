@@ -225,9 +225,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 threads() { awk '/^Threads:/ {print $2}' "/proc/$1/status"; }
 ticks_per_second=$(getconf CLK_TCK)
-# CPU microseconds and milliseconds per request from a tick difference and a
-# request count.
-cpu_us_per_request() { awk -v d="$1" -v n="$2" -v hz="$ticks_per_second" 'BEGIN { if (n > 0) printf "%.1f", d * 1000000 / hz / n; else print "-" }'; }
+# CPU milliseconds per request from a tick difference and a request count.
 cpu_ms_per_request() { awk -v d="$1" -v n="$2" -v hz="$ticks_per_second" 'BEGIN { if (n > 0) printf "%.4f", d * 1000 / hz / n; else print "-" }'; }
 
 # The median of the numbers on standard input ("-" without any).

@@ -133,14 +133,15 @@ for round in $(seq 1 "$rounds"); do
           failures=$((failures + 1))
           grep -e 'Non-2xx' -e 'Socket errors' "$out" | sed "s|^|  $t $r c$c: |"
         fi
+        requests=$(wrk_requests "$out")
         cpu=-
-        [ "$t" = server ] && cpu=$(cpu_ms_per_request $((after - before)) "$(wrk_requests "$out")")
-        front_us=$(cpu_us_per_request $((front_after - front_before)) "$(wrk_requests "$out")")
+        [ "$t" = server ] && cpu=$(cpu_ms_per_request $((after - before)) "$requests")
+        front=$(cpu_ms_per_request $((front_after - front_before)) "$requests")
         front_busy=$(awk -v d=$((front_after - front_before)) -v s="$seconds" -v hz="$ticks_per_second" \
           'BEGIN { printf "%.2f", d / hz / s }')
-        echo "$round $c $r $t $rps $p50 $p99 $cpu $front_us $front_busy" >>"$results"
-        printf 'round %s  c=%-3s %s %-7s %10s req/s  p50 %8s ms  p99 %8s ms  cpu/req %s ms  nginx %s us/req, busy %s\n' \
-          "$round" "$c" "$r" "$t" "$rps" "$p50" "$p99" "$cpu" "$front_us" "$front_busy"
+        echo "$round $c $r $t $rps $p50 $p99 $cpu $front $front_busy" >>"$results"
+        printf 'round %s  c=%-3s %s %-7s %10s req/s  p50 %8s ms  p99 %8s ms  cpu/req %s ms  nginx %s ms/req, busy %s\n' \
+          "$round" "$c" "$r" "$t" "$rps" "$p50" "$p99" "$cpu" "$front" "$front_busy"
       done
     done
   done
@@ -157,7 +158,7 @@ mode="without fastcgi_keep_conn"
 [ "$keep_conn" = 1 ] && mode="with fastcgi_keep_conn and upstream keepalive"
 echo "== medians of $rounds rounds, ${seconds}s each, $mode, ceiling with $ceiling_threads threads"
 printf '%-4s %-3s %-7s %12s %10s %10s %12s %13s %11s\n' conn res target req/s p50-ms p99-ms cpu-ms/req \
-  nginx-us/req nginx-busy
+  nginx-ms/req nginx-busy
 column_median() {
   awk -v c="$1" -v r="$2" -v t="$3" -v f="$4" '$2 == c && $3 == r && $4 == t && $f != "-" {print $f}' "$results" |
     median
