@@ -10,8 +10,8 @@
 //
 // The expected answers are fixtures/access-answers.txt, one request and its
 // answer (status and body, the throw-away accounts' names as <admin> and
-// <reader>) after the other; a walk that finds another answer writes what it
-// received to access-answers.txt.received in its working folder, for a diff.
+// <reader>, the machine's facts masked: MACHINE_FACTS) after the other; a walk that finds another answer
+// writes what it received to access-answers.txt.received in its working folder, for a diff.
 #include "e2e/support/E2ERoutes.h"
 #include "e2e/support/E2ESessions.h"
 
@@ -59,6 +59,34 @@ const std::map<std::string, std::string> FILL = {
 // The server's controllers: a Brimlok, a Brimlok with changed settings, a
 // YGV, a Brimlok 7710, a ZQ, a GX3 and a GX2.
 const int CONTROLLERS = 7;
+
+// What the machine, the build and the harness decide in an answer, masked
+// before it is compared, so that a walk recorded on one machine passes on
+// another: the fixture's header lists the same masks.
+struct Mask {
+    std::regex pattern;
+    const char* replacement;
+};
+const Mask MACHINE_FACTS[] = {
+    // the clocks and the harness's ports
+    {std::regex("\"(current[A-Za-z]*|dateTime)\" : \"[^\"]*\""), "\"$1\" : \"<time>\""},
+    {std::regex("\"port\" : [0-9]+"), "\"port\" : <port>"},
+    // the build's own date, in both of its forms
+    {std::regex("\"date\" : \"[0-9]{4}-[0-9]{2}-[0-9]{2}T[^\"]*\""), "\"date\" : \"<build date>\""},
+    {std::regex("\"releaseDate\" : \"[^\"]*\""), "\"releaseDate\" : \"<build date>\""},
+    // the host's name, addresses, processors and memory
+    {std::regex("\"hostname\" : \"[^\"]*\""), "\"hostname\" : \"<host name>\""},
+    {std::regex("\"nics\" : \\[[^\\]]*\\]"), "\"nics\" : <addresses>"},
+    {std::regex("\"displayId\" : \"(|[^\"]*[.:][^\"]*)\""), "\"displayId\" : \"<address>\""},
+    {std::regex("\"cpuCores\" : [0-9]+"), "\"cpuCores\" : <processors>"},
+    {std::regex("\"hostMemory\" : \\{[^}]*\\}"), "\"hostMemory\" : <memory>"},
+    // the operating system: its release, kernel, architecture and locale
+    {std::regex("(\"os\" : \\{\\s*\"name\" : )\"[^\"]*\""), "$1\"<os>\""},
+    {std::regex("(\"name\" : \"<os>\",\\s*\"fullname\" : )\"[^\"]*\""), "$1\"<os> <kernel>\""},
+    {std::regex("\"arch\" : \"[^\"]*\""), "\"arch\" : \"<architecture>\""},
+    {std::regex("\"locale\" : \"[^\"]*\""), "\"locale\" : \"<locale>\""},
+    {std::regex("\"osName\" : \"[^\"]*\""), "\"osName\" : \"<os> <kernel>\""},
+};
 
 std::string fileText(const std::string& path)
 {
@@ -122,13 +150,9 @@ protected:
                 body.replace(at, name.first.size(), name.second);
             }
         }
-        // The clocks and the harness's ports change from one walk to the next.
-        body = std::regex_replace(body, std::regex("\"(current[A-Za-z]*|dateTime)\" : \"[^\"]*\""),
-                                  "\"$1\" : \"<time>\"");
-        body = std::regex_replace(body, std::regex("\"port\" : [0-9]+"), "\"port\" : <port>");
-        // The build's own date.
-        body = std::regex_replace(body, std::regex("\"date\" : \"[0-9]{4}-[0-9]{2}-[0-9]{2}T[^\"]*\""),
-                                  "\"date\" : \"<build date>\"");
+        for (const Mask& mask : MACHINE_FACTS) {
+            body = std::regex_replace(body, mask.pattern, mask.replacement);
+        }
         // One line for each answer.
         body = std::regex_replace(body, std::regex("\r?\n"), "\\n");
         return std::to_string(answer.status) + " " + body;
@@ -184,11 +208,18 @@ TEST_F(AccessAnswersE2E, EveryReadAnswersEachSessionAsBefore)
         }
     }
 
-    const std::string expected = fileText(std::string(ORVIK_E2E_FIXTURES) + "/access-answers.txt");
+    // The fixture opens with lines of "#" that say what is masked.
+    std::string expected = fileText(std::string(ORVIK_E2E_FIXTURES) + "/access-answers.txt");
+    std::string header;
+    while (expected.rfind("#", 0) == 0) {
+        const std::size_t end = expected.find('\n') + 1;
+        header += expected.substr(0, end);
+        expected.erase(0, end);
+    }
     if (expected == text.str()) {
         return;
     }
-    std::ofstream("access-answers.txt.received", std::ios::binary) << text.str();
+    std::ofstream("access-answers.txt.received", std::ios::binary) << header << text.str();
     std::istringstream lines(expected);
     std::map<std::string, std::string> wanted;
     for (std::string key, answer; std::getline(lines, key) && std::getline(lines, answer);) {
