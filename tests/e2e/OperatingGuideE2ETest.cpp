@@ -4,6 +4,9 @@
 //     alert configuration the service account's alone, and a start of the
 //     default install (with the guide's stand-alone setting) logs at the
 //     default level exactly the lines of the guide's "healthy start" list.
+//     The default install binds discovery's fixed SLP port, so the program
+//     runs in the tests' private network (compat/slp/PrivateNetwork.h) with
+//     a host interface of its own, never on the host's port.
 //   - The guide's slapd example (schema, whole configuration, entries, the
 //     server's settings, the login) logs alice and bob in as written.
 //   - `Orvik start` and `Orvik stop` exit non-zero with a line naming the
@@ -16,6 +19,8 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/HttpClient.h"
+
+#include "compat/slp/PrivateNetwork.h"
 
 #include "SlapdServer.h"
 #include "TestCommands.h"
@@ -132,8 +137,21 @@ int runToEnd(const std::vector<std::string>& argv, const std::string& output)
     return program.stop(SIGKILL, std::chrono::seconds(5));
 }
 
+// The private network with a host interface, entered before the first test
+// makes a thread or a socket.
+class HostInterfaceEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { s_ready = slptest::addHostInterface("198.51.100.1"); }
+    static inline bool s_ready = false;
+};
+
+::testing::Environment* const network = ::testing::AddGlobalTestEnvironment(new HostInterfaceEnvironment);
+
 TEST(Install, FirstStartLogsFromItsFirstLineWhatTheGuidesHealthyStartLists)
 {
+    if (!HostInterfaceEnvironment::s_ready) {
+        GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
+    }
     systemtest::TempFolder folder;
     const std::string home = folder.file("orvik");
     ASSERT_EQ(0, runToEnd({ORVIK_E2E_CMAKE, "--install", ORVIK_E2E_BUILD_FOLDER, "--prefix", home},

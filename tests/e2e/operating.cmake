@@ -5,7 +5,8 @@ orvik_e2e_test(OperatingGuideE2ETests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/OperatingGuideE2ETest.cpp
     ${CMAKE_SOURCE_DIR}/tests/utils/system/SlapdServer.cpp
-    ${CMAKE_SOURCE_DIR}/tests/utils/system/TestCommands.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/utils/system/TestCommands.cpp
+  LIBS OrvikPrivateNetwork)
 target_include_directories(OperatingGuideE2ETests PRIVATE ${CMAKE_SOURCE_DIR}/tests/utils/system)
 orvik_test_paths(OperatingGuideE2ETests
   ORVIK_E2E_OPERATING_GUIDE ${CMAKE_SOURCE_DIR}/docs/OPERATING.md
