@@ -12,11 +12,14 @@
 #include "json/Elements.h"
 #include "json/Reader.h"
 
+#include "support/ZoneGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -465,9 +468,13 @@ TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
 // stops while they wait: a controller clock pinned away from the server's
 // after its time was read (and cached) is read again (the pass has the
 // repository re-read the clocks first) and set; a clock in step is left
-// alone; the refresh's reads follow.
+// alone; the refresh's reads follow. The server keeps the controllers at its
+// local time: it runs in a zone of a 45-minute offset with a daylight-saving
+// shift in December, and the clock in step runs at that zone's time (the
+// simulator's clocks start at the host's UTC time).
 TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
 {
+    const char* const zone = "Pacific/Chatham";
     for (const bool drifted : {true, false}) {
         SCOPED_TRACE(drifted ? "drifted" : "in step");
         char dir[] = "/tmp/orvik-clock-XXXXXX";
@@ -477,12 +484,24 @@ TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
         e2e::ServerOptions options = producerHome({{"log_level", "16"}});
         options.environment["DROVEX_SIM_CONTROL"] = socket;
         options.environment["DROVEX_SIM_TRACE"] = trace;
+        options.environment["TZ"] = zone;
         e2e::E2EServer server(options);
         server.start();
         // Both threads wait for their first pass.
         ASSERT_TRUE(logShows(server, REFRESH_WAITS));
         ASSERT_TRUE(logShows(server, CLOCK_CHECK_WAITS));
         // The clock is read (and cached) in step, then moved.
+        const std::string localNow = [zone] {
+            testsupport::ZoneGuard inZone(zone);
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            char text[32];
+            std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+            return std::string(text);
+        }();
+        ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "clock 0 pin " + localNow));
+        ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "clock 0 run"));
         const HttpResponse cached = server.get("/eventprobe/clock/0");
         ASSERT_EQ(200, numberOf(parse(cached)["childStatus"])) << cached.body;
         if (drifted) {
