@@ -134,7 +134,9 @@ void FirmwareUploadStep::apply(const plugins::PluginHost& host, http::FCGIHTTPCo
 {
     try {
         const http::RestApi* api = command.getRestApi();
-        if (api == nullptr ||
+        // A body too large to be read (nginx's own refusal, asked of the
+        // server for its answer) is answered 413 by the request core.
+        if (api == nullptr || command.getRequestBodyState() == http::HTTPCommand::REQUEST_BODY_TOO_LARGE ||
             !plugins::support::isUploadPath(command.getRequestHeader(http::FCGIHTTPCommand::REQUEST_METHOD),
                                             api->get_uri())) {
             return;

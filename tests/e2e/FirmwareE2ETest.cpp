@@ -218,7 +218,7 @@ TEST_F(FirmwareE2E, RefusedUploadsAnswerAClearStatusAndStoreNothing)
     }
     // Above the upload limit nginx answers itself.
     const HttpResponse tooLarge = upload(UPLOAD, multipart("big.rom", std::string(21 * 1024 * 1024, 'x')));
-    EXPECT_EQ(413, tooLarge.status);
+    EXPECT_EQ(413, tooLarge.status) << tooLarge.body;
     EXPECT_EQ(before, filesUnder(firmwareFolder()));
     EXPECT_TRUE(filesUnder(bodyFolder()).empty());
     EXPECT_TRUE(sentWith("cmd=").empty() && sentWith("dcmd=").empty()) << "no controller command";
