@@ -12,12 +12,16 @@
 #   static   nginx serving the body the server gave, saved to a file
 #   ceiling  a FastCGI program that only answers with the same bytes
 #            (bench/ceiling-fcgi.c, built here), with as many accept threads
-#            as ORVIK_BENCH_CEILING_THREADS (default 16), behind an nginx
-#            upstream like the server's: a Unix socket, the same keepalive
-#            pool and fastcgi_keep_conn
+#            as ORVIK_BENCH_CEILING_THREADS (default: a thread for each kept
+#            connection of every nginx worker, the processors times the
+#            upstream's keepalive, so that no worker's connection waits for
+#            a thread), behind an nginx upstream like the server's: a Unix
+#            socket, the same keepalive pool and fastcgi_keep_conn
+# nginx runs as it is shipped (packaging/nginx/orvik.conf.in: a worker per
+# processor).
 # at 16 and 64 connections. Prints requests per second, p50, p99, the ratios
 # server/ceiling and server/static, the server's CPU time per request, that
-# of nginx's worker and the share of the run it was busy, the server's peak
+# of nginx's workers and the processors they kept busy, the server's peak
 # thread count and its resident memory before and after.
 #
 #   bench/compare.sh [seconds per run (default 4)] [rounds (default 3)]
@@ -35,7 +39,7 @@ rounds=${2:-3}
 connection_counts="16 64"
 resources=${ORVIK_BENCH_ONLY:-a b c d}
 targets="server ceiling static"
-ceiling_threads=${ORVIK_BENCH_CEILING_THREADS:-16}
+ceiling_threads=${ORVIK_BENCH_CEILING_THREADS:-$(($(nproc) * $(bench_upstream_keepalive)))}
 
 bench_require wrk curl nginx cc
 [ -f /usr/include/fcgiapp.h ] || { echo "libfcgi's headers are missing (libfcgi-dev)" >&2; exit 1; }
@@ -61,9 +65,17 @@ bench_stack server "" \
             fastcgi_keep_conn on;
         }"
 server_pid=${stack_server[server]}
-# nginx's one worker serves every target: its CPU time per request and the
-# share of each run it was busy tell whether the front is what bounds a run.
-front_pid=$(pgrep -P "${stack_nginx[server]}" | head -1)
+# nginx's workers serve every target: their CPU time per request and the
+# processors they kept busy over each run (a share of one processor, summed
+# over the workers) tell whether the front is what bounds a run.
+front_pids=$(pgrep -P "${stack_nginx[server]}")
+front_ticks() {
+  local sum=0 pid
+  for pid in $front_pids; do
+    sum=$((sum + $(cpu_ticks "$pid")))
+  done
+  echo "$sum"
+}
 base=$(bench_base server)
 api=$(bench_api server)
 bench_login server
@@ -122,10 +134,10 @@ for round in $(seq 1 "$rounds"); do
       for t in $targets; do
         out=$work/wrk-$round-$c-$r-$t.txt
         before=$(cpu_ticks "$server_pid")
-        front_before=$(cpu_ticks "$front_pid")
+        front_before=$(front_ticks)
         bench_wrk "$out" "$c" "$seconds" "$(url_of "$r" "$t")" -H "$(curl_headers "$r")"
         after=$(cpu_ticks "$server_pid")
-        front_after=$(cpu_ticks "$front_pid")
+        front_after=$(front_ticks)
         rps=$(wrk_rps "$out")
         p50=$(wrk_p50 "$out")
         p99=$(wrk_p99 "$out")
