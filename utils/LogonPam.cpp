@@ -116,10 +116,11 @@ PamResult PamLogon::check(const std::string& user, const std::string& password) 
     ::explicit_bzero(&request.password[0], request.password.size());
     PamResult result;
     if (run != LogonCheckRun::Answered) {
+        // Not checked (no place in time, no process or descriptor for the
+        // check): undecided, so that the login is answered busy, never as
+        // refused credentials.
         formatted_log_t(ERROR, "logon of '%1%' not checked: %2%") % user % error;
-        if (run == LogonCheckRun::Late) {
-            LogonDeadline::noteUndecided();
-        }
+        LogonDeadline::noteUndecided();
         result.code = PAM_SYSTEM_ERR;
         result.text = "System error";
         return result;

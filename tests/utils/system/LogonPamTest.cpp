@@ -270,15 +270,19 @@ TEST(PamTransactions, RunSideBySideUpToTheirBound)
     EXPECT_EQ(BOUND, most);
 }
 
-// A logon whose check program cannot run is refused as a system error.
-TEST(PamTransactions, MissingCheckProgramRefuses)
+// A logon whose check program cannot run (no such program, no process or
+// descriptor left for it) is not accepted and is undecided: the login is
+// answered busy, not as a wrong password.
+TEST(PamTransactions, MissingCheckProgramLeavesTheLogonUndecided)
 {
     systemtest::TempFolder folder;
     folder.write("orvik", "auth required pam_permit.so\naccount required pam_permit.so\n");
+    const utils::LogonDeadline deadline(std::chrono::steady_clock::now() + std::chrono::minutes(2));
     const utils::PamResult result =
         utils::PamLogon("orvik", folder.path(), folder.file("no-such-program")).check("anyone", "pw");
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(PAM_SYSTEM_ERR, result.code);
+    EXPECT_TRUE(deadline.undecided());
 }
 
 TEST(PamTransactions, WrongPasswordsDoNotHoldUpOtherLogons)
