@@ -40,11 +40,19 @@ int millisecondsUntil(KeptConnections::Clock::time_point when, KeptConnections::
 const std::chrono::milliseconds KeptConnections::READ_LIMIT(20000);
 // Far above what a request of the API holds without an upload.
 const std::size_t KeptConnections::WHOLE_LIMIT = 64 * 1024;
+// Twice nginx's default time for an idle connection to its upstream.
+const std::chrono::milliseconds KeptConnections::IDLE_LIMIT(120000);
+// Far above what nginx keeps idle: its upstream keepalive (16) for each of
+// its workers.
+const std::size_t KeptConnections::IDLE_AT_MOST = 1024;
 
-KeptConnections::KeptConnections(Dispatch dispatch, std::chrono::milliseconds readLimit)
-    : m_dispatch(std::move(dispatch)), m_readLimit(readLimit), m_nextLook(Clock::time_point::max()),
-      m_buffer(WHOLE_LIMIT), m_stopped(false), m_threadEnded(false),
-      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_epoll(::epoll_create1(EPOLL_CLOEXEC))
+KeptConnections::KeptConnections(Dispatch dispatch) : KeptConnections(std::move(dispatch), Limits()) {}
+
+KeptConnections::KeptConnections(Dispatch dispatch, Limits limits)
+    : m_dispatch(std::move(dispatch)), m_readLimit(limits.read), m_idleLimit(limits.idle),
+      m_idleAtMost(limits.idleAtMost), m_nextLook(Clock::time_point::max()), m_buffer(WHOLE_LIMIT),
+      m_stopped(false), m_threadEnded(false), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_epoll(::epoll_create1(EPOLL_CLOEXEC))
 {
     bool watching = m_wake >= 0 && m_epoll >= 0;
     if (watching) {
@@ -90,7 +98,7 @@ void KeptConnections::free(FCGX_Request* request)
 
 void KeptConnections::takeNew(FCGX_Request* request)
 {
-    keep(request, Clock::now() + m_readLimit);
+    keep(request, Clock::now() + m_readLimit, false);
 }
 
 void KeptConnections::takeNew(const std::vector<FCGX_Request*>& requests)
@@ -105,7 +113,7 @@ void KeptConnections::takeNew(const std::vector<FCGX_Request*>& requests)
         std::lock_guard<std::mutex> guard(m_mutex);
         earlier = deadline < m_nextLook;
         for (FCGX_Request* request : requests) {
-            if (!watchConnection(request, deadline)) {
+            if (!watchConnection(request, deadline, false)) {
                 refused.push_back(request);
             }
         }
@@ -121,21 +129,33 @@ void KeptConnections::takeNew(const std::vector<FCGX_Request*>& requests)
 
 void KeptConnections::giveBack(FCGX_Request* request)
 {
-    keep(request, Clock::time_point::max());
+    keep(request, Clock::now() + m_idleLimit, true);
 }
 
-void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline)
+void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline, bool idle)
 {
     if (request == nullptr) {
         return;
     }
     bool earlier = false;
+    bool full = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        earlier = deadline < m_nextLook;
-        if (watchConnection(request, deadline)) {
+        // An idle limit is kept without waking the thread for it: the
+        // thread waits at most the idle limit while connections wait.
+        earlier = !idle && deadline < m_nextLook;
+        if (idle && m_idle >= m_idleAtMost) {
+            full = !m_idleFull;
+            m_idleFull = true;
+        } else if (watchConnection(request, deadline, idle)) {
             request = nullptr;
         }
+    }
+    if (full) {
+        utils::formatted_log_t(utils::WARNING,
+                               "%1% FastCGI connections wait idle, the most kept: the next ones given back "
+                               "are closed") %
+            m_idleAtMost;
     }
     if (request != nullptr) {
         free(request);
@@ -146,7 +166,7 @@ void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline)
     }
 }
 
-bool KeptConnections::watchConnection(FCGX_Request* request, Clock::time_point deadline)
+bool KeptConnections::watchConnection(FCGX_Request* request, Clock::time_point deadline, bool idle)
 {
     const int connection = request->ipcFd;
     if (connection < 0 || m_epoll < 0 || !startThread()) {
@@ -159,9 +179,24 @@ bool KeptConnections::watchConnection(FCGX_Request* request, Clock::time_point d
         utils::formatted_log_t(utils::ERROR, "cannot watch a FastCGI connection (%1%)") % errno;
         return false;
     }
-    m_waiting[connection] = Waiting{request, deadline};
+    Waiting& entry = m_waiting[connection];
+    entry = Waiting{request, deadline};
+    entry.idle = idle;
+    m_idle += idle ? 1 : 0;
     m_nextLook = std::min(m_nextLook, deadline);
     return true;
+}
+
+void KeptConnections::leaveIdle(Waiting& entry)
+{
+    if (!entry.idle) {
+        return;
+    }
+    entry.idle = false;
+    --m_idle;
+    if (m_idle < m_idleAtMost) {
+        m_idleFull = false;
+    }
 }
 
 bool KeptConnections::startThread()
@@ -218,6 +253,8 @@ void KeptConnections::stop()
         free(waiting.second.request);
     }
     m_waiting.clear();
+    m_idle = 0;
+    m_idleFull = false;
 }
 
 bool KeptConnections::readNext(FCGX_Request* request)
@@ -283,6 +320,10 @@ int KeptConnections::expire(std::vector<Ready>& ready)
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         const Clock::time_point now = Clock::now();
+        if (m_waiting.empty() && m_reading.empty()) {
+            // The deadlines of connections gone are no longer kept.
+            m_nextLook = Clock::time_point::max();
+        }
         if (now < m_nextLook) {
             return m_nextLook == Clock::time_point::max() ? -1 : millisecondsUntil(m_nextLook, now);
         }
@@ -290,13 +331,19 @@ int KeptConnections::expire(std::vector<Ready>& ready)
         Clock::time_point next = Clock::time_point::max();
         std::vector<int> due;
         for (auto entry = m_waiting.begin(); entry != m_waiting.end();) {
-            const Waiting& waiting = entry->second;
+            Waiting& waiting = entry->second;
             if (waiting.deadline <= now) {
-                utils::formatted_log_t(utils::WARNING,
-                                       waiting.arrived == 0
-                                           ? "closing a FastCGI connection that sent no request"
-                                           : "closing a FastCGI connection whose request did not "
-                                             "arrive whole in time");
+                if (waiting.idle) {
+                    // nginx closes its idle connections sooner: only another peer keeps one this long.
+                    utils::formatted_log_t(utils::DEBUG, "closing a kept FastCGI connection idle too long");
+                    leaveIdle(waiting);
+                } else {
+                    utils::formatted_log_t(utils::WARNING,
+                                           waiting.arrived == 0
+                                               ? "closing a FastCGI connection that sent no request"
+                                               : "closing a FastCGI connection whose request did not "
+                                                 "arrive whole in time");
+                }
                 ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, entry->first, nullptr);
                 ended.push_back(waiting.request);
                 entry = m_waiting.erase(entry);
@@ -370,12 +417,14 @@ void KeptConnections::lookAt(int connection, std::vector<Ready>& ready, Clock::t
         const bool whole = length >= 0 && static_cast<std::size_t>(length) < m_buffer.size();
         ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection, nullptr);
         ready.push_back(Ready{entry.request, std::move(cookies), whole});
+        leaveIdle(entry);
         m_waiting.erase(found);
         return;
     }
     const std::size_t bytes = static_cast<std::size_t>(length);
-    if (entry.arrived == 0 && entry.deadline == Clock::time_point::max()) {
+    if (entry.idle) {
         // A kept connection's request has begun: it has the read limit to arrive.
+        leaveIdle(entry);
         entry.deadline = now + m_readLimit;
     }
     entry.pause = bytes > entry.arrived || entry.pause.count() == 0
@@ -426,7 +475,7 @@ void KeptConnections::watch()
             // thread ends after a while; the next connection starts another.
             std::lock_guard<std::mutex> guard(m_mutex);
             idle = m_waiting.empty() && m_reading.empty();
-            untilDeadline = idle ? IDLE_MILLISECONDS : -1;
+            untilDeadline = idle ? IDLE_MILLISECONDS : static_cast<int>(m_idleLimit.count());
         }
         const int count = ::epoll_wait(m_epoll, events, EVENTS, untilDeadline);
         if (count < 0) {

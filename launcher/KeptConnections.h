@@ -23,10 +23,15 @@
 // read limit is closed, and so is a kept connection whose request has begun
 // and not arrived whole within it; once dispatched, a request that was not
 // there whole (one above WHOLE_LIMIT) must be read whole within the read
-// limit, or the thread shuts the connection down and the read fails. A kept connection may stay idle
-// for as long as the front web server keeps it. A connection that the front
-// web server closes is freed by the read. The thread ends a few seconds
-// after its last connection has gone.
+// limit, or the thread shuts the connection down and the read fails. A kept
+// connection may stay idle for the idle limit (longer than nginx keeps an
+// idle connection to its upstream, so that nginx normally closes it first),
+// and at most `idleAtMost` kept connections wait idle at once: a record
+// given back beyond them is closed at once, its answer complete. So a peer
+// of the socket that asks for kept connections and never uses them holds
+// a bounded number of descriptors for a bounded time. A connection that the
+// front web server closes is freed by the read. The thread ends a few
+// seconds after its last connection has gone.
 
 #include "hubrex_export.h"
 
@@ -57,12 +62,22 @@ public:
     // How long a new connection may wait before its request begins, and how
     // long a request may take to arrive whole.
     static const std::chrono::milliseconds READ_LIMIT;
+    // How long a kept connection may wait idle for its next request, and how
+    // many may wait idle at once.
+    static const std::chrono::milliseconds IDLE_LIMIT;
+    static const std::size_t IDLE_AT_MOST;
+    struct Limits {
+        std::chrono::milliseconds read = READ_LIMIT;
+        std::chrono::milliseconds idle = IDLE_LIMIT;
+        std::size_t idleAtMost = IDLE_AT_MOST;
+    };
     // The most of a request looked at before it is dispatched: a larger one
     // (an upload) is dispatched once this much has arrived, and the rest is
     // read on the job's thread, within the read limit, as the peer sends it.
     static const std::size_t WHOLE_LIMIT;
 
-    explicit KeptConnections(Dispatch dispatch, std::chrono::milliseconds readLimit = READ_LIMIT);
+    explicit KeptConnections(Dispatch dispatch);
+    KeptConnections(Dispatch dispatch, Limits limits);
     // Stops (see stop).
     ~KeptConnections();
     KeptConnections(const KeptConnections&) = delete;
@@ -76,8 +91,9 @@ public:
     // As takeNew, for each record of a batch the accept loop took in one go.
     void takeNew(const std::vector<FCGX_Request*>& requests);
     // From a job's thread: the request record (allocated with new), already
-    // finished. Kept while its connection is open and the connections have
-    // not stopped; freed otherwise.
+    // finished. Kept while its connection is open, the connections have not
+    // stopped and fewer than `idleAtMost` wait idle, for the idle limit;
+    // freed otherwise.
     void giveBack(FCGX_Request* request);
     // Ends the thread, shuts down the connections being read and frees every
     // waiting connection; records given later are freed at once.
@@ -107,6 +123,9 @@ private:
 
         FCGX_Request* request = nullptr;
         Clock::time_point deadline = Clock::time_point::max(); // time_point::max(): none
+        // A kept connection waiting for its next request (the deadline is
+        // the idle limit's), not a new one or one whose request has begun.
+        bool idle = false;
         // While part of a request has arrived: when to look again (until
         // then the connection is not watched), the bytes there when last
         // looked at, and the pause before the next look.
@@ -128,10 +147,12 @@ private:
         Clock::time_point deadline;
     };
 
-    void keep(FCGX_Request* request, Clock::time_point deadline);
+    void keep(FCGX_Request* request, Clock::time_point deadline, bool idle);
     // Under the mutex: watches the connection until its request arrives;
     // false when it cannot be watched.
-    bool watchConnection(FCGX_Request* request, Clock::time_point deadline);
+    bool watchConnection(FCGX_Request* request, Clock::time_point deadline, bool idle);
+    // Under the mutex: the entry leaves the idle connections.
+    void leaveIdle(Waiting& entry);
     // The thread's body: watch, and what it leaves when it ends.
     void run();
     // Waits for connections whose request arrives and dispatches them,
@@ -158,6 +179,12 @@ private:
 
     Dispatch m_dispatch;
     const std::chrono::milliseconds m_readLimit;
+    const std::chrono::milliseconds m_idleLimit;
+    const std::size_t m_idleAtMost;
+    // The waiting connections that are idle, and whether a record given
+    // back was closed for their bound since the count was last below it.
+    std::size_t m_idle = 0;
+    bool m_idleFull = false;
     std::mutex m_mutex;
     // The connections waiting for their request, by descriptor; each is in
     // the epoll set, watched for one arrival at a time, except while it

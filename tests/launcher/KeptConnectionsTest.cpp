@@ -241,7 +241,7 @@ TEST_F(KeptConnectionsTest, ConnectionsThatBringNoRequestInTimeAreEnded)
         [this, &readers](FCGX_Request* request, const std::string& cookies) {
             readers.emplace_back([this, request, cookies] { dispatched(request, cookies); });
         },
-        std::chrono::milliseconds(200));
+        launcher::KeptConnections::Limits{std::chrono::milliseconds(200)});
     m_kept = &kept;
     kept.takeNew(openRecord());
     EXPECT_TRUE(seesEnd(m_ends[0]));
@@ -300,3 +300,54 @@ TEST_F(KeptConnectionsTest, ARequestSentSlowlyIsDispatchedOnlyOnceWhole)
 }
 
 } // namespace
+
+// A kept connection that waits idle past the idle limit is closed; one that
+// brings its request in time is served.
+TEST_F(KeptConnectionsTest, AKeptConnectionIdleBeyondItsLimitIsClosed)
+{
+    launcher::KeptConnections::Limits limits;
+    limits.idle = std::chrono::milliseconds(300);
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { dispatched(request, cookies); }, limits);
+    m_kept = &kept;
+    kept.giveBack(openRecord());
+    const std::string bytes = keptRequest("GET");
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
+    FCGX_Request* request = waitForDispatch(1);
+    ASSERT_NE(nullptr, request);
+    FCGX_Finish_r(request);
+    readAnswer(m_ends[0]);
+    kept.giveBack(request);
+    // Nothing more comes.
+    EXPECT_TRUE(seesEnd(m_ends[0]));
+    kept.stop();
+}
+
+// Beyond the idle connections' bound a record given back is closed at once,
+// and the connections kept are still served.
+TEST_F(KeptConnectionsTest, BeyondTheIdleBoundARecordGivenBackIsClosed)
+{
+    launcher::KeptConnections::Limits limits;
+    limits.idleAtMost = 1;
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { dispatched(request, cookies); }, limits);
+    m_kept = &kept;
+    kept.giveBack(openRecord());
+    int other[2] = {-1, -1};
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, other));
+    auto* second = new FCGX_Request;
+    FCGX_InitRequest(second, -1, 0);
+    second->ipcFd = other[1];
+    second->keepConnection = 1;
+    kept.giveBack(second);
+    EXPECT_TRUE(seesEnd(other[0]));
+    ::close(other[0]);
+
+    const std::string bytes = keptRequest("GET");
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
+    FCGX_Request* request = waitForDispatch(1);
+    ASSERT_NE(nullptr, request);
+    FCGX_Finish_r(request);
+    kept.giveBack(request);
+    kept.stop();
+}
