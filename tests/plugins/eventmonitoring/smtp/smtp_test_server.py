@@ -90,7 +90,10 @@ def run_aiosmtpd(args):
     probe.bind(("127.0.0.1", 0))
     port = probe.getsockname()[1]
     probe.close()
-    controller = Controller(Handler(), hostname="127.0.0.1", port=port, **options)
+    # The sink's own name for its greeting: without one it looks up the host's
+    # full name for every connection, which takes seconds on a host whose
+    # name no resolver knows, past the client's wait for the greeting.
+    controller = Controller(Handler(), hostname="127.0.0.1", port=port, server_hostname="smtp-sink.test", **options)
     controller.start()
     write_port(args.folder, port)
     try:
