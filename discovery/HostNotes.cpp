@@ -13,12 +13,12 @@ void HostNotes::noteAddress(bool addressed, const std::string& ip)
         return;
     }
     if (!addressed) {
-        utils::formatted_log_t(utils::WARNING,
-                               "The host has no network address: the local server is described on %1% "
-                               "and announced once an address appears") %
+        utils::formatted_log_t(
+            utils::WARNING, "The host has no IPv4 address of its own: the local server is described on %1% "
+                            "and announced once an address appears") %
             ip;
     } else if (m_addressNoted) {
-        utils::formatted_log_t(utils::INFO, "The host has the network address %1%: the local server is "
+        utils::formatted_log_t(utils::INFO, "The host has the IPv4 address %1%: the local server is "
                                             "described and announced on it") %
             ip;
     }

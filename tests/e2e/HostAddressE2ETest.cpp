@@ -105,8 +105,8 @@ TEST(UnaddressedHostE2E, TheLocalServerIsListedAndFollowsTheAddressThatAppears)
     EXPECT_EQ(std::string::npos, log.find("Get Controller Time call failed"));
     EXPECT_NE(std::string::npos, log.find("Controller's Time: Year"));
     for (const std::string& line : {std::string("The host name ") + HOST_NAME + " does not resolve",
-                                    std::string("The host has no network address"),
-                                    std::string("The host has the network address ") + HOST_ADDRESS}) {
+                                    std::string("The host has no IPv4 address of its own"),
+                                    std::string("The host has the IPv4 address ") + HOST_ADDRESS}) {
         EXPECT_EQ(1u, e2e::occurrences(log, line)) << line;
     }
 }
