@@ -1,6 +1,7 @@
 #include "discovery/DiscoveryHost.h"
 
 #include "utils/System.h"
+#include "utils/SystemHostResolver.h"
 
 #include <atomic>
 #include <string>
@@ -28,6 +29,7 @@ public:
     {
         return utils::System::get_instance()->getHostName(name) != 0;
     }
+    bool nameResolves(const std::string& name) override { return utils::hostresolver::resolves(name); }
     std::string macAddress() override { return utils::System::get_instance()->getMACAddress(); }
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // What discovery asks of the host: its primary IPv4 address, its address
-// sets, its name and its server identifier, read through the Linux layer
-// (utils::System). Tests put fixed or changing facts in place with
-// ScopedDiscoveryHost.
+// sets, its name (and whether it resolves) and its server identifier, read
+// through the Linux layer (utils). Tests put fixed or changing facts in place
+// with ScopedDiscoveryHost.
 
 #include <string>
 #include <vector>
@@ -18,6 +18,9 @@ public:
     // At most utils::System::MAX_SERVER_ADDRESSES of each; false on failure.
     virtual bool serverIPSet(std::vector<std::string>& ipv4, std::vector<std::string>& ipv6) = 0;
     virtual bool hostName(std::string& name) = 0;
+    // Whether the name resolves to an address (quietly: it may not, and the
+    // host is still served).
+    virtual bool nameResolves(const std::string& name) = 0;
     // "XX:XX:XX:XX:XX:XX" or "0".
     virtual std::string macAddress() = 0;
 };

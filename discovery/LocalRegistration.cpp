@@ -102,12 +102,14 @@ bool LocalRegistration::readDescription(std::string& text, bool addNics, bool& n
 
 void LocalRegistration::registerServiceDiscovery()
 {
+    // The host is described from what it has: without an address of its own
+    // it stands for itself on the loopback address and is not announced.
     std::string ip;
-    std::string name;
-    if (!discoveryHost().serverIp(ip) || !discoveryHost().hostName(name)) {
-        utils::formatted_log_t(utils::DEBUG, "No address or host name: the local server is not registered");
-        return;
+    const bool addressed = discoveryHost().serverIp(ip);
+    if (!addressed) {
+        ip = LOCAL_ADDRESS;
     }
+    m_notes.noteAddress(addressed, ip);
     std::string text;
     bool noNics = false;
     readDescription(text, true, noNics);
@@ -115,12 +117,12 @@ void LocalRegistration::registerServiceDiscovery()
     const std::string url = getSlpRegistrationUrl();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_onlyLocal = noNics;
+        m_onlyLocal = noNics || !addressed;
         m_registrationUrl = url;
     }
     utils::formatted_log_t(utils::DEBUG, "isOnlyLocalReg:%1%") % noNics;
     utils::formatted_log_t(utils::DEBUG, "strIp:%1%") % ip;
-    if (!(noNics && ip == LOCAL_ADDRESS)) {
+    if (addressed && !(noNics && ip == LOCAL_ADDRESS)) {
         utils::formatted_log_t(utils::DEBUG, "The IP is not local so going for the SLP registration");
         const std::uint16_t result = m_pelorin.registerSLPService(text, false, url);
         if (result != 0) {
@@ -135,6 +137,9 @@ void LocalRegistration::registerServiceDiscovery()
 
 void LocalRegistration::pollOnce()
 {
+    std::string ip;
+    const bool addressed = discoveryHost().serverIp(ip);
+    m_notes.noteAddress(addressed, addressed ? ip : LOCAL_ADDRESS);
     std::string text;
     bool unused = false;
     if (!readDescription(text, false, unused)) {
@@ -156,7 +161,10 @@ void LocalRegistration::pollOnce()
 void LocalRegistration::updateSLPRegistration(const std::string& description, bool isUpdate,
                                               const std::string& oldUrl)
 {
-    m_pelorin.deRegisterSLPService(oldUrl);
+    // Nothing was announced without an address.
+    if (!oldUrl.empty()) {
+        m_pelorin.deRegisterSLPService(oldUrl);
+    }
     const std::string prefix = REGISTRATION_URL_PREFIX;
     const std::size_t portLength = utils::Preferences::get_instance()->get_listening_port().size() + 1;
     if (oldUrl.compare(0, prefix.size(), prefix) == 0 && oldUrl.size() >= prefix.size() + portLength) {
@@ -185,6 +193,7 @@ void LocalRegistration::runMonitor()
 {
     ::pthread_setname_np(::pthread_self(), "IPChangeMonitor");
     const unsigned int interval = utils::Preferences::get_instance()->getIPChangePollingInterval();
+    utils::runContained([this] { m_notes.noteName(); }, "IP change monitor: the host name check failed");
     for (;;) {
         utils::runContained([this] { pollOnce(); }, "IP change monitor: a poll failed");
         std::unique_lock<std::mutex> lock(m_stopMutex);

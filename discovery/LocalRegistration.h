@@ -10,6 +10,7 @@
 // The stored description is process-wide: GET "/servers" appends it when no
 // discovered entry is the local server.
 
+#include "discovery/HostNotes.h"
 #include "discovery/Pelorin.h"
 
 #include "json/Object.h"
@@ -34,8 +35,9 @@ public:
     LocalRegistration(const LocalRegistration&) = delete;
     LocalRegistration& operator=(const LocalRegistration&) = delete;
 
-    // The start-up registration; starts the monitor unless the host has no
-    // address or no name.
+    // The start-up registration; starts the monitor. A host without an
+    // address of its own is described on the loopback address and announced
+    // by the monitor once an address appears.
     void registerServiceDiscovery();
     // One poll of the monitor: read, compare, re-register on a change, store.
     void pollOnce();
@@ -64,6 +66,7 @@ private:
     mutable std::mutex m_mutex; // URL and flag
     std::string m_registrationUrl;
     bool m_onlyLocal = false;
+    HostNotes m_notes;
 
     std::thread m_monitor;
     std::mutex m_stopMutex;

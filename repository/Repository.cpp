@@ -5,10 +5,13 @@
 #include "repository/RepositoryLock.h"
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
+#include "utils/ServerIdentity.h"
+#include "utils/System.h"
 
 #include "controllerlib/RecordAccess.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace repository {
 
@@ -23,6 +26,30 @@ Repository& Repository::instance()
 bool isRegisteredServerId(const char* serverId)
 {
     return Repository::instance().servers().getServerKeyFromId(serverId) != STATUS_UNKNOWN_SERVER;
+}
+
+bool followLocalServerId(const char* serverId)
+{
+    if (serverId == nullptr || *serverId == '\0') {
+        return false;
+    }
+    const std::string current = utils::System::get_instance()->getMACAddress();
+    if (current == utils::LOCAL_SERVER_ID || !utils::namesThisServer(serverId, current)) {
+        return false;
+    }
+    // Requests that name the new identifier at once take it in once.
+    static std::mutex following;
+    std::lock_guard<std::mutex> lock(following);
+    if (Repository::instance().servers().getServerKeyFromId(current) == 0) {
+        return true;
+    }
+    const std::string former = LocalBroker::localServerId();
+    LocalBroker::setLocalServerId(current);
+    Repository::instance().servers().addServerKey(0, current);
+    utils::formatted_log_t(utils::INFO, "This server's identifier is now %1% (it was \"%2%\"): its network "
+                                        "interfaces changed") %
+        current % former;
+    return true;
 }
 
 void Repository::setInstallationType(uint8_t installationType)

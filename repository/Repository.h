@@ -151,4 +151,10 @@ private:
 // True when a server identifier is registered in the repository.
 bool isRegisteredServerId(const char* serverId);
 
+// True when `serverId`, which the repository does not know, is this host's
+// identifier as its interfaces read now (one appeared or changed since the
+// start): from then on the repository knows this server, key 0, by it, and
+// passes it with the local events.
+bool followLocalServerId(const char* serverId);
+
 } // namespace repository

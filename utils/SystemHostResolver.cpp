@@ -65,6 +65,11 @@ const HostEntry* resolve(const std::string& host)
     return nullptr;
 }
 
+bool resolves(const std::string& host)
+{
+    return lookUp(host, 0);
+}
+
 std::string firstIPv4Text(const HostEntry* entry)
 {
     if (entry == nullptr || entry->family != AF_INET || entry->addresses.empty()) {

@@ -12,6 +12,10 @@ namespace hostresolver {
 // The entry belongs to the calling thread until its next call.
 UTILITY_EXPORT const HostEntry* resolve(const std::string& host);
 
+// Whether a host name resolves to an address, without a log line; the
+// thread's entry is replaced as by resolve.
+UTILITY_EXPORT bool resolves(const std::string& host);
+
 // Dotted text of the first address of an IPv4 entry; empty otherwise.
 UTILITY_EXPORT std::string firstIPv4Text(const HostEntry* entry);
 

@@ -154,7 +154,8 @@ int serverKeyOf(const char* serverId)
     if (serverId[0] == '0' && serverId[1] == '\0') {
         return 0;
     }
-    return Repository::instance().servers().getServerKeyFromId(serverId);
+    const int key = Repository::instance().servers().getServerKeyFromId(serverId);
+    return key == STATUS_UNKNOWN_SERVER && followLocalServerId(serverId) ? 0 : key;
 }
 
 void markCachedReadStale(uint32_t index, int serverKey, const char* token, uint32_t opcode)

@@ -37,6 +37,7 @@ public:
         name = host;
         return !host.empty();
     }
+    bool nameResolves(const std::string& name) override { return name == resolvable; }
     std::string macAddress() override { return "0A:1B:2C:3D:4E:5F"; }
 
     std::string primary = "192.0.2.1";
@@ -44,6 +45,7 @@ public:
     std::vector<std::string> ipv6;
     bool setRead = true;
     std::string host = "storage-01";
+    std::string resolvable = "storage-01";
 };
 
 json::Object parse(const std::string& text);

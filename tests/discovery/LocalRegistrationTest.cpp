@@ -163,16 +163,33 @@ TEST_F(LocalRegistrationTest, AHostWithOnlyALocalAddressIsNotRegistered)
         << "the old registration goes, nothing is registered";
 }
 
-TEST_F(LocalRegistrationTest, NothingHappensWithoutAnAddressOrAName)
+// Without an address of its own the host is described and listed, but not
+// announced; the poll that reads the address it gained announces it. A host
+// name that cannot be read stops nothing.
+TEST_F(LocalRegistrationTest, AHostWithoutAnAddressIsListedAndAnnouncedOnceOneAppears)
 {
     hostFacts.primary.clear();
-    registration().registerServiceDiscovery();
-    EXPECT_FALSE(registration().monitorRunning());
-    hostFacts.primary = "192.0.2.1";
+    hostFacts.ipv4.clear();
     hostFacts.host.clear();
+    documentText = R"({"properties":{"displayId":"0","os":{"network":{"nics":[{"ipv4":"127.0.0.1"}]}}}})";
     registration().registerServiceDiscovery();
-    EXPECT_FALSE(registration().monitorRunning());
-    EXPECT_TRUE(pelorin.calls.empty());
+    EXPECT_TRUE(registration().monitorRunning());
+    registration().stop(); // after the monitor's first poll, which sees no change
+    EXPECT_EQ(flat(LocalRegistration::storedDescription()),
+              R"({"properties":{"displayId":"0","os":{"network":{"nics":[{"ipv4":"127.0.0.1"}]}}}})")
+        << "listed by GET /servers";
+    EXPECT_TRUE(registration().isOnlyLocalReg());
+    EXPECT_TRUE(pelorin.calls.empty()) << "nothing announced, nothing withdrawn";
+
+    hostFacts.primary = "192.0.2.1";
+    hostFacts.ipv4 = {"192.0.2.1"};
+    documentText = DOCUMENT;
+    registration().pollOnce();
+    const std::string url = "service:x-mgmt.orlune:orvik://192.0.2.1:9000";
+    EXPECT_EQ(flatCalls(), std::vector<std::string>{"register update " + url + " " + COMPACT});
+    EXPECT_FALSE(registration().isOnlyLocalReg());
+    EXPECT_EQ(registration().registrationUrl(), url);
+    EXPECT_EQ(flat(LocalRegistration::storedDescription()), COMPACT);
 }
 
 } // namespace
