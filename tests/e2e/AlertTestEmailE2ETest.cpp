@@ -9,7 +9,6 @@
 #include "json/Elements.h"
 #include "json/Reader.h"
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,16 +75,6 @@ std::vector<std::string> statuses(const HttpResponse& answer)
         lines.push_back(line.str());
     }
     return lines;
-}
-
-// How many messages the test server took.
-std::size_t mailCount(const smtptest::SmtpTestServer& server)
-{
-    std::size_t count = 0;
-    for (const auto& entry : boost::filesystem::directory_iterator(server.folder())) {
-        count += entry.path().extension() == ".json" ? 1 : 0;
-    }
-    return count;
 }
 
 class AlertTestEmailE2E : public e2e::SimulatedSessionsTest {
@@ -267,7 +256,7 @@ TEST_F(AlertTestEmailE2E, AMemberOfAnotherKindIsRefusedNamingIt)
                     std::string("to[1] takes ") + MAILBOX + R"(, not "b@y> NOTIFY=NEVER")"});
     rows.push_back({"host", R"("")", R"(host takes a text that is not empty, not "")"});
 
-    const std::size_t mailsBefore = mailCount(*s_smtp);
+    const std::size_t mailsBefore = s_smtp->messageCount();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.member + " " + row.value);
         const HttpResponse answer = full("POST", TEST_PATH, withMember(base, row.member, row.value));
@@ -277,7 +266,7 @@ TEST_F(AlertTestEmailE2E, AMemberOfAnotherKindIsRefusedNamingIt)
                   statuses(answer))
             << answer.body;
     }
-    EXPECT_EQ(mailsBefore, mailCount(*s_smtp)) << "a refused test sent mail";
+    EXPECT_EQ(mailsBefore, s_smtp->messageCount()) << "a refused test sent mail";
 
     // The unchanged body is sent.
     const HttpResponse sent = full("POST", TEST_PATH, base);

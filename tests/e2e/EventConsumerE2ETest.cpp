@@ -162,22 +162,15 @@ TEST_F(EventConsumerE2E, AConfigurationFileThatIsNoJsonKeepsTheLastGoodOneInForc
     }));
 
     // The warning still goes out by mail.
-    const auto mails = [] {
-        std::size_t count = 0;
-        for (const auto& entry : fs::directory_iterator(s_smtp->folder())) {
-            count += entry.path().extension() == ".json" ? 1 : 0;
-        }
-        return count;
-    };
-    const std::size_t before = mails();
+    const std::size_t before = s_smtp->messageCount();
     testsupport::waitFor(
         [&] {
             control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
-            return testsupport::waitFor([&] { return mails() > before; }, std::chrono::seconds(3),
-                                        std::chrono::milliseconds(100));
+            return testsupport::waitFor([&] { return s_smtp->messageCount() > before; },
+                                        std::chrono::seconds(3), std::chrono::milliseconds(100));
         },
         testsupport::WAIT_LIMIT, std::chrono::milliseconds(0));
-    EXPECT_GT(mails(), before) << "no alert e-mail arrived while the file was no JSON";
+    EXPECT_GT(s_smtp->messageCount(), before) << "no alert e-mail arrived while the file was no JSON";
 
     // Mended, it is read at once.
     std::ofstream(path, std::ios::trunc) << good;
