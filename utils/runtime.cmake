@@ -8,6 +8,7 @@ target_sources(Utility PRIVATE
   ConversionText.cpp
   DateTime.cpp
   Duration.cpp
+  MailAddress.cpp
   MathHelper.cpp
   Mutex.cpp
   Raid.cpp

@@ -18,11 +18,18 @@
 // element of that array ("parameters.physicalDevices[]"). A member on the
 // way that is present with another kind than the path needs refuses the body
 // too.
+//
+// firstBreach() says which member broke a rule, for the second status of the
+// refusal: its path in the body with the element's index
+// ("parameters.actions[1].port"), what the rule takes and what it was given:
+//
+//     parameters.actions[1].port takes a whole number from 1 to 65535, not "25"
 
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +59,27 @@ HUBREX_EXPORT MemberRule boolean(std::string path);
 HUBREX_EXPORT MemberRule object(std::string path);
 HUBREX_EXPORT MemberRule array(std::string path);
 
+// A member that breaks a rule: where it is, what it takes ("a text on one
+// line", "one of \"INFO\", \"FATAL\"") and what it holds, as the client
+// wrote it (a long text cut, with "..."; "an array", "an object").
+struct RuleBreach {
+    std::string path;
+    std::string takes;
+    std::string given;
+
+    // "<path> takes <takes>, not <given>".
+    HUBREX_EXPORT std::string text() const;
+};
+
+// What a rule of the kind takes, as RuleBreach::takes says it.
+HUBREX_EXPORT std::string takenBy(const MemberRule& rule);
+// A value as RuleBreach::given says it.
+HUBREX_EXPORT std::string givenAs(const json::UnknownElement& element);
+
+// The first member of `body`, rule by rule, that breaks its rule;
+// std::nullopt when every member that a rule names keeps to it.
+HUBREX_EXPORT std::optional<RuleBreach> firstBreach(const json::Object& body,
+                                                    const std::vector<MemberRule>& rules);
 // True when every member of `body` that a rule names keeps to it.
 HUBREX_EXPORT bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules);
 

@@ -169,10 +169,10 @@ Reply::Status Reply::internalFailure()
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, JsonConstants::FAILURE);
 }
 
-Reply::Status Reply::serverFileUnusable(const std::string& file)
+Reply::Status Reply::serverFileUnusable(const std::string& file, const std::string& reason)
 {
-    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,
-                "The server cannot use its own file: " + file);
+    return failWithReason(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,
+                          "The server cannot use its own file: " + file, reason);
 }
 
 Reply::Status Reply::childRequestFailed()
@@ -724,7 +724,13 @@ Reply::Status Reply::emptyDriveGroupList()
 
 Reply::Status Reply::invalidUriParameter()
 {
-    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
+    return invalidUriParameter(std::string());
+}
+
+Reply::Status Reply::invalidUriParameter(const std::string& reason)
+{
+    return failWithReason(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE,
+                          INVALID_URI_PARAMETER_TEXT, reason);
 }
 
 Reply::Status Reply::invalidUriParameterUnprocessable()
@@ -831,8 +837,13 @@ Reply::Status Reply::eventHistoryNotGenerated()
 
 Reply::Status Reply::invalidAlertConfiguration()
 {
-    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 9099,
-                "Invalid Alert Configuration received from Client");
+    return invalidAlertConfiguration(std::string());
+}
+
+Reply::Status Reply::invalidAlertConfiguration(const std::string& reason)
+{
+    return failWithReason(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 9099,
+                          "Invalid Alert Configuration received from Client", reason);
 }
 
 Reply::Status Reply::invalidAlertConfigurationServerError()

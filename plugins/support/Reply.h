@@ -74,8 +74,9 @@ public:
     // 500 {1, "The server cannot use its own file: " + file}: a file the
     // server keeps for itself (a configuration, a key; `file` names which,
     // not where) is missing, of another kind or unreadable, where the
-    // request was usable. The caller logs the file's path and fault.
-    Status serverFileUnusable(const std::string& file);
+    // request was usable. The caller logs the file's path and fault. A
+    // reason (where in the file, and what is wrong there) follows as {1, reason}.
+    Status serverFileUnusable(const std::string& file, const std::string& reason = std::string());
     // 500 {1, "failure"}: a request that the answer is built from failed.
     Status childRequestFailed();
     // 500 {1, "Failure"}: a virtual drive that a list of virtual drives names
@@ -227,6 +228,8 @@ public:
     // 400 {5002, "Invalid URI Parameter"}: a request that names nothing to
     // change, a value out of range or a file that is no firmware image.
     Status invalidUriParameter();
+    // The same followed by {5002, reason}: the member at fault and why.
+    Status invalidUriParameter(const std::string& reason);
     // The same answered 422 (a value the operation cannot take) or 404.
     Status invalidUriParameterUnprocessable();
     Status invalidUriParameterNotFound();
@@ -289,6 +292,9 @@ public:
     Status eventHistoryNotGenerated();
     // 400 {9099, "Invalid Alert Configuration received from Client"}.
     Status invalidAlertConfiguration();
+    // The same followed by {9099, reason}: the member at fault, what it
+    // takes and what it was given.
+    Status invalidAlertConfiguration(const std::string& reason);
     // The same answered 500: a configuration the monitor could not apply or send.
     Status invalidAlertConfigurationServerError();
     // 200 {9100, "Test Email Failed"}: the test e-mail did not go out. A

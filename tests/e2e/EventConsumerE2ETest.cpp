@@ -11,7 +11,9 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -120,6 +122,59 @@ TEST_F(EventConsumerE2E, WhatTheMonitorWritesIsNotReadableByOtherUsers)
     for (const std::string& path : {file, home + "/conf/monitor/logs", home + "/Logs/orvik.txt"}) {
         EXPECT_EQ(0u, e2e::fileMode(path) & 0027) << path << ": " << std::oct << e2e::fileMode(path);
     }
+}
+
+// A hand edit that loses a comma leaves the alert configuration in force as
+// it last loaded: a warning is still mailed, GET alertConfiguration answers
+// which file, line and column to mend, and the log says it.
+TEST_F(EventConsumerE2E, AConfigurationFileThatIsNoJsonKeepsTheLastGoodOneInForce)
+{
+    const std::string path = s_server->home() + "/conf/monitor/config-current.json";
+    ASSERT_EQ(200, full("GET", "/servers/0/alertConfiguration").status);
+    const std::string good = smtptest::fileText(path);
+    const std::size_t comma = good.find(',');
+    ASSERT_NE(std::string::npos, comma) << good;
+    std::string broken = good;
+    broken.erase(comma, 1);
+    // Where the reader meets the token that the comma stood before.
+    const std::size_t token = broken.find_first_not_of(" \t\r\n", comma);
+    const std::size_t lineStart = broken.rfind('\n', token);
+    const std::size_t line =
+        static_cast<std::size_t>(std::count(broken.begin(), broken.begin() + token, '\n'));
+    const std::size_t column = lineStart == std::string::npos ? token : token - lineStart - 1;
+    const std::string place =
+        "config-current.json line " + std::to_string(line + 1) + ", column " + std::to_string(column + 1);
+    std::ofstream(path, std::ios::trunc) << broken;
+
+    const HttpResponse refused = full("GET", "/servers/0/alertConfiguration");
+    EXPECT_EQ(500, refused.status) << refused.body;
+    json::Object answer = parse(refused);
+    EXPECT_EQ("The server cannot use its own file: alert configuration",
+              textOf(answer["status"][0]["description"]))
+        << refused.body;
+    EXPECT_EQ(place + ": Unexpected token; the last good configuration stays in force",
+              textOf(answer["status"][1]["description"]))
+        << refused.body;
+    EXPECT_TRUE(eventually([&] {
+        return smtptest::fileText(s_server->home() + "/Logs/orvik.txt")
+                   .find("Alert configuration " + path + " not loaded, it is no JSON: " + place) !=
+               std::string::npos;
+    }));
+
+    // The warning still goes out by mail.
+    const std::size_t before = s_smtp->messageCount();
+    testsupport::waitFor(
+        [&] {
+            control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
+            return testsupport::waitFor([&] { return s_smtp->messageCount() > before; },
+                                        std::chrono::seconds(3), std::chrono::milliseconds(100));
+        },
+        testsupport::WAIT_LIMIT, std::chrono::milliseconds(0));
+    EXPECT_GT(s_smtp->messageCount(), before) << "no alert e-mail arrived while the file was no JSON";
+
+    // Mended, it is read at once.
+    std::ofstream(path, std::ios::trunc) << good;
+    EXPECT_EQ(200, full("GET", "/servers/0/alertConfiguration").status);
 }
 
 } // namespace

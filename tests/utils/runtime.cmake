@@ -7,6 +7,7 @@ orvik_test(UtilityRuntimeTests
     ${CMAKE_CURRENT_LIST_DIR}/BuildTimeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConversionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StringHelperTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MailAddressTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RaidTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SizeConversionTest.cpp
   LIBS Utility)

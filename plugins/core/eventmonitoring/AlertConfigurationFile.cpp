@@ -8,6 +8,7 @@
 #include "utils/FileBounds.h"
 #include "utils/Logger.h"
 #include "utils/ParsedFileCache.h"
+#include "utils/Preferences.h"
 #include "utils/RegularFile.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,6 +37,7 @@ const char* const TYPE = "type";
 const char* const IS_ACTIVE = "isActive";
 const char* const PASSWORD = "password";
 const char* const EMAIL_TYPE = "EMAIL";
+const char* const CURRENT_FILE = "alert configuration";
 
 namespace {
 
@@ -133,17 +136,93 @@ LoadFailure fillTable(const json::Object& document, EventTable& table)
     return std::nullopt;
 }
 
-// A file's text loaded as loadAlertConfiguration loads it; nullptr when it
-// is no JSON or a rule is unusable.
-std::shared_ptr<const LoadedConfiguration> parsedConfiguration(const std::string&, const std::string& text)
+// Where a text stops being JSON, for the answer and the log: the file's
+// name (never its folder), the line and column (from 1) and the reader's
+// kind of fault. The answer leaves out the text the reader quotes, which
+// may be a stored login; `detail` gets the whole message for the log.
+std::string noJsonFault(const std::string& path, const json::Exception& error, std::string& detail)
 {
-    auto loaded = std::make_shared<LoadedConfiguration>();
+    detail = error.what();
+    std::string kind = detail.substr(0, detail.find_first_of(":;"));
+    std::optional<json::Reader::Location> where;
+    if (const auto* parse = dynamic_cast<const json::Reader::ParseException*>(&error)) {
+        where = parse->locationBegin();
+    } else if (const auto* scan = dynamic_cast<const json::Reader::ScanException*>(&error)) {
+        where = scan->location();
+    }
+    std::string fault = path.substr(path.find_last_of('/') + 1);
+    if (where) {
+        fault += " line " + std::to_string(where->line + 1) + ", column " + std::to_string(where->column + 1);
+    }
+    return fault + ": " + kind;
+}
+
+// Parses `text` into `document`; false, with the fault, when it is no JSON.
+bool parseDocument(const std::string& path, const std::string& text, json::Object& document,
+                   std::string* fault, std::string* detail)
+{
     // The reader answers a text that is no document with its exception only.
     try {
         std::istringstream in(text);
-        json::Reader::Read(loaded->document, in);
-    } catch (const json::Exception&) {
-        return nullptr;
+        json::Reader::Read(document, in);
+        return true;
+    } catch (const json::Exception& error) {
+        std::string message;
+        const std::string where = noJsonFault(path, error, message);
+        if (fault != nullptr) {
+            *fault = where;
+        }
+        if (detail != nullptr) {
+            *detail = message;
+        }
+        return false;
+    }
+}
+
+// The last configuration of each current file that loaded in this process;
+// the lock is held.
+std::map<std::string, std::shared_ptr<const LoadedConfiguration>>& lastGood()
+{
+    static std::map<std::string, std::shared_ptr<const LoadedConfiguration>> loads;
+    return loads;
+}
+
+// The configuration that stays in force while the file at `path` is no
+// JSON: its last good one, else the factory file's. The lock is held.
+std::shared_ptr<const LoadedConfiguration> inForceDespite(const std::string& path, const std::string& fault,
+                                                          const std::string& detail)
+{
+    auto loaded = std::make_shared<LoadedConfiguration>();
+    const auto last = lastGood().find(path);
+    const char* instead = "the last good configuration";
+    if (last != lastGood().end()) {
+        *loaded = *last->second;
+    } else {
+        // What of it loads, as loadAlertConfiguration keeps it.
+        instead = "the factory configuration";
+        if (readDocument(utils::Preferences::get_instance()->get_default_alert_config_file(),
+                         loaded->document)) {
+            fillTable(loaded->document, loaded->table);
+        }
+    }
+    loaded->result = 1;
+    loaded->fault = fault + "; " + instead + " stays in force";
+    utils::formatted_log_t(
+        utils::CRITICAL, "Alert configuration %1% not loaded, it is no JSON: %2% (%3%); %4% stays in force") %
+        path % fault % detail % instead;
+    return loaded;
+}
+
+// A file's text loaded as loadAlertConfiguration loads it; nullptr when a
+// rule is unusable. A text that is no JSON leaves the configuration in force.
+std::shared_ptr<const LoadedConfiguration> parsedConfiguration(const std::string& path,
+                                                               const std::string& text)
+{
+    auto loaded = std::make_shared<LoadedConfiguration>();
+    std::string fault;
+    std::string detail;
+    if (!parseDocument(path, text, loaded->document, &fault, &detail)) {
+        return inForceDespite(path, fault, detail);
     }
     return fillTable(loaded->document, loaded->table) ? nullptr : loaded;
 }
@@ -161,20 +240,14 @@ const json::Object& propertiesOf(const json::Object& document)
     return support::objectAt(document, ALERT_CONFIGURATION, PROPERTIES);
 }
 
-bool readDocument(const std::string& path, json::Object& document)
+bool readDocument(const std::string& path, json::Object& document, std::string* fault)
 {
     std::string text;
     if (!utils::readRegularText(path, utils::filebounds::ALERT_CONFIGURATION_BYTES, text,
                                 "alert configuration")) {
         return false;
     }
-    std::istringstream in(text);
-    try {
-        json::Reader::Read(document, in);
-        return true;
-    } catch (const json::Exception&) {
-        return false;
-    }
+    return parseDocument(path, text, document, fault, nullptr);
 }
 
 bool writeDocument(const std::string& path, const json::Object& document)
@@ -215,6 +288,9 @@ std::shared_ptr<const LoadedConfiguration> currentAlertConfiguration(const std::
     {
         utils::UniqueLock_SMutex hold(&lock(), false);
         if (std::shared_ptr<const LoadedConfiguration> loaded = loads.current(path)) {
+            if (loaded->fault.empty()) {
+                lastGood()[path] = loaded;
+            }
             return loaded;
         }
     }

@@ -30,6 +30,8 @@ extern const char* const TYPE;                // "type"
 extern const char* const IS_ACTIVE;           // "isActive"
 extern const char* const PASSWORD;            // "password"
 extern const char* const EMAIL_TYPE;          // "EMAIL"
+// The current file as answers name it (never where it is): "alert configuration".
+extern const char* const CURRENT_FILE;
 
 // "typeId" -> [severity, active action names...]; the first rule of an event counts.
 using EventTable = std::map<std::int32_t, std::vector<std::string>>;
@@ -40,8 +42,9 @@ utils::SharedMutex& lock();
 // Parses the file; false when it cannot be read (missing, no regular file,
 // larger than filebounds::ALERT_CONFIGURATION_BYTES: utils/RegularFile.h
 // never waits on it, so holding the lock over it is safe) or is no JSON
-// (the document then holds what was parsed).
-bool readDocument(const std::string& path, json::Object& document);
+// (the document then holds what was parsed, and `fault`, when given, where
+// the text stops being JSON: see LoadedConfiguration::fault).
+bool readDocument(const std::string& path, json::Object& document, std::string* fault = nullptr);
 // Replaces the file through a file beside it, readable by its owner only
 // (0600); false (the old file kept) when that fails.
 bool writeDocument(const std::string& path, const json::Object& document);
@@ -55,11 +58,21 @@ struct LoadedConfiguration {
     json::Object document;
     EventTable table;
     int result = 0;
+    // Set when the file is no JSON (a hand edit that lost a comma): its name,
+    // line and column and what is wrong there, and which configuration
+    // stays in force instead,
+    //     "config-current.json line 7, column 9: Unexpected token; the last
+    //      good configuration stays in force"
+    // The document and table are then that configuration's: the last one
+    // of the file that loaded in this process, else the factory file's.
+    std::string fault;
 };
 
 // loadAlertConfiguration of the file as it is now, shared: a file that loads
-// is parsed again only when it changed (utils/ParsedFileCache.h), one that
-// does not is loaded anew on each call.
+// is parsed again only when it changed (utils/ParsedFileCache.h), one whose
+// rules are unusable is loaded anew on each call. A file that is no JSON
+// keeps the last good configuration in force (see LoadedConfiguration::fault)
+// and is logged once at critical level, until it changes.
 std::shared_ptr<const LoadedConfiguration> currentAlertConfiguration(const std::string& path);
 
 // The rules, the global rules and the actions of a document; empty when absent.

@@ -58,17 +58,17 @@ HTTP::HTTPStatus_ answer(support::Reply& reply, const ac::Outcome& outcome)
     case ac::Outcome::Success:
         return reply.success();
     case ac::Outcome::InvalidUriParameter:
-        return reply.invalidUriParameter();
+        return reply.invalidUriParameter(outcome.reason);
     case ac::Outcome::NotWritten:
         return reply.internalFailure();
     case ac::Outcome::ServerFileUnusable:
-        return reply.serverFileUnusable(outcome.file);
+        return reply.serverFileUnusable(outcome.file, outcome.reason);
     case ac::Outcome::InvalidConfiguration:
         break;
     }
     return outcome.httpStatus == HTTP::HTTP_SERVER_ERROR_INTERNAL
                ? reply.invalidAlertConfigurationServerError()
-               : reply.invalidAlertConfiguration();
+               : reply.invalidAlertConfiguration(outcome.reason);
 }
 
 } // namespace
@@ -119,7 +119,13 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestT
         getHTTPCommand()->getQuery();
     bool fromDefault = false;
     const std::optional<std::string> asked = getHTTPCommand()->findQueryValue("alertconfig");
-    if (asked && utils::StringHelper::compare_ignore_case(*asked, "default")) {
+    const bool factory = asked && utils::StringHelper::compare_ignore_case(*asked, "default");
+    // A current file that is no JSON is answered, never shown as an empty
+    // or an older configuration; the one in force stays (see its fault).
+    if (!factory && !m_loaded->fault.empty()) {
+        return reply.serverFileUnusable(ac::CURRENT_FILE, m_loaded->fault);
+    }
+    if (factory) {
         const std::string path = utils::Preferences::get_instance()->get_default_alert_config_file();
         utils::formatted_log_t(utils::DEBUG, "Read default Alert configuration - file name:  %1%") % path;
         working = json::Object();

@@ -2,6 +2,7 @@
 // one e-mail sent with the e-mail action that the client is about to store.
 #include "plugins/core/eventmonitoring/AlertConfigurationPlugin.h"
 
+#include "plugins/core/eventmonitoring/AlertConfigurationRules.h"
 #include "plugins/core/eventmonitoring/EmailNotifier.h"
 #include "plugins/core/eventmonitoring/SendMail.h"
 #include "plugins/support/MemberReads.h"
@@ -15,7 +16,9 @@
 #include "utils/System.h"
 #include "json/Elements.h"
 
-#include <exception>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -38,28 +41,44 @@ json::Object uriAndType(const std::string& uri, const std::string& type)
 
 using support::memberOf;
 
-// The checks of an e-mail action before it is tried.
+// The checks of an e-mail action before it is tried: the members it cannot
+// go without.
 bool emailActionComplete(const json::Object& action)
 {
-    if (!memberOf(action, JsonConstants::SENDER_EMAIL_ID) ||
-        !memberOf(action, JsonConstants::SMTP_SERVER_NAME) ||
-        !memberOf(action, JsonConstants::RCPTS_EMAIL_ID)) {
+    for (const char* name :
+         {JsonConstants::SENDER_EMAIL_ID, JsonConstants::SMTP_SERVER_NAME, JsonConstants::PORT,
+          JsonConstants::RCPTS_EMAIL_ID, JsonConstants::AUTHENTICATION}) {
+        if (!memberOf(action, name)) {
+            return false;
+        }
+    }
+    if (support::arrayAt(action, JsonConstants::RCPTS_EMAIL_ID).Empty()) {
         return false;
     }
-    const json::UnknownElement& to = action[JsonConstants::RCPTS_EMAIL_ID];
-    if (!to.Is<json::Array>() || to.CastTo<json::Array>().Empty()) {
-        return false;
-    }
-    if (!memberOf(action, JsonConstants::AUTHENTICATION) ||
-        !action[JsonConstants::AUTHENTICATION].Is<json::Object>()) {
-        return false;
-    }
-    const json::Object& authentication = action[JsonConstants::AUTHENTICATION].CastTo<json::Object>();
+    const json::Object& authentication = support::objectAt(action, JsonConstants::AUTHENTICATION);
     if (!memberOf(authentication, JsonConstants::TYPE)) {
         return false;
     }
     return support::textAt(authentication, JsonConstants::TYPE) == JsonConstants::NONE ||
            (memberOf(action, JsonConstants::USERNAME) && memberOf(action, JsonConstants::PASSWORD));
+}
+
+// The first member of the body that leaves its kind: the request's own
+// members, then every action as the alert configuration would store it.
+std::optional<support::RuleBreach> bodyBreach(const json::Object& request)
+{
+    static const std::vector<support::MemberRule> BODY = {
+        support::text(JsonConstants::SUB_TYPE),
+        support::text(JsonConstants::ACTION),
+        support::object(JsonConstants::PARAMETERS),
+        support::array(std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::ACTIONS),
+    };
+    if (std::optional<support::RuleBreach> breach = support::firstBreach(request, BODY)) {
+        return breach;
+    }
+    return alertconfig::actionsBreach(
+        support::arrayAt(support::objectAt(request, JsonConstants::PARAMETERS), JsonConstants::ACTIONS),
+        std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::ACTIONS);
 }
 
 } // namespace
@@ -119,35 +138,25 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
             return reply.invalidUriParameter();
         }
     }
-    // 7. A member of another kind: the client's configuration is unusable.
-    const auto unusable = [&reply]() {
+    // 7. A member of another kind: the client's configuration is unusable,
+    // and the answer names the member.
+    if (const std::optional<support::RuleBreach> breach = bodyBreach(request)) {
         utils::formatted_log_t(utils::CRITICAL,
-                               "Invalid alertConfig received from client - test alert configuration");
-        return reply.invalidAlertConfiguration();
-    };
-    const json::String* type = json::find<json::String>(request, JsonConstants::ACTION);
-    const json::Object* parameters = json::find<json::Object>(request, JsonConstants::PARAMETERS);
-    if (json::find<json::String>(request, JsonConstants::SUB_TYPE) == nullptr || type == nullptr ||
-        parameters == nullptr) {
-        return unusable();
+                               "Invalid alertConfig received from client - test alert configuration: %1%") %
+            breach->text();
+        return reply.invalidAlertConfiguration(breach->text());
     }
     // 5. The last action of that type.
+    const std::string type = support::textAt(request, JsonConstants::ACTION);
     json::Object tested;
-    if (const json::UnknownElement* actions = memberOf(*parameters, JsonConstants::ACTIONS)) {
-        if (!actions->Is<json::Array>()) {
-            return unusable();
-        }
-        for (const json::UnknownElement& action : actions->CastTo<json::Array>()) {
-            if (!action.Is<json::Object>()) {
-                return unusable();
-            }
-            if (support::textAt(action, JsonConstants::TYPE) == type->Value()) {
-                tested = action.CastTo<json::Object>();
-            }
+    for (const json::UnknownElement& action :
+         support::arrayAt(support::objectAt(request, JsonConstants::PARAMETERS), JsonConstants::ACTIONS)) {
+        if (support::textAt(action, JsonConstants::TYPE) == type) {
+            tested = action.CastTo<json::Object>();
         }
     }
     // 6. An e-mail action must be complete.
-    if (type->Value() == EMAIL_ACTION && !emailActionComplete(tested)) {
+    if (type == EMAIL_ACTION && !emailActionComplete(tested)) {
         return reply.invalidUriParameter();
     }
     // 8.
@@ -163,38 +172,39 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
 {
     LOG_FUNCTION_ENTRY();
     utils::formatted_log_t(utils::DEBUG, "Inside performTestEmail");
-    // 2. A host that resolves.
-    const std::string host = support::textAt(action, JsonConstants::SMTP_SERVER_NAME);
+    // 2. A host that resolves. An action of another type than "EMAIL" is
+    // not checked before: a host or port of another kind is said missing,
+    // never named as a value the client did not send.
+    const json::String* hostText = json::find<json::String>(action, JsonConstants::SMTP_SERVER_NAME);
+    if (hostText == nullptr) {
+        failure = "the action tested has no \"host\" text";
+        return false;
+    }
+    const std::string host = hostText->Value();
     utils::System* system = utils::System::get_instance();
-    if (host.empty() || system == nullptr || system->getHostByName(host) == nullptr) {
+    if (system == nullptr || system->getHostByName(host) == nullptr) {
         failure = "\"host\" " + host + " does not resolve to an address";
         return false;
     }
     // 3. The recipients: texts only.
     std::vector<std::string> recipients;
-    const auto to = action.Find(JsonConstants::RCPTS_EMAIL_ID);
-    if (to != action.end() && to->element.Is<json::Array>()) {
-        const json::Array& list = to->element.CastTo<json::Array>();
-        utils::formatted_log_t(utils::DEBUG, "Length of jsonReptArray is: %1%") % list.Size();
-        for (const json::UnknownElement& address : list) {
-            if (!address.Is<json::String>()) {
-                failure = "\"to\" holds a value that is no text";
-                return false;
-            }
-            recipients.push_back(address.CastTo<json::String>().Value());
+    const json::Array& list = support::arrayAt(action, JsonConstants::RCPTS_EMAIL_ID);
+    utils::formatted_log_t(utils::DEBUG, "Length of jsonReptArray is: %1%") % list.Size();
+    for (const json::UnknownElement& address : list) {
+        if (!address.Is<json::String>()) {
+            failure = "\"to\" holds a value that is no text";
+            return false;
         }
+        recipients.push_back(address.CastTo<json::String>().Value());
     }
     // 4. Sender, login and port.
-    bool authenticate = true;
-    const auto authentication = action.Find(JsonConstants::AUTHENTICATION);
-    if (authentication != action.end() && authentication->element.Is<json::Object>()) {
-        authenticate = support::textAt(authentication->element.CastTo<json::Object>(), JsonConstants::TYPE) !=
-                       JsonConstants::NONE;
-    }
-    int port = 0;
-    const auto portMember = action.Find(JsonConstants::PORT);
-    if (portMember != action.end() && portMember->element.Is<json::Number>()) {
-        port = static_cast<int>(portMember->element.CastTo<json::Number>().Value());
+    const bool authenticate = support::textAt(support::objectAt(action, JsonConstants::AUTHENTICATION),
+                                              JsonConstants::TYPE) != JsonConstants::NONE;
+    const support::StrictMember<std::uint64_t> port =
+        support::strictWhole(memberOf(action, JsonConstants::PORT), 1, 65535);
+    if (!port.valid()) {
+        failure = "the action tested has no \"port\" from 1 to 65535";
+        return false;
     }
     // 5.-6. The message, with the password in clear for the client to encode.
     SendMail mail;
@@ -202,7 +212,8 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
         mail.DeliverMail(host, recipients, message, support::textAt(action, JsonConstants::SENDER_EMAIL_ID),
                          EmailNotifier::subject("INFO", serverId), utils::DateTime::getCurrentDateTime(),
                          support::textAt(action, JsonConstants::USERNAME),
-                         support::textAt(action, JsonConstants::PASSWORD), port, true, authenticate) == 0;
+                         support::textAt(action, JsonConstants::PASSWORD), static_cast<int>(port.value), true,
+                         authenticate) == 0;
     failure = sent ? std::string() : mail.deliveryFailure();
     return sent;
 }

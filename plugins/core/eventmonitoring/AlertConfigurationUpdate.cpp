@@ -40,17 +40,16 @@ Outcome invalid(int httpStatus)
 
 // A member present with another kind, or out of its range, is the client's
 // invalid configuration: refused before anything is stored, never stored as
-// sent nor read as an empty value.
-Outcome wronglyTyped(const char* operation)
+// sent nor read as an empty value. The answer names the member.
+Outcome wronglyTyped(const char* operation, const support::RuleBreach& breach)
 {
-    utils::formatted_log_t(utils::CRITICAL,
-                           "Invalid alertConfig received from client - %1%: a member of another kind or "
-                           "out of range") %
-        operation;
-    return invalid(400);
+    utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client - %1%: %2%") %
+        operation % breach.text();
+    Outcome outcome = invalid(400);
+    outcome.reason = breach.text();
+    return outcome;
 }
 
-const char* const CURRENT_FILE = "alert configuration";
 const char* const DEFAULT_FILE = "default alert configuration";
 const char* const KEY_FILE = "alert credential key";
 
@@ -61,6 +60,8 @@ const char* const KEY_FILE = "alert credential key";
 struct WriteFailure {
     const char* file;
     std::string why;
+    // Where the file is unusable, for the answer (see Outcome::reason).
+    std::string where{};
 };
 using WriteStep = std::optional<WriteFailure>;
 
@@ -83,7 +84,7 @@ Outcome failedWrite(const WriteFailure& failure, const char* operation)
     }
     utils::formatted_log_t(utils::CRITICAL, "%1%: the server's %2% is unusable: %3%") % operation %
         failure.file % failure.why;
-    return Outcome{Outcome::ServerFileUnusable, 500, failure.file};
+    return Outcome{Outcome::ServerFileUnusable, 500, failure.file, failure.where};
 }
 
 // The key file unusable: no password could be protected.
@@ -141,8 +142,13 @@ bool actionsValid(const json::Array& actions)
 // Re-reads the current file; the lock is held.
 WriteStep currentDocument(const std::string& path, json::Object& document)
 {
-    if (!readDocument(path, document)) {
-        return serverFileFault(CURRENT_FILE, path + " missing, of another kind or unreadable");
+    std::string where;
+    if (!readDocument(path, document, &where)) {
+        WriteFailure failure =
+            serverFileFault(CURRENT_FILE, path + " missing, of another kind or unreadable" +
+                                              (where.empty() ? std::string() : " (" + where + ")"));
+        failure.where = where;
+        return failure;
     }
     return std::nullopt;
 }
@@ -237,8 +243,8 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
     if (!rulesValid(*rules)) {
         return MISSING_MEMBER;
     }
-    if (!updateKeepsItsKinds(body)) {
-        return wronglyTyped("updateGlobal");
+    if (const std::optional<support::RuleBreach> breach = updateBreach(body)) {
+        return wronglyTyped("updateGlobal", *breach);
     }
     utils::UniqueLock_SMutex hold(&lock(), false);
     json::Object document;
@@ -263,8 +269,8 @@ Outcome updateActions(const json::Object& body, const std::string& path)
     if (!actionsValid(*actions)) {
         return MISSING_MEMBER;
     }
-    if (!updateKeepsItsKinds(body)) {
-        return wronglyTyped("updateActions");
+    if (const std::optional<support::RuleBreach> breach = updateBreach(body)) {
+        return wronglyTyped("updateActions", *breach);
     }
     utils::UniqueLock_SMutex hold(&lock(), false);
     json::Object document;
@@ -302,8 +308,8 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
     if (actions->Empty() || !actionsValid(*actions)) {
         return MISSING_MEMBER;
     }
-    if (!updateKeepsItsKinds(body)) {
-        return wronglyTyped("updateProperties");
+    if (const std::optional<support::RuleBreach> breach = updateBreach(body)) {
+        return wronglyTyped("updateProperties", *breach);
     }
     utils::UniqueLock_SMutex hold(&lock(), false);
     json::Object document;
@@ -394,6 +400,16 @@ Outcome updateAlertConfiguration(const json::Object& body, const std::string& cu
     LOG_FUNCTION_ENTRY();
     if (body.Empty()) {
         return MISSING_MEMBER;
+    }
+    for (const json::Object::Member& member : body) {
+        if (member.name != GLOBAL && member.name != ACTIONS) {
+            Outcome outcome = MISSING_MEMBER;
+            outcome.reason =
+                "\"" + member.name + "\" is no member of this body, which takes \"global\" and \"actions\"";
+            utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client: %1%") %
+                outcome.reason;
+            return outcome;
+        }
     }
     const bool hasGlobal = json::find<json::UnknownElement>(body, GLOBAL) != nullptr;
     const bool hasActions = json::find<json::UnknownElement>(body, ACTIONS) != nullptr;

@@ -29,9 +29,13 @@ struct Outcome {
     // For ServerFileUnusable, which file: "alert configuration", "default
     // alert configuration" or "alert credential key".
     const char* file = nullptr;
+    // What the client is to mend (the member at fault and why), or where a
+    // file of the server's own is unusable; the answer's second status.
+    std::string reason{};
 };
 
-// PUT body {"global": [...]} / {"actions": [...]} / both, into the file at `currentPath`.
+// PUT body {"global": [...]} / {"actions": [...]} / both, into the file at
+// `currentPath`; a body with any other member is refused, naming it.
 Outcome updateAlertConfiguration(const json::Object& body, const std::string& currentPath);
 // Rewrites the current file from the default file.
 Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::string& currentPath);

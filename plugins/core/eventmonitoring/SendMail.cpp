@@ -5,6 +5,7 @@
 #include "utils/Conversion.h"
 #include "utils/KeyValueParser.h"
 #include "utils/Logger.h"
+#include "utils/MailAddress.h"
 #include "utils/Preferences.h"
 
 #include <cctype>
@@ -106,17 +107,25 @@ std::string SendMail::transparentData(const std::string& text)
     return data + ".\r\n";
 }
 
-bool SendMail::valuesSafe() const
+std::string SendMail::unsafeValue() const
 {
-    if (!headerSafe(m_sender) || !headerSafe(m_subject)) {
-        return false;
+    // One mailbox each: an address with a line break, a blank or an angle
+    // bracket would carry SMTP parameters or a further command.
+    const auto noMailbox = [](const char* member, const std::string& address) {
+        return std::string("\"") + member + "\" " + address + " is not " + utils::MAILBOX_FORM;
+    };
+    if (!utils::isMailbox(m_sender)) {
+        return noMailbox("sender", m_sender);
     }
     for (const std::string& recipient : m_recipients) {
-        if (!headerSafe(recipient)) {
-            return false;
+        if (!utils::isMailbox(recipient)) {
+            return noMailbox("to", recipient);
         }
     }
-    return true;
+    if (!headerSafe(m_subject)) {
+        return "the subject holds a line break or NUL";
+    }
+    return std::string();
 }
 
 int SendMail::exchange(const std::string& text, int timeoutSeconds, std::string* reply)
@@ -150,12 +159,14 @@ int SendMail::DeliverMail(const std::string& host, const std::vector<std::string
     m_authenticate = authenticate;
     m_connected = 0;
     m_failure.clear();
-    // Line breaks in an address or the subject would add commands or headers.
-    if (!valuesSafe()) {
-        noteFailure("\"sender\", \"to\" or the subject holds a line break or NUL");
-        utils::formatted_log_t(
-            utils::CRITICAL,
-            "E-mail not sent: the sender, a recipient or the subject holds a line break or NUL");
+    // An address that is no mailbox, or a line break in the subject, would
+    // add parameters, commands or headers.
+    const std::string unsafe = unsafeValue();
+    if (!unsafe.empty()) {
+        noteFailure(unsafe);
+        utils::formatted_log_t(utils::CRITICAL,
+                               "E-mail not sent: the sender or a recipient is no mail address, or the "
+                               "subject holds a line break or NUL");
         return 1;
     }
     utils::formatted_log_t(utils::DEBUG, "Sending email:");

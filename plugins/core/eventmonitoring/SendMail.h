@@ -13,8 +13,9 @@
 // server's certificate verified against the trust store), greets again and
 // runs AUTH LOGIN; authentication on a connection without TLS only when the
 // settings allow it. Every line ends with CR LF and the message is
-// dot-stuffed. Addresses and the subject holding CR, LF or NUL are refused
-// before anything is sent. A missing reply is a failure.
+// dot-stuffed. A sender or recipient that is no mailbox (utils/MailAddress.h:
+// no angle brackets, blanks or controls) and a subject holding CR, LF or NUL
+// are refused before anything is sent. A missing reply is a failure.
 
 #include "plugins/core/eventmonitoring/SmtpConnection.h"
 
@@ -66,7 +67,9 @@ public:
     static std::string pathOf(const std::string& address);
 
 private:
-    bool valuesSafe() const;
+    // What makes the message unsafe to send (an address that is no
+    // mailbox, a subject with a line break or NUL); "" when nothing does.
+    std::string unsafeValue() const;
     int ConnectToSMTPServer();
     int SendDataToSMTP();
     int greet();

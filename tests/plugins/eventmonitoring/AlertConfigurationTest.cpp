@@ -7,6 +7,7 @@
 #include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
 #include "plugins/core/eventmonitoring/AlertEventLookup.h"
 #include "plugins/core/eventmonitoring/AlertPassword.h"
+#include "plugins/eventmonitoring/EventLogText.h"
 #include "plugins/framework/RequestTarget.h"
 
 #include "support/TempHome.h"
@@ -123,8 +124,8 @@ TEST_F(AlertConfigurationTest, LoadStopsAtABrokenRuleKeepingEarlierOnes)
 }
 
 // The load the plugins share: the same load while the file stays, an edit
-// (of the same length too) or an update at the next call, and a file that
-// does not load as loadAlertConfiguration leaves it, anew on each call.
+// (of the same length too) or an update at the next call, and a file whose
+// rules do not load as loadAlertConfiguration leaves it, anew on each call.
 TEST_F(AlertConfigurationTest, SharedLoadFollowsTheFile)
 {
     const std::string path =
@@ -151,7 +152,6 @@ TEST_F(AlertConfigurationTest, SharedLoadFollowsTheFile)
             {"typeId": 1, "severity": "INFO", "actions": ["log"]},
             {"typeId": 2, "severity": "INFO", "actions": ["global"]}],
             "actions": [{"name": "log", "type": "SYSTEMLOG", "isActive": true}]}}})"},
-        {"no JSON", R"({"alertConfiguration": {"properties": {"events": [)"},
         {"missing", ""},
     };
     for (const Case& c : failing) {
@@ -172,6 +172,81 @@ TEST_F(AlertConfigurationTest, SharedLoadFollowsTheFile)
             EXPECT_EQ(document, loaded->document);
         }
     }
+}
+
+// A hand edit that leaves no JSON (one comma lost) never turns every alert
+// off: the last good configuration stays in force, the fault says which file,
+// line and column, the log says it once, and an update is refused with the
+// same place until the file is mended.
+TEST_F(AlertConfigurationTest, AFileThatIsNoJsonKeepsTheLastGoodConfigurationInForce)
+{
+    const std::string good =
+        configuration(R"([{"typeId": 1, "severity": "INFO", "actions": ["log"]}])", GLOBAL, ACTIONS);
+    const std::string path = write(good);
+    const std::shared_ptr<const ac::LoadedConfiguration> loaded = ac::currentAlertConfiguration(path);
+    ASSERT_EQ("", loaded->fault);
+    const std::string place = "config-current.json line 3, column 9: Unexpected token";
+    const std::string lostComma =
+        "{\"alertConfiguration\": {\"properties\": {\n"
+        "    \"events\": [{\"typeId\": 2, \"severity\": \"INFO\", \"actions\": []}]\n"
+        "        \"global\": [], \"actions\": []}}}\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"a comma lost", lostComma, place},
+        {"cut short", "{\"alertConfiguration\": {",
+         "config-current.json line 1, column 24: Unexpected end of token stream"},
+        {"a stray character", "{\"alertConfiguration\": @}",
+         "config-current.json line 1, column 24: Unexpected "
+         "character in stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.text);
+        eventdoctest::LogSince log;
+        const std::shared_ptr<const ac::LoadedConfiguration> broken = ac::currentAlertConfiguration(path);
+        EXPECT_EQ(1, broken->result);
+        EXPECT_EQ(0u, broken->fault.find(c.fault)) << broken->fault;
+        EXPECT_NE(std::string::npos, broken->fault.find("; the last good configuration stays in force"))
+            << broken->fault;
+        EXPECT_EQ(loaded->table, broken->table);
+        EXPECT_EQ(loaded->document, broken->document);
+        EXPECT_EQ(broken, ac::currentAlertConfiguration(path)) << "the fault is kept while the file stays";
+        const std::string logged = log.text();
+        const std::string line = "Alert configuration " + path + " not loaded, it is no JSON: ";
+        EXPECT_NE(std::string::npos, logged.find(line + c.fault)) << logged;
+        EXPECT_EQ(logged.find(line), logged.rfind(line)) << "logged once: " << logged;
+    }
+
+    // An update is refused, naming the place, and the file stays as it is.
+    write(lostComma);
+    const ac::Outcome update = ac::updateAlertConfiguration(
+        parseText(R"({"actions": [{"name": "log", "type": "SYSTEMLOG", "isActive": false}]})"), path);
+    EXPECT_EQ(Kind::ServerFileUnusable, update.kind);
+    EXPECT_STREQ("alert configuration", update.file);
+    EXPECT_EQ(place, update.reason);
+    EXPECT_EQ(lostComma, current());
+
+    // Mended, it counts at once.
+    write(configuration(R"([{"typeId": 3, "severity": "INFO", "actions": ["log"]}])", GLOBAL, ACTIONS));
+    const std::shared_ptr<const ac::LoadedConfiguration> mended = ac::currentAlertConfiguration(path);
+    EXPECT_EQ("", mended->fault);
+    EXPECT_EQ((ac::EventTable{{3, {"INFO", "log"}}}), mended->table);
+
+    // A file that never loaded in this process: the factory configuration.
+    const std::string factory =
+        configuration(R"([{"typeId": 4, "severity": "INFO", "actions": ["log"]}])", GLOBAL, ACTIONS);
+    testsupport::processHome().write("conf/monitor/config-default.json", factory);
+    testsupport::TempHome other;
+    other.write("conf/monitor/config-current.json", lostComma);
+    const std::shared_ptr<const ac::LoadedConfiguration> fresh =
+        ac::currentAlertConfiguration(other.file("conf/monitor/config-current.json"));
+    std::remove(testsupport::processHome().file("conf/monitor/config-default.json").c_str());
+    EXPECT_EQ(place + "; the factory configuration stays in force", fresh->fault);
+    EXPECT_EQ((ac::EventTable{{4, {"INFO", "log"}}}), fresh->table);
 }
 
 TEST_F(AlertConfigurationTest, EventLookupByRuleOrBySeverity)
@@ -318,8 +393,7 @@ TEST_F(AlertConfigurationTest, ActionsUpdateMergesByNameAndProtectsThePassword)
                                         TEST_PASSWORD + R"("},
         {"name": "extra", "type": "email", "isActive": true},
         {"name": "off", "type": "EMAIL", "isActive": true, "host": "127.0.0.1", "port": 25,
-         "sender": "a@example.test", "to": ["b@example.test"], "authentication": {"type": "NONE"}},
-        {"name": "extra", "type": "email", "isActive": false}]})");
+         "sender": "a@example.test", "to": ["b@example.test"], "authentication": {"type": "NONE"}}]})");
     EXPECT_EQ(Kind::Success,
               ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json")).kind);
     EXPECT_EQ(std::string::npos, current().find(TEST_PASSWORD));
@@ -337,8 +411,8 @@ TEST_F(AlertConfigurationTest, ActionsUpdateMergesByNameAndProtectsThePassword)
     EXPECT_EQ(TEST_PASSWORD, clear);
     EXPECT_EQ("page", static_cast<const json::String&>(actions[2]["name"]).Value());
     EXPECT_EQ("extra", static_cast<const json::String&>(actions[3]["name"]).Value());
-    EXPECT_FALSE(static_cast<const json::Boolean&>(actions[3]["isActive"]).Value())
-        << "the later one is stored";
+    EXPECT_TRUE(static_cast<const json::Boolean&>(actions[3]["isActive"]).Value())
+        << "another type's action is stored as sent";
     EXPECT_FALSE(static_cast<const json::Boolean&>(actions[4]["isActive"]).Value())
         << "host 127.0.0.1 is off";
 }
@@ -485,6 +559,13 @@ TEST_F(AlertConfigurationTest, WronglyTypedOrOutOfRangeMembersAreRefusedAndNothi
         {false, "authentication", R"({"type": 1})"},
         {false, "username", "5"},
         {false, "password", "{}"},
+        // An address is one mailbox: parameters or a second address after
+        // it would reach every later MAIL FROM or RCPT TO.
+        {false, "sender", R"("a@x> SIZE=1")"},
+        {false, "sender", R"("<a@example.test>")"},
+        {false, "sender", R"("a")"},
+        {false, "to", R"(["b@y> NOTIFY=NEVER"])"},
+        {false, "to", R"(["b@example.test", "c@example.test d@example.test"])"},
     };
     const auto replaced = [](const std::string& objectText, const char* member, const char* value) {
         json::Object object = parseText(objectText);
@@ -522,6 +603,77 @@ TEST_F(AlertConfigurationTest, WronglyTypedOrOutOfRangeMembersAreRefusedAndNothi
     }
     EXPECT_EQ("x",
               static_cast<const json::String&>(storedArray(currentDocument(), "actions")[2]["port"]).Value());
+}
+
+// A refusal names the member by its path in the body, what it takes and
+// what it was given, and nothing is stored.
+TEST_F(AlertConfigurationTest, ARefusalNamesTheMemberWhatItTakesAndWhatItWasGiven)
+{
+    const std::string original = configuration("[]", GLOBAL, ACTIONS);
+    // An e-mail action of the name, with the members of `changed` over its own.
+    const auto mail = [](const std::string& name, const std::string& changed) {
+        json::Object action = parseText(
+            R"({"type": "EMAIL", "isActive": true, "host": "smtp.example.test", "port": 25,)"
+            R"( "sender": "a@example.test", "to": ["b@example.test"], "authentication": {"type": "NONE"}})");
+        action["name"] = json::String(name);
+        for (const json::Object::Member& member : parseText("{" + changed + "}")) {
+            action[member.name] = member.element;
+        }
+        std::ostringstream out;
+        json::Writer::Write(action, out);
+        return out.str();
+    };
+    const std::string log = R"({"name": "log", "type": "SYSTEMLOG", "isActive": true})";
+    const std::string mailbox = "a mail address (local-part@domain, without <, >, blanks or controls)";
+    struct Case {
+        std::string body;
+        Kind kind;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {R"({"actions": [)" + log + "," + mail("m", R"("port": "25")") + "]}", Kind::InvalidConfiguration,
+         R"(actions[1].port takes a whole number from 1 to 65535, not "25")"},
+        {R"({"global": [{"severity": "INFO", "actions": []}, {"severity": 2, "actions": []}]})",
+         Kind::InvalidConfiguration,
+         R"(global[1].severity takes one of "INFO", "WARNING", "CRITICAL", "FATAL", "PROGRESS", not 2)"},
+        {R"({"actions": [)" + mail("m", R"("sender": "a@x> SIZE=1")") + "]}", Kind::InvalidConfiguration,
+         "actions[0].sender takes " + mailbox + R"(, not "a@x> SIZE=1")"},
+        {R"({"actions": [)" + mail("m", R"("to": ["b@example.test", "b@y> NOTIFY=NEVER"])") + "]}",
+         Kind::InvalidConfiguration, "actions[0].to[1] takes " + mailbox + R"(, not "b@y> NOTIFY=NEVER")"},
+        {R"({"actions": [)" + mail("m", R"("sender": ")" + std::string(70, 'x') + R"(")") + "]}",
+         Kind::InvalidConfiguration,
+         "actions[0].sender takes " + mailbox + R"(, not ")" + std::string(64, 'x') + R"(...")"},
+        {R"({"actions": [)" + mail("m", R"("host": "")") + "]}", Kind::InvalidConfiguration,
+         R"(actions[0].host takes a text that is not empty, not "")"},
+        {R"({"actions": [)" + mail("m", R"("to": {})") + "]}", Kind::InvalidConfiguration,
+         "actions[0].to takes an array, not {}"},
+        {R"({"actions": [)" +
+             mail("m", R"("authentication": {"type": true}, "username": "u", "password": "p")") + "]}",
+         Kind::InvalidConfiguration, "actions[0].authentication.type takes a text, not true"},
+        {R"({"actions": [)" + mail("m", R"("username": null, "password": "p")") + "]}",
+         Kind::InvalidConfiguration, "actions[0].username takes a text, not null"},
+        {R"({"actions": [)" + log + R"(, {"name": [], "type": "PAGER", "isActive": true}]})",
+         Kind::InvalidConfiguration, "actions[1].name takes a text on one line, not []"},
+        // Two actions of one name: which one counts would be left to the
+        // order of the list.
+        {R"({"actions": [)" + mail("email", "") + "," + log + "," + mail("email", R"("port": 2525)") + "]}",
+         Kind::InvalidConfiguration,
+         R"(actions[2].name takes a name no other action of the list has, not "email", the name of actions[0])"},
+        // Members the update does not know are named, never ignored.
+        {R"({"events": [{"typeId": 91, "severity": "CRITICAL", "actions": ["log"]}]})",
+         Kind::InvalidUriParameter,
+         R"("events" is no member of this body, which takes "global" and "actions")"},
+        {R"({"global": [{"severity": "INFO", "actions": []}], "events": []})", Kind::InvalidUriParameter,
+         R"("events" is no member of this body, which takes "global" and "actions")"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write(original);
+        const ac::Outcome outcome = ac::updateAlertConfiguration(parseText(c.body), path);
+        EXPECT_EQ(c.kind, outcome.kind) << c.body;
+        EXPECT_EQ(400, outcome.httpStatus) << c.body;
+        EXPECT_EQ(c.reason, outcome.reason) << c.body;
+        EXPECT_EQ(original, current()) << c.body;
+    }
 }
 
 TEST_F(AlertConfigurationTest, UnwritableCurrentFileIsTheServersFailureAndKeepsTheOldFile)
@@ -683,7 +835,7 @@ TEST_F(AlertConfigurationTest, PasswordRefusedWhenTheKeyCannotBeRead)
     ASSERT_EQ(0, ::mkdir(key.c_str(), 0700)) << "a key path that can be neither read nor made";
 
     const json::Object body = parseText(std::string(R"({"actions": [{"name": "mail", "type": "EMAIL",
-        "isActive": true, "host": "h", "port": 25, "sender": "s", "to": ["t"], "authentication": {"type": "LOGIN"},
+        "isActive": true, "host": "h", "port": 25, "sender": "s@x", "to": ["t@x"], "authentication": {"type": "LOGIN"},
         "username": "u", "password": ")") +
                                         TEST_PASSWORD + R"("}]})");
     const ac::Outcome outcome = ac::updateAlertConfiguration(body, path);

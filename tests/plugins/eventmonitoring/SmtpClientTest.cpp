@@ -193,32 +193,64 @@ TEST_F(SmtpClientTest, PlainAuthenticationOnlyWhenAllowed)
     EXPECT_NE("", s_plainLogin->messageWith("plain-login-allowed"));
 }
 
-TEST_F(SmtpClientTest, LineBreaksInAddressesOrSubjectAreRefusedBeforeConnecting)
+// An address is one mailbox: parameters after it (SIZE, NOTIFY), a second
+// address or a command after a line break would reach the SMTP dialogue; a
+// line break in the subject would add headers. Each is refused before the
+// client connects, and the failure names the value.
+TEST_F(SmtpClientTest, AddressesThatAreNoMailboxAndLineBreaksInTheSubjectAreRefusedBeforeConnecting)
 {
+    const std::string mailbox =
+        " is not a mail address (local-part@domain, without <, >, blanks or controls)";
     struct Case {
         const char* name;
         Mail mail;
+        std::string failure;
     };
     std::vector<Case> cases;
-    Mail injectedRecipient;
-    injectedRecipient.to = {"ops@example.com>\r\nRCPT TO:<evil@example.com"};
-    cases.push_back({"recipient with CR LF", injectedRecipient});
-    Mail injectedSender;
-    injectedSender.sender = "monitor@example.com\nRCPT TO:<evil@example.com>";
-    cases.push_back({"sender with LF", injectedSender});
-    Mail injectedSubject;
-    injectedSubject.subject = "CRITICAL | Event occured on: host\rBcc: evil@example.com";
-    cases.push_back({"subject with CR", injectedSubject});
-    Mail nulSubject;
-    nulSubject.subject = std::string("host\0Bcc: evil@example.com", 26);
-    cases.push_back({"subject with NUL", nulSubject});
+    const auto withRecipient = [](const std::string& address) {
+        Mail mail;
+        mail.to = {"ops@example.com", address};
+        return mail;
+    };
+    const auto withSender = [](const std::string& address) {
+        Mail mail;
+        mail.sender = address;
+        return mail;
+    };
+    const auto withSubject = [](const std::string& subject) {
+        Mail mail;
+        mail.subject = subject;
+        return mail;
+    };
+    const std::string injected = "ops@example.com>\r\nRCPT TO:<evil@example.com";
+    cases.push_back({"recipient with CR LF", withRecipient(injected), "\"to\" " + injected + mailbox});
+    cases.push_back({"recipient with a parameter", withRecipient("b@y> NOTIFY=NEVER"),
+                     "\"to\" b@y> NOTIFY=NEVER" + mailbox});
+    cases.push_back({"recipient in angle brackets", withRecipient("<b@example.com>"),
+                     "\"to\" <b@example.com>" + mailbox});
+    cases.push_back({"two recipients in one", withRecipient("b@example.com c@example.com"),
+                     "\"to\" b@example.com c@example.com" + mailbox});
+    cases.push_back({"sender with LF", withSender("monitor@example.com\nRCPT TO:<evil@example.com>"),
+                     "\"sender\" monitor@example.com\nRCPT TO:<evil@example.com>" + mailbox});
+    cases.push_back(
+        {"sender with a parameter", withSender("a@x> SIZE=1"), "\"sender\" a@x> SIZE=1" + mailbox});
+    cases.push_back({"empty sender", withSender(""), "\"sender\" " + mailbox});
+    cases.push_back({"subject with CR",
+                     withSubject("CRITICAL | Event occured on: host\rBcc: evil@example.com"),
+                     "the subject holds a line break or NUL"});
+    cases.push_back({"subject with NUL", withSubject(std::string("host\0Bcc: evil@example.com", 26)),
+                     "the subject holds a line break or NUL"});
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         // A server that records anything it is sent.
         SmtpTestServer server = SmtpTestServer::scripted(R"([{"say": "220 ready\r\n"}, {"line": true}])");
         eventdoctest::LogSince log;
-        EXPECT_EQ(1, deliver(testSettings(), server.port(), row.mail));
-        EXPECT_TRUE(log.contains("holds a line break or NUL"));
+        SendMail client(testSettings());
+        EXPECT_EQ(1, client.DeliverMail("127.0.0.1", row.mail.to, row.mail.body, row.mail.sender,
+                                        row.mail.subject, "2026-12-16 10:00:00", row.mail.user,
+                                        row.mail.password, server.port(), true, false));
+        EXPECT_EQ(row.failure, client.deliveryFailure());
+        EXPECT_TRUE(log.contains("E-mail not sent"));
         EXPECT_EQ("", server.received());
     }
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -149,32 +150,48 @@ TEST(MemberReads, BodyRulesWalkPathsAndArrays)
         decimalText("parameters.raidLevel", 0, 255), array("parameters.physicalDevices"),
         text("parameters.physicalDevices[]"),        number("parameters.time", 0, 300),
     };
+    // The breach is what the refusal's second status says: nullptr for a body
+    // that follows the rules.
     struct Case {
         const char* body;
-        bool follows;
+        const char* breach;
     };
     const Case cases[] = {
-        {R"({})", true},
-        {R"({"action": "START"})", true},
-        {R"({"action": "start"})", false},
-        {R"({"action": 1})", false},
-        {R"({"parameters": "x"})", false},
-        {R"({"parameters": {"raidLevel": "5", "physicalDevices": ["a", "b"], "time": 300}})", true},
-        {R"({"parameters": {"raidLevel": 5}})", false},
-        {R"({"parameters": {"raidLevel": "256"}})", false},
-        {R"({"parameters": {"physicalDevices": "x"}})", false},
-        {R"({"parameters": {"physicalDevices": ["a", 7]}})", false},
-        {R"({"parameters": {"time": 301}})", false},
-        {R"({"parameters": {"time": "abc"}})", false},
-        {R"({"other": 1})", true},
+        {R"({})", nullptr},
+        {R"({"action": "START"})", nullptr},
+        {R"({"action": "start"})", R"(action takes one of "START", "STOP", not "start")"},
+        {R"({"action": 1})", R"(action takes one of "START", "STOP", not 1)"},
+        {R"({"parameters": "x"})", R"(parameters takes an object, not "x")"},
+        {R"({"parameters": {"raidLevel": "5", "physicalDevices": ["a", "b"], "time": 300}})", nullptr},
+        {R"({"parameters": {"raidLevel": 5}})",
+         "parameters.raidLevel takes a text of decimal digits from 0 to 255, not 5"},
+        {R"({"parameters": {"raidLevel": "256"}})",
+         R"(parameters.raidLevel takes a text of decimal digits from 0 to 255, not "256")"},
+        {R"({"parameters": {"physicalDevices": "x"}})",
+         R"(parameters.physicalDevices takes an array, not "x")"},
+        {R"({"parameters": {"physicalDevices": ["a", 7]}})",
+         "parameters.physicalDevices[1] takes a text, not 7"},
+        {R"({"parameters": {"physicalDevices": ["a", {"b": 1}, []]}})",
+         "parameters.physicalDevices[1] takes a text, not an object"},
+        {R"({"parameters": {"time": 301}})", "parameters.time takes a number from 0 to 300, not 301"},
+        {R"({"parameters": {"time": -0.25}})", "parameters.time takes a number from 0 to 300, not -0.25"},
+        {R"({"parameters": {"time": "abc"}})", R"(parameters.time takes a number from 0 to 300, not "abc")"},
+        {R"({"parameters": {"time": null}})", "parameters.time takes a number from 0 to 300, not null"},
+        {R"({"other": 1})", nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(followsRules(parsed(c.body), rules), c.follows) << c.body;
+        const json::Object body = parsed(c.body);
+        EXPECT_EQ(followsRules(body, rules), c.breach == nullptr) << c.body;
+        const std::optional<RuleBreach> breach = firstBreach(body, rules);
+        EXPECT_EQ(breach ? breach->text() : std::string(), c.breach ? c.breach : "") << c.body;
     }
+    // A long text is repeated cut, never inside a character.
+    const std::string cutText = std::string(63, 'a') + "\xc3\xa9" + std::string(10, 'b');
+    json::Object body;
+    body["action"] = json::String(cutText);
+    EXPECT_EQ("\"" + std::string(63, 'a') + "...\"", firstBreach(body, rules)->given);
 }
 
-// A text on one line: a CR, LF or NUL anywhere would add a line to a mail
-// header or a protocol line, or end a fixed text field early.
 TEST(MemberReads, LinesHoldNoLineBreakNorNul)
 {
     const std::vector<MemberRule> rules = {line("to[]"), line("host")};

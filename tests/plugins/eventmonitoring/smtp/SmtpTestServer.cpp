@@ -107,6 +107,15 @@ std::string SmtpTestServer::envelopeWith(const std::string& marker) const
     return fileWith(marker, ".json");
 }
 
+std::size_t SmtpTestServer::messageCount() const
+{
+    std::size_t count = 0;
+    while (fs::exists(m_folder + "/mail-" + std::to_string(count + 1) + ".json")) {
+        ++count;
+    }
+    return count;
+}
+
 std::string SmtpTestServer::received() const
 {
     return fileText(m_folder + "/received.txt");

@@ -7,6 +7,7 @@
 
 #include "e2e/support/ChildProcess.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     std::string messageWith(const std::string& marker) const;
     // The envelope (JSON text) of that message.
     std::string envelopeWith(const std::string& marker) const;
+    // How many messages the server accepted so far.
+    std::size_t messageCount() const;
     // What the scripted server received.
     std::string received() const;
 
