@@ -25,7 +25,6 @@ const char* const PARAMETERS = "parameters";
 const char* const ID = "id";
 const char* const IMAGE_TYPE = "imageType";
 const char* const START = "START";
-constexpr std::uint64_t MAX_IMAGE_TYPE = 255;
 // Longer texts are described by their length.
 constexpr std::size_t LONGEST_QUOTED_TEXT = 64;
 
@@ -130,7 +129,8 @@ bool readFlashBody(const json::Object& body, FlashLine line, support::Reply& rep
     }
     if (typed) {
         const json::UnknownElement* typeMember = support::memberOf(p, IMAGE_TYPE);
-        const support::StrictMember<std::uint64_t> type = support::strictWhole(typeMember, 0, MAX_IMAGE_TYPE);
+        const support::StrictMember<std::uint64_t> type =
+            support::strictWhole(typeMember, 0, MAX_FLASH_IMAGE_TYPE);
         if (!type.valid()) {
             refuseBody(reply, reasonFor("parameters.imageType", typeMember,
                                         "takes a whole number from 0 to 255, the type of the image"));

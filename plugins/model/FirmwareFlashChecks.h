@@ -42,6 +42,10 @@ enum class FlashLine { BK, GX3 };
 // (model::flashFamily).
 HUBREX_EXPORT FlashLine flashLineOf(const std::string& family);
 
+// The largest image type of the GX3 line's flash (one byte); its descriptor
+// offers 0 to it.
+constexpr std::uint64_t MAX_FLASH_IMAGE_TYPE = 255;
+
 struct FlashBody {
     std::string id;
     std::uint8_t imageType = 0; // the GX3 line's alone
