@@ -429,7 +429,8 @@ TEST_F(BKSettingsE2E, FlashRefusalsAndTheUploadedFile)
     EXPECT_TRUE(exists(kept));
     EXPECT_TRUE(sentWith("cmd=1/3").empty());
 
-    // A flash the library answers 105: success first, then the status; the file is gone.
+    // A flash the library answers 105: success first, then the status; the
+    // upload is kept (once removed without a word).
     ASSERT_EQ(0, control("fail 0 1/3 105 count=1"));
     const HttpResponse interrupted =
         full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000202"));
@@ -437,7 +438,7 @@ TEST_F(BKSettingsE2E, FlashRefusalsAndTheUploadedFile)
     json::Object body = parse(interrupted);
     EXPECT_EQ(0, numberOf(body["status"][0]["code"]));
     EXPECT_EQ(105, numberOf(body["status"][1]["code"]));
-    EXPECT_FALSE(exists(kept));
+    EXPECT_TRUE(exists(kept));
 }
 
 TEST_F(BKSettingsE2E, AControllerThatDoesNotResetItselfIsReset)

@@ -240,12 +240,12 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
                                "Starting the timer now to verify after fw flash how long Orvik is going "
                                "to take to retrun");
         const auto started = std::chrono::steady_clock::now();
-        // 20. A refused flash.
+        // 20. A refused flash keeps the upload, as the other family's does:
+        // nothing is removed that the answer does not name.
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "the controller refused the flash of the upload %1% (status "
-                                                 "%2%); the upload is removed") %
+                                                 "%2%); the upload is kept") %
                 id % status;
-            removeUpload(folder, id);
             return reply.flashRefused(status, support::errorText(*table, status));
         }
         // 21. Reset unless the controller resets itself.

@@ -304,7 +304,7 @@ TEST_F(FirmwareFlashTest, FlashOutcomes)
         const Answer answer = flashOn(c.server, fileId);
         EXPECT_EQ(c.http, answer.status);
         EXPECT_EQ(c.status, statusArray(answer.body));
-        EXPECT_FALSE(exists(path)) << "the upload is removed after every flash";
+        EXPECT_EQ(c.http != 200, exists(path)) << "a flash removes the upload, a refused one keeps it";
         EXPECT_EQ(c.remoteFlash ? 1 : 0, flashState().remoteFlashes);
         EXPECT_EQ(c.remoteFlash ? 0 : 1, flashState().localFlashes);
         EXPECT_EQ(1, flashState().mode);
