@@ -623,8 +623,8 @@ TEST_F(FirmwareE2E, OneFlashOfAControllerAtATimeOnEveryFamily)
 // The fault this holds: the next id was taken from the uploads the folder
 // held, so once they had gone (flashed, or past upload_retention) a restart
 // handed out an earlier id again, and a flash of a client's own id took
-// another client's image. Runs last: it restarts the server.
-TEST_F(FirmwareE2E, ZAnIdIsNeverHandedOutAgainAfterARestart)
+// another client's image. Defined last, so it runs last: it restarts the server.
+TEST_F(FirmwareE2E, AnIdIsNeverHandedOutAgainAfterARestart)
 {
     const HttpResponse first = upload(UPLOAD, multipart("a.rom", firmwareImage("64.0.0-0001")));
     ASSERT_EQ(200, first.status) << first.body;
