@@ -20,6 +20,8 @@ namespace launcher {
 namespace {
 
 const char* const BODY_FOLDER = "/server/upload_tmp";
+// Beside it: the last upload id handed out (UploadImageStore.h).
+const char* const ID_FILE = "/server/last-upload-id";
 const std::string::size_type BODY_FILE_NAME_LENGTH = 10;
 
 // nginx names its body files with ten decimal digits.
@@ -117,8 +119,8 @@ std::string handlerBody(const plugins::PluginHost& host, const http::FCGIHTTPCom
         return plugins::support::uploadFormText(name, "");
     }
     std::string stored;
-    if (!storeUploadedImage(plugins::support::firmwareFolder(), body.data() + part.begin, part.length,
-                            stored)) {
+    if (!storeUploadedImage(plugins::support::firmwareFolder(), FirmwareUploadStep::idFile(),
+                            body.data() + part.begin, part.length, stored)) {
         return plugins::support::uploadFormText(name, "");
     }
     utils::formatted_log_t(utils::INFO, "upload %1% stored as %2%") % name % stored;
@@ -156,7 +158,9 @@ void FirmwareUploadStep::apply(const plugins::PluginHost& host, http::FCGIHTTPCo
     }
 }
 
-std::string FirmwareUploadStep::bodyFolder()
+namespace {
+
+std::string installHome()
 {
     std::string home;
     if (utils::System::get_instance()->getOrvikHomePath(home) != 0) {
@@ -165,7 +169,19 @@ std::string FirmwareUploadStep::bodyFolder()
     while (!home.empty() && home.back() == '/') {
         home.pop_back();
     }
-    return home + BODY_FOLDER;
+    return home;
+}
+
+} // namespace
+
+std::string FirmwareUploadStep::bodyFolder()
+{
+    return installHome() + BODY_FOLDER;
+}
+
+std::string FirmwareUploadStep::idFile()
+{
+    return installHome() + ID_FILE;
 }
 
 } // namespace launcher

@@ -13,10 +13,10 @@
 //     digits): any other request that names a file leaves it alone;
 //   - takes the file part of that multipart body, but only for a session
 //     with full access (a refused request stores nothing);
-//   - stores it as <firmware folder>/<d>/<id>: id a fresh 10-digit number,
-//     d its last digit, the firmware folder as support::firmwareFolder
-//     resolves it; a part that is empty, too large or whose file name has
-//     no image extension is not stored;
+//   - stores it as <firmware folder>/<d>/<id>: id a 10-digit number never
+//     handed out before in this install (UploadImageStore.h), d its last digit, the firmware folder as
+//     support::firmwareFolder resolves it; a part that is empty, too large or whose file name has no image
+//     extension is not stored;
 //   - hands the upload handler a text body naming the stored file
 //     (support::uploadFormText) in place of anything the client sent, so a
 //     client's own ".name" or ".path" fields never reach it;
@@ -49,6 +49,8 @@ public:
 
     // The upload body folder of the install home.
     static std::string bodyFolder();
+    // The file of the install home that keeps the last upload id handed out.
+    static std::string idFile();
 };
 
 } // namespace launcher

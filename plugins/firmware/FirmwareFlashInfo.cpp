@@ -1,9 +1,11 @@
 // GET /servers/{server_id}/controllers/{controller_id}/operations/fw-flash:
 // the FW-FLASH operation of a controller with every uploaded image file,
-// newest first.
+// newest first, and for a controller of the GX3 line the range of the image
+// type its flash needs.
 #include "plugins/firmware/FirmwarePlugin.h"
 
 #include "plugins/firmware/UploadedFiles.h"
+#include "plugins/model/FirmwareFlashChecks.h"
 #include "plugins/model/OperationProperties.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/FirmwareFiles.h"
@@ -29,6 +31,8 @@ namespace {
 
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
+
+const char* const IMAGE_TYPE = "imageType";
 
 } // namespace
 
@@ -92,6 +96,16 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
         value[JC::UPON][JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
         value[JC::PROPERTIES] = properties;
         value[JC::PARAMETERS][JC::AVAILABLE_FILES] = files;
+        // 14. The image type the flash of the GX3 line needs.
+        std::string family;
+        if (support::readGenerationName(*table, controllerId, serverId,
+                                        support::sessionIdText(*getHTTPCommand()), family) == 0 &&
+            model::flashLineOf(family) == model::FlashLine::GX3) {
+            json::Object imageType;
+            imageType[JC::MIN] = json::Number(0);
+            imageType[JC::MAX] = json::Number(static_cast<double>(model::MAX_FLASH_IMAGE_TYPE));
+            value[JC::PARAMETERS][IMAGE_TYPE] = imageType;
+        }
         reply.success();
         response[JC::VALUE] = value;
         return reply.status();

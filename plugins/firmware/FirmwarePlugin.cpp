@@ -5,6 +5,7 @@
 #include "plugins/firmware/FileExtension.h"
 #include "plugins/firmware/FirmwareTexts.h"
 #include "plugins/firmware/UploadConfinement.h"
+#include "plugins/firmware/UploadContent.h"
 #include "plugins/model/ServerOperations.h"
 #include "plugins/support/FirmwareFiles.h"
 #include "plugins/support/PathValues.h"
@@ -91,6 +92,39 @@ private:
     std::string m_path;
 };
 
+// Steps 3 to 6 of an upload: the file's own name ends in an accepted
+// extension, the stored file lies inside the firmware folder (held by
+// `stored` from then on) and is the image of some controller family. False
+// once the refusal is answered; `newFolder` is the folder the upload sets.
+bool takeStoredUpload(const std::string& body, support::Reply& reply, PendingUpload& stored,
+                      std::string& path, std::string& newFolder)
+{
+    if (!firmware::isValidFileExtension(body)) {
+        reply.invalidInput();
+        return false;
+    }
+    path = support::uploadFormPath(body);
+    if (folderOf(path).empty()) {
+        utils::formatted_log_t(utils::ERROR, " empty strFwDirRoot ");
+        reply.internalFailure();
+        return false;
+    }
+    if (!firmware::confineUpload(path, support::firmwareFolder(), webServerHome(), newFolder)) {
+        reply.invalidInput();
+        return false;
+    }
+    stored.hold(path);
+    std::string file;
+    firmware::normalisedPath(path, webServerHome(), file); // confineUpload took it
+    const std::string refusal = firmware::imageRefusal(file);
+    if (!refusal.empty()) {
+        utils::formatted_log_t(utils::WARNING, "upload %1% refused and removed: %2%") % path % refusal;
+        reply.invalidInputBecause(refusal);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FirmwarePlugin::FirmwarePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
@@ -137,22 +171,12 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         if (body.empty()) {
             return reply.emptyRequestBody();
         }
-        // 3. The file's own name ends in an accepted extension.
-        if (!firmware::isValidFileExtension(body)) {
-            return reply.invalidInput();
-        }
-        // 4. and 5. The stored path and the folder it lies in.
-        const std::string path = support::uploadFormPath(body);
-        if (folderOf(path).empty()) {
-            utils::formatted_log_t(utils::ERROR, " empty strFwDirRoot ");
-            return reply.internalFailure();
-        }
-        // 6. The path lies inside the firmware folder.
+        // 3.-6. The stored image, checked as the image of some family.
+        std::string path;
         std::string newFolder;
-        if (!firmware::confineUpload(path, support::firmwareFolder(), webServerHome(), newFolder)) {
-            return reply.invalidInput();
+        if (!takeStoredUpload(body, reply, stored, path, newFolder)) {
+            return reply.status();
         }
-        stored.hold(path);
         // 7. The firmware folder follows the upload: the absolute folder above
         // the one the file lies in.
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE SET DIR  = %1%") % newFolder;
@@ -166,8 +190,6 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         reply.success();
         json::Object uri;
         uri[JC::SELF] = json::String(getHTTPCommand()->getRequestURI());
-        uri[JC::FLASH_TEMPLATE] =
-            json::String(uriPrefix() + "/" + JC::CONTROLLER + "/{ctrl_id}/" + JC::FIRMWARE + "/{fileId}");
         uri[JC::ROOT] = json::String(uriPrefix() + "/" + JC::SUMMARY);
         response[JC::URI] = uri;
         // 11.
@@ -183,12 +205,19 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
     }
 }
 
-FirmwarePlugin::Status FirmwarePlugin::flashFirmware(const RequestTarget& /*params*/,
-                                                     const json::Object& /*request*/,
-                                                     json::Object& /*response*/)
+FirmwarePlugin::Status FirmwarePlugin::flashFirmware(const RequestTarget& params,
+                                                     const json::Object& /*request*/, json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return HTTP::HTTP_SUCCESS_OK;
+    support::Reply reply(response);
+    // The older firmware resource flashes nothing, for any session; the
+    // answer names the operation that does.
+    const std::string flash = uriPrefix() + "/" + JC::SERVERS + "/0/" + JC::CONTROLLERS + "/" +
+                              params.controller().text() + "/" + JC::OPERATIONS + "/fw-flash";
+    return reply.operationNotAllowedBecause("this resource flashes nothing: a flash is POST " + flash +
+                                            " with {\"action\": \"START\", \"parameters\": {\"id\": \"" +
+                                            params.id(PathValue::File).text() +
+                                            "\"}} (see its descriptor, GET on the same path)");
 }
 
 FirmwarePlugin::Status FirmwarePlugin::getUploadFileOperation(const RequestTarget& params,
@@ -215,12 +244,20 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /
     PendingUpload stored;
     // 1. Full access, before the body is looked at (the row's access).
     try {
-        // 2. and 3. Nothing in the body is read or kept. A request without
-        // one is the client's fault, answered with its status.
-        if (getHTTPCommand()->getRequestBodyInString().empty()) {
+        // 2. A request without a body is the client's fault, answered with its status.
+        const std::string& body = getHTTPCommand()->getRequestBodyInString();
+        if (body.empty()) {
             utils::formatted_log_t(utils::ERROR, "an upload request without the uploaded file's form");
             return reply.invalidInput();
         }
+        // 3. The stored image, checked as the upload's is; the flash
+        // descriptor lists it.
+        std::string path;
+        std::string newFolder;
+        if (!takeStoredUpload(body, reply, stored, path, newFolder)) {
+            return reply.status();
+        }
+        stored.keep();
         return reply.success();
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::DEBUG, "%1%") % error.what();

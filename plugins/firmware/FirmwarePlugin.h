@@ -1,9 +1,12 @@
 #pragma once
 
 // Controller firmware image files: the registration of an upload that the
-// front web server has stored, the per-controller firmware PUT (it only
-// answers), the UPLOAD-FILE operation of a server and a POST to it, and the
-// FW-FLASH operation of a controller with every uploaded image file.
+// front web server has stored (taken only as the image of one controller
+// family, plugins/firmware/UploadContent.h), the per-controller firmware PUT
+// (it flashes nothing and answers so, naming the flash that does), the
+// UPLOAD-FILE operation of a server and a POST to it (checked as an upload
+// is), and the FW-FLASH operation of a controller with every uploaded image
+// file.
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"

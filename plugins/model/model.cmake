@@ -21,6 +21,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerFamilyAnswers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerGeneration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlashChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp

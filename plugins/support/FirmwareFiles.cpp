@@ -14,9 +14,11 @@ namespace {
 
 const char* const UPLOAD_FOLDER = "/server/upload_files";
 
-// Image signature words of the controller families, four characters each.
-const char* const SIGNATURES[] = {"BKFW", "BKAP", "BKBI", "BKNV", "BKBT", "BKPC", "BKHI", "BKSB", "BKCF",
-                                  "PZFW", "PZAP", "PZNV", "GXFW", "GXAP", "GXBI", "GXNV", "IBFW", "YGFW"};
+// Image signature words of the controller families, four characters each;
+// the first two name the family (FirmwareImageFamily.h).
+const char* const SIGNATURES[] = {"BKFW", "BKAP", "BKBI", "BKNV", "BKBT", "BKPC", "BKHI",
+                                  "BKSB", "BKCF", "PZFW", "PZAP", "PZNV", "GXFW", "GXAP",
+                                  "GXBI", "GXNV", "G2FW", "ZQFW", "YGFW"};
 
 std::uint32_t wordOf(const char* text)
 {

@@ -481,7 +481,7 @@ Reply::Status Reply::physicalDevicesCollectionFailed()
 
 Reply::Status Reply::flashFileReadFailed()
 {
-    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Reading flash file failed");
+    return flashFileReadFailedBecause(std::string());
 }
 
 Reply::Status Reply::successAskingRelogin()
@@ -507,6 +507,36 @@ Reply::Status Reply::flashRefused(int libraryStatus, const std::string& statusTe
         return recordFailure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, static_cast<std::uint64_t>(libraryStatus), statusText);
+}
+
+Reply::Status Reply::invalidInputBecause(const std::string& reason)
+{
+    return failWithReason(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_INPUT_TEXT,
+                          reason);
+}
+
+Reply::Status Reply::operationNotAllowedBecause(const std::string& reason)
+{
+    return failWithReason(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
+                          JsonConstants::INVALID_ACTION, reason);
+}
+
+Reply::Status Reply::invalidUriParameterBecause(const std::string& reason)
+{
+    return failWithReason(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE,
+                          INVALID_URI_PARAMETER_TEXT, reason);
+}
+
+Reply::Status Reply::uploadNotFound(const std::string& reason)
+{
+    return failWithReason(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT,
+                          reason);
+}
+
+Reply::Status Reply::flashFileReadFailedBecause(const std::string& reason)
+{
+    return failWithReason(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Reading flash file failed",
+                          reason);
 }
 
 Reply::Status Reply::refusedWithoutBody()

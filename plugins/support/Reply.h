@@ -363,6 +363,23 @@ public:
     // A flash that the library refused: [{status, text}], or for status 105
     // [{0, "success"}, {105, text}]; 500 either way.
     Status flashRefused(int libraryStatus, const std::string& statusText);
+    // The refusals of an upload or a flash before anything is sent, each
+    // followed by a second status {code, reason} that says what to mend:
+    // 400 {2, "Invalid Input"}: a member of the body of another kind, range
+    // or name, a missing one, or an uploaded file that is no firmware image.
+    Status invalidInputBecause(const std::string& reason);
+    // 400 {69637, "Operation is either not allowed or not supported"}: an
+    // action the operation does not offer, a resource that does nothing.
+    Status operationNotAllowedBecause(const std::string& reason);
+    // 400 {5002, "Invalid URI Parameter"}: an image or a path made for
+    // controllers of another family.
+    Status invalidUriParameterBecause(const std::string& reason);
+    // 404 {69634, "Requested element not found in the stack."}: an id that
+    // names no upload.
+    Status uploadNotFound(const std::string& reason);
+    // 500 {1, "Reading flash file failed"}: an upload that is not the one
+    // its upload stored (cut, changed, unrecorded, past its time).
+    Status flashFileReadFailedBecause(const std::string& reason);
     // 400, no status object: a request refused before its answer began (a
     // resource that answers in-process requests only, a request without the
     // values it needs).

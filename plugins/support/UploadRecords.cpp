@@ -136,6 +136,14 @@ bool removeFile(const std::string& path)
     return false;
 }
 
+// An upload of `time` is past `retention` at `now`; one whose time lies ahead
+// of the clock (a clock set back since) is past too: its age cannot be told,
+// and it is never kept fresh beyond its retention by the clock's step.
+bool pastRetention(std::int64_t now, std::int64_t time, std::int64_t retention)
+{
+    return now < time || now - time > retention;
+}
+
 std::int64_t modified(const std::string& path)
 {
     struct stat st {};
@@ -210,8 +218,11 @@ UploadCheck checkUpload(const std::string& folder, const std::string& id, const 
             id % length % record.bytes;
         return UploadCheck::Differs;
     }
-    if (now - record.time > retention) {
-        utils::formatted_log_t(utils::ERROR, "upload %1% is older than upload_retention: not flashed") % id;
+    if (pastRetention(now, record.time, retention)) {
+        utils::formatted_log_t(utils::ERROR,
+                               "upload %1% is older than upload_retention, or stored at a time ahead of the "
+                               "clock: not flashed") %
+            id;
         return UploadCheck::Expired;
     }
     return UploadCheck::Whole;
@@ -246,7 +257,10 @@ std::size_t sweepUploads(const std::string& folder, std::int64_t now, std::int64
             Record record;
             const bool recorded = isUploadId(id) && readRecord(folder, id, record);
             const std::int64_t time = recorded ? record.time : modified(image);
-            if ((!recorded && atStart) || now - time > retention) {
+            // An unrecorded image is judged by its file's time, which a
+            // flash never takes.
+            const bool past = recorded ? pastRetention(now, time, retention) : now - time > retention;
+            if ((!recorded && atStart) || past) {
                 removed += removeFile(image) ? 1 : 0;
                 ::unlink(recordPath(folder, id).c_str());
             }

@@ -15,7 +15,9 @@
 // `upload_retention` seconds (sweepUploads, run at start and with every
 // upload and flash); the sweep at start also removes what an interrupted
 // upload left: files under .incoming, records without their image and
-// images without a record.
+// images without a record. An upload whose time lies ahead of the clock
+// (the clock was set back since) counts as past its retention: a clock set
+// back never keeps an upload fresh.
 
 #include "hubrex_export.h"
 
@@ -45,7 +47,7 @@ enum class UploadCheck {
     Whole,    // the image is the one its upload wrote
     NoRecord, // no record, or one that cannot be read
     Differs,  // another size or digest: cut, or changed since
-    Expired   // older than the retention
+    Expired   // older than the retention, or stored ahead of the clock
 };
 
 // The image read from the upload `id` checked against its record.

@@ -14,6 +14,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EscapedAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FirmwareImageFamily.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FlashLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JoinedText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListEntries.cpp

@@ -60,7 +60,7 @@ const std::map<std::string, std::string> ANY_SESSION = {
     {"POST /servers/{server_id}/controllers/{controller_id}/health",
      "the health of an element is a read: its POST body names the element and nothing changes"},
     {"PUT /controller/{controller_id}/firmware/{file_id}",
-     "the firmware PUT answers 200 and changes nothing (flashes go through the fw-flash operation)"},
+     "the firmware PUT flashes nothing and answers so (flashes go through the fw-flash operation)"},
 };
 
 // Reads whose answer changes from one call to the next whatever the

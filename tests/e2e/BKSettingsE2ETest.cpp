@@ -83,7 +83,7 @@ protected:
 
     static std::string flashBody(const std::string& id)
     {
-        return R"({"parameters": {"id": ")" + id + R"("}})";
+        return R"({"action": "START", "parameters": {"id": ")" + id + R"("}})";
     }
 
     static json::Object controllerProperties(const std::string& controller)
@@ -412,13 +412,15 @@ TEST_F(BKSettingsE2E, FlashThroughTheGenericControllerReplacesTheApplicationVers
 
 TEST_F(BKSettingsE2E, FlashRefusalsAndTheUploadedFile)
 {
+    // A file that is no image is kept (once removed without a word), with why.
     const std::string unsignedImage = upload("0000000201", firmwareImage("52.0.0", false));
     expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000201")),
                  400, 5002);
-    EXPECT_FALSE(exists(unsignedImage));
+    EXPECT_TRUE(exists(unsignedImage));
 
+    // An id no upload has is the client's (once 500 {1}).
     expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000299")),
-                 500, 1);
+                 404, 69634);
     const std::string kept = upload("0000000202", firmwareImage("52.0.0"));
     expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("12a")), 404,
                  69633);
@@ -427,7 +429,8 @@ TEST_F(BKSettingsE2E, FlashRefusalsAndTheUploadedFile)
     EXPECT_TRUE(exists(kept));
     EXPECT_TRUE(sentWith("cmd=1/3").empty());
 
-    // A flash the library answers 105: success first, then the status; the file is gone.
+    // A flash the library answers 105: success first, then the status; the
+    // upload is kept (once removed without a word).
     ASSERT_EQ(0, control("fail 0 1/3 105 count=1"));
     const HttpResponse interrupted =
         full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000202"));
@@ -435,7 +438,7 @@ TEST_F(BKSettingsE2E, FlashRefusalsAndTheUploadedFile)
     json::Object body = parse(interrupted);
     EXPECT_EQ(0, numberOf(body["status"][0]["code"]));
     EXPECT_EQ(105, numberOf(body["status"][1]["code"]));
-    EXPECT_FALSE(exists(kept));
+    EXPECT_TRUE(exists(kept));
 }
 
 TEST_F(BKSettingsE2E, AControllerThatDoesNotResetItselfIsReset)

@@ -62,17 +62,19 @@ protected:
     {
         return e2e::storeUpload(s_server->home() + "/firmware", id, content);
     }
-    // An image that names its package version to the simulator.
+    // A GX3 image (its signature word first) that names its package version
+    // to the simulator.
     static std::string packageImage(const std::string& version)
     {
-        std::string image = "SIMFWPKG" + version;
-        image.resize(8 + 32 + 200, '\0');
+        std::string image = "GXFWSIMFWPKG" + version;
+        image.resize(240, '\0');
         return image;
     }
     static bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
     static std::string flashBody(const std::string& id, int imageType = 2)
     {
-        return R"({"parameters": {"id": ")" + id + R"(", "imageType": )" + std::to_string(imageType) + "}}";
+        return R"({"action": "START", "parameters": {"id": ")" + id + R"(", "imageType": )" +
+               std::to_string(imageType) + "}}";
     }
     static HttpResponse post(const std::string& path, const std::string& body, const std::string& cookie)
     {
@@ -385,12 +387,12 @@ TEST_F(ControllerGX3E2E, FirmwareFlashFailuresKeepTheUploadAndSendNothing)
         int code;
     };
     const Case cases[] = {
-        {s_gx3, flashBody("0000000311"), 500, 1},   // empty upload
-        {s_gx3, flashBody("0000000319"), 500, 1},   // no such upload
-        {s_gx3, flashBody("12a"), 404, 1},          // file id not all digits
-        {"65536", flashBody("0000000311"), 404, 1}, // beyond a controller index
+        {s_gx3, flashBody("0000000311"), 500, 1},     // empty upload
+        {s_gx3, flashBody("0000000319"), 404, 69634}, // no such upload (once 500 {1})
+        {s_gx3, flashBody("12a"), 404, 1},            // file id not all digits
+        {"65536", flashBody("0000000311"), 404, 1},   // beyond a controller index
         {"4294967296", flashBody("0000000311"), 404, 1},
-        {s_gx3, R"({"parameters": {"id": 311, "imageType": 2}})", 400, 2},
+        {s_gx3, R"({"action": "START", "parameters": {"id": 311, "imageType": 2}})", 400, 2},
     };
     for (const Case& c : cases) {
         const HttpResponse answer = post(base + c.controller + "/operations/fw-flash", c.body, s_adminCookie);

@@ -47,13 +47,14 @@ void putU32(std::string& image, std::size_t at, std::uint32_t value)
     }
 }
 
-// A Brimlok firmware image of `size` bytes: a signature word at 0 and one
-// APP component for controllers with memory carrying `version`, with its
-// build date and time.
-std::string firmwareImage(const std::string& version, std::size_t size = 0x400)
+// A firmware image of `size` bytes: the signature word of a family at 0
+// (Brimlok's by default) and one APP component for controllers with memory
+// carrying `version`, with its build date and time.
+std::string firmwareImage(const std::string& version, std::size_t size = 0x400,
+                          const char* signature = "BKFW")
 {
     std::string image(size, '\0');
-    std::memcpy(&image[0], "BKFW", 4);
+    std::memcpy(&image[0], signature, 4);
     std::memcpy(&image[0x10], "APP", 3);
     putU32(image, 0x18, static_cast<std::uint32_t>(size));
     putU32(image, 0x1C, 0x40);
@@ -62,6 +63,27 @@ std::string firmwareImage(const std::string& version, std::size_t size = 0x400)
     std::memcpy(&image[0x40], version.data(), version.size());
     std::memcpy(&image[0x80], "2026-03-01", 10);
     std::memcpy(&image[0x90], "10:20:30", 8);
+    return image;
+}
+
+// Bytes of no pattern, the same in every run.
+std::string randomBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    std::uint32_t seed = 2026;
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+// A Brimlok image that also carries a GX3 signature word: made for no one
+// controller.
+std::string twoFamilies()
+{
+    std::string image = firmwareImage("1");
+    std::memcpy(&image[0x20], "GXFW", 4);
     return image;
 }
 
@@ -160,14 +182,15 @@ TEST_F(FirmwareE2E, AnUploadThroughNginxIsStoredAndFlashedByItsId)
     ASSERT_EQ(10u, id.size()) << answer.body;
     const std::string stored = firmwareFolder() + "/" + id.substr(9) + "/" + id;
     EXPECT_EQ(image, e2e::readFile(stored));
-    EXPECT_EQ(PREFIX + "/controller/{ctrl_id}/firmware/{fileId}", textOf(body["uri"]["flashTemplate"]));
+    // No link to the older firmware resource, which flashes nothing.
+    EXPECT_EQ((std::vector<std::string>{"self", "root"}), memberNames(body["uri"]));
     EXPECT_TRUE(filesUnder(bodyFolder()).empty()) << "the request body file is removed";
 
     // Ids that name no upload flash nothing and keep the image.
     for (const std::string& bad :
          {std::string("../") + id.substr(9) + "/" + id, id + "x", std::string("7img.rom"), std::string("")}) {
         const HttpResponse refused = full("POST", "/servers/0/controllers/0/operations/fw-flash",
-                                          R"({"parameters": {"id": ")" + bad + R"("}})");
+                                          R"({"action": "START", "parameters": {"id": ")" + bad + R"("}})");
         EXPECT_GE(refused.status, 400) << bad << ": " << refused.body;
         EXPECT_EQ(image, e2e::readFile(stored)) << bad;
     }
@@ -175,7 +198,7 @@ TEST_F(FirmwareE2E, AnUploadThroughNginxIsStoredAndFlashedByItsId)
 
     // The answered id is the one the flash takes.
     const HttpResponse flashed = full("POST", "/servers/0/controllers/0/operations/fw-flash",
-                                      R"({"parameters": {"id": ")" + id + R"("}})");
+                                      R"({"action": "START", "parameters": {"id": ")" + id + R"("}})");
     expectStatus(flashed, 200, 0);
     EXPECT_EQ(1u, sentWith("cmd=1/3 len=" + std::to_string(image.size())).size());
     EXPECT_EQ(0u, filesUnder(firmwareFolder()).count(stored)) << "the flash removes the image";
@@ -201,6 +224,11 @@ TEST_F(FirmwareE2E, RefusedUploadsAnswerAClearStatusAndStoreNothing)
         {"no body at all", UPLOAD, "", true, 400, -1},
         // The upload operation's POST without any body (once 500 {}).
         {"upload-file without a body", UPLOAD_FILE, "", true, 400, 2},
+        // Content that is no image of any family (once stored with 200).
+        {"zero-filled", UPLOAD, multipart("z.rom", std::string(4096, '\0')), true, 400, 2},
+        {"text", UPLOAD, multipart("t.rom", "release notes, not an image\n"), true, 400, 2},
+        {"random bytes", UPLOAD_FILE, multipart("r.rom", randomBytes(5000)), true, 400, 2},
+        {"an image of two families", UPLOAD, multipart("m.bin", twoFamilies()), true, 400, 2},
         // Client fields named ".name" and ".path" never reach the handler.
         {"forged fields", UPLOAD, "x.name\"a.rom--x.path\"\r\n\r\n" + firmwareFolder() + "/7/0000000007--",
          true, 400, 2},
@@ -224,6 +252,101 @@ TEST_F(FirmwareE2E, RefusedUploadsAnswerAClearStatusAndStoreNothing)
     EXPECT_TRUE(sentWith("cmd=").empty() && sentWith("dcmd=").empty()) << "no controller command";
 }
 
+// A flash acts only on a controller of its family, with an image made for
+// it, when asked to START: every other request is refused with why, sends
+// nothing to any controller and keeps the upload.
+TEST_F(FirmwareE2E, AFlashOfAnotherFamilyOrActionSendsNothing)
+{
+    const auto stored = [](const char* signature) {
+        const HttpResponse answer =
+            upload(UPLOAD, multipart("fw.rom", firmwareImage("63.0.0-0001", 0x400, signature)));
+        EXPECT_EQ(200, answer.status) << answer.body;
+        return textOf(parse(answer)["fileID"]);
+    };
+    const std::string bk = stored("BKFW");
+    const std::string gx3 = stored("GXFW");
+    const std::string zq = stored("ZQFW");
+    const std::string typed = R"(, "imageType": 0)";
+    const auto body = [](const std::string& action, const std::string& id, const std::string& more) {
+        return "{" + action + R"("parameters": {"id": ")" + id + "\"" + more + "}}";
+    };
+    const std::string start = R"("action": "START", )";
+    const struct {
+        const char* name;
+        std::string path; // below /servers/0
+        std::string body;
+        int http;
+        double code;
+        const char* reason; // a part of the second status
+    } cases[] = {
+        {"a Brimlok image on the GX3 path of the Brimlok controller", "/gx3/controllers/0",
+         body(start, bk, typed), 400, 5002, "controller 0 is a BK controller"},
+        {"a GX package on the GX3 path of the Brimlok controller", "/gx3/controllers/0",
+         body(start, gx3, typed), 400, 5002, "controller 0 is a BK controller"},
+        {"the Brimlok path of the ZQ controller", "/bk/controllers/1", body(start, bk, ""), 400, 5002,
+         "controller 1 is a ZQ controller"},
+        {"the Brimlok path of the GX3 controller", "/bk/controllers/2", body(start, bk, ""), 400, 5002,
+         "controller 2 is a GX3 controller"},
+        {"the Brimlok path of the GX2 controller", "/bk/controllers/3", body(start, bk, ""), 400, 5002,
+         "controller 3 is a GX2 controller"},
+        {"a Brimlok image into the ZQ controller", "/controllers/1", body(start, bk, typed), 400, 5002,
+         "the image is made for BK controllers, and this is a ZQ controller"},
+        {"a ZQ image into the GX3 controller", "/gx3/controllers/2", body(start, zq, typed), 400, 5002,
+         "the image is made for ZQ controllers, and this is a GX3 controller"},
+        {"a GX3 image into the Brimlok controller", "/controllers/0", body(start, gx3, ""), 400, 5002,
+         "the image is made for GX3 controllers"},
+        {"STOP", "/controllers/0", body(R"("action": "STOP", )", bk, ""), 400, 69637, "\"action\" \"STOP\""},
+        {"CANCEL", "/controllers/0", body(R"("action": "CANCEL", )", bk, ""), 400, 69637, "\"action\""},
+        {"an action of 7", "/controllers/0", body(R"("action": 7, )", bk, ""), 400, 69637, "\"action\" 7"},
+        {"a null action", "/controllers/0", body(R"("action": null, )", bk, ""), 400, 69637,
+         "\"action\" null"},
+        {"no action", "/controllers/0", body("", bk, ""), 400, 69637, "\"action\" is missing"},
+        {"no image type on the GX3 line", "/controllers/2", body(start, gx3, ""), 400, 2,
+         "\"parameters.imageType\" is missing"},
+        // Once 500 {1}: the id names nothing the client can flash.
+        {"an id no upload has", "/controllers/0", body(start, "0000099999", ""), 404, 69634,
+         "no upload of this id is stored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResponse answer = full("POST", "/servers/0" + c.path + "/operations/fw-flash", c.body);
+        EXPECT_EQ(c.http, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ(c.code, numberOf(document["status"][0]["code"])) << answer.body;
+        EXPECT_EQ(c.code, numberOf(document["status"][1]["code"])) << answer.body;
+        EXPECT_NE(std::string::npos, textOf(document["status"][1]["description"]).find(c.reason))
+            << answer.body;
+    }
+    for (const char* command : {"cmd=1/3 ", "cmd=1/26 ", "dcmd=0x010F"}) {
+        EXPECT_TRUE(sentWith(command).empty()) << command;
+    }
+    for (const std::string& id : {bk, gx3, zq}) {
+        EXPECT_FALSE(e2e::readFile(firmwareFolder() + "/" + id.substr(9) + "/" + id).empty())
+            << id << " kept";
+        ::unlink((firmwareFolder() + "/" + id.substr(9) + "/" + id).c_str());
+    }
+}
+
+// The flash of the GX3 line needs an image type: its descriptor offers the
+// range where the controller's flash takes one.
+TEST_F(FirmwareE2E, TheFlashDescriptorOffersTheImageTypeWhereItIsNeeded)
+{
+    for (const char* controller : {"0", "1", "2", "3"}) {
+        SCOPED_TRACE(controller);
+        const HttpResponse answer =
+            full("GET", std::string("/servers/0/controllers/") + controller + "/operations/fw-flash");
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        json::Object& parameters = document["value"]["parameters"];
+        const bool offered = parameters.Find("imageType") != parameters.end();
+        EXPECT_EQ(std::string(controller) != "0", offered) << answer.body;
+        if (offered) {
+            EXPECT_EQ(0, numberOf(parameters["imageType"]["min"]));
+            EXPECT_EQ(255, numberOf(parameters["imageType"]["max"]));
+        }
+    }
+}
+
 TEST_F(FirmwareE2E, UploadFileOperationForBothSessions)
 {
     for (bool fullAccess : {true, false}) {
@@ -242,13 +365,30 @@ TEST_F(FirmwareE2E, UploadFileOperationForBothSessions)
     ASSERT_EQ(200, operations.status) << operations.body;
     json::Object list = parse(operations);
     EXPECT_EQ("operation", textOf(list["values"][0]["value"]["self"]["type"]));
-    // The firmware PUT only answers, for any session.
-    for (bool fullAccess : {true, false}) {
-        const HttpResponse put = fullAccess ? full("PUT", "/controller/0/firmware/0000000001", "{}")
-                                            : readOnly("PUT", "/controller/0/firmware/0000000001", "{}");
-        EXPECT_EQ(200, put.status) << put.body;
-        EXPECT_TRUE(memberNames(parse(put)).empty()) << put.body;
+    // The older firmware PUT flashes nothing and says so, for any session,
+    // controller and id (it once answered 200 {}).
+    const HttpResponse uploaded = upload(UPLOAD, multipart("fw.rom", firmwareImage("62.0.0-0001")));
+    ASSERT_EQ(200, uploaded.status) << uploaded.body;
+    const std::string id = textOf(parse(uploaded)["fileID"]);
+    for (const std::string& path :
+         {"/controller/0/firmware/" + id, std::string("/controller/99/firmware/") + id,
+          std::string("/controller/0/firmware/9999")}) {
+        for (bool fullAccess : {true, false}) {
+            SCOPED_TRACE(path + (fullAccess ? " full" : " read-only"));
+            const HttpResponse put = fullAccess ? full("PUT", path, "{}") : readOnly("PUT", path, "{}");
+            EXPECT_GE(put.status, 400) << put.body;
+            if (put.status == 400) {
+                json::Object answer = parse(put);
+                EXPECT_EQ(69637, numberOf(answer["status"][0]["code"])) << put.body;
+                EXPECT_NE(std::string::npos,
+                          textOf(answer["status"][1]["description"]).find("flashes nothing"))
+                    << put.body;
+            }
+        }
     }
+    EXPECT_TRUE(sentWith("cmd=1/3").empty() && sentWith("dcmd=0x010F").empty()) << "nothing flashed";
+    EXPECT_FALSE(e2e::readFile(firmwareFolder() + "/" + id.substr(9) + "/" + id).empty())
+        << "the upload stays";
 }
 
 TEST_F(FirmwareE2E, TheFlashDescriptorOffersUploadsNewestFirst)
@@ -352,7 +492,7 @@ TEST_F(FirmwareE2E, AnUploadThatIsNoRegularFileIsRefusedAtOnce)
     for (const std::string& id : {std::string("0000000707"), std::string("0000000717")}) {
         SCOPED_TRACE(id);
         const HttpResponse answer = send("POST", "/servers/0/controllers/0/operations/fw-flash",
-                                         R"({"parameters": {"id": ")" + id + R"("}})");
+                                         R"({"action": "START", "parameters": {"id": ")" + id + R"("}})");
         ASSERT_EQ(500, answer.status) << answer.body;
         json::Object body = parse(answer);
         EXPECT_EQ(1, numberOf(body["status"][0]["code"]));
@@ -390,24 +530,43 @@ TEST_F(FirmwareE2E, OneFlashOfAControllerAtATimeOnEveryFamily)
         const char* family;
         std::string controller;
         std::string familyPath;
+        const char* signature;             // of the family's images
+        const char* type;                  // the image type its flash takes, "" none
         std::vector<std::string> sequence; // the flash commands of the controller, in order
     } families[] = {
-        {"Brimlok", "0", "/servers/0/bk/controllers/0/operations/fw-flash", {"cmd=1/3"}},
-        {"ZQ", "1", "/servers/0/gx3/controllers/1/operations/fw-flash", {"cmd=1/3", "cmd=1/26"}},
-        {"GX3", "2", "/servers/0/gx3/controllers/2/operations/fw-flash", {"cmd=1/3", "cmd=1/26"}},
-        {"GX2", "3", "/servers/0/gx3/controllers/3/operations/fw-flash", {"cmd=1/3", "cmd=1/26"}},
+        {"Brimlok", "0", "/servers/0/bk/controllers/0/operations/fw-flash", "BKFW", "", {"cmd=1/3"}},
+        {"ZQ",
+         "1",
+         "/servers/0/gx3/controllers/1/operations/fw-flash",
+         "ZQFW",
+         ", \"imageType\": 0",
+         {"cmd=1/3", "cmd=1/26"}},
+        {"GX3",
+         "2",
+         "/servers/0/gx3/controllers/2/operations/fw-flash",
+         "GXFW",
+         ", \"imageType\": 0",
+         {"cmd=1/3", "cmd=1/26"}},
+        {"GX2",
+         "3",
+         "/servers/0/gx3/controllers/3/operations/fw-flash",
+         "G2FW",
+         ", \"imageType\": 0",
+         {"cmd=1/3", "cmd=1/26"}},
     };
     const std::size_t contenders = 5;
-    const auto flash = [](const std::string& path, const std::string& id) {
-        return full("POST", path, R"({"parameters": {"id": ")" + id + R"(", "imageType": 0}})");
-    };
     for (const auto& f : families) {
         SCOPED_TRACE(f.family);
+        const auto flash = [&f](const std::string& path, const std::string& id) {
+            return full("POST", path,
+                        R"({"action": "START", "parameters": {"id": ")" + id + "\"" + f.type + "}}");
+        };
         m_traceBefore = e2e::readFile(s_trace);
         std::vector<std::string> ids;
         for (std::size_t i = 0; i <= contenders; ++i) {
             const HttpResponse uploaded = upload(
-                UPLOAD, multipart("fw.rom", firmwareImage("70.0." + f.controller + "-" + std::to_string(i))));
+                UPLOAD, multipart("fw.rom", firmwareImage("70.0." + f.controller + "-" + std::to_string(i),
+                                                          0x400, f.signature)));
             ASSERT_EQ(200, uploaded.status) << uploaded.body;
             json::Object body = parse(uploaded);
             ids.push_back(textOf(body["fileID"]));
@@ -459,6 +618,37 @@ TEST_F(FirmwareE2E, OneFlashOfAControllerAtATimeOnEveryFamily)
             ::unlink((firmwareFolder() + "/" + ids[i].substr(9) + "/" + ids[i]).c_str());
         }
     }
+}
+
+// The fault this holds: the next id was taken from the uploads the folder
+// held, so once they had gone (flashed, or past upload_retention) a restart
+// handed out an earlier id again, and a flash of a client's own id took
+// another client's image. Defined last, so it runs last: it restarts the server.
+TEST_F(FirmwareE2E, AnIdIsNeverHandedOutAgainAfterARestart)
+{
+    const HttpResponse first = upload(UPLOAD, multipart("a.rom", firmwareImage("64.0.0-0001")));
+    ASSERT_EQ(200, first.status) << first.body;
+    const std::string earlier = textOf(parse(first)["fileID"]);
+    // Every upload goes, as the sweep of upload_retention removes them.
+    for (const std::string& file : filesUnder(firmwareFolder())) {
+        ::unlink(file.c_str());
+    }
+    ASSERT_EQ(0, s_server->stopServer()) << s_server->serverOutput();
+    s_server->start();
+    s_adminCookie = login(*s_admin);
+    s_readerCookie = login(*s_reader);
+    ASSERT_FALSE(s_adminCookie.empty());
+
+    const HttpResponse second = upload(UPLOAD, multipart("b.rom", firmwareImage("64.0.0-0002")));
+    ASSERT_EQ(200, second.status) << second.body;
+    const std::string later = textOf(parse(second)["fileID"]);
+    ASSERT_EQ(10u, later.size());
+    EXPECT_GT(later, earlier) << "ids of ten digits, in the order they were handed out";
+    expectStatus(full("POST", "/servers/0/controllers/0/operations/fw-flash",
+                      R"({"action": "START", "parameters": {"id": ")" + earlier + R"("}})"),
+                 404, 69634);
+    EXPECT_FALSE(e2e::readFile(firmwareFolder() + "/" + later.substr(9) + "/" + later).empty())
+        << "the later upload is not taken by the earlier id";
 }
 
 } // namespace

@@ -95,7 +95,7 @@ const std::map<std::string, PathValue> NUMERIC = {
     // Alert settings exist for every event code and severity.
     {"{event_code}", {Kind::Other, "15", false}},
     {"{severity_code}", {Kind::Other, "1", false}},
-    // The firmware PUT answers 200 and changes nothing, whatever file it names.
+    // The firmware PUT flashes nothing and answers so, whatever file it names.
     {"{file_id}", {Kind::Other, "0000000001", false}},
 };
 

@@ -58,6 +58,8 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /servers/{server_id}/batch", "each sub-request is its own route's"},
     {"POST /controllers/firmwares", "an upload: a file, not the members of a JSON body"},
     {"POST /servers/{server_id}/operations/upload-file", "an upload: a file, not the members of a JSON body"},
+    {"PUT /controller/{controller_id}/firmware/{file_id}",
+     "flashes nothing: every body is answered that it does nothing, with the flash that does"},
     {"POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
      "names an uploaded file: the firmware tests walk its id"},
     // Not shown in the guide (its "Not shown here"): the server's own,
@@ -211,8 +213,6 @@ const Valid VALID[] = {
     {"/event/operations/REPORT", "", "no body", "the route reads no body: without one it is its example", ""},
     {"POST /forcecache", "", "no body", "the route reads no body: without one it is its example", ""},
     {"/selectivecache", "", "no body", "the route reads no body: without one it is its example", ""},
-    {"PUT /controller/{controller_id}/firmware/{file_id}", "", "no body",
-     "the route reads no body: without one it is its example", ""},
     {"/controllers/{controller_id}/operations/SECURITY", "parameters.securityKeyId", "removed",
      "an optional text: absent, the field is sent empty",
      "{\"action\": \"ENABLE\", \"parameters\": {\"mode\": \"LKM\", \"securityKeyId\": \"\", \"securityKey\": "

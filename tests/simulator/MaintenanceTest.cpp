@@ -70,6 +70,32 @@ TEST_F(MaintenanceTest, LibraryFlashTakesTheWholeImageOnEveryEdition)
     EXPECT_EQ(run(kGX2, empty), 3);
 }
 
+// A family's image carries its signature word at its start: the tag may
+// follow it. A tag anywhere else names nothing.
+TEST_F(MaintenanceTest, ThePackageTagMayFollowTheImagesSignatureWord)
+{
+    const struct {
+        const char* name;
+        std::size_t at;
+        const char* written;
+        const char* version; // the package version after the flash
+    } cases[] = {
+        {"after the signature word", 4, "7.2.0-0004", "7.2.0-0004"},
+        {"at a place of no tag", 6, "9.9.9-0009", "7.2.0-0004"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> img(1000, 0);
+        std::memcpy(img.data(), "G2FW", 4);
+        std::memcpy(img.data() + c.at, "SIMFWPKG", 8);
+        std::memcpy(img.data() + c.at + 8, c.written, std::strlen(c.written));
+        RawCommand flash =
+            RawCommand::legacy(1, 3, kGx2Id, img.data(), static_cast<std::uint32_t>(img.size()));
+        ASSERT_EQ(run(kGX2, flash), 0);
+        EXPECT_EQ(packageVersion(kGX2, kGx2Id), c.version);
+    }
+}
+
 TEST_F(MaintenanceTest, LaneSpeedAnswersDoneAfterRebootAndPhySpeedSuccess)
 {
     RawCommand lane = RawCommand::dcmd(kBkId, 0x0C040000, 0, nullptr, 0, {2, 4});

@@ -3,6 +3,7 @@
 #include "plugins/family/bk/ControllerPluginBK.h"
 
 #include "plugins/family/bk/FirmwareImageScan.h"
+#include "plugins/model/FirmwareFlashChecks.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/FirmwareFiles.h"
 #include "plugins/support/FlashLock.h"
@@ -11,7 +12,6 @@
 #include "plugins/support/RequestContext.h"
 #include "plugins/support/UploadRecords.h"
 
-#include "common/PyrrhexJsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
@@ -31,9 +31,7 @@ namespace plugins {
 namespace {
 
 using HTTP = http::HTTPCommand;
-using PJC = pyrrhexConstants::JsonConstants;
 
-const char* const ID = "id";
 // Larger files are refused before they are read.
 constexpr std::uint64_t MAX_IMAGE_SIZE = 18874368;
 constexpr std::uint8_t FLASH_MODE = 1;
@@ -158,17 +156,15 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
-        // 4-6. The upload id and the controller id.
+        // 4-6. The body (model/FirmwareFlashChecks.h), the upload id and the controller id.
         const std::string& requestUri = target.requestUri;
         const std::string& session = target.session;
         const std::string& serverId = target.serverId;
-        const json::String* idText = json::find<json::String>(request, PJC::PARAMETERS, ID);
-        if (idText == nullptr) {
-            // No "parameters"."id", or one that is not a text: nothing is opened.
-            utils::formatted_log_t(utils::ERROR, "firmware flash request: no parameters.id text");
-            return reply.invalidInput();
+        model::FlashBody body;
+        if (!model::readFlashBody(request, model::FlashLine::BK, reply, body)) {
+            return reply.status();
         }
-        const std::string& id = idText->Value();
+        const std::string& id = body.id;
         // A controller id beyond 16 bits names no controller.
         if (!target.controller.inRange()) {
             return reply.schemaValidationErrorNotFound();
@@ -177,9 +173,25 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         if (!support::isUploadId(id)) {
             return reply.schemaValidationErrorNotFound();
         }
+        // 10. Command table; the controller is one this path flashes.
+        const _COMMAND_HELPER_INFO* table = support::commandTable();
+        if (table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        std::string family;
+        const int familyStatus = support::readGenerationName(*table, controllerId, serverId, session, family);
+        if (familyStatus != 0) {
+            return support::answerCommandFailure(reply, *table, familyStatus, requestUri);
+        }
+        if (!model::flashPathFits(model::FlashLine::BK, family, target.controller.text(), reply)) {
+            return reply.status();
+        }
         // 7-9. The uploaded file, measured before it is read.
         const std::string folder = support::firmwareFolder();
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % folder;
+        if (!model::uploadPresent(folder, id, reply)) {
+            return reply.status();
+        }
         const std::string path = support::firmwareFilePath(folder, id);
         std::vector<std::uint8_t> image;
         if (!readUpload(path, image, reply)) {
@@ -187,17 +199,12 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         }
         // The image its upload wrote, whole: a cut or changed image, one no
         // upload recorded and one past its time are removed, never flashed.
-        if (support::checkUpload(folder, id, image.data(), image.size(), support::uploadClock(),
-                                 support::uploadRetention()) != support::UploadCheck::Whole) {
-            removeUpload(folder, id);
-            return reply.flashFileReadFailed();
+        // 13. An image of this controller's family; another is kept.
+        if (!model::uploadIsWhole(folder, id, image.data(), image.size(), reply) ||
+            !model::imageFitsController(id, image.data(), image.size(), family, reply)) {
+            return reply.status();
         }
         const std::size_t size = image.size();
-        // 10. Command table.
-        const _COMMAND_HELPER_INFO* table = support::commandTable();
-        if (table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
         // 11. One flash of a controller at a time, until the answer.
         support::FlashLock lock(serverId, controllerId);
         if (!lock.held()) {
@@ -213,11 +220,6 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         bk::applicationVersionOf(image.data(), image.size(), variantFlag, imageVersion);
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file image size = %1%") % size;
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % size;
-        // 13. A firmware image of this family.
-        if (!bk::imageHasSignature(image.data(), image.size())) {
-            removeUpload(folder, id);
-            return reply.invalidUriParameter();
-        }
         // 14-15. Same version; the controller read.
         const bool sameVersion = sameApplicationVersion(info, imageVersion);
         if (infoStatus != 0) {
@@ -238,9 +240,12 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
                                "Starting the timer now to verify after fw flash how long Orvik is going "
                                "to take to retrun");
         const auto started = std::chrono::steady_clock::now();
-        // 20. A refused flash.
+        // 20. A refused flash keeps the upload, as the other family's does:
+        // nothing is removed that the answer does not name.
         if (status != 0) {
-            removeUpload(folder, id);
+            utils::formatted_log_t(utils::ERROR, "the controller refused the flash of the upload %1% (status "
+                                                 "%2%); the upload is kept") %
+                id % status;
             return reply.flashRefused(status, support::errorText(*table, status));
         }
         // 21. Reset unless the controller resets itself.

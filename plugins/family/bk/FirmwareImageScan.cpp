@@ -1,6 +1,6 @@
 #include "plugins/family/bk/FirmwareImageScan.h"
 
-#include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/FirmwareImageFamily.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/FirmwareImage.h"
@@ -11,6 +11,8 @@ namespace plugins {
 namespace bk {
 
 namespace {
+
+const char* const BK_FAMILY = "BK";
 
 std::string trimmed(std::string text)
 {
@@ -23,18 +25,7 @@ std::string trimmed(std::string text)
 bool imageHasSignature(const std::uint8_t* image, std::size_t length)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::isValidImageFile");
-    const drovex::ConstRecord record(image, length);
-    for (std::size_t block = 0; block < length; block += drovex::fwimage::kBlockSize) {
-        for (std::size_t offset : drovex::fwimage::kSignatureOffsets) {
-            if (offset > length - block || !record.contains(block + offset, 4)) {
-                continue;
-            }
-            if (support::isKnownImageSignature(record.u32(block + offset))) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return support::imageFamily(image, length) == BK_FAMILY;
 }
 
 void applicationVersionOf(const std::uint8_t* image, std::size_t length, bool variantFlag,

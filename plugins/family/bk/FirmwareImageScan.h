@@ -13,8 +13,8 @@
 namespace plugins {
 namespace bk {
 
-// True when a signature position of some 128 KiB block (0x0, 0x20, 0xFF80,
-// 0x1FF80) lies wholly inside the image and holds a known signature word.
+// True when the image is one of the Brimlok family: its signature positions
+// hold the family's words and no other family's (support/FirmwareImageFamily.h).
 HUBREX_EXPORT bool imageHasSignature(const std::uint8_t* image, std::size_t length);
 
 // The version of the last APP component whose variant matches: a non-zero

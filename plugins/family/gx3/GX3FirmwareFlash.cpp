@@ -3,10 +3,10 @@
 #include "plugins/family/gx3/GX3FirmwareFlash.h"
 
 #include "plugins/family/gx3/ControllerPluginGX.h"
+#include "plugins/model/FirmwareFlashChecks.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/FirmwareFiles.h"
 #include "plugins/support/FlashLock.h"
-#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -24,13 +24,8 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-const char* const PARAMETERS = "parameters";
-const char* const ID = "id";
 const char* const IMAGE_TYPE = "imageType";
 constexpr std::uint8_t FLASH_MODE = 1;
-
-// The image type travels as one byte: a number from 0 to 255, cut toward zero.
-constexpr std::uint64_t MAX_IMAGE_TYPE = 255;
 
 // The command table over the repository, for one server and session.
 class CommandTableFlashAccess : public FlashAccess {
@@ -48,6 +43,10 @@ public:
     int resetController(std::uint16_t controllerId) override
     {
         return m_table->resetController(controllerId, m_serverId.c_str(), m_session.c_str());
+    }
+    int controllerFamily(std::uint16_t controllerId, std::string& family) override
+    {
+        return support::readGenerationName(*m_table, controllerId, m_serverId, m_session, family);
     }
     std::string errorText(int status) override { return support::errorText(*m_table, status); }
 
@@ -75,30 +74,35 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
                                    json::Object& response)
 {
     support::Reply reply(response);
-    // 4. The file id and the image type of the body.
-    // No "parameters" object or no "id" text: nothing is opened.
-    const json::String* fileIdText = json::find<json::String>(body, PARAMETERS, ID);
-    if (fileIdText == nullptr) {
-        utils::formatted_log_t(utils::ERROR, "firmware flash request: no parameters.id text");
-        return reply.invalidInput();
+    // 4. The body (model/FirmwareFlashChecks.h): the file id and the image type.
+    model::FlashBody flash;
+    if (!model::readFlashBody(body, model::FlashLine::GX3, reply, flash)) {
+        return reply.status();
     }
-    const std::string& fileId = fileIdText->Value();
-    const support::StrictMember<std::uint64_t> imageTypeMember = support::strictWhole(
-        json::find<json::UnknownElement>(body, PARAMETERS, IMAGE_TYPE), 0, MAX_IMAGE_TYPE);
-    if (!imageTypeMember.valid()) {
-        // Absent, of another kind, a fraction or beyond the byte: never
-        // flashed as some other type.
-        utils::formatted_log_t(utils::ERROR, "firmware flash request: no whole image type from 0 to 255");
-        return reply.invalidInput();
-    }
-    const std::uint64_t imageType = imageTypeMember.value;
+    const std::string& fileId = flash.id;
     // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
     const std::uint32_t controllerId = request.controller.value();
     if (!request.controller.inRange() || !support::isUploadId(fileId)) {
         return reply.pathIdNotANumber();
     }
+    const std::uint16_t controller = static_cast<std::uint16_t>(controllerId);
+    // 12. The command table; the controller is one this path flashes.
+    if (!access.repositoryReady()) {
+        return reply.repositoryNotInitialized();
+    }
+    std::string family;
+    const int familyStatus = access.controllerFamily(controller, family);
+    if (familyStatus != 0) {
+        return reply.commandFailure(familyStatus, access.errorText(familyStatus), request.requestUri);
+    }
+    if (!model::flashPathFits(model::FlashLine::GX3, family, request.controller.text(), reply)) {
+        return reply.status();
+    }
     // 6, 8-10. The upload, read whole.
     utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % request.folder;
+    if (!model::uploadPresent(request.folder, fileId, reply)) {
+        return reply.status();
+    }
     const std::string path = support::firmwareFilePath(request.folder, fileId);
     Bytes image;
     std::uint64_t length = 0;
@@ -113,30 +117,25 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
         return reply.flashFileReadFailed();
     }
     // The image its upload wrote, whole: a cut or changed image, one no
-    // upload recorded and one past its time are removed, never flashed.
-    if (support::checkUpload(request.folder, fileId, image.data(), image.size(), support::uploadClock(),
-                             support::uploadRetention()) != support::UploadCheck::Whole) {
-        support::removeUpload(request.folder, fileId);
-        return reply.flashFileReadFailed();
+    // upload recorded and one past its time are removed, never flashed. An
+    // image of another family is kept.
+    if (!model::uploadIsWhole(request.folder, fileId, image.data(), image.size(), reply) ||
+        !model::imageFitsController(fileId, image.data(), image.size(), family, reply)) {
+        return reply.status();
     }
     // 11. The image type of the body decides; the query's is logged.
     if (!request.queryImageType.empty()) {
         utils::formatted_log_t(utils::DEBUG, " POST nImageType %1% strQueryVal %2%") %
             request.queryImageType % request.queryImageType;
     }
-    const std::uint8_t type = static_cast<std::uint8_t>(imageType);
+    const std::uint8_t type = flash.imageType;
     utils::formatted_log_t(utils::DEBUG, " POST nImageType %1%") % static_cast<unsigned>(type);
-    // 12. The command table.
-    if (!access.repositoryReady()) {
-        return reply.repositoryNotInitialized();
-    }
     // One flash of a controller at a time, until the answer.
     support::FlashLock lock(request.serverId, controllerId);
     if (!lock.held()) {
         return reply.operationInProgress();
     }
     // 13-14. Flash, then reset.
-    const std::uint16_t controller = static_cast<std::uint16_t>(controllerId);
     const int flashStatus = access.flashFirmware(controller, image, type);
     utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE returned = %1%") % flashStatus;
     const int status = flashStatus != 0 ? flashStatus : access.resetController(controller);

@@ -3,10 +3,12 @@
 // The firmware flash of a GX3 (or any non-Brimlok) controller: an uploaded
 // image is read whole from the firmware folder, written into the controller
 // (flash mode 1, the request's image type), the controller is reset and the
-// upload deleted. An image that is not the one its upload recorded (cut,
-// changed, unrecorded or past its time, plugins/support/UploadRecords.h) is
-// removed and never flashed; every other failure before the flash keeps the
-// file; none sends anything. A failed flash sends no reset. While a flash of a controller runs,
+// upload deleted. The body, the controller's family and the image are
+// checked first (plugins/model/FirmwareFlashChecks.h): an image that is not
+// the one its upload recorded (cut, changed, unrecorded or past its time,
+// plugins/support/UploadRecords.h) is removed and never flashed; every other
+// failure before the flash (an image of another family too) keeps the file;
+// none sends anything. A failed flash sends no reset. While a flash of a controller runs,
 // another flash of it is refused (support/FlashLock.h).
 
 #include "http/HTTPCommand.h"
@@ -38,7 +40,9 @@ public:
     virtual int flashFirmware(std::uint16_t controllerId, const Bytes& image,
                               std::uint8_t imageType) = 0;       // slot 45
     virtual int resetController(std::uint16_t controllerId) = 0; // slot 47
-    virtual std::string errorText(int status) = 0;               // slot 169
+    // The controller's generation name ("GX3", "ZQ", ...), 0 or the status of the read.
+    virtual int controllerFamily(std::uint16_t controllerId, std::string& family) = 0; // slot 1
+    virtual std::string errorText(int status) = 0;                                     // slot 169
 };
 
 struct FlashRequest {

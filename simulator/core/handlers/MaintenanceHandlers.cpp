@@ -17,11 +17,13 @@ namespace {
 constexpr std::uint32_t kFlashChunk = 32768;
 constexpr std::uint32_t kMaxImage = fwimage::kMaxImageSize;
 
-// An image that starts with this tag names its package version in the 32
-// bytes after it; any other image keeps the version.
+// An image that holds this tag at its start, or right after the signature
+// word at its start, names its package version in the 32 bytes after the
+// tag; any other image keeps the version.
 const char kVersionTag[] = "SIMFWPKG";
 constexpr std::size_t kVersionTagSize = sizeof(kVersionTag) - 1;
 constexpr std::size_t kVersionSize = 32;
+constexpr std::size_t kTagPlaces[] = {0, 4};
 
 std::string trimmed(const std::string& text)
 {
@@ -54,16 +56,24 @@ std::string applicationVersion(const Controller& c, const std::vector<std::uint8
     return version;
 }
 
+// The package version the image's tag names; empty without a tag.
+std::string packageVersionOf(const std::vector<std::uint8_t>& image)
+{
+    for (std::size_t at : kTagPlaces) {
+        if (image.size() >= at + kVersionTagSize + kVersionSize &&
+            std::memcmp(image.data() + at, kVersionTag, kVersionTagSize) == 0) {
+            return ConstRecord(image.data(), image.size()).text(at + kVersionTagSize, kVersionSize);
+        }
+    }
+    return std::string();
+}
+
 void commitImage(Context& ctx, const std::vector<std::uint8_t>& image)
 {
     const std::string app = applicationVersion(ctx.ctrl, image);
-    if (image.size() >= kVersionTagSize + kVersionSize &&
-        std::memcmp(image.data(), kVersionTag, kVersionTagSize) == 0) {
-        ConstRecord r(image.data(), image.size());
-        std::string version = r.text(kVersionTagSize, kVersionSize);
-        if (!version.empty()) {
-            ctx.ctrl.packageVersion = version;
-        }
+    const std::string version = packageVersionOf(image);
+    if (!version.empty()) {
+        ctx.ctrl.packageVersion = version;
     }
     ctx.raise(controllerEvent(37, "Flash of new firmware image(s) complete"));
     if (!app.empty()) {
@@ -163,13 +173,9 @@ void applyPendingImage(Context& ctx)
     const std::vector<std::uint8_t> image = std::move(f.image);
     f = FlashStaging();
     const std::string app = applicationVersion(ctx.ctrl, image);
-    if (image.size() >= kVersionTagSize + kVersionSize &&
-        std::memcmp(image.data(), kVersionTag, kVersionTagSize) == 0) {
-        const std::string version =
-            ConstRecord(image.data(), image.size()).text(kVersionTagSize, kVersionSize);
-        if (!version.empty()) {
-            ctx.ctrl.packageVersion = version;
-        }
+    const std::string version = packageVersionOf(image);
+    if (!version.empty()) {
+        ctx.ctrl.packageVersion = version;
     }
     if (!app.empty()) {
         ctx.ctrl.flashedFirmwareVersion = app;

@@ -14,6 +14,7 @@
 #include "support/TempHome.h"
 #include "support/WaitFor.h"
 #include "json/Elements.h"
+#include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +54,7 @@ struct FlashTableState {
     std::uint8_t mode = 0;
     std::uint8_t flag = 0xFF;
     std::uint32_t imageSize = 0;
+    std::string generation = "BK";
     // When set, a flash waits until `release` is true.
     bool hold = false;
     bool inFlash = false;
@@ -83,6 +86,12 @@ int getControllerInfo(std::uint32_t, void* buffer, const char*, const char*)
                  drovex::ctrlinfo::kImageComponentVersion.width, s.appVersion);
     info.setFlag(drovex::ctrlinfo::kHwPresentMemory, true);
     info.setFlag(drovex::ctrlinfo::kAdapterOperations2SupportResetNow, s.selfReset);
+    return 0;
+}
+
+int getControllerGenName(std::uint16_t, char* generation, const char*, const char*)
+{
+    std::strncpy(generation, flashState().generation.c_str(), 4);
     return 0;
 }
 
@@ -142,6 +151,7 @@ const _COMMAND_HELPER_INFO* flashTable()
         _COMMAND_HELPER_INFO t;
         std::memset(&t, 0, sizeof(t));
         t.getControllerInfo = &getControllerInfo;
+        t.getControllerGenName = &getControllerGenName;
         t.getMfcDefaults = &getMfcDefaults;
         t.flashFirmware = &flashFirmware;
         t.flashFirmwareUsingDCMD = &flashFirmwareUsingDCMD;
@@ -183,6 +193,7 @@ protected:
         s.infoStatus = s.defaultsStatus = s.flashStatus = s.resetStatus = 0;
         s.selfReset = true;
         s.appVersion = "50.1.0-0001";
+        s.generation = "BK";
         s.localFlashes = s.remoteFlashes = s.resets = 0;
         s.mode = 0;
         s.flag = 0xFF;
@@ -190,10 +201,11 @@ protected:
     }
 
     // An upload <home>/firmware/<last digit>/<id> holding a signed image with one APP component.
-    static std::string upload(const std::string& id, const std::string& version)
+    static std::string upload(const std::string& id, const std::string& version,
+                              const char* signature = "BKFW")
     {
         std::vector<std::uint8_t> image(0x200, 0);
-        std::memcpy(image.data(), "BKFW", 4);
+        std::memcpy(image.data(), signature, 4);
         std::memcpy(image.data() + 0x10, "APP", 3);
         image[0x19] = 0x02; // length 0x200
         image[0x1C] = 0x40; // version at 0x40
@@ -216,7 +228,13 @@ protected:
     Answer flashOn(const std::string& server, const std::string& id)
     {
         json::Object request;
+        request["action"] = json::String("START");
         request["parameters"]["id"] = json::String(id);
+        return flashWith(server, request);
+    }
+
+    Answer flashWith(const std::string& server, const json::Object& request)
+    {
         return testsupport::runInProcess(m_session, RestApi::POST,
                                          "/servers/" + server + "/bk/controllers/0/operations/fw-flash",
                                          request);
@@ -286,7 +304,7 @@ TEST_F(FirmwareFlashTest, FlashOutcomes)
         const Answer answer = flashOn(c.server, fileId);
         EXPECT_EQ(c.http, answer.status);
         EXPECT_EQ(c.status, statusArray(answer.body));
-        EXPECT_FALSE(exists(path)) << "the upload is removed after every flash";
+        EXPECT_EQ(c.http != 200, exists(path)) << "a flash removes the upload, a refused one keeps it";
         EXPECT_EQ(c.remoteFlash ? 1 : 0, flashState().remoteFlashes);
         EXPECT_EQ(c.remoteFlash ? 0 : 1, flashState().localFlashes);
         EXPECT_EQ(1, flashState().mode);
@@ -355,11 +373,77 @@ TEST_F(FirmwareFlashTest, AnImageThatIsNotTheOneItsUploadWroteIsNeverFlashed)
         c.spoil(path);
         const Answer answer = flashOn("0", c.id);
         EXPECT_EQ(500, answer.status);
-        EXPECT_EQ((std::vector<std::pair<double, std::string>>{{1, "Reading flash file failed"}}),
-                  statusArray(answer.body));
+        const auto status = statusArray(answer.body);
+        ASSERT_EQ(2u, status.size());
+        EXPECT_EQ((std::pair<double, std::string>{1, "Reading flash file failed"}), status[0]);
+        EXPECT_NE(std::string::npos, status[1].second.find("it was removed and nothing was sent"))
+            << status[1].second;
         EXPECT_EQ(0, flashState().localFlashes);
         EXPECT_EQ(0, flashState().resets);
         EXPECT_FALSE(exists(path));
+    }
+}
+
+// Refusals before anything is sent: the body, a controller of another
+// family, an image made for another family and an id no upload has; each
+// keeps what was uploaded and names what to mend.
+TEST_F(FirmwareFlashTest, RefusalsBeforeTheFlashNameWhatToMend)
+{
+    const struct {
+        const char* name;
+        std::string body; // "ID" stands for the upload's id
+        const char* generation;
+        const char* signature;
+        int http;
+        double code;
+        const char* reason;
+    } cases[] = {
+        {"STOP", R"({"action": "STOP", "parameters": {"id": "ID"}})", "BK", "BKFW", 400, 69637,
+         "\"action\" \"STOP\": the flash takes \"START\""},
+        {"CANCEL", R"({"action": "CANCEL", "parameters": {"id": "ID"}})", "BK", "BKFW", 400, 69637,
+         "\"action\""},
+        {"no action", R"({"parameters": {"id": "ID"}})", "BK", "BKFW", 400, 69637, "\"action\" is missing"},
+        {"an image type, which a Brimlok flash does not take",
+         R"({"action": "START", "parameters": {"id": "ID", "imageType": 0}})", "BK", "BKFW", 400, 2,
+         "\"parameters.imageType\" 0: the flash of a BK controller takes no such member"},
+        {"a GX3 controller", R"({"action": "START", "parameters": {"id": "ID"}})", "GX3", "BKFW", 400, 5002,
+         "controller 0 is a GX3 controller, and this path flashes BK controllers"},
+        {"a ZQ controller", R"({"action": "START", "parameters": {"id": "ID"}})", "ZQ", "BKFW", 400, 5002,
+         "controller 0 is a ZQ controller"},
+        {"a GX3 image", R"({"action": "START", "parameters": {"id": "ID"}})", "BK", "GXFW", 400, 5002,
+         "the image is made for GX3 controllers, and this is a BK controller; nothing was sent and the "
+         "upload is kept"},
+        {"no image", R"({"action": "START", "parameters": {"id": "ID"}})", "BK", "ABCD", 400, 5002,
+         "the file is no firmware image of any controller family"},
+        {"an id no upload has", R"({"action": "START", "parameters": {"id": "4999"}})", "BK", "BKFW", 404,
+         69634, "\"parameters.id\" \"4999\": no upload of this id is stored"},
+    };
+    int id = 4100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTable();
+        flashState().generation = c.generation;
+        const std::string fileId = std::to_string(++id);
+        const std::string path = upload(fileId, "51.0.0", c.signature);
+        std::string body = c.body;
+        const std::string::size_type at = body.find("\"ID\"");
+        if (at != std::string::npos) {
+            body.replace(at + 1, 2, fileId);
+        }
+        json::Object request;
+        std::istringstream text(body);
+        json::Reader::Read(request, text);
+        const Answer answer = flashWith("0", request);
+        EXPECT_EQ(c.http, answer.status);
+        const auto status = statusArray(answer.body);
+        ASSERT_EQ(2u, status.size()) << answer.status;
+        EXPECT_EQ(c.code, status[0].first);
+        EXPECT_EQ(c.code, status[1].first);
+        EXPECT_NE(std::string::npos, status[1].second.find(c.reason)) << status[1].second;
+        EXPECT_TRUE(exists(path));
+        EXPECT_EQ(0, flashState().localFlashes + flashState().remoteFlashes);
+        EXPECT_EQ(0, flashState().resets);
+        plugins::support::removeUpload(testsupport::processHome().file("firmware"), fileId);
     }
 }
 

@@ -60,7 +60,7 @@ TEST(ImageSignature, EverySignatureWordIsKnownAndOthersAreNot)
 {
     std::size_t count = 0;
     const char* const* words = plugins::support::imageSignatureWords(count);
-    EXPECT_EQ(18u, count);
+    EXPECT_EQ(19u, count);
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t word = 0;
         std::memcpy(&word, words[i], 4);

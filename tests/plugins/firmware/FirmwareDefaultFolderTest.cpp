@@ -33,7 +33,7 @@ TEST_F(DefaultFolderTest, TheFolderIsInTheInstallHomeAndUploadsAreTakenThere)
 {
     EXPECT_EQ(firmwareFolder(), plugins::support::firmwareFolder());
 
-    const std::string body = bodyFile(multipart("new.rom", "IMAGE-BYTES"));
+    const std::string body = bodyFile(multipart("new.rom", "BKFWIMAGE-BYTES"));
     const Answer answer = upload(PREFIX + "/controllers/firmwares", body);
     EXPECT_EQ(200, answer.status) << text(answer.body);
     EXPECT_EQ(0, code(answer.body));

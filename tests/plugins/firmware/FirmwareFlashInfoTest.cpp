@@ -166,6 +166,8 @@ TEST(UploadedFiles, NewestFirstThenInVisitingOrder)
 
 struct InfoState {
     int status = 0;
+    std::string generation = "BK";
+    int generationStatus = 0;
     std::uint32_t checkWord = 0;
     int calls = 0;
 };
@@ -184,6 +186,12 @@ int getControllerInfo(std::uint32_t, void* info, const char*, const char*)
     return infoState().status;
 }
 
+int getControllerGenName(std::uint16_t, char* generation, const char*, const char*)
+{
+    std::strncpy(generation, infoState().generation.c_str(), 4);
+    return infoState().generationStatus;
+}
+
 const char* getErrorDesc(std::uint32_t)
 {
     return "0x11005";
@@ -195,6 +203,7 @@ const _COMMAND_HELPER_INFO* infoTable()
         _COMMAND_HELPER_INFO t;
         std::memset(&t, 0, sizeof(t));
         t.getControllerInfo = &getControllerInfo;
+        t.getControllerGenName = &getControllerGenName;
         t.getErrorDesc = &getErrorDesc;
         return t;
     }();
@@ -299,6 +308,31 @@ TEST_F(FlashDescriptorTest, RebootOnlyForTheChipThatNeedsIt)
             << c.name;
         EXPECT_TRUE(answer.body["value"]["parameters"]["availableFiles"].CastTo<json::Array>().Empty())
             << "no uploads in a missing folder";
+    }
+}
+
+// The flash of the GX3 line takes an image type; the descriptor offers its
+// range there, and nowhere else (nor where the family cannot be read).
+TEST_F(FlashDescriptorTest, TheImageTypeIsOfferedWhereTheFlashNeedsIt)
+{
+    const struct {
+        const char* generation;
+        int status;
+        const char* parameters;
+    } cases[] = {
+        {"BK", 0, R"({"availableFiles":[]})"},
+        {"GX3", 0, R"({"availableFiles":[],"imageType":{"min":0,"max":255}})"},
+        {"GX2", 0, R"({"availableFiles":[],"imageType":{"min":0,"max":255}})"},
+        {"ZQ", 0, R"({"availableFiles":[],"imageType":{"min":0,"max":255}})"},
+        {"GX3", 5, R"({"availableFiles":[]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.generation);
+        infoState().generation = c.generation;
+        infoState().generationStatus = c.status;
+        const Answer answer = describe();
+        ASSERT_EQ(200, answer.status) << text(answer.body);
+        EXPECT_EQ(c.parameters, text(answer.body["value"]["parameters"]));
     }
 }
 

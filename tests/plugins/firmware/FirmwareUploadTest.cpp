@@ -145,7 +145,7 @@ TEST_F(FirmwareUploadTest, StoredPathsOutsideTheFolderAreRefusedAndChangeNothing
 
 TEST_F(FirmwareUploadTest, AnAcceptedUploadAnswersItsIdAndSetsTheAbsoluteFolder)
 {
-    writeFile(firmwareFolder() + "/7/0000000017", "image");
+    writeFile(firmwareFolder() + "/7/0000000017", "BKFWimage");
     const struct {
         const char* name;
         std::string path;
@@ -169,9 +169,8 @@ TEST_F(FirmwareUploadTest, AnAcceptedUploadAnswersItsIdAndSetsTheAbsoluteFolder)
             EXPECT_EQ("0000000017", textOf(answer.body["fileID"])) << "the id the flash takes";
         }
         EXPECT_EQ(0, code(answer.body));
-        EXPECT_EQ(
-            R"({"self":"/api/controllers/firmwares","flashTemplate":"/api/controller/{ctrl_id}/firmware/{fileId}","root":"/api/summary"})",
-            text(answer.body["uri"]));
+        // No link to the older firmware resource, which flashes nothing.
+        EXPECT_EQ(R"({"self":"/api/controllers/firmwares","root":"/api/summary"})", text(answer.body["uri"]));
         // Absolute, never the relative text the path came with.
         EXPECT_EQ(firmwareFolder(), configuredFolder());
     }
@@ -220,13 +219,22 @@ TEST_F(FirmwareUploadTest, UploadFileOperationAndItsPost)
     const Answer empty = run("POST", UPLOAD_FILE, "");
     EXPECT_EQ(400, empty.status);
     EXPECT_EQ(2, code(empty.body));
+    // A form that names no stored image (once answered 200).
     const Answer posted = run("POST", UPLOAD_FILE, "anything");
-    EXPECT_EQ(200, posted.status);
-    EXPECT_EQ(0, code(posted.body));
+    EXPECT_EQ(400, posted.status);
+    EXPECT_EQ(R"({"status":[{"code":2,"description":"Invalid Input"}]})", text(posted.body));
 
-    const Answer put = run("PUT", PREFIX + "/controller/3/firmware/0000000001", "");
-    EXPECT_EQ(200, put.status);
-    EXPECT_EQ("{}", text(put.body));
+    // The older firmware resource flashes nothing and says so (once 200 {}).
+    for (bool full : {true, false}) {
+        const Answer put = run("PUT", PREFIX + "/controller/3/firmware/0000000001", "", full);
+        EXPECT_EQ(400, put.status);
+        EXPECT_EQ(
+            R"({"status":[{"code":69637,"description":"Operation is either not allowed or not supported"},)"
+            R"({"code":69637,"description":"this resource flashes nothing: a flash is POST )"
+            R"(/api/servers/0/controllers/3/operations/fw-flash with {\"action\": \"START\", \"parameters\": )"
+            R"x({\"id\": \"0000000001\"}} (see its descriptor, GET on the same path)"}]})x",
+            text(put.body));
+    }
 }
 
 // --- The front's upload step -------------------------------------------------------------
@@ -234,7 +242,7 @@ TEST_F(FirmwareUploadTest, UploadFileOperationAndItsPost)
 TEST_F(FirmwareUploadTest, TheStepStoresTheImageUnderAFreshIdAndRemovesTheBody)
 {
     const std::set<std::string> before = storedFiles();
-    const std::string body = bodyFile(multipart("C:\\images\\new.rom", "IMAGE-BYTES"));
+    const std::string body = bodyFile(multipart("C:\\images\\new.rom", "BKFWIMAGE-BYTES"));
     const Answer answer = upload(UPLOAD, body);
     ASSERT_EQ(200, answer.status) << text(answer.body);
     EXPECT_FALSE(exists(body));
@@ -245,9 +253,9 @@ TEST_F(FirmwareUploadTest, TheStepStoresTheImageUnderAFreshIdAndRemovesTheBody)
     expected.insert(stored);
     EXPECT_EQ(expected, storedFiles());
     std::ifstream in(stored, std::ios::binary);
-    EXPECT_EQ("IMAGE-BYTES", std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_EQ("BKFWIMAGE-BYTES", std::string(std::istreambuf_iterator<char>(in), {}));
     // Recorded as the flash checks it, and nothing left where it was written.
-    const std::string bytes = "IMAGE-BYTES";
+    const std::string bytes = "BKFWIMAGE-BYTES";
     EXPECT_EQ(plugins::support::UploadCheck::Whole,
               plugins::support::checkUpload(
                   firmwareFolder(), id, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
@@ -255,7 +263,7 @@ TEST_F(FirmwareUploadTest, TheStepStoresTheImageUnderAFreshIdAndRemovesTheBody)
     EXPECT_FALSE(exists(firmwareFolder() + "/.incoming/" + id));
 
     // The next upload gets another id; the upload-file POST stores too.
-    const Answer second = upload(UPLOAD_FILE, bodyFile(multipart("new.bin", "MORE")));
+    const Answer second = upload(UPLOAD_FILE, bodyFile(multipart("new.bin", "GXFWMORE")));
     EXPECT_EQ(200, second.status) << text(second.body);
     EXPECT_EQ(before.size() + 2, storedFiles().size());
 }
@@ -271,8 +279,8 @@ TEST_F(FirmwareUploadTest, RefusedUploadsStoreNothing)
         int status;
         const char* answer;
     } cases[] = {
-        {"a read-only session", multipart("new.rom", "IMAGE"), false, 403, nullptr},
-        {"an upper-case extension", multipart("new.ROM", "IMAGE"), true, 400,
+        {"a read-only session", multipart("new.rom", "BKFWIMAGE"), false, 403, nullptr},
+        {"an upper-case extension", multipart("new.ROM", "BKFWIMAGE"), true, 400,
          R"({"status":[{"code":2,"description":"Invalid Input"}]})"},
         {"an empty file", multipart("new.rom", ""), true, 400,
          R"({"status":[{"code":2,"description":"Invalid Input"}]})"},
@@ -282,7 +290,7 @@ TEST_F(FirmwareUploadTest, RefusedUploadsStoreNothing)
          R"({"status":[{"code":2,"description":"Invalid Input"}]})"},
         {"an empty body", "", true, 400, "{}"},
     };
-    writeFile(firmwareFolder() + "/7/0000000017", "image");
+    writeFile(firmwareFolder() + "/7/0000000017", "BKFWimage");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::set<std::string> before = storedFiles();
@@ -298,10 +306,60 @@ TEST_F(FirmwareUploadTest, RefusedUploadsStoreNothing)
     }
 }
 
+// Content that is no image of any family is refused at once on both upload
+// paths, with why, and leaves nothing an id could name; an image of any one
+// family is taken.
+TEST_F(FirmwareUploadTest, AnUploadIsTakenOnlyAsTheImageOfOneFamily)
+{
+    std::string random(5000, '\0');
+    std::uint32_t seed = 12345;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    std::string twoFamilies = "BKFW" + std::string(28, '\0') + "GXFW";
+    std::string late(0x20000 + 0x40, '\0');
+    late.replace(0x20020, 4, "ZQFW");
+    const struct {
+        const char* name;
+        std::string content;
+        bool taken;
+    } cases[] = {
+        {"zero-filled", std::string(4096, '\0'), false},
+        {"text", "this is no firmware image\n", false},
+        {"random bytes", random, false},
+        {"a word of no family", "IBFW" + std::string(60, 'x'), false},
+        {"words of two families", twoFamilies, false},
+        {"a Brimlok image", "BKFW" + std::string(60, 'x'), true},
+        {"a flash-cache variant image", "PZAP" + std::string(60, 'x'), true},
+        {"a GX2 image", "G2FW" + std::string(60, 'x'), true},
+        {"a ZQ image, its word in the second block", late, true},
+    };
+    for (const std::string& uri : {UPLOAD, UPLOAD_FILE}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(uri + ": " + c.name);
+            const std::set<std::string> before = storedFiles();
+            const Answer answer = upload(uri, bodyFile(multipart("fw.rom", c.content)));
+            if (c.taken) {
+                EXPECT_EQ(200, answer.status) << text(answer.body);
+                EXPECT_EQ(before.size() + 1, storedFiles().size());
+                continue;
+            }
+            EXPECT_EQ(400, answer.status);
+            EXPECT_EQ(
+                R"({"status":[{"code":2,"description":"Invalid Input"},{"code":2,"description":"the file )"
+                R"(is no firmware image of any controller family (no signature word of one family at )"
+                R"x(its signature positions)"}]})x",
+                text(answer.body));
+            EXPECT_EQ(before, storedFiles());
+        }
+    }
+}
+
 TEST_F(FirmwareUploadTest, ABodyFileOutsideItsFolderIsNeitherReadNorRemoved)
 {
     const std::string outside = home() + "/outside-body";
-    writeFile(outside, multipart("new.rom", "IMAGE"));
+    writeFile(outside, multipart("new.rom", "BKFWIMAGE"));
     const std::string link = launcher::FirmwareUploadStep::bodyFolder() + "/link";
     ::symlink(outside.c_str(), link.c_str());
     const std::set<std::string> before = storedFiles();
@@ -324,7 +382,7 @@ TEST_F(FirmwareUploadTest, ABodyFileOutsideItsFolderIsNeitherReadNorRemoved)
 TEST_F(FirmwareUploadTest, OnlyAnUploadWithASessionTakesItsBodyFile)
 {
     const std::string folder = launcher::FirmwareUploadStep::bodyFolder();
-    const std::string image = multipart("new.rom", "IMAGE");
+    const std::string image = multipart("new.rom", "BKFWIMAGE");
     const std::pair<std::string, std::string> none = {"HTTP_X", ""};
     const std::pair<std::string, std::string> unknown = {"HTTP_COOKIE",
                                                          "SESSIONID=1b4e28ba-2fa1-41d2-883f-0016d3cca427"};
@@ -392,7 +450,7 @@ TEST_F(FirmwareUploadTest, ACrossSiteUploadIsRefusedBeforeTheStep)
         return std::make_pair(out.substr(0, out.find("\r\n")), handler.calls);
     };
     const std::set<std::string> before = storedFiles();
-    const std::string body = bodyFile(multipart("new.rom", "IMAGE-BYTES"));
+    const std::string body = bodyFile(multipart("new.rom", "BKFWIMAGE-BYTES"));
     EXPECT_EQ(std::make_pair(std::string("Status:403"), 0), throughJob("http://evil.example", body));
     EXPECT_TRUE(exists(body));
     EXPECT_EQ(before, storedFiles());

@@ -137,6 +137,22 @@ TEST_F(UploadRecords, UploadsOlderThanTheRetentionAreRemoved)
     EXPECT_FALSE(exists(image("0000000012")));
 }
 
+// A clock set back after an upload would make it look younger than it is
+// for as long as the step: such an upload is past its time, in the flash's
+// check and in both sweeps, however small the step.
+TEST_F(UploadRecords, AClockSetBackNeverKeepsAnUploadFresh)
+{
+    for (const std::int64_t back : {std::int64_t{1}, DAY, 30 * DAY}) {
+        SCOPED_TRACE(back);
+        ASSERT_EQ(UploadStore::Stored, store("0000000021", "IMAGE", NOW));
+        EXPECT_EQ(UploadCheck::Expired, check("0000000021", "IMAGE", NOW - back));
+        EXPECT_EQ(UploadCheck::Whole, check("0000000021", "IMAGE", NOW));
+        EXPECT_EQ(1u, sweepUploads(m_folder, NOW - back, DAY, false));
+        EXPECT_FALSE(exists(image("0000000021")));
+        EXPECT_FALSE(exists(record("0000000021")));
+    }
+}
+
 // The image of a failed or forwarded upload goes with its record when it
 // lies where the step stores it; any other file alone.
 TEST_F(UploadRecords, AStoredImageIsRemovedWithItsRecord)

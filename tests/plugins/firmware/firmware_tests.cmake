@@ -6,6 +6,7 @@ orvik_test(FirmwareTests
     ${CMAKE_CURRENT_LIST_DIR}/FirmwareUploadTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlashInfoTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UploadRecordsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UploadIdsTest.cpp
   LIBS Hubrex HttpTestSupport)
 
 # The same upload in an installation whose configuration has no FW_DIR line

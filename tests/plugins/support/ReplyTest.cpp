@@ -230,6 +230,56 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
     }
 }
 
+// The refusals that say what to mend: the fixed status first, then the
+// reason under the same code.
+TEST(Reply, ARefusalWithAReasonAddsItAsASecondStatus)
+{
+    const struct {
+        const char* name;
+        Reply::Status (*answer)(Reply&, const std::string&);
+        Reply::Status http;
+        std::uint64_t code;
+        std::string text;
+    } cases[] = {
+        {"invalid input", [](Reply& r, const std::string& why) { return r.invalidInputBecause(why); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 2, "Invalid Input"},
+        {"not allowed", [](Reply& r, const std::string& why) { return r.operationNotAllowedBecause(why); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69637,
+         "Operation is either not allowed or not supported"},
+        {"uri parameter", [](Reply& r, const std::string& why) { return r.invalidUriParameterBecause(why); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 5002, "Invalid URI Parameter"},
+        {"no upload", [](Reply& r, const std::string& why) { return r.uploadNotFound(why); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69634, "Requested element not found in the stack."},
+        {"flash file", [](Reply& r, const std::string& why) { return r.flashFileReadFailedBecause(why); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "Reading flash file failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json::Object body;
+        Reply reply(body);
+        EXPECT_EQ(c.http, c.answer(reply, "\"a.b\" 7: takes a text"));
+        EXPECT_TRUE(reply.failed());
+        const json::Array& status = body["status"];
+        ASSERT_EQ(2u, status.Size());
+        EXPECT_EQ(c.code, codeOf(body));
+        EXPECT_EQ(c.text, descriptionOf(body));
+        const json::Object& reason = status[1];
+        EXPECT_EQ(c.code, static_cast<std::uint64_t>(reason["code"].CastTo<json::UInt64>().Value()));
+        EXPECT_EQ("\"a.b\" 7: takes a text", reason["description"].CastTo<json::String>().Value());
+
+        // Without a reason the fixed status stands alone; an earlier failure stays the answer.
+        json::Object alone;
+        Reply plain(alone);
+        c.answer(plain, "");
+        EXPECT_EQ(1u, static_cast<const json::Array&>(alone["status"]).Size());
+        json::Object earlier;
+        Reply first(earlier);
+        first.internalFailure();
+        EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, c.answer(first, "later"));
+        EXPECT_EQ(1u, static_cast<const json::Array&>(earlier["status"]).Size());
+    }
+}
+
 TEST(Reply, CommandFailureReadsTheCodeFromTheErrorText)
 {
     json::Object body;
