@@ -118,17 +118,10 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 http::HTTPCommand::HTTPStatus_ Hubrex::authenticate(http::HTTPCommand* command) const
 {
     LOG_FUNCTION_ENTRY();
-    plugins::support::Reply refusal(command->getResponseBody());
-    plugins::BasePluginProxy* proxy = getAuthenticationPluginProxy();
-    if (proxy == nullptr) {
-        return refusal.refusedWithoutBodyForbidden();
+    if (m_authenticator == nullptr) {
+        return plugins::support::Reply(command->getResponseBody()).refusedWithoutBodyForbidden();
     }
-    std::unique_ptr<plugins::BasePlugin> plugin(proxy->createPlugin(command));
-    auto* authenticating = dynamic_cast<plugins::Authenticating*>(plugin.get());
-    if (authenticating == nullptr) {
-        return refusal.refusedWithoutBodyForbidden();
-    }
-    return authenticating->authenticate();
+    return m_authenticator->authenticate(*command);
 }
 
 void Hubrex::keepStatistics(bool keep)
