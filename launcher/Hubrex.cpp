@@ -1,5 +1,6 @@
 #include "launcher/Hubrex.h"
 
+#include "plugins/framework/Authenticating.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/GatewayEntry.h"
 #include "plugins/framework/PluginTypes.h"
@@ -47,7 +48,8 @@ Hubrex* Hubrex::get_instance()
 }
 
 Hubrex::Hubrex()
-    : m_version("1.00.00"), m_statisticsOn(false), m_gatewayManager(nullptr), m_authenticationProxy(nullptr)
+    : m_version("1.00.00"), m_statisticsOn(false), m_gatewayManager(nullptr), m_authenticationProxy(nullptr),
+      m_authenticator(nullptr)
 {
     LOG_FUNCTION_ENTRY();
     m_statisticsOn = Preferences::get_instance()->get_statistics_mode();
@@ -131,6 +133,7 @@ void Hubrex::registerPluginProxys(const http::RestApi& restApi, plugins::BasePlu
             newName % newVersion % oldName % oldVersion % key % oldName % oldVersion;
         if (m_authenticationProxy == old) {
             m_authenticationProxy = nullptr;
+            m_authenticator = nullptr;
         }
         delete old;
         delete record;
@@ -146,6 +149,7 @@ void Hubrex::addPluginProxys(const http::RestApi& restApi, plugins::BasePluginPr
         utils::formatted_log_t(utils::DEBUG, "found authentication plugin %1%-%2%") % proxy->getPluginName() %
             proxy->getPluginVersion();
         m_authenticationProxy = proxy;
+        m_authenticator = dynamic_cast<const plugins::Authenticating*>(proxy);
     }
     m_restApis.insert({restApi, new plugins::RestApiStatistics(proxy, proxy->indexOf(restApi))});
 }

@@ -30,6 +30,7 @@
 #include <vector>
 
 namespace plugins {
+class Authenticating;
 class BasePluginProxy;
 class GatewayEntry;
 struct RestApiStatistics;
@@ -120,7 +121,6 @@ private:
 
     // Dispatch.
     http::HTTPCommand::HTTPStatus_ authenticate(http::HTTPCommand* command) const;
-    plugins::BasePluginProxy* getAuthenticationPluginProxy() const { return m_authenticationProxy; }
     void createSpecialSession();
     void deleteSpecialSession();
 
@@ -128,7 +128,10 @@ private:
     std::atomic<bool> m_statisticsOn;
     mutable plugins::GatewayEntry* m_gatewayManager;
     mutable std::mutex m_gatewayMutex;
+    // The authentication proxy, and what the dispatch asks of it (found once,
+    // when it is registered).
     plugins::BasePluginProxy* m_authenticationProxy;
+    const plugins::Authenticating* m_authenticator;
     RestApiMap m_restApis;
     ProxyMap m_proxies;
     LibraryMap m_libraries;

@@ -33,8 +33,9 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
     LOG_FUNCTION_ENTRY();
     const utils::DateTime started;
     const http::RestApi* key = command->getRestApi();
+    plugins::support::Reply refusal(command->getResponseBody());
     if (key == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
+        return refusal.refusedWithoutBodyMethodNotAllowed();
     }
     utils::formatted_log_t(utils::DEBUG, "processing REST command='%1%'") % key->to_string();
 
@@ -44,7 +45,7 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
             key->to_string();
         utils::formatted_log_t(utils::DEBUG, "returning the error code:%1%") %
             http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
+        return refusal.refusedWithoutBodyMethodNotAllowed();
     }
 
     // The path values, pulled out once: checked here and handed to the
@@ -55,9 +56,8 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
     // a request that could change one, before authentication (a login
     // included). Children are built by the plugins themselves.
     if (!command->isCloned() && !plugins::support::templateValuesAreSafe(values)) {
-        plugins::support::Reply reply(command->getResponseBody());
-        command->setResponseStatus(reply.schemaValidationError());
-        return reply.status();
+        command->setResponseStatus(refusal.schemaValidationError());
+        return refusal.status();
     }
 
     command->setRoute(found->second->index, std::move(values));
@@ -118,16 +118,10 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 http::HTTPCommand::HTTPStatus_ Hubrex::authenticate(http::HTTPCommand* command) const
 {
     LOG_FUNCTION_ENTRY();
-    plugins::BasePluginProxy* proxy = getAuthenticationPluginProxy();
-    if (proxy == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN;
+    if (m_authenticator == nullptr) {
+        return plugins::support::Reply(command->getResponseBody()).refusedWithoutBodyForbidden();
     }
-    std::unique_ptr<plugins::BasePlugin> plugin(proxy->createPlugin(command));
-    auto* authenticating = dynamic_cast<plugins::Authenticating*>(plugin.get());
-    if (authenticating == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN;
-    }
-    return authenticating->authenticate();
+    return m_authenticator->authenticate(*command);
 }
 
 void Hubrex::keepStatistics(bool keep)

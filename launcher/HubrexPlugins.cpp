@@ -190,6 +190,7 @@ void Hubrex::deleteAllProxies()
     m_restApis.clear();
     m_proxies.clear();
     m_authenticationProxy = nullptr;
+    m_authenticator = nullptr;
 }
 
 void Hubrex::unloadPlugins()

@@ -138,6 +138,13 @@ http::SessionID SessionManager::createIndirectAgentSession(
 http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::SessionID& sessionId,
                                                              const std::string& serverId)
 {
+    return verifySessionOfEither(sessionId, serverId, std::string());
+}
+
+http::HTTPCommand::HTTPStatus_ SessionManager::verifySessionOfEither(const http::SessionID& sessionId,
+                                                                     const std::string& serverId,
+                                                                     const std::string& otherName)
+{
     LOG_FUNCTION_ENTRY();
     utils::Lock lock(&m_mutex, false);
     utils::formatted_log_t(utils::DEBUG, "verifying session '%1%'") % sessionId.to_log_string();
@@ -145,8 +152,11 @@ http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::Session
     if (session == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
-    if (!serverId.empty() && std::find(session->serverIds.begin(), session->serverIds.end(), serverId) ==
-                                 session->serverIds.end()) {
+    const auto holds = [session](const std::string& name) {
+        return !name.empty() && std::find(session->serverIds.begin(), session->serverIds.end(), name) !=
+                                    session->serverIds.end();
+    };
+    if (!serverId.empty() && !holds(serverId) && !holds(otherName)) {
         utils::formatted_log_t(utils::ERROR, "Invalid session id sent for the requested server");
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }

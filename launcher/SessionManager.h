@@ -51,6 +51,10 @@ public:
     // idle one; a session with a call in progress never expires.
     http::HTTPCommand::HTTPStatus_ verifySession(const http::SessionID& sessionId,
                                                  const std::string& serverId) override;
+    // The same, the session of either name of one server.
+    http::HTTPCommand::HTTPStatus_ verifySessionOfEither(const http::SessionID& sessionId,
+                                                         const std::string& serverId,
+                                                         const std::string& otherName) override;
     // 200, or 401 for an unknown session.
     http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId) override;
 

@@ -67,25 +67,6 @@ const http::SessionID* AuthenticationPlugin::liveCookieSession() const
     return &cookie->getSessionId();
 }
 
-http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
-{
-    LOG_FUNCTION_ENTRY();
-    const http::HTTPCommand::HTTPStatus_ status = auth::authenticateRequest(host(), *getHTTPCommand());
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        return status;
-    }
-    const http::SessionID& session = getHTTPCommand()->getSessionCookie()->getSessionId();
-    SessionStore& sessions = sessionStore();
-    return verifyCommandAccess(sessions.getUserId(session), sessions.getAccessLevel(session));
-}
-
-http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::verifyCommandAccess(const std::string&,
-                                                                         utils::System::AccessLevel_) const
-{
-    LOG_FUNCTION_ENTRY();
-    return http::HTTPCommand::HTTP_SUCCESS_OK;
-}
-
 bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agentId,
                                          std::string& agentAddress) const
 {

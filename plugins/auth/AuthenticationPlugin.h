@@ -1,8 +1,9 @@
 #pragma once
 
 // The authentication plugin: login, logout, login information and session
-// information of a server, and the session check that the plugin manager
-// runs before every REST API that requires a session.
+// information of a server (the session check that the plugin manager runs
+// before every REST API that requires a session is its proxy's,
+// AuthenticationPluginProxy.h).
 //
 //   GET    /servers/{server_id}/login     login information (no session needed)
 //   POST   /servers/{server_id}/login     login (no session needed)
@@ -14,7 +15,6 @@
 
 #include "http/SessionID.h"
 #include "plugins/auth/LoginThrottle.h"
-#include "plugins/framework/Authenticating.h"
 #include "plugins/framework/BasePlugin.h"
 #include "utils/System.h"
 
@@ -24,14 +24,10 @@
 
 namespace plugins {
 
-class HUBREX_EXPORT AuthenticationPlugin : public BasePlugin, public Authenticating {
+class HUBREX_EXPORT AuthenticationPlugin : public BasePlugin {
 public:
     AuthenticationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
     ~AuthenticationPlugin() override;
-
-    // The verdict on the command's session: 200, 401 or 410
-    // (RequestAuthentication.h).
-    http::HTTPCommand::HTTPStatus_ authenticate() override;
 
     // The REST table, in this order: login information, login, logout,
     // session information.
@@ -41,8 +37,6 @@ private:
     // The template value of "{server_id}", or "".
     static std::string serverIdOf(const RequestTarget& params);
 
-    http::HTTPCommand::HTTPStatus_ verifyCommandAccess(const std::string& userId,
-                                                       utils::System::AccessLevel_ level) const;
     // True when serverId names this server; otherwise the agent kind and the
     // address of the remote agent.
     bool isLocalServer(const std::string& serverId, int* agentId, std::string& agentAddress) const;

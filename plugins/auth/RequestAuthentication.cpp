@@ -59,30 +59,26 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const PluginHost& host, const
     }
     const http::SessionID& session = cookie->getSessionId();
     SessionStore& sessions = sessionStore();
-    http::HTTPCommand::HTTPStatus_ status = sessions.verifySession(session, std::string());
-
-    utils::ServerIdentity& identity = utils::ServerIdentity::local();
-    const std::string machineId = lowerCase(identity.current());
 
     // The path values the dispatch pulled out; a batch's sub-request, checked
-    // before its dispatch, looks its API up.
+    // before its dispatch, looks its API up. Without a server named the
+    // session only has to live.
     http::RestApi::ParameterMap values;
+    const std::string* named = nullptr;
     if (command.hasRoute()) {
-        values = command.getPathValues();
-    } else if (!registeredValues(host, command, values)) {
-        return status;
+        named = RequestTarget::serverIdIn(command.getPathValues());
+    } else if (registeredValues(host, command, values)) {
+        named = RequestTarget::serverIdIn(values);
     }
-    const std::string* const named = RequestTarget::serverIdIn(values);
     if (named == nullptr) {
-        return status;
+        return sessions.verifySession(session, std::string());
     }
     const std::string& serverId = *named;
-    status = sessions.verifySession(session, serverId);
-    // A session of this server holds under either of its names.
-    const std::string otherName = otherNameOfThisServer(serverId, machineId);
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK && !otherName.empty()) {
-        status = sessions.verifySession(session, otherName);
-    }
+    utils::ServerIdentity& identity = utils::ServerIdentity::local();
+    const std::string machineId = lowerCase(identity.current());
+    // A session of this server holds under either of its names: one look.
+    const http::HTTPCommand::HTTPStatus_ status =
+        sessions.verifySessionOfEither(session, serverId, otherNameOfThisServer(serverId, machineId));
     const std::string vendorDomain = configuredVendorDomain();
     const bool agent = sessions.isIndirectAgentSession(session);
     // The kept identifier may be out of date: it is worked out again once

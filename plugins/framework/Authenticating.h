@@ -1,8 +1,9 @@
 #pragma once
 
-// What the plugin manager asks of a plugin object made by the authentication
-// proxy (plugin type 1) before a REST API that requires a session runs:
-// the verdict on the command's session (200, or 401, 403, 410).
+// What the plugin manager asks of the authentication proxy (plugin type 1)
+// before a REST API that requires a session runs: the verdict on the
+// command's session (200, or 401, 403, 410). The proxy answers it itself,
+// with no plugin object made for it.
 
 #include "http/HTTPCommand.h"
 
@@ -13,7 +14,7 @@ namespace plugins {
 class HUBREX_EXPORT Authenticating {
 public:
     virtual ~Authenticating();
-    virtual http::HTTPCommand::HTTPStatus_ authenticate() = 0;
+    virtual http::HTTPCommand::HTTPStatus_ authenticate(const http::HTTPCommand& command) const = 0;
 };
 
 } // namespace plugins

@@ -90,8 +90,9 @@ bool BasePlugin::findRoute(std::size_t& index, ParameterMap& values) const
 http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& request, json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    support::Reply reply(response);
     if (m_invoke == nullptr || m_command->getRestApi() == nullptr) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+        return reply.refusedWithoutBodyNotFound();
     }
     std::size_t index = 0;
     ParameterMap found;
@@ -100,14 +101,13 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
         index = m_command->getRouteIndex();
         values = &m_command->getPathValues();
     } else if (!findRoute(index, found)) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+        return reply.refusedWithoutBodyNotFound();
     }
     if (!m_proxy->hasHandler(index)) {
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+        return reply.refusedWithoutBodyNotFound();
     }
     // The handler's argument: the path values, read once.
     RequestTarget params(*values);
-    support::Reply reply(response);
     const RouteFacts& facts = m_proxy->routeFacts(index);
     if (!admitsRoute(host(), facts, *m_command, params, reply)) {
         return reply.status();

@@ -38,6 +38,11 @@ public:
     // 200, or 410 for an unknown session, another server's session or an idle one.
     virtual http::HTTPCommand::HTTPStatus_ verifySession(const http::SessionID& sessionId,
                                                          const std::string& serverId) = 0;
+    // The same for a server of two names ("0" and this server's own
+    // identifier): the session holds when it is one of either.
+    virtual http::HTTPCommand::HTTPStatus_ verifySessionOfEither(const http::SessionID& sessionId,
+                                                                 const std::string& serverId,
+                                                                 const std::string& otherName) = 0;
     // 200, or 401 for an unknown session.
     virtual http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId) = 0;
     virtual std::string getUserId(const http::SessionID& sessionId) = 0;

@@ -16,19 +16,21 @@ using drovex::Field;
 
 namespace {
 
-constexpr std::uint32_t kSecondsPerDay = 86400;
-constexpr std::uint32_t kSecondsPerHour = 3600;
-constexpr std::uint32_t kSecondsPerMinute = 60;
+constexpr std::uint64_t kSecondsPerDay = 86400;
+constexpr std::uint64_t kSecondsPerHour = 3600;
+constexpr std::uint64_t kSecondsPerMinute = 60;
 constexpr int kYearBase = 1900;
 
 struct Breakdown {
-    std::uint32_t days, hours, minutes, seconds;
+    std::uint64_t days, hours, minutes, seconds;
 };
 
-// Whole days, then the hours, minutes and seconds of the day that is left.
-Breakdown breakDown(std::uint32_t seconds)
+// Whole days, then the hours (of the day that is left, or all of them), the
+// minutes and the seconds.
+Breakdown breakDown(std::uint64_t seconds, HourCount hours)
 {
-    return {seconds / kSecondsPerDay, (seconds % kSecondsPerDay) / kSecondsPerHour,
+    const std::uint64_t hourSeconds = hours == HourCount::OfTheDay ? seconds % kSecondsPerDay : seconds;
+    return {seconds / kSecondsPerDay, hourSeconds / kSecondsPerHour,
             (seconds % kSecondsPerHour) / kSecondsPerMinute, seconds % kSecondsPerMinute};
 }
 
@@ -88,12 +90,23 @@ const ProgressClock& localProgressClock()
 
 void getProgressStartTime(json::Object& progress, std::uint32_t elapsedSeconds, const ProgressClock& clock)
 {
+    writeStartTime(progress, elapsedSeconds, HourCount::OfTheDay, clock);
+}
+
+void getProgressEstimatedTime(json::Object& progress, std::uint32_t secondsLeft, const ProgressClock& clock)
+{
+    writeEstimatedTime(progress, secondsLeft, HourCount::OfTheDay, clock);
+}
+
+void writeStartTime(json::Object& progress, std::uint64_t elapsedSeconds, HourCount hours,
+                    const ProgressClock& clock)
+{
     utils::formatted_log_t(utils::DEBUG, "Rebuild nElapsedSecs =%1%") % elapsedSeconds;
     if (elapsedSeconds == 0) {
         return;
     }
     const std::tm start = clock(-static_cast<long long>(elapsedSeconds));
-    const Breakdown b = breakDown(elapsedSeconds);
+    const Breakdown b = breakDown(elapsedSeconds, hours);
     json::Object elapsed;
     elapsed[JsonConstants::YEAR] = json::String("0");
     elapsed[JsonConstants::MONTH] = json::String("0");
@@ -105,14 +118,15 @@ void getProgressStartTime(json::Object& progress, std::uint32_t elapsedSeconds, 
     progress[JsonConstants::ELAPSED_TIME] = elapsed;
 }
 
-void getProgressEstimatedTime(json::Object& progress, std::uint32_t secondsLeft, const ProgressClock& clock)
+void writeEstimatedTime(json::Object& progress, std::uint64_t secondsLeft, HourCount hours,
+                        const ProgressClock& clock)
 {
     utils::formatted_log_t(utils::DEBUG, "Progress nEstimatedSecs =%1%") % secondsLeft;
     if (secondsLeft == 0) {
         return;
     }
     const std::tm end = clock(static_cast<long long>(secondsLeft));
-    const Breakdown b = breakDown(secondsLeft);
+    const Breakdown b = breakDown(secondsLeft, hours);
     json::Object left;
     left[JsonConstants::YEAR] = json::UInt64(0);
     left[JsonConstants::MONTH] = json::UInt64(0);

@@ -31,12 +31,24 @@ using ProgressClock = std::function<std::tm(long long offsetSeconds)>;
 // The local clock of utils::DateTime.
 HUBREX_EXPORT const ProgressClock& localProgressClock();
 
+// How a duration's hours are counted: those of the day left after the whole
+// days (a drive's operations), or all of them beside the days (a virtual
+// drive's).
+enum class HourCount { OfTheDay, Whole };
+
 // "startDateTime" (now less `elapsedSeconds`) and "elapsedTime" (six texts);
 // nothing for 0 seconds.
-HUBREX_EXPORT void getProgressStartTime(json::Object& progress, std::uint32_t elapsedSeconds,
-                                        const ProgressClock& clock = localProgressClock());
+HUBREX_EXPORT void writeStartTime(json::Object& progress, std::uint64_t elapsedSeconds, HourCount hours,
+                                  const ProgressClock& clock);
+
 // "estimatedTimeLeft" (six numbers) and "estimatedEndDateTime" (now plus
 // `secondsLeft`); nothing for 0 seconds.
+HUBREX_EXPORT void writeEstimatedTime(json::Object& progress, std::uint64_t secondsLeft, HourCount hours,
+                                      const ProgressClock& clock);
+
+// The two above with the hours of the day.
+HUBREX_EXPORT void getProgressStartTime(json::Object& progress, std::uint32_t elapsedSeconds,
+                                        const ProgressClock& clock = localProgressClock());
 HUBREX_EXPORT void getProgressEstimatedTime(json::Object& progress, std::uint32_t secondsLeft,
                                             const ProgressClock& clock = localProgressClock());
 

@@ -554,6 +554,16 @@ Reply::Status Reply::refusedWithoutBodyUnauthorized()
     return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED);
 }
 
+Reply::Status Reply::refusedWithoutBodyForbidden()
+{
+    return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN);
+}
+
+Reply::Status Reply::refusedWithoutBodyMethodNotAllowed()
+{
+    return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED);
+}
+
 Reply::Status Reply::refusedWithoutBodyNotFound()
 {
     return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);

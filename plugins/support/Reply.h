@@ -384,8 +384,11 @@ public:
     // resource that answers in-process requests only, a request without the
     // values it needs).
     Status refusedWithoutBody();
-    // The same answered 401, 404, 408 or 410, as the resources that answer so.
+    // The same answered 401, 403, 404, 405, 408 or 410, as the resources and
+    // the dispatch answer so.
     Status refusedWithoutBodyUnauthorized();
+    Status refusedWithoutBodyForbidden();
+    Status refusedWithoutBodyMethodNotAllowed();
     Status refusedWithoutBodyNotFound();
     Status refusedWithoutBodyTimeout();
     Status refusedWithoutBodyGone();

@@ -1,24 +1,32 @@
 #!/bin/sh
 # Every failure is answered through a named function of the answer catalogue
 # (plugins/support/Reply), which fixes its own HTTP status, code and text.
-# Outside plugins/support no source
+# Outside plugins/support (and the catalogue's own tests) no source
 #   - calls a `failure(` member, the form that takes them from the caller;
 #   - builds a status element with Reply::statusObject(code, text);
-# and no plugin source (plugins/ but its framework, gateway/, cachefill/,
-# discovery/, cim/) answers a bare failure status (HTTP_CLIENT_ERROR_...,
-# HTTP_SERVER_ERROR_...), an answer that bypasses the catalogue
-# (Reply::refusedWithoutBody... name the answers without a status object): a
-# statement, read whole over its lines with comments and strings left out,
-# that hands one on by
-#   - returning it (`return HTTP::HTTP_CLIENT_ERROR_...;`, over two lines too),
-#   - assigning it (`status = ...;`, `Status s = ...;`),
-#   - choosing it in a ternary (`ok ? ... : HTTP::HTTP_...`),
-#   - setting it on the command (`setResponseStatus(HTTP::HTTP_...)`).
-# A comparison (`status == HTTP::HTTP_...`) and a case label are no answer.
+#   - refuses a logon with a code or a text of its own
+#     (`logonRefused(status, 5, "text")`): it passes on the logon service's;
+# and no answering source (plugins/, the request core launcher/ and
+# plugins/framework/ included, gateway/, cachefill/, discovery/, cim/)
+#   - answers a bare failure status (HTTP_CLIENT_ERROR_..., HTTP_SERVER_ERROR_...;
+#     Reply::refusedWithoutBody... name the answers without a status object):
+#     a statement, read whole over its lines with comments and strings left
+#     out (tests/layers/code-only.awk), that hands one on by
+#       - returning it (`return HTTP::HTTP_CLIENT_ERROR_...;`, over two lines too),
+#       - assigning it (`status = ...;`, `Status s = ...;`),
+#       - brace-initialising with it (`Status s{...}`, `return {..., body}`),
+#       - choosing it in a ternary (`ok ? ... : HTTP::HTTP_...`),
+#       - setting it on the command (`setResponseStatus(HTTP::HTTP_...)`),
+#       - handing it to a call (`reply.passedOnWithoutBody(HTTP::HTTP_...)`);
+#     a comparison (`status == HTTP::HTTP_...`, in a call's parentheses
+#     too) and a case label are no answer;
+#   - throws a status exception (utils::StatusException, PluginException,
+#     InputException) for the request core to answer with its code and text.
 # Prints each breach under the given source root (build folders left out) as
 # file:line:text and fails when there is one.
 set -u
 root=${1:?usage: check-catalogue.sh <source root>}
+codeOnly=$(cd "$(dirname "$0")/../layers" && pwd)/code-only.awk
 cd "$root" || exit 2
 
 # Sources whose bare failure statuses the check passes, each with its reason.
@@ -30,14 +38,48 @@ barePassed() {
     # The outcome of a section of a controller document, which the document
     # goes on past and does not answer with.
     plugins/family/common/GX3StorageCounts.cpp) return 0 ;;
+    # The session manager's verdicts on a session (410 gone or expired, 401 no
+    # such session to delete), which the session check passes on.
+    launcher/SessionManager.cpp) return 0 ;;
+    # The statuses this server answers with, which a managed server's status
+    # is compared against before its answer is passed on.
+    gateway/PassedOnAnswer.cpp) return 0 ;;
     esac
     return 1
 }
 
-pluginSource() {
+# Sources that still throw a status exception for the request core to answer
+# (support::answerEscaped, Reply::exceptionRaised), each group with its
+# reason; each becomes a returned failure of the catalogue.
+thrownPassed() {
     case "$1" in
-    plugins/framework/*) return 1 ;;
-    plugins/* | gateway/* | cachefill/* | discovery/* | cim/*) return 0 ;;
+    # Bad input refused by an InputException, answered 400 with its code
+    # and text; the handlers' steps do not yet return a failure.
+    plugins/logicaldrive/VirtualDriveUpdate.cpp | plugins/logicaldrive/FreeHoleCreation.cpp | \
+        plugins/logicaldrive/VirtualDrivePropertyChanges.cpp | plugins/model/FreeHoleTarget.cpp | \
+        plugins/controlleroperations/TtyLogOperations.cpp | plugins/virtualdriveoperations/VirtualDrivePredicates.cpp | \
+        plugins/physicaldisk/DriveGroupDrives.cpp) return 0 ;;
+    # A read or an in-process request that failed, thrown as a
+    # PluginException from below the handler (answered 500 with its code and
+    # text); the reads do not yet give their failure back as a value.
+    plugins/logicaldrive/FullVirtualDriveList.cpp | plugins/logicaldrive/VirtualDriveDocument.cpp | \
+        plugins/model/VirtualDriveReads.cpp | plugins/model/VirtualDriveHealth.cpp | \
+        plugins/family/gx2/GX2FlashUtilization.cpp | plugins/family/bk/CacheableLogicalDrives.cpp | \
+        plugins/family/bk/ControllerPluginPZK.cpp | plugins/family/common/GXConfigurationOptions.cpp | \
+        plugins/flash/FlashUtilsPlugin.cpp) return 0 ;;
+    # Both: an unknown drive group's id (400) and its failed reads (500).
+    plugins/logicaldrive/DriveGroupVirtualDrives.cpp) return 0 ;;
+    # A gateway install without its gateway library: the exception is only
+    # logged and the client gets the command's empty 400; answering the
+    # catalogue's gatewayError instead changes that answer.
+    launcher/RESTHTTPCommandHandler.cpp) return 0 ;;
+    esac
+    return 1
+}
+
+answerSource() {
+    case "$1" in
+    plugins/* | launcher/* | gateway/* | cachefill/* | discovery/* | cim/*) return 0 ;;
     esac
     return 1
 }
@@ -46,62 +88,80 @@ pluginSource() {
 # (its words one space apart), each with its reason.
 #   The gateway's renewal of a local session keeps the request core's own 410
 #   (answered already) when it cannot renew the session.
-passedStatements='gateway/GatewayManager.cpp|const Status gone = http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE'
+#   An in-process array scan's answer starts as the request core starts each
+#   command's, at 400, which it keeps only when what escaped the scan left it.
+passedStatements='gateway/GatewayManager.cpp|const Status gone = http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE
+plugins/model/DriveGroupReads.cpp|ArrayHelperAnswer answer{ http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, nullptr'
 
 # The bare failure statuses that a statement answers with, one line per
 # statement as file:line:statement (its first line).
-bareAnswers='
-function judge(file, line, statement,    rest, before, shape) {
+# The failures a statement answers by hand, one line per statement as
+# file:line:statement (its first line) (shape). Each input line is
+# "<rules> <file>": "any" looks for the catalogue's own forms called with
+# the caller's values, "bare" for bare failure statuses, "thrown" for status
+# exceptions thrown to answer.
+byHand='
+function shapeOf(before, after, opened) {
+    if (after ~ /^[ \t]*([=!]=|[<>])/) return ""
+    sub(/[ \t]+$/, "", before)
+    if (before ~ /(^|[^A-Za-z_0-9])return[ \t(]*$/) return "returned"
+    if (before ~ /[?]$/ || before ~ /[^:]:$/) return "chosen in a ternary"
+    if (before ~ /=$/ && before !~ /[=!<>]=$/) return "assigned"
+    if (before ~ /setResponseStatus[ \t]*\($/) return "set on the command"
+    if (before ~ /(^|[^A-Za-z_0-9])case$/) return ""
+    if (before ~ /(^|[^A-Za-z_0-9])(if|while|switch|for)[ \t]*\($/) return ""
+    if (before ~ /[(,]$/) return "handed on"
+    if (before == "" && opened ~ /([A-Za-z_0-9>]|=|[(,])$/ && opened !~ /(^|[^A-Za-z_0-9])(else|do|try|namespace[ \t]+[A-Za-z_0-9]*)$/)
+        return "brace-initialised"
+    return ""
+}
+function report(file, line, statement, shape) {
+    gsub(/[ \t]+/, " ", statement); sub(/^ /, "", statement); sub(/ $/, "", statement)
+    if ((file "|" statement) in passed) return
+    print file ":" line ":" statement " (" shape ")"
+}
+function judge(file, line, statement, opened,    rest, before, shape) {
     rest = statement
     while (match(rest, /([A-Za-z_][A-Za-z_0-9]*[ \t]*::[ \t]*)*HTTP_(CLIENT|SERVER)_ERROR_[A-Z_]+/)) {
-        before = substr(rest, 1, RSTART - 1)
+        before = before substr(rest, 1, RSTART - 1)
         rest = substr(rest, RSTART + RLENGTH)
-        sub(/[ \t(]*$/, "", before)
-        shape = ""
-        if (before ~ /(^|[^A-Za-z_0-9])return$/) shape = "returned"
-        else if (before ~ /[?]$/ || before ~ /[^:]:$/) shape = "chosen in a ternary"
-        else if (before ~ /=$/ && before !~ /[=!<>]=$/) shape = "assigned"
-        else if (before ~ /setResponseStatus$/) shape = "set on the command"
-        if (shape != "") {
-            gsub(/[ \t]+/, " ", statement); sub(/^ /, "", statement); sub(/ $/, "", statement)
-            if ((file "|" statement) in passed) return
-            print file ":" line ":" statement " (" shape ")"
-            return
-        }
+        shape = shapeOf(before, rest, opened)
+        if (shape == "brace-initialised") statement = opened "{" statement
+        if (shape != "") { report(file, line, statement, shape); return }
+        before = before "HTTP_"
     }
 }
-BEGIN { n = split(passedList, lines, "\n"); for (i = 1; i <= n; i++) passed[lines[i]] = 1 }
-function add(file, number, piece) {
+BEGIN { n = split(passedList, entries, "\n"); for (i = 1; i <= n; i++) passed[entries[i]] = 1 }
+function add(number, piece) {
     if (piece !~ /[^ \t]/) return
     if (start == 0) start = number
     statement = statement " " piece
 }
-function flush(file) {
-    if (statement ~ /HTTP_(CLIENT|SERVER)_ERROR_/) judge(file, start, statement)
+function flush(file, boundary) {
+    if (bare && statement ~ /HTTP_(CLIENT|SERVER)_ERROR_/) judge(file, start, statement, opened)
+    if (thrown && statement ~ /(^|[^A-Za-z_0-9])throw[ \t]+([A-Za-z_][A-Za-z_0-9]*[ \t]*::[ \t]*)*(Status|Plugin|Input)Exception[ \t]*([({]|$)/)
+        report(file, start, statement, "thrown to answer")
+    if (statement ~ /(\.|->)[ \t]*logonRefused[ \t]*\(/ &&
+        (statement ~ /logonRefused[ \t]*\(.*""/ || statement ~ /logonRefused[ \t]*\([^,]*,[ \t]*-?[0-9]/))
+        report(file, start, statement, "a logon refusal with the caller\047s code or text")
+    opened = boundary == "{" ? statement : ""
+    sub(/^[ \t]+/, "", opened); sub(/[ \t]+$/, "", opened)
     statement = ""; start = 0
 }
 {
-    file = $0; number = 0; statement = ""; start = 0; inComment = 0
+    bare = $1 ~ /bare/; thrown = $1 ~ /thrown/; file = $2; number = 0; statement = ""; start = 0; opened = ""
+    codeStart()
     while ((getline text < file) > 0) {
         number++
+        text = codeOf(text)
         if (text ~ /^[ \t]*#/) continue
-        gsub(/\\./, "", text)
-        gsub(/"[^"]*"/, "\"\"", text)
-        gsub(/\047[^\047]*\047/, "\047\047", text)
-        if (inComment) {
-            if (!sub(/^.*\*\//, "", text)) continue
-            inComment = 0
-        }
-        gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, " ", text)
-        if (sub(/\/\*.*$/, "", text)) inComment = 1
-        sub(/\/\/.*$/, "", text)
         while (match(text, /[;{}]/)) {
-            boundary = RSTART
-            add(file, number, substr(text, 1, boundary - 1))
-            flush(file)
-            text = substr(text, boundary + 1)
+            at = RSTART
+            add(number, substr(text, 1, at - 1))
+            flush(file, substr(text, at, 1))
+            text = substr(text, at + 1)
         }
-        add(file, number, text)
+        add(number, text)
     }
     close(file)
 }'
@@ -110,19 +170,24 @@ files=$(
     find . \( -path ./build -o -path ./.git \) -prune -o \
         -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print |
     sed 's|^\./||' |
-    grep -v '^plugins/support/'
+    grep -v -e '^plugins/support/' -e '^tests/plugins/support/Reply'
 )
-bareChecked=$(printf '%s\n' "$files" | while IFS= read -r file; do
-    if pluginSource "$file" && ! barePassed "$file"; then
-        printf '%s\n' "$file"
-    fi
-done)
+program=$(mktemp)
+trap 'rm -f "$program"' EXIT
+printf '%s\n' "$byHand" >"$program"
 breaches=$(
     {
         printf '%s\n' "$files" | xargs grep -n -e '\(\.\|->\)[[:space:]]*failure[[:space:]]*(' \
             -e '\(\.\|->\|::\)[[:space:]]*statusObject[[:space:]]*(' /dev/null
-        printf '%s\n' "$bareChecked" | awk -v passedList="$passedStatements" "$bareAnswers"
-    } | sort -t: -k1,1 -k2,2n
+        printf '%s\n' "$files" | while IFS= read -r file; do
+            rules=any
+            if answerSource "$file"; then
+                barePassed "$file" || rules=$rules,bare
+                thrownPassed "$file" || rules=$rules,thrown
+            fi
+            printf '%s %s\n' "$rules" "$file"
+        done | awk -v passedList="$passedStatements" -f "$codeOnly" -f "$program"
+    } | sort -t: -k1,1 -k2,2n | awk -F: '!(($1 FS $2) in seen) { seen[$1 FS $2] = 1; print }'
 )
 if [ -n "$breaches" ]; then
     printf '%s\n' "$breaches"

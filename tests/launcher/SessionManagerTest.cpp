@@ -48,6 +48,32 @@ TEST(SessionManager, ExternalSessionIsCheckedAgainstItsServersExactly)
     EXPECT_EQ(http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, sessions->deleteSession(id));
 }
 
+// A session of a server known by two names holds under either, and under
+// neither when it is of another server, gone or unknown.
+TEST(SessionManager, SessionOfEitherNameIsOneLook)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    std::string auth = "HOST";
+    const http::SessionID id =
+        sessions->createExternalSession("uid", "alice", utils::System::FULLACCESS, auth, "AA:BB");
+    struct Case {
+        const char* serverId;
+        const char* otherName;
+        http::HTTPCommand::HTTPStatus_ expected;
+    };
+    const Case cases[] = {
+        {"", "", OK},    {"AA:BB", "", OK},    {"0", "AA:BB", OK},  {"AA:BB", "0", OK},
+        {"0", "", GONE}, {"0", "CC:DD", GONE}, {"CC:DD", "", GONE}, {"", "CC:DD", OK},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, sessions->verifySessionOfEither(id, c.serverId, c.otherName))
+            << c.serverId << " / " << c.otherName;
+    }
+    EXPECT_EQ(GONE, sessions->verifySessionOfEither(http::SessionID(), "AA:BB", "0"));
+    EXPECT_EQ(OK, sessions->deleteSession(id));
+    EXPECT_EQ(GONE, sessions->verifySessionOfEither(id, "AA:BB", "0"));
+}
+
 TEST(SessionManager, UnknownSessionsAnswerNeutralValues)
 {
     SessionManager* sessions = SessionManager::get_instance();

@@ -101,6 +101,50 @@ builder-cycle-over)
 plugins/controller and plugins/server reach each other through builder headers: plugins/controller/ServerReport.cpp: plugins/server/ServerDocumentBuilder.h, plugins/server over other families
 plugins/logicaldrive and plugins/server reach each other through builder headers: plugins/logicaldrive over other families, plugins/server/ServerSummary.cpp: plugins/logicaldrive/VirtualDriveListBuilder.h'
     ;;
+hand-declared)
+    # A function of another family declared by hand instead of included.
+    write plugins/drivegroup/DriveGroupDocument.cpp 'json::Object groupDocument(const GroupRead& read)'
+    write plugins/drivegroup/DriveGroupDocument.cpp '{'
+    write plugins/drivegroup/DriveGroupDocument.cpp '    return json::Object();'
+    write plugins/drivegroup/DriveGroupDocument.cpp '}'
+    write plugins/model/DriveGroupReads.cpp 'DriveGroupRead readGroup(int id)'
+    write plugins/model/DriveGroupReads.cpp '{'
+    write plugins/model/DriveGroupReads.cpp '}'
+    write plugins/logicaldrive/Lists.h 'namespace plugins {'
+    write plugins/logicaldrive/Lists.h 'namespace model {'
+    write plugins/logicaldrive/Lists.h 'HUBREX_EXPORT DriveGroupRead readGroup(int id);'
+    write plugins/logicaldrive/Lists.h '} // namespace model'
+    write plugins/logicaldrive/Lists.h 'class VirtualDriveLists {'
+    write plugins/logicaldrive/Lists.h '    json::Object groupDocument(const GroupRead& read) const;'
+    write plugins/logicaldrive/Lists.h '    void list() { const auto x = groupDocument(read); }'
+    write plugins/logicaldrive/Lists.h '};'
+    write plugins/logicaldrive/Lists.h 'json::Object listDocument(int id);'
+    write plugins/logicaldrive/Lists.h 'json::Object listDocument(int id) { return json::Object(); }'
+    breach() {
+        write plugins/logicaldrive/Lists.h 'namespace drivegroup {'
+        write plugins/logicaldrive/Lists.h 'json::Object groupDocument(const GroupRead& read,'
+        write plugins/logicaldrive/Lists.h '                           bool withMembers = false);'
+    }
+    expected='plugins/logicaldrive/Lists.h:12: function groupDocument declared by hand, defined in plugins/drivegroup/DriveGroupDocument.cpp'
+    ;;
+builder-definition)
+    # A builder header that hands on an inside of its family by defining it.
+    write plugins/server/ServerDocumentBuilder.h '#include "plugins/model/ServerDocumentAnswer.h"'
+    write plugins/server/ServerDocumentBuilder.h 'namespace plugins {'
+    write plugins/server/ServerDocumentBuilder.h 'class BasePlugin;'
+    write plugins/server/ServerDocumentBuilder.h 'namespace server {'
+    write plugins/server/ServerDocumentBuilder.h 'HUBREX_EXPORT Status answerServer(const BasePlugin& plugin,'
+    write plugins/server/ServerDocumentBuilder.h '                                  json::Object& response);'
+    write plugins/server/ServerDocumentBuilder.h 'constexpr Terms SERVER_TERMS = Terms::SessionCookie;'
+    write plugins/server/ServerDocumentBuilder.h '// class ServerCache { int size; };'
+    write plugins/controller/ServerReport.cpp '#include "plugins/server/ServerDocumentBuilder.h"'
+    breach() {
+        write plugins/server/ServerDocumentBuilder.h 'class ServerCache {'
+        write plugins/server/ServerDocumentBuilder.h '    int size = 0;'
+        write plugins/server/ServerDocumentBuilder.h '};'
+    }
+    expected='plugins/server/ServerDocumentBuilder.h:9: class ServerCache { (a builder header declares; it defines nothing)'
+    ;;
 *)
     echo "no such case: $form"
     exit 2

@@ -24,6 +24,16 @@
 #     families depend on each other one way: two that reach each other through
 #     builder headers, directly or over others, are a breach (the layer that
 #     sees both, plugins/BuiltinPlugins.cpp, hands one of them the builder).
+#   - A function declared by hand at namespace scope (a declaration that
+#     ends in ";") that the tree defines only in places the file may not
+#     include is a breach, as the include would be. Three headers declare
+#     what a layer above them defines, each the seam it is made for:
+#     controllerlib/EntryPoints.h the controller library's entry points (the
+#     library, here the simulator's editions, defines them),
+#     plugins/framework/PluginHost.h and plugins/framework/SessionStore.h the
+#     plugin manager's host and session store (launcher/ defines them).
+#   - A builder header declares: it defines nothing (no class, enumeration or
+#     function body; only namespaces open a brace in it).
 #   - Every source under plugins/ lives in a folder of it, every source under
 #     plugins/family/ in a family's folder: plugins/BuiltinPlugins.cpp aside, a
 #     source at the root of either is a breach.
@@ -66,6 +76,7 @@
 #   tools/               the base, launcher/, plugins/framework/, plugins/support/
 set -u
 root=${1:?usage: check-layers.sh <source root>}
+codeOnly=$(cd "$(dirname "$0")" && pwd)/code-only.awk
 cd "$root" || exit 2
 
 sources='-name *.h -o -name *.hh -o -name *.hpp -o -name *.hxx -o -name *.inc -o -name *.ipp -o -name *.tpp
@@ -97,12 +108,12 @@ unruled=$(
 )
 
 list=$(mktemp)
-trap 'rm -f "$list"' EXIT
 # shellcheck disable=SC2086 # one word per folder
 [ -n "$folders" ] && findSources $folders | sort >"$list"
 
-breaches=$(
-    awk -v list="$list" -v base="$base" -v known="$known" '
+program=$(mktemp)
+trap 'rm -f "$list" "$program"' EXIT
+cat >"$program" <<'PROGRAM'
     # The folders, besides its own room, that a file may include: a word
     # "folder", "folder/sub" or a whole path, matched as a prefix.
     function allowed(file) {
@@ -189,7 +200,37 @@ breaches=$(
         if (permitted(file, target)) return
         print file ": " target (written != target ? " (as " written ")" : "")
     }
+    # A statement closed by ";", "{" or "}" at brace depth "depth": function
+    # declarations and definitions at namespace scope are kept, and what a
+    # builder header defines is a breach.
+    function closed(file, boundary,    text, name, outer) {
+        text = statement; statement = ""
+        gsub(/[ \t]+/, " ", text); sub(/^ /, "", text); sub(/ $/, "", text)
+        outer = 1
+        for (d = 1; d <= depth; d++) if (!scopeIsNamespace[d]) outer = 0
+        if (boundary == "}") { if (depth > 0) depth--; return }
+        if (outer && text != "" && text !~ /(^|[^A-Za-z_0-9])(using|typedef|return|friend|static_assert|operator)([^A-Za-z_0-9]|$)/ &&
+            match(text, /[A-Za-z_][A-Za-z_0-9]*[ \t]*\(/) && RSTART > 1 && substr(text, 1, RSTART - 1) !~ /=/) {
+            name = substr(text, RSTART, RLENGTH); sub(/[ \t]*\($/, "", name)
+            if (substr(text, 1, RSTART - 1) ~ /[A-Za-z_0-9>*&:][ \t]*(::)?$/ && name !~ /^(if|for|while|switch|catch|sizeof|decltype|alignas|noexcept)$/ &&
+                text ~ /\)[ \t]*(const|noexcept|override|final|[ \t])*$/) {
+                if (boundary == "{") definers[name] = definers[name] " " file
+                else if (substr(text, RSTART - 2, 2) != "::") {
+                    declaredFn[++functions] = file; declaredFnName[functions] = name; declaredFnLine[functions] = first
+                }
+            }
+        }
+        if (boundary == "{") {
+            depth++
+            scopeIsNamespace[depth] = text ~ /^(inline )?namespace( [A-Za-z_0-9:]+)?$/ || text ~ /^extern ""$/
+            if (!scopeIsNamespace[depth] && builderHeader(file))
+                print file ":" first ": " text " { (a builder header declares; it defines nothing)"
+        }
+    }
     BEGIN {
+        declaresForOthers["controllerlib/EntryPoints.h"] = 1
+        declaresForOthers["plugins/framework/PluginHost.h"] = 1
+        declaresForOthers["plugins/framework/SessionStore.h"] = 1
         split(known, words, " "); for (w in words) tree[words[w]] = 1
         n = 0
         while ((getline file < list) > 0) { files[++n] = file; present[file] = 1 }
@@ -198,7 +239,20 @@ breaches=$(
         for (f = 1; f <= n; f++) {
             file = files[f]
             if (misplaced(file)) print file ": a source outside the folders of " dirname(file) "/"
+            codeStart(); statement = ""; depth = 0; first = 0; number = 0
             while ((getline line < file) > 0) {
+                number++
+                code = codeOf(line)
+                if (code !~ /^[ \t]*#/) {
+                    while (match(code, /[;{}]/)) {
+                        at = RSTART
+                        if (statement == "") first = number
+                        statement = statement " " substr(code, 1, at - 1)
+                        closed(file, substr(code, at, 1))
+                        code = substr(code, at + 1)
+                    }
+                    if (code ~ /[^ \t]/) { if (statement == "") first = number; statement = statement " " code }
+                }
                 if (line ~ /^[ \t]*#[ \t]*include/) {
                     if (misplaced(file)) continue
                     rest = line; sub(/^[ \t]*#[ \t]*include[ \t]*/, "", rest)
@@ -246,6 +300,14 @@ breaches=$(
             for (i = 1; i <= k && !ok; i++) ok = permitted(file, places[i])
             if (!ok) print file ": class " name " declared ahead, defined in " places[1]
         }
+        for (d = 1; d <= functions; d++) {
+            file = declaredFn[d]; name = declaredFnName[d]
+            if (misplaced(file) || !(name in definers) || file in declaresForOthers) continue
+            k = split(definers[name], places, " ")
+            ok = 0
+            for (i = 1; i <= k && !ok; i++) ok = places[i] == file || permitted(file, places[i])
+            if (!ok) print file ":" declaredFnLine[d] ": function " name " declared by hand, defined in " places[1]
+        }
         # Which family reaches which through builder headers, over others too.
         for (a in families) for (b in families) reach[a, b] = ((a, b) in edge)
         for (k in families) for (a in families) if (reach[a, k]) for (b in families) if (reach[k, b]) reach[a, b] = 1
@@ -253,8 +315,9 @@ breaches=$(
             print a " and " b " reach each other through builder headers: " \
                 ((a, b) in edge ? edge[a, b] : a " over other families") ", " \
                 ((b, a) in edge ? edge[b, a] : b " over other families")
-    }' | sort -u
-)
+    }
+PROGRAM
+breaches=$(awk -v list="$list" -v base="$base" -v known="$known" -f "$codeOnly" -f "$program" | sort -u)
 
 if [ -n "$unruled$breaches" ]; then
     echo "includes against the layer rules (tests/layers/check-layers.sh):"

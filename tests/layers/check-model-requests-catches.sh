@@ -20,7 +20,20 @@ write plugins/model/Clean.cpp '#include "plugins/support/RecommendedOperations.h
 write plugins/model/Clean.cpp '// Read through support::getChild once; now a call, not plugin.host().execute(c).'
 write plugins/model/Clean.cpp 'const auto answer = model::arrayHelperAnswer(serverId, controllerText, session); // not getChild'
 write plugins/model/Clean.cpp '/* a block comment: host().execute(child) */'
-write plugins/model/Clean.cpp ' * executePlugin(&child) in a comment block'
+write plugins/model/Clean.cpp '/* a comment block over lines:'
+write plugins/model/Clean.cpp ' * executePlugin(&child)'
+write plugins/model/Clean.cpp ' */'
+write plugins/model/Clean.cpp 'log("no getChild(plugin, path) here // nor /* here");'
+write plugins/model/Clean.cpp 'class Reads {'
+write plugins/model/Clean.cpp '    virtual ~Reads();'
+write plugins/model/Clean.cpp '    virtual int count(const json::Object& request,'
+write plugins/model/Clean.cpp '                      const json::Array* members) const = 0;'
+write plugins/model/Clean.cpp '};'
+write plugins/model/Clean.cpp 'using CountOf = int (*)(const json::Object& request);'
+write plugins/support/RemoteCheck.h 'class RemoteCheck {'
+write plugins/support/RemoteCheck.h '    virtual int check(const json::Object& request) = 0;'
+write plugins/support/RemoteCheck.h '};'
+write plugins/model/Clean.cpp 'const support::RemoteCheck* check = nullptr;'
 write plugins/model/Clean.cpp 'const model::HostFacts facts = model::hostFacts();'
 write plugins/model/Clean.cpp 'operations.Insert(r.operations->descriptor({r.serverId, r.controllerText, element, name}));'
 
@@ -140,6 +153,44 @@ handed-on-call)
     breach='    return plugin.executePlugin(&child, response);'
     what="the plugin's child call"
     ;;
+star-line)
+    # A line of code that starts with `*` is no comment.
+    write $target 'const auto answer = *found;'
+    breach='*answer = support::getChild(plugin, path, json::Object(), response);'
+    what='a child request'
+    ;;
+virtual-reader)
+    write $target 'class OperationSource {'
+    write $target '    virtual int count(const json::Object& request) const = 0;'
+    breach='    virtual json::UnknownElement descriptor(const std::string& path) const = 0;'
+    what='a reader that yields a document'
+    ;;
+virtual-filler)
+    # Filled through a json reference it is handed, the member over two lines.
+    write $target 'struct Lists {'
+    write $target '    virtual Status count(const json::Object& request) = 0;'
+    breach='    virtual Status list(const std::string& elementText,'
+    after='                        json::Object& response) = 0;'
+    what='a reader that yields a document'
+    ;;
+function-pointer)
+    write $target 'using CountReader = int (*)(const std::string& path);'
+    breach='using OperationReader = json::Object (*)(const std::string& path);'
+    what='a reader that yields a document'
+    ;;
+member-pointer)
+    write $target 'const int (Reads::*count)() const = nullptr;'
+    breach='const json::Object& (OperationSource::*read)(const std::string& path) const = nullptr;'
+    what='a reader that yields a document'
+    ;;
+core-interface)
+    # A class of the request core with a virtual member that yields a document.
+    write plugins/support/OperationSource.h 'class HUBREX_EXPORT OperationSource {'
+    write plugins/support/OperationSource.h '    virtual json::UnknownElement read(const std::string& path) const = 0;'
+    write $target 'const support::RemoteCheck& check = checks.front();'
+    breach='const support::OperationSource& operations = plugin.operations();'
+    what='a reader that yields a document'
+    ;;
 *)
     echo "no such case: $form"
     exit 2
@@ -153,6 +204,7 @@ if ! output=$(sh "$check" "$tree"); then
 fi
 write $target "$breach"
 line=$(wc -l <"$tree/$target" | tr -d ' ')
+[ -n "${after:-}" ] && write $target "$after"
 expected="$target:$line: $what: $(printf '%s' "$breach" | sed 's/^[[:space:]]*//')"
 output=$(sh "$check" "$tree")
 status=$?

@@ -9,5 +9,4 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareFlash.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXVirtualDriveSettings.cpp
 )

@@ -434,3 +434,31 @@ TEST(Reply, ReplacingFailureLetsTheNextFailureReplaceTheRecordedOne)
 }
 
 } // namespace
+
+// The refusals without a status object answer their own status and leave
+// every byte of the document as it was.
+TEST(Reply, RefusalsWithoutBodyTouchNoByte)
+{
+    using Answer = std::function<Reply::Status(Reply&)>;
+    const std::vector<std::pair<Reply::Status, Answer>> refusals = {
+        {HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, [](Reply& r) { return r.refusedWithoutBody(); }},
+        {HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED,
+         [](Reply& r) { return r.refusedWithoutBodyUnauthorized(); }},
+        {HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN, [](Reply& r) { return r.refusedWithoutBodyForbidden(); }},
+        {HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, [](Reply& r) { return r.refusedWithoutBodyNotFound(); }},
+        {HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED,
+         [](Reply& r) { return r.refusedWithoutBodyMethodNotAllowed(); }},
+        {HTTPCommand::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT,
+         [](Reply& r) { return r.refusedWithoutBodyTimeout(); }},
+        {HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE, [](Reply& r) { return r.refusedWithoutBodyGone(); }},
+    };
+    for (const auto& refusal : refusals) {
+        json::Object body;
+        body["value"] = json::String("kept");
+        const std::string before = textOf(body);
+        Reply reply(body);
+        EXPECT_EQ(refusal.first, refusal.second(reply)) << refusal.first;
+        EXPECT_EQ(refusal.first, reply.status()) << refusal.first;
+        EXPECT_EQ(before, textOf(body)) << refusal.first;
+    }
+}
