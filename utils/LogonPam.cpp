@@ -1,5 +1,6 @@
 #include "utils/LogonPam.h"
 
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/LogonCheckProcess.h"
 #include "utils/LogonDeadline.h"
@@ -116,7 +117,7 @@ PamResult PamLogon::check(const std::string& user, const std::string& password) 
     ::explicit_bzero(&request.password[0], request.password.size());
     PamResult result;
     if (run != LogonCheckRun::Answered) {
-        formatted_log_t(ERROR, "logon of '%1%' not checked: %2%") % user % error;
+        formatted_log_t(ERROR, "logon of %1% not checked: %2%") % logtext::quoted(user) % error;
         if (run == LogonCheckRun::Late) {
             LogonDeadline::noteUndecided();
         }
