@@ -127,7 +127,7 @@ EventHandlerPlugin::Status EventHandlerPlugin::parkPoll(int index, const std::st
                                                         PollAdmission::Ticket ticket, json::Object& response)
 {
     Answer answer;
-    PollProgress progress(index);
+    PollProgress progress(index, *getHTTPCommand());
     std::shared_ptr<ParkedPoll> poll;
     Parking::Resumed parked;
     // Taken outside the queue lock: the session's mutex comes first.
