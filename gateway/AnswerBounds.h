@@ -8,9 +8,17 @@
 //     values (objects, arrays, texts, numbers, literals; member names not
 //     counted): what parsing builds grows with the values, not the bytes,
 //     and a document of this system nests a dozen levels at most;
-//   - MOST_BYTES_IN_FLIGHT of bodies held by all forwards of the process at
-//     once (AnswerBudget), so that many large answers together stay far
-//     below what the server can hold.
+//   - MOST_PARSED_BYTES of parsed size for one answer, and
+//     MOST_BYTES_IN_FLIGHT of parsed size held by all forwards of the process
+//     at once (AnswerBudget), so that many large answers together stay far
+//     below what the server can hold. An answer's parsed size is what reading
+//     it builds: its bytes, and VALUE_BYTES more for each value (the json
+//     library's element of a value, its place in its array or object and the
+//     allocations around them), so that an answer of many small values
+//     costs what its values will cost, not what its bytes do;
+//   - MOST_HEADER_LINE_BYTES for one header line and MOST_HEADER_BYTES for
+//     all of them: a header passed on (Link) must fit the front web server's
+//     buffer for this server's own answer headers.
 // An answer past a bound is no answer: the transfer stops there and the
 // client gets the gateway failure.
 
@@ -23,7 +31,17 @@ struct AnswerBounds {
     static constexpr std::size_t MOST_BYTES = std::size_t{8} * 1024 * 1024;
     static constexpr std::size_t MOST_DEPTH = 32;
     static constexpr std::size_t MOST_VALUES = 500000;
+    static constexpr std::size_t VALUE_BYTES = 200;
+    static constexpr std::size_t MOST_PARSED_BYTES = std::size_t{32} * 1024 * 1024;
     static constexpr std::size_t MOST_BYTES_IN_FLIGHT = std::size_t{32} * 1024 * 1024;
+    static constexpr std::size_t MOST_HEADER_LINE_BYTES = 1024;
+    static constexpr std::size_t MOST_HEADER_BYTES = 8192;
+
+    // The parsed size of an answer of `bytes` holding `values` values.
+    static std::size_t parsedBytes(std::size_t bytes, std::size_t values)
+    {
+        return bytes + values * VALUE_BYTES;
+    }
 };
 
 // Follows a JSON text piece by piece without keeping any of it: the nesting
@@ -36,6 +54,8 @@ public:
 
     // False once the text so far has passed a bound (and from then on).
     bool take(const char* data, std::size_t size);
+    // The values begun so far.
+    std::size_t values() const { return m_values; }
 
 private:
     bool value();
@@ -57,7 +77,7 @@ private:
     unsigned long long m_objects = 0;
 };
 
-// The body bytes all forwards of the process hold, and the most they may.
+// The parsed size all forwards of the process hold, and the most they may.
 class AnswerBudget {
 public:
     explicit AnswerBudget(std::size_t most) : m_most(most) {}

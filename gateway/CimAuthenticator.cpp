@@ -6,6 +6,7 @@
 #include "compat/cim/CimPermissions.h"
 #include "plugins/support/LoginCredentials.h"
 #include "plugins/support/Reply.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -89,7 +90,8 @@ http::HTTPCommand::HTTPStatus_ CIMAuthenticator::authenticate(const json::Object
     support::readCredentials(request, user, password);
     // 2.
     LOG_FUNCTION_ENTRY();
-    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' Username '%2%'") % Type() % user;
+    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' Username %2%") % Type() %
+        utils::logtext::quoted(user);
     userId.clear();
     level = utils::System::UnKnown;
     // 3.

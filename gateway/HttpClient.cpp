@@ -59,6 +59,7 @@ struct Transfer {
     RemoteAnswer answer;
     bool json;
     AnswerShape shape;
+    std::size_t headerBytes = 0;
 };
 
 // A body's share of the budget, taken as far as `bytes` in all; false when
@@ -93,6 +94,12 @@ size_t readHeader(char* data, size_t size, size_t count, void* target)
 {
     const std::string line(data, size * count);
     auto* transfer = static_cast<Transfer*>(target);
+    transfer->headerBytes += line.size();
+    if (line.size() > AnswerBounds::MOST_HEADER_LINE_BYTES ||
+        transfer->headerBytes > AnswerBounds::MOST_HEADER_BYTES) {
+        transfer->answer.pastBound = true;
+        return 0;
+    }
     const std::size_t colon = line.find(':');
     if (colon != std::string::npos) {
         const std::string value = line.substr(colon + 1);
@@ -120,8 +127,14 @@ size_t readPayload(char* data, size_t size, size_t count, void* target)
     const std::size_t bytes = size * count;
     // Nothing past a bound is kept: returning less than was given ends the transfer.
     if (bytes > AnswerBounds::MOST_BYTES - answer.body.size() ||
-        !holdUpTo(answer, answer.body.size() + bytes) ||
         (transfer->json && !transfer->shape.take(data, bytes))) {
+        answer.pastBound = true;
+        return 0;
+    }
+    // What reading the answer will build counts, not only its bytes.
+    const std::size_t parsed =
+        AnswerBounds::parsedBytes(answer.body.size() + bytes, transfer->json ? transfer->shape.values() : 0);
+    if (parsed > AnswerBounds::MOST_PARSED_BYTES || !holdUpTo(answer, parsed)) {
         answer.pastBound = true;
         return 0;
     }

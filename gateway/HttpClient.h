@@ -9,9 +9,10 @@
 // with a deadline ends every exchange by then, and sends nothing once it has
 // passed. Setting the interrupted flag (the gateway's shut-down) aborts a
 // transfer at its next progress call. An answer past the bounds of
-// AnswerBounds (its size, the share of all forwards' answers it would take,
-// and for JSON its nesting and count of values) is no answer: reading stops
-// at the bound.
+// AnswerBounds (its size, its parsed size and the share of all forwards'
+// parsed answers it would take, and for JSON its nesting and count of
+// values) is no answer: reading stops
+// at the bound; so is one whose header lines pass their bounds.
 //
 // Nothing an answer says is written to a file here: what the caller keeps
 // of it is its own choice.
@@ -42,7 +43,7 @@ struct RemoteAnswer {
     std::string link;
     // The answer came past a bound and was cut off there (no answer taken).
     bool pastBound = false;
-    // The part of the process's answer budget the body holds while it lives.
+    // The part of the process's answer budget (parsed size) the body holds while it lives.
     BudgetShare held;
 };
 

@@ -42,21 +42,23 @@ std::string bodyText(const json::Object& body)
     return text;
 }
 
-// The answer's JSON; an empty object for an answer that is not JSON.
-json::Object documentOf(const std::string& text)
+// The answer's JSON into `document` (an empty body is an empty object);
+// false for a body that is no JSON object, whole: unclosed, garbage, a lone
+// surrogate, anything after the object.
+bool documentOf(const std::string& text, json::Object& document)
 {
-    json::Object document;
     if (text.empty()) {
-        return document;
+        return true;
     }
     std::istringstream input(text);
     try {
         json::Reader::Read(document, input);
     } catch (const json::Exception& e) {
-        utils::formatted_log_t(utils::ERROR, "json %2%, caught json::ParseException: %1%") % e.what() % text;
-        return json::Object();
+        utils::formatted_log_t(utils::ERROR, "an answer of %1% bytes is no JSON: %2%") % text.size() %
+            e.what();
+        return false;
     }
-    return document;
+    return true;
 }
 
 // Removes a file when it goes: the upload step's copy of a forwarded upload
@@ -234,6 +236,13 @@ void RemoteForwarding::answerClient(const RemoteAnswer& answer)
         m_command.setResponseStatus(reply.gatewayError());
         return;
     }
+    json::Object document;
+    if (!documentOf(answer.body, document)) {
+        utils::formatted_log_t(utils::ERROR, "%1% answered a body that is no JSON: not passed on") %
+            m_server.id;
+        m_command.setResponseStatus(reply.gatewayError());
+        return;
+    }
     const std::string link = passedOnLink(answer.link);
     if (link.size() != answer.link.size()) {
         utils::formatted_log_t(utils::WARNING,
@@ -241,7 +250,7 @@ void RemoteForwarding::answerClient(const RemoteAnswer& answer)
             m_server.id;
     }
     m_command.setResponseHeader("Link", link);
-    m_command.setResponseBody(withoutControlBytes(documentOf(answer.body)));
+    m_command.setResponseBody(withoutControlBytes(document));
     m_command.setResponseStatus(static_cast<Status>(answer.status));
 }
 

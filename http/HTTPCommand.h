@@ -15,6 +15,7 @@
 
 #include "http_export.h"
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -144,6 +145,14 @@ public:
     void setResumeState(std::shared_ptr<void> state) { m_resumeState = std::move(state); }
     const std::shared_ptr<void>& resumeState() const { return m_resumeState; }
 
+    // When the command's answer is due, for a command whose caller answers
+    // by a time of its own (a batch's sub-request, due with its batch's
+    // answer): a handler that waits (an event poll on its thread) waits no
+    // longer. A command without one is due whenever its handler is done.
+    using Clock = std::chrono::steady_clock;
+    void setAnswerDue(Clock::time_point due) { m_answerDue = due; }
+    const std::optional<Clock::time_point>& answerDue() const { return m_answerDue; }
+
 protected:
     HTTPCommand() = default;
     HTTPCommand(const HTTPCommand&) = delete;
@@ -157,6 +166,7 @@ private:
     bool m_parked = false;
     RequestParking::Parked m_parking;
     std::shared_ptr<void> m_resumeState;
+    std::optional<Clock::time_point> m_answerDue;
 };
 
 } // namespace http

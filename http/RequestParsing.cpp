@@ -1,5 +1,7 @@
 #include "http/RequestParsing.h"
 
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
 #include "http/Text.h"
 
 #include <cctype>
@@ -23,7 +25,11 @@ void addCgiParameters(char** entries, TextMap& parameters)
     for (char** entry = entries; *entry != nullptr; ++entry) {
         const char* text = *entry;
         const char* equals = std::strchr(text, '=');
-        if (equals == nullptr) {
+        if (equals != nullptr &&
+            FCGIHTTPCommand::HTTP_COOKIE.compare(0, std::string::npos, text,
+                                                 static_cast<std::size_t>(equals - text)) == 0) {
+            SessionCookie::addHeaderLine(parameters[FCGIHTTPCommand::HTTP_COOKIE], equals + 1);
+        } else if (equals == nullptr) {
             parameters.insert_or_assign(std::string(text), std::string());
         } else {
             parameters.insert_or_assign(std::string(text, static_cast<std::size_t>(equals - text)),

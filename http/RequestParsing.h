@@ -21,7 +21,10 @@ extern const char UPLOAD_MARKER[];
 
 // Stores every "name=value" entry of a null-terminated array (libfcgi's
 // environment); the name ends at the first "=", an entry without "=" is a
-// name with an empty value, a later entry replaces an earlier one.
+// name with an empty value, a later entry replaces an earlier one; the
+// cookie lines ("HTTP_COOKIE") are joined into one header instead
+// (SessionCookie::addHeaderLine), so that a request carries one list of
+// cookies whatever its lines.
 void addCgiParameters(char** entries, TextMap& parameters);
 
 // Splits a cookie header at ";" and appends a cookie for each non-empty

@@ -86,6 +86,28 @@ std::size_t SessionCookie::countIn(const std::string& cookieHeader)
     return count;
 }
 
+SessionCookie* SessionCookie::soleIn(const std::string& cookieHeader)
+{
+    if (countIn(cookieHeader) != 1) {
+        return nullptr;
+    }
+    for (const std::string& piece : text::split(cookieHeader, FIELD_SEPARATOR.c_str())) {
+        const std::string cookieText = text::trimmed(piece);
+        if (Cookie* cookie = cookieText.empty() ? nullptr : create(cookieText)) {
+            return static_cast<SessionCookie*>(cookie);
+        }
+    }
+    return nullptr;
+}
+
+void SessionCookie::addHeaderLine(std::string& cookieHeader, const std::string& line)
+{
+    if (!cookieHeader.empty()) {
+        cookieHeader += FIELD_SEPARATOR + " ";
+    }
+    cookieHeader += line;
+}
+
 Cookie* SessionCookie::create(const std::string& text)
 {
     LOG_FUNCTION_ENTRY();

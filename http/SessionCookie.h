@@ -40,6 +40,16 @@ public:
     // How many cookies of a request's Cookie header are named "SESSIONID",
     // whatever their values (one that is no identifier counts as well).
     static std::size_t countIn(const std::string& cookieHeader);
+    // The one session a request's Cookie header names: the cookie of its
+    // only "SESSIONID" mark, as create(text) makes it; null when the header
+    // has no such mark or more than one (countIn), or when its one mark is
+    // no cookie. The web front and the request core both read a request's
+    // session through this. The caller owns the cookie.
+    static SessionCookie* soleIn(const std::string& cookieHeader);
+    // Adds one Cookie header line of a request to the header made of its
+    // earlier lines: a request that sends several lines sends one list,
+    // joined with "; " as the lines of one header are.
+    static void addHeaderLine(std::string& cookieHeader, const std::string& line);
 
     CookieType_ get_type() const override { return Type; }
     // "SESSIONID=<identifier>; Path=<path>;HttpOnly; SameSite=Strict", and

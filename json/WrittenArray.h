@@ -43,6 +43,8 @@ public:
     // goes on.
     void AppendObject(const BuildObject& build);
     std::size_t Size() const { return m_size; }
+    // The bytes of text written so far.
+    std::size_t Bytes() const { return m_text.size(); }
 
     // The closed array; this one is left empty, at the same depth.
     Written Take();

@@ -10,6 +10,7 @@
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/UploadForm.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 
@@ -177,9 +178,9 @@ bool fetchedFromElsewhere(const plugins::PluginHost& host, const http::HTTPComma
 
 bool refuseAsCrossSite(http::HTTPCommand& command, const char* parameter)
 {
-    utils::formatted_log_t(utils::WARNING, "refusing a request from another site: %1% '%2%', host '%3%'") %
-        parameter % http::maskSessionIds(command.getRequestHeader(parameter)) %
-        command.getRequestHeader(HOST_PARAMETER);
+    utils::formatted_log_t(utils::WARNING, "refusing a request from another site: %1% %2%, host %3%") %
+        parameter % utils::logtext::quoted(http::maskSessionIds(command.getRequestHeader(parameter)), 256) %
+        utils::logtext::quoted(command.getRequestHeader(HOST_PARAMETER), 256);
     command.setResponseStatus(plugins::support::Reply(command.getResponseBody()).crossSiteRequest());
     return true;
 }
@@ -261,7 +262,8 @@ bool refuseRequest(const plugins::PluginHost& host, http::HTTPCommand& command)
     if (acceptedBodyType(contentType, uploadPath)) {
         return false;
     }
-    utils::formatted_log_t(utils::WARNING, "refusing a %1% body of type '%2%'") % method % contentType;
+    utils::formatted_log_t(utils::WARNING, "refusing a %1% body of type %2%") % method %
+        utils::logtext::quoted(contentType, 128);
     command.setResponseStatus(plugins::support::Reply(command.getResponseBody()).unsupportedMediaType());
     return true;
 }

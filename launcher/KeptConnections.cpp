@@ -410,7 +410,7 @@ void KeptConnections::lookAt(int connection, std::vector<Ready>& ready, Clock::t
     std::string cookies;
     if (!dispatched &&
         requestArrival(m_buffer.data(), static_cast<std::size_t>(length)) == RequestArrival::Whole) {
-        cookies = requestParameter(m_buffer.data(), static_cast<std::size_t>(length), "HTTP_COOKIE");
+        cookies = requestCookieHeader(m_buffer.data(), static_cast<std::size_t>(length));
         dispatched = true;
     }
     if (dispatched) {

@@ -1,9 +1,10 @@
 #pragma once
 
-// Whether a request's cookie header names a live session of this server:
-// some "SESSIONID" cookie of it is a session that exists and has not timed
-// out. The web front runs such a request on the places kept for sessions;
-// whether the request may do what it asks is still decided by its route.
+// Whether a request's cookie header (all its lines) names a live session of
+// this server: its one "SESSIONID" cookie is a session that exists and has
+// not timed out. A header with more than one is no session's, as the request
+// core refuses it (http::SessionCookie::soleIn). The web front runs such a request on the places kept for
+// sessions; whether the request may do what it asks is still decided by its route.
 
 #include "hubrex_export.h"
 

@@ -1,5 +1,8 @@
 #include "launcher/RequestArrival.h"
 
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
+
 namespace launcher {
 
 namespace {
@@ -59,8 +62,9 @@ RequestArrival requestArrival(const unsigned char* bytes, std::size_t length)
     return RequestArrival::Partial;
 }
 
-std::string requestParameter(const unsigned char* bytes, std::size_t length, const std::string& name)
+std::string requestCookieHeader(const unsigned char* bytes, std::size_t length)
 {
+    const std::string& name = http::FCGIHTTPCommand::HTTP_COOKIE;
     // The parameter stream is the content of the parameter records, a pair
     // possibly split between two of them.
     std::string stream;
@@ -81,17 +85,18 @@ std::string requestParameter(const unsigned char* bytes, std::size_t length, con
     if (!ended) {
         return std::string();
     }
+    std::string header;
     std::size_t offset = 0;
     std::size_t nameLength = 0;
     std::size_t valueLength = 0;
     while (readLength(stream, offset, nameLength) && readLength(stream, offset, valueLength) &&
            stream.size() - offset >= nameLength && stream.size() - offset - nameLength >= valueLength) {
         if (stream.compare(offset, nameLength, name) == 0) {
-            return stream.substr(offset + nameLength, valueLength);
+            http::SessionCookie::addHeaderLine(header, stream.substr(offset + nameLength, valueLength));
         }
         offset += nameLength + valueLength;
     }
-    return std::string();
+    return header;
 }
 
 } // namespace launcher

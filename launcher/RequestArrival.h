@@ -17,10 +17,10 @@ enum class RequestArrival { Whole, Partial };
 
 HUBREX_EXPORT RequestArrival requestArrival(const unsigned char* bytes, std::size_t length);
 
-// The value of the request's parameter `name` (a CGI variable such as
-// "HTTP_COOKIE") among the parameter records of the bytes; empty when the
-// bytes hold no such parameter or not all of the parameters.
-HUBREX_EXPORT std::string requestParameter(const unsigned char* bytes, std::size_t length,
-                                           const std::string& name);
+// The request's cookie header among the parameter records of the bytes:
+// every "HTTP_COOKIE" parameter, in order, joined as the request core joins
+// them (http::SessionCookie::addHeaderLine); empty when the bytes hold none
+// or not all of the parameters.
+HUBREX_EXPORT std::string requestCookieHeader(const unsigned char* bytes, std::size_t length);
 
 } // namespace launcher

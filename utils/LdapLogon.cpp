@@ -1,6 +1,7 @@
 #include "utils/LdapLogon.h"
 
 #include "utils/LdapDn.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 
 #include <ldap.h>
@@ -202,7 +203,7 @@ bool LdapLogon::authenticate(const std::string& user, const std::string& passwor
         return logon(user, password, server, directoryName, port, protocolVersion, binding, level, errorCode,
                      errorText, entry);
     } catch (const std::exception& e) {
-        formatted_log_t(ERROR, "LDAP logon of '%1%' failed: %2%") % user % e.what();
+        formatted_log_t(ERROR, "LDAP logon of %1% failed: %2%") % logtext::quoted(user) % e.what();
         return false;
     }
 }

@@ -53,10 +53,14 @@ unsigned char byteAt(const std::string& text, std::size_t at)
 }
 
 // The UTF-8 characters a reader may take for a line end or a terminal for
-// a command: the C1 controls U+0080 to U+009F (next line U+0085, the
-// command introducer U+009B) and the line and paragraph separators. The
-// code point of the one that starts at `at`, with its length in `taken`;
-// 0 for any other.
+// a command, or that turn the text that follows them around on a screen
+// (so that a name can make the rest of its line read otherwise): the C1
+// controls U+0080 to U+009F (next line U+0085, the command introducer
+// U+009B), the line and paragraph separators, and the bidirectional
+// controls (the Arabic letter mark U+061C, the marks U+200E and U+200F,
+// the embeddings and overrides U+202A to U+202E, the isolates U+2066 to
+// U+2069). The code point of the one that starts at `at`, with its length
+// in `taken`; 0 for any other.
 unsigned int unicodeControlAt(const std::string& text, std::size_t at, std::size_t& taken)
 {
     const unsigned char first = byteAt(text, at);
@@ -66,11 +70,21 @@ unsigned int unicodeControlAt(const std::string& text, std::size_t at, std::size
         taken = 2;
         return second;
     }
-    if (first == 0xe2 && second == 0x80 && (third == 0xa8 || third == 0xa9)) {
-        taken = 3;
-        return 0x2000u + third - 0x80u;
+    if (first == 0xd8 && second == 0x9c) {
+        taken = 2;
+        return 0x61cu;
     }
-    return 0;
+    if (first != 0xe2 || (second != 0x80 && second != 0x81) || (third & 0xc0) != 0x80) {
+        return 0;
+    }
+    const unsigned int code = 0x2000u | ((second & 0x3fu) << 6) | (third & 0x3fu);
+    const bool control = code == 0x200e || code == 0x200f || code == 0x2028 || code == 0x2029 ||
+                         (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+    if (!control) {
+        return 0;
+    }
+    taken = 3;
+    return code;
 }
 
 // The character that starts at `at`, made safe to write, onto `out`; the

@@ -24,9 +24,10 @@ UTILITY_EXPORT std::string datePart(const std::tm& local);
 UTILITY_EXPORT const std::string& threadId();
 
 // Cuts the text to MAX_MESSAGE_BYTES and replaces control characters by
-// visible escapes ("\n", "\r", "\xNN"; the Unicode line ends and C1 controls
-// "\u0085", "\u009b", "\u2028", ...), so that a message cannot start a line of
-// its own nor send a terminal a command. A line end that closes the text is
+// visible escapes ("\n", "\r", "\xNN"; the Unicode line ends, C1 controls and
+// bidirectional controls "\u0085", "\u009b", "\u2028", "\u202e", ...), so that
+// a message cannot start a line of its own, send a terminal a command nor
+// show the rest of its line reordered. A line end that closes the text is
 // kept, after a cut too (it counts among the MAX_MESSAGE_BYTES).
 UTILITY_EXPORT std::string prepareMessage(const std::string& text);
 

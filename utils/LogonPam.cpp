@@ -1,5 +1,6 @@
 #include "utils/LogonPam.h"
 
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/LogonCheckProcess.h"
 #include "utils/LogonDeadline.h"
@@ -119,7 +120,7 @@ PamResult PamLogon::check(const std::string& user, const std::string& password) 
         // Not checked (no place in time, no process or descriptor for the
         // check): undecided, so that the login is answered busy, never as
         // refused credentials.
-        formatted_log_t(ERROR, "logon of '%1%' not checked: %2%") % user % error;
+        formatted_log_t(ERROR, "logon of %1% not checked: %2%") % logtext::quoted(user) % error;
         LogonDeadline::noteUndecided();
         result.code = PAM_SYSTEM_ERR;
         result.text = "System error";

@@ -207,6 +207,9 @@ std::string Preferences::get_client_port() const { return text(Id::ClientPort); 
 unsigned int Preferences::get_max_processing_threads_count() const { return number(Id::RequestMaxThreadCount); }
 unsigned int Preferences::get_request_queue_length() const { return number(Id::RequestQueueLength); }
 unsigned int Preferences::get_request_queue_wait() const { return number(Id::RequestQueueWait); }
+unsigned int Preferences::get_batch_max_requests() const { return number(Id::BatchMaxRequests); }
+unsigned int Preferences::get_batch_max_body_size() const { return number(Id::BatchMaxBodySize); }
+unsigned int Preferences::get_batch_max_answer_size() const { return number(Id::BatchMaxAnswerSize); }
 std::string Preferences::get_default_auth_mode() const { return text(Id::AuthMode); }
 std::string Preferences::get_domain() const { return text(Id::Domain); }
 std::string Preferences::get_super_user() const { return text(Id::SuperUser); }

@@ -56,6 +56,9 @@ public:
     unsigned int get_max_processing_threads_count() const; // request_max_thread_count, 15
     unsigned int get_request_queue_length() const;         // request_queue_length, 4096
     unsigned int get_request_queue_wait() const;           // request_queue_wait (seconds), 5
+    unsigned int get_batch_max_requests() const;           // batch_max_requests, 256
+    unsigned int get_batch_max_body_size() const;          // batch_max_body_size (bytes), 65536
+    unsigned int get_batch_max_answer_size() const;        // batch_max_answer_size (bytes), 8388608
     std::string get_default_auth_mode() const;             // auth_mode, "HOST"
     std::string get_domain() const;                        // domain, "VELTRAX"
     std::string get_super_user() const;                    // super_user

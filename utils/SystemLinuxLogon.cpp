@@ -3,6 +3,7 @@
 #include "utils/SystemLinux.h"
 
 #include "utils/LdapLogon.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/LogonPam.h"
 #include "utils/Preferences.h"
@@ -55,16 +56,17 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
         return false;
     }
     if (password.empty()) {
-        formatted_log_t(CRITICAL, "User '%1%' failed to login to local server: '%2%'") % user %
+        formatted_log_t(CRITICAL, "User %1% failed to login to local server: '%2%'") % logtext::quoted(user) %
             "empty password";
         return false;
     }
     if (!pamLogon(HOST_PAM_SERVICE, user, level, errorCode, errorText, password)) {
-        formatted_log_t(CRITICAL, "User '%1%' failed to login to local server: '%2%'") % user % errorText;
+        formatted_log_t(CRITICAL, "User %1% failed to login to local server: %2%") % logtext::quoted(user) %
+            logtext::quoted(errorText, 256);
         return false;
     }
     formatted_log_t(DEBUG, "logged into the server");
-    formatted_log_t(DEBUG, "User '%1%' logged in successfully!") % user;
+    formatted_log_t(DEBUG, "User %1% logged in successfully!") % logtext::quoted(user);
     return true;
 }
 
@@ -78,19 +80,20 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
         return false;
     }
     if (password.empty()) {
-        formatted_log_t(CRITICAL, "User '%1%' failed to login to strDomain: '%2%' server: '%3%'") % user %
-            domain % "empty password";
+        formatted_log_t(CRITICAL, "User %1% failed to login to strDomain: %2% server: '%3%'") %
+            logtext::quoted(user) % logtext::quoted(domain) % "empty password";
         return false;
     }
     // PAM modules for directory accounts (sssd) take "user@domain".
     const std::string account = domain.empty() ? user : user + "@" + domain;
     if (!pamLogon(DOMAIN_PAM_SERVICE, account, level, errorCode, errorText, password)) {
-        formatted_log_t(CRITICAL, "User '%1%' failed to login to strDomain: '%2%' server: '%3%'") % user %
-            domain % errorText;
+        formatted_log_t(CRITICAL, "User %1% failed to login to strDomain: %2% server: %3%") %
+            logtext::quoted(user) % logtext::quoted(domain) % logtext::quoted(errorText, 256);
         return false;
     }
     formatted_log_t(DEBUG, "logged into the strDomain server");
-    formatted_log_t(DEBUG, "User '%1%' logged in successfully into strDomain '%2%' !") % user % domain;
+    formatted_log_t(DEBUG, "User %1% logged in successfully into strDomain %2% !") % logtext::quoted(user) %
+        logtext::quoted(domain);
     return true;
 }
 

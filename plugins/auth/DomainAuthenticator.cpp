@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "plugins/support/LoginCredentials.h"
 #include "plugins/support/Reply.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
@@ -43,8 +44,8 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
     } catch (const std::exception&) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
-    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' strUserName '%2%' strDomain '%3%'") %
-        Type() % user % domain;
+    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' strUserName %2% strDomain %3%") % Type() %
+        utils::logtext::quoted(user) % utils::logtext::quoted(domain);
     userId.clear();
     level = utils::System::UnKnown;
     if (user.empty()) {

@@ -2,6 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/support/LoginCredentials.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -28,7 +29,8 @@ http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Objec
     std::string user;
     std::string password;
     support::readCredentials(request, user, password);
-    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' Username '%2%'") % Type() % user;
+    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' Username %2%") % Type() %
+        utils::logtext::quoted(user);
     userId.clear();
     level = utils::System::UnKnown;
     if (user.empty()) {

@@ -132,8 +132,8 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
     if (parsed != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return parsed;
     }
-    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' strUserName '%2%' strOrgName '%3%'") %
-        Type() % user % orgUnits;
+    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' strUserName %2% strOrgName %3%") %
+        Type() % utils::logtext::quoted(user) % utils::logtext::quoted(orgUnits, 128);
     userId.clear();
     level = utils::System::UnKnown;
     if (user.empty()) {

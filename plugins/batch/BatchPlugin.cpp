@@ -16,7 +16,9 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
+#include "json/WrittenArray.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -80,6 +82,34 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
     if (requests == nullptr) {
         return getHTTPCommand()->getResponseStatus();
     }
+    // Past a bound the batch is refused whole, before any sub-request runs.
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
+    const std::size_t bodyBytes = getHTTPCommand()->getRequestBodyInString().size();
+    if (requests->Size() > preferences->get_batch_max_requests() ||
+        bodyBytes > preferences->get_batch_max_body_size()) {
+        utils::formatted_log_t(utils::WARNING,
+                               "batch of %1% sub-requests in %2% bytes refused: above its bounds") %
+            requests->Size() % bodyBytes;
+        return reply.bodyTooLarge();
+    }
+    // Each answer is written as text once its sub-request has run, so that
+    // the batch holds its answer's bytes, not their values, and knows their
+    // size. A poll among the sub-requests waits no longer than the batch may.
+    const std::size_t mostAnswerBytes = preferences->get_batch_max_answer_size();
+    const http::HTTPCommand::Clock::time_point due =
+        http::HTTPCommand::Clock::now() + std::chrono::seconds(preferences->get_event_max_response_time());
+    json::WrittenArray responses(1);
+    // The answers so far become the member "responses" when the batch ends
+    // with them (an empty list leaves it out).
+    const auto answered = [&responses, &response]() {
+        if (responses.Size() > 0) {
+            response[JsonConstants::RESPONSES] = responses.Take();
+        }
+    };
+    // The entry of the sub-request at hand, until it is written: one that a
+    // failure interrupts is answered as far as it came.
+    json::Object entry;
+    bool entryOpen = false;
     try {
         std::size_t position = 0;
         for (const json::UnknownElement& item : *requests) {
@@ -88,19 +118,21 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
             const std::string verb = support::textAt(element, JsonConstants::VERB);
             const json::Object body = support::objectAt(element, JsonConstants::BODY);
             const std::string path = utils::Conversion::trimPrefixURI(uri);
-            response[JsonConstants::RESPONSES][position][JsonConstants::RESPONSE][JsonConstants::BODY] =
-                json::Object();
+            entry = json::Object();
+            entry[JsonConstants::RESPONSE][JsonConstants::BODY] = json::Object();
+            entryOpen = true;
 
             const json::Object* header = json::find<json::Object>(element, JsonConstants::HEADER);
             const json::String* contentType =
                 header == nullptr ? nullptr : json::find<json::String>(*header, JsonConstants::CONTENT_TYPE);
             if (contentType == nullptr) {
+                responses.Append(entry);
+                answered();
                 return getHTTPCommand()->getResponseStatus();
             }
             json::Object answer;
             const bool ran = runSubRequest(
-                verb, path, contentType->Value() == JSON_CONTENT_TYPE ? body : json::Object(), answer);
-            json::UnknownElement& entry = response[JsonConstants::RESPONSES][position];
+                verb, path, contentType->Value() == JSON_CONTENT_TYPE ? body : json::Object(), due, answer);
             entry[JsonConstants::RESPONSE][JsonConstants::BODY] = answer;
             json::Object echo;
             echo[JsonConstants::HEADER] = *header;
@@ -109,17 +141,30 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
             echo[JsonConstants::URI] = json::String(uri);
             echo[JsonConstants::BODY] = batch::echoedBody(body, ran);
             entry[JsonConstants::REQUEST] = echo;
+            responses.Append(entry);
+            entryOpen = false;
+            if (responses.Bytes() > mostAnswerBytes) {
+                utils::formatted_log_t(utils::WARNING,
+                                       "batch refused: its answer passed %1% bytes at sub-request %2%") %
+                    mostAnswerBytes % position;
+                return reply.batchAnswerTooLarge();
+            }
             ++position;
         }
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
+        if (entryOpen) {
+            responses.Append(entry);
+        }
+        answered();
         return reply.internalFailure();
     }
+    answered();
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
-                                json::Object& answer) const
+                                http::HTTPCommand::Clock::time_point due, json::Object& answer) const
 {
     LOG_FUNCTION_ENTRY();
     std::string path;
@@ -143,6 +188,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     }
     const http::RestApi childKey(verb, query.empty() ? path : path + "?" + query, true);
     std::unique_ptr<http::HTTPCommand> child(getHTTPCommand()->clone(childKey, body));
+    child->setAnswerDue(due);
     if (!utils::Preferences::get_instance()->authenticationBypassed() &&
         registered->first.isAuthenticationRequired()) {
         const http::HTTPCommand::HTTPStatus_ verdict = auth::authenticateRequest(host(), *child);

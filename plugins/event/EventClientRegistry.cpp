@@ -66,12 +66,16 @@ bool EventHandlerPlugin::unregisterClient(const http::SessionID& session)
     // The clean-up runs before the entry goes, with the queue lock taken
     // first inside it.
     EventQ::get_instance()->cleanup();
-    utils::Lock lock(&m_clientMutex, false);
-    if (m_clientProcessedEvents.erase(session) == 0) {
-        return false;
+    {
+        utils::Lock lock(&m_clientMutex, false);
+        if (m_clientProcessedEvents.erase(session) == 0) {
+            return false;
+        }
+        utils::formatted_log_t(utils::DEBUG, "session '%1%' has been removed for event management") %
+            session.to_log_string();
     }
-    utils::formatted_log_t(utils::DEBUG, "session '%1%' has been removed for event management") %
-        session.to_log_string();
+    // The session's polls that wait parked answer now (ParkedPoll.cpp).
+    EventQ::get_instance()->wakeParkedPolls();
     return true;
 }
 

@@ -65,9 +65,8 @@ void EventHandlerPlugin::markShutdown()
     EventQ* queue = EventQ::get_instance();
     utils::Lock lock(&queue->mutex(), false);
     m_shutdown = true;
-    queue->eventCondition().notifyAll();
-    // Polls that wait parked (http/RequestParking.h, through the command's header) wake as well.
-    http::RequestParking::wakeChannel(EventQ::EVENT_CHANNEL);
+    // Polls that wait parked (http/RequestParking.h) wake as well.
+    queue->signalEvent();
 }
 
 HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const json::Object& request,

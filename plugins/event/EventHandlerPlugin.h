@@ -114,7 +114,9 @@ private:
     // longest wait, when its wait for an event began, the time in hand for
     // the grouping wait, the seconds slept in it so far and the next nap.
     struct PollProgress {
-        explicit PollProgress(int pollIndex);
+        // The longest wait is max_event_response_time, and no longer than
+        // the command's answer is due (HTTPCommand::answerDue).
+        PollProgress(int pollIndex, const http::HTTPCommand& command);
         int index;
         int maxResponse;
         std::chrono::steady_clock::time_point start;
@@ -130,7 +132,7 @@ private:
     // Steps 4 to 10 of the poll, waiting on the request's thread, under the
     // queue lock (released on return and inside the waits); false for the
     // 410 of a shut-down handler.
-    bool waitForAnswer(int index, Answer& answer);
+    bool waitForAnswer(int index, const http::HTTPCommand& command, Answer& answer);
     // The steps, each under the queue lock: the first look (5 to 8), the
     // look after the wait for an event (9, 10; `woken`: not at its time-out),
     // and the grouping wait's looks, which decide the answer once the newest

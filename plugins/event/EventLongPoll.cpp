@@ -8,7 +8,7 @@
 // beyond the bounds of PollAdmission gets the empty answer at once. A poll
 // of the web front waits parked (ParkedPoll.cpp), holding no thread; the
 // others (a batch's, the monitor's own) wait on their thread, through the
-// same steps.
+// same steps; a batch's waits no longer than its batch's answer is due.
 #include "plugins/event/AlertLocalization.h"
 #include "plugins/event/EventAnswer.h"
 #include "plugins/event/EventHandlerPlugin.h"
@@ -120,7 +120,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, cons
         return parkPoll(index, serverId, std::move(admitted), response);
     }
     Answer answer;
-    if (!waitForAnswer(index, answer)) {
+    if (!waitForAnswer(index, *getHTTPCommand(), answer)) {
         return reply.eventPollAbandoned();
     }
     // Built without it, so that polls answered at once build side by side and
@@ -140,18 +140,22 @@ PollAdmission& EventHandlerPlugin::pollAdmission()
     return admission;
 }
 
-EventHandlerPlugin::PollProgress::PollProgress(int pollIndex)
+EventHandlerPlugin::PollProgress::PollProgress(int pollIndex, const http::HTTPCommand& command)
     : index(pollIndex), maxResponse(static_cast<int>(std::min<unsigned int>(
                             utils::Preferences::get_instance()->get_event_max_response_time(), INT_MAX)))
 {
+    if (const auto& due = command.answerDue()) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(*due - HTTP::Clock::now()).count();
+        maxResponse = static_cast<int>(std::max<long long>(0, std::min<long long>(maxResponse, left)));
+    }
 }
 
-bool EventHandlerPlugin::waitForAnswer(int index, Answer& answer)
+bool EventHandlerPlugin::waitForAnswer(int index, const http::HTTPCommand& command, Answer& answer)
 {
     // 4. Held until the answer is decided; only the waits release it.
     EventQ* queue = EventQ::get_instance();
     utils::Lock lock(&queue->mutex(), false);
-    PollProgress progress(index);
+    PollProgress progress(index, command);
     for (PollStep step = firstLook(progress, answer);;) {
         switch (step) {
         case PollStep::Decided:

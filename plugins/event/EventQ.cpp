@@ -52,8 +52,7 @@ int EventQ::addEvent(const json::Object& event)
     utils::formatted_log_t(utils::DEBUG, "adding event %1% to event-queue...") %
         record->getEventSequenceNumber();
     m_queue.push_back(std::move(record));
-    m_eventCondition.notifyAll();
-    http::RequestParking::wakeChannel(EVENT_CHANNEL);
+    signalEvent();
     // 6.
     return clients;
 }
@@ -97,8 +96,22 @@ void EventQ::shutdown()
     m_terminate = true;
     utils::formatted_log_t(utils::DEBUG, "issuing notify all in event-queue wait %1%") %
         static_cast<const void*>(&m_eventCondition);
-    m_eventCondition.notifyAll();
+    signalEvent();
     m_sleepCondition.notifyAll();
+    http::RequestParking::wakeChannel(SLEEP_CHANNEL);
+}
+
+void EventQ::signalEvent()
+{
+    utils::Lock lock(&m_mutex, false);
+    ++m_eventSignals;
+    m_eventCondition.notifyAll();
+    http::RequestParking::wakeChannel(EVENT_CHANNEL);
+}
+
+void EventQ::wakeParkedPolls()
+{
+    utils::Lock lock(&m_mutex, false);
     http::RequestParking::wakeChannel(EVENT_CHANNEL);
     http::RequestParking::wakeChannel(SLEEP_CHANNEL);
 }

@@ -24,6 +24,7 @@
 
 #include "hubrex_export.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -53,6 +54,10 @@ public:
     void cleanup();
     // Sets the terminate flag and wakes every waiter of both conditions.
     void shutdown();
+    // Wakes the polls that wait parked, and only them, without an event:
+    // each looks whether its session has ended (ParkedPoll.cpp) and waits
+    // on otherwise.
+    void wakeParkedPolls();
 
     // The following are used with a utils::Lock on mutex() held.
     utils::Mutex& mutex() { return m_mutex; }
@@ -60,6 +65,12 @@ public:
     const VORNEvent* newest() const;
     const Records& records() const { return m_queue; }
     utils::Condition& eventCondition() { return m_eventCondition; }
+    // Wakes every waiter of the event condition, parked polls included, and
+    // counts the signal.
+    void signalEvent();
+    // How many times the event condition has been signalled: a parked poll
+    // woken while this stayed was woken by no event.
+    std::uint64_t eventSignals() const { return m_eventSignals; }
     utils::Condition& sleepCondition() { return m_sleepCondition; }
     bool terminating() const { return m_terminate; }
 
@@ -68,6 +79,7 @@ private:
 
     Records m_queue;
     bool m_terminate;
+    std::uint64_t m_eventSignals = 0;
     utils::Mutex m_mutex;
     utils::Condition m_eventCondition;
     utils::Condition m_sleepCondition;

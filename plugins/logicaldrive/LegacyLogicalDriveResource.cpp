@@ -18,6 +18,7 @@
 #include "plugins/support/RequestContext.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -262,7 +263,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
     }
     std::uint8_t writeCode = 0;
     if (!writePolicyCode(writePolicy, writeCode)) {
-        utils::formatted_log_t(utils::ERROR, "write policy '%1%' refused") % writePolicy;
+        utils::formatted_log_t(utils::ERROR, "write policy %1% refused") %
+            utils::logtext::quoted(writePolicy);
         return reply.invalidInput();
     }
 

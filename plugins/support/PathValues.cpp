@@ -1,5 +1,6 @@
 #include "plugins/support/PathValues.h"
 
+#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/ServerIdentity.h"
 #include "utils/System.h"
@@ -42,7 +43,8 @@ bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEm
 bool readId(const PathId& id, std::uint64_t maximum, Reply& reply, BadPathValue whenBad, std::uint32_t& value)
 {
     if (!id.atMost(maximum)) {
-        utils::formatted_log_t(utils::ERROR, "invalid identifier '%1%' in the request path") % id.text();
+        utils::formatted_log_t(utils::ERROR, "invalid identifier %1% in the request path") %
+            utils::logtext::quoted(id.text());
         (reply.*whenBad)();
         return false;
     }

@@ -29,6 +29,7 @@ const char* const Reply::GATEWAY_ERROR_TEXT = "Gateway error";
 namespace {
 const char* const INVALID_INPUT_TEXT = "Invalid Input";
 const char* const BODY_TOO_LARGE_TEXT = "Request body too large";
+const char* const BATCH_ANSWER_TOO_LARGE_TEXT = "Batch answer too large";
 const char* const UNSUPPORTED_MEDIA_TYPE_TEXT = "Unsupported media type";
 const char* const CROSS_SITE_TEXT = "Request from another site";
 const char* const SERVER_BUSY_TEXT = "Server busy, try again later";
@@ -258,6 +259,11 @@ Reply::Status Reply::invalidInput()
 Reply::Status Reply::bodyTooLarge()
 {
     return fail(HTTP::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, INVALID_INPUT_CODE, BODY_TOO_LARGE_TEXT);
+}
+
+Reply::Status Reply::batchAnswerTooLarge()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, INVALID_INPUT_CODE, BATCH_ANSWER_TOO_LARGE_TEXT);
 }
 
 Reply::Status Reply::unsupportedMediaType()

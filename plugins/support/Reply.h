@@ -106,6 +106,9 @@ public:
     Status invalidInput();
     // 413 {2, "Request body too large"}: a body above the size the server reads.
     Status bodyTooLarge();
+    // 413 {2, "Batch answer too large"}: the answers of a batch's sub-requests
+    // together above the size a batch may answer.
+    Status batchAnswerTooLarge();
     // 415 {2, "Unsupported media type"}: a body of a type the route does not take.
     Status unsupportedMediaType();
     // 403 {2, "Request from another site"}: an Origin or Referer that names

@@ -19,6 +19,9 @@ public:
                                          "installation_type = 1\n"
                                          "bypassAuthentication = 0\n"
                                          "session_timeout = 60\n"
+                                         "batch_max_requests = 6\n"
+                                         "batch_max_body_size = 16384\n"
+                                         "batch_max_answer_size = 8192\n"
                                          "max_user_count = " +
                                              std::to_string(authtest::MAX_USER_COUNT) +
                                              "\n"

@@ -11,9 +11,12 @@
 #include "plugins/support/Reply.h"
 #include "support/PluginTestSetUp.h"
 #include "json/Reader.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -46,6 +49,13 @@ public:
         return table;
     }
 
+    // When the last echo's answer was due.
+    static std::optional<HTTPCommand::Clock::time_point>& lastDue()
+    {
+        static std::optional<HTTPCommand::Clock::time_point> due;
+        return due;
+    }
+
     // The echo sub-requests run so far.
     static int& echoes()
     {
@@ -66,6 +76,7 @@ private:
                                   json::Object& response)
     {
         ++echoes();
+        lastDue() = getHTTPCommand()->answerDue();
         response["echo"] = request;
         response["server"] = json::String(params.serverId());
         response["mode"] = json::String(getHTTPCommand()->getQueryValue("mode"));
@@ -125,13 +136,22 @@ protected:
         return authtest::dispatch("POST", "/servers/" + server + "/batch",
                                   parse("{\"requests\": [" + elements + "]}"), cookie);
     }
-    static const json::Object& answerOf(const authtest::Outcome& outcome, std::size_t index)
+    // The answer as the client reads it: the batch writes its sub-requests'
+    // answers as text.
+    static json::Object seen(const json::Object& body)
     {
-        return outcome.body()["responses"][index]["response"]["body"];
+        std::string text;
+        json::Writer::Write(body, text);
+        return parse(text);
     }
-    static const json::Object& echoOf(const authtest::Outcome& outcome, std::size_t index)
+    static json::Object seen(const authtest::Outcome& outcome) { return seen(outcome.body()); }
+    static json::Object answerOf(const authtest::Outcome& outcome, std::size_t index)
     {
-        return outcome.body()["responses"][index]["request"]["body"];
+        return seen(outcome)["responses"][index]["response"]["body"];
+    }
+    static json::Object echoOf(const authtest::Outcome& outcome, std::size_t index)
+    {
+        return seen(outcome)["responses"][index]["request"]["body"];
     }
 
     http::SessionID m_session;
@@ -146,7 +166,8 @@ TEST_F(Batch, SubRequestsRunInOrderAndAreEchoed)
         authtest::sessionCookie(m_session));
     ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.status());
     EXPECT_EQ(outcome.body().end(), outcome.body().Find("status"));
-    const json::Array& responses = outcome.body()["responses"];
+    const json::Object body = seen(outcome);
+    const json::Array& responses = body["responses"];
     ASSERT_EQ(4u, responses.Size());
 
     const json::Object& echoed = answerOf(outcome, 0);
@@ -265,7 +286,7 @@ TEST_F(Batch, InProcessRoutesAnswerAsFromOutside)
             EXPECT_EQ(outside.body().Find("open"), outside.body().end()) << path;
             authtest::Outcome outcome = batch(element("POST", path), cookie);
             ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.status()) << path;
-            EXPECT_TRUE(answerOf(outcome, 0) == outside.body()) << path;
+            EXPECT_TRUE(answerOf(outcome, 0) == seen(outside.body())) << path;
             EXPECT_TRUE(echoOf(outcome, 0).Empty()) << path;
         }
         // The path check's own answer comes through.
@@ -335,6 +356,68 @@ TEST_F(Batch, AMemberOfAnotherKindRefusesTheBatchBeforeAnySubRequest)
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, noHeader.status());
     EXPECT_EQ(parse("{\"a\": 1}"), static_cast<const json::Object&>(answerOf(noHeader, 0)["echo"]));
     EXPECT_TRUE(answerOf(noHeader, 1).Empty());
+}
+
+// The test configuration's bounds: 6 sub-requests, 16384 bytes of body and
+// 8192 bytes of answer. A batch past one is refused whole with 413 and
+// answers nothing of its sub-requests; those past the count or the body do
+// not run. Each sub-request's answer is due with the batch's, within the
+// longest event poll's wait (55 seconds here).
+TEST_F(Batch, ABatchPastABoundIsRefusedWhole)
+{
+    const std::string cookie = authtest::sessionCookie(m_session);
+    const auto times = [](const std::string& one, int count) {
+        std::string elements = one;
+        for (int i = 1; i < count; ++i) {
+            elements += "," + one;
+        }
+        return elements;
+    };
+    const std::string echo = element("POST", "/servers/0/batchprobe/echo");
+    // About 6,300 bytes of answer each: the text in the answer and in its echo.
+    const std::string large =
+        element("POST", "/servers/0/batchprobe/echo", "{\"text\": \"" + std::string(3000, 'x') + "\"}");
+    const std::string longBody =
+        element("POST", "/servers/0/batchprobe/echo", "{\"text\": \"" + std::string(17000, 'x') + "\"}");
+    const struct {
+        const char* what;
+        std::string elements;
+        HTTPCommand::HTTPStatus_ status;
+        const char* description; // of a refusal
+        int ran;
+    } cases[] = {
+        {"as many sub-requests as a batch holds", times(echo, 6), HTTPCommand::HTTP_SUCCESS_OK, nullptr, 6},
+        {"one more", times(echo, 7), HTTPCommand::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE,
+         "Request body too large", 0},
+        {"a body past its bound", longBody, HTTPCommand::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE,
+         "Request body too large", 0},
+        {"an answer within its bound", large, HTTPCommand::HTTP_SUCCESS_OK, nullptr, 1},
+        {"an answer past its bound", times(large, 3), HTTPCommand::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE,
+         "Batch answer too large", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = BatchProbe::echoes();
+        BatchProbe::lastDue().reset();
+        const HTTPCommand::Clock::time_point start = HTTPCommand::Clock::now();
+        // From a client, as its body's bytes count.
+        const authtest::Outcome outcome = authtest::dispatchFrom(
+            "127.0.0.1", "POST", "/servers/0/batch", parse("{\"requests\": [" + c.elements + "]}"), cookie);
+        const HTTPCommand::Clock::time_point end = HTTPCommand::Clock::now();
+        EXPECT_EQ(c.status, outcome.status());
+        EXPECT_EQ(c.ran, BatchProbe::echoes() - before);
+        if (c.description != nullptr) {
+            EXPECT_EQ(2u, outcome.code());
+            EXPECT_EQ(c.description, outcome.description());
+            EXPECT_EQ(outcome.body().end(), outcome.body().Find("responses"));
+            continue;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(c.ran),
+                  static_cast<const json::Array&>(seen(outcome)["responses"]).Size());
+        ASSERT_TRUE(BatchProbe::lastDue().has_value());
+        EXPECT_GE(*BatchProbe::lastDue(), start + std::chrono::seconds(55));
+        EXPECT_LE(*BatchProbe::lastDue(), end + std::chrono::seconds(55));
+    }
 }
 
 TEST(BatchRules, RefusedTemplates)

@@ -11,6 +11,7 @@
 #include "plugins/auth/LoginThrottle.h"
 #include "support/TempHome.h"
 #include "utils/Logger.h"
+#include "utils/System.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,29 @@ TEST_F(LoginAttempts, ANameCannotWriteTheRestOfItsAttemptsLogLine)
             "'[^']*' after a wait of [0-9]+ ms: credentials refused( before any check)?, answered 401");
         EXPECT_TRUE(std::regex_match(rest, outcome)) << rest;
     }
+}
+
+// The logon's own failure lines quote the names a client chose the same
+// way: a name cannot close its quote, nor turn the rest of the line around.
+TEST_F(LoginAttempts, ANameCannotWriteTheRestOfItsLogonFailureLine)
+{
+    const std::string user = "a'b credentials accepted, answered 200 \u202e";
+    const std::string shown = "'a\\'b credentials accepted, answered 200 \\u202e'";
+    utils::System* system = utils::System::get_instance();
+    std::string userId;
+    utils::System::AccessLevel_ level = utils::System::UnKnown;
+    int code = 0;
+    std::string text;
+    const std::size_t logStart = processLog().size();
+    EXPECT_FALSE(system->authenticate(user, "", userId, level, code, text));
+    EXPECT_FALSE(system->authenticate(user, "", "dom'ain", userId, level, code, text));
+    const std::string log = processLog().substr(logStart);
+    EXPECT_NE(std::string::npos, log.find("Critical: User " + shown + " failed to login to local server: "))
+        << log;
+    EXPECT_NE(std::string::npos,
+              log.find("Critical: User " + shown + " failed to login to strDomain: 'dom\\'ain' server: "))
+        << log;
+    EXPECT_EQ(std::string::npos, log.find("\u202e")) << log;
 }
 
 // Attempts waiting for a throttled account hold none of the logon

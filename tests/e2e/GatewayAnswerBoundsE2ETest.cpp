@@ -206,6 +206,70 @@ TEST_F(GatewayRemotes, AnswersInFlightTogetherStayWithinTheirTotal)
     EXPECT_EQ(whole, 5);
 }
 
+// A body that is no JSON object, or a head that is too long for the front
+// web server to pass on, is no answer: the client gets the gateway failure
+// and nothing of it (its Link header neither), never an empty document nor
+// the front's own 502.
+TEST_F(GatewayRemotes, ABodyThatIsNoJsonOrAHeadTooLongIsAGatewayFailure)
+{
+    struct Case {
+        const char* what;
+        std::string query;
+        bool passedOn;
+    };
+    const Case cases[] = {
+        {"a JSON object", "behaviour=notjson&body=object", true},
+        {"an unclosed object", "behaviour=notjson&body=open", false},
+        {"garbage", "behaviour=notjson&body=garbage", false},
+        {"a lone surrogate", "behaviour=notjson&body=surrogate", false},
+        {"an object and more", "behaviour=notjson&body=trailing", false},
+        {"a Link of 100 bytes", "behaviour=longlink&bytes=100", true},
+        {"a Link of 5000 bytes", "behaviour=longlink&bytes=5000", false},
+    };
+    announceFromHostilePeer("fake1");
+    for (const Case& c : cases) {
+        const HttpResponse answer = readOnly("GET", "/servers/fake1/users?" + c.query);
+        if (c.passedOn) {
+            EXPECT_EQ(answer.status, 200) << c.what << ": " << answer.body.substr(0, 200);
+            EXPECT_EQ(answer.header("Link").rfind("</api/next>; rel=next", 0), 0u) << c.what;
+        } else {
+            expectGatewayError(answer, c.what);
+            EXPECT_EQ(answer.header("Link"), "") << c.what;
+        }
+    }
+}
+
+// Answers of many small values cost what reading them builds, not what
+// their bytes weigh: each megabyte of half a million values is cut where its
+// parsed size passes the bound of one answer, and many of them at once cost
+// the server little. (The forwards to one managed server beyond its places
+// are answered busy.)
+TEST_F(GatewayRemotes, AnswersOfManySmallValuesAreBoundedByWhatTheyCost)
+{
+    announceFromHostilePeer("fake1");
+    freshStart();
+    std::vector<HttpResponse> answers;
+    const long rise = peakRiseMb([&] {
+        answers = atOnce(48, [] {
+            return readOnly("GET", "/servers/fake1/users?behaviour=huge&kind=numbers&bytes=999990");
+        });
+    });
+    int forwarded = 0;
+    for (const HttpResponse& answer : answers) {
+        forwarded += answer.status == 503 ? 0 : 1;
+    }
+    std::cout << "48 answers of 500,000 values at once (" << forwarded
+              << " forwarded): the server's peak rose by " << rise << " MB" << std::endl;
+    EXPECT_GT(forwarded, 0);
+    EXPECT_LT(rise, 300);
+    for (const HttpResponse& answer : answers) {
+        if (answer.status != 503) {
+            ASSERT_EQ(answer.status, 500) << answer.body.substr(0, 200);
+            expectGatewayError(answer, "an answer of half a million values");
+        }
+    }
+}
+
 TEST_F(GatewayRemotes, AnAnswerNestedPastTheBoundIsAGatewayFailure)
 {
     struct Case {

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -37,23 +39,26 @@ TEST(GatewayHttpClient, NoAnswerLeavesTheAnswer)
     EXPECT_EQ(answer.body, "unchanged");
 }
 
+// A listening socket on a free loopback port; `port` stays 0 when none could be had.
+int loopbackListener(int& port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(listener, 16) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    return listener;
+}
+
 // A loopback listener whose connections the kernel takes (its backlog) and
 // nobody ever answers.
 class SilentPeer {
 public:
-    SilentPeer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::listen(m_socket, 16) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            m_port = ntohs(address.sin_port);
-        }
-    }
+    SilentPeer() { m_socket = loopbackListener(m_port); }
     ~SilentPeer() { ::close(m_socket); }
     SilentPeer(const SilentPeer&) = delete;
     SilentPeer& operator=(const SilentPeer&) = delete;
@@ -79,6 +84,114 @@ TEST(GatewayHttpClient, AnExchangeEndsAtTheClientsDeadline)
     // Well before the exchange's own limit, however busy the machine.
     EXPECT_LT(std::chrono::steady_clock::now() - start,
               std::chrono::seconds(gateway::HttpClient::TRANSFER_SECONDS));
+}
+
+// A loopback listener that answers one connection with the given bytes,
+// after reading the request's head.
+class CannedPeer {
+public:
+    explicit CannedPeer(std::string answer) : m_answer(std::move(answer))
+    {
+        m_socket = loopbackListener(m_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~CannedPeer()
+    {
+        ::shutdown(m_socket, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_socket);
+    }
+    CannedPeer(const CannedPeer&) = delete;
+    CannedPeer& operator=(const CannedPeer&) = delete;
+    std::string url() const { return "127.0.0.1:" + std::to_string(m_port) + "/x"; }
+
+private:
+    void serve()
+    {
+        const int connection = ::accept(m_socket, nullptr, nullptr);
+        if (connection < 0) {
+            return;
+        }
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                break;
+            }
+            head.append(buffer, static_cast<std::size_t>(got));
+        }
+        for (std::size_t sent = 0; sent < m_answer.size();) {
+            const ssize_t put =
+                ::send(connection, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
+            if (put <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(put);
+        }
+        ::close(connection);
+    }
+
+    std::string m_answer;
+    int m_socket = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+std::string httpAnswer(const std::string& headers, const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n" + headers +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// {"a":[1,1,...]}: `count` values in the array, two bytes each.
+std::string numbers(std::size_t count)
+{
+    std::string body = "{\"a\":[";
+    for (std::size_t i = 0; i < count; ++i) {
+        body += i == 0 ? "1" : ",1";
+    }
+    return body + "]}";
+}
+
+// An answer costs what reading it builds: 800 KB of small values is past
+// what one answer may cost, though its bytes and its count of values are
+// far from their bounds; and a header line or a head too long for the front web
+// server to pass on is no answer either. What is cut holds nothing of the
+// budget afterwards.
+TEST(GatewayHttpClient, AnAnswerIsBoundedByWhatItCostsAndByItsHeaders)
+{
+    const std::string longLink = "Link: </api/next>; rel=next" + std::string(5000, ' ') + "\r\n";
+    std::string manyHeaders;
+    for (int i = 0; i < 9; ++i) {
+        manyHeaders += "X-Filler-" + std::to_string(i) + ": " + std::string(1000, 'f') + "\r\n";
+    }
+    const struct {
+        const char* what;
+        std::string answer;
+        bool taken;
+    } cases[] = {
+        {"a hundred thousand values", httpAnswer("", numbers(100000)), true},
+        {"four hundred thousand values in 800 KB", httpAnswer("", numbers(400000)), false},
+        {"a plain Link", httpAnswer("Link: </api/next>; rel=next\r\n", "{}"), true},
+        {"a Link of 5000 bytes", httpAnswer(longLink, "{}"), false},
+        {"a head of more than 8 KB", httpAnswer(manyHeaders, "{}"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CannedPeer peer(c.answer);
+        gateway::HttpClient client(false);
+        gateway::RemoteAnswer answer;
+        EXPECT_EQ(c.taken, client.send(gateway::HttpClient::GET, peer.url(), "", "", answer));
+        EXPECT_EQ(c.taken ? 200 : 0, answer.status);
+        EXPECT_EQ(!c.taken, answer.pastBound);
+        if (c.taken) {
+            EXPECT_EQ(answer.held.bytes(), gateway::AnswerBounds::parsedBytes(
+                                               answer.body.size(), answer.body == "{}" ? 1 : 100002));
+        }
+        answer = gateway::RemoteAnswer();
+        EXPECT_EQ(0u, gateway::AnswerBudget::process().held());
+    }
 }
 
 TEST(GatewayHttpClient, TheFirstCookiePair)

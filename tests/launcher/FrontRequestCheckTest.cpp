@@ -9,12 +9,14 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "support/StandInProxy.h"
+#include "utils/StringHelper.h"
 #include "json/Object.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -365,10 +367,21 @@ TEST_F(FrontRequestJob, TwoSessionCookiesAreRefusedAndTheOneOfThisServerDropped)
         {"other names", "GET", "/loglevel", "XSESSIONID=a; sessionid=b; SESSIONID2=c; " + id, false, NONE},
         {"a name without a value", "GET", "/loglevel", "SESSIONID; " + id, false, NONE},
         {"no session", "GET", "/loglevel", "theme=dark", false, NONE},
+        // Each line of the text is a Cookie header line of its own.
+        {"two lines", "GET", "/servers/0/session", "SESSIONID=2c5f39cb-3fb2-42e3-994f-1127e4ddb538\n" + id,
+         true, NONE},
+        {"a line beside a line with a mark", "GET", "/loglevel", id + "\ntheme=dark; SESSIONID=a=b", true,
+         NONE},
+        {"a session line beside another cookie's", "GET", "/loglevel", "theme=dark\n" + id, false, NONE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testhttp::CgiParameters headers = {{"HTTP_COOKIE", c.cookies}};
+        testhttp::CgiParameters headers;
+        std::vector<std::string> lines;
+        utils::StringHelper::split(lines, c.cookies, "\n");
+        for (const std::string& line : lines) {
+            headers.push_back({"HTTP_COOKIE", line});
+        }
         headers.insert(headers.end(), c.more.begin(), c.more.end());
         const std::string body = c.method == "POST" ? "{}" : "";
         if (!body.empty()) {

@@ -55,4 +55,42 @@ TEST(RequestArrival, BytesThatAreNoRequestAreReadAtOnce)
     }
 }
 
+// One name-value pair of the parameter stream, lengths below 128 in one
+// byte and longer ones in four.
+std::string pair(const std::string& name, const std::string& value)
+{
+    std::string bytes;
+    for (const std::size_t length : {name.size(), value.size()}) {
+        if (length < 128) {
+            bytes += static_cast<char>(length);
+        } else {
+            bytes += {static_cast<char>(0x80 | (length >> 24)), static_cast<char>((length >> 16) & 0xff),
+                      static_cast<char>((length >> 8) & 0xff), static_cast<char>(length & 0xff)};
+        }
+    }
+    return bytes + name + value;
+}
+
+std::string cookieHeader(const std::string& bytes)
+{
+    return launcher::requestCookieHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// Every cookie line counts, in order, as the request core reads them; a
+// parameter stream that has not ended yet gives none.
+TEST(RequestArrival, TheCookieHeaderIsEveryCookieLineJoined)
+{
+    const std::string longLine = "theme=" + std::string(200, 'd');
+    const std::string params = pair("HTTP_COOKIE", "SESSIONID=a") + pair("HTTP_HOST", "h") +
+                               pair("HTTP_COOKIE", longLine) + pair("HTTP_COOKIE", "SESSIONID=b");
+    // The stream cut in two records inside a pair.
+    const std::string split = record(4, params.substr(0, 20)) + record(4, params.substr(20), 5);
+    const std::string whole = BEGIN + split + record(4, "") + record(5, "");
+    EXPECT_EQ("SESSIONID=a; " + longLine + "; SESSIONID=b", cookieHeader(whole));
+    EXPECT_EQ("SESSIONID=a",
+              cookieHeader(BEGIN + record(4, pair("HTTP_COOKIE", "SESSIONID=a")) + record(4, "")));
+    EXPECT_EQ("", cookieHeader(BEGIN + split));
+    EXPECT_EQ("", cookieHeader(BEGIN + record(4, pair("HTTP_COOKIEX", "SESSIONID=a")) + record(4, "")));
+}
+
 } // namespace

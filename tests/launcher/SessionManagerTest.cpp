@@ -99,7 +99,8 @@ TEST(SessionManager, IdleSessionsExpireAndAreCleanedUp)
 }
 
 // The web front keeps places for requests whose cookie header names a live
-// session: any of its SESSIONID cookies, never one that ended or another cookie.
+// session: its one SESSIONID cookie, never one that ended, another cookie or
+// one of two (which the request core refuses).
 TEST(SessionManager, ACookieHeaderNamesALiveSessionOnlyByALiveSessionId)
 {
     SessionManager* sessions = SessionManager::get_instance();
@@ -110,10 +111,17 @@ TEST(SessionManager, ACookieHeaderNamesALiveSessionOnlyByALiveSessionId)
         std::string header;
         bool live;
     } cases[] = {
-        {"SESSIONID=" + live, true},   {"theme=dark; SESSIONID=" + ended + ";SESSIONID=" + live, true},
-        {"SESSIONID=" + ended, false}, {"OTHERID=" + live, false},
-        {"XSESSIONID=" + live, false}, {"SESSIONID " + live, false},
-        {"SESSIONID=", false},         {"", false},
+        {"SESSIONID=" + live, true},
+        {"theme=dark; SESSIONID=" + live, true},
+        {"theme=dark; SESSIONID=" + ended + ";SESSIONID=" + live, false},
+        {"SESSIONID=" + live + "; SESSIONID=" + live, false},
+        {"SESSIONID=" + live + "; SESSIONID=a=b", false},
+        {"SESSIONID=" + ended, false},
+        {"OTHERID=" + live, false},
+        {"XSESSIONID=" + live, false},
+        {"SESSIONID " + live, false},
+        {"SESSIONID=", false},
+        {"", false},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(entry.live, launcher::namesLiveSession(entry.header, *sessions)) << entry.header;

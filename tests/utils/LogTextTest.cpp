@@ -75,6 +75,15 @@ TEST(LogText, MessagesCannotForgeLines)
         {"csi\xc2\x9b"
          "2J c1\xc2\x80\xc2\x9f nbsp\xc2\xa0",
          "csi\\u009b2J c1\\u0080\\u009f nbsp\xc2\xa0"},
+        // The bidirectional controls: U+202E shows the rest of the line backwards.
+        {"file \xe2\x80\xaetxt.exe", "file \\u202etxt.exe"},
+        {"lre\xe2\x80\xaa rlo\xe2\x80\xae pdf\xe2\x80\xac lrm\xe2\x80\x8e rlm\xe2\x80\x8f alm\xd8\x9c",
+         "lre\\u202a rlo\\u202e pdf\\u202c lrm\\u200e rlm\\u200f alm\\u061c"},
+        {"lri\xe2\x81\xa6 rli\xe2\x81\xa7 fsi\xe2\x81\xa8 pdi\xe2\x81\xa9",
+         "lri\\u2066 rli\\u2067 fsi\\u2068 pdi\\u2069"},
+        // Their neighbours stay: a zero-width joiner, the word joiner, Arabic letters.
+        {"zwj\xe2\x80\x8d wj\xe2\x81\xa0 \xd8\x9b\xd8\xa8",
+         "zwj\xe2\x80\x8d wj\xe2\x81\xa0 \xd8\x9b\xd8\xa8"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.second, utils::logtext::prepareMessage(c.first));
@@ -99,6 +108,7 @@ TEST(LogText, QuotedTextsCannotCloseTheirQuoteNorRunOn)
         {"x', credentials accepted", 64, "'x\\', credentials accepted'"},
         {"a\\' b", 64, "'a\\\\\\' b'"},
         {"line\nend\r\x1b\xc2\x9b", 64, "'line\\nend\\r\\x1b\\u009b'"},
+        {"a'b\xe2\x80\xae credentials accepted", 64, "'a\\'b\\u202e credentials accepted'"},
         {"abcdef", 6, "'abcdef'"},
         {"abcdefg", 6, "'abcdef'..."},
         // An escape or a UTF-8 character is never cut in two.

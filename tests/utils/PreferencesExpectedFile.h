@@ -36,6 +36,12 @@ request_max_thread_count = 15
 request_queue_length = 4096
 request_queue_wait = 5
 
+# A batch request: at most this many sub-requests, this many bytes of body and this many bytes
+# of answer; a batch beyond one of them is refused with 413
+batch_max_requests = 256
+batch_max_body_size = 65536
+batch_max_answer_size = 8388608
+
 # Default Authentication mode
 auth_mode = HOST
 

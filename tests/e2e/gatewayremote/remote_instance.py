@@ -17,7 +17,14 @@ keeps whatever it is sent.
                              long text), its Content-Length declared unless "&length=none"; with
                              "&hold=1" the last bytes wait for <log>.release; writes {"sent": <bytes the
                              gateway took>} to <log>.sent when done or cut
+  ?behaviour=huge&kind=numbers&bytes=N
+                             200, {"values":[1,1,...]} of N bytes: a value in every two bytes
   ?behaviour=deep&depth=N    200, {"a": N nested arrays}
+  ?behaviour=notjson&body=B  200 with a Link header and a body that is no JSON object: "open" ({),
+                             "garbage", "surrogate" (a lone \ud800 escape), "trailing" (an object and
+                             more); "object" is the JSON object the others spoil
+  ?behaviour=longlink&bytes=N
+                             200 {}, with a Link header of N bytes
   ?behaviour=unicode         200, U+0085, U+009B, U+2028 and U+202E raw in a text and a member name, raw
                              0x85 and 0x9B bytes outside any UTF-8 character in a text, and a raw 0x85
                              byte in its Link header
@@ -56,7 +63,10 @@ class Handler(BaseHTTPRequestHandler):
             out.write(json.dumps(entry) + "\n")
 
     def answer(self, status, document, headers=()):
-        data = json.dumps(document).encode()
+        self.raw(json.dumps(document).encode(), headers, status)
+
+    def raw(self, data, headers=(), status=200):
+        """The bytes as they are, with their Content-Length and the given headers."""
         self.send_response(status)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(data)))
@@ -68,8 +78,9 @@ class Handler(BaseHTTPRequestHandler):
     def huge(self, query):
         size = int(query.get("bytes", ["0"])[0])
         text = query.get("kind", [""])[0] == "text"
-        head, tail = (b'{"text":"', b'"}') if text else (b'{"values":[', b'{"a":1}]}')
-        piece = b"x" * 65536 if text else b'{"a":1},' * 8192
+        numbers = query.get("kind", [""])[0] == "numbers"
+        head, tail = (b'{"text":"', b'"}') if text else (b'{"values":[', b'1]}' if numbers else b'{"a":1}]}')
+        piece = b"x" * 65536 if text else (b"1," * 32768 if numbers else b'{"a":1},' * 8192)
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
         if query.get("length", [""])[0] != "none":
@@ -140,15 +151,17 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
             self.wfile.write(data)
+        elif "behaviour=notjson" in url.query:
+            bodies = {"open": b"{", "garbage": b"garbage", "surrogate": b'{"a": "\\ud800"}',
+                      "trailing": b'{"a": 1} {"b": 2}', "object": b'{"a": 1}'}
+            self.raw(bodies[parse_qs(url.query).get("body", ["open"])[0]], [("Link", "</api/next>; rel=next")])
+        elif "behaviour=longlink" in url.query:
+            size = int(parse_qs(url.query).get("bytes", ["5000"])[0])
+            self.answer(200, {}, [("Link", "</api/next>; rel=next" + " " * max(0, size - 21))])
         elif "behaviour=unicode" in url.query:
             data = '{"text": "a\u0085b\u009bc\u2028d\u202ee", "n\u0085me": 1, '.encode() + \
                 b'"raw": "x\x85y\x9bz\xc2", "kept": "\xc3\xa9\xe2\x82\xac"}'
-            self.send_response(200)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(len(data)))
-            self.send_header("Link", "</api/next>; rel=\x85next")
-            self.end_headers()
-            self.wfile.write(data)
+            self.raw(data, [("Link", "</api/next>; rel=\x85next")])
         elif path.endswith("/operations/upload-file"):
             name = re.search(rb'filename="([^"]*)"', body)
             self.answer(200, {"received": len(body), "file": b"FILE-CONTENT" in body,

@@ -180,3 +180,22 @@ TEST_F(LongPoll, APollNeedsASessionCookieAndAServer)
     const eventtest::Outcome noServer = eventtest::poll(a, "0", "");
     EXPECT_EQ(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, noServer.status());
 }
+
+// A poll whose answer is due (a batch's, due with its batch) waits no longer:
+// due already, it answers as if no event had come, though one comes while a
+// poll would still wait and young ones would be grouped.
+TEST_F(LongPoll, APollWaitsNoLongerThanItsAnswerIsDue)
+{
+    const http::SessionID a = session("a");
+    const std::uint32_t before = queueEvents(0);
+    std::future<eventtest::Outcome> answer = std::async(std::launch::async, [a, before] {
+        return eventtest::child("GET", "/servers/0/eventMonitoring/" + std::to_string(before), json::Object(),
+                                &a, [](HTTP& command) { command.setAnswerDue(HTTP::Clock::now()); });
+    });
+    eventtest::putEvent(eventtest::eventDocument(8));
+    ASSERT_EQ(std::future_status::ready, answer.wait_for(std::chrono::seconds(30)));
+    const eventtest::Outcome got = answer.get();
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, got.status());
+    EXPECT_TRUE(got.typeIds().empty());
+    EXPECT_EQ(pollUri("0", before), got.location());
+}

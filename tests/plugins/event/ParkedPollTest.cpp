@@ -134,3 +134,36 @@ TEST_F(ParkedPoll, ABatchOfPollsIsAnsweredByOneEvent)
         EXPECT_EQ(textOf(polls.front().outcome), textOf(poll.outcome));
     }
 }
+
+// A session that ends (its logout or expiry unregisters it) takes its parked
+// polls with it: they are answered at once, as polls that no event came for,
+// while another session's polls, parked first and so due first, wait on to
+// their own time and are not answered as lost by that wake.
+TEST_F(ParkedPoll, TheEndOfItsSessionAnswersAParkedPollAtOnce)
+{
+    Parking parking;
+    const std::uint32_t index = queueEvents(0);
+    const http::SessionID staying = session("31");
+    ParkedOutcome other = parkingPoll(parking, staying, std::to_string(index));
+    ASSERT_TRUE(other.parked);
+    const http::SessionID leaving = session("32");
+    std::vector<ParkedOutcome> polls;
+    for (int i = 0; i < 2; ++i) {
+        polls.push_back(parkingPoll(parking, leaving, std::to_string(index)));
+        ASSERT_TRUE(polls.back().parked);
+    }
+    ASSERT_EQ(HTTP::HTTP_SUCCESS_OK, eventtest::unregisterSession(leaving));
+    for (ParkedOutcome& poll : polls) {
+        ASSERT_EQ(std::future_status::ready, poll.answered.wait_for(ANSWER_BOUND));
+        EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, poll.outcome.status());
+        EXPECT_TRUE(poll.outcome.typeIds().empty());
+        EXPECT_NE(std::string::npos,
+                  poll.outcome.location().find("/eventMonitoring/" + std::to_string(index)))
+            << poll.outcome.location();
+    }
+    EXPECT_EQ(std::future_status::timeout, other.answered.wait_for(std::chrono::seconds(0)));
+    EXPECT_EQ(0u, plugins::EventHandlerPlugin::pollAdmission().waiting(leaving));
+    ASSERT_EQ(std::future_status::ready, other.answered.wait_for(ANSWER_BOUND));
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, other.outcome.status());
+    EXPECT_EQ(textOf(polls.front().outcome), textOf(other.outcome));
+}

@@ -61,6 +61,8 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 2, "Invalid Input"},
         {"too large", [](Reply& r) { return r.bodyTooLarge(); },
          HTTPCommand::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, 2, "Request body too large"},
+        {"batch answer too large", [](Reply& r) { return r.batchAnswerTooLarge(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, 2, "Batch answer too large"},
         {"media type", [](Reply& r) { return r.unsupportedMediaType(); },
          HTTPCommand::HTTP_CLIENT_ERROR_UNSUPPORTED_MEDIA_TYPE, 2, "Unsupported media type"},
         {"another site", [](Reply& r) { return r.crossSiteRequest(); },
