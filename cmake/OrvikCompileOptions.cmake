@@ -6,8 +6,18 @@ option(ORVIK_WERROR "Compiler warnings are errors" OFF)
 if(ORVIK_WERROR)
   add_compile_options(-Werror)
 endif()
-# Source paths in exception texts and log lines are relative to the source root.
+# Source paths in exception texts and log lines are relative to the source root,
+# whatever the build folder: the generator names a source by its absolute path,
+# or (a build folder inside the source tree) by its path from the build folder.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+file(RELATIVE_PATH ORVIK_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/+$" "" ORVIK_SOURCE_FROM_BUILD "${ORVIK_SOURCE_FROM_BUILD}")
+if(ORVIK_SOURCE_FROM_BUILD)
+  add_compile_options(-fmacro-prefix-map=${ORVIK_SOURCE_FROM_BUILD}/=)
+  # ccache leaves the prefix maps out of the hash it finds a cached object by:
+  # the map named in a definition keeps objects built with another map apart.
+  add_compile_definitions(ORVIK_SOURCE_FROM_BUILD=${ORVIK_SOURCE_FROM_BUILD})
+endif()
 
 if(ORVIK_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

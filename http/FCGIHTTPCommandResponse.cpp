@@ -51,8 +51,7 @@ std::string failureAnswer()
     body["status"] = statuses;
     std::string answer = std::string(STATUS) + "500" + LINE_END + CONTENT_TYPE_JSON + LINE_END +
                          CACHE_CONTROL + CACHE_CONTROL_VALUE + LINE_END + EXPIRES + EXPIRES_VALUE + LINE_END +
-                         PRAGMA + PRAGMA_VALUE + LINE_END + LOCATION_LINE + LINE_END + LINK_LINE + LINE_END +
-                         HEADER_END;
+                         PRAGMA + PRAGMA_VALUE + LINE_END + HEADER_END;
     json::Writer::Write(body, answer);
     return answer;
 }
@@ -148,8 +147,14 @@ void FCGIHTTPCommand::sendResponse()
             answer += std::string(SET_COOKIE) + COOKIE_SEPARATOR + line + LINE_END;
         }
     }
-    answer += LOCATION_LINE + getResponseHeader(LOCATION_HEADER) + LINE_END;
-    answer += LINK_LINE + getResponseHeader(LINK_HEADER) + LINE_END;
+    // A header without a value is not sent.
+    for (const auto& header :
+         {std::make_pair(LOCATION_LINE, LOCATION_HEADER), std::make_pair(LINK_LINE, LINK_HEADER)}) {
+        const std::string& value = getResponseHeader(header.second);
+        if (!value.empty()) {
+            answer += header.first + value + LINE_END;
+        }
+    }
     if (m_responseStatus == HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE) {
         answer += RETRY_AFTER_LINE + std::to_string(RETRY_AFTER_SECONDS) + LINE_END;
     }

@@ -65,7 +65,8 @@ template <class Run>
 int fetchMissing(ControllerCache& cache, uint32_t opcode, const uint8_t* key, const RequestBuffer& buffer,
                  Run&& run)
 {
-    utils::formatted_log_t(utils::ERROR, " Requested data not found in cache, trying to get it from Drovex ");
+    // A miss is how the cache fills itself: no failure.
+    utils::formatted_log_t(utils::DEBUG, " Requested data not found in cache, trying to get it from Drovex ");
     const int status = run();
     if (status == STATUS_SUCCESS) {
         CacheNode fresh;

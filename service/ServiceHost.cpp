@@ -34,6 +34,7 @@ std::atomic<bool> g_runSucceeded(false);
 
 void regenerateConfiguration()
 {
+    launcher::Preferences::get_instance()->reportFileProblem();
     try {
         launcher::Preferences::get_instance()->generate_config_file(CONFIGURATION_FILE);
     } catch (const std::exception& error) {
@@ -116,6 +117,41 @@ bool run()
     return false;
 }
 
+namespace {
+
+// `Orvik start`: systemd is asked first, so that a host without it keeps its
+// configuration as it is; then the configuration is rewritten as at every
+// start and the unit installed.
+int installService(const char* program)
+{
+    std::string failure;
+    utils::System* system = utils::System::get_instance();
+    if (system->serviceManagerRuns(failure)) {
+        regenerateConfiguration();
+        if (system->executeService(program, failure)) {
+            return EXIT_OK;
+        }
+    }
+    std::cerr << "OrvikService NOT installed successfully: " << failure << ". " << WITHOUT_SYSTEMD
+              << std::endl;
+    return EXIT_FAILED;
+}
+
+// `Orvik stop`: removes the unit (its file also where systemctl fails) and
+// leaves the configuration as it is.
+int uninstallService()
+{
+    stopStep();
+    std::string failure;
+    if (!utils::System::get_instance()->uninstallService(failure)) {
+        std::cerr << "OrvikService NOT Un-Installed successfully: " << failure << "." << std::endl;
+        return EXIT_FAILED;
+    }
+    return EXIT_OK;
+}
+
+} // namespace
+
 int runHost(int argc, char** argv)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "main");
@@ -123,14 +159,9 @@ int runHost(int argc, char** argv)
         utils::formatted_log_t::uninitializeLogger();
         return EXIT_FAILED;
     }
-    if (argc < 2) {
-        // Before this run's first replacing write, the configuration's.
-        launcher::clearStaleTemporaries();
-    }
-    regenerateConfiguration();
-
     int result = EXIT_OK;
     if (argc >= 3) {
+        regenerateConfiguration();
         utils::formatted_log_t(utils::CRITICAL, "Invalid number of arguments :'%1%'") % argc;
         std::cerr << USAGE;
         result = EXIT_USAGE;
@@ -139,26 +170,20 @@ int runHost(int argc, char** argv)
         const std::string command = argv[1];
         if (command == "start") {
             utils::formatted_log_t(utils::DEBUG, "In the Main Start option");
-            std::string failure;
-            if (!utils::System::get_instance()->executeService(argv[0], failure)) {
-                std::cerr << "OrvikService NOT installed successfully: " << failure << ". " << WITHOUT_SYSTEMD
-                          << std::endl;
-                result = EXIT_FAILED;
-            }
+            result = installService(argv[0]);
         } else if (command == "stop") {
             utils::formatted_log_t(utils::DEBUG, "In the Main Stop option");
-            stopStep();
-            std::string failure;
-            if (!utils::System::get_instance()->uninstallService(failure)) {
-                std::cerr << "OrvikService NOT Un-Installed successfully: " << failure << "." << std::endl;
-                result = EXIT_FAILED;
-            }
+            result = uninstallService();
         } else {
+            regenerateConfiguration();
             utils::formatted_log_t(utils::DEBUG, USAGE);
             std::cerr << USAGE;
             result = EXIT_USAGE;
         }
     } else {
+        // Before this run's first replacing write, the configuration's.
+        launcher::clearStaleTemporaries();
+        regenerateConfiguration();
         result = serve();
     }
     utils::formatted_log_t::uninitializeLogger();

@@ -263,7 +263,11 @@ trap stop_all EXIT
 trap 'stop_all; exit 130' INT
 trap 'stop_all; exit 143' TERM
 
-ORVIKHOME=$home DROVEX_SIM_CONTROL=$sim_socket "$home/bin/Orvik" &
+# The console shows the walkthrough and what the server says on its error
+# output (its warnings); what it prints on its standard output (start and
+# command traces) goes to a file beside its log.
+server_output=$home/Logs/server-output.txt
+ORVIKHOME=$home DROVEX_SIM_CONTROL=$sim_socket "$home/bin/Orvik" >>"$server_output" &
 server_pid=$!
 /usr/sbin/nginx -p "$run_dir" -e "$run_dir/nginx-error.log" -c "$home/conf/nginx.conf" &
 nginx_pid=$!
@@ -294,6 +298,7 @@ cat <<INFO
 Orvik is running behind nginx at $url
   install home  $home
   log           $home/Logs/orvik.txt
+  its output    $server_output
 
 INFO
 if [ -n "$demo_made" ]; then

@@ -31,8 +31,8 @@ steps=(
 
   "The simulator raises an event (drive 20 inserted) and delivers it; the long poll from where
 this session stands (its document names the poll) answers the events since, or none after 55 s" \
-  200 'physicalDevices/20"'
-  '"$home/bin/drovexsim-ctl" "$home/run/drovexsim.sock" event 0 91 locale=2 kind=10 id=20
+  200 'Physical drive inserted Drive: Port 4 - 7:2:0 '
+  '"$home/bin/drovexsim-ctl" "$home/run/drovexsim.sock" event 0 91 locale=2 kind=10 drive=20
 "$home/bin/drovexsim-ctl" "$home/run/drovexsim.sock" sync 60000
 poll=$(curl -s -b "$jar" "$url/servers/0/session" | grep -o '\''eventMonitoring/[0-9]*'\'')
 curl -si -b "$jar" "$url/servers/0/$poll"'

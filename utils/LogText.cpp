@@ -10,6 +10,9 @@ namespace logtext {
 const char* levelText(int level)
 {
     switch (level) {
+    case 0:
+        // Lines written at every threshold, such as the login attempts.
+        return " | Notice: ";
     case 1:
         return " | Critical: ";
     case 2:

@@ -14,7 +14,8 @@ namespace logtext {
 // The longest message text, in bytes, a line carries.
 constexpr std::size_t MAX_MESSAGE_BYTES = 511;
 
-// " | Critical: ", " | Error: ", ... for the single-bit levels; "" otherwise.
+// " | Critical: ", " | Error: ", ... for the single-bit levels, " | Notice: "
+// for level 0 (lines written at every threshold); "" otherwise.
 UTILITY_EXPORT const char* levelText(int level);
 
 // "%02d/%02d %02d:%02d:%02d " from the local day, month, hour, minute, second.

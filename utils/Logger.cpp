@@ -165,8 +165,6 @@ void feedArgument(boost::format& format, const LogArgument& argument)
 
 } // namespace
 
-std::atomic<int> formatted_log_t::m_log_level{255};
-
 std::atomic<int> formatted_log_t::s_writtenUpTo{std::numeric_limits<int>::max()};
 
 void formatted_log_t::activate(const char* text)
@@ -312,12 +310,12 @@ void formatted_log_t::addStreamed(LogStreamer streamer, const void* value)
 
 void formatted_log_t::set_log_level(int level)
 {
-    m_log_level.store(level);
+    ProcessLog::instance().setLevel(static_cast<unsigned char>(level));
 }
 
 int formatted_log_t::get_log_level()
 {
-    return m_log_level.load();
+    return ProcessLog::instance().levelInForce();
 }
 
 void formatted_log_t::uninitializeLogger()

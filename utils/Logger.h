@@ -72,8 +72,9 @@ public:
         return *this;
     }
 
-    // The value that the log-level resource reads and sets (255 at start);
-    // it does not filter.
+    // The threshold in force, which the log-level resource reads and sets:
+    // the configured `log_level` until it is set, and kept until the process
+    // ends. Levels above 255 are not thresholds.
     static void set_log_level(int level);
     static int get_log_level();
     // True when a line of this level is written: false only once the log
@@ -142,7 +143,6 @@ private:
     bool m_active = false;
     std::string m_text;
     std::vector<LogArgument> m_arguments;
-    static std::atomic<int> m_log_level;
     // The highest level written: every level until the log has started,
     // then its configured threshold. The process log keeps it.
     static std::atomic<int> s_writtenUpTo;

@@ -63,19 +63,23 @@ Preferences* Preferences::get_instance()
     // Never destroyed: static objects of every library may read settings
     // while the process ends.
     static Preferences* instance = new Preferences();
-    // Said once, at the default level, before anything rewrites the file;
-    // the flag is set first, as the log may start right here and read the
-    // configuration.
-    static std::atomic<bool> checked{false};
-    if (!checked.exchange(true)) {
-        const std::string problem = instance->fileProblem();
-        if (!problem.empty()) {
-            utils::formatted_log_t(utils::ERROR,
-                                   "configuration file %1% %2%: the built-in defaults stand in for it") %
-                instance->getConfigurationFile() % problem;
-        }
-    }
     return instance;
+}
+
+void Preferences::reportFileProblem() const
+{
+    // Said once, at the default level; the flag is set first, as the log may
+    // start right here and read the configuration.
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true)) {
+        return;
+    }
+    const std::string problem = fileProblem();
+    if (!problem.empty()) {
+        utils::formatted_log_t(utils::ERROR,
+                               "configuration file %1% %2%: the built-in defaults stand in for it") %
+            getConfigurationFile() % problem;
+    }
 }
 
 Preferences::Preferences()

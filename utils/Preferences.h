@@ -192,6 +192,9 @@ public:
     // which of the keys the rewrite writes it lacks (a truncated file); ""
     // when nothing is, and for a missing file (a new installation has none).
     std::string fileProblem() const;
+    // Logs the file's problem, if any, as an error: once per process, and
+    // before the program rewrites the file, by the program that will.
+    void reportFileProblem() const;
 
 protected:
     Preferences();

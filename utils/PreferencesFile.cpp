@@ -108,8 +108,9 @@ const std::vector<Block>& blocks()
           "file "
           "always"},
          {{Id::LogCacheMode, Style::AsGetter}}},
-        {{"# LDAP Mode (1=enable, 0=disable); enable to get LDAP Login benefit or disable to opt out of LDAP "
-          "Login"},
+        {{"# LDAP logins: offered when true (or 1), and ldap_server and dn_details are set; false (or 0)",
+          "# offers none. The server reads true, false, 1 and 0 in any letter case and writes 1 or 0; any",
+          "# other value reads as false"},
          {{Id::LdapMode, Style::OneZero}}},
         {{"# LDAP Server"}, {{Id::LdapServer, Style::AsGetter}}},
         {{"# LDAP Protocol version"}, {{Id::LdapProtocolVersion, Style::AsGetter}}},
@@ -117,7 +118,9 @@ const std::vector<Block>& blocks()
         {{"# LDAP_DN_DETAILS"}, {{Id::DnDetails, Style::AsGetter}}},
         {{"# LDAP Port Number"}, {{Id::LdapPortNumber, Style::AsGetter}}},
         {{"# NAT Details"}, {{Id::NatDetails, Style::AsGetter}}},
-        {{"# LDA Access Mode (1=READ-ONLY, 0=FULL-ACCESS)"}, {{Id::ReadOnly, Style::OneZero}}},
+        {{"# Kept for earlier versions and read by no login: an LDAP user's access comes from the",
+          "# directory (full access for members of ldap_admin_group_dn, read-only for the others)"},
+         {{Id::ReadOnly, Style::OneZero}}},
         {{"#Path of the Managed Server file(s) to load at the launch time"},
          {{Id::ManagedServerPath, Style::AsGetter}}},
         {{"# ORVIK Installation Type User "

@@ -91,7 +91,9 @@ bool ProcessLog::start()
         return false;
     }
     m_file = std::move(file);
-    m_level.store(m_file->settings().level, std::memory_order_relaxed);
+    const int set = m_setLevel.load(std::memory_order_relaxed);
+    m_level.store(set >= 0 ? static_cast<unsigned char>(set) : m_file->settings().level,
+                  std::memory_order_relaxed);
     if (m_file->settings().cacheMode != 0) {
         startFlusher();
     }
@@ -188,6 +190,25 @@ int ProcessLog::writeNow(int level, const std::string& text)
         m_started.store(false, std::memory_order_release);
     }
     return 2;
+}
+
+void ProcessLog::setLevel(unsigned char level)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_setLevel.store(level, std::memory_order_relaxed);
+    if (m_started.load(std::memory_order_acquire)) {
+        m_level.store(level, std::memory_order_relaxed);
+        formatted_log_t::s_writtenUpTo.store(level, std::memory_order_release);
+    }
+}
+
+int ProcessLog::levelInForce()
+{
+    if (!m_started.load(std::memory_order_acquire) && !start()) {
+        const int set = m_setLevel.load(std::memory_order_relaxed);
+        return set >= 0 ? set : static_cast<int>(settingsFromConfiguration().level);
+    }
+    return m_level.load(std::memory_order_relaxed);
 }
 
 void ProcessLog::flush()

@@ -34,6 +34,11 @@ public:
     unsigned char level() const { return m_level.load(std::memory_order_relaxed); }
     // Flushes a buffered file and writes every later line through.
     void flush();
+    // Makes `level` the threshold from now on, in place of the configured
+    // one, also when the log starts again after a failed rotation.
+    void setLevel(unsigned char level);
+    // The threshold that filters the lines: the log is started to read it.
+    int levelInForce();
 
 private:
     ProcessLog() = default;
@@ -48,6 +53,8 @@ private:
     mutable std::mutex m_mutex;
     std::atomic<bool> m_started{false};
     std::atomic<unsigned char> m_level{0};
+    // The threshold set in place of the configured one; -1 when none is.
+    std::atomic<int> m_setLevel{-1};
     std::unique_ptr<LogFile> m_file;
 
     std::thread m_flusher;

@@ -76,6 +76,9 @@ public:
     // step failed and why.
     virtual bool executeService(const std::string& binaryPath, std::string& failure) = 0;
     virtual bool uninstallService(std::string& failure) = 0;
+    // True when the service manager runs, asked without changing anything;
+    // otherwise failure says why.
+    virtual bool serviceManagerRuns(std::string& failure) = 0;
     virtual void runService() = 0;
 
     // The install home and paths on it: 0 on success, 1 when unknown.

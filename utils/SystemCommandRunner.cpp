@@ -27,7 +27,8 @@ int SpawnCommandRunner::run(const std::vector<std::string>& argv)
     pid_t child = 0;
     const int spawned = ::posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ);
     if (spawned != 0) {
-        formatted_log_t(ERROR, "cannot run %1%: %2%") % argv[0] % systemfacts::errorText(spawned);
+        // The caller says what could not be done for want of the program.
+        formatted_log_t(WARNING, "cannot run %1%: %2%") % argv[0] % systemfacts::errorText(spawned);
         return -1;
     }
     int status = 0;

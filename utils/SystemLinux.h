@@ -64,6 +64,7 @@ public:
 
     bool executeService(const std::string& binaryPath, std::string& failure) override;
     bool uninstallService(std::string& failure) override;
+    bool serviceManagerRuns(std::string& failure) override;
     void runService() override;
 
     int getOrvikHomePath(std::string& path) override;

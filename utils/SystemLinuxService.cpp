@@ -39,6 +39,16 @@ bool LinuxSystem::uninstallService(std::string& failure)
     return removed;
 }
 
+bool LinuxSystem::serviceManagerRuns(std::string& failure)
+{
+    ServiceUnit unit(SERVICE_NAME, m_parts.unitFolder, *m_parts.runner, m_parts.systemctl);
+    if (unit.ManagerRuns()) {
+        return true;
+    }
+    failure = unit.failedStep();
+    return false;
+}
+
 void LinuxSystem::runService()
 {
     LOG_FUNCTION_ENTRY();

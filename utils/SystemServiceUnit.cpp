@@ -144,9 +144,30 @@ int ServiceUnit::systemctl(const std::string& verb, bool withUnit) const
     return m_runner.run(argv);
 }
 
+bool ServiceUnit::ManagerRuns()
+{
+    m_failure.clear();
+    const int status = m_runner.run({m_systemctl, "show", "--property=Version"});
+    if (status == 0) {
+        return true;
+    }
+    fail(status, status < 0 ? commandText("daemon-reload", false) +
+                                  " could not be run: is systemd installed on this host?"
+                            : commandText("show --property=Version", false) + " ended with exit status " +
+                                  std::to_string(status) + ": systemd does not run on this host");
+    return false;
+}
+
+std::string ServiceUnit::commandText(const std::string& verb, bool withUnit) const
+{
+    return m_systemctl + " " + verb + (withUnit ? " " + m_name + ".service" : "");
+}
+
+// The operator learns of a failure from the command's error output and its
+// exit status: the log holds it as a warning.
 void ServiceUnit::fail(int error, const std::string& text)
 {
-    formatted_log_t(ERROR, "%1%") % text;
+    formatted_log_t(WARNING, "%1%") % text;
     if (m_failure.empty()) {
         m_lastError = error;
         m_failure = text;
@@ -159,7 +180,7 @@ bool ServiceUnit::step(const std::string& verb, bool withUnit)
     if (status == 0) {
         return true;
     }
-    const std::string command = m_systemctl + " " + verb + (withUnit ? " " + m_name + ".service" : "");
+    const std::string command = commandText(verb, withUnit);
     fail(status, status < 0 ? command + " could not be run: is systemd installed on this host?"
                             : command + " ended with exit status " + std::to_string(status));
     return false;

@@ -32,6 +32,13 @@ public:
     // sentence for the operator; empty when it succeeded.
     const std::string& failedStep() const { return m_failure; }
 
+    // True when systemd runs and systemctl reaches it, asked with
+    // `systemctl show --property=Version`, which changes nothing. Otherwise
+    // failedStep() says why: systemctl ended with a failure (no systemd
+    // running), or it could not be run, named as the step Install takes
+    // first (daemon-reload). Nothing is logged as an error.
+    bool ManagerRuns();
+
     bool IsInstalled() const;
     // Writes the unit for the executable, running with ORVIKHOME=home in
     // <home>/bin, reloads the manager and enables it. True at once when
@@ -51,6 +58,7 @@ private:
     int systemctl(const std::string& verb, bool withUnit) const;
     // Runs the step; on failure notes it (the first one only) and gives false.
     bool step(const std::string& verb, bool withUnit);
+    std::string commandText(const std::string& verb, bool withUnit) const;
     void fail(int error, const std::string& text);
 
     std::string m_name;

@@ -302,11 +302,14 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::checkedLogin(const std::str
     getHTTPCommand()->addResponseCookie(
         http::SessionCookie::create(session, http::Cookie::getCookieDefaultPath()));
 
-    // Missing or of another kind: no subscription, and the login goes on.
+    // Missing or of another kind: no subscription, and the login goes on. A
+    // login without the member is a normal one; one of another kind is
+    // worth a warning.
     const json::Boolean* monitoring =
         json::find<json::Boolean>(request, JsonConstants::IS_EVENT_MONITORING_ENABLED);
-    if (monitoring == nullptr) {
-        utils::formatted_log_t(utils::CRITICAL, "eventSubscription response parsing Exception ");
+    if (monitoring == nullptr &&
+        json::find<json::UnknownElement>(request, JsonConstants::IS_EVENT_MONITORING_ENABLED) != nullptr) {
+        utils::formatted_log_t(utils::WARNING, "eventSubscription response parsing Exception ");
     }
     const bool eventMonitoring = monitoring != nullptr && monitoring->Value();
     utils::formatted_log_t(utils::DEBUG, "eventSubscription status = %1%") % eventMonitoring;

@@ -118,7 +118,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
         support::readGenerationName(table, controllerId, target.serverId, target.session, generation) == 0;
     if (named &&
         !model::validateRaidLevel(creation.raidLevel, ctrlInfo, creation.drivesPerSpan, generation)) {
-        return refuse(reply, 2, "Error. Insufficient drives for the Raid Level");
+        return model::refuseTooFewDrives(reply, "Error. Insufficient drives for the Raid Level");
     }
     // 16.
     if (freeRefs.size() < creation.spanCount) {

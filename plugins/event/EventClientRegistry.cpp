@@ -8,6 +8,7 @@ namespace plugins {
 
 utils::Mutex EventHandlerPlugin::m_clientMutex;
 std::map<http::SessionID, std::uint32_t> EventHandlerPlugin::m_clientProcessedEvents;
+std::map<http::SessionID, std::string> EventHandlerPlugin::m_clientReachedPolls;
 
 int EventHandlerPlugin::getClientCount()
 {
@@ -68,6 +69,7 @@ bool EventHandlerPlugin::unregisterClient(const http::SessionID& session)
     EventQ::get_instance()->cleanup();
     {
         utils::Lock lock(&m_clientMutex, false);
+        m_clientReachedPolls.erase(session);
         if (m_clientProcessedEvents.erase(session) == 0) {
             return false;
         }
@@ -87,6 +89,26 @@ bool EventHandlerPlugin::processedMark(const http::SessionID& session, std::uint
         return false;
     }
     mark = client->second;
+    return true;
+}
+
+void EventHandlerPlugin::recordReachedPoll(const http::SessionID& session, const std::string& location)
+{
+    utils::Lock lock(&m_clientMutex, false);
+    if (m_clientProcessedEvents.count(session) != 0) {
+        m_clientReachedPolls[session] = location;
+    }
+}
+
+bool EventHandlerPlugin::nextPollPosition(const http::SessionID& session, std::string& position)
+{
+    utils::Lock lock(&m_clientMutex, false);
+    auto client = m_clientProcessedEvents.find(session);
+    if (client == m_clientProcessedEvents.end()) {
+        return false;
+    }
+    auto reached = m_clientReachedPolls.find(session);
+    position = reached != m_clientReachedPolls.end() ? reached->second : std::to_string(client->second);
     return true;
 }
 

@@ -136,15 +136,15 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
     utils::formatted_log_t(utils::DEBUG, "received subscription request with sessionIDStr = %1%") %
         http::SessionID(session).to_log_string();
     utils::formatted_log_t(utils::DEBUG, "received subscription request with strServerID = %1%") % serverId;
-    // 3.
-    std::uint32_t mark = 0;
-    if (!processedMark(http::SessionID(session), mark)) {
+    // 3. The poll the session's last poll answer named, else its mark.
+    std::string position;
+    if (!nextPollPosition(http::SessionID(session), position)) {
         return reply.refusedWithoutBodyNotFound();
     }
     // 4.
     const Status status = reply.success();
     // 5.-6.
-    response[JsonConstants::LAST_PROCESSED_EVENT] = json::String(pollUri(serverId, std::to_string(mark)));
+    response[JsonConstants::LAST_PROCESSED_EVENT] = json::String(pollUri(serverId, position));
     return status;
 }
 

@@ -68,6 +68,12 @@ public:
     static bool unregisterClient(const http::SessionID& session);
     // The mark of a registered session; false when it is not registered.
     static bool processedMark(const http::SessionID& session, std::uint32_t& mark);
+    // Keeps the event number that a poll answer of a registered session named
+    // as its next poll ("Location"); an unknown session is left out.
+    static void recordReachedPoll(const http::SessionID& session, const std::string& location);
+    // Where a registered session polls next: the number its last poll answer
+    // named, else its mark; false when it is not registered.
+    static bool nextPollPosition(const http::SessionID& session, std::string& position);
 
     // Set for good, under the queue's mutex, when the web front's stop
     // begins (the proxy's wakeWaitingRequests) and again by its shut-down.
@@ -165,6 +171,8 @@ private:
 
     static utils::Mutex m_clientMutex;
     static std::map<http::SessionID, std::uint32_t> m_clientProcessedEvents;
+    // Per registered session, the next poll its last poll answer named.
+    static std::map<http::SessionID, std::string> m_clientReachedPolls;
     static bool m_shutdown;
 };
 

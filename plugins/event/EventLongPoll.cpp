@@ -365,8 +365,11 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(const Answer& answer, http::HTT
     const int largeBatch =
         static_cast<int>(std::min<unsigned int>(preferences->get_max_events_client_handle(), INT_MAX));
     events::writeBatch(batch, largeBatch, preferences->get_uri_prefix(), serverId, response);
-    // 10.
+    // 10. The session's document names the same next poll from now on.
     command.setResponseHeader("Location", pollUri(serverId, answer.location));
+    if (const http::SessionCookie* cookie = command.getSessionCookie()) {
+        recordReachedPoll(cookie->getSessionId(), answer.location);
+    }
     return answer.lost ? support::Reply(response).lostEvent() : status;
 }
 

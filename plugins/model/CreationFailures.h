@@ -8,6 +8,10 @@
 //   Line : <line> Exception : <message>", logged as an error. The file and
 //   line are values of the refusal (a CreationSource), those that its answer
 //   has always named, so that moving code never changes an answer.
+// - refuseTooFewDrives: 400 with code 2 and the message alone, for a request
+//   that gives its RAID level (or its spans) fewer drives than the level
+//   takes: the client's to mend, so the answer names what is wrong and no
+//   source of the server; logged as a warning.
 // - creationUnreadable: 408 without a status object, for a request the
 //   creation cannot read (a "parameters" that is no array, a member of
 //   another kind where the creation takes one kind only, a name the
@@ -33,6 +37,8 @@ struct CreationSource {
 
 HUBREX_EXPORT support::Reply::Status refuseCreation(support::Reply& reply, const CreationSource& source,
                                                     unsigned int code, const std::string& message);
+
+HUBREX_EXPORT support::Reply::Status refuseTooFewDrives(support::Reply& reply, const std::string& message);
 
 // `why` goes to the log.
 HUBREX_EXPORT support::Reply::Status creationUnreadable(support::Reply& reply, const std::string& why);

@@ -2,6 +2,7 @@
 #include "plugins/model/VirtualDriveReads.h"
 
 #include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/ControllerSettings.h"
@@ -31,6 +32,14 @@ using Bytes = std::vector<std::uint8_t>;
 // Write back (bit 0), and write back also without a good energy pack (bit 4).
 constexpr std::uint8_t WRITE_BITS = 0x11;
 constexpr std::uint8_t WRITE_BACK = 0x01;
+// The statuses of the SSD-cache reads on a controller without SSD caching:
+// the edition lacks the pass-through its list needs, or the controller
+// answers "not supported".
+bool ssdCachingNotOffered(int status)
+{
+    constexpr int NEEDS_PASSTHROUGH = 1046;
+    return status == NEEDS_PASSTHROUGH || status == drovex::kStatusNotSupported;
+}
 
 } // namespace
 
@@ -118,7 +127,10 @@ bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
     std::vector<std::uint8_t> targetIds;
     const int status = sscdTargetIds(targetIds);
     if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % errorText(status);
+        // A controller without SSD caching answers "not allowed or not
+        // supported": it caches no drive, which is no failure.
+        utils::formatted_log_t(ssdCachingNotOffered(status) ? utils::DEBUG : utils::ERROR, "%1%") %
+            errorText(status);
         return false;
     }
     return std::find(targetIds.begin(), targetIds.end(), targetId) != targetIds.end();

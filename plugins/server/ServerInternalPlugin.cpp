@@ -62,7 +62,7 @@ ServerInternalPlugin::Status ServerInternalPlugin::getLogLevel(const RequestTarg
                                                                json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    // The level as text; this answer carries no "status".
+    // The threshold in force as text; this answer carries no "status".
     response[LOG_LEVEL] = json::String(levelText(utils::formatted_log_t::get_log_level()));
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
@@ -86,11 +86,11 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarg
     if (!acceptedLevel(value)) {
         return reply.refusedWithoutBody();
     }
-    // 4. Stored; the answer has no members.
+    // 4. The threshold of the log from now on until the process ends.
     utils::formatted_log_t::set_log_level(storedLevel(value));
     utils::formatted_log_t(utils::DEBUG, "changing log level to %1%") %
         utils::formatted_log_t::get_log_level();
-    return http::HTTPCommand::HTTP_SUCCESS_OK;
+    return reply.success();
 }
 
 } // namespace plugins

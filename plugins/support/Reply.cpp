@@ -160,6 +160,11 @@ Reply::Status Reply::creationAborted(std::uint64_t code, const std::string& text
     return fail(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, code, text);
 }
 
+Reply::Status Reply::tooFewDrivesForLevel(const std::string& text)
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, text);
+}
+
 Reply::Status Reply::creationRequestUnreadable()
 {
     return fail(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, FAILURE_CODE, JsonConstants::FAILURE);

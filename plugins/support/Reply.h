@@ -424,6 +424,9 @@ public:
     // 408 {code, text}: a creation of virtual drives or drive groups refused
     // (model::refuseCreation gives the text).
     Status creationAborted(std::uint64_t code, const std::string& text);
+    // 400 {2, text}: a creation that gives a RAID level fewer drives than it
+    // takes (model::refuseTooFewDrives gives the text).
+    Status tooFewDrivesForLevel(const std::string& text);
     // 408 {1, "failure"}: a creation request the handler could not read.
     Status creationRequestUnreadable();
 

@@ -212,10 +212,12 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     if (groups.named &&
         !model::isDriveCountAllowed(creation.raidLevel, groups.ctrlInfo,
                                     static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
-        return refuse(reply, 2, "Error. Insufficient drives for the Raid Level");
+        model::refuseTooFewDrives(reply, "Error. Insufficient drives for the Raid Level");
+        return false;
     }
     if (creation.drivesPerSpan < fewestDrivesPerSpan(creation.raidLevel)) {
-        return refuse(reply, 2, "Error. Insufficient drives for the array");
+        model::refuseTooFewDrives(reply, "Error. Insufficient drives for the array");
+        return false;
     }
     // N5.
     if (groups.freeRefs.empty() || groups.freeRefs.size() < creation.spanCount) {

@@ -4,9 +4,10 @@
 //   load <json text>              replace the hardware by a description
 //   tick [n]                      advance background operations n ticks
 //   sync [ms]                     wait until queued events are delivered
-//   event <ctrl|@ID> <code> [kind=K] [id=N] [prog=P] [prev=S] [new=S] [class=C] [locale=L]
+//   event <ctrl|@ID> <code> [kind=K] [id=N | drive=N] [prog=P] [prev=S] [new=S] [class=C] [locale=L]
 //         [arg=HEX] [stamp=N|boot:N] [edition=main|ZQ|GX3|GX2] [desc=text...]
-//                                 @ID: any controller id, also one the hardware lacks
+//                                 @ID: any controller id, also one the hardware lacks;
+//                                 drive=N: drive N of the controller, with its enclosure and slot
 //   pd <ctrl> <dev> insert|remove|fail|state <n>
 //   vd <ctrl> <target> state <n>  set a virtual drive's state (0 offline .. 3 optimal)
 //   override <ctrl> record=R offset=N (width=W value=V | bit=B value=V | hex=H) [device=N] [event=CODE|none]
@@ -125,6 +126,15 @@ Edition editionArg(const std::string& name, std::uint32_t ctrlId)
         return Edition::GX2;
     default:
         return Edition::Main;
+    }
+}
+
+// An event that names a drive of the model (drive=N) names one the
+// controller has.
+void requireModelDrive(Controller& c, const EventSpec& spec)
+{
+    if (spec.driveFromModel && c.findDrive(spec.id) == nullptr) {
+        throw BadLine("no drive " + std::to_string(spec.id) + " on the controller");
     }
 }
 
@@ -275,6 +285,12 @@ std::string SimulatorControl::ctlEvent(const std::vector<std::string>& args)
         } else if (name == "id" || name == "dev" || name == "tid") {
             spec.id = static_cast<std::uint16_t>(v);
             named = true;
+        } else if (name == "drive") {
+            // A drive of the controller, named with its enclosure and slot as
+            // the simulator's own drive events name it.
+            spec.id = static_cast<std::uint16_t>(v);
+            spec.driveFromModel = true;
+            named = true;
         } else if (name == "prog" || name == "prev") {
             spec.word4 = static_cast<std::uint32_t>(v);
             named = true;
@@ -298,6 +314,7 @@ std::string SimulatorControl::ctlEvent(const std::vector<std::string>& args)
         std::uint32_t ctrlId = static_cast<std::uint32_t>(toNumber(args[1].substr(1), "controller id"));
         for (auto& c : m_sim.m_hw.controllers) {
             if (c->editionId == ctrlId && (edition.empty() || editionName(editionOf(c->family)) == edition)) {
+                requireModelDrive(*c, spec);
                 m_sim.raise(*c, spec);
                 return std::to_string(c->events.newest);
             }
@@ -309,6 +326,7 @@ std::string SimulatorControl::ctlEvent(const std::vector<std::string>& args)
     if (c == nullptr) {
         throw BadLine("no controller " + args[1]);
     }
+    requireModelDrive(*c, spec);
     m_sim.raise(*c, spec);
     return std::to_string(c->events.newest);
 }

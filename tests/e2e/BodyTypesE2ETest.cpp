@@ -154,7 +154,7 @@ std::map<std::string, std::string> bodies()
         {"POST /bk/controller/{controller_id}/cacheableLogicalDrives", R"({"ldList": [3]})"},
         {"POST /pzk/controller/{controller_id}", R"({"modifiableProperties": {"perfCollectionEnabled": 1}})"},
         {"PUT /controller/{controller_id}/physicaldevice/{physical_device_id}", R"({"hotSpare": true})"},
-        {"POST /loglevel", R"({"loglevel": 16})"},
+        {"POST /loglevel", R"({"loglevel": 2})"},
         {"POST /loadIndirectAgent",
          R"({"serverIP": "192.0.2.1", "nameSpace": "root/ns", "username": "u", "password": "p", "port": 5989, )"
          R"("handleType": 1, "interoNameSpace": "root/interop", "systemId": "192.0.2.1", "sessionId": "s"})"},

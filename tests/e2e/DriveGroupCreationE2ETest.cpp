@@ -241,7 +241,7 @@ TEST_F(DriveGroupCreationE2E, BadInputIsRefusedAndNothingIsSent)
     } cases[] = {
         {"no parameters", controllerPath(0) + "/drivegroups", "{}", 408, -1},
         {"no creation element", controllerPath(0) + "/drivegroups", "{\"parameters\": [{}]}", 400, 2},
-        {"RAID 5 over 2", controllerPath(0) + "/drivegroups", creation(0, "5", 1, 2, 1), 408, 2},
+        {"RAID 5 over 2", controllerPath(0) + "/drivegroups", creation(0, "5", 1, 2, 1), 400, 2},
         {"RAID 1 over 3", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 3, 1), 408, 2},
         {"unknown drive", controllerPath(0) + "/drivegroups", creation(0, "0", 1, 1, 1, {}, 99), 408, 1},
         {"nine spans", controllerPath(0) + "/drivegroups", creation(0, "50", 9, 1, 1), 408, 2},

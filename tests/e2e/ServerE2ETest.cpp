@@ -246,12 +246,14 @@ TEST_F(ServerE2E, LogLevelIsReadByAnySessionAndSetWithFullAccess)
     const HttpResponse refused = post("/loglevel", R"({"loglevel": 3})", s_readerCookie);
     EXPECT_EQ(403, refused.status) << refused.body;
     EXPECT_EQ(5062, code(refused));
+    // The threshold in force: the harness's log_level.
     const HttpResponse before = getReadOnly("/loglevel");
     ASSERT_EQ(200, before.status) << before.body;
-    EXPECT_EQ("255", textOf(parse(before)["loglevel"]));
+    EXPECT_EQ("8", textOf(parse(before)["loglevel"]));
 
     const HttpResponse set = post("/loglevel", R"({"loglevel": 3})", s_adminCookie);
     EXPECT_EQ(200, set.status) << set.body;
+    EXPECT_EQ(0, code(set)) << set.body;
     EXPECT_EQ("3", textOf(parse(getReadOnly("/loglevel"))["loglevel"]));
     for (const char* refusedBody : {R"({"loglevel": 64})", R"({"loglevel": "3"})", R"({"level": 3})"}) {
         const HttpResponse answer = post("/loglevel", refusedBody, s_adminCookie);
@@ -260,7 +262,7 @@ TEST_F(ServerE2E, LogLevelIsReadByAnySessionAndSetWithFullAccess)
         EXPECT_EQ(std::string::npos, answer.body.find("status")) << refusedBody << ": " << answer.body;
     }
     EXPECT_EQ("3", textOf(parse(get("/loglevel"))["loglevel"]));
-    EXPECT_EQ(200, post("/loglevel", R"({"loglevel": 255})", s_adminCookie).status);
+    EXPECT_EQ(200, post("/loglevel", R"({"loglevel": 8})", s_adminCookie).status);
 }
 
 TEST_F(ServerE2E, SummarySortsTheControllersByHealth)

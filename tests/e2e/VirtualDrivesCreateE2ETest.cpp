@@ -378,10 +378,11 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
         {"RAID 1 over 3 in a span", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 3, 1), 400, 2},
         {"nine spans", controllerPath(0) + "/virtualdrives", creation(0, "0", 9, 1, 1), 400, 2},
         {"33 drives in a span", controllerPath(0) + "/virtualdrives", creation(0, "0", 1, 33, 1), 400, 2},
-        // The controller's limits (N4), then what each span needs.
-        {"RAID 6 over 2", controllerPath(0) + "/virtualdrives", creation(0, "6", 1, 2, 1), 408, 2},
+        // The controller's limits (N4), then what each span needs: the
+        // request's to mend.
+        {"RAID 6 over 2", controllerPath(0) + "/virtualdrives", creation(0, "6", 1, 2, 1), 400, 2},
         {"RAID 60 over three spans of 2", controllerPath(0) + "/virtualdrives", creation(0, "60", 3, 2, 1),
-         408, 2},
+         400, 2},
         {"a drive the controller does not have", controllerPath(0) + "/virtualdrives",
          "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {8, 99}, 1) + "]}", 408, 1},
     };

@@ -8,3 +8,10 @@ orvik_test_paths(ApiGuideE2ETests
   ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
   ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
 add_dependencies(ApiGuideE2ETests ListRoutes Monitor Gateway)
+
+# The guide's table of status codes, row by row, answered by the server.
+orvik_e2e_test(StatusTableE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/StatusTableE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(StatusTableE2ETests
+  ORVIK_E2E_API_GUIDE ${CMAKE_SOURCE_DIR}/docs/API.md
+  ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>)
+add_dependencies(StatusTableE2ETests Monitor)

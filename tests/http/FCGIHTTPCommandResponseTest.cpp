@@ -35,7 +35,7 @@ TEST_F(FCGIHTTPCommandResponseTest, UntouchedCommandAnswers400WithEmptyObject)
     EXPECT_EQ(reply.err, "");
     EXPECT_EQ(reply.out, "Status:400\r\n"
                          "Content-Type:application/json\r\n" +
-                             HEAD_TAIL + "Location:\r\nLink:\r\n\r\n\r\n{}");
+                             HEAD_TAIL + "\r\n\r\n{}");
 }
 
 TEST_F(FCGIHTTPCommandResponseTest, FullAnswerBytes)
@@ -72,7 +72,7 @@ TEST_F(FCGIHTTPCommandResponseTest, BusyAnswerCarriesRetryAfter)
     exchange.command->setResponseStatus(HTTPCommand::HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE);
     EXPECT_EQ(exchange.answer().out, "Status:503\r\n"
                                      "Content-Type:application/json\r\n" +
-                                         HEAD_TAIL + "Location:\r\nLink:\r\nRetry-After:5\r\n\r\n\r\n{}");
+                                         HEAD_TAIL + "Retry-After:5\r\n\r\n\r\n{}");
 }
 
 // The session cookie goes back only with this site's own requests, and only

@@ -340,8 +340,10 @@ TEST_F(EventDeliveryTest, DriveEventsCarryTheDrivesPlaceAndInjectedEventsTheirSt
     } cases[] = {
         // Drive 21 sits in slot 1 of enclosure 253.
         {"pd 0 21 state 1", {21, 0, 253, 1}, 0},
-        // Injected events carry their arguments as given.
+        // Injected events carry their arguments as given; one naming a drive
+        // of the model carries its place too.
         {"event 0 910 kind=15 id=21", {21, 0, 0, 0}, 0},
+        {"event 0 915 locale=2 kind=10 drive=20", {20, 0, 253, 0}, 0},
         {"event 0 911 stamp=boot:5", {}, 0xFF000005},
         {"event 0 912 stamp=boot:16777215", {}, 0xFFFFFFFF},
         {"event 0 913 stamp=542020065", {}, 542020065},
@@ -361,8 +363,8 @@ TEST_F(EventDeliveryTest, DriveEventsCarryTheDrivesPlaceAndInjectedEventsTheirSt
         // 2024-02-29T12:00:00 on the controller clock: 762523200 seconds since 2000.
         EXPECT_EQ(loadLE(n + 16, 4), c.stamp != 0 ? c.stamp : 762523200u);
     }
-    for (const char* line :
-         {"event 0 914 stamp=boot:16777216", "event 0 914 stamp=x", "event 0 914 stamp=0x100000000"}) {
+    for (const char* line : {"event 0 914 stamp=boot:16777216", "event 0 914 stamp=x",
+                             "event 0 914 stamp=0x100000000", "event 0 916 kind=10 drive=99"}) {
         EXPECT_FALSE(refused(line).empty()) << line;
     }
 }

@@ -1,6 +1,6 @@
 // A configuration file that lacks keys is reported once, at the default log
-// level, as soon as the configuration is read: before the program rewrites
-// the file. The install home of this program holds a truncated file.
+// level, when the program that rewrites the file asks, before the rewrite. The install home of this program
+// holds a truncated file.
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -39,6 +39,10 @@ TEST(ConfigurationReport, ALackingFileIsNamedOnceBeforeItIsRewritten)
     const launcher::Preferences* preferences = launcher::Preferences::get_instance();
     const std::string file = testsupport::processHome().file("conf/Orvik.conf");
     const std::string line = " | Error: configuration file " + file + " lacks ";
+    // Reading the configuration says nothing; the program that rewrites it does.
+    EXPECT_EQ(0u, count(testsupport::processHome().read("Logs/orvik.txt"), line));
+    preferences->reportFileProblem();
+    preferences->reportFileProblem();
     // On disk without a flush: the line is an error line.
     const std::string before = testsupport::processHome().read("Logs/orvik.txt");
     EXPECT_EQ(1u, count(before, line)) << before;

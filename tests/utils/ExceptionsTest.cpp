@@ -17,6 +17,14 @@ TEST(Exceptions, AppExceptionRendersFileLineAndMessage)
     EXPECT_STREQ("File : a.cpp Line : 4294967295 Exception : m", big.what());
 }
 
+// The build folder (inside the source tree or not) does not show in the
+// path an exception of the program names.
+TEST(Exceptions, ASourcePathIsRelativeToTheSourceRoot)
+{
+    const utils::AppException here(__FILE__, 3, "m");
+    EXPECT_STREQ("File : tests/utils/ExceptionsTest.cpp Line : 3 Exception : m", here.what());
+}
+
 TEST(Exceptions, StatusExceptionsKeepCodeMessageAndTextThroughCopies)
 {
     try {

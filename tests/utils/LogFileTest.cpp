@@ -96,8 +96,8 @@ TEST_F(LogFileTest, WritesTheExactLineFormat)
     ASSERT_TRUE(log->write(32, "launcher::Preferences::getPluginPath\n"));
 
     std::string expected = datePart(first) + tid + " | Error: disk failed\n" + datePart(first) + tid +
-                           "no level text\n" + datePart(first) + tid + "level zero\n" + datePart(first + 60) +
-                           tid + " | Fn Entry: launcher::Preferences::getPluginPath\n";
+                           "no level text\n" + datePart(first) + tid + " | Notice: level zero\n" +
+                           datePart(first + 60) + tid + " | Fn Entry: launcher::Preferences::getPluginPath\n";
     EXPECT_EQ(expected, read("orvik.txt"));
     EXPECT_EQ(15u, datePart(first).size());
 }

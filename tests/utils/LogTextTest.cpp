@@ -10,11 +10,11 @@
 
 namespace {
 
-TEST(LogText, LevelTextsOnlyForSingleBitLevels)
+TEST(LogText, LevelTextsForSingleBitLevelsAndTheAlwaysWrittenOne)
 {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, ""},          {1, " | Critical: "}, {2, " | Error: "},     {3, ""},  {4, " | Warning: "},
-        {8, " | Info: "}, {16, " | Debug: "},   {32, " | Fn Entry: "}, {64, ""}, {-1, ""},
+        {0, " | Notice: "}, {1, " | Critical: "}, {2, " | Error: "},     {3, ""},  {4, " | Warning: "},
+        {8, " | Info: "},   {16, " | Debug: "},   {32, " | Fn Entry: "}, {64, ""}, {-1, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.second, utils::logtext::levelText(c.first)) << c.first;

@@ -124,7 +124,9 @@ upload_retention = 86400
 # Log cache (1=enable, 0=disable); enable to get performance benefit or disable to get updated file always
 log_cache_mode = 1
 
-# LDAP Mode (1=enable, 0=disable); enable to get LDAP Login benefit or disable to opt out of LDAP Login
+# LDAP logins: offered when true (or 1), and ldap_server and dn_details are set; false (or 0)
+# offers none. The server reads true, false, 1 and 0 in any letter case and writes 1 or 0; any
+# other value reads as false
 ldap_mode = 0
 
 # LDAP Server
@@ -145,7 +147,8 @@ ldap_port_number = 389
 # NAT Details
 nat_ipv4_ipv6 = 
 
-# LDA Access Mode (1=READ-ONLY, 0=FULL-ACCESS)
+# Kept for earlier versions and read by no login: an LDAP user's access comes from the
+# directory (full access for members of ldap_admin_group_dn, read-only for the others)
 readOnly = 1
 
 #Path of the Managed Server file(s) to load at the launch time

@@ -94,11 +94,17 @@ TEST(ProcessLog, StartsWithTheFirstMessageAndFiltersByTheConfiguredLevel)
     EXPECT_EQ(1, logMsg(utils::FUNCTION_ENTRY, "filtered\n"));
     EXPECT_EQ(2, logMsg(0, "level zero\n"));
     EXPECT_EQ(2, logMsg(utils::CRITICAL, "critical\n"));
-    // The level that the REST resource sets does not filter.
+    // The level that the REST resource reads is the one in force; set, it
+    // filters from then on.
+    EXPECT_EQ(16, utils::formatted_log_t::get_log_level());
     utils::formatted_log_t::set_log_level(1);
     EXPECT_EQ(1, utils::formatted_log_t::get_log_level());
-    EXPECT_EQ(2, logMsg(utils::DEBUG, "still written\n"));
-    utils::formatted_log_t::set_log_level(255);
+    EXPECT_EQ(1, getLogLevel());
+    EXPECT_FALSE(utils::formatted_log_t::writes(utils::ERROR));
+    EXPECT_EQ(1, logMsg(utils::ERROR, "filtered now\n"));
+    EXPECT_EQ(2, logMsg(utils::CRITICAL, "still written\n"));
+    utils::formatted_log_t::set_log_level(16);
+    EXPECT_EQ(2, logMsg(utils::DEBUG, "written again\n"));
 }
 
 TEST(ProcessLog, LinesCarryDateThreadLevelAndText)
@@ -108,14 +114,14 @@ TEST(ProcessLog, LinesCarryDateThreadLevelAndText)
     const std::string tid = hexThreadId();
     utils::formatted_log_t(utils::DEBUG, "disk %1% of %2%") % 3 % "enclosure";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Preferences::getPluginPath");
-    utils::formatted_log_t(static_cast<utils::log_level_t>(0), "no level");
+    utils::formatted_log_t(static_cast<utils::log_level_t>(0), "always written");
     utils::formatted_log_t(utils::ERROR, "%% and %1% stay 100%%") % "%s";
     utils::formatted_log_t(utils::ERROR, L"wide \u00e9 %1% text");
     logMsg(utils::INFO, "direct %d %s\n", 42, "args");
-    const std::string expected = DATE + tid + R"( \| Debug: disk 3 of enclosure\n)" + DATE + tid +
-                                 R"(no level\n)" + DATE + tid + R"( \| Error: % and %s stay 100%\n)" + DATE +
-                                 tid + " \\| Error: wide \u00e9 %1% text\\n" + DATE + tid +
-                                 R"( \| Info: direct 42 args\n)";
+    const std::string expected =
+        DATE + tid + R"( \| Debug: disk 3 of enclosure\n)" + DATE + tid + R"( \| Notice: always written\n)" +
+        DATE + tid + R"( \| Error: % and %s stay 100%\n)" + DATE + tid +
+        " \\| Error: wide \u00e9 %1% text\\n" + DATE + tid + R"( \| Info: direct 42 args\n)";
     const std::string written = logSince(from);
     EXPECT_TRUE(std::regex_match(written, std::regex(expected))) << written;
 }
@@ -157,10 +163,6 @@ TEST(ProcessLog, FilteredLinesDoNoWork)
     EXPECT_TRUE(utils::formatted_log_t::writes(utils::DEBUG));
     EXPECT_TRUE(utils::formatted_log_t::writes(utils::CRITICAL));
     EXPECT_FALSE(utils::formatted_log_t::writes(utils::FUNCTION_ENTRY));
-    // The log-level resource's value plays no part.
-    utils::formatted_log_t::set_log_level(1);
-    EXPECT_TRUE(utils::formatted_log_t::writes(utils::DEBUG));
-    utils::formatted_log_t::set_log_level(255);
     EXPECT_FALSE(utils::formatted_log_t::writes(utils::FUNCTION_ENTRY));
 
     g_countedPrints = 0;

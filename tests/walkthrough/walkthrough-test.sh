@@ -165,4 +165,9 @@ status=$?
 [ ! -e "$settings" ] || fail "the walkthrough settings (with the password) are still there"
 ! grep -q '^admin_group' "$home/conf/Orvik.conf" || fail "admin_group is still set after the stop"
 ! grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$output" || fail "a sanitizer report"
+# The console holds the walkthrough, not the texts the server prints as it
+# starts and works: those are in their own file.
+! grep -E 'In Repository Startup|^execute  /servers/|In Event HandlerPlguin shutdown' "$output" ||
+  fail "the server's own traces on the console"
+grep -q 'In Repository Startup' "$home/Logs/server-output.txt" || fail "no server output in Logs/server-output.txt"
 echo "passed"

@@ -127,7 +127,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const RequestTarget
             const drovex::ConstRecord head(bytes, drovex::eventlist::kEntries);
             std::int64_t count = std::min<std::int64_t>(
                 static_cast<std::int64_t>(head.get(drovex::eventlist::kCount)), wanted);
-            utils::formatted_log_t(utils::CRITICAL, "EventList Count: %1%") % count;
+            utils::formatted_log_t(utils::DEBUG, "EventList Count: %1%") % count;
             if (count == 0) {
                 utils::formatted_log_t(utils::CRITICAL, "No event avalable : ctrlId: %1%, seqNum: %2%") %
                     controllerId % window.start;

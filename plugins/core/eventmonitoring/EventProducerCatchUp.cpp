@@ -158,7 +158,7 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
                 const drovex::ConstRecord head(bytes, drovex::eventlist::kEntries);
                 const std::uint32_t count = static_cast<std::uint32_t>(
                     std::min<std::uint64_t>(head.get(drovex::eventlist::kCount), room));
-                utils::formatted_log_t(utils::CRITICAL, "EventList Count: %1%") % count;
+                utils::formatted_log_t(utils::DEBUG, "EventList Count: %1%") % count;
                 std::int64_t highest = next - 1;
                 for (std::uint32_t i = 0; i < count; ++i) {
                     const std::uint8_t* entry =

@@ -128,7 +128,7 @@ void EventProducer::checkClock(std::uint16_t controllerId) const
 {
     const std::string server = serverId();
     const std::string path = "/servers/" + server + "/controllers/" + std::to_string(controllerId);
-    utils::formatted_log_t(utils::CRITICAL, "Controller URI in TimeSync Thread %1%") % path;
+    utils::formatted_log_t(utils::DEBUG, "Controller URI in TimeSync Thread %1%") % path;
     // The monitor's own session reads and sets the clock.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     const std::string session = support::sessionIdText(*m_command);

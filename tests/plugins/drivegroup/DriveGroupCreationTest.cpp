@@ -496,7 +496,7 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
         {"admission",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": [" + drive(8) + "," + drive(9) +
               "], \"spanDrives\": [1]}"),
-         408, 2, "Error. Insufficient drives for the Raid Level"},
+         400, 2, "Error. Insufficient drives for the Raid Level"},
         {"unknown drive",
          body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(99) + "], \"spanDrives\": [1]}"), 408,
          1, "Error. Problem getting Pd Info"},
@@ -575,10 +575,6 @@ TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheSe
     } cases[] = {
         {"shape", body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + "}"), 2,
          source + "Error. No span given for the drives"},
-        {"admission",
-         body("{\"raidLevel\": \"5\", \"physicalDevices\": [" + drive(8) + "," + drive(9) +
-              "], \"spanDrives\": [1]}"),
-         2, source + "Error. Insufficient drives for the Raid Level"},
         {"member drive",
          body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(99) + "], \"spanDrives\": [1]}"), 1,
          source + "Error. Problem getting Pd Info"},
@@ -598,6 +594,15 @@ TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheSe
         EXPECT_EQ(c.description, description(answer.body)) << c.what;
         EXPECT_TRUE(state().added.empty()) << c.what;
     }
+    // Too few drives for the RAID level is the request's to mend: 400 with
+    // the message alone, no source of the server in it.
+    state().added.clear();
+    const Answer tooFew = post(body("{\"raidLevel\": \"5\", \"physicalDevices\": [" + drive(8) + "," +
+                                    drive(9) + "], \"spanDrives\": [1]}"));
+    EXPECT_EQ(400, tooFew.status) << text(tooFew.body);
+    EXPECT_EQ(2u, code(tooFew.body));
+    EXPECT_EQ("Error. Insufficient drives for the Raid Level", description(tooFew.body));
+    EXPECT_TRUE(state().added.empty());
 
     state().onConfigurationRead = [] { throw std::runtime_error("no step expects this"); };
     const Answer answer =

@@ -76,6 +76,30 @@ TEST_F(LongPoll, PendingEventsAreAnsweredAtOnceFromTheIndex)
     EXPECT_EQ(pollUri("0", last), got.location());
 }
 
+// The session's document names the poll the last answer named, so that a
+// client that polls from it does not get the same events again; the events
+// stay queued until that poll acknowledges them.
+TEST_F(LongPoll, TheSessionsNextPollIsTheOneItsLastAnswerNamed)
+{
+    const http::SessionID a = session("a");
+    const std::uint32_t last = queueEvents(3);
+    auto nextPoll = [&a] {
+        json::Object ask;
+        ask["sessionid"] = json::String(a.to_string());
+        ask["systemId"] = json::String("0");
+        const eventtest::Outcome uri = eventtest::child("GET", "/nextEventSubscriptionUri_", ask);
+        EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, uri.status());
+        return static_cast<const json::String&>(uri.body()["lastProcessedEvent"]).Value();
+    };
+    const eventtest::Outcome got = eventtest::poll(a, std::to_string(last - 2));
+    EXPECT_EQ(2u, got.count());
+    EXPECT_EQ(pollUri("0", last), got.location());
+    EXPECT_EQ(pollUri("0", last), nextPoll());
+    std::uint32_t mark = 0;
+    ASSERT_TRUE(plugins::EventHandlerPlugin::processedMark(a, mark));
+    EXPECT_EQ(last - 2, mark);
+}
+
 TEST_F(LongPoll, AnIndexAboveTheNewestNumberStillReceivesTheNextEvent)
 {
     const http::SessionID a = session("a");

@@ -62,11 +62,13 @@ json::Object body(const std::string& text)
 
 class LogLevelTest : public testsupport::ControllerFixture {
 protected:
+    // The level in force goes back to what it was before the test.
     void TearDown() override
     {
-        utils::formatted_log_t::set_log_level(255);
+        utils::formatted_log_t::set_log_level(before);
         ControllerFixture::TearDown();
     }
+    const int before = utils::formatted_log_t::get_log_level();
     std::string level()
     {
         const Answer a = run(RestApi::GET, "/loglevel");
@@ -75,14 +77,18 @@ protected:
     }
 };
 
-TEST_F(LogLevelTest, PostSetsWhatGetReads)
+TEST_F(LogLevelTest, PostSetsTheThresholdInForceThatGetReads)
 {
-    utils::formatted_log_t::set_log_level(255);
-    EXPECT_EQ(R"({"loglevel":"255"})", level());
+    // The configured level, which filters the log, before any POST.
+    EXPECT_EQ(R"({"loglevel":")" + std::to_string(getLogLevel()) + R"("})", level());
     Answer a = run(RestApi::POST, "/loglevel", body(R"({"loglevel": 7, "other": true})"));
     EXPECT_EQ(200, a.status);
-    EXPECT_EQ("{}", packtest::toText(a.body));
+    EXPECT_EQ(R"({"status":[{"code":0,"description":"success"}]})", packtest::toText(a.body));
     EXPECT_EQ(R"({"loglevel":"7"})", level());
+    // The log filters by it: warnings are written, information is not.
+    EXPECT_EQ(7, getLogLevel());
+    EXPECT_TRUE(utils::formatted_log_t::writes(utils::WARNING));
+    EXPECT_FALSE(utils::formatted_log_t::writes(utils::INFO));
 
     // Refused values, and members that are no number or missing, answer 400
     // without members and leave the level as it was.

@@ -204,20 +204,20 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
         {"N3 controller information", body({group("1", {8, 9}, {2})}), 500, 0x10003, "",
          [](ScanState& s) { s.failures["getControllerInfo"] = 3; }},
         // N4 against the limits of all the drives listed.
-        {"N4 RAID 5 over 2", body({group("5", {8, 9}, {2})}), 408, 2,
+        {"N4 RAID 5 over 2", body({group("5", {8, 9}, {2})}), 400, 2,
          "Error. Insufficient drives for the Raid Level", none},
-        {"N4 RAID 10 over 2", body({group("10", {8, 9}, {1, 1})}), 408, 2,
+        {"N4 RAID 10 over 2", body({group("10", {8, 9}, {1, 1})}), 400, 2,
          "Error. Insufficient drives for the Raid Level", none},
-        {"N4 in the second group", body({group("0", {8}, {1}), group("6", {9, 10}, {2})}), 408, 2,
+        {"N4 in the second group", body({group("0", {8}, {1}), group("6", {9, 10}, {2})}), 400, 2,
          "Error. Insufficient drives for the Raid Level", none},
         // The drives each span needs, also without a family name.
-        {"RAID 6 over 2, no family", body({group("6", {8, 9}, {2})}), 408, 2,
+        {"RAID 6 over 2, no family", body({group("6", {8, 9}, {2})}), 400, 2,
          "Error. Insufficient drives for the array", noFamily},
-        {"RAID 1 over 1, no family", body({group("1", {8}, {1})}), 408, 2,
+        {"RAID 1 over 1, no family", body({group("1", {8}, {1})}), 400, 2,
          "Error. Insufficient drives for the array", noFamily},
-        {"RAID 50 spans of 1, no family", body({group("50", {8, 9}, {1, 1})}), 408, 2,
+        {"RAID 50 spans of 1, no family", body({group("50", {8, 9}, {1, 1})}), 400, 2,
          "Error. Insufficient drives for the array", noFamily},
-        {"RAID 60 spans of 2", body({group("60", {8, 9, 10, 11, 12, 13}, {2, 2, 2})}), 408, 2,
+        {"RAID 60 spans of 2", body({group("60", {8, 9, 10, 11, 12, 13}, {2, 2, 2})}), 400, 2,
          "Error. Insufficient drives for the array", none},
         // N5, the second group finding what the first left.
         {"N5 one element", body({group("0", {8, 9}, {1, 1})}), 408, 1,
@@ -347,10 +347,6 @@ TEST_F(VirtualDriveCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsThe
         std::uint64_t code;
         std::string description;
     } cases[] = {
-        {"admission", body({group("5", {8, 9}, {2})}), 2,
-         source + "Error. Insufficient drives for the Raid Level"},
-        {"drives per span", body({group("60", {8, 9, 10, 11, 12, 13}, {2, 2, 2})}), 2,
-         source + "Error. Insufficient drives for the array"},
         {"member drive", body({group("1", {8, 99}, {2})}), 1, source + "Error. Problem getting Pd Info"},
         {"spare of one group", body({group("1", {8, 9}, {2}, oneGb, {98})}), 1,
          source + "Error fethcing Spare PD information "},
@@ -362,6 +358,26 @@ TEST_F(VirtualDriveCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsThe
         const Answer answer = post(c.body);
         EXPECT_EQ(408, answer.status) << c.what << ": " << text(answer.body);
         EXPECT_EQ(c.code, code(answer.body)) << c.what;
+        EXPECT_EQ(c.description, description(answer.body)) << c.what;
+        EXPECT_TRUE(state().added.empty()) << c.what;
+    }
+
+    // Too few drives for the RAID level is the request's to mend: 400 with
+    // the message alone, no source of the server in it.
+    const struct {
+        const char* what;
+        std::string body;
+        std::string description;
+    } tooFew[] = {
+        {"admission", body({group("5", {8, 9}, {2})}), "Error. Insufficient drives for the Raid Level"},
+        {"drives per span", body({group("60", {8, 9, 10, 11, 12, 13}, {2, 2, 2})}),
+         "Error. Insufficient drives for the array"},
+    };
+    for (const auto& c : tooFew) {
+        prepare();
+        const Answer answer = post(c.body);
+        EXPECT_EQ(400, answer.status) << c.what << ": " << text(answer.body);
+        EXPECT_EQ(2u, code(answer.body)) << c.what;
         EXPECT_EQ(c.description, description(answer.body)) << c.what;
         EXPECT_TRUE(state().added.empty()) << c.what;
     }

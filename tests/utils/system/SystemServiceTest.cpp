@@ -119,6 +119,34 @@ TEST(ServiceUnit, AFailedStepInstallsNothingAndSaysWhichStepFailed)
     }
 }
 
+// Asked before anything changes: one systemctl question, and a failure says
+// why without a word of the log at the error level.
+TEST(ServiceUnit, WhetherSystemdRunsIsAskedWithoutChangingAnything)
+{
+    const struct {
+        int status;
+        bool runs;
+        std::string said;
+    } cases[] = {
+        {0, true, ""},
+        {1, false,
+         "systemctl show --property=Version ended with exit status 1: systemd does not run on this host"},
+        {-1, false, "systemctl daemon-reload could not be run: is systemd installed on this host?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        systemtest::TempFolder units;
+        RecordingRunner runner;
+        runner.failingVerb = "show";
+        runner.failingStatus = c.status;
+        utils::ServiceUnit unit("OrvikService", units.path(), runner, "systemctl");
+        EXPECT_EQ(c.runs, unit.ManagerRuns());
+        EXPECT_EQ(c.said, unit.failedStep());
+        EXPECT_EQ((std::vector<Argv>{{"systemctl", "show", "--property=Version"}}), runner.calls);
+        EXPECT_FALSE(exists(unit.unitFile()));
+    }
+}
+
 TEST(ServiceUnit, AUnitFileThatIsNotEnabledIsInstalledAnew)
 {
     systemtest::TempFolder units;
