@@ -3,9 +3,11 @@
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
 #include "plugins/event/EventQ.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 #include <boost/algorithm/string/replace.hpp>
@@ -149,12 +151,16 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
     return status;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const RequestTarget&, const json::Object&,
-                                                      json::Object& response)
+HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    // The per-controller event history is served by the monitor's resources.
-    return support::Reply(response).refusedWithoutBodyNotFound();
+    // The per-controller event history is served by the monitor's resource
+    // of this server, which answers for the older path too.
+    return support::forwardChild(*this, http::RestApi::GET,
+                                 support::childPath({"servers", utils::LOCAL_SERVER_ID, "controllers",
+                                                     params.controller().text(), "eventhistory"}),
+                                 request, response);
 }
 
 } // namespace plugins

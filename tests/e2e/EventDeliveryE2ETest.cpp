@@ -216,7 +216,13 @@ TEST_F(EventDelivery, InternalResourcesAnswerNoOutsideRequestAndBatchesDoNotReac
                        ->request("GET", "/nextEventSubscriptionUri_",
                                  "{\"sessionid\": \"" + reader.session + "\", \"systemId\": \"0\"}")
                        .status);
-    EXPECT_EQ(404, s_server->request("GET", "/controller/0/eventhistory", "", cookie(reader.session)).status);
+    // The older event-history path answers as the monitor's path does (no monitor here).
+    const HttpResponse history =
+        s_server->request("GET", "/servers/0/controllers/0/eventhistory", "", cookie(reader.session));
+    const HttpResponse olderHistory =
+        s_server->request("GET", "/controller/0/eventhistory", "", cookie(reader.session));
+    EXPECT_EQ(history.status, olderHistory.status);
+    EXPECT_EQ(history.body, olderHistory.body);
 
     // A batch sub-request does not reach them either.
     const std::string prefix = E2EServer::URI_PREFIX;
