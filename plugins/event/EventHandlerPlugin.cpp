@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
 #include "plugins/event/EventQ.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -156,11 +157,14 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const RequestTarget& param
 {
     LOG_FUNCTION_ENTRY();
     // The per-controller event history is served by the monitor's resource
-    // of this server, which answers for the older path too.
-    return support::forwardChild(*this, http::RestApi::GET,
-                                 support::childPath({"servers", utils::LOCAL_SERVER_ID, "controllers",
-                                                     params.controller().text(), "eventhistory"}),
-                                 request, response);
+    // of this server, which answers for the older path too; without the
+    // monitor there is no history to answer.
+    const std::string path = support::childPath(
+        {"servers", utils::LOCAL_SERVER_ID, "controllers", params.controller().text(), "eventhistory"});
+    if (!host().serves(http::RestApi(http::RestApi::GET, path, false))) {
+        return support::Reply(response).refusedWithoutBodyNotFound();
+    }
+    return support::forwardChild(*this, http::RestApi::GET, path, request, response);
 }
 
 } // namespace plugins

@@ -216,13 +216,8 @@ TEST_F(EventDelivery, InternalResourcesAnswerNoOutsideRequestAndBatchesDoNotReac
                        ->request("GET", "/nextEventSubscriptionUri_",
                                  "{\"sessionid\": \"" + reader.session + "\", \"systemId\": \"0\"}")
                        .status);
-    // The older event-history path answers as the monitor's path does (no monitor here).
-    const HttpResponse history =
-        s_server->request("GET", "/servers/0/controllers/0/eventhistory", "", cookie(reader.session));
-    const HttpResponse olderHistory =
-        s_server->request("GET", "/controller/0/eventhistory", "", cookie(reader.session));
-    EXPECT_EQ(history.status, olderHistory.status);
-    EXPECT_EQ(history.body, olderHistory.body);
+    // The older event-history path has no history to answer without the monitor.
+    EXPECT_EQ(404, s_server->request("GET", "/controller/0/eventhistory", "", cookie(reader.session)).status);
 
     // A batch sub-request does not reach them either.
     const std::string prefix = E2EServer::URI_PREFIX;
