@@ -299,9 +299,9 @@ TEST_F(DriveGroupOperationsE2E, MigrationDescriptorRefusals)
         R"({"driveGroup": [{"name": 7, "displayValue": "7", "logicalDriveInfo": [{"targetId": 1}]}]})";
     const HttpResponse answer = full("GET", operations(0, "7") + "/MIGRATION", madeUp);
     EXPECT_EQ(404, answer.status) << answer.body;
-    // Other controller lines are refused.
-    expectStatus(get(true, operations(2, "0") + "/MIGRATION", 500), 86017,
-                 "Operation failed because of a resource reservation error");
+    // Other controller lines have no such operation.
+    expectStatus(get(true, operations(2, "0") + "/MIGRATION", 404), 69637,
+                 "Operation is either not allowed or not supported");
 }
 
 } // namespace
@@ -503,8 +503,8 @@ TEST_F(DriveGroupOperationsE2E, ConfigurationDescriptor)
                  "Operation is either not allowed or not supported");
     expectStatus(get(true, "/servers/0/controllers/x/drivegroups/2/operations/CONFIGURATION", 404), 69633,
                  "Schema validation error");
-    expectStatus(get(true, operations(2, "0") + "/CONFIGURATION", 500), 86017,
-                 "Operation failed because of a resource reservation error");
+    expectStatus(get(true, operations(2, "0") + "/CONFIGURATION", 404), 69637,
+                 "Operation is either not allowed or not supported");
     // A member drive that cannot be read.
     control("fail 0 pdInfo 3 device=10");
     control("override 0 record=pdInfo device=10 offset=511 width=1 value=0");
