@@ -328,6 +328,25 @@ TEST_F(ClientErrors, TheOlderForeignPathsShowTheForeignConfiguration)
     EXPECT_EQ(std::vector<std::string>(), writesSince());
 }
 
+// The server detail links the batch resource, which takes POST: a GET of
+// the link answers 405 naming the method it takes.
+TEST_F(ClientErrors, ALinkToAWriteResourceNamesTheMethodItTakes)
+{
+    const HttpResponse detail = full("GET", "/serverdetail/0");
+    ASSERT_EQ(200, detail.status) << detail.body;
+    json::Object document = parse(detail);
+    const std::string batch = textOf(document["value"]["uris"]["batch"]);
+    ASSERT_EQ(PREFIX + "/servers/0/batch", batch);
+    const HttpResponse answer = full("GET", batch.substr(PREFIX.size()));
+    EXPECT_EQ(405, answer.status);
+    EXPECT_EQ("POST", answer.header("Allow"));
+    // A path no route serves with any method names none.
+    const HttpResponse nothing = full("GET", "/servers/0/nothing-here");
+    EXPECT_EQ("", nothing.header("Allow"));
+    // A route served with several methods names the others.
+    EXPECT_EQ("GET, DELETE", full("PUT", "/servers/0/controllers/0/eventhistory", "{}").header("Allow"));
+}
+
 // The older event-history path answers what the monitor's resource answers.
 TEST_F(ClientErrors, TheOlderEventHistoryPathAnswersTheHistory)
 {

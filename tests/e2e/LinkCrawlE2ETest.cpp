@@ -59,7 +59,8 @@ struct Expected {
     const char* why;
 };
 const Expected NOT_200[] = {
-    // The server detail links the batch resource, which takes POST only.
+    // The server detail links the batch resource, which takes POST only and
+    // names it in the 405's "Allow" header.
     {"^/servers/[^/]+/batch$", 405, "no GET route"},
 };
 
