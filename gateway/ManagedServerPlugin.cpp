@@ -79,6 +79,22 @@ bool isWholeLogin(const json::Object& request)
            support::memberOf(*login, "password") != nullptr && support::followsRules(request, LOGIN);
 }
 
+// `stored` with each member of `named` in place of the stored one of its
+// name; an object named where the stored member is an object changes only
+// the members it names in turn (a login's password, not its kind).
+json::Object namedMembersChanged(const json::Object& stored, const json::Object& named)
+{
+    json::Object changed = stored;
+    for (const json::Object::Member& member : named) {
+        const json::Object* inner = json::find<json::Object>(member.element);
+        const json::Object* kept = json::find<json::Object>(stored, member.name);
+        changed[member.name] = inner != nullptr && kept != nullptr
+                                   ? json::UnknownElement(namedMembersChanged(*kept, *inner))
+                                   : member.element;
+    }
+    return changed;
+}
+
 // A POST's body is the entry to store: "value" an object whose
 // "uris"."system" is a text, and a login, when it holds one, of the kinds a
 // login is made of, so that no member of another kind is stored to be
@@ -334,8 +350,11 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Reque
         return reply.invalidInput();
     }
     // The changed entry (an object, as firstMatch found it) moves to the end.
+    // Only the members the body names change; the others stay as stored.
     json::Object changed = (*entries)[*match].CastTo<json::Object>();
-    changed["value"]["properties"] = request;
+    const json::Object* stored = json::find<json::Object>(changed, "value", "properties");
+    changed["value"]["properties"] =
+        namedMembersChanged(stored != nullptr ? *stored : json::Object(), request);
     json::Array rewritten = without(*entries, *match);
     rewritten.Insert(changed);
     if (gateway::ManagedServerList::encrypt(gateway::listText(rewritten), path) < 0) {

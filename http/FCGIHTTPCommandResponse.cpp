@@ -35,6 +35,8 @@ const char LOCATION_HEADER[] = "Location";
 const char LINK_LINE[] = "Link:";
 const char LINK_HEADER[] = "Link";
 const char RETRY_AFTER_LINE[] = "Retry-After:";
+const char ALLOW_LINE[] = "Allow: ";
+const char ALLOW_HEADER[] = "Allow";
 const char LINE_END[] = "\r\n";
 const char HEADER_END[] = "\r\n\r\n";
 
@@ -157,6 +159,11 @@ void FCGIHTTPCommand::sendResponse()
     }
     if (m_responseStatus == HTTP_SERVER_ERROR_SERVICE_UNAVAILABLE) {
         answer += RETRY_AFTER_LINE + std::to_string(RETRY_AFTER_SECONDS) + LINE_END;
+    }
+    // A 405 of a path served with other methods names them.
+    if (m_responseStatus == HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED &&
+        !getResponseHeader(ALLOW_HEADER).empty()) {
+        answer += ALLOW_LINE + getResponseHeader(ALLOW_HEADER) + LINE_END;
     }
     answer += HEADER_END;
     json::Writer::Write(m_responseBody, answer);

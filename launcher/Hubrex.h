@@ -121,6 +121,9 @@ private:
 
     // Dispatch.
     http::HTTPCommand::HTTPStatus_ authenticate(http::HTTPCommand* command) const;
+    // The methods other than the request's that a route serves its path
+    // with ("GET, POST"), for the "Allow" header of a 405; empty for none.
+    std::string allowedMethods(const http::RestApi& request) const;
     void createSpecialSession();
     void deleteSpecialSession();
 

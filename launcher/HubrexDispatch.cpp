@@ -28,6 +28,23 @@ const char* const MONITOR_USER = "monitor";
 const char* const BYPASS_USER = "bypass";
 } // namespace
 
+std::string Hubrex::allowedMethods(const http::RestApi& request) const
+{
+    static const std::pair<http::RestApi::RestVerb_, const char*> VERBS[] = {
+        {http::RestApi::GET, "GET"},
+        {http::RestApi::POST, "POST"},
+        {http::RestApi::PUT, "PUT"},
+        {http::RestApi::DELETE, "DELETE"}};
+    std::string allowed;
+    for (const auto& [verb, text] : VERBS) {
+        if (verb != request.get_verb() &&
+            m_restApis.find(http::RestApi(verb, request.get_uri(), false)) != m_restApis.end()) {
+            allowed += (allowed.empty() ? "" : ", ") + std::string(text);
+        }
+    }
+    return allowed;
+}
+
 http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 {
     LOG_FUNCTION_ENTRY();
@@ -43,6 +60,12 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
     if (found == m_restApis.end()) {
         utils::formatted_log_t(utils::DEBUG, "couldn't find any plugin which supports in Hubrex%1%") %
             key->to_string();
+        // A path served with other methods says which (a link to a write
+        // resource answers a GET so).
+        const std::string allowed = allowedMethods(*key);
+        if (!allowed.empty()) {
+            command->setResponseHeader("Allow", allowed);
+        }
         utils::formatted_log_t(utils::DEBUG, "returning the error code:%1%") %
             http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
         return refusal.refusedWithoutBodyMethodNotAllowed();

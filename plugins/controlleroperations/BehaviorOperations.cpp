@@ -65,6 +65,43 @@ int readSupported(const FrameRequest& r, std::vector<std::uint8_t>& record, std:
         r.controllerId, record.data(), r.serverId.c_str(), r.sessionId.c_str(), mode);
 }
 
+// What the descriptor offers: whether a change is allowed at all, and the
+// behaviour options (one bit per option code) a change may name. With one
+// behaviour at a time only the option in force may be named, and only an
+// SDS controller in EPD changes it (its switches).
+struct BehaviorOffer {
+    bool changeable = false; // the controller changes behaviour (a change needs a reboot)
+    bool several = false;    // it offers several behaviour options
+    bool allowed = false;
+    std::uint16_t options = 0;
+};
+
+BehaviorOffer behaviorOffer(const ControllerModes& m, const drovex::ConstRecord& now)
+{
+    BehaviorOffer offer;
+    offer.changeable = (m.support == FULL_SUPPORT || m.support == READ_ONLY_SUPPORT) && !m.pinned;
+    offer.several = now.flag(ac::kSupportMultiBehaviorMode);
+    const auto inForce = static_cast<std::uint16_t>(now.get(ac::kAutoCfgOption));
+    if (offer.changeable && offer.several) {
+        offer.options = static_cast<std::uint16_t>(now.get(ac::kAllowedOptions));
+        offer.allowed = (offer.options & 1u) != 0 && m.pending == 0;
+    } else if (offer.changeable) {
+        offer.allowed = m.current == pi::kModeSds && behaviorOptionText(inForce) == JC::EPD;
+        offer.options = inForce < OPTION_BITS ? static_cast<std::uint16_t>(1u << inForce) : 0;
+    }
+    return offer;
+}
+
+// Whether a change may name `mode`: the option in force ("") or one the offer lists.
+bool offersMode(const BehaviorOffer& offer, const std::string& mode)
+{
+    if (mode.empty()) {
+        return true;
+    }
+    const std::uint16_t code = behaviorOptionValue(mode);
+    return code < OPTION_BITS && (offer.options & (1u << code)) != 0;
+}
+
 json::Object modeEntry(const std::string& mode)
 {
     json::Object entry;
@@ -104,17 +141,16 @@ Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const RequestTarg
                                "supportMultiBehaviorMode:%1% mode:%2% supportPersonalityChange:%3%") %
             several % inForceText % m.support;
         // 7.
-        const bool changeable = (m.support == FULL_SUPPORT || m.support == READ_ONLY_SUPPORT) && !m.pinned;
-        bool allowed = false;
+        const BehaviorOffer offer = behaviorOffer(m, now);
+        const bool changeable = offer.changeable;
         json::Array entries;
         if (changeable && several) {
             // 8.
-            const auto options = static_cast<std::uint16_t>(now.get(ac::kAllowedOptions));
+            const std::uint16_t options = offer.options;
             utils::formatted_log_t(utils::DEBUG, "allowed options:%1%") % options;
             if ((options & 1u) == 0) {
                 entries.Insert(modeEntry(JC::NONE));
             } else {
-                allowed = m.pending == 0;
                 for (int code = 0; code < OPTION_BITS; ++code) {
                     if ((options & (1u << code)) == 0) {
                         continue;
@@ -140,8 +176,7 @@ Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const RequestTarg
         } else if (changeable) {
             // 9.
             json::Object entry = modeEntry(inForceText);
-            allowed = m.current == pi::kModeSds && inForceText == JC::EPD;
-            if (allowed) {
+            if (offer.allowed) {
                 entry[JC::PARAMETERS] = basicSwitches(current, true);
             }
             entries.Insert(entry);
@@ -152,7 +187,7 @@ Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const RequestTarg
             entries.Insert(entry);
         }
         // 11., 12.
-        props[JC::IS_ALLOWED] = model::flags({allowed});
+        props[JC::IS_ALLOWED] = model::flags({offer.allowed});
         props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
         props[JC::IS_REBOOT_REQUIRED] = model::flags({changeable});
         json::Object parameters;
@@ -203,6 +238,12 @@ Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const RequestTar
         }
         const std::string mode = modeMember->element.CastTo<json::String>().Value();
         const drovex::ConstRecord now(current.data(), current.size());
+        // A change the descriptor does not offer, or an option it does not list, is never sent.
+        const BehaviorOffer offer = behaviorOffer(m, now);
+        if (!offer.allowed || !offersMode(offer, mode)) {
+            utils::formatted_log_t(utils::ERROR, "behaviour change to '%1%' is not offered") % mode;
+            return reply.operationNotAllowed();
+        }
         const std::string existing =
             behaviorOptionText(static_cast<std::uint16_t>(now.get(ac::kAutoCfgOption)));
         utils::formatted_log_t(utils::DEBUG, "strReqMode:%1%") % mode;

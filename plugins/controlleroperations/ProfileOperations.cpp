@@ -84,6 +84,23 @@ std::uint16_t requestedProfile(const json::Object& request)
         support::strictWhole(support::memberOf(*parameters, JC::ID), 1, 0xFFFF).orIfAbsent(0));
 }
 
+// Whether the controller's profile list holds the profile `id`.
+bool listsProfile(const ProfileList& list, std::uint16_t id)
+{
+    if (list.block == nullptr) {
+        return false;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(list.block);
+    const std::size_t count = drovex::ConstRecord(bytes, pl::kHeaderSize).get(pl::kEntryCount);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (drovex::ConstRecord(bytes + pl::kHeaderSize + i * pl::kEntrySize, pl::kEntrySize)
+                .get(pl::kProfileId) == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Status ControllerOperationsPlugin::getcontrollerProfileInfo(const RequestTarget& params,
@@ -218,6 +235,17 @@ Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget
         utils::formatted_log_t(utils::DEBUG, "personalityBitmap:%1%") % code;
         if (id == 0) {
             return reply.invalidElementIdBadRequest();
+        }
+        // Only a profile the descriptor lists is asked for.
+        ProfileList list;
+        status = r.table->getControllerProfileInfo(r.controllerId, &list.block, r.serverId.c_str(),
+                                                   r.sessionId.c_str());
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        if (!listsProfile(list, id)) {
+            utils::formatted_log_t(utils::ERROR, "profile %1% is not among the controller's profiles") % id;
+            return reply.operationNotAllowed();
         }
         // 9., 10.
         status = r.table->setControllerProfileInfo(r.controllerId, r.serverId.c_str(), r.sessionId.c_str(),

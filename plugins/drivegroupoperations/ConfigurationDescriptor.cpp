@@ -53,8 +53,9 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
         return reply.status();
     }
     // 5.
+    // The operation is the Brimlok line's: another family's drive group has none.
     if (!model::isBkOrUnknown(t)) {
-        return reply.resourceReservationErrorServerError();
+        return reply.operationNotAllowedNotFound();
     }
     // 6.
     std::uint8_t options[4] = {};

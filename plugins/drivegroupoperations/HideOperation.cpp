@@ -68,8 +68,9 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
         return reply.operationNotAllowedServerError();
     }
     // 9.
+    // The operation is the Brimlok line's: another family's drive group has none.
     if (!model::isBkOrUnknown(t)) {
-        return reply.resourceReservationErrorServerError();
+        return reply.operationNotAllowedNotFound();
     }
     // 10-11.
     const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);

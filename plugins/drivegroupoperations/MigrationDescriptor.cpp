@@ -68,8 +68,9 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
         return reply.status();
     }
     // 4.
+    // The operation is the Brimlok line's: another family's drive group has none.
     if (!model::isBkOrUnknown(t)) {
-        return reply.resourceReservationErrorServerError();
+        return reply.operationNotAllowedNotFound();
     }
     // 5-6.
     const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);

@@ -111,8 +111,9 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
         return reply.repositoryNotInitialized();
     }
     // 8.
+    // The operation is the Brimlok line's: another family's drive group has none.
     if (!model::isBkOrUnknown(t)) {
-        return reply.resourceReservationErrorServerError();
+        return reply.operationNotAllowedNotFound();
     }
     // 9. A drive group without a logical drive is not acted on.
     const dgops::ScanEntry entry = dgops::readScanEntry(found);

@@ -8,7 +8,9 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/model/OperationTarget.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -44,6 +46,13 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const m
         model::OperationTarget t;
         if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
             return reply.status();
+        }
+        // A drive group the array scan does not hold is not there.
+        const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);
+        json::Object found;
+        if (t.driveGroupId < 0 || !model::findByName(model::driveGroupsOf(scan),
+                                                     static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
+            return reply.elementNotFoundAtNotFound(call.selfUri);
         }
         // 7.
         std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);

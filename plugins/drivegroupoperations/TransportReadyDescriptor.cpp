@@ -61,8 +61,9 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
         return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
     }
     // 6.
+    // The operation is the Brimlok line's: another family's drive group has none.
     if (!model::isBkOrUnknown(t)) {
-        return reply.resourceReservationErrorServerError();
+        return reply.operationNotAllowedNotFound();
     }
     // 7-8.
     const json::Object scan = call.scan != nullptr ? *call.scan : model::readScan(t);

@@ -3,9 +3,12 @@
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
 #include "plugins/event/EventQ.h"
+#include "plugins/framework/PluginHost.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "json/Elements.h"
 
 #include <boost/algorithm/string/replace.hpp>
@@ -148,12 +151,19 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
     return status;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const RequestTarget&, const json::Object&,
-                                                      json::Object& response)
+HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    // The per-controller event history is served by the monitor's resources.
-    return support::Reply(response).refusedWithoutBodyNotFound();
+    // The per-controller event history is served by the monitor's resource
+    // of this server, which answers for the older path too; without the
+    // monitor there is no history to answer.
+    const std::string path = support::childPath(
+        {"servers", utils::LOCAL_SERVER_ID, "controllers", params.controller().text(), "eventhistory"});
+    if (!host().serves(http::RestApi(http::RestApi::GET, path, false))) {
+        return support::Reply(response).refusedWithoutBodyNotFound();
+    }
+    return support::forwardChild(*this, http::RestApi::GET, path, request, response);
 }
 
 } // namespace plugins

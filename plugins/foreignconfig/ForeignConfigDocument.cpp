@@ -6,6 +6,7 @@
 // carries adds nothing) and every count is held to what the record holds
 // (support::ConfigDataView).
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
+#include "plugins/foreignconfig/ForeignDriveEntry.h"
 #include "plugins/support/MemberReads.h"
 
 #include "plugins/support/CommandTable.h"
@@ -41,31 +42,6 @@ constexpr std::uint16_t NO_ARRAY = 255;
 std::string drivePath(const std::string& controllerText, std::uint16_t deviceId)
 {
     return "/controller/" + controllerText + "/physicalDisk/" + std::to_string(deviceId);
-}
-
-bool reportsForeign(const json::Object& drive)
-{
-    const auto isForeign = static_cast<long long>(std::trunc(support::numberAt(drive, "state", "isForeign")));
-    return (isForeign & 0xFF) == 1;
-}
-
-// A drive entry of a span from the drive's document.
-json::Object driveEntry(const json::Object& drive, bool dedicated, const json::UnknownElement& slotNumber,
-                        const std::string& path)
-{
-    double size = 0;
-    std::string unit;
-    utils::Conversion::convertSizeInBlocksToSuitableUnits(
-        static_cast<std::uint64_t>(support::numberAt(drive, "raw")), size, unit);
-    json::Object entry;
-    entry["state"] = support::copyAt(drive, "state");
-    entry["enclosure"] = support::copyAt(drive, "enclosure");
-    entry["dedicatedSpare"] = json::Boolean(dedicated);
-    entry["slotNumber"] = slotNumber;
-    entry["size"] = json::Number(size);
-    entry["unit"] = json::String(unit);
-    entry["uri"] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + path);
-    return entry;
 }
 
 // The slot number of member entry k of an array record.
@@ -173,10 +149,10 @@ std::uint16_t ForeignConfigPlugin::addSpanInfo(const Frame& frame, const support
         if (getResourceJson(drive, deviceId, path) != HTTP::HTTP_SUCCESS_OK) {
             continue;
         }
-        if (reportsForeign(drive)) {
+        if (foreignconfig::reportsForeign(drive)) {
             ++foreign;
         }
-        entries.Insert(driveEntry(drive, false, json::Number(memberSlot(array, k)), path));
+        entries.Insert(foreignconfig::driveEntry(drive, false, json::Number(memberSlot(array, k)), path));
         span["participatingDrives"] = entries;
     }
     for (std::size_t k = 0; k < config.spareCount(); ++k) {
@@ -190,7 +166,8 @@ std::uint16_t ForeignConfigPlugin::addSpanInfo(const Frame& frame, const support
             json::Object drive;
             if (getResourceJson(drive, spare.deviceId(), path) == HTTP::HTTP_SUCCESS_OK &&
                 spare.dedicated()) {
-                json::Object entry = driveEntry(drive, true, support::copyAt(drive, "slotNumber"), path);
+                json::Object entry =
+                    foreignconfig::driveEntry(drive, true, foreignconfig::slotOf(drive), path);
                 entry["deviceId"] = json::String(std::to_string(spare.deviceId()));
                 entries.Insert(entry);
                 span["participatingDrives"] = entries;

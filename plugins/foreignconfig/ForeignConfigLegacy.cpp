@@ -2,6 +2,7 @@
 // the count of foreign configurations, the read of the configuration after
 // import and the foreign spare drives of that configuration.
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
+#include "plugins/foreignconfig/ForeignDriveEntry.h"
 #include "plugins/support/MemberReads.h"
 
 #include "plugins/support/ChildRequest.h"
@@ -48,13 +49,8 @@ std::uint16_t ForeignConfigPlugin::getResourceJson(json::Object& document, std::
 {
     // A sub-request of the older drive path, "/controller/<c>/physicalDisk/<d>":
     // the older paths' plugin (plugins/server/LegacyPathsPlugin) forwards it
-    // to the drive resource, whose answer ("status", "value") holds none of
-    // the older members the callers read at its top ("state", "raw",
-    // "enclosure", "slotNumber"), so no drive reads as foreign. The callers
-    // look at the answer's status, which the drive resource's handler decides
-    // (the drive record's read, a disk only) within the physical-drive
-    // family: the model's builder (model::buildDriveResource) gives the
-    // document alone, so a call could not answer it.
+    // to the drive resource, whose answer ("status", "value") the older
+    // documents read (ForeignDriveEntry.h).
     const Status status = support::getChild(*this, path, json::Object(), document);
     return static_cast<std::uint16_t>(status);
 }
@@ -106,6 +102,15 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::readConfigAfterImport(const Req
         return table.readConfigAfterImport(f.controllerId, index, record.out(), f.serverId.c_str(),
                                            f.sessionId.c_str());
     };
+    // Without a foreign configuration there is nothing to read.
+    std::uint32_t count = 0;
+    const int scanStatus = scanCount(f, count);
+    if (scanStatus != 0) {
+        return commandFailure(reply, f, scanStatus);
+    }
+    if (count == 0) {
+        return HTTP::HTTP_SUCCESS_OK;
+    }
     if (generation == "BK") {
         // R2.
         const int status = read(ALL_CONFIGURATIONS);
@@ -114,11 +119,6 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::readConfigAfterImport(const Req
         }
     } else {
         // R3. One read per configuration, each record released before the next.
-        std::uint32_t count = 0;
-        const int scanStatus = scanCount(f, count);
-        if (scanStatus != 0) {
-            return commandFailure(reply, f, scanStatus);
-        }
         for (std::uint32_t i = 0; i < std::min(count, MAX_PER_INDEX); ++i) {
             const int status = read(static_cast<std::uint8_t>(i));
             if (status != 0) {
@@ -147,8 +147,13 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const Request
     if (scanStatus != 0) {
         return commandFailure(reply, f, scanStatus);
     }
+    // Without a foreign configuration there are no foreign spares, and nothing to import.
+    if (count == 0) {
+        response["isImportable"] = json::Boolean(false);
+        response["physicalDisks"] = json::Array();
+        return reply.success();
+    }
     // S2.
-    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     support::RepositoryBlock record(table.freeConfigAfterImport);
     const int status = table.readConfigAfterImport(f.controllerId, ALL_CONFIGURATIONS, record.out(),
                                                    f.serverId.c_str(), f.sessionId.c_str());
@@ -163,26 +168,12 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const Request
         const std::string path =
             "/controller/" + f.controllerText + "/physicalDisk/" + std::to_string(spare.deviceId());
         json::Object drive;
-        if (getResourceJson(drive, spare.deviceId(), path) != HTTP::HTTP_SUCCESS_OK) {
+        if (getResourceJson(drive, spare.deviceId(), path) != HTTP::HTTP_SUCCESS_OK ||
+            !foreignconfig::reportsForeign(drive)) {
             continue;
         }
-        const auto isForeign =
-            static_cast<long long>(std::trunc(support::numberAt(drive, "state", "isForeign")));
-        if ((isForeign & 0xFF) != 1) {
-            continue;
-        }
-        double size = 0;
-        std::string unit;
-        utils::Conversion::convertSizeInBlocksToSuitableUnits(
-            static_cast<std::uint64_t>(support::numberAt(drive, "raw")), size, unit);
-        json::Object element;
-        element["state"] = support::copyAt(drive, "state");
-        element["enclosure"] = support::copyAt(drive, "enclosure");
-        element["dedicatedSpare"] = json::Boolean(spare.dedicated());
-        element["slotNumber"] = support::copyAt(drive, "slotNumber");
-        element["size"] = json::Number(size);
-        element["unit"] = json::String(unit);
-        element["uri"] = json::String(prefix + path);
+        const json::Object element =
+            foreignconfig::driveEntry(drive, spare.dedicated(), foreignconfig::slotOf(drive), path);
         disks.Insert(element);
     }
     // S5.-S6.

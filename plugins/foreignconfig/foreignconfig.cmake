@@ -7,4 +7,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigScan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignDriveEntry.cpp
 )

@@ -35,14 +35,12 @@ namespace {
 // The body's members are read strictly: one missing or of another kind
 // (where the type needs it) refuses the body.
 
-// The element's id, read strictly: a whole "displayId" number or a "deviceId"
-// text of decimal digits alone, of 16 bits. Nothing is cut: "20abc",
-// " 20", 0.9 or 65556 names no element, never another one.
-bool idMember(const json::Object& body, const char* member, bool asText, std::uint16_t& id)
+// The element's id, read strictly: a whole "displayId" number of 16 bits.
+// Nothing is cut: 0.9 or 65556 names no element, never another one.
+bool displayIdMember(const json::Object& body, std::uint16_t& id)
 {
-    const json::UnknownElement* element = support::memberOf(body, member);
     const support::StrictMember<std::uint64_t> read =
-        asText ? support::strictDecimalText(element, 0, 0xFFFF) : support::strictWhole(element, 0, 0xFFFF);
+        support::strictWhole(support::memberOf(body, JC::DISPLAY_ID), 0, 0xFFFF);
     if (!read.valid()) {
         return false;
     }
@@ -50,37 +48,70 @@ bool idMember(const json::Object& body, const char* member, bool asText, std::ui
     return true;
 }
 
-// Whether the "uri" below the controller ("/physicalDevices/8") names the
-// element of the id: the type's collection (letter case aside) and the id
-// in decimal, "f" before it for a foreign virtual drive. A body whose id
-// names another element than its "uri" is refused, so the health answered
-// is always the one of the element the caller names.
-bool uriNamesTheElement(const std::string& tail, const char* collection, bool foreign, std::uint16_t id)
+// The id the "uri" below the controller ("/physicalDevices/8") names: the
+// type's collection (letter case aside) and the id in decimal digits alone,
+// of 16 bits, as decimal writes it; "f" before it names a foreign virtual drive where `foreignName`
+// allows it. False for any other tail.
+bool idOfTail(const std::string& tail, const char* collection, bool foreignName, std::uint16_t& id,
+              bool& foreign)
 {
-    const std::string expected =
-        "/" + std::string(collection) + "/" + (foreign ? "f" : "") + std::to_string(id);
-    return tail.size() == expected.size() && ::strncasecmp(tail.c_str(), expected.c_str(), tail.size()) == 0;
+    const std::string head = "/" + std::string(collection) + "/";
+    if (tail.size() <= head.size() || ::strncasecmp(tail.c_str(), head.c_str(), head.size()) != 0) {
+        return false;
+    }
+    std::string digits = tail.substr(head.size());
+    foreign = foreignName && digits[0] == 'f';
+    if (foreign) {
+        digits.erase(0, 1);
+    }
+    const json::UnknownElement text{json::String(digits)};
+    const support::StrictMember<std::uint64_t> read = support::strictDecimalText(&text, 0, 0xFFFF);
+    // The id as written in decimal, without leading zeros.
+    if (!read.valid() || std::to_string(read.value) != digits) {
+        return false;
+    }
+    id = static_cast<std::uint16_t>(read.value);
+    return true;
+}
+
+// The optional "deviceId" beside the "uri": absent, or the id the uri names
+// as a text of decimal digits alone or as a whole number. An id that names
+// another element than the uri is refused, so the health answered is always
+// the one of the element the caller names.
+bool deviceIdAgrees(const json::Object& body, std::uint16_t id)
+{
+    const json::UnknownElement* element = support::memberOf(body, JC::DEVICE_ID);
+    if (element == nullptr) {
+        return true;
+    }
+    const support::StrictMember<std::uint64_t> read = element->Is<json::String>()
+                                                          ? support::strictDecimalText(element, 0, 0xFFFF)
+                                                          : support::strictWhole(element, 0, 0xFFFF);
+    return read.valid() && read.value == id;
 }
 
 // The members the type needs beside the common ones: the element's id and
-// its flag (a virtual drive's optional "isForeign", a server's "cluster").
+// its flag (a virtual drive's foreign name, a server's "cluster"). A drive
+// and a virtual drive are named by the uri alone; a virtual drive's optional
+// "isForeign" agrees with it.
 bool typeMembers(const json::Object& body, const std::string& type, const std::string& tail,
                  std::uint16_t& id, bool& flag)
 {
     if (type == JC::TYPE_DRIVEGROUP) {
-        return idMember(body, JC::DISPLAY_ID, false, id) &&
-               uriNamesTheElement(tail, JC::DRIVE_GROUPS, false, id);
+        std::uint16_t named = 0;
+        bool foreign = false;
+        return displayIdMember(body, id) && idOfTail(tail, JC::DRIVE_GROUPS, false, named, foreign) &&
+               named == id;
     }
     if (type == JC::TYPE_PHYSICALDEVICE) {
-        return idMember(body, JC::DEVICE_ID, true, id) &&
-               uriNamesTheElement(tail, JC::PHYSICAL_DEVICES, false, id);
+        bool foreign = false;
+        return idOfTail(tail, JC::PHYSICAL_DEVICES, false, id, foreign) && deviceIdAgrees(body, id);
     }
     if (type == JC::TYPE_VIRTUALDRIVE) {
         const support::StrictMember<bool> foreign =
             support::strictBoolean(support::memberOf(body, JC::IS_FOREIGN));
-        flag = foreign.orIfAbsent(false);
-        return !foreign.refused() && idMember(body, JC::DEVICE_ID, true, id) &&
-               uriNamesTheElement(tail, JC::VIRTUAL_DRIVES, flag, id);
+        return !foreign.refused() && idOfTail(tail, JC::VIRTUAL_DRIVES, true, id, flag) &&
+               foreign.orIfAbsent(flag) == flag && deviceIdAgrees(body, id);
     }
     if (type == JC::TYPE_SERVER) {
         const json::Boolean* cluster = json::find<json::Boolean>(body, JC::CLUSTER);

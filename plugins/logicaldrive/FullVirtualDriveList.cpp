@@ -12,7 +12,6 @@
 #include "plugins/model/ListEntry.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/RepositoryBlock.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -59,8 +58,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     Bytes list(drovex::ldlist::kSize, 0);
     int status = table.getLogicalDriveList(controllerId, list.data(), server, session);
     if (status != 0) {
+        // The controller the path names: one the server does not have is not there.
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return model::commandFailure(reply, target, status);
+        return model::pathElementReadFailure(reply, target, status);
     }
     const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
     const std::string generation = reads.generationName();
@@ -69,7 +69,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     support::RepositoryBlock config(table.freeConfigurationData);
     status = model::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
     if (status != 0) {
-        throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);
+        // The controller's own status says why its configuration did not read.
+        utils::formatted_log_t(utils::ERROR, "the configuration read failed: %1%") % status;
+        return model::commandFailure(reply, target, status);
     }
     const support::ConfigDataView view = config.configuration();
     // Each entry names the virtual drive's own resource: no resource

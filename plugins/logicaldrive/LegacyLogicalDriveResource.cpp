@@ -106,8 +106,9 @@ bool readDriveInfo(const model::HandlerTarget& target, std::uint32_t controllerI
                                                 target.serverId.c_str(), target.session.c_str())
             : model::ELEMENT_NOT_FOUND_STATUS;
     if (status != 0) {
+        // The virtual drive the path names: one the controller does not have is not there.
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        model::commandFailure(reply, target, status);
+        model::pathElementReadFailure(reply, target, status);
         return false;
     }
     return true;
@@ -162,9 +163,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     support::ConfigDataView config(nullptr, 0);
     int status = model::targetIdOf(driveId, targetId) ? records.driveInfo(targetId).status
                                                       : model::ELEMENT_NOT_FOUND_STATUS;
-    if (status == 0) {
-        status = records.configuration(config);
+    if (status != 0) {
+        // The virtual drive the path names: one the controller does not have is not there.
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return model::pathElementReadFailure(reply, target, status);
     }
+    status = records.configuration(config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);

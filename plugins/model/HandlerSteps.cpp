@@ -75,6 +75,11 @@ support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget
     return support::answerCommandFailure(reply, *target.table, status, target.uri);
 }
 
+support::Reply::Status pathElementReadFailure(support::Reply& reply, const HandlerTarget& target, int status)
+{
+    return support::answerPathElementReadFailure(reply, *target.table, status, target.uri);
+}
+
 support::Reply::Status commandFailureBadRequest(support::Reply& reply, const HandlerTarget& target,
                                                 int status)
 {

@@ -85,6 +85,10 @@ HUBREX_EXPORT const _COMMAND_HELPER_INFO* commandTable(support::Reply& reply);
 // {1, "failure"} when the repository maps it to nothing; 500.
 HUBREX_EXPORT support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget& target,
                                                     int status);
+// The same for the read of the element the path names: 404 when the
+// controller says it is not there (Reply::pathElementReadFailure).
+HUBREX_EXPORT support::Reply::Status pathElementReadFailure(support::Reply& reply,
+                                                            const HandlerTarget& target, int status);
 // The same answered 400 or 200, as the handlers that answer so.
 HUBREX_EXPORT support::Reply::Status commandFailureBadRequest(support::Reply& reply,
                                                               const HandlerTarget& target, int status);

@@ -42,7 +42,17 @@ bool readTarget(const http::HTTPCommand& command, const RequestTarget& params, c
     target.requestUri = opened.uri;
     target.fullAccess = params.access().full;
     target.table = opened.table;
-    return opens;
+    if (!opens) {
+        return false;
+    }
+    // A controller index past 16 bits, or one this server does not have,
+    // names no controller: answered as every route answers it, before any
+    // command is sent to it.
+    if (target.controller.decimal() && !target.controller.inRange()) {
+        reply.schemaValidationErrorNotFound();
+        return false;
+    }
+    return true;
 }
 
 OpeningPolicy driveGroupOpening(std::vector<OpeningStep> steps, support::Reply::Answer badServer,

@@ -59,7 +59,9 @@ struct DescriptorCall {
 
 // The opening of a drive-group operation: the template values, the session,
 // the caller's access as the row decided it and the request URI, after the
-// policy's steps (OpeningFrame.h); false once a step answered.
+// policy's steps (OpeningFrame.h); false once a step answered. A decimal
+// controller index past 16 bits or one this server does not have answers
+// 404 {69633} after the steps, whatever the policy reads.
 HUBREX_EXPORT bool readTarget(const http::HTTPCommand& command, const RequestTarget& params,
                               const OpeningPolicy& policy, support::Reply& reply, OperationTarget& target);
 

@@ -17,7 +17,6 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -37,7 +36,6 @@ const model::OpeningPolicy& openingOf(Opening order)
     static const auto policy = [](std::vector<Step> steps) {
         model::OpeningPolicy opening;
         opening.steps = std::move(steps);
-        opening.controllerLimit = std::numeric_limits<std::int32_t>::max();
         opening.element = PathValue::PhysicalDevice;
         return opening;
     };
@@ -115,11 +113,21 @@ bool readDriveById(const DriveRequest& drive, std::uint16_t deviceId, support::R
 
 bool readDrive(const DriveRequest& drive, support::Reply& reply, Bytes& pdInfo)
 {
+    int status = 0;
     if (drive.reads != nullptr) {
-        return commandSucceeded(
-            drive, reply, copied(drive.reads->records().deviceInfo(drive.context(), drive.deviceId), pdInfo));
+        status = copied(drive.reads->records().deviceInfo(drive.context(), drive.deviceId), pdInfo);
+    } else {
+        pdInfo.assign(drovex::pdinfo::kSize, 0);
+        status = drive.table->getPhysicalDeviceInfo(drive.controllerId, drive.deviceId, pdInfo.data(),
+                                                    drive.serverId.c_str(), drive.session.c_str());
     }
-    return readDriveById(drive, drive.deviceId, reply, pdInfo);
+    if (status == 0) {
+        return true;
+    }
+    // The drive the path names: one the controller does not have is not there.
+    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+    support::answerPathElementReadFailure(reply, *drive.table, status, drive.uri);
+    return false;
 }
 
 bool readController(const DriveRequest& drive, support::Reply& reply, Bytes& ctrlInfo)
@@ -289,6 +297,17 @@ support::Reply::Status answerResult(const DriveRequest& drive, support::Reply& r
         return reply.status();
     }
     return reply.success();
+}
+
+bool rowAllows(const RunRow& row, const std::string& action)
+{
+    const std::vector<const char*>& actions = fourActions();
+    for (std::size_t i = 0; i < actions.size() && i < row.allowed.size(); ++i) {
+        if (action == actions[i]) {
+            return row.allowed[i];
+        }
+    }
+    return false;
 }
 
 support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& response, json::Object& value,

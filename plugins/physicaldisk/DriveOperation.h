@@ -135,6 +135,9 @@ struct RunRow {
     bool progress;             // "isProgressAvailable"
 };
 
+// Whether the row allows `action`, one of fourActions().
+HUBREX_EXPORT bool rowAllows(const RunRow& row, const std::string& action);
+
 // A progress routine of DriveProgress.h.
 using ProgressRoutine = void (*)(json::Object&, const drovex::ConstRecord&, bool,
                                  const model::ProgressClock&);

@@ -160,6 +160,16 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(c
             // 5.
             return reply.operationNotAllowed();
         }
+        // An action the descriptor's row does not allow in the drive's state is not sent.
+        Bytes ctrl;
+        if (!readController(drive, reply, ctrl)) {
+            return reply.status();
+        }
+        if (!rowAllows(rebuildRow(view(pd), view(ctrl)), actionOf(request))) {
+            utils::formatted_log_t(utils::ERROR, "REBUILD %1% is not allowed in the drive's state") %
+                actionOf(request);
+            return reply.stateDoesNotSupportOperationAt(drive.uri);
+        }
         // 4.
         return sendDriveCommand(drive, reply, pd, command);
     });

@@ -93,6 +93,20 @@ private:
     model::ConfigurationRead m_configuration;
 };
 
+// The descriptor's REMOVE: a spare that is not offered to become one.
+bool offersRemoval(const drovex::ConstRecord& pd)
+{
+    return !pd.flag(drovex::pdinfo::kAllowMakeSpare) && pd.flag(drovex::pdinfo::kAllowRemoveSpare);
+}
+
+// The controllers whose descriptors may offer the dedicated type: Brimlok
+// hardware RAID.
+bool offersDedicatedType(const DriveRequest& drive)
+{
+    std::string generation;
+    return readGeneration(drive, generation) && generation == BK_GENERATION && !softwareRaid(drive);
+}
+
 } // namespace
 
 namespace physicaldisk {
@@ -147,12 +161,10 @@ support::Reply::Status spareDescriptor(const BasePlugin& /*plugin*/, const Drive
         if (!driveGroups.Empty()) {
             value[JsonConstants::PARAMETERS][JsonConstants::DRIVE_GROUPS] = driveGroups;
         }
-        std::string generation;
-        if (readGeneration(drive, generation) && generation == BK_GENERATION && !softwareRaid(drive) &&
-            !driveGroups.Empty()) {
+        if (offersDedicatedType(drive) && !driveGroups.Empty()) {
             spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_DEDICATED));
         }
-    } else if (view(pd).flag(drovex::pdinfo::kAllowRemoveSpare)) {
+    } else if (offersRemoval(view(pd))) {
         // 10. The type the spare has.
         allowed = {false, drive.fullAccess};
         if (view(pd).flag(drovex::pdinfo::kIsSpare)) {
@@ -219,12 +231,18 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         const bool global = spareType == JsonConstants::SPARE_TYPE_GLOBAL;
         const bool dedicated = spareType == JsonConstants::SPARE_TYPE_DEDICATED;
         if (action == JsonConstants::ACTION_REMOVE && (global || dedicated)) {
-            // 8.
+            // 8. Only a spare the descriptor offers to remove.
+            if (!offersRemoval(view(pd))) {
+                return reply.stateDoesNotSupportOperationAt(drive.uri);
+            }
             return sendDriveCommand(drive, reply, pd, drive.table->removeHotSpare);
         }
         if (action != JsonConstants::ACTION_CREATE || !(global || dedicated)) {
             // 7, 9.
             return reply.operationNotAllowed();
+        }
+        if (!view(pd).flag(drovex::pdinfo::kAllowMakeSpare)) {
+            return reply.stateDoesNotSupportOperationAt(drive.uri);
         }
         if (global) {
             return sendDriveCommand(drive, reply, pd, drive.table->makeGlobalHotSpare);
@@ -239,6 +257,11 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         const json::Array& links = *linksMember.value;
         std::vector<std::uint32_t> numbers;
         if (!driveGroupNumbersOf(links, drive, numbers)) {
+            return reply.operationNotAllowed();
+        }
+        // A dedicated spare only where the descriptor offers the type.
+        if (!offersDedicatedType(drive)) {
+            utils::formatted_log_t(utils::ERROR, "the controller offers no dedicated hot spare");
             return reply.operationNotAllowed();
         }
         // The dedicated steps: 1. the records.
@@ -263,7 +286,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         const std::vector<std::uint16_t> references =
             eligibleSpanReferences(drive.context(), answered, view(ctrl), view(candidate), documents);
         if (references.empty()) {
-            return reply.internalFailure();
+            // None of the named drive groups is one the descriptor offers.
+            utils::formatted_log_t(utils::ERROR, "no named drive group may take the drive as its spare");
+            return reply.operationNotAllowed();
         }
         // 8. The count saturates: the command refuses more references than
         // a spare record holds, never a count that wrapped to a small one.

@@ -24,7 +24,11 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const RequestTarge
     // 2-6. The opening; the template has no server part: the local server.
     ParameterMap values = params.values();
     values.emplace(RequestTarget::SERVER_ID, utils::LOCAL_SERVER_ID);
-    const RequestTarget local(values);
+    RequestTarget local(values);
+    // A controller the dispatch found missing stays missing for the opening.
+    if (params.controller().decimal() && !params.controller().inRange()) {
+        local.markControllerMissing();
+    }
     DriveRequest drive;
     Bytes pd;
     if (!openDriveRecord(host(), *getHTTPCommand(), local, Opening::PostRepositoryFirst, reply, drive, pd)) {

@@ -113,6 +113,12 @@ Reply::Status answerCommandFailureBadRequest(Reply& reply, const _COMMAND_HELPER
     return reply.commandFailureBadRequest(status, errorText(table, status), requestUri);
 }
 
+Reply::Status answerPathElementReadFailure(Reply& reply, const _COMMAND_HELPER_INFO& table, int status,
+                                           const std::string& requestUri)
+{
+    return reply.pathElementReadFailure(status, errorText(table, status), requestUri);
+}
+
 ScopedCommandTable::ScopedCommandTable(const _COMMAND_HELPER_INFO* table)
 {
     g_replacement.store(table);

@@ -52,6 +52,10 @@ HUBREX_EXPORT Reply::Status answerCommandFailure(Reply& reply, const _COMMAND_HE
 // The same answered 400 (Reply::commandFailureBadRequest).
 HUBREX_EXPORT Reply::Status answerCommandFailureBadRequest(Reply& reply, const _COMMAND_HELPER_INFO& table,
                                                            int status, const std::string& requestUri);
+// The same for the read of the element the path names: 404 when the
+// controller says it is not there (Reply::pathElementReadFailure).
+HUBREX_EXPORT Reply::Status answerPathElementReadFailure(Reply& reply, const _COMMAND_HELPER_INFO& table,
+                                                         int status, const std::string& requestUri);
 
 // While it lives, commandTable answers `table` (null: the repository is
 // missing) whatever the plugin manager holds. For tests; not nested.

@@ -430,6 +430,14 @@ Reply::Status Reply::commandFailureBadRequest(int libraryStatus, const std::stri
     return failedCommand(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, libraryStatus, errorText, requestUri);
 }
 
+Reply::Status Reply::pathElementReadFailure(int libraryStatus, const std::string& errorText,
+                                            const std::string& requestUri)
+{
+    const bool missing = commandFailureCode(errorText) == ELEMENT_NOT_FOUND_CODE;
+    return failedCommand(missing ? HTTP::HTTP_CLIENT_ERROR_NOT_FOUND : HTTP::HTTP_SERVER_ERROR_INTERNAL,
+                         libraryStatus, errorText, requestUri);
+}
+
 Reply::Status Reply::commandFailureWithOk(int libraryStatus, const std::string& errorText,
                                           const std::string& requestUri)
 {
@@ -677,7 +685,7 @@ Reply::Status Reply::serverNotFound()
 
 Reply::Status Reply::elementNotInStack()
 {
-    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT);
 }
 
 Reply::Status Reply::elementNotFoundAtWith(Status httpStatus, const std::string& requestUri)
@@ -710,6 +718,12 @@ Reply::Status Reply::stateDoesNotSupportOperationWith(Status httpStatus, const s
 Reply::Status Reply::stateDoesNotSupportOperation(const std::string& element)
 {
     return stateDoesNotSupportOperationWith(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, element);
+}
+
+Reply::Status Reply::stateDoesNotSupportOperationAt(const std::string& requestUri)
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, STATE_NOT_SUPPORTED_CODE,
+                plugins::OrvikStatusCode::getOrvikStatusDesc(STATE_NOT_SUPPORTED_CODE, requestUri));
 }
 
 Reply::Status Reply::stateDoesNotSupportOperationServerError(const std::string& element)

@@ -162,6 +162,11 @@ public:
     // for `requestUri`. A text that gives no code ("Error", "Failed to
     // acquire Mutex") answers {1, "failure"}: a failure never carries 0.
     Status commandFailure(int libraryStatus, const std::string& errorText, const std::string& requestUri);
+    // The same for the read of the element the path names (its record, the
+    // controller of its path): a code of 69634 says that element is not
+    // there, the client's error, and answers 404; any other 500.
+    Status pathElementReadFailure(int libraryStatus, const std::string& errorText,
+                                  const std::string& requestUri);
     // The same answered 400 or 200, as the resources that answer so.
     Status commandFailureBadRequest(int libraryStatus, const std::string& errorText,
                                     const std::string& requestUri);
@@ -199,12 +204,16 @@ public:
     // 404 {69634, "Requested element not found in the stack."}: a server
     // identifier that discovery does not list.
     Status serverNotFound();
-    // 500 {69634, "Requested element not found in the stack."}: a drive
+    // 404 {69634, "Requested element not found in the stack."}: a drive
     // group or controller that the operations list cannot find.
     Status elementNotInStack();
     // 400 {69636, "Current state of the target element does not support the
     // operation. Element Details : " + element}.
     Status stateDoesNotSupportOperation(const std::string& element);
+    // 400 {69636, the status description of 69636 for `requestUri`}: an
+    // operation the element's descriptor does not offer in its state,
+    // answered as the controller's own refusal is, without sending it.
+    Status stateDoesNotSupportOperationAt(const std::string& requestUri);
     // The same answered 500 (a virtual drive's consistency check).
     Status stateDoesNotSupportOperationServerError(const std::string& element);
     // 400 {69637, "Operation is either not allowed or not supported"}: an

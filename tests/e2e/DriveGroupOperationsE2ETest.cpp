@@ -152,14 +152,18 @@ TEST_F(DriveGroupOperationsE2E, SecurityDescriptor)
         std::string driveGroup;
         bool allowed;
     };
-    for (const Case& c : {Case{false, "2", false},    // a read-only session may not
-                          Case{true, "0", false},     // already encrypted
-                          Case{true, "3", false},     // drives that cannot encrypt
-                          Case{true, "99", false}}) { // no such drive group: no drive read for it
+    for (const Case& c : {Case{false, "2", false},   // a read-only session may not
+                          Case{true, "0", false},    // already encrypted
+                          Case{true, "3", false}}) { // drives that cannot encrypt
         const json::Object answer = get(c.fullAccess, operations(0, c.driveGroup) + "/SECURITY");
         EXPECT_EQ(std::vector<bool>{c.allowed}, flagsOf(answer["value"]["properties"]["isAllowed"]))
             << c.driveGroup << " " << c.fullAccess;
     }
+    // No such drive group: not there, never a descriptor of its own.
+    expectStatus(get(true, operations(0, "99") + "/SECURITY", 404), 69634,
+                 "Requested element not found in the stack.\n Operation Details : " +
+                     uriOf(operations(0, "99") + "/SECURITY") +
+                     "\n Element Details : " + uriOf("/servers/0/controllers/0/drivegroups/99"));
 
     // A controller without drive security.
     control("override 0 record=ctrlInfo offset=0x5E0 bit=26 value=0");
@@ -203,11 +207,11 @@ TEST_F(DriveGroupOperationsE2E, OperationsList)
 
 TEST_F(DriveGroupOperationsE2E, OperationsListRefusals)
 {
-    // "01" is no drive group's display value.
-    expectStatus(get(true, operations(0, "01"), 500), 69634, "Requested element not found in the stack.");
-    expectStatus(get(true, operations(0, "7"), 500), 69634, "Requested element not found in the stack.");
+    // "01" is no drive group's display value: not there.
+    expectStatus(get(true, operations(0, "01"), 404), 69634, "Requested element not found in the stack.");
+    expectStatus(get(true, operations(0, "7"), 404), 69634, "Requested element not found in the stack.");
     // A controller the server does not list, before the digits are checked.
-    expectStatus(get(true, operations(9, "x"), 500), 69634, "Requested element not found in the stack.");
+    expectStatus(get(true, operations(9, "x"), 404), 69633, "Schema validation error");
     // "x" reads as controller 0, which is listed; then it is no number.
     expectStatus(get(true, "/servers/0/controllers/x/drivegroups/2/operations", 404), 69633,
                  "Schema validation error");
@@ -295,9 +299,9 @@ TEST_F(DriveGroupOperationsE2E, MigrationDescriptorRefusals)
         R"({"driveGroup": [{"name": 7, "displayValue": "7", "logicalDriveInfo": [{"targetId": 1}]}]})";
     const HttpResponse answer = full("GET", operations(0, "7") + "/MIGRATION", madeUp);
     EXPECT_EQ(404, answer.status) << answer.body;
-    // Other controller lines are refused.
-    expectStatus(get(true, operations(2, "0") + "/MIGRATION", 500), 86017,
-                 "Operation failed because of a resource reservation error");
+    // Other controller lines have no such operation.
+    expectStatus(get(true, operations(2, "0") + "/MIGRATION", 404), 69637,
+                 "Operation is either not allowed or not supported");
 }
 
 } // namespace
@@ -499,8 +503,8 @@ TEST_F(DriveGroupOperationsE2E, ConfigurationDescriptor)
                  "Operation is either not allowed or not supported");
     expectStatus(get(true, "/servers/0/controllers/x/drivegroups/2/operations/CONFIGURATION", 404), 69633,
                  "Schema validation error");
-    expectStatus(get(true, operations(2, "0") + "/CONFIGURATION", 500), 86017,
-                 "Operation failed because of a resource reservation error");
+    expectStatus(get(true, operations(2, "0") + "/CONFIGURATION", 404), 69637,
+                 "Operation is either not allowed or not supported");
     // A member drive that cannot be read.
     control("fail 0 pdInfo 3 device=10");
     control("override 0 record=pdInfo device=10 offset=511 width=1 value=0");

@@ -216,6 +216,7 @@ TEST_F(EventDelivery, InternalResourcesAnswerNoOutsideRequestAndBatchesDoNotReac
                        ->request("GET", "/nextEventSubscriptionUri_",
                                  "{\"sessionid\": \"" + reader.session + "\", \"systemId\": \"0\"}")
                        .status);
+    // The older event-history path has no history to answer without the monitor.
     EXPECT_EQ(404, s_server->request("GET", "/controller/0/eventhistory", "", cookie(reader.session)).status);
 
     // A batch sub-request does not reach them either.

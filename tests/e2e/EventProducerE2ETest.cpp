@@ -177,11 +177,11 @@ TEST_F(EventProducerE2E, LoadingAnIndirectAgentNeedsFullAccessAndAnAddress)
     const HttpResponse bad = full("POST", "/loadIndirectAgent", notAnAddress);
     EXPECT_EQ(400, bad.status) << bad.body;
 
-    // Without a CIM library the repository cannot load the server; the
-    // answer is a success all the same.
+    // Without a CIM library the repository cannot load the server: a
+    // failure, never a success.
     const HttpResponse loaded = full("POST", "/loadIndirectAgent", body);
-    EXPECT_EQ(200, loaded.status) << loaded.body;
-    EXPECT_EQ(0.0, numberOf(parse(loaded)["status"][0]["code"]));
+    EXPECT_EQ(500, loaded.status) << loaded.body;
+    EXPECT_NE(0.0, numberOf(parse(loaded)["status"][0]["code"]));
 }
 
 TEST_F(EventProducerE2E, SimulatorEventReachesTheLongPollAndRefreshesTheRepository)

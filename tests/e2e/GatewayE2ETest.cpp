@@ -155,6 +155,12 @@ TEST_F(GatewayE2E, AUserManagesTheServersDiscoveryLists)
     answer = full("GET", "/managedservers/" + id);
     EXPECT_EQ(textOf(parse(answer)["value"]["properties"]["login"]["username"]), "changed");
     EXPECT_EQ(answer.body.find("n3w"), std::string::npos);
+    // The members the change does not name stay as they were stored.
+    json::Object changed = parse(answer);
+    json::Object& login = changed["value"]["properties"]["login"];
+    EXPECT_EQ(textOf(login["authentication"]["type"]), "HOST") << answer.body;
+    ASSERT_TRUE(login["isEventMonitoringEnabled"].Is<json::Boolean>()) << answer.body;
+    EXPECT_FALSE(login["isEventMonitoringEnabled"].CastTo<json::Boolean>().Value());
     // What is no whole login is refused and the stored one kept.
     for (const char* partial :
          {R"({})", R"({"login":"x"})", R"({"login":{}})", R"({"login":{"username":5,"password":"p"}})",

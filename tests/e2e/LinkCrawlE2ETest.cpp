@@ -59,7 +59,8 @@ struct Expected {
     const char* why;
 };
 const Expected NOT_200[] = {
-    // The server detail links the batch resource, which takes POST only.
+    // The server detail links the batch resource, which takes POST only and
+    // names it in the 405's "Allow" header.
     {"^/servers/[^/]+/batch$", 405, "no GET route"},
 };
 
@@ -82,15 +83,11 @@ const RowAnswer ROW_ANSWERS[] = {
      "a controller without an energy pack"},
     {"^/servers/[^/]+/controllers/[0-9]+/drivegroups/[^/]+/operations/"
      "(configuration|hide|migration|transport-ready)$",
-     500, 86017, "a drive group of a controller of another line than the Brimlok one"},
-    {"^(/servers/[^/]+)?/controller/[0-9]+/(foreignsparedisks|readconfigafterimport)$", 500, 69639,
-     "the older foreign-configuration resources of a controller of another family"},
+     404, 69637, "a drive group of a controller of another line than the Brimlok one"},
     {"^/diagnostic/server$", 400, 69633,
      "the path names no server: the report is the server's REPORT operation"},
     {"^/loadseveritylist$", 400, -1,
      "reads the older form of the alert configuration, which the current has not"},
-    {"^/controller/[0-9]+/eventhistory$", 404, -1,
-     "the older path: the monitor's resource serves the history"},
 };
 
 // GET rows whose path values no answer hands out, and why.

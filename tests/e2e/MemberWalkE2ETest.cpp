@@ -80,6 +80,8 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /rollback", "reads no body"},
     {"POST /servers/{server_id}/controllers/{controller_id}/lanes/{lane_id}/operations/LANE-SPEED",
      "the default hardware lists no PCIe lanes"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/operations/BEHAVIOR",
+     "no controller of the default hardware offers a behaviour change (its descriptor's isAllowed)"},
     {"POST /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
      "INITIALIZATION",
      "the default hardware has no exposed drive"},

@@ -158,19 +158,19 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/65536/physicalDevices/10/operations/LOCATE", 500, R"({
+    {"/servers/0/controllers/65536/physicalDevices/10/operations/LOCATE", 404, R"({
 	"status" : [
 		{
-			"code" : 69634,
-			"description" : "Requested element not found in the stack.\n Operation Details : /veltrax/storage/bk/api/1.0/servers/0/controllers/65536/physicalDevices/10/operations/LOCATE\n Element Details : /veltrax/storage/bk/api/1.0/servers/0/controllers/65536/physicalDevices/10"
+			"code" : 69633,
+			"description" : "Schema validation error"
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/physicalDevices/10/operations/LOCATE", 500, R"({
+    {"/servers/0/controllers/254/physicalDevices/10/operations/LOCATE", 404, R"({
 	"status" : [
 		{
-			"code" : 69634,
-			"description" : "Requested element not found in the stack.\n Operation Details : /veltrax/storage/bk/api/1.0/servers/0/controllers/254/physicalDevices/10/operations/LOCATE\n Element Details : /veltrax/storage/bk/api/1.0/servers/0/controllers/254/physicalDevices/10"
+			"code" : 69633,
+			"description" : "Schema validation error"
 		}
 	]
 })"},
@@ -190,7 +190,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/0/physicalDevices/254/operations/LOCATE", 500, R"({
+    {"/servers/0/controllers/0/physicalDevices/254/operations/LOCATE", 404, R"({
 	"status" : [
 		{
 			"code" : 69634,
@@ -211,16 +211,16 @@ const std::vector<Case> CASES = {
     {"/servers/0/controllers/65536/drivegroups/2/operations/MIGRATION", 404, R"({
 	"status" : [
 		{
-			"code" : 69637,
-			"description" : "failure"
+			"code" : 69633,
+			"description" : "Schema validation error"
 		}
 	]
 })"},
     {"/servers/0/controllers/254/drivegroups/2/operations/MIGRATION", 404, R"({
 	"status" : [
 		{
-			"code" : 69637,
-			"description" : "failure"
+			"code" : 69633,
+			"description" : "Schema validation error"
 		}
 	]
 })"},
@@ -256,11 +256,11 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/servers/0/controllers/254/drivegroups/2/operations/HIDE", 500, R"({
+    {"/servers/0/controllers/254/drivegroups/2/operations/HIDE", 404, R"({
 	"status" : [
 		{
-			"code" : 69634,
-			"description" : "Requested element not found in the stack.\n Operation Details : /veltrax/storage/bk/api/1.0/servers/0/controllers/254/drivegroups/2/operations/HIDE\n Element Details : /veltrax/storage/bk/api/1.0/servers/0/controllers/254/drivegroups/2"
+			"code" : 69633,
+			"description" : "Schema validation error"
 		}
 	]
 })"},
@@ -457,7 +457,7 @@ const std::vector<Case> CASES = {
 		}
 	]
 })"},
-    {"/controller/0/logicaldrive/254", 500, R"({
+    {"/controller/0/logicaldrive/254", 404, R"({
 	"status" : [
 		{
 			"code" : 69634,

@@ -288,9 +288,10 @@ TEST_F(VirtualDriveChangesE2E, LegacyDeleteRemovesTheDriveButNeverTheSystemDrive
     body = parse(answer);
     EXPECT_EQ(0, numberOf(body["status"][0]["code"]));
     EXPECT_EQ(1u, traced(DELETE));
-    // Its information record is gone (the foreign drives would import
-    // under the free target id 3, so its document is not asked).
-    ASSERT_TRUE(eventually([&] { return full("GET", "/controller/0/logicaldrive/3").status == 500; }));
+    // Its information record is gone: the drive is not there (the foreign
+    // drives would import under the free target id 3, so its document is
+    // not asked).
+    ASSERT_TRUE(eventually([&] { return full("GET", "/controller/0/logicaldrive/3").status == 404; }));
     ASSERT_TRUE(eventually([&] {
         const HttpResponse list = full("GET", C + "/virtualdrives");
         return list.status == 200 && list.body.find("doomed") == std::string::npos;

@@ -49,7 +49,8 @@ EventProducerPlugin::Status EventProducerPlugin::loadIndirectAgent(const Request
     support::Reply reply(response);
     // It adds a server and makes the repository connect to an address of the
     // caller's choice: full access only (the row's access).
-    return indirectagent::loadIndirectAgent(request, support::commandTable(), reply);
+    return indirectagent::loadIndirectAgent(request, support::commandTable(),
+                                            getHTTPCommand()->getRequestURI(), reply);
 }
 
 } // namespace plugins

@@ -1,5 +1,6 @@
 #include "plugins/core/eventmonitoring/IndirectAgent.h"
 
+#include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 
 #include "utils/Logger.h"
@@ -9,7 +10,6 @@
 
 #include <arpa/inet.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace plugins {
@@ -17,10 +17,12 @@ namespace indirectagent {
 
 namespace {
 
-// The record's fields: a 32-bit integer and an unsigned 16-bit port.
-constexpr double HANDLE_TYPE_MINIMUM = -2147483648.0;
-constexpr double HANDLE_TYPE_MAXIMUM = 2147483647.0;
-constexpr double PORT_MAXIMUM = 65535.0;
+// The broker types the repository holds (0 the local one, 1 the CIM
+// broker) and the TCP ports, 1 to 65535.
+constexpr std::uint64_t HANDLE_TYPE_MINIMUM = 0;
+constexpr std::uint64_t HANDLE_TYPE_MAXIMUM = 1;
+constexpr std::uint64_t PORT_MINIMUM = 1;
+constexpr std::uint64_t PORT_MAXIMUM = 65535;
 
 // Copies a string member into a field of `width` bytes with its NUL.
 bool text(const json::Object& body, const char* name, char* field, std::size_t width, std::string& value,
@@ -41,17 +43,18 @@ bool text(const json::Object& body, const char* name, char* field, std::size_t w
     return true;
 }
 
-// A number from `minimum` to `maximum`, truncated toward zero.
-bool number(const json::Object& body, const char* name, double minimum, double maximum, std::int64_t& value,
-            std::string& problem)
+// A whole number from `minimum` to `maximum`: a fraction or a value
+// outside is refused, never cut to another one.
+bool number(const json::Object& body, const char* name, std::uint64_t minimum, std::uint64_t maximum,
+            std::uint64_t& value, std::string& problem)
 {
-    const support::StrictMember<double> read =
-        support::strictNumber(support::memberOf(body, name), minimum, maximum);
+    const support::StrictMember<std::uint64_t> read =
+        support::strictWhole(support::memberOf(body, name), minimum, maximum);
     if (!read.valid()) {
         problem = name;
         return false;
     }
-    value = static_cast<std::int64_t>(std::trunc(read.value));
+    value = read.value;
     return true;
 }
 
@@ -67,13 +70,13 @@ bool isIpAddress(const std::string& text)
 bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord& record, std::string& problem)
 {
     std::memset(&record, 0, sizeof(record));
-    std::int64_t handleType = 0;
-    std::int64_t port = 0;
+    std::uint64_t handleType = 0;
+    std::uint64_t port = 0;
     std::string serverIp;
     std::string ignored;
     const bool complete =
         number(body, "handleType", HANDLE_TYPE_MINIMUM, HANDLE_TYPE_MAXIMUM, handleType, problem) &&
-        number(body, "port", 0, PORT_MAXIMUM, port, problem) &&
+        number(body, "port", PORT_MINIMUM, PORT_MAXIMUM, port, problem) &&
         text(body, "sessionId", record.sessionToken, sizeof(record.sessionToken), ignored, problem) &&
         text(body, "systemId", record.serverId, sizeof(record.serverId), ignored, problem) &&
         text(body, "serverIP", record.ipAddress, sizeof(record.ipAddress), serverIp, problem) &&
@@ -91,14 +94,13 @@ bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord&
         std::memset(&record, 0, sizeof(record));
         return false;
     }
-    // Numbers are truncated, within the ranges of their fields.
     record.brokerType = static_cast<std::uint32_t>(handleType);
     record.port = static_cast<std::uint16_t>(port);
     return true;
 }
 
 support::Reply::Status loadIndirectAgent(const json::Object& request, const _COMMAND_HELPER_INFO* table,
-                                         support::Reply& reply)
+                                         const std::string& requestUri, support::Reply& reply)
 {
     // 2.
     if (table == nullptr || table->loadServer == nullptr) {
@@ -116,6 +118,7 @@ support::Reply::Status loadIndirectAgent(const json::Object& request, const _COM
     std::memset(record.password, 0, sizeof(record.password));
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "loadIndirectAgent: the server was not loaded (%1%)") % status;
+        return support::answerCommandFailure(reply, *table, status, requestUri);
     }
     return reply.success();
 }

@@ -4,8 +4,9 @@
 // record with which the repository takes on a remote server reached through
 // a CIM server. Every member is required and of its type; a text longer
 // than its field, a "serverIP" that is no IPv4 or IPv6 address and a number
-// outside its field ("port" 0-65535, "handleType" a 32-bit integer) are
-// refused, nothing is cut or wrapped; numbers lose their fraction. The producer's one event registration
+// that is no whole number of its range ("port" 1-65535, "handleType" a
+// broker type of the repository, 0 or 1) are refused, nothing is cut or
+// wrapped. The producer's one event registration
 // already receives the events of every server the repository holds, so a load registers nothing more. The
 // password only goes into the record.
 
@@ -26,9 +27,10 @@ bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord&
                            std::string& problem);
 
 // The handler's steps after the access check: 400 for a refused body, 500
-// with 5057 without a command table, else 200 whatever the load gave.
+// with 5057 without a command table, the command-failure answer of a load
+// the repository refused (for `requestUri`), else 200.
 support::Reply::Status loadIndirectAgent(const json::Object& request, const _COMMAND_HELPER_INFO* table,
-                                         support::Reply& reply);
+                                         const std::string& requestUri, support::Reply& reply);
 
 } // namespace indirectagent
 } // namespace plugins

@@ -255,7 +255,9 @@ TEST_F(ModeOperationsTest, BehaviorDescriptorOfOneOptionAndTheFixedForm)
 
 TEST_F(ModeOperationsTest, BehaviorChangeWritesTheRecordItRead)
 {
-    // One mode: the record in force with the request's members.
+    // One mode: the record in force with the request's members, on an SDS
+    // controller in EPD, the one whose descriptor offers the change.
+    opsState().personality[0] = 4;
     opsState().behavior = behavior(5, (1 << 3) | (1 << 8), 0, 0xABCD);
     Answer a = call(RestApi::POST, path("0", "0", "BEHAVIOR"),
                     R"({"action": "CHANGE", "parameters": {"mode": "", "parameters": {
@@ -360,6 +362,13 @@ TEST_F(ModeOperationsTest, ProfileDescriptorListsTheProfiles)
 TEST_F(ModeOperationsTest, ProfileChangeNamesTheProfile)
 {
     opsState().personality[0] = 4;
+    // The controller lists profiles 2 and 65535.
+    std::vector<std::uint8_t>& list = opsState().profileList;
+    list.assign(16 + 2 * 64, 0);
+    list[6] = 2;
+    list[16] = 2;
+    list[80] = 0xFF;
+    list[81] = 0xFF;
     const std::pair<const char*, int> ids[] = {{"2", 2}, {"2.0", 2}, {"65535", 65535}};
     for (const auto& id : ids) {
         Answer a = call(RestApi::POST, path("0", "0", "PROFILE"),
@@ -368,14 +377,22 @@ TEST_F(ModeOperationsTest, ProfileChangeNamesTheProfile)
         EXPECT_EQ((std::vector<int>{4, id.second}), opsState().profileSent) << id.first;
         EXPECT_FALSE(hasMember(a.body, "value"));
     }
-    // No whole profile id of 16 bits: never cut down to another profile.
-    for (const char* id : {"0", "0.5", "1.9", "2.9", "-1", "-0.5", "65536", "65537", "4294967297", "1e300",
-                           "\"2\"", "null", "true", "[2]", "{}"}) {
+    // No whole profile id of 16 bits: never cut down to another profile
+    // ("failure"); a whole id the descriptor does not list is not sent either.
+    const char* const NOT_AN_ID = "failure";
+    const char* const NOT_LISTED = "Operation is either not allowed or not supported";
+    const std::pair<const char*, const char*> refused[] = {
+        {"0", NOT_AN_ID},          {"0.5", NOT_AN_ID},   {"1.9", NOT_AN_ID},   {"2.9", NOT_AN_ID},
+        {"-1", NOT_AN_ID},         {"-0.5", NOT_AN_ID},  {"65536", NOT_AN_ID}, {"65537", NOT_AN_ID},
+        {"4294967297", NOT_AN_ID}, {"1e300", NOT_AN_ID}, {"\"2\"", NOT_AN_ID}, {"null", NOT_AN_ID},
+        {"true", NOT_AN_ID},       {"[2]", NOT_AN_ID},   {"{}", NOT_AN_ID},    {"1", NOT_LISTED},
+        {"3", NOT_LISTED},         {"257", NOT_LISTED},  {"65534", NOT_LISTED}};
+    for (const auto& [id, why] : refused) {
         Answer a = call(RestApi::POST, path("0", "0", "PROFILE"),
                         std::string(R"({"action": "CHANGE", "parameters": {"id": )") + id + "}}");
         EXPECT_EQ(400, a.status) << id;
         EXPECT_EQ(69637u, code(a.body)) << id;
-        EXPECT_EQ("failure", description(a.body)) << id;
+        EXPECT_EQ(why, description(a.body)) << id;
         EXPECT_TRUE(changes().empty()) << id;
     }
     Answer a =

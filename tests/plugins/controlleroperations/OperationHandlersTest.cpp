@@ -82,6 +82,13 @@ const FrameRow FRAME[] = {
 
 TEST_F(OperationHandlersTest, FrameOfEveryHandler)
 {
+    // A controller whose descriptors offer their changes: an SDS controller
+    // in EPD (the behaviour), with profile 2 listed.
+    opsState().personality[0] = 4;
+    opsState().behavior[6] = 5;
+    opsState().profileList.assign(16 + 64, 0);
+    opsState().profileList[6] = 1;
+    opsState().profileList[16] = 2;
     for (const FrameRow& row : FRAME) {
         SCOPED_TRACE(std::string(row.verb == RestApi::GET    ? "GET "
                                  : row.verb == RestApi::POST ? "POST "

@@ -158,6 +158,7 @@ TEST_F(EventQueue, InternalResourcesRefuseMissingMembersAndUnknownSessions)
         {"GET", "/nextEventSubscriptionUri_", noSession, nullptr, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST},
         {"GET", "/nextEventSubscriptionUri_", noServer, nullptr, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST},
         {"GET", "/nextEventSubscriptionUri_", unknown, nullptr, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND},
+        // Without the monitor's resource the older path has no history to answer.
         {"GET", "/controller/0/eventhistory", json::Object(), nullptr, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND},
     };
     for (const Case& c : cases) {

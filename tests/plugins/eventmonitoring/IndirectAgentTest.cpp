@@ -1,6 +1,7 @@
 // POST "/loadIndirectAgent" after its access check: the body into the
-// 1,328-byte server-load record, byte by byte, the refused bodies, and no
-// further event registration for a loaded server.
+// 1,328-byte server-load record, byte by byte, the refused bodies, the
+// repository's refusal of a load answered as a failure, and no further event
+// registration for a loaded server.
 #include "plugins/core/eventmonitoring/IndirectAgent.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -37,11 +38,17 @@ int registerCallback(CommandHelperEventCallback, const char*)
     return ++g_registrations;
 }
 
+const char* errorDesc(std::uint32_t status)
+{
+    return status == 3 ? "0x11001" : "Error";
+}
+
 const _COMMAND_HELPER_INFO* table()
 {
     static const _COMMAND_HELPER_INFO fake = [] {
         _COMMAND_HELPER_INFO t{};
         t.loadServer = loadServer;
+        t.getErrorDesc = errorDesc;
         t.registerEvtCallback = registerCallback;
         return t;
     }();
@@ -80,7 +87,7 @@ protected:
     static int post(const std::string& text, json::Object& response)
     {
         plugins::support::Reply reply(response);
-        return loadIndirectAgent(parsed(text), table(), reply);
+        return loadIndirectAgent(parsed(text), table(), "/loadIndirectAgent", reply);
     }
 };
 
@@ -101,11 +108,11 @@ std::string field(std::size_t offset, std::size_t width)
 TEST_F(IndirectAgent, BodyBecomesTheServerLoadRecord)
 {
     json::Object response;
-    ASSERT_EQ(200, post(body(R"("port": 5989)", R"("port": 5989.7)"), response));
+    ASSERT_EQ(200, post(body(), response));
     ASSERT_EQ(1328u, g_loaded.size());
     const drovex::ConstRecord record(g_loaded.data(), g_loaded.size());
     EXPECT_EQ(1u, record.u32(0));
-    EXPECT_EQ(5989u, record.u16(4)); // without its fraction
+    EXPECT_EQ(5989u, record.u16(4));
     EXPECT_EQ("token-1", field(6, 128));
     EXPECT_EQ("00:0c:29:aa:bb:cc", field(134, 128));
     EXPECT_EQ("10.1.2.3", field(262, 40));
@@ -134,7 +141,13 @@ TEST_F(IndirectAgent, RefusedBodiesLoadNothing)
         {R"("port": 5989)", R"("port": "5989")"},
         // A port beyond 16 bits names no other port.
         {R"("port": 5989)", R"("port": 70000)"},
+        // No port, a port cut from a fraction, a broker type the repository does not hold.
+        {R"("port": 5989)", R"("port": 0)"},
+        {R"("port": 5989)", R"("port": 5989.5)"},
         {R"("handleType": 1)", R"("handleType": null)"},
+        {R"("handleType": 1)", R"("handleType": -1)"},
+        {R"("handleType": 1)", R"("handleType": 65537)"},
+        {R"("handleType": 1)", R"("handleType": 1.5)"},
         {R"("serverIP": "10.1.2.3")", R"("serverIP": "storage.example")"},
         {R"("serverIP": "10.1.2.3")", R"("serverIP": "10.1.2.3; reboot")"},
         {R"("serverIP": "10.1.2.3")", R"("serverIP": ")" + std::string(40, '1') + "\""},
@@ -161,16 +174,29 @@ TEST_F(IndirectAgent, LongestTextsAndBothAddressFamiliesAreTaken)
     EXPECT_EQ(2, g_loads);
 }
 
-TEST_F(IndirectAgent, LoadsRegisterNoFurtherCallbackAndAFailedLoadStillSucceeds)
+TEST_F(IndirectAgent, LoadsRegisterNoFurtherCallback)
 {
     json::Object response;
     EXPECT_EQ(200, post(body(), response));
     EXPECT_EQ(200, post(body(), response));
-    g_loadStatus = 3;
-    json::Object failed;
-    EXPECT_EQ(200, post(body(), failed));
-    EXPECT_EQ(0.0, codeOf(failed));
-    EXPECT_EQ(3, g_loads);
+    EXPECT_EQ(2, g_loads);
+    EXPECT_EQ(0, g_registrations);
+}
+
+// A load the repository refused is no success: the failure of its status.
+TEST_F(IndirectAgent, ARefusedLoadAnswersItsFailure)
+{
+    const struct {
+        int status;
+        double code;
+    } cases[] = {{3, 69633}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        g_loadStatus = c.status;
+        json::Object failed;
+        EXPECT_EQ(500, post(body(), failed));
+        EXPECT_EQ(c.code, codeOf(failed));
+    }
     EXPECT_EQ(0, g_registrations);
 }
 
@@ -178,7 +204,7 @@ TEST_F(IndirectAgent, WithoutCommandTableTheRepositoryIsNotInitialized)
 {
     json::Object response;
     plugins::support::Reply reply(response);
-    EXPECT_EQ(500, loadIndirectAgent(parsed(body()), nullptr, reply));
+    EXPECT_EQ(500, loadIndirectAgent(parsed(body()), nullptr, "/loadIndirectAgent", reply));
     EXPECT_EQ(5057.0, codeOf(response));
 }
 

@@ -16,6 +16,7 @@
 #include "plugins/framework/RouteTable.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/Reply.h"
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 #include "utils/Exceptions.h"
@@ -298,15 +299,16 @@ private:
     http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
                                           json::Object& response)
     {
+        // The drive resource's answer: its members under "value"/"properties".
         const std::string device = params.values().at("{device_id}");
-        json::Object state;
-        state["isForeign"] = json::Number(device == "31" ? 0 : 1);
-        state["text"] = json::String("Hot Spare");
-        response["raw"] = json::Number(2097152); // 1 GiB in 512-byte blocks
-        response["state"] = state;
-        response["enclosure"] = json::Number(252);
-        response["slotNumber"] = json::Number(std::stoi(device) - 30);
-        return http::HTTPCommand::HTTP_SUCCESS_OK;
+        json::Object properties;
+        properties["isForeign"] = json::Boolean(device != "31");
+        properties["state"] = json::String("GLOBAL-HOT-SPARE");
+        properties["enclosure"]["deviceId"] = json::Number(252);
+        properties["slot"] = json::String(std::to_string(std::stoi(device) - 30));
+        properties["size"]["raw"]["512blocks"] = json::Number(2097152); // 1 GiB
+        response["value"]["properties"] = properties;
+        return plugins::support::Reply(response).success();
     }
 };
 
@@ -389,7 +391,9 @@ TEST_F(LegacyForeignConfig, ConfigurationAfterImportIsReadPerIndexAndEveryRecord
         std::uint32_t count;
         std::vector<int> reads;
     };
-    for (const Case& c : std::vector<Case>{{"BK", 3, {255}}, {"ZQ", 3, {0, 1, 2}}, {"GX3", 300, upTo(254)}}) {
+    // Without a foreign configuration nothing is read, on any family.
+    for (const Case& c : std::vector<Case>{
+             {"BK", 3, {255}}, {"ZQ", 3, {0, 1, 2}}, {"GX3", 300, upTo(254)}, {"BK", 0, {}}, {"ZQ", 0, {}}}) {
         g_controller = Controller();
         g_controller.generation = c.generation;
         g_controller.count = c.count;
@@ -426,6 +430,16 @@ TEST_F(LegacyForeignConfig, ForeignSparesListTheForeignDrivesWithinTheRecord)
     g_controller.afterImport = afterImportRecord({});
     EXPECT_EQ(200, request(http::RestApi::GET, legacy("foreignsparedisks")));
     EXPECT_TRUE(static_cast<const json::Array&>(m_body["physicalDisks"]).Empty());
+
+    // No foreign configuration: no spare and nothing to import, and no read
+    // of a configuration that is not there.
+    g_controller.count = 0;
+    g_controller.afterImportReads.clear();
+    EXPECT_EQ(200, request(http::RestApi::GET, legacy("foreignsparedisks")));
+    EXPECT_EQ(std::vector<std::string>({"isImportable", "physicalDisks", "status"}), names(m_body));
+    EXPECT_FALSE(static_cast<const json::Boolean&>(m_body["isImportable"]).Value());
+    EXPECT_TRUE(static_cast<const json::Array&>(m_body["physicalDisks"]).Empty());
+    EXPECT_TRUE(g_controller.afterImportReads.empty());
 }
 
 // A configuration after import, in the 288- or the 544-byte array form:

@@ -526,14 +526,17 @@ TEST_F(HealthResource, TheIdsOfTheBodyNameTheElementOfItsUriOrAreRefused)
         {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("20")},
         {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("8 ")},
         {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("")},
-        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::Number(8)},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::Number(20)},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::Number(8.5)},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", none},
+        {"PHYSICAL-DEVICE", "/physicalDevices/08", "deviceId", json::String("8")},
         {"PHYSICAL-DEVICE", "/virtualDrives/8", "deviceId", json::String("8")},
         {"PHYSICAL-DEVICE", "/physicalDevices/8/operations", "deviceId", json::String("8")},
         {"PHYSICAL-DEVICE", "", "deviceId", json::String("8")},
         {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("65536")},
         {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("abc")},
         {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("3")},
-        {"VIRTUAL-DRIVE", "/virtualDrives/f0", "deviceId", json::String("0")}, // foreign, but not asked so
+        {"VIRTUAL-DRIVE", "/virtualDrives/f0", "isForeign", json::Boolean(false)}, // foreign, asked native
         {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(65536)},
         {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(0.9)},
         {"DRIVE-GROUP", "/driveGroups/0", "displayId", json::Number(-0.5)},
@@ -560,6 +563,8 @@ TEST_F(HealthResource, TheIdsOfTheBodyNameTheElementOfItsUriOrAreRefused)
     // letter case.
     const Case answered[] = {
         {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::String("8")},
+        {"PHYSICAL-DEVICE", "/physicalDevices/8", "deviceId", json::Number(8)},
+        {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::UInt64(0)},
         {"PHYSICAL-DEVICE", "/PHYSICALDEVICES/8", "deviceId", json::String("8")},
         {"PHYSICAL-DEVICE", "/physicalDevices/20", "deviceId", json::String("20")},
         {"VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", json::String("0")},
@@ -574,6 +579,17 @@ TEST_F(HealthResource, TheIdsOfTheBodyNameTheElementOfItsUriOrAreRefused)
         EXPECT_EQ(c.tail == "/physicalDevices/20",
                   toText(answer).find(":20 of 0 failed") != std::string::npos)
             << toText(r) << " " << toText(answer);
+    }
+    // A drive and a virtual drive are named by their "uri" alone, as the
+    // guide shows the request: the same answer as with the id beside it.
+    for (const auto& [type, tail, member, id] :
+         {std::make_tuple("PHYSICAL-DEVICE", "/physicalDevices/20", "deviceId", "20"),
+          std::make_tuple("VIRTUAL-DRIVE", "/virtualDrives/0", "deviceId", "0")}) {
+        const json::Object alone = body(type, true, CONTROLLER + tail);
+        const json::Object byUri = post(alone, status);
+        EXPECT_EQ(200, status) << toText(alone) << " " << toText(byUri);
+        int withIdStatus = 0;
+        EXPECT_EQ(toText(post(request(type, tail, member, json::String(id)), withIdStatus)), toText(byUri));
     }
 }
 

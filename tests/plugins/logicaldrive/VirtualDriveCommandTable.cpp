@@ -318,6 +318,8 @@ const char* errorDescription(std::uint32_t status)
         return "0x11007";
     case 12:
         return "0x11001";
+    case 1043:
+        return "0x11002";
     default:
         return "Error";
     }

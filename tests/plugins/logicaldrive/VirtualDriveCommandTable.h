@@ -59,7 +59,7 @@ const _COMMAND_HELPER_INFO* virtualDriveCommandTableWithCounters();
 // Adds slots 103, 105, 106, 120 and 121 over the state above.
 void addChangeCommands(_COMMAND_HELPER_INFO& table);
 
-// The table's text for a status: 77 "0x11004", 59 "0x11007", 12 "0x11001",
+// The table's text for a status: 77 "0x11004", 59 "0x11007", 12 "0x11001", 1043 "0x11002",
 // anything else "Error".
 const char* errorDescription(std::uint32_t status);
 

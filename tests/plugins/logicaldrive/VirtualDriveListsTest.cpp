@@ -158,18 +158,26 @@ TEST_F(VirtualDriveLists, FullListRefusalsAndFailures)
     EXPECT_EQ(12u, code(answer.body));
     EXPECT_EQ("failure", description(answer.body));
 
+    // The configuration read's own status says why, never a foreign
+    // configuration that was not asked for.
     tableState().failures["getConfigurationData"] = 77;
     answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives2");
     EXPECT_EQ(500, answer.status);
     EXPECT_EQ("status", names(answer.body));
-    EXPECT_EQ(1u, code(answer.body));
-    EXPECT_EQ("Failed to get foreign configuration data", description(answer.body));
+    EXPECT_EQ(69636u, code(answer.body));
+    EXPECT_EQ(std::string::npos, description(answer.body).find("foreign"));
 
     tableState().failures.clear();
     tableState().failures["getLogicalDriveList"] = 77;
     answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives2");
     EXPECT_EQ(500, answer.status);
     EXPECT_EQ(69636u, code(answer.body));
+
+    // A controller the list read does not find is not there: 404.
+    tableState().failures["getLogicalDriveList"] = 1043;
+    answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives2");
+    EXPECT_EQ(404, answer.status);
+    EXPECT_EQ(69634u, code(answer.body));
 
     tableState().failures.clear();
     m_drives.clear();

@@ -139,6 +139,8 @@ protected:
     void SetUp() override
     {
         DriveForwarding::SetUp();
+        // A drive the descriptor offers to make a spare.
+        drive().set(drovex::pdinfo::kAllowMakeSpare, 1);
         drive().set(drovex::pdinfo::kCoercedSize, 1000);
         for (std::uint16_t id : {4, 5}) {
             record(addDrive(id)).set(drovex::pdinfo::kCoercedSize, 1000);
@@ -201,16 +203,42 @@ TEST_F(DedicatedCreate, TheSpansOfTheNamedGroupsInOrder)
     EXPECT_EQ(std::vector<std::string>{"makeDedicatedHotSpare 8 3 3 12 9 10"}, commandsSent());
 }
 
+// Named drive groups the drive may not serve are no dedicated spare the
+// descriptor offers: refused (once 500 {1}), nothing sent.
 TEST_F(DedicatedCreate, NothingEligibleSendsNothing)
 {
     // A group whose resource fails.
     const Answer a = post(kOps + "SPARE", create({"/api/servers/0/controllers/0/driveGroups/7"}));
-    EXPECT_EQ(500, a.status);
-    EXPECT_EQ(1u, a.code());
+    EXPECT_EQ(400, a.status);
+    EXPECT_EQ(69637u, a.code());
     EXPECT_TRUE(commandsSent().empty());
     // A member with other blocks keeps the drive out of the group.
     record(state().drives[5]).set(drovex::pdinfo::kUserDataBlockSize, 4096);
-    EXPECT_EQ(500, post(kOps + "SPARE", create({"/api/servers/0/controllers/0/driveGroups/0"})).status);
+    EXPECT_EQ(400, post(kOps + "SPARE", create({"/api/servers/0/controllers/0/driveGroups/0"})).status);
+    EXPECT_TRUE(commandsSent().empty());
+}
+
+// A spare the descriptor does not offer: another family's controller offers
+// no dedicated type, a drive that may not become a spare no CREATE, one that
+// is no spare no REMOVE. Each is refused and nothing is sent.
+TEST_F(DedicatedCreate, WhatTheDescriptorDoesNotOfferIsRefused)
+{
+    const std::string global = R"({"action":"CREATE","parameters":{"spareType":"GLOBAL-HOT-SPARE"}})";
+    const std::string removal = R"({"action":"REMOVE","parameters":{"spareType":"GLOBAL-HOT-SPARE"}})";
+    const std::string dedicated = "/api/servers/0/controllers/0/driveGroups/0";
+    state().generation = "ZQ";
+    Answer a = post(kOps + "SPARE", create({dedicated}));
+    EXPECT_EQ(400, a.status);
+    EXPECT_EQ(69637u, a.code());
+    state().generation = "BK";
+    drive().set(drovex::pdinfo::kAllowMakeSpare, 0);
+    const std::pair<const char*, json::Object> refused[] = {
+        {"dedicated", create({dedicated})}, {"global", parse(global)}, {"removal", parse(removal)}};
+    for (const auto& [name, body] : refused) {
+        a = post(kOps + "SPARE", body);
+        EXPECT_EQ(400, a.status) << name;
+        EXPECT_EQ(69636u, a.code()) << name;
+    }
     EXPECT_TRUE(commandsSent().empty());
 }
 
@@ -229,8 +257,8 @@ TEST_F(DedicatedCreate, ALinkNamingNoGroupOfThisControllerIsRefused)
         EXPECT_EQ(69637u, a.code()) << link;
     }
     const Answer missing = post(kOps + "SPARE", create({g + "0/driveGroups/65536"}));
-    EXPECT_EQ(500, missing.status);
-    EXPECT_EQ(1u, missing.code());
+    EXPECT_EQ(400, missing.status);
+    EXPECT_EQ(69637u, missing.code());
     EXPECT_TRUE(commandsSent().empty());
 }
 
@@ -280,6 +308,10 @@ TEST_F(DedicatedCreate, GlobalAndRemove)
               "makeGlobalHotSpare 8 3"},
              {R"({"action":"REMOVE","parameters":{"spareType":"DEDICATED-HOT-SPARE"}})",
               "removeHotSpare 8 3"}}) {
+        // The drive in the state whose descriptor offers the action.
+        const bool create = std::string(c.first).find("CREATE") != std::string::npos;
+        drive().set(drovex::pdinfo::kAllowMakeSpare, create ? 1 : 0);
+        drive().set(drovex::pdinfo::kAllowRemoveSpare, create ? 0 : 1);
         state().sent.clear();
         EXPECT_EQ(200, post(kOps + "SPARE", parse(c.first)).status) << c.first;
         EXPECT_EQ(std::vector<std::string>{c.second}, commandsSent());

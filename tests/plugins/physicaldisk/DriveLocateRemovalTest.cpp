@@ -234,10 +234,10 @@ TEST_F(LocateRemoval, RemovalCommands)
     a = post(kOps + "REMOVAL", action("prepare"));
     EXPECT_EQ(400, a.status);
     EXPECT_EQ(69637u, a.code());
-    // An unknown drive answers the read's status, whatever the action.
+    // An unknown drive is not there (the read's status), whatever the action.
     state().failures["getPhysicalDeviceInfo"] = 12;
     a = post(kOps + "REMOVAL", action("prepare"));
-    EXPECT_EQ(500, a.status);
+    EXPECT_EQ(404, a.status);
     EXPECT_EQ(0x11002u, a.code());
     EXPECT_TRUE(state().sent.empty());
 

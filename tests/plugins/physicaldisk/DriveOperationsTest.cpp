@@ -257,8 +257,18 @@ TEST_F(DriveOperations, ActionsSendTheirCommandWithTheSequenceNumber)
         {"CLEAR", "START", "startPDClear 8 3"},   {"CLEAR", "STOP", "stopPDClear 8 3"},
         {"SECURITY", "ENABLE", "secureJBOD 8 3"},
     };
+    // The drive in the state whose REBUILD row allows every action: a
+    // rebuild that may stop, pause and resume.
+    allow({drovex::pdinfo::kAllowStartRebuild, drovex::pdinfo::kAllowStopRebuild,
+           drovex::pdinfo::kAllowSuspendRebuild, drovex::pdinfo::kAllowResumeRebuild});
     for (const Case& c : cases) {
         state().sent.clear();
+        // START only from a drive whose row offers it, RESUME from a paused one.
+        const std::string a1 = c.action;
+        if (std::string(c.operation) == "REBUILD") {
+            drive().set(drovex::pdinfo::kAllowStopRebuild, a1 == "START" ? 0 : 1);
+            drive().set(drovex::pdinfo::kAllowSuspendRebuild, a1 == "STOP" || a1 == "PAUSE" ? 1 : 0);
+        }
         const Answer a = post(kOps + c.operation, action(c.action));
         EXPECT_EQ(200, a.status) << c.sent;
         EXPECT_EQ(0u, a.code());
@@ -275,6 +285,39 @@ TEST_F(DriveOperations, ActionsSendTheirCommandWithTheSequenceNumber)
     EXPECT_EQ(400, refused.status);
     EXPECT_EQ(69637u, refused.code());
     EXPECT_TRUE(state().sent.empty());
+}
+
+// A REBUILD action the drive's row does not allow in its state is refused
+// as the controller refuses it (400 {69636}), and never sent.
+TEST_F(DriveOperations, RebuildActionsTheRowDoesNotAllowAreNotSent)
+{
+    using namespace drovex::pdinfo;
+    struct Case {
+        std::vector<drovex::BitField> allowed;
+        std::uint32_t active;
+        std::vector<const char*> refused;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, {"START", "STOP", "PAUSE", "RESUME"}},
+        {{kAllowStartRebuild}, 0, {"STOP", "PAUSE", "RESUME"}},
+        {{kAllowStopRebuild, kAllowSuspendRebuild}, drovex::kPdProgRebuild, {"START", "RESUME"}},
+        {{kAllowStopRebuild, kAllowResumeRebuild}, 0, {"START", "PAUSE"}},
+    };
+    for (const Case& c : cases) {
+        for (const drovex::BitField bit :
+             {kAllowStartRebuild, kAllowStopRebuild, kAllowSuspendRebuild, kAllowResumeRebuild}) {
+            drive().set(bit, 0);
+        }
+        allow(c.allowed);
+        running(c.active);
+        for (const char* refused : c.refused) {
+            state().sent.clear();
+            const Answer a = post(kOps + "REBUILD", action(refused));
+            EXPECT_EQ(400, a.status) << refused;
+            EXPECT_EQ(69636u, a.code()) << refused;
+            EXPECT_TRUE(state().sent.empty()) << refused;
+        }
+    }
 }
 
 TEST_F(DriveOperations, RefusedRequestsSendNothing)
@@ -314,6 +357,7 @@ TEST_F(DriveOperations, RefusedRequestsSendNothing)
 TEST_F(DriveOperations, ControllerRefusalsCarryTheirCode)
 {
     // A status the repository maps, and one it does not: never code 0.
+    allow({drovex::pdinfo::kAllowStartRebuild});
     state().failures["startRebuild"] = 3;
     Answer a = post(kOps + "REBUILD", action("START"));
     EXPECT_EQ(500, a.status);
@@ -322,16 +366,21 @@ TEST_F(DriveOperations, ControllerRefusalsCarryTheirCode)
     a = post(kOps + "REBUILD", action("START"));
     EXPECT_EQ(500, a.status);
     EXPECT_EQ(1u, a.code());
-    // A drive record that cannot be read: no command.
+    // A drive the controller does not have: not there, and no command.
     state().failures["getPhysicalDeviceInfo"] = 12;
     state().sent.clear();
     a = post(kOps + "SECURITY", action("ENABLE"));
-    EXPECT_EQ(500, a.status);
+    EXPECT_EQ(404, a.status);
     EXPECT_EQ(0x11002u, a.code());
     EXPECT_TRUE(state().sent.empty());
     a = get(kOps + "CLEAR");
-    EXPECT_EQ(500, a.status);
+    EXPECT_EQ(404, a.status);
     EXPECT_TRUE(a.body.Find("value") == a.body.end());
+    // A drive record that cannot be read for another reason stays the server's failure.
+    state().failures["getPhysicalDeviceInfo"] = 3;
+    a = get(kOps + "CLEAR");
+    EXPECT_EQ(500, a.status);
+    EXPECT_EQ(0x11007u, a.code());
 }
 
 TEST_F(DriveOperations, BadIdentifiers)

@@ -177,7 +177,7 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
          HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69635,
          "Requested element is missing from the stack. Element Details : foreign"},
         {"not in stack", [](Reply& r) { return r.elementNotInStack(); },
-         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69634, "Requested element not found in the stack."},
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69634, "Requested element not found in the stack."},
         {"state 500", [](Reply& r) { return r.stateDoesNotSupportOperationServerError("vd"); },
          HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69636,
          "Current state of the target element does not support the operation. Element Details : vd"},
@@ -292,6 +292,38 @@ TEST(Reply, CommandFailureReadsTheCodeFromTheErrorText)
     EXPECT_EQ("Requested element not found in the stack.\n Operation Details : "
               "/api/servers/0/controllers/4/operations/x\n Element Details : /api/servers/0/controllers/4",
               descriptionOf(body));
+}
+
+// The read of the element a path names: the controller's "not found" is
+// the client's 404, every other failure stays the server's 500.
+TEST(Reply, APathElementTheControllerDoesNotHaveIsNotFound)
+{
+    const struct {
+        const char* text;
+        HTTPCommand::HTTPStatus_ status;
+        std::uint64_t code;
+    } cases[] = {{"0x11002", HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69634},
+                 {"0x11004", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69636},
+                 {"0x15001", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 86017},
+                 {"Error", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1}};
+    for (const auto& c : cases) {
+        json::Object body;
+        Reply reply(body);
+        EXPECT_EQ(c.status,
+                  reply.pathElementReadFailure(12, c.text, "/api/servers/0/controllers/4/virtualdrives2"))
+            << c.text;
+        EXPECT_EQ(c.code, codeOf(body)) << c.text;
+    }
+    json::Object state;
+    Reply refused(state);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+              refused.stateDoesNotSupportOperationAt(
+                  "/api/servers/0/controllers/0/physicalDevices/21/operations/x"));
+    EXPECT_EQ(69636u, codeOf(state));
+    EXPECT_EQ("Current state of the target element does not support the operation.\n Operation Details : "
+              "/api/servers/0/controllers/0/physicalDevices/21/operations/x\n Element Details : "
+              "/api/servers/0/controllers/0/physicalDevices/21",
+              descriptionOf(state));
 }
 
 TEST(Reply, CommandFailureWithoutACodeIsNeverReportedAsSuccess)
