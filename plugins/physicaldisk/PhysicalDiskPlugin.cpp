@@ -1,5 +1,7 @@
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
+#include "plugins/model/LocateTime.h"
+
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -25,6 +27,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
     static const std::string drive = controller + "/physicalDevices/{physical_device_id}";
     static const std::string operations = drive + "/operations";
     static const std::string legacyDrive = "/controller/{controller_id}/physicaldevice/{physical_device_id}";
+    static const support::BodyContract locate = model::locateBody(&support::Reply::operationNotAllowed);
     // The position of a row is the index of its REST API: keep the order.
     static const RouteTable<PhysicalDiskPlugin> table = {
         {RestApi::GET, drive, Access::Session, &PhysicalDiskPlugin::getPhysicalDiskInfo},
@@ -58,7 +61,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::POST, operations + "/CLEAR", Access::Full,
          &PhysicalDiskPlugin::setPhysicalDiskClearOperation},
         {RestApi::POST, operations + "/LOCATE", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskLocateOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskLocateOperation, locate},
         {RestApi::POST, operations + "/REMOVAL", Access::Full,
          &PhysicalDiskPlugin::setPhysicalDiskRemovalOperation},
         {RestApi::POST, operations + "/SPARE", Access::Full,

@@ -1,5 +1,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
+#include "plugins/virtualdriveoperations/VirtualDriveOperationBodies.h"
+
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -31,7 +33,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         {RestApi::GET, o + "/DELETE", Access::Session, &P::getVirtualDriveDeleteOp, Terms::ContentByAccess},
         {RestApi::POST, o + "/DELETE", Access::Full, &P::deleteVirtualDriveOp},
         {RestApi::GET, o + "/LOCATE", Access::Session, &P::getVirtualDriveLocateOp, Terms::ContentByAccess},
-        {RestApi::POST, o + "/LOCATE", Access::Full, &P::setVirtualDriveLocateOp},
+        {RestApi::POST, o + "/LOCATE", Access::Full, &P::setVirtualDriveLocateOp, vdops::locateBody()},
         {RestApi::GET, o + "/CONSISTENCY-CHECK", Access::Session, &P::getCosistencyCheckOp,
          Terms::ContentByAccess},
         {RestApi::POST, o + "/CONSISTENCY-CHECK", Access::Full, &P::setCosistencyCheckOp},
@@ -45,7 +47,8 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         {RestApi::POST, o + "/ERASE", Access::Full, &P::postVirtualDriveSecureErase},
         {RestApi::GET, o + "/EXPANSION", Access::Session, &P::getVirtualDriveExpansion,
          Terms::ContentByAccess},
-        {RestApi::POST, o + "/EXPANSION", Access::Full, &P::postVirtualDriveExpansion},
+        {RestApi::POST, o + "/EXPANSION", Access::Full, &P::postVirtualDriveExpansion,
+         vdops::expansionBody()},
         {RestApi::GET, o + "/TORVANE", Access::Session, &P::getTorvaneCaching, Terms::ContentByAccess},
         {RestApi::POST, o + "/TORVANE", Access::Full, &P::postTorvaneCaching},
         {RestApi::GET, o, Access::Session, &P::getLogicalDriveOperations, Terms::ContentByAccess},

@@ -494,16 +494,21 @@ TEST_F(VirtualDriveOperationsE2E, LocateOffersAndSendsTheLocateTime)
           R"({"action":"START","parameters":{"locateTimeInSec":256}})",
           R"({"action":"START","parameters":{"locateTimeInSec":300}})",
           R"({"action":"START","parameters":{"locateTimeInSec":301}})",
-          R"({"action":"START","parameters":{"locateTimeInSec":"abc"}})"}) {
+          R"({"action":"START","parameters":{"locateTimeInSec":"abc"}})",
+          // The command counts whole seconds: a fraction is refused, never cut.
+          R"({"action":"START","parameters":{"locateTimeInSec":12.9}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":0.25}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":0.5}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":0.9999}})"}) {
         expectStatus(full("POST", path, refused), 400, 2);
     }
     EXPECT_EQ(starts, traced("dcmd=0x030A0100"));
-    // Seconds: cut to whole ones, up to the descriptor's longest.
+    // Whole seconds, up to the descriptor's longest.
     struct Case {
         const char* body;
         const char* mailbox;
     } cases[] = {
-        {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", "mbox=01000C00"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":12}})", "mbox=01000C00"},
         {R"({"action":"START","parameters":{"locateTimeInSec":255}})", "mbox=0100FF00"},
         {R"({"action":"START","parameters":{"locateTimeInSec":0}})", "mbox=01000000"},
     };
