@@ -123,8 +123,10 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
             return reply.status();
         }
     }
-    // The body the row declares, before the handler can send anything.
-    if (facts.contract != nullptr &&
+    // The body the row declares, before the handler can send anything (or
+    // by the handler, after the openings its resource answers first).
+    params.declareBody(facts.contract);
+    if (facts.contract != nullptr && facts.contract->checked == support::Checked::BeforeHandler &&
         !support::keepsContract(*facts.contract, request, params, *m_command, reply)) {
         return reply.status();
     }

@@ -57,5 +57,11 @@ bool keepsContract(const BodyContract& contract, const json::Object& body, const
     return false;
 }
 
+bool keepsDeclaredBody(const RequestTarget& params, const http::HTTPCommand& command, Reply& reply)
+{
+    const BodyContract* contract = params.declaredBody();
+    return contract == nullptr || keepsContract(*contract, command.getRequestBody(), params, command, reply);
+}
+
 } // namespace support
 } // namespace plugins

@@ -46,6 +46,12 @@ namespace support {
 // Whether the body itself may hold members that no rule names.
 enum class Closed { No, Yes };
 
+// Where the contract is checked: by the dispatch before the handler runs,
+// or by the handler once the openings its resource answers first (the
+// element's own reads: a drive that is not there answers so whatever the
+// body) have passed, before it sends anything (keepsDeclaredBody).
+enum class Checked { BeforeHandler, ByHandler };
+
 struct BodyContract {
     std::vector<MemberRule> members;
     Closed closed = Closed::No;
@@ -56,6 +62,7 @@ struct BodyContract {
     // another family.
     // A rule may answer its own breach otherwise (support::refusedWith).
     Reply::Answer refusal = &Reply::invalidUriParameter;
+    Checked checked = Checked::BeforeHandler;
 };
 
 // The contract's check of `body` for the request `command` (its path values
@@ -64,6 +71,12 @@ struct BodyContract {
 // handler answers the others as it does.
 HUBREX_EXPORT bool keepsContract(const BodyContract& contract, const json::Object& body,
                                  const RequestTarget& params, const http::HTTPCommand& command, Reply& reply);
+
+// The check of a contract checked by the handler (Checked::ByHandler): the
+// one `params` carries from its row, on the command's body; true when the
+// row declares none.
+HUBREX_EXPORT bool keepsDeclaredBody(const RequestTarget& params, const http::HTTPCommand& command,
+                                     Reply& reply);
 
 // The body alone, without the family: false with the member at fault in `breach`.
 HUBREX_EXPORT bool bodyKeepsContract(const BodyContract& contract, const json::Object& body,
