@@ -87,6 +87,14 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     if (read == model::CreationRead::Unreadable) {
         return model::creationUnreadable(reply, "\"parameters\" no array, or a drive URI no text");
     }
+    // The request builds one drive group: a second would be left unbuilt
+    // while the answer told of success.
+    const std::size_t groups = model::creationElementCount(request);
+    if (groups > 1) {
+        return reply.refusedBecause(&support::Reply::invalidInput,
+                                    "\"parameters\" takes one new drive group; given " +
+                                        std::to_string(groups));
+    }
     if (read == model::CreationRead::NoElement ||
         !model::creationElementKinds(creation.element, model::CreationKeys(), false) ||
         (creation.spanCount == 0 && creation.driveCount == 0) ||

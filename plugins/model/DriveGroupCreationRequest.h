@@ -54,6 +54,10 @@ enum class CreationRead {
     Unreadable, // "parameters" missing or no array, or a drive URI the spans take is no text
 };
 
+// How many elements of "parameters" have a group member that is a non-empty object.
+HUBREX_EXPORT std::size_t creationElementCount(const json::Object& request,
+                                               const CreationKeys& keys = CreationKeys());
+
 // The first element of "parameters" whose group member is a non-empty object.
 HUBREX_EXPORT CreationRead readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
                                                const CreationKeys& keys = CreationKeys());
