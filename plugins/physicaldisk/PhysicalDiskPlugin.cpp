@@ -1,6 +1,7 @@
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
 #include "plugins/model/LocateTime.h"
+#include "plugins/physicaldisk/DriveOperationBodies.h"
 
 #include "utils/Logger.h"
 
@@ -53,25 +54,25 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::GET, operations + "/ERASE", Access::Session,
          &PhysicalDiskPlugin::getPhysicalDiskEraseOperation, Terms::ContentByAccess},
         {RestApi::POST, operations + "/REBUILD", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskRebuildOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskRebuildOperation, physicaldisk::rebuildBody()},
         {RestApi::POST, operations + "/COPYBACK", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation, physicaldisk::copybackBody()},
         {RestApi::POST, operations + "/STATE-CHANGE", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation, physicaldisk::stateChangeBody()},
         {RestApi::POST, operations + "/CLEAR", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskClearOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskClearOperation, physicaldisk::clearBody()},
         {RestApi::POST, operations + "/LOCATE", Access::Full,
          &PhysicalDiskPlugin::setPhysicalDiskLocateOperation, locate},
         {RestApi::POST, operations + "/REMOVAL", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskRemovalOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskRemovalOperation, physicaldisk::removalBody()},
         {RestApi::POST, operations + "/SPARE", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskSpareOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskSpareOperation, physicaldisk::spareBody()},
         {RestApi::POST, operations + "/ERASE", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskEraseOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskEraseOperation, physicaldisk::eraseBody()},
         {RestApi::GET, operations + "/PATROL-READ", Access::Session,
          &PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation},
         {RestApi::POST, operations + "/SECURITY", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskSecurityOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskSecurityOperation, physicaldisk::securityBody()},
         {RestApi::GET, operations + "/SECURITY", Access::Session,
          &PhysicalDiskPlugin::getPhysicalDiskSecurityOperation, Terms::ContentByAccess},
         {RestApi::GET, controller + "/physicalDevices", Access::Session,
@@ -81,7 +82,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::GET, operations + "/INITIALIZATION", Access::Session,
          &PhysicalDiskPlugin::getPhysicalDiskInitOp, Terms::ContentByAccess},
         {RestApi::POST, operations + "/INITIALIZATION", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskInitOp},
+         &PhysicalDiskPlugin::setPhysicalDiskInitOp, physicaldisk::initializationBody()},
     };
     return table;
 }
