@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -747,11 +749,24 @@ TEST_F(VirtualDriveOperationsE2E, ExpansionGrowsIntoTheFreeSpace)
                  std::string(R"({"action":"START","parameters":{"newSize":{"storage":)") + size + "}}}"),
             400, 5002);
     }
+    // A size that is no whole percent of the free space is refused, never rounded to one.
+    const std::string tenth = std::to_string(static_cast<std::uint64_t>(std::round(freeBefore / 10)));
+    for (const std::string& size :
+         {std::string(R"({"512blocks":)") +
+              std::to_string(static_cast<std::uint64_t>(freeBefore / 10 + 1000)) + "}",
+          std::string(R"({"512blocks":)") + std::to_string(static_cast<std::uint64_t>(freeBefore * 2)) +
+              "}"}) {
+        SCOPED_TRACE(size);
+        expectStatus(
+            full("POST", path, R"({"action":"START","parameters":{"newSize":{"storage":)" + size + "}}}"),
+            400, 5002);
+    }
     EXPECT_EQ(sent, traced("dcmd=0x03070100"));
 
-    expectStatus(full("POST", path,
-                      R"({"action":"START","parameters":{"newSize":{"storage":{"value":10,"unit":"GB"}}}})"),
-                 200, 0);
+    expectStatus(
+        full("POST", path,
+             R"({"action":"START","parameters":{"newSize":{"storage":{"512blocks":)" + tenth + "}}}}"),
+        200, 0);
     // Target id 2, RAID 1, two drives, a percentage, then drives 13 and 14
     // with their sequence numbers.
     EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03070100"),
