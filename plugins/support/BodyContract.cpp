@@ -7,6 +7,7 @@
 #include "utils/ServerIdentity.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace plugins {
 namespace support {
@@ -28,6 +29,25 @@ std::string namedGeneration(const RequestTarget& params, const http::HTTPCommand
 }
 
 } // namespace
+
+std::string parameterPath(const std::string& name)
+{
+    return "parameters." + name;
+}
+
+MemberRule action(std::vector<std::string> actions)
+{
+    return required(oneOf("action", std::move(actions)));
+}
+
+BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal)
+{
+    BodyContract contract;
+    contract.members = std::move(members);
+    contract.refusal = refusal;
+    contract.checked = Checked::ByHandler;
+    return contract;
+}
 
 bool bodyKeepsContract(const BodyContract& contract, const json::Object& body, RuleBreach& breach)
 {

@@ -65,6 +65,16 @@ struct BodyContract {
     Checked checked = Checked::BeforeHandler;
 };
 
+// The path of a member of an operation's "parameters": "parameters.<name>".
+HUBREX_EXPORT std::string parameterPath(const std::string& name);
+
+// The required "action" of an operation's body, one of `actions`.
+HUBREX_EXPORT MemberRule action(std::vector<std::string> actions);
+
+// A contract of `members` answered with `refusal`, checked by the handler
+// (Checked::ByHandler).
+HUBREX_EXPORT BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal);
+
 // The contract's check of `body` for the request `command` (its path values
 // `params`); false once refused on `reply`. A family is checked only for a
 // controller the request names in range and whose generation reads: the
