@@ -5,6 +5,8 @@
 #include "common/JsonConstants.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plugins {
 namespace vdops {
@@ -36,6 +38,23 @@ const support::BodyContract& expansionBody()
         std::string(),
         &Reply::invalidUriParameter,
     };
+    return contract;
+}
+
+const support::BodyContract& eraseBody()
+{
+    static const support::BodyContract contract = [] {
+        return support::checkedByHandler(
+            {support::action({JC::ACTION_START, JC::ACTION_STOP}), support::object(JC::PARAMETERS)},
+            &Reply::invalidUriParameter);
+    }();
+    return contract;
+}
+
+const support::BodyContract& torvaneBody()
+{
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::action({JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN})}, &Reply::invalidUriParameter);
     return contract;
 }
 

@@ -14,6 +14,11 @@ const support::BodyContract& locateBody();
 // 512-byte blocks; how it converts to the controller's whole percent of the
 // free space is the handler's, which knows that space.
 const support::BodyContract& expansionBody();
+// ERASE (START or STOP) and TORVANE (ASSIGN or UNASSIGN), checked by their
+// handlers once the virtual drive has answered for itself; another action
+// answers 400 {5002}.
+const support::BodyContract& eraseBody();
+const support::BodyContract& torvaneBody();
 
 } // namespace vdops
 } // namespace plugins
