@@ -6,6 +6,8 @@
 #include "controllerlib/records/WholeRecords.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plugins {
 namespace ctrlops {
@@ -14,12 +16,6 @@ namespace {
 
 using JC = constants::JsonConstants;
 using support::Reply;
-
-// "parameters.<name>".
-std::string parameter(const char* name)
-{
-    return std::string(JC::PARAMETERS) + "." + name;
-}
 
 // The most bytes of a key id: its field holds 256, of which the controller
 // answers 255 back (the last is the end of its text).
@@ -32,12 +28,13 @@ const support::BodyContract& patrolReadBody()
     static const support::BodyContract contract = {
         {support::required(support::oneOf(JC::ACTION, {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE,
                                                        JC::ACTION_RESUME, JC::ACTION_SCHEDULE})),
-         support::object(JC::PARAMETERS), support::text(parameter(JC::MODE)),
-         support::whole(parameter(JC::MAX_CONCURRENCY), 1, 255),
-         support::boolean(parameter(JC::IS_INCLUDE_SSD)), support::boolean(parameter("startImmediately")),
-         support::text(parameter(JC::START_TIME)),
-         support::distinct(support::array(parameter(JC::EXCLUDE_VIRTUAL_DRIVES))),
-         support::text(parameter(JC::EXCLUDE_VIRTUAL_DRIVES) + "[]")},
+         support::object(JC::PARAMETERS), support::text(support::parameterPath(JC::MODE)),
+         support::whole(support::parameterPath(JC::MAX_CONCURRENCY), 1, 255),
+         support::boolean(support::parameterPath(JC::IS_INCLUDE_SSD)),
+         support::boolean(support::parameterPath("startImmediately")),
+         support::text(support::parameterPath(JC::START_TIME)),
+         support::distinct(support::array(support::parameterPath(JC::EXCLUDE_VIRTUAL_DRIVES))),
+         support::text(support::parameterPath(JC::EXCLUDE_VIRTUAL_DRIVES) + "[]")},
         support::Closed::No,
         std::string(),
         &Reply::invalidUriParameter,
@@ -50,11 +47,11 @@ const support::BodyContract& securityBody()
     namespace key = drovex::createkey;
     static const support::BodyContract contract = {
         {support::required(support::oneOf(JC::ACTION, {"ENABLE", "DISABLE", "CHANGE", "UNLOCK"})),
-         support::object(JC::PARAMETERS), support::text(parameter(JC::MODE)),
-         support::atMost(support::line(parameter(JC::SECURITY_KEY_ID)), KEY_ID_BYTES),
-         support::atMost(support::line(parameter(JC::SECURITY_KEY)), key::kKey.width),
-         support::atMost(support::line(parameter("passPhrase")), key::kPassPhrase.width),
-         support::line(parameter("verification"))},
+         support::object(JC::PARAMETERS), support::text(support::parameterPath(JC::MODE)),
+         support::atMost(support::line(support::parameterPath(JC::SECURITY_KEY_ID)), KEY_ID_BYTES),
+         support::atMost(support::line(support::parameterPath(JC::SECURITY_KEY)), key::kKey.width),
+         support::atMost(support::line(support::parameterPath("passPhrase")), key::kPassPhrase.width),
+         support::line(support::parameterPath("verification"))},
         support::Closed::No,
         std::string(),
         &Reply::invalidUriParameter,
@@ -81,13 +78,60 @@ const support::BodyContract& behaviorBody()
         support::BodyContract made;
         made.members = {support::required(support::oneOf(JC::ACTION, {JC::ACTION_CHANGE})),
                         support::required(support::object(JC::PARAMETERS)),
-                        support::required(support::text(parameter(JC::MODE)))};
-        for (support::MemberRule& rule : switchRules(parameter(JC::PARAMETERS))) {
+                        support::required(support::text(support::parameterPath(JC::MODE)))};
+        for (support::MemberRule& rule : switchRules(support::parameterPath(JC::PARAMETERS))) {
             made.members.push_back(std::move(rule));
         }
         made.refusal = &Reply::operationNotAllowed;
         return made;
     }();
+    return contract;
+}
+
+namespace {
+
+// The action of `actions` and "parameters" an object, checked by the handler.
+support::BodyContract byHandler(std::vector<std::string> actions, Reply::Answer refusal)
+{
+    return support::checkedByHandler({support::action(std::move(actions)), support::object(JC::PARAMETERS)},
+                                     refusal);
+}
+
+} // namespace
+
+const support::BodyContract& consistencyCheckBody()
+{
+    static const support::BodyContract contract =
+        byHandler({JC::ACTION_SCHEDULE}, &Reply::invalidUriParameter);
+    return contract;
+}
+
+const support::BodyContract& profileBody()
+{
+    static const support::BodyContract contract = byHandler({JC::ACTION_CHANGE}, &Reply::operationNotAllowed);
+    return contract;
+}
+
+const support::BodyContract& pinnedCacheBody()
+{
+    static const support::BodyContract contract = byHandler({"DISCARD"}, &Reply::operationNotAllowed);
+    return contract;
+}
+
+const support::BodyContract& personalityBody()
+{
+    static const support::BodyContract contract = [] {
+        support::BodyContract made = byHandler({JC::ACTION_CHANGE}, &Reply::operationNotAllowed);
+        made.members.push_back(support::required(support::object(JC::PARAMETERS)));
+        return made;
+    }();
+    return contract;
+}
+
+const support::BodyContract& configurationBody()
+{
+    static const support::BodyContract contract =
+        byHandler({JC::ACTION_CLEAR, JC::ACTION_PURGE}, &Reply::missingExpectedParameters);
     return contract;
 }
 

@@ -19,5 +19,19 @@ const support::BodyContract& torvaneBody();
 // BEHAVIOR: CHANGE with a mode and the switches, each of its kind; no other member.
 const support::BodyContract& behaviorBody();
 
+// Checked by their handlers once the controller has answered for itself
+// (its state, its drives), each refused as the handler refuses an action it
+// does not offer:
+// CONSISTENCY-CHECK: SCHEDULE (400 {5002}).
+const support::BodyContract& consistencyCheckBody();
+// PROFILE: CHANGE (400 {69637}).
+const support::BodyContract& profileBody();
+// PINNED-CACHE: DISCARD (400 {69637}).
+const support::BodyContract& pinnedCacheBody();
+// PERSONALITY: CHANGE with "parameters" an object (400 {69637}).
+const support::BodyContract& personalityBody();
+// CONFIGURATION: CLEAR or PURGE (400 {69639}).
+const support::BodyContract& configurationBody();
+
 } // namespace ctrlops
 } // namespace plugins
