@@ -13,23 +13,13 @@ namespace {
 
 using JC = constants::JsonConstants;
 
-std::string parameter(const char* name)
-{
-    return std::string(JC::PARAMETERS) + "." + name;
-}
-
 // A required action of `actions`, "parameters" an object, and `members`.
 support::BodyContract operationBody(std::vector<std::string> actions,
                                     std::vector<support::MemberRule> members = {})
 {
-    support::BodyContract contract;
-    contract.members = {support::required(support::oneOf(JC::ACTION, std::move(actions))),
-                        support::object(JC::PARAMETERS)};
-    contract.members.insert(contract.members.end(), members.begin(), members.end());
-    contract.refusal = &support::Reply::operationNotAllowed;
     // After the drive's own openings and reads, which answer first whatever the body.
-    contract.checked = support::Checked::ByHandler;
-    return contract;
+    members.insert(members.begin(), {support::action(std::move(actions)), support::object(JC::PARAMETERS)});
+    return support::checkedByHandler(std::move(members), &support::Reply::operationNotAllowed);
 }
 
 } // namespace
@@ -50,9 +40,9 @@ const support::BodyContract& copybackBody()
 
 const support::BodyContract& stateChangeBody()
 {
-    static const support::BodyContract contract =
-        operationBody({JC::ACTION_START}, {support::required(support::object(JC::PARAMETERS)),
-                                           support::required(support::text(parameter(JC::STATE)))});
+    static const support::BodyContract contract = operationBody(
+        {JC::ACTION_START}, {support::required(support::object(JC::PARAMETERS)),
+                             support::required(support::text(support::parameterPath(JC::STATE)))});
     return contract;
 }
 
@@ -70,16 +60,18 @@ const support::BodyContract& removalBody()
 
 const support::BodyContract& spareBody()
 {
-    static const support::BodyContract contract = operationBody(
-        {JC::ACTION_CREATE, JC::ACTION_REMOVE}, {support::required(support::object(JC::PARAMETERS)),
-                                                 support::required(support::text(parameter("spareType")))});
+    static const support::BodyContract contract =
+        operationBody({JC::ACTION_CREATE, JC::ACTION_REMOVE},
+                      {support::required(support::object(JC::PARAMETERS)),
+                       support::required(support::text(support::parameterPath("spareType")))});
     return contract;
 }
 
 const support::BodyContract& eraseBody()
 {
-    static const support::BodyContract contract = operationBody(
-        {JC::ACTION_START, JC::ACTION_STOP}, {support::boolean(parameter(JC::DELETE_AFTER_ERASE))});
+    static const support::BodyContract contract =
+        operationBody({JC::ACTION_START, JC::ACTION_STOP},
+                      {support::boolean(support::parameterPath(JC::DELETE_AFTER_ERASE))});
     return contract;
 }
 
