@@ -248,6 +248,7 @@ int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, Member
     drive.reference.seqNum = static_cast<std::uint16_t>(info.get(pdinfo::kSequence));
     drive.coercedSize = info.get(pdinfo::kCoercedSize);
     drive.blockSize = static_cast<std::uint16_t>(info.get(pdinfo::kUserDataBlockSize));
+    drive.unconfiguredGood = info.get(pdinfo::kFwState) == drovex::kPdUnconfiguredGood;
     return 0;
 }
 

@@ -99,6 +99,8 @@ struct MemberDrive {
     DriveReference reference;
     std::uint64_t coercedSize = 0;
     std::uint16_t blockSize = 0;
+    // Unconfigured and good: a drive a new drive group may take.
+    bool unconfiguredGood = false;
 };
 // Reads a drive; the command's status.
 HUBREX_EXPORT int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, MemberDrive& drive);

@@ -256,6 +256,11 @@ TEST_F(WriteContracts, ArraysAreReadWholeWithoutRepeats)
         {"POST", groups, many, 400, 2, "given 150"},
         {"POST", groups, R"({"parameters": [)" + newGroup(drive(20) + ", " + drive(20)) + "]}", 400, 2,
          R"("parameters[0].newDrivedriveGroup.physicalDevices[1]" takes an array, none twice)"},
+        // Drive 8 is online in drive group 0, drive 19 a hot spare.
+        {"POST", groups, R"({"parameters": [)" + newGroup(drive(8) + ", " + drive(20)) + "]}", 400, 2,
+         "given drive 8, which is in use"},
+        {"POST", groups, R"({"parameters": [)" + newGroup(drive(20) + ", " + drive(19)) + "]}", 400, 2,
+         "given drive 19, which is in use"},
         {"POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [0, 0]})", 400, 69633,
          R"("ldList[1]" takes an array of 0 to 261 elements, none twice; given 0, as ldList[0])"},
         {"POST", CONTROLLER + "/operations/TORVANE",
