@@ -2,6 +2,7 @@
 // legacy form, and the STATE-CHANGE POST.
 #include "plugins/alarm/AlarmPlugin.h"
 
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
@@ -43,6 +44,23 @@ AlarmPlugin::~AlarmPlugin()
     LOG_FUNCTION_ENTRY();
 }
 
+namespace {
+
+// The STATE-CHANGE body, checked once the alarm has answered for itself: an
+// action that is no text 400 {1}, one of no name it has 400 {69637}.
+const support::BodyContract& stateChangeBody()
+{
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::refusedWith(support::required(support::text(JC::ACTION)),
+                              &support::Reply::unusableRequestValue),
+         support::oneOf(JC::ACTION, {AlarmPlugin::ACTIONS[0], AlarmPlugin::ACTIONS[1],
+                                     AlarmPlugin::ACTIONS[2], AlarmPlugin::ACTIONS[3]})},
+        &support::Reply::operationNotAllowed);
+    return contract;
+}
+
+} // namespace
+
 const RouteTable<AlarmPlugin>& AlarmPlugin::routes()
 {
     using http::RestApi;
@@ -52,7 +70,8 @@ const RouteTable<AlarmPlugin>& AlarmPlugin::routes()
         {RestApi::GET, alarm, Access::Session, &P::getAlarmStatus},
         {RestApi::GET, "/controller/{controller_id}/alarm", Access::Session, &P::getAlarmState},
         {RestApi::GET, alarm + "/operations/STATE-CHANGE", Access::Session, &P::getAlarmOperations},
-        {RestApi::POST, alarm + "/operations/STATE-CHANGE", Access::Full, &P::setAlarmState},
+        {RestApi::POST, alarm + "/operations/STATE-CHANGE", Access::Full, &P::setAlarmState,
+         stateChangeBody()},
         {RestApi::GET, alarm + "/operations", Access::Session, &P::getAlarmOperationCollection},
     };
     return table;
@@ -218,6 +237,9 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, cons
         return reply.elementNotFoundBadRequest(ALARM_ELEMENT);
     }
     // 4. The action, compared exactly; the state must allow it.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
+    }
     const json::String* actionText = json::find<json::String>(request, JC::ACTION);
     if (actionText == nullptr) {
         utils::formatted_log_t(utils::ERROR, "no action text in the request");

@@ -124,18 +124,26 @@ json::Object basicSwitches(const std::vector<std::uint8_t>& record, bool changea
     return switches;
 }
 
+std::vector<support::MemberRule> switchRules(const std::string& path)
+{
+    const std::string below = path.empty() ? path : path + ".";
+    std::vector<support::MemberRule> made;
+    if (!path.empty()) {
+        made.push_back(support::closed(support::object(path)));
+    }
+    for (const Switch& s : SWITCHES) {
+        made.push_back(s.kind == Kind::SMART
+                           ? support::oneOf(below + s.name,
+                                            {JC::VALUE_DEFAULT, JC::DISABLED_U, JC::SMART_MODE_UNIT_ATTENTION,
+                                             JC::SMART_MODE_RECOVERED_ERROR})
+                           : support::boolean(below + s.name));
+    }
+    return made;
+}
+
 bool switchesKeepTheirKinds(const json::Object& members)
 {
-    static const std::vector<support::MemberRule> rules = [] {
-        std::vector<support::MemberRule> made;
-        for (const Switch& s : SWITCHES) {
-            made.push_back(s.kind == Kind::SMART ? support::oneOf(s.name, {JC::VALUE_DEFAULT, JC::DISABLED_U,
-                                                                           JC::SMART_MODE_UNIT_ATTENTION,
-                                                                           JC::SMART_MODE_RECOVERED_ERROR})
-                                                 : support::boolean(s.name));
-        }
-        return made;
-    }();
+    static const std::vector<support::MemberRule> rules = switchRules(std::string());
     return support::followsRules(members, rules);
 }
 

@@ -15,11 +15,14 @@
 //   enableMultiInit           EPDParams bit 10
 //   smartMode                 EPDParams bits 5-6, as text
 
+#include "plugins/support/BodyRules.h"
+
 #include "hubrex_export.h"
 
 #include "json/Object.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -38,6 +41,11 @@ HUBREX_EXPORT json::Object basicSwitches(const std::vector<std::uint8_t>& record
 // for "smartMode" one of the four SMART texts. A change with any other is
 // refused before anything is written.
 HUBREX_EXPORT bool switchesKeepTheirKinds(const json::Object& members);
+
+// The same as body rules for the switches of the object at `path` of a
+// body ("parameters.parameters"): each switch of its kind, and no member
+// that is no switch.
+HUBREX_EXPORT std::vector<support::MemberRule> switchRules(const std::string& path);
 
 // The members of a change request in the order of the table (each of its
 // kind, see switchesKeepTheirKinds). Multipath and XCOPY only with several

@@ -9,6 +9,7 @@
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/MemberReads.h"
 
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/ConfigDataView.h"
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
@@ -165,6 +166,10 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
         "plugins::ControllerOperationsPlugin::postControllerConfigurationOperations",
         {FrameCheck::Server, FrameCheck::Controller, FrameCheck::Table}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // The declared body, once the controller has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
+        }
         const std::string action = support::textAt(request, JC::ACTION);
         if (action == JC::ACTION_CLEAR) {
             // The configuration resource's clear as its DELETE answers it, with

@@ -6,6 +6,7 @@
 #include "plugins/controlleroperations/ScheduleRequest.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -153,6 +154,10 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
         const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.consistencyCheckDriveCount() <= 0) {
             return reply.invalidUriParameterUnprocessable();
+        }
+        // The declared body, once the controller has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
         if (support::textAt(request, JC::ACTION) != JC::ACTION_SCHEDULE) {
             return reply.invalidUriParameter();

@@ -1,5 +1,6 @@
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 
+#include "plugins/controlleroperations/ControllerOperationBodies.h"
 #include "plugins/support/PriorPathChecks.h"
 
 #include "utils/Logger.h"
@@ -38,30 +39,37 @@ const RouteTable<ControllerOperationsPlugin>& ControllerOperationsPlugin::routes
         {RestApi::GET, op + "CONFIGURATION", Access::Session, &P::getControllerConfigurationOperations,
          Terms::ContentByAccess},
         {RestApi::POST, op + "CONFIGURATION", Access::Full, &P::postControllerConfigurationOperations,
-         &support::serverIdGiven},
+         &support::serverIdGiven, ctrlops::configurationBody()},
         {RestApi::GET, op + "LINK-SPEED", Access::Session, &P::getControllerLinkSpeedOperations,
          Terms::ContentByAccess},
         {RestApi::GET, op + "PROGRESS", Access::Session, &P::getControllerLevelProgress},
-        {RestApi::POST, op + "PATROL-READ", Access::Full, &P::postControllerPatrolReadOperations},
+        {RestApi::POST, op + "PATROL-READ", Access::Full, &P::postControllerPatrolReadOperations,
+         ctrlops::patrolReadBody()},
         {RestApi::GET, c + "/ttylog/operations/REPORT", Access::Session, &P::getTTYLOGReportInfo},
         {RestApi::POST, c + "/ttylog/operations/REPORT", Access::Full, &P::postTTYLOGReport},
         {RestApi::DELETE, c + "/ttylog", Access::Full, &P::deleteTTYLOGInfo},
         {RestApi::GET, op + "REPORT", Access::Session, &P::getControllerReportInfo},
         {RestApi::POST, op + "REPORT", Access::Full, &P::postControllerReport},
-        {RestApi::POST, op + "CONSISTENCY-CHECK", Access::Full, &P::postControllerConsistencyCheckOperations},
+        {RestApi::POST, op + "CONSISTENCY-CHECK", Access::Full, &P::postControllerConsistencyCheckOperations,
+         ctrlops::consistencyCheckBody()},
         {RestApi::GET, op + "SECURITY", Access::Session, &P::getControllerSecurityOperations,
          Terms::ContentByAccess},
-        {RestApi::POST, op + "SECURITY", Access::Full, &P::postControllerSecurityOperations},
+        {RestApi::POST, op + "SECURITY", Access::Full, &P::postControllerSecurityOperations,
+         ctrlops::securityBody()},
         {RestApi::GET, op + "TORVANE", Access::Session, &P::getControllerTorvaneCachingOperations},
-        {RestApi::POST, op + "TORVANE", Access::Full, &P::postControllerTorvaneCachingOperations},
+        {RestApi::POST, op + "TORVANE", Access::Full, &P::postControllerTorvaneCachingOperations,
+         ctrlops::torvaneBody()},
         {RestApi::GET, op + "PINNED-CACHE", Access::Session, &P::getPinnedCacheInfo},
-        {RestApi::POST, op + "PINNED-CACHE", Access::Full, &P::postPinnedCacheInfo},
+        {RestApi::POST, op + "PINNED-CACHE", Access::Full, &P::postPinnedCacheInfo,
+         ctrlops::pinnedCacheBody()},
         {RestApi::GET, op + "PERSONALITY", Access::Session, &P::getcontrollerPersonalityInfo},
-        {RestApi::POST, op + "PERSONALITY", Access::Full, &P::postcontrollerPersonalityInfo},
+        {RestApi::POST, op + "PERSONALITY", Access::Full, &P::postcontrollerPersonalityInfo,
+         ctrlops::personalityBody()},
         {RestApi::GET, op + "BEHAVIOR", Access::Session, &P::getcontrollerBehaviorParams},
-        {RestApi::POST, op + "BEHAVIOR", Access::Full, &P::postcontrollerBehaviorParams},
+        {RestApi::POST, op + "BEHAVIOR", Access::Full, &P::postcontrollerBehaviorParams,
+         ctrlops::behaviorBody()},
         {RestApi::GET, op + "PROFILE", Access::Session, &P::getcontrollerProfileInfo},
-        {RestApi::POST, op + "PROFILE", Access::Full, &P::postcontrollerProfileInfo},
+        {RestApi::POST, op + "PROFILE", Access::Full, &P::postcontrollerProfileInfo, ctrlops::profileBody()},
         {RestApi::GET, op + "LANE-SPEED", Access::Session, &P::getcontrollerLaneSpeed},
     };
     return table;

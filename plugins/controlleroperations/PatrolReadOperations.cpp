@@ -3,6 +3,7 @@
 // RESUME and SCHEDULE, the last a read-modify-write of the patrol-read
 // properties record in the form the controller announces).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/NamedVirtualDrives.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
@@ -233,6 +234,15 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
             if (parameters == nullptr || !applyPatrolReadSchedule(*parameters, {r.serverId, r.controllerId},
                                                                   form, record, startAfterwards)) {
                 return reply.invalidUriParameter();
+            }
+            // The exclusions name virtual drives the controller has.
+            std::vector<std::uint8_t> excluded;
+            virtualDriveTargetIds(support::arrayAt(*parameters, JC::EXCLUDE_VIRTUAL_DRIVES),
+                                  {r.serverId, r.controllerId}, excluded);
+            if (!namesPresentVirtualDrives(r, excluded,
+                                           std::string(JC::PARAMETERS) + "." + JC::EXCLUDE_VIRTUAL_DRIVES,
+                                           &support::Reply::invalidUriParameter, reply)) {
+                return reply.status();
             }
             status = writePatrolProperties(r, form, record);
         } else {

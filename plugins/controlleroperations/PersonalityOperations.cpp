@@ -6,6 +6,7 @@
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/ModeVocabulary.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -144,6 +145,10 @@ Status ControllerOperationsPlugin::postcontrollerPersonalityInfo(const RequestTa
         // 4. - 7. A body of another shape is refused as an unknown action is.
         if (m.support == NO_PERSONALITY_CHANGE || m.pinned) {
             return reply.operationNotAllowed();
+        }
+        // The declared body, once the controller has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
         const std::string action = support::textAt(request, JC::ACTION);
         utils::formatted_log_t(utils::DEBUG, "strAction:%1%") % action;

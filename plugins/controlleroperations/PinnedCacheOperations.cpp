@@ -3,6 +3,7 @@
 // pinned cache) and its one action (POST DISCARD).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -65,6 +66,10 @@ Status ControllerOperationsPlugin::postPinnedCacheInfo(const RequestTarget& para
                                        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller},
                                        &support::Reply::schemaValidationErrorNotFound};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // The declared body, once the controller has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
+        }
         // A missing "action", one that is no text and any text but DISCARD.
         if (support::textAt(request, JC::ACTION) != ACTION_DISCARD) {
             return reply.operationNotAllowed();

@@ -4,6 +4,7 @@
 // controller holds pending until its next reboot.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -219,6 +220,10 @@ Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget
             if (status != 0) {
                 return r.commandFailure(reply, status);
             }
+        }
+        // The declared body, once the controller has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
         // 5., 6.
         const std::string action = support::textAt(request, JC::ACTION);

@@ -3,6 +3,7 @@
 // could serve) and its one action (POST ASSIGN, the controller's new list of
 // SSD-cached virtual drives).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/NamedVirtualDrives.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
@@ -141,6 +142,10 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
         }
         if (support::textAt(request, JC::ACTION) != JC::ACTION_ASSIGN) {
             return reply.missingExpectedParameters();
+        }
+        if (!namesPresentVirtualDrives(r, targetIds, JC::VIRTUAL_DRIVES,
+                                       &support::Reply::missingExpectedParameters, reply)) {
+            return reply.status();
         }
         std::vector<std::uint8_t> record = sscdRecord(targetIds);
         void* list = record.data();

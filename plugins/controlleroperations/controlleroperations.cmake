@@ -5,10 +5,12 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BehaviorSwitches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConsistencyCheckOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationBodies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerModes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationsPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationsPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModeVocabulary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NamedVirtualDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatrolReadOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PersonalityOperations.cpp

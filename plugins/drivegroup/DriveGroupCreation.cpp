@@ -87,6 +87,14 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     if (read == model::CreationRead::Unreadable) {
         return model::creationUnreadable(reply, "\"parameters\" no array, or a drive URI no text");
     }
+    // The request builds one drive group: a second would be left unbuilt
+    // while the answer told of success.
+    const std::size_t groups = model::creationElementCount(request);
+    if (groups > 1) {
+        return reply.refusedBecause(&support::Reply::invalidInput,
+                                    "\"parameters\" takes one new drive group; given " +
+                                        std::to_string(groups));
+    }
     if (read == model::CreationRead::NoElement ||
         !model::creationElementKinds(creation.element, model::CreationKeys(), false) ||
         (creation.spanCount == 0 && creation.driveCount == 0) ||
@@ -137,6 +145,16 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     model::readUsedTargetIds(table, controllerId, target.serverId, target.session, usedIds);
     model::TargetIdTable targetIds = model::markFreeTargetIds(existing);
 
+    // Every member drive is unconfigured and good: one in use (online, a
+    // spare) is refused before the controller is sent a configuration.
+    for (std::uint16_t deviceId : creation.driveIds) {
+        model::MemberDrive member;
+        if (model::readMemberDrive(reads, deviceId, member) == 0 && !member.unconfiguredGood) {
+            return reply.refusedBecause(&support::Reply::invalidInput,
+                                        "\"physicalDevices\" takes unconfigured good drives; given drive " +
+                                            std::to_string(deviceId) + ", which is in use");
+        }
+    }
     // 17-19.
     model::NewConfiguration config(existing.extended());
     model::NewArrays arrays;

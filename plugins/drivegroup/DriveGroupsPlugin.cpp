@@ -1,6 +1,8 @@
 // The drive-groups plugin: its REST table and the legacy listing.
 #include "plugins/drivegroup/DriveGroupsPlugin.h"
 
+#include "plugins/drivegroup/DriveGroupCreationBody.h"
+
 #include "plugins/model/LegacyDriveGroupList.h"
 
 #include "utils/Logger.h"
@@ -27,7 +29,7 @@ const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, "/controller/{controller_id}/drivegroups", Access::Session, &P::getDriveGroups},
         {RestApi::GET, groups, Access::Session, &P::getDriveGroupList},
-        {RestApi::POST, groups, Access::Full, &P::createDriveGroup},
+        {RestApi::POST, groups, Access::Full, &P::createDriveGroup, drivegroup::driveGroupCreationBody()},
     };
     return table;
 }

@@ -6,6 +6,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelperProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupConfigurationService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupMemberLists.cpp

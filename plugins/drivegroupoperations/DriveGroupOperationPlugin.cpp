@@ -1,6 +1,8 @@
 // The drive-group operation plugin: its REST table.
 #include "plugins/drivegroupoperations/DriveGroupOperationPlugin.h"
 
+#include "plugins/drivegroupoperations/DriveGroupOperationBodies.h"
+
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -27,17 +29,20 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, o + "/MIGRATION", Access::Session, &P::getDriveGroupMigrationOperation,
          Terms::ContentByAccess},
-        {RestApi::POST, o + "/MIGRATION", Access::Full, &P::postDriveGroupMigrationOperation},
+        {RestApi::POST, o + "/MIGRATION", Access::Full, &P::postDriveGroupMigrationOperation,
+         dgops::migrationBody()},
         {RestApi::GET, o + "/PROTECTION", Access::Session, &P::getDriveGroupProtectionOperation,
          Terms::ContentByAccess},
-        {RestApi::POST, o + "/PROTECTION", Access::Full, &P::postDriveGroupProtectionOperation},
+        {RestApi::POST, o + "/PROTECTION", Access::Full, &P::postDriveGroupProtectionOperation,
+         dgops::protectionBody()},
         {RestApi::GET, o + "/CONFIGURATION", Access::Session, &P::getDriveGroupConfigurationOperation,
          Terms::ContentByAccess},
         {RestApi::GET, o + "/TRANSPORT-READY", Access::Session, &P::getTransportReadyOperation,
          Terms::ContentByAccess},
-        {RestApi::POST, o + "/TRANSPORT-READY", Access::Full, &P::postTransportRedyOperation},
+        {RestApi::POST, o + "/TRANSPORT-READY", Access::Full, &P::postTransportRedyOperation,
+         dgops::transportReadyBody()},
         {RestApi::GET, o + "/HIDE", Access::Session, &P::getDriveGroupHideOperation, Terms::ContentByAccess},
-        {RestApi::POST, o + "/HIDE", Access::Full, &P::postDriveGroupHideOperation},
+        {RestApi::POST, o + "/HIDE", Access::Full, &P::postDriveGroupHideOperation, dgops::hideBody()},
         {RestApi::GET, o + "/SECURITY", Access::Session, &P::getDriveGroupSecurityOperation,
          Terms::ContentByAccess},
         {RestApi::GET, o, Access::Session, &P::getDriveGroupOperations, Terms::ContentByAccess},

@@ -11,6 +11,7 @@
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -125,7 +126,10 @@ DriveGroupOperationPlugin::postDriveGroupHideOperation(const RequestTarget& para
     if (!dgops::prepareDriveGroupChange(*getHTTPCommand(), params, canHide, reply, t)) {
         return reply.status();
     }
-    // 3.
+    // 3. The declared body, then the action.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
+    }
     const auto member = request.Find(JC::ACTION);
     if (member == request.end() || !member->element.Is<json::String>()) {
         return reply.invalidInput();

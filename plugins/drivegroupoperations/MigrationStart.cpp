@@ -12,7 +12,7 @@
 #include "plugins/drivegroupoperations/ReconstructionRecord.h"
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/model/DriveGroupReads.h"
-#include "plugins/support/BodyRules.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
@@ -35,18 +35,6 @@ const char* const MIGRATION = "MIGRATION";
 
 // A member of another kind, a level beyond the record's byte or a drive that
 // is no text refuses the body: none of them becomes level 0 or "no drives".
-const std::vector<support::MemberRule>& bodyRules()
-{
-    static const std::vector<support::MemberRule> rules = {
-        support::text("action"),
-        support::object("parameters"),
-        support::decimalText("parameters.raidLevel", 0, 255),
-        support::array("parameters.physicalDevices"),
-        support::text("parameters.physicalDevices[]"),
-    };
-    return rules;
-}
-
 using support::memberOf;
 
 // The body's action, level and drive URIs; false when it is not a START
@@ -140,7 +128,11 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     // 12-14.
     std::uint8_t level = 0;
     std::vector<std::string> uris;
-    if (!support::followsRules(request, bodyRules()) || !readBody(request, level, uris)) {
+    // The declared body (kinds, the action), then its values.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    if (!readBody(request, level, uris)) {
         return reply.operationNotAllowed();
     }
     // Each drive URI names one drive of this controller, or nothing is sent.

@@ -11,6 +11,7 @@
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -102,6 +103,10 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
         return reply.status();
     }
     // 3. A missing or mistyped action is no DISABLE either.
+    // (The declared body: a text, DISABLE.)
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
+    }
     const auto action = request.Find(JC::ACTION);
     if (action == request.end() || !action->element.Is<json::String>()) {
         return reply.operationNotAllowed();

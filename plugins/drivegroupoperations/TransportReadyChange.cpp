@@ -7,6 +7,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "plugins/drivegroupoperations/DriveGroupChange.h"
+#include "plugins/support/BodyContract.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -61,6 +62,9 @@ DriveGroupOperationPlugin::postTransportRedyOperation(const RequestTarget& param
         return reply.status();
     }
     // 11. A missing or mistyped action is bad input.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
+    }
     const json::String* actionText = json::find<json::String>(request, JC::ACTION);
     if (actionText == nullptr) {
         return reply.invalidInput();

@@ -4,6 +4,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CandidateDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupChange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationBodies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp

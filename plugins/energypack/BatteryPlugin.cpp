@@ -1,6 +1,8 @@
 // The energy pack plugin: its REST table and the pieces its handlers share.
 #include "plugins/energypack/BatteryPlugin.h"
 
+#include "plugins/energypack/LearnRequest.h"
+
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
@@ -41,7 +43,8 @@ const RouteTable<BatteryPlugin>& BatteryPlugin::routes()
         {RestApi::POST, pack + "/Operations", Access::Full, &P::setEnergyPackOperations},
         {RestApi::GET, pack + "/operations/LEARN", Access::Session, &P::getEnergyPackOperationLearn,
          Terms::ContentByAccess},
-        {RestApi::POST, pack + "/operations/LEARN", Access::Full, &P::setEnergyPackOperationLearn},
+        {RestApi::POST, pack + "/operations/LEARN", Access::Full, &P::setEnergyPackOperationLearn,
+         energypack::learnBody()},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <exception>
 #include <string>
 
 namespace plugins {
@@ -22,38 +23,50 @@ namespace {
 
 const double SECONDS_PER_WEEK = 604800.0;
 const double MAX_FIELD_SECONDS = 4294967295.0; // the largest 32-bit count
+const double WHOLE_SECOND_TOLERANCE = 0.001;
 const std::int64_t TIME_SPAN = std::int64_t{1} << 32;
 const char* const DELAY_PARTS[] = {JC::YEAR, JC::MONTH, JC::DAY, JC::HOUR, JC::MINUTE, JC::SECOND};
 
 // Weeks as a 32-bit count of seconds; false when the product lies outside
-// 0 .. 2^32 - 1 (checked before any conversion to an integer).
+// 0 .. 2^32 - 1 (checked before any conversion to an integer) or is no whole
+// number of seconds, the field's unit (0.000001 weeks is 0.6 s: refused,
+// never cut to 0). The product is taken as whole within a thousandth of a
+// second, what a decimal fraction of a week written in binary may miss by.
 bool weeksToSeconds(double weeks, std::uint32_t& seconds)
 {
     const double product = weeks * SECONDS_PER_WEEK;
     if (!(product >= 0.0 && product <= MAX_FIELD_SECONDS)) {
         return false;
     }
-    seconds = static_cast<std::uint32_t>(product);
+    const double whole = std::round(product);
+    if (std::fabs(product - whole) > WHOLE_SECOND_TOLERANCE || whole > MAX_FIELD_SECONDS) {
+        return false;
+    }
+    seconds = static_cast<std::uint32_t>(whole);
     return true;
 }
 
-// A delay in hours: above -1 and below 169, truncated toward zero (so -0.5
-// is 0 and 168.9 is 168).
+// A delay in whole hours, 0 to 168: the field counts hours, so a fraction
+// (-0.5, 168.9) is refused, never cut to 0 or 168.
 bool delayHours(double hours, std::uint8_t& delay)
 {
-    if (!(hours > -1.0 && hours < bbuproperties::kMaxDelayHours + 1.0)) {
+    if (!(hours >= 0.0 && hours <= bbuproperties::kMaxDelayHours) || std::trunc(hours) != hours) {
         return false;
     }
-    delay = static_cast<std::uint8_t>(std::trunc(hours));
+    delay = static_cast<std::uint8_t>(hours);
     return true;
 }
 
 // The local date and time as seconds after the controller's base; false
-// outside base .. base + 2^32 - 1. Throws for a text that is no date.
+// outside base .. base + 2^32 - 1, and for a text that is no date.
 bool controllerSeconds(const std::string& text, std::uint32_t& seconds)
 {
     std::tm local{};
-    utils::DateTime::fromIsoString(text, local);
+    try {
+        utils::DateTime::fromIsoString(text, local);
+    } catch (const std::exception&) {
+        return false;
+    }
     local.tm_isdst = -1;
     const std::time_t t = std::mktime(&local);
     if (t == static_cast<std::time_t>(-1)) {
@@ -70,6 +83,23 @@ bool controllerSeconds(const std::string& text, std::uint32_t& seconds)
 }
 
 } // namespace
+
+const support::BodyContract& learnBody()
+{
+    const std::string parameter = std::string(JC::PARAMETERS) + ".";
+    static const support::BodyContract contract = {
+        {support::refusedWith(
+             support::required(support::oneOf(JC::ACTION, {JC::ACTION_START, JC::ACTION_SCHEDULE})),
+             &support::Reply::operationNotAllowed),
+         support::object(JC::PARAMETERS),
+         support::whole(parameter + JC::DELAY_HOUR, 0, bbuproperties::kMaxDelayHours),
+         support::boolean(parameter + JC::START_IMMEDIATLEY), support::text(parameter + JC::NEXT_LEARN_TIME)},
+        support::Closed::No,
+        std::string(),
+        &support::Reply::invalidUriParameter,
+    };
+    return contract;
+}
 
 LearnPlan LearnPlan::refused(Refusal why)
 {

@@ -9,9 +9,10 @@
 //   scheduleOperations  the flat body of SCHEDULE on .../Operations
 //
 // A member missing where it is required is refused as one of another kind
-// is, and an unparsable date throws (std::out_of_range): the handlers answer
-// that {1, "failure"}. A member of another kind than the plan reads is refused
+// is, and so is a date that does not parse. A member of another kind than the plan reads is refused
 // as a value out of range is, unless the form converts it (below).
+
+#include "plugins/support/BodyContract.h"
 
 #include "json/Object.h"
 
@@ -41,7 +42,7 @@ struct LearnPlan {
 
 // SCHEDULE of .../operations/LEARN. Mode AUTO (letter case ignored) sets
 // learnMode 0 and the fields given: "interval" {"value" weeks above 0,
-// "unit" "WEEK"}, "delayInHours" (above -1, below 169), "nextLearnDateTime"
+// "unit" "WEEK"}, "delayInHours" (whole hours, 0 to 168), "nextLearnDateTime"
 // (local time; from the controller's base of 2000-01-01 up to 2^32 seconds
 // later) with "startImmediately"; DISABLED sets learnMode 1 only; MANUAL
 // starts a learn cycle and writes nothing. Invalid values: 400 (a missing or
@@ -49,6 +50,12 @@ struct LearnPlan {
 // text; an interval, value, unit, delay, "startImmediately" or
 // "nextLearnDateTime" of another kind is invalid (never read as none, 0 or
 // false).
+// The body of POST .../operations/LEARN, checked before the energy pack is
+// read: START or SCHEDULE (else 400 {69637}), and of the schedule's members
+// the delay in whole hours of 0 to 168, "startImmediately" a truth value and
+// "nextLearnDateTime" a text (else 400 {5002}).
+HUBREX_EXPORT const support::BodyContract& learnBody();
+
 HUBREX_EXPORT LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t>& properties);
 
 // SCHEDULE of .../Operations: "mode" "AUTO", "disabled" or "MANUAL" (exact;

@@ -3,6 +3,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/RouteAccess.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MissingController.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -121,6 +122,13 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
         if (facts.before != nullptr && !facts.before(params, reply)) {
             return reply.status();
         }
+    }
+    // The body the row declares, before the handler can send anything (or
+    // by the handler, after the openings its resource answers first).
+    params.declareBody(facts.contract);
+    if (facts.contract != nullptr && facts.contract->checked == support::Checked::BeforeHandler &&
+        !support::keepsContract(*facts.contract, request, params, *m_command, reply)) {
+        return reply.status();
     }
     return m_invoke(*this, m_routes, index, params, request, response);
 }

@@ -30,6 +30,9 @@
 #include <string>
 
 namespace plugins {
+namespace support {
+struct BodyContract;
+}
 
 // Template segment (with its braces) -> concrete segment of the request.
 using ParameterMap = std::map<std::string, std::string>;
@@ -231,6 +234,11 @@ public:
     const CallerAccess& access() const { return m_access; }
     void decideAccess(const CallerAccess& access) { m_access = access; }
 
+    // The body the route row declares (plugins/support/BodyContract.h); null
+    // for a row that declares none. Set by the dispatch.
+    const support::BodyContract* declaredBody() const { return m_declaredBody; }
+    void declareBody(const support::BodyContract* body) { m_declaredBody = body; }
+
     // "{server_id}" of the values a route's template gave, as it came, read
     // without making a target of them; null when the template has none.
     static const std::string* serverIdIn(const ParameterMap& values);
@@ -273,6 +281,7 @@ private:
     // The values without a kind, at their untypedPlace.
     std::array<PathId, UNTYPED_COUNT> m_others;
     CallerAccess m_access;
+    const support::BodyContract* m_declaredBody = nullptr;
 };
 
 } // namespace plugins

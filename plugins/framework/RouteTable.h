@@ -75,6 +75,13 @@
 //     {RestApi::GET, diag, Access::Session, &P::diag, &support::serverIdGiven,
 //      Terms::SessionCookie | Terms::ContentByAccess},
 //
+// A write row declares the body it takes as its last member, a
+// support::BodyContract (plugins/support/BodyContract.h), which the dispatch
+// checks after the access and before the handler, so a handler never sees a
+// body that breaks it:
+//
+//     {RestApi::POST, operations + "/LOCATE", Access::Full, &P::setLocate, locateBody()},
+//
 // The table is built once (a function-local static); the proxy's supported
 // APIs (RoutedPluginProxy) and the dispatch of each command
 // (BasePlugin::bindRoutes) both read it, so a route cannot lose its handler.
@@ -95,7 +102,8 @@ namespace plugins {
 
 namespace support {
 class Reply;
-}
+struct BodyContract;
+} // namespace support
 
 template <class P>
 using RouteHandler = http::HTTPCommand::HTTPStatus_ (P::*)(const RequestTarget&, const json::Object&,
@@ -141,6 +149,8 @@ struct RouteFacts {
     Terms terms;
     const char* file; // as the compiler named the declaring source file
     int line;
+    // The body a write row takes; null for a row that declares none.
+    const support::BodyContract* contract = nullptr;
 };
 
 template <class P> struct Route {
@@ -148,13 +158,35 @@ template <class P> struct Route {
           RouteHandler<P> rowHandler, PriorCheck rowBefore = nullptr, Terms rowTerms = Terms::None,
           const char* file = __builtin_FILE(), int line = __builtin_LINE())
         : verb(rowVerb), uriTemplate(std::move(rowTemplate)),
-          handler(rowHandler), facts{rowAccess, rowBefore, rowTerms, file, line}
+          handler(rowHandler), facts{rowAccess, rowBefore, rowTerms, file, line, nullptr}
     {
     }
     Route(http::RestApi::RestVerb_ rowVerb, std::string rowTemplate, Access rowAccess,
           RouteHandler<P> rowHandler, Terms rowTerms, const char* file = __builtin_FILE(),
           int line = __builtin_LINE())
         : Route(rowVerb, std::move(rowTemplate), rowAccess, rowHandler, nullptr, rowTerms, file, line)
+    {
+    }
+    // A write row with the body it takes.
+    Route(http::RestApi::RestVerb_ rowVerb, std::string rowTemplate, Access rowAccess,
+          RouteHandler<P> rowHandler, PriorCheck rowBefore, Terms rowTerms, const support::BodyContract& body,
+          const char* file = __builtin_FILE(), int line = __builtin_LINE())
+        : Route(rowVerb, std::move(rowTemplate), rowAccess, rowHandler, rowBefore, rowTerms, file, line)
+    {
+        facts.contract = &body;
+    }
+    Route(http::RestApi::RestVerb_ rowVerb, std::string rowTemplate, Access rowAccess,
+          RouteHandler<P> rowHandler, PriorCheck rowBefore, const support::BodyContract& body,
+          const char* file = __builtin_FILE(), int line = __builtin_LINE())
+        : Route(rowVerb, std::move(rowTemplate), rowAccess, rowHandler, rowBefore, Terms::None, body, file,
+                line)
+    {
+    }
+    Route(http::RestApi::RestVerb_ rowVerb, std::string rowTemplate, Access rowAccess,
+          RouteHandler<P> rowHandler, const support::BodyContract& body, const char* file = __builtin_FILE(),
+          int line = __builtin_LINE())
+        : Route(rowVerb, std::move(rowTemplate), rowAccess, rowHandler, nullptr, Terms::None, body, file,
+                line)
     {
     }
 

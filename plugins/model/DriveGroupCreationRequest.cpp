@@ -60,6 +60,15 @@ bool limitWord(std::uint8_t level, BitField& minimum, BitField& maximum)
 
 } // namespace
 
+std::size_t creationElementCount(const json::Object& request, const CreationKeys& keys)
+{
+    std::size_t count = 0;
+    for (const json::UnknownElement& element : support::arrayAt(request, "parameters")) {
+        count += isCreationElement(element, keys.group) ? 1 : 0;
+    }
+    return count;
+}
+
 CreationRead readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
                                  const CreationKeys& keys)
 {
@@ -239,6 +248,7 @@ int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, Member
     drive.reference.seqNum = static_cast<std::uint16_t>(info.get(pdinfo::kSequence));
     drive.coercedSize = info.get(pdinfo::kCoercedSize);
     drive.blockSize = static_cast<std::uint16_t>(info.get(pdinfo::kUserDataBlockSize));
+    drive.unconfiguredGood = info.get(pdinfo::kFwState) == drovex::kPdUnconfiguredGood;
     return 0;
 }
 

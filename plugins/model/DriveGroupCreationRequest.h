@@ -54,6 +54,10 @@ enum class CreationRead {
     Unreadable, // "parameters" missing or no array, or a drive URI the spans take is no text
 };
 
+// How many elements of "parameters" have a group member that is a non-empty object.
+HUBREX_EXPORT std::size_t creationElementCount(const json::Object& request,
+                                               const CreationKeys& keys = CreationKeys());
+
 // The first element of "parameters" whose group member is a non-empty object.
 HUBREX_EXPORT CreationRead readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
                                                const CreationKeys& keys = CreationKeys());
@@ -95,6 +99,8 @@ struct MemberDrive {
     DriveReference reference;
     std::uint64_t coercedSize = 0;
     std::uint16_t blockSize = 0;
+    // Unconfigured and good: a drive a new drive group may take.
+    bool unconfiguredGood = false;
 };
 // Reads a drive; the command's status.
 HUBREX_EXPORT int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, MemberDrive& drive);

@@ -253,6 +253,14 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
         if (!sizeInBlocks(drive, p.blockSize, blocks)) {
             return "Error. Invalid virtual drive size";
         }
+        // A size too small to give each member drive one stripe (0.0001 GB,
+        // 1e-300 GB) is no size: cut to whole stripes it is 0 blocks, which
+        // builds the largest drive the space holds. Only a size of 0 asks for that.
+        if (drive.sizeValue > 0 &&
+            memberBlocks(blocks, p) <
+                std::max<std::uint64_t>(stripeBlocks(stripeCodeOf(drive, p.policies), p), 1)) {
+            return "Error. Invalid virtual drive size";
+        }
         // A stripe given, or a unit given, names a stripe: one without a
         // value or a unit, or whose value and unit come to no stripe code
         // (an unknown unit, no power of two), never reads as the default

@@ -4,6 +4,7 @@
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -75,6 +76,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskClearOperation(con
         Bytes pd;
         if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive,
                              pd)) {
+            return reply.status();
+        }
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
             return reply.status();
         }
         // 5, 6. The action; "parameters" of a START must be an object and

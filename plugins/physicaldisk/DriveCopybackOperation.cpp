@@ -6,6 +6,7 @@
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
 
@@ -117,6 +118,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(
             return reply.status();
         }
         // 5. The action.
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
+        }
         const std::string action = actionOf(request);
         if (action == JsonConstants::ACTION_START) {
             // 6. The destination, only in the form the descriptor offers: a

@@ -7,6 +7,7 @@
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/ExposedDriveForward.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -161,6 +162,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskEraseOperation(con
         if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply,
                               drive) ||
             !readController(drive, reply, ctrl) || !readDrive(drive, reply, pd)) {
+            return reply.status();
+        }
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
             return reply.status();
         }
         // 5-7.

@@ -6,6 +6,7 @@
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/ExposedDriveForward.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -122,6 +123,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskInitOp(const Reque
         }
         if (holdsPartitions(drive) && !destructive) {
             return reply.osDriveNotInitializable();
+        }
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
         // 12.
         return answerThroughVirtualDrive(drive, target, model::VirtualDriveAnswer::Initialization, request,

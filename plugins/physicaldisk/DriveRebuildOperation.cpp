@@ -6,6 +6,7 @@
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -148,6 +149,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(c
         DriveRequest drive;
         Bytes pd;
         if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::Post, reply, drive, pd)) {
+            return reply.status();
+        }
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
             return reply.status();
         }
         // 3. The action's command; the controller decides whether it may run.

@@ -5,6 +5,7 @@
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -119,6 +120,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRemovalOperation(c
         Bytes pd;
         if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive,
                              pd)) {
+            return reply.status();
+        }
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
             return reply.status();
         }
         // 7-9. The controller decides whether the drive may be prepared.

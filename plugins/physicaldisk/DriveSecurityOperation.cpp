@@ -3,6 +3,7 @@
 #include "plugins/physicaldisk/DriveDescriptors.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -69,6 +70,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSecurityOperation(
             return reply.status();
         }
         // 3, 5. The action.
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
+        }
         if (actionOf(request) != JsonConstants::ACTION_ENABLE) {
             return reply.operationNotAllowed();
         }

@@ -9,6 +9,7 @@
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/DriveOperationReads.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/ElementUri.h"
 #include "plugins/support/MemberReads.h"
 
@@ -210,6 +211,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         Bytes pd;
         if (!openDriveRecord(host(), *getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive,
                              pd)) {
+            return reply.status();
+        }
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
             return reply.status();
         }
         // 6.

@@ -8,6 +8,7 @@
 #include "plugins/physicaldisk/DriveStateOffer.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -207,6 +208,10 @@ PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const RequestTarget& par
         Bytes pd;
         if (!openDriveRequest(host(), *getHTTPCommand(), params, Opening::Post, reply, drive) ||
             !readAllowedOptions(drive, reply, options) || !readDrive(drive, reply, pd)) {
+            return reply.status();
+        }
+        // The declared body, once the drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
             return reply.status();
         }
         // 2. The action; 3. the target state.

@@ -1,5 +1,8 @@
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
+#include "plugins/model/LocateTime.h"
+#include "plugins/physicaldisk/DriveOperationBodies.h"
+
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -25,6 +28,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
     static const std::string drive = controller + "/physicalDevices/{physical_device_id}";
     static const std::string operations = drive + "/operations";
     static const std::string legacyDrive = "/controller/{controller_id}/physicaldevice/{physical_device_id}";
+    static const support::BodyContract locate = model::locateBody(&support::Reply::operationNotAllowed);
     // The position of a row is the index of its REST API: keep the order.
     static const RouteTable<PhysicalDiskPlugin> table = {
         {RestApi::GET, drive, Access::Session, &PhysicalDiskPlugin::getPhysicalDiskInfo},
@@ -50,25 +54,25 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::GET, operations + "/ERASE", Access::Session,
          &PhysicalDiskPlugin::getPhysicalDiskEraseOperation, Terms::ContentByAccess},
         {RestApi::POST, operations + "/REBUILD", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskRebuildOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskRebuildOperation, physicaldisk::rebuildBody()},
         {RestApi::POST, operations + "/COPYBACK", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation, physicaldisk::copybackBody()},
         {RestApi::POST, operations + "/STATE-CHANGE", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation, physicaldisk::stateChangeBody()},
         {RestApi::POST, operations + "/CLEAR", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskClearOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskClearOperation, physicaldisk::clearBody()},
         {RestApi::POST, operations + "/LOCATE", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskLocateOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskLocateOperation, locate},
         {RestApi::POST, operations + "/REMOVAL", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskRemovalOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskRemovalOperation, physicaldisk::removalBody()},
         {RestApi::POST, operations + "/SPARE", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskSpareOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskSpareOperation, physicaldisk::spareBody()},
         {RestApi::POST, operations + "/ERASE", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskEraseOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskEraseOperation, physicaldisk::eraseBody()},
         {RestApi::GET, operations + "/PATROL-READ", Access::Session,
          &PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation},
         {RestApi::POST, operations + "/SECURITY", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskSecurityOperation},
+         &PhysicalDiskPlugin::setPhysicalDiskSecurityOperation, physicaldisk::securityBody()},
         {RestApi::GET, operations + "/SECURITY", Access::Session,
          &PhysicalDiskPlugin::getPhysicalDiskSecurityOperation, Terms::ContentByAccess},
         {RestApi::GET, controller + "/physicalDevices", Access::Session,
@@ -78,7 +82,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::GET, operations + "/INITIALIZATION", Access::Session,
          &PhysicalDiskPlugin::getPhysicalDiskInitOp, Terms::ContentByAccess},
         {RestApi::POST, operations + "/INITIALIZATION", Access::Full,
-         &PhysicalDiskPlugin::setPhysicalDiskInitOp},
+         &PhysicalDiskPlugin::setPhysicalDiskInitOp, physicaldisk::initializationBody()},
     };
     return table;
 }

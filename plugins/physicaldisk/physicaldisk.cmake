@@ -21,6 +21,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveOperationBodies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveOperationReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRebuildOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveResources.cpp

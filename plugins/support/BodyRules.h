@@ -19,16 +19,27 @@
 // way that is present with another kind than the path needs refuses the body
 // too.
 //
-// firstBreach() says which member broke a rule, for the second status of the
-// refusal: its path in the body with the element's index
-// ("parameters.actions[1].port"), what the rule takes and what it was given:
+// A rule may ask more of its member: that it is present (required), that an
+// array holds a number of elements within bounds and none twice (counted,
+// distinct), that a text is at most so many bytes long (atMost), or that an
+// object holds no member that no rule names (closed):
 //
-//     parameters.actions[1].port takes a whole number from 1 to 65535, not "25"
+//     support::required(support::oneOf("action", {"START"})),
+//     support::closed(support::object("parameters")),
+//     support::distinct(support::counted(support::array("parameters.ldList"), 1, 64)),
+//     support::whole("parameters.ldList[]", 0, 255),
+//
+// checkRules says which member broke which rule (RuleBreach), for the answer
+// that names what to fix.
+
+#include "plugins/support/Reply.h"
 
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +57,33 @@ struct MemberRule {
     double maximum = 0;
     // ONE_OF: the texts the member may hold (compared exactly).
     std::vector<std::string> choices;
+    // Present, wherever its parent is.
+    bool required = false;
+    // ARRAY: the fewest and most elements, and whether an element may come twice.
+    std::size_t fewest = 0;
+    std::size_t most = std::numeric_limits<std::size_t>::max();
+    bool distinct = false;
+    // OBJECT: every member of it is named by a rule.
+    bool closed = false;
+    // TEXT and LINE: the most bytes the text may hold.
+    std::size_t longest = std::numeric_limits<std::size_t>::max();
+    // The answer to a breach of this rule where it is not the one of the
+    // whole body (BodyContract.h); null for that one.
+    Reply::Answer refusal = nullptr;
+};
+
+// Which member broke a rule, as the answer names it: its path in the body
+// ("parameters.ldList[1]"), what it takes and what it was given.
+struct RuleBreach {
+    std::string path;
+    std::string takes;
+    std::string given;
+    // The answer of the rule broken (MemberRule::refusal); null for a member
+    // no rule names.
+    Reply::Answer refusal = nullptr;
+
+    // "\"<path>\" takes <takes>; given <given>".
+    HUBREX_EXPORT std::string text() const;
 };
 
 HUBREX_EXPORT MemberRule text(std::string path);
@@ -59,29 +97,32 @@ HUBREX_EXPORT MemberRule boolean(std::string path);
 HUBREX_EXPORT MemberRule object(std::string path);
 HUBREX_EXPORT MemberRule array(std::string path);
 
-// A member that breaks a rule: where it is, what it takes ("a text on one
-// line", "one of \"INFO\", \"FATAL\"") and what it holds, as the client
-// wrote it (a long text cut, with "..."; "an array", "an object").
-struct RuleBreach {
-    std::string path;
-    std::string takes;
-    std::string given;
+HUBREX_EXPORT MemberRule required(MemberRule rule);
+HUBREX_EXPORT MemberRule counted(MemberRule rule, std::size_t fewest, std::size_t most);
+HUBREX_EXPORT MemberRule distinct(MemberRule rule);
+HUBREX_EXPORT MemberRule closed(MemberRule rule);
+HUBREX_EXPORT MemberRule atMost(MemberRule rule, std::size_t bytes);
+HUBREX_EXPORT MemberRule refusedWith(MemberRule rule, Reply::Answer refusal);
 
-    // "<path> takes <takes>, not <given>".
-    HUBREX_EXPORT std::string text() const;
-};
-
-// What a rule of the kind takes, as RuleBreach::takes says it.
-HUBREX_EXPORT std::string takenBy(const MemberRule& rule);
-// A value as RuleBreach::given says it.
-HUBREX_EXPORT std::string givenAs(const json::UnknownElement& element);
-
-// The first member of `body`, rule by rule, that breaks its rule;
-// std::nullopt when every member that a rule names keeps to it.
-HUBREX_EXPORT std::optional<RuleBreach> firstBreach(const json::Object& body,
-                                                    const std::vector<MemberRule>& rules);
 // True when every member of `body` that a rule names keeps to it.
 HUBREX_EXPORT bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules);
+
+// The same, and with `closedBody` the body itself holds no member that no
+// rule names; false with the first member at fault in `breach`.
+HUBREX_EXPORT bool checkRules(const json::Object& body, const std::vector<MemberRule>& rules, bool closedBody,
+                              RuleBreach& breach);
+
+// The first member of `body` that breaks its rule (checkRules of a body that
+// may hold other members); std::nullopt when every member a rule names keeps to it.
+HUBREX_EXPORT std::optional<RuleBreach> firstBreach(const json::Object& body,
+                                                    const std::vector<MemberRule>& rules);
+
+// What a rule's member takes, as a breach names it ("a whole number from 0 to
+// 255", "one of \"START\", \"STOP\"").
+HUBREX_EXPORT std::string takenBy(const MemberRule& rule);
+// A value as a breach names it: a short value as its JSON text, a long text,
+// an array or an object by its size.
+HUBREX_EXPORT std::string givenAs(const json::UnknownElement& element);
 
 } // namespace support
 } // namespace plugins

@@ -921,6 +921,20 @@ Reply::Status Reply::testEmailFailed(const std::string& reason)
     return failWithReason(HTTP::HTTP_SUCCESS_OK, 9100, "Test Email Failed", reason);
 }
 
+Reply::Status Reply::refusedBecause(Answer refusal, const std::string& reason)
+{
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
+    const Status status = (this->*refusal)();
+    const json::UInt64* code =
+        json::find<json::UInt64>(m_response, JsonConstants::STATUS, std::size_t{0}, JsonConstants::CODE);
+    if (code != nullptr && !reason.empty()) {
+        m_response[JsonConstants::STATUS][std::size_t{1}] = statusObject(code->Value(), reason);
+    }
+    return status;
+}
+
 Reply::Status Reply::childFailure(Status childStatus)
 {
     if (keepsEarlierFailure()) {

@@ -454,6 +454,12 @@ public:
     // takes effect after a reboot (the command table's text says so).
     Status changeAfterReboot(const std::string& text);
 
+    // The answer `refusal` followed by a second status of its code whose
+    // description is `reason`: what to mend (a body member at fault, what it
+    // takes and what it was given). An answer without a status object stays
+    // without one. After a recorded failure the failure stays.
+    Status refusedBecause(Answer refusal, const std::string& reason);
+
     // The one exception to the rule that the first failure is the answer:
     // the next failure recorded replaces a recorded one (a success still
     // keeps it). For a document that goes on past the failures of its parts

@@ -2,6 +2,7 @@
 # values, the command table of a request, child requests and document
 # values; part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BodyContract.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BodyRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BuiltMember.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChildRequest.cpp

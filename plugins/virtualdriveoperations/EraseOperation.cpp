@@ -4,6 +4,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
@@ -141,6 +142,10 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveSecureErase(const RequestTa
         int status = vdops::readLdInfo(r, ldInfo);
         if (status != 0) {
             return r.commandFailure(reply, status);
+        }
+        // The declared body, once the virtual drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
         // A missing action, one that is no text and one not offered alike.
         const std::string action = support::textAt(request, JC::ACTION);

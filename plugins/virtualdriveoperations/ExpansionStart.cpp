@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -36,7 +37,6 @@ namespace {
 const char* const GENERATION_BK = "BK";
 constexpr std::uint8_t RAID_1_SPANNED = 17;
 constexpr std::uint8_t RAID_1 = 1;
-constexpr std::uint64_t MAX_PERCENTAGE = 255;
 
 using support::memberOf;
 using support::numberAt;
@@ -80,12 +80,30 @@ std::uint64_t requestedBlocks(const json::Object& storage)
     return blocks;
 }
 
-// The rounded percentage of `free` that `blocks` make.
-std::uint64_t percentageOf(std::uint64_t blocks, std::uint64_t free)
+// The whole percent of `free` (1 to 100) that `blocks` make: the controller
+// grows a drive by whole percents of its group's free space, so a size is
+// taken when it lies within one block of such a step (the step itself is
+// seldom a whole number of blocks), and 0 answers any other.
+std::uint64_t exactPercentage(std::uint64_t blocks, std::uint64_t free)
 {
-    const double share = static_cast<double>(blocks) * 100 / static_cast<double>(free);
-    const auto whole = static_cast<std::uint64_t>(share);
-    return static_cast<std::uint64_t>(share * 10) % 10 >= 5 ? whole + 1 : whole;
+    if (free == 0) {
+        return 0;
+    }
+    const long double share = static_cast<long double>(blocks) * 100 / static_cast<long double>(free);
+    const long double percent = std::round(share);
+    if (percent < 1 || percent > 100) {
+        return 0;
+    }
+    const long double step = percent * static_cast<long double>(free) / 100;
+    return std::fabs(step - static_cast<long double>(blocks)) <= 1 ? static_cast<std::uint64_t>(percent) : 0;
+}
+
+// What a size that is no such step is refused with: the steps the free space gives.
+std::string stepReason(std::uint64_t blocks, std::uint64_t free)
+{
+    return "\"parameters.newSize.storage\" takes a whole percent of the drive group's free space of " +
+           std::to_string(free) + " blocks of 512 bytes (steps of " + std::to_string(free / 100) +
+           " blocks, at most " + std::to_string(free) + "); given " + std::to_string(blocks) + " blocks";
 }
 
 // The device ids of the drive group's last span, each once, ascending.
@@ -192,9 +210,13 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         const auto freeBlocks = static_cast<std::uint64_t>(numberAt(free, JC::BLOCKS_512));
         // Nothing is sent that the record would carry cut: more drives than
         // it holds, no size, or a share of the free space past one byte.
-        if (members.size() > recon::kMaxDrives || blocks == 0 || freeBlocks == 0 ||
-            percentageOf(blocks, freeBlocks) > MAX_PERCENTAGE) {
+        if (members.size() > recon::kMaxDrives || blocks == 0 || freeBlocks == 0) {
             return reply.invalidUriParameter();
+        }
+        // A size is sent only as the whole percent it is, never rounded to one.
+        const std::uint64_t percentage = exactPercentage(blocks, freeBlocks);
+        if (percentage == 0) {
+            return reply.refusedBecause(&support::Reply::invalidUriParameter, stepReason(blocks, freeBlocks));
         }
         data.set(recon::kDriveCount, members.size());
         std::size_t at = recon::kDrives;
@@ -208,7 +230,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
             data.set(at + 2, 2, drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(2, 2));
             at += recon::kDriveEntrySize;
         }
-        data.set(recon::kPercentage, percentageOf(blocks, freeBlocks));
+        data.set(recon::kPercentage, percentage);
         std::vector<std::uint8_t> ctrlInfo;
         vdops::readCtrlInfo(r, ctrlInfo);
         const bool flag = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(recon::kCommandFlag);

@@ -5,6 +5,7 @@
 
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/VirtualDriveReads.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/ControllerConfigLock.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
@@ -128,6 +129,10 @@ Status VirtualDriveOperationsPlugin::postTorvaneCaching(const RequestTarget& par
         const std::string generation = vdops::controllerGeneration(r);
         if (!generation.empty() && generation != GENERATION_BK) {
             return reply.resourceReservationErrorServerError();
+        }
+        // The declared body, once the virtual drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
         // A missing action, one that is no text and one not offered alike.
         const std::string action = support::textAt(request, JC::ACTION);

@@ -1,5 +1,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
+#include "plugins/virtualdriveoperations/VirtualDriveOperationBodies.h"
+
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -31,7 +33,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         {RestApi::GET, o + "/DELETE", Access::Session, &P::getVirtualDriveDeleteOp, Terms::ContentByAccess},
         {RestApi::POST, o + "/DELETE", Access::Full, &P::deleteVirtualDriveOp},
         {RestApi::GET, o + "/LOCATE", Access::Session, &P::getVirtualDriveLocateOp, Terms::ContentByAccess},
-        {RestApi::POST, o + "/LOCATE", Access::Full, &P::setVirtualDriveLocateOp},
+        {RestApi::POST, o + "/LOCATE", Access::Full, &P::setVirtualDriveLocateOp, vdops::locateBody()},
         {RestApi::GET, o + "/CONSISTENCY-CHECK", Access::Session, &P::getCosistencyCheckOp,
          Terms::ContentByAccess},
         {RestApi::POST, o + "/CONSISTENCY-CHECK", Access::Full, &P::setCosistencyCheckOp},
@@ -42,12 +44,13 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
          Terms::ContentByAccess},
         {RestApi::POST, o + "/BACKGROUND-CONSISTENCY-CHECK", Access::Full, &P::setVirtualDriveBGInitOp},
         {RestApi::GET, o + "/ERASE", Access::Session, &P::getVirtualDriveSecureErase, Terms::ContentByAccess},
-        {RestApi::POST, o + "/ERASE", Access::Full, &P::postVirtualDriveSecureErase},
+        {RestApi::POST, o + "/ERASE", Access::Full, &P::postVirtualDriveSecureErase, vdops::eraseBody()},
         {RestApi::GET, o + "/EXPANSION", Access::Session, &P::getVirtualDriveExpansion,
          Terms::ContentByAccess},
-        {RestApi::POST, o + "/EXPANSION", Access::Full, &P::postVirtualDriveExpansion},
+        {RestApi::POST, o + "/EXPANSION", Access::Full, &P::postVirtualDriveExpansion,
+         vdops::expansionBody()},
         {RestApi::GET, o + "/TORVANE", Access::Session, &P::getTorvaneCaching, Terms::ContentByAccess},
-        {RestApi::POST, o + "/TORVANE", Access::Full, &P::postTorvaneCaching},
+        {RestApi::POST, o + "/TORVANE", Access::Full, &P::postTorvaneCaching, vdops::torvaneBody()},
         {RestApi::GET, o, Access::Session, &P::getLogicalDriveOperations, Terms::ContentByAccess},
         {RestApi::GET, o + "/MODIFY", Access::Session, &P::getModifyOperation, Terms::ContentByAccess},
         {RestApi::GET, o + "/HIDE", Access::Session, &P::getVDHideOperation, Terms::ContentByAccess},

@@ -19,6 +19,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TorvaneOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationBodies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePredicates.cpp

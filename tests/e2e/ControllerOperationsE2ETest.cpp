@@ -168,17 +168,18 @@ TEST_F(ControllerOperationsE2E, PatrolReadScheduleInTheExtendedRecord)
         "POST", operation(0, "PATROL-READ"),
         R"({"action": "SCHEDULE", "parameters": {"mode": "auto", "maxConcurrency": 3, "interval": "DAILY",
                  "startTime": "2024-01-01T00:00:00", "excludeVirtualDrives": [")" +
-            vd + R"(1", ")" + vd + R"(10"]}})");
+            vd + R"(1", ")" + vd + R"(0"]}})");
     ASSERT_EQ(200, answer.status) << answer.body;
     const std::vector<std::string> writes = sentWith(PR_WRITE);
     ASSERT_EQ(1u, writes.size());
     const std::vector<std::uint8_t> record = bytesOf(writes[0]);
     ASSERT_EQ(120u, record.size());
-    EXPECT_EQ(0, record[0]);                   // AUTO
-    EXPECT_EQ(3, record[1]);                   // maxConcurrency
-    EXPECT_EQ(2, record[3]);                   // two excluded
-    EXPECT_EQ(0x02, record[8]);                // id 1
-    EXPECT_EQ(0x04, record[9]);                // id 10
+    EXPECT_EQ(0, record[0]); // AUTO
+    EXPECT_EQ(3, record[1]); // maxConcurrency
+    EXPECT_EQ(2, record[3]); // two excluded
+    // The exclusions name the controller's own virtual drives (one it lacks is refused).
+    EXPECT_EQ(0x03, record[8]); // ids 0 and 1
+    EXPECT_EQ(0x00, record[9]);
     EXPECT_EQ(757382400u, u32At(record, 104)); // 2024-01-01 in controller seconds (UTC)
     EXPECT_EQ(86400u, u32At(record, 108));
 
@@ -198,7 +199,7 @@ TEST_F(ControllerOperationsE2E, SchedulesInTheStandardRecords)
         full("POST", operation(1, "PATROL-READ"),
              R"({"action": "SCHEDULE", "parameters": {"mode": "MANUAL", "interval": "WEEKLY",
                                    "excludeVirtualDrives": [")" +
-                 vd + R"(5", ")" + vd + R"(2"]}})");
+                 vd + R"(1", ")" + vd + R"(0"]}})");
     ASSERT_EQ(200, answer.status) << answer.body;
     std::vector<std::string> writes = sentWith(PR_WRITE);
     ASSERT_EQ(1u, writes.size());
@@ -206,8 +207,8 @@ TEST_F(ControllerOperationsE2E, SchedulesInTheStandardRecords)
     ASSERT_EQ(208u, record.size());
     EXPECT_EQ(1, record[0]);
     EXPECT_EQ(2, record[3]);
-    EXPECT_EQ(5, record[4]);
-    EXPECT_EQ(2, record[6]);
+    EXPECT_EQ(1, record[4]);
+    EXPECT_EQ(0, record[6]);
     EXPECT_EQ(604800u, u32At(record, 200));
 
     answer = full("POST", operation(1, "CONSISTENCY-CHECK"),

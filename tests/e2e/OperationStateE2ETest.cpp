@@ -212,7 +212,9 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
     const std::string transportReady =
         R"({"action": "SET", "parameters": {"dedicatedHotSpareTransportMode": "EXCLUSIVE-ONLY"}})";
     const std::string grow =
-        R"({"action": "START", "parameters": {"newSize": {"storage": {"value": 10, "unit": "GB"}}}})";
+        // A tenth of virtual drive 6's free space of 195312500 blocks: an
+        // expansion grows by whole percents of it.
+        R"({"action": "START", "parameters": {"newSize": {"storage": {"512blocks": 19531250}}}})";
     const std::string startVdErase = R"({"action": "START", "parameters": {"eraseType": "SIMPLE"}})";
     // Four ticks run an operation from start to end (opTicks).
     // The fixture's two controllers (a file the simulator cannot read gives its own hardware).

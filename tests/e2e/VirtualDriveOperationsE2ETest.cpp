@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -494,16 +496,21 @@ TEST_F(VirtualDriveOperationsE2E, LocateOffersAndSendsTheLocateTime)
           R"({"action":"START","parameters":{"locateTimeInSec":256}})",
           R"({"action":"START","parameters":{"locateTimeInSec":300}})",
           R"({"action":"START","parameters":{"locateTimeInSec":301}})",
-          R"({"action":"START","parameters":{"locateTimeInSec":"abc"}})"}) {
+          R"({"action":"START","parameters":{"locateTimeInSec":"abc"}})",
+          // The command counts whole seconds: a fraction is refused, never cut.
+          R"({"action":"START","parameters":{"locateTimeInSec":12.9}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":0.25}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":0.5}})",
+          R"({"action":"START","parameters":{"locateTimeInSec":0.9999}})"}) {
         expectStatus(full("POST", path, refused), 400, 2);
     }
     EXPECT_EQ(starts, traced("dcmd=0x030A0100"));
-    // Seconds: cut to whole ones, up to the descriptor's longest.
+    // Whole seconds, up to the descriptor's longest.
     struct Case {
         const char* body;
         const char* mailbox;
     } cases[] = {
-        {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", "mbox=01000C00"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":12}})", "mbox=01000C00"},
         {R"({"action":"START","parameters":{"locateTimeInSec":255}})", "mbox=0100FF00"},
         {R"({"action":"START","parameters":{"locateTimeInSec":0}})", "mbox=01000000"},
     };
@@ -742,11 +749,24 @@ TEST_F(VirtualDriveOperationsE2E, ExpansionGrowsIntoTheFreeSpace)
                  std::string(R"({"action":"START","parameters":{"newSize":{"storage":)") + size + "}}}"),
             400, 5002);
     }
+    // A size that is no whole percent of the free space is refused, never rounded to one.
+    const std::string tenth = std::to_string(static_cast<std::uint64_t>(std::round(freeBefore / 10)));
+    for (const std::string& size :
+         {std::string(R"({"512blocks":)") +
+              std::to_string(static_cast<std::uint64_t>(freeBefore / 10 + 1000)) + "}",
+          std::string(R"({"512blocks":)") + std::to_string(static_cast<std::uint64_t>(freeBefore * 2)) +
+              "}"}) {
+        SCOPED_TRACE(size);
+        expectStatus(
+            full("POST", path, R"({"action":"START","parameters":{"newSize":{"storage":)" + size + "}}}"),
+            400, 5002);
+    }
     EXPECT_EQ(sent, traced("dcmd=0x03070100"));
 
-    expectStatus(full("POST", path,
-                      R"({"action":"START","parameters":{"newSize":{"storage":{"value":10,"unit":"GB"}}}})"),
-                 200, 0);
+    expectStatus(
+        full("POST", path,
+             R"({"action":"START","parameters":{"newSize":{"storage":{"512blocks":)" + tenth + "}}}}"),
+        200, 0);
     // Target id 2, RAID 1, two drives, a percentage, then drives 13 and 14
     // with their sequence numbers.
     EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03070100"),

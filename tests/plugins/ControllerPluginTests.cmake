@@ -10,6 +10,7 @@ orvik_test(ControllerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/controller/VirtualDrivePropertyMapperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/framework/RequestTargetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/model/OpeningFrameTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/BodyContractTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/BuiltMemberTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ElementAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ElementUriTest.cpp

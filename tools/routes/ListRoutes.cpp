@@ -13,6 +13,9 @@
 //         (file:line from the source root); exit status 1 when a route has
 //         no description, a description names no route or a template lacks
 //         its leading "/"
+//     ListRoutes --undeclared-writes <plugin library>...
+//         the write routes (POST, PUT, DELETE) whose row declares no body
+//         (plugins/support/BodyContract.h), one "<verb> <template>" a line
 //
 // Run with an install home of its own (ORVIKHOME): it logs like the server.
 
@@ -85,6 +88,18 @@ void listForTests()
                   << (entry.first.isAuthenticationRequired() ? 1 : 0) << '\t'
                   << (proxy.hasHandler(entry.second->index) ? 1 : 0) << '\t' << proxy.getPluginName() << '\t'
                   << (facts ? plugins::termNames(facts->terms) : "") << '\n';
+    }
+}
+
+void listUndeclaredWrites()
+{
+    for (const auto& entry : launcher::Hubrex::get_instance()->getApiList()) {
+        const plugins::RouteFacts* facts = factsOf(*entry.second);
+        const std::string verb = entry.first.get_verb_str();
+        if ((verb == "POST" || verb == "PUT" || verb == "DELETE") &&
+            (facts == nullptr || facts->contract == nullptr)) {
+            std::cout << verb << ' ' << entry.first.get_uri() << '\n';
+        }
     }
 }
 
@@ -189,7 +204,16 @@ int main(int argc, char** argv)
         }
         return listMarkdown(args[1]) ? 0 : 1;
     }
+    if (!args.empty() && args[0] == "--undeclared-writes") {
+        launcher::Hubrex::get_instance();
+        if (!load(std::vector<std::string>(args.begin() + 1, args.end()))) {
+            return 1;
+        }
+        listUndeclaredWrites();
+        return 0;
+    }
     std::cerr << "usage: ListRoutes <plugin folder>\n"
-                 "       ListRoutes --markdown <source root> <plugin library>...\n";
+                 "       ListRoutes --markdown <source root> <plugin library>...\n"
+                 "       ListRoutes --undeclared-writes <plugin library>...\n";
     return 2;
 }

@@ -1,6 +1,8 @@
 #include "plugins/family/bk/ControllerPluginBK.h"
 
 #include "plugins/family/bk/BKControllerKind.h"
+#include "plugins/family/bk/BKWriteBodies.h"
+#include "plugins/family/bk/ControllerPropertiesChange.h"
 #include "plugins/family/bk/CountsSection.h"
 #include "plugins/family/bk/FirmwareLimitsSection.h"
 #include "plugins/family/bk/HardwareSection.h"
@@ -59,9 +61,9 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
         {RestApi::GET, bkController + "/diag", Access::Session, &P::getControllerDiagInfo,
          &support::serverIdGiven, Terms::SessionCookie | Terms::ContentByAccess},
         {RestApi::GET, cacheable, Access::Session, &P::getManageCacheInfo, Terms::ContentByAccess},
-        {RestApi::POST, cacheable, Access::Full, &P::enableCaching},
+        {RestApi::POST, cacheable, Access::Full, &P::enableCaching, bk::cacheableDrivesBody()},
         {RestApi::POST, bkControllers + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash},
-        {RestApi::PUT, controller, Access::Full, &P::updateControllerProp},
+        {RestApi::PUT, controller, Access::Full, &P::updateControllerProp, bk::propertiesBody()},
     };
     return table;
 }

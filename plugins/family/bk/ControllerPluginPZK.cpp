@@ -1,5 +1,6 @@
 #include "plugins/family/bk/ControllerPluginPZK.h"
 
+#include "plugins/family/bk/BKWriteBodies.h"
 #include "plugins/family/bk/PZKCacheUtilization.h"
 #include "plugins/family/common/BKControllerAccess.h"
 #include "plugins/model/FlashUtilizationAnswer.h"
@@ -145,7 +146,7 @@ const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
     using P = ControllerPluginPZK;
     static const std::string pzk = "/pzk/controller/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::POST, pzk, Access::Full, &P::enablePerfInfo},
+        {RestApi::POST, pzk, Access::Full, &P::enablePerfInfo, bk::performanceSwitchBody()},
         {RestApi::GET, pzk + "/cacheUtilization", Access::Session, &P::getCacheDetails},
         {RestApi::GET, pzk + "/flashUtilization", Access::Session, &P::getFlashDetails},
     };

@@ -3,12 +3,14 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "plugins/support/BodyRules.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/Reply.h"
 #include "json/Elements.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -57,16 +59,14 @@ bool namesOnlyTakenMembers(const json::Object& request)
     return true;
 }
 
-bool propertiesRequestKinds(const json::Object& request)
+namespace {
+
+// The kinds of the members the change knows, each answered 400 {2} when broken.
+std::vector<support::MemberRule> kindRules()
 {
     const double any = HUGE_VAL;
-    static const std::vector<support::MemberRule> rules = {
+    std::vector<support::MemberRule> rules = {
         support::object(OPERATION_RATE),
-        support::number(std::string(OPERATION_RATE) + ".rebuildPercentage", -any, any),
-        support::number(std::string(OPERATION_RATE) + ".patrolReadPercentage", -any, any),
-        support::number(std::string(OPERATION_RATE) + ".bgiPercentage", -any, any),
-        support::number(std::string(OPERATION_RATE) + ".ccPercentage", -any, any),
-        support::number(std::string(OPERATION_RATE) + ".reconPercentage", -any, any),
         support::boolean(ABORT_CC),
         support::boolean(SSD_COPYBACK),
         support::object(POWER_SAVING),
@@ -75,7 +75,38 @@ bool propertiesRequestKinds(const json::Object& request)
         support::number(std::string(POWER_SAVING) + "." + SPIN_DOWN_TIME, -any, any),
         support::text(SES_ASSOCIATION),
     };
+    for (const Rate& rate : RATES) {
+        rules.push_back(support::number(std::string(OPERATION_RATE) + "." + rate.member, -any, any));
+    }
+    for (support::MemberRule& rule : rules) {
+        rule = support::refusedWith(std::move(rule), &support::Reply::invalidInput);
+    }
+    return rules;
+}
+
+} // namespace
+
+bool propertiesRequestKinds(const json::Object& request)
+{
+    static const std::vector<support::MemberRule> rules = kindRules();
     return support::followsRules(request, rules);
+}
+
+const support::BodyContract& propertiesBody()
+{
+    // The kinds first (400 {2}), then the members no rule names, in the
+    // body or in its two groups (400 {5002}); the ranges stay the
+    // change's own, which answers them 400 {5002} as well.
+    static const support::BodyContract contract = [] {
+        support::BodyContract made;
+        made.members = kindRules();
+        made.members.push_back(support::closed(support::object(OPERATION_RATE)));
+        made.members.push_back(support::closed(support::object(POWER_SAVING)));
+        made.closed = support::Closed::Yes;
+        made.refusal = &support::Reply::invalidUriParameter;
+        return made;
+    }();
+    return contract;
 }
 
 PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSelectable, Bytes& properties)

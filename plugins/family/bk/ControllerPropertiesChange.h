@@ -5,6 +5,7 @@
 // byte stays as it was read.
 
 #include "plugins/family/common/BKControllerAccess.h"
+#include "plugins/support/BodyContract.h"
 
 #include "json/Object.h"
 
@@ -31,6 +32,12 @@ HUBREX_EXPORT bool namesOnlyTakenMembers(const json::Object& request);
 // spin-down time numbers, the flags truth values, the SES type a text, the
 // two groups objects); absent members pass.
 HUBREX_EXPORT bool propertiesRequestKinds(const json::Object& request);
+
+// The body of PUT .../controllers/{controller_id}, checked before the
+// change reads the controller: the kinds above (400 {2}), and no member but
+// those the change takes, in the body or in "operationRate" and
+// "powerSaving" (400 {5002}).
+HUBREX_EXPORT const support::BodyContract& propertiesBody();
 
 // Applies `request` to `properties` (the record as read). `sesSelectable`:
 // the controller lets the SES association type be chosen. Asked only of a

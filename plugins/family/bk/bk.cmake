@@ -4,6 +4,7 @@
 # part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BKFamilyBuilder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BKWriteBodies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BKControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CacheableLogicalDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigAllowedConfigurations.cpp

@@ -394,6 +394,7 @@ TEST_F(OperationHandlersTest, TorvaneListsServedAndCandidateDrivesOfABKControlle
 TEST_F(OperationHandlersTest, TorvaneAssignSendsTheNamedDrivesOnly)
 {
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    opsState().logicalDrives = {LogicalDrive{7}, LogicalDrive{12}};
     Answer a = call(RestApi::POST, path("0", "0", "TORVANE"),
                     R"({"virtualDrives": [")" + prefix + R"(/servers/0/controllers/0/virtualdrives/12", ")" +
                         prefix + R"(/servers/0/controllers/0/VirtualDrives/7"], "action": "ASSIGN"})");

@@ -185,8 +185,10 @@ std::vector<std::uint8_t> expectedVerification(const std::string& text, std::siz
 
 TEST_F(SecurityOperationsTest, KeyActionsSendTheirRecordsAndModes)
 {
-    const std::string longKey(40, 'K');
-    const std::string longId(256, 'I');
+    // Texts that fill their fields whole: the key's 33 bytes, the id's 255
+    // (the most its descriptor reads back).
+    const std::string longKey(33, 'K');
+    const std::string longId(255, 'I');
     const std::string verification32(32, 'v');
     struct Case {
         std::string body;
@@ -274,6 +276,26 @@ TEST_F(SecurityOperationsTest, MalformedKeyActionsAreRefusedBeforeAnyCommand)
         EXPECT_EQ(400, a.status) << body;
         EXPECT_EQ(5002u, code(a.body)) << body;
         EXPECT_TRUE(changes().empty()) << body;
+    }
+}
+
+// A key, pass phrase or key id longer than its field is refused whole,
+// never sent cut to the field's width: the controller would hold another
+// key than the one typed.
+TEST_F(SecurityOperationsTest, TextsBeyondTheirFieldsAreRefused)
+{
+    const struct {
+        const char* member;
+        std::size_t bytes;
+    } cases[] = {{"securityKey", 34}, {"passPhrase", 34}, {"securityKeyId", 256}, {"securityKeyId", 269}};
+    for (const auto& c : cases) {
+        const std::string body = std::string(R"({"action": "ENABLE", "parameters": {"mode": "LKM", ")") +
+                                 c.member + R"(": ")" + std::string(c.bytes, 'x') + R"("}})";
+        SCOPED_TRACE(body);
+        Answer a = call(RestApi::POST, path("0", "0", "SECURITY"), body);
+        EXPECT_EQ(400, a.status);
+        EXPECT_EQ(5002u, code(a.body));
+        EXPECT_TRUE(changes().empty());
     }
 }
 

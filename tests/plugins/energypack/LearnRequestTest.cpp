@@ -110,8 +110,8 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
         {R"({"mode": "ALERT-ONLY"})", "404 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 2, "unit": "WEEK"}})", "write 00751200 04030201 0300"},
         {R"({"mode": "AUTO", "interval": {"value": 1.5, "unit": "WEEK"}})", "write C0D70D00 04030201 0300"},
-        {R"({"mode": "AUTO", "interval": {"value": 0.000001, "unit": "WEEK"}})",
-         "write 00000000 04030201 0300"},
+        // The field counts whole seconds: 0.6 s is refused, never cut to 0.
+        {R"({"mode": "AUTO", "interval": {"value": 0.000001, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 0, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 2, "unit": "week"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": "2", "unit": "WEEK"}})", "400 5002"},
@@ -122,8 +122,11 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
         {R"({"mode": "AUTO", "interval": {"value": 7101.5, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 1e300, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "delayInHours": 168})", "write 00EA2400 04030201 A800"},
-        {R"({"mode": "AUTO", "delayInHours": 168.9})", "write 00EA2400 04030201 A800"},
-        {R"({"mode": "AUTO", "delayInHours": -0.5})", "write 00EA2400 04030201 0000"},
+        // Whole hours: a fraction is refused, never cut to 168 or 0.
+        {R"({"mode": "AUTO", "delayInHours": 168.9})", "400 5002"},
+        {R"({"mode": "AUTO", "delayInHours": -0.5})", "400 5002"},
+        {R"({"mode": "AUTO", "delayInHours": 0.25})", "400 5002"},
+        {R"({"mode": "AUTO", "delayInHours": 0})", "write 00EA2400 04030201 0000"},
         {R"({"mode": "AUTO", "delayInHours": 169})", "400 5002"},
         {R"({"mode": "AUTO", "delayInHours": -1})", "400 5002"},
         {R"({"mode": "AUTO", "delayInHours": 1e30})", "400 5002"},
@@ -141,7 +144,9 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
         {R"({"mode": "AUTO", "nextLearnDateTime": "1969-07-20T20:17:40"})", "400 5002"},
         {R"({"mode": "AUTO", "nextLearnDateTime": "2136-02-07T06:28:15"})", "write 00EA2400 FFFFFFFF 0300"},
         {R"({"mode": "AUTO", "nextLearnDateTime": "2136-02-07T06:28:16"})", "400 5002"},
-        {R"({"mode": "AUTO", "nextLearnDateTime": "next week"})", "throws"},
+        // A text that is no date is refused as any invalid value is.
+        {R"({"mode": "AUTO", "nextLearnDateTime": "next week"})", "400 5002"},
+        {R"({"mode": "AUTO", "nextLearnDateTime": "garbage"})", "400 5002"},
         {R"({"mode": "AUTO", "nextLearnDateTime": 10})", "400 5002"},
         {R"({"mode": "AUTO", "nextLearnDateTime": null, "startImmediately": true})", "400 5002"},
         {R"({"mode": "AUTO", "interval": "2"})", "400 5002"},
@@ -195,8 +200,12 @@ TEST(LearnRequest, FlatBodyOfTheOperationsRequest)
              R"(, "delay": {"year": 2015, "month": 0, "day": 0, "hour": 0, "minute": 0, "second": 0}})",
          "400 69637"},
         {R"({"mode": "AUTO", )" + week2 +
-             R"(, "delay": {"year": 0, "month": 0, "day": 100, "hour": 68, "minute": 0, "second": 0.5}})",
+             R"(, "delay": {"year": 0, "month": 0, "day": 100, "hour": 68, "minute": 0, "second": 0}})",
          "write 00751200 04030201 A800"},
+        // The delay counts whole hours: 168.5 is refused, never cut to 168.
+        {R"({"mode": "AUTO", )" + week2 +
+             R"(, "delay": {"year": 0, "month": 0, "day": 100, "hour": 68, "minute": 0, "second": 0.5}})",
+         "400 69637"},
         {R"({"mode": "AUTO", )" + week2 +
              R"(, "delay": {"year": 0, "month": 0, "day": 0, "hour": -1, "minute": 0, "second": 0}})",
          "400 69637"},

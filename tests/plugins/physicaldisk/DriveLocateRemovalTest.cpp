@@ -98,15 +98,18 @@ TEST_F(LocateRemoval, LocateTimesSent)
     const std::vector<Case> cases = {
         {R"({"action":"START"})", 200, "startPhysicalDeviceLocate 8 0"},
         {R"({"action":"START","parameters":{}})", 200, "startPhysicalDeviceLocate 8 0"},
-        {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", 200,
+        // The command counts whole seconds: a fraction is refused, never cut.
+        {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", 400, nullptr},
+        {R"({"action":"START","parameters":{"locateTimeInSec":0.25}})", 400, nullptr},
+        {R"({"action":"START","parameters":{"locateTimeInSec":0.9999}})", 400, nullptr},
+        {R"({"action":"START","parameters":{"locateTimeInSec":12.0}})", 200,
          "startPhysicalDeviceLocate 8 12"},
         // A time of another kind, or beyond the descriptor's longest, is refused.
         {R"({"action":"START","parameters":{"locateTimeInSec":"60"}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":255}})", 200,
          "startPhysicalDeviceLocate 8 255"},
         // Beyond one byte: refused, never cut to the longest time or to its low bits.
-        {R"({"action":"START","parameters":{"locateTimeInSec":254.9}})", 200,
-         "startPhysicalDeviceLocate 8 254"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":254.9}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":255.5}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":256}})", 400, nullptr},
         {R"({"action":"START","parameters":{"locateTimeInSec":300}})", 400, nullptr},

@@ -159,24 +159,24 @@ TEST(MemberReads, BodyRulesWalkPathsAndArrays)
     const Case cases[] = {
         {R"({})", nullptr},
         {R"({"action": "START"})", nullptr},
-        {R"({"action": "start"})", R"(action takes one of "START", "STOP", not "start")"},
-        {R"({"action": 1})", R"(action takes one of "START", "STOP", not 1)"},
-        {R"({"parameters": "x"})", R"(parameters takes an object, not "x")"},
+        {R"({"action": "start"})", R"("action" takes one of "START", "STOP"; given "start")"},
+        {R"({"action": 1})", R"("action" takes one of "START", "STOP"; given 1)"},
+        {R"({"parameters": "x"})", R"("parameters" takes an object; given "x")"},
         {R"({"parameters": {"raidLevel": "5", "physicalDevices": ["a", "b"], "time": 300}})", nullptr},
         {R"({"parameters": {"raidLevel": 5}})",
-         "parameters.raidLevel takes a text of decimal digits from 0 to 255, not 5"},
+         "\"parameters.raidLevel\" takes a text of decimal digits from 0 to 255; given 5"},
         {R"({"parameters": {"raidLevel": "256"}})",
-         R"(parameters.raidLevel takes a text of decimal digits from 0 to 255, not "256")"},
+         R"("parameters.raidLevel" takes a text of decimal digits from 0 to 255; given "256")"},
         {R"({"parameters": {"physicalDevices": "x"}})",
-         R"(parameters.physicalDevices takes an array, not "x")"},
+         R"("parameters.physicalDevices" takes an array; given "x")"},
         {R"({"parameters": {"physicalDevices": ["a", 7]}})",
-         "parameters.physicalDevices[1] takes a text, not 7"},
+         "\"parameters.physicalDevices[1]\" takes a text; given 7"},
         {R"({"parameters": {"physicalDevices": ["a", {"b": 1}, []]}})",
-         "parameters.physicalDevices[1] takes a text, not an object"},
-        {R"({"parameters": {"time": 301}})", "parameters.time takes a number from 0 to 300, not 301"},
-        {R"({"parameters": {"time": -0.25}})", "parameters.time takes a number from 0 to 300, not -0.25"},
-        {R"({"parameters": {"time": "abc"}})", R"(parameters.time takes a number from 0 to 300, not "abc")"},
-        {R"({"parameters": {"time": null}})", "parameters.time takes a number from 0 to 300, not null"},
+         "\"parameters.physicalDevices[1]\" takes a text; given an object"},
+        {R"({"parameters": {"time": 301}})", "\"parameters.time\" takes a number from 0 to 300; given 301"},
+        {R"({"parameters": {"time": -0.25}})", "\"parameters.time\" takes a number from 0 to 300; given -0.25"},
+        {R"({"parameters": {"time": "abc"}})", R"("parameters.time" takes a number from 0 to 300; given "abc")"},
+        {R"({"parameters": {"time": null}})", "\"parameters.time\" takes a number from 0 to 300; given null"},
         {R"({"other": 1})", nullptr},
     };
     for (const Case& c : cases) {
@@ -185,11 +185,11 @@ TEST(MemberReads, BodyRulesWalkPathsAndArrays)
         const std::optional<RuleBreach> breach = firstBreach(body, rules);
         EXPECT_EQ(breach ? breach->text() : std::string(), c.breach ? c.breach : "") << c.body;
     }
-    // A long text is repeated cut, never inside a character.
-    const std::string cutText = std::string(63, 'a') + "\xc3\xa9" + std::string(10, 'b');
+    // A long text is named by its length, never repeated (nor cut inside a character).
+    const std::string longText = std::string(63, 'a') + "\xc3\xa9" + std::string(10, 'b');
     json::Object body;
-    body["action"] = json::String(cutText);
-    EXPECT_EQ("\"" + std::string(63, 'a') + "...\"", firstBreach(body, rules)->given);
+    body["action"] = json::String(longText);
+    EXPECT_EQ("a text of 75 bytes", firstBreach(body, rules)->given);
 }
 
 TEST(MemberReads, LinesHoldNoLineBreakNorNul)

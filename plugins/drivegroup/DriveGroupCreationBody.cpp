@@ -1,0 +1,35 @@
+#include "plugins/drivegroup/DriveGroupCreationBody.h"
+
+#include "plugins/model/DriveGroupCreationRequest.h"
+
+#include <string>
+
+namespace plugins {
+namespace drivegroup {
+
+const support::BodyContract& driveGroupCreationBody()
+{
+    using support::Reply;
+    static const support::BodyContract contract = [] {
+        const model::CreationKeys keys;
+        const std::string element = "parameters[]";
+        const std::string drives = element + "." + keys.group + ".physicalDevices";
+        support::BodyContract made;
+        // "parameters" of another kind, or a drive URI that is no text,
+        // answers as an unreadable request always did (408 without a body);
+        // an element that is no object 400
+        // {2} (the handler refuses a second new group, which it counts).
+        made.members = {
+            support::refusedWith(support::array("parameters"), &Reply::refusedWithoutBodyTimeout),
+            support::object(element),
+            support::distinct(support::array(drives)),
+            support::refusedWith(support::text(drives + "[]"), &Reply::refusedWithoutBodyTimeout),
+        };
+        made.refusal = &Reply::invalidInput;
+        return made;
+    }();
+    return contract;
+}
+
+} // namespace drivegroup
+} // namespace plugins

@@ -1,0 +1,62 @@
+#include "plugins/virtualdriveoperations/VirtualDriveOperationBodies.h"
+
+#include "plugins/model/LocateTime.h"
+
+#include "common/JsonConstants.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plugins {
+namespace vdops {
+
+namespace {
+
+using JC = constants::JsonConstants;
+using support::Reply;
+
+} // namespace
+
+const support::BodyContract& locateBody()
+{
+    static const support::BodyContract contract = model::locateBody(&Reply::invalidInput);
+    return contract;
+}
+
+const support::BodyContract& expansionBody()
+{
+    const std::string newSize = std::string(JC::PARAMETERS) + "." + JC::NEW_SIZE;
+    const std::string storage = newSize + "." + JC::STORAGE;
+    static const support::BodyContract contract = {
+        {support::refusedWith(support::oneOf(JC::ACTION, {JC::ACTION_START}), &Reply::invalidInput),
+         support::object(JC::PARAMETERS), support::object(newSize), support::object(storage),
+         support::number(storage + "." + JC::VALUE, 0, 1e30),
+         support::oneOf(storage + "." + JC::UNIT, {"KB", "MB", "GB", "TB", "PB"}),
+         support::whole(storage + "." + JC::BLOCKS_512, 0, 18446744073709549568.0)},
+        support::Closed::No,
+        std::string(),
+        &Reply::invalidUriParameter,
+    };
+    return contract;
+}
+
+const support::BodyContract& eraseBody()
+{
+    static const support::BodyContract contract = [] {
+        return support::checkedByHandler(
+            {support::action({JC::ACTION_START, JC::ACTION_STOP}), support::object(JC::PARAMETERS)},
+            &Reply::invalidUriParameter);
+    }();
+    return contract;
+}
+
+const support::BodyContract& torvaneBody()
+{
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::action({JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN})}, &Reply::invalidUriParameter);
+    return contract;
+}
+
+} // namespace vdops
+} // namespace plugins

@@ -1,0 +1,315 @@
+// The declared bodies of the write routes end to end: each request below
+// breaks its route's body (a family route asked of another family's
+// controller, a value that would be cut, rounded or defaulted, a text that
+// does not fit its field, a repeat, a count beyond one, a member of no
+// name the route takes, a virtual drive the controller lacks). Each is
+// refused with its route's own first status, a second status that names
+// what to mend, and no command that changes anything reaches the simulator.
+// The default simulated hardware with a free space in drive group 2
+// (fixtures/id-matrix-hardware.json): a Brimlok controller 0, ZQ 1, GX3 2,
+// GX2 3.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ETraceCommands.h"
+#include "e2e/support/E2ETracedSessions.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::HttpResponse;
+
+const std::string CONTROLLER = "/servers/0/controllers/0";
+
+std::string drive(int device)
+{
+    return "\"" + std::string(e2e::E2EServer::URI_PREFIX) + CONTROLLER + "/physicalDevices/" +
+           std::to_string(device) + "\"";
+}
+
+std::string virtualDrive(int target)
+{
+    return "\"" + std::string(e2e::E2EServer::URI_PREFIX) + CONTROLLER + "/virtualDrives/" +
+           std::to_string(target) + "\"";
+}
+
+// A new RAID 1 of drives 20 and 21 (the unconfigured SSDs) with one virtual drive of `size` GB.
+std::string creation(const std::string& size)
+{
+    return R"({"parameters": [{"driveGroup": {"raidLevel": "1", "physicalDevices": [)" + drive(20) + ", " +
+           drive(21) +
+           R"(], "spanDrives": [2]}, "virtualDrives": [{"name": "x", "size": {"storage": {"value": )" + size +
+           R"(, "unit": "GB"}}}], "spares": []}]})";
+}
+
+// One new group of POST .../drivegroups on `drives`.
+std::string newGroup(const std::string& drives)
+{
+    return R"({"newDrivedriveGroup": {"raidLevel": "1", "physicalDevices": [)" + drives +
+           R"(], "spanDrives": [{}]}, "newVirtualDrives": [{"name": "x", "size": {"storage": )"
+           R"({"value": 10, "unit": "GB"}}}], "newSpares": []})";
+}
+
+std::string expansion(const std::string& storage)
+{
+    return R"({"action": "START", "parameters": {"newSize": {"storage": )" + storage + "}}}";
+}
+
+std::string schedule(const std::string& member)
+{
+    return R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", )" + member + "}}";
+}
+
+std::string learn(const std::string& member)
+{
+    return R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", )" + member + "}}";
+}
+
+std::string keys(const std::string& member, std::size_t bytes)
+{
+    return R"({"action": "ENABLE", "parameters": {"mode": "LKM", ")" + member + R"(": ")" +
+           std::string(bytes, 'k') + R"("}})";
+}
+
+struct Refused {
+    const char* method;
+    std::string path;
+    std::string body;
+    int http;           // 0: any client error (the creations answer theirs)
+    double code;        // 0: not checked
+    const char* reason; // a text the second status holds; null: none is asked
+};
+
+class WriteContracts : public e2e::TracedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        e2e::ServerOptions options =
+            sessionOptions({{e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/id-matrix-hardware.json";
+        ASSERT_TRUE(traceSimulator("contracts", options));
+        startServer(options);
+    }
+
+    // The free space of virtual drive 2's group in 512-byte blocks, as its
+    // expansion descriptor offers it.
+    static double freeBlocks()
+    {
+        const HttpResponse answer = full("GET", CONTROLLER + "/virtualdrives/2/operations/EXPANSION");
+        EXPECT_EQ(200, answer.status) << answer.body;
+        json::Object descriptor = e2e::parse(answer);
+        return e2e::numberOf(descriptor["value"]["parameters"]["newSize"]["storage"]["512blocks"]);
+    }
+
+    // Sends each request and expects its refusal, with nothing changed.
+    static void expectRefused(const std::vector<Refused>& cases)
+    {
+        e2e::TraceCursor trace(s_trace);
+        for (const Refused& c : cases) {
+            SCOPED_TRACE(std::string(c.method) + " " + c.path + " " + c.body.substr(0, 300));
+            HttpResponse answer;
+            const std::string sent = e2e::commandsOf(trace, [&] { answer = full(c.method, c.path, c.body); });
+            if (c.http == 0) {
+                EXPECT_TRUE(answer.status >= 400 && answer.status < 500)
+                    << answer.status << " " << answer.body;
+            } else {
+                EXPECT_EQ(c.http, answer.status) << answer.body;
+            }
+            json::Object document = e2e::parse(answer);
+            const json::Array* statuses = json::find<json::Array>(document, "status");
+            if (c.code != 0 && statuses != nullptr && statuses->Size() > 0) {
+                EXPECT_EQ(c.code, e2e::numberOf((*statuses)[0]["code"])) << answer.body;
+            } else if (c.code != 0) {
+                ADD_FAILURE() << "no status: " << answer.body;
+            }
+            if (c.reason != nullptr && statuses != nullptr && statuses->Size() == 2) {
+                EXPECT_EQ(c.code, e2e::numberOf((*statuses)[1]["code"])) << answer.body;
+                EXPECT_NE(std::string::npos, e2e::textOf((*statuses)[1]["description"]).find(c.reason))
+                    << answer.body;
+            } else if (c.reason != nullptr) {
+                ADD_FAILURE() << "no second status naming what to mend: " << answer.body;
+            }
+            for (const e2e::TracedCommand& command : e2e::tracedCommands(sent)) {
+                EXPECT_TRUE(command.reads()) << "changes state: " << command.line;
+            }
+        }
+    }
+};
+
+// A route that names a family acts only on controllers of that family.
+TEST_F(WriteContracts, FamilyRoutesActOnlyOnTheirFamily)
+{
+    expectRefused({
+        {"POST", "/bk/controller/3/cacheableLogicalDrives", R"({"ldList": [0]})", 400, 69633,
+         "controller 3 is of the GX2 family; this route acts on BK controllers only"},
+        {"POST", "/bk/controller/2/cacheableLogicalDrives", R"({"ldList": [0]})", 400, 69633,
+         "of the GX3 family"},
+        {"POST", "/pzk/controller/2", R"({"modifiableProperties": {"perfCollectionEnabled": 1}})", 400, 2,
+         "controller 2 is of the GX3 family"},
+        {"POST", "/pzk/controller/1", R"({"modifiableProperties": {"perfCollectionEnabled": 1}})", 400, 2,
+         "controller 1 is of the ZQ family"},
+    });
+}
+
+// Sizes are taken whole or refused: never built as the largest, never
+// rounded to another percent of the free space, never past what is offered.
+TEST_F(WriteContracts, SizesAreTakenWholeOrRefused)
+{
+    const double free = freeBlocks();
+    ASSERT_GT(free, 100 * 2048.0) << "no free space to grow virtual drive 2 into";
+    const auto blocks = [](double count) {
+        return R"({"512blocks": )" + std::to_string(static_cast<std::uint64_t>(count)) + "}";
+    };
+    const std::string grow = CONTROLLER + "/virtualdrives/2/operations/EXPANSION";
+    std::vector<Refused> cases = {
+        {"POST", CONTROLLER + "/virtualdrives", creation("0.0001"), 0, 0, nullptr},
+        {"POST", CONTROLLER + "/virtualdrives", creation("1e-300"), 0, 0, nullptr},
+        {"POST", CONTROLLER + "/virtualdrives", creation("5e-324"), 0, 0, nullptr},
+        // Whole percents of the free space only, and at most all of it.
+        {"POST", grow, expansion(R"({"value": 10, "unit": "GB"})"), 400, 5002, "takes a whole percent"},
+        {"POST", grow, expansion(R"({"value": 10.5, "unit": "GB"})"), 400, 5002, "takes a whole percent"},
+        {"POST", grow, expansion(R"({"value": 0.25, "unit": "GB"})"), 400, 5002, "takes a whole percent"},
+        {"POST", grow, expansion(blocks(free * 2.55)), 400, 5002, "takes a whole percent"},
+        {"POST", grow, expansion(blocks(free * 1.01)), 400, 5002, "takes a whole percent"},
+        {"POST", grow, expansion(blocks(std::round(free / 100) + 2048)), 400, 5002, "takes a whole percent"},
+        {"POST", grow, expansion(R"({"value": 10, "unit": "XB"})"), 400, 5002,
+         R"("parameters.newSize.storage.unit" takes one of "KB", "MB", "GB", "TB", "PB"; given "XB")"},
+    };
+    expectRefused(cases);
+}
+
+// Times are whole seconds and hours; a date that does not parse is the
+// client's fault; truth values are true or false.
+TEST_F(WriteContracts, TimesAndTruthValuesAreNeverCutOrDefaulted)
+{
+    const std::string driveLocate = CONTROLLER + "/physicalDevices/20/operations/LOCATE";
+    const std::string vdLocate = CONTROLLER + "/virtualdrives/3/operations/LOCATE";
+    const std::string learnPath = CONTROLLER + "/energypack/operations/LEARN";
+    const std::string patrol = CONTROLLER + "/operations/PATROL-READ";
+    std::vector<Refused> cases;
+    for (const char* seconds : {"0.25", "0.5", "0.9999"}) {
+        const std::string body =
+            std::string(R"({"action": "START", "parameters": {"locateTimeInSec": )") + seconds + "}}";
+        cases.push_back({"POST", driveLocate, body, 400, 69637, "takes a whole number"});
+        cases.push_back({"POST", vdLocate, body, 400, 2, "takes a whole number"});
+    }
+    cases.push_back({"POST", learnPath, learn(R"("delayInHours": -0.5)"), 400, 5002,
+                     R"("parameters.delayInHours" takes a whole number from 0 to 168; given -0.5)"});
+    cases.push_back({"POST", learnPath, learn(R"("delayInHours": 0.5)"), 400, 5002, "delayInHours"});
+    cases.push_back({"POST", learnPath, learn(R"("nextLearnDateTime": "garbage")"), 400, 5002, nullptr});
+    for (const char* value : {R"("yes")", "1"}) {
+        cases.push_back({"POST", learnPath,
+                         learn(R"("nextLearnDateTime": "2030-01-01T00:00:00", "startImmediately": )" +
+                               std::string(value)),
+                         400, 5002, "startImmediately"});
+        cases.push_back({"POST", patrol, schedule(R"("startImmediately": )" + std::string(value)), 400, 5002,
+                         R"("parameters.startImmediately" takes true or false)"});
+    }
+    for (const char* value : {R"("yes")", "1", "null", "[]", "{}"}) {
+        cases.push_back({"POST", patrol, schedule(R"("isIncludeSSD": )" + std::string(value)), 400, 5002,
+                         R"("parameters.isIncludeSSD" takes true or false)"});
+    }
+    expectRefused(cases);
+}
+
+// A key or identifier that does not fit its field is refused, never cut.
+TEST_F(WriteContracts, KeysThatDoNotFitAreRefused)
+{
+    const std::string security = CONTROLLER + "/operations/SECURITY";
+    expectRefused({
+        {"POST", security, keys("securityKeyId", 269), 400, 5002,
+         R"("parameters.securityKeyId" takes a text on one line of at most 255 bytes; given a text of 269 bytes)"},
+        {"POST", security, keys("securityKeyId", 256), 400, 5002, "at most 255 bytes"},
+        {"POST", security, keys("securityKey", 34), 400, 5002, "at most 33 bytes"},
+        {"POST", security, keys("passPhrase", 34), 400, 5002, "at most 33 bytes"},
+    });
+}
+
+// Arrays: every element counts, none comes twice, and every drive named exists.
+TEST_F(WriteContracts, ArraysAreReadWholeWithoutRepeats)
+{
+    const std::string groups = CONTROLLER + "/drivegroups";
+    const std::string valid = newGroup(drive(20) + ", " + drive(21));
+    std::string many = R"({"parameters": [)" + valid;
+    // As many as a body of the largest size the server reads holds.
+    for (int i = 1; i < 150; ++i) {
+        many += ", " + valid;
+    }
+    many += "]}";
+    expectRefused({
+        {"POST", groups, R"({"parameters": [)" + valid + ", " + valid + "]}", 400, 2,
+         R"("parameters" takes one new drive group; given 2)"},
+        {"POST", groups, R"({"parameters": [)" + valid + ", 7]}", 400, 2,
+         R"("parameters[1]" takes an object; given 7)"},
+        {"POST", groups, R"({"parameters": [)" + valid + R"(, "x"]})", 400, 2,
+         R"("parameters[1]" takes an object; given "x")"},
+        {"POST", groups, many, 400, 2, "given 150"},
+        {"POST", groups, R"({"parameters": [)" + newGroup(drive(20) + ", " + drive(20)) + "]}", 400, 2,
+         R"("parameters[0].newDrivedriveGroup.physicalDevices[1]" takes an array, none twice)"},
+        // Drive 8 is online in drive group 0, drive 19 a hot spare.
+        {"POST", groups, R"({"parameters": [)" + newGroup(drive(8) + ", " + drive(20)) + "]}", 400, 2,
+         "given drive 8, which is in use"},
+        {"POST", groups, R"({"parameters": [)" + newGroup(drive(20) + ", " + drive(19)) + "]}", 400, 2,
+         "given drive 19, which is in use"},
+        {"POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [0, 0]})", 400, 69633,
+         R"("ldList[1]" takes an array of 0 to 261 elements, none twice; given 0, as ldList[0])"},
+        {"POST", CONTROLLER + "/operations/TORVANE",
+         R"({"action": "ASSIGN", "virtualDrives": [)" + virtualDrive(3) + ", " + virtualDrive(3) + "]}", 400,
+         69639, "none twice"},
+        {"POST", CONTROLLER + "/operations/TORVANE",
+         R"({"action": "ASSIGN", "virtualDrives": [)" + virtualDrive(9) + "]}", 400, 69639,
+         "given virtual drive 9, which it does not have"},
+        {"POST", CONTROLLER + "/operations/PATROL-READ",
+         schedule(R"("excludeVirtualDrives": [)" + virtualDrive(3) + ", " + virtualDrive(3) + "]"), 400, 5002,
+         "none twice"},
+        {"POST", CONTROLLER + "/operations/PATROL-READ",
+         schedule(R"("excludeVirtualDrives": [)" + virtualDrive(9) + "]"), 400, 5002,
+         R"("parameters.excludeVirtualDrives[0]" takes a virtual drive of controller 0; given virtual drive 9)"},
+    });
+}
+
+// A member of a name the route does not take is refused, beside valid ones too.
+TEST_F(WriteContracts, MembersOfOtherNamesAreRefused)
+{
+    expectRefused({
+        {"PUT", CONTROLLER, R"({"operationRate": {"ccPercentage": 33, "zz": 1}})", 400, 5002,
+         R"("operationRate.zz" takes no member of this name; given 1)"},
+        {"PUT", CONTROLLER, R"({"powerSaving": {"spinDownTimeInMin": 30, "zz": 1}})", 400, 5002,
+         R"("powerSaving.zz" takes no member of this name)"},
+        {"POST", "/servers/0/controllers/1/operations/BEHAVIOR",
+         R"({"action": "CHANGE", "parameters": {"mode": "", "parameters": {"zz": 1}}})", 400, 69637,
+         R"("parameters.parameters.zz" takes no member of this name; given 1)"},
+    });
+}
+
+// The same routes still take what their bodies declare, and send it whole.
+TEST_F(WriteContracts, DeclaredBodiesAreStillTaken)
+{
+    HttpResponse answer = full("POST", CONTROLLER + "/physicalDevices/20/operations/LOCATE",
+                               R"({"action": "START", "parameters": {"locateTimeInSec": 30}})");
+    EXPECT_EQ(200, answer.status) << answer.body;
+    answer = full("POST", CONTROLLER + "/physicalDevices/20/operations/LOCATE", R"({"action": "STOP"})");
+    EXPECT_EQ(200, answer.status) << answer.body;
+    answer = full("PUT", CONTROLLER, R"({"operationRate": {"ccPercentage": 33}})");
+    EXPECT_EQ(200, answer.status) << answer.body;
+    // One percent of the free space, as the blocks nearest to it.
+    const double free = freeBlocks();
+    const std::size_t before = sentWith("dcmd=").size();
+    answer = full("POST", CONTROLLER + "/virtualdrives/2/operations/EXPANSION",
+                  expansion(R"({"512blocks": )" +
+                            std::to_string(static_cast<std::uint64_t>(std::round(free / 100))) + "}"));
+    EXPECT_EQ(200, answer.status) << answer.body;
+    EXPECT_GT(sentWith("dcmd=").size(), before);
+}
+
+} // namespace

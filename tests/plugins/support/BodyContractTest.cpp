@@ -1,0 +1,162 @@
+// The body contract of a write route: which member of a body breaks which
+// rule, as the refusal's second status names it, and the answer it gives.
+#include "plugins/support/BodyContract.h"
+
+#include "plugins/support/Reply.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plugins::support;
+
+json::Object parsed(const std::string& text)
+{
+    json::Object object;
+    std::istringstream in(text);
+    json::Reader::Read(object, in);
+    return object;
+}
+
+// A body of an operation: an action, a locate time in whole seconds, a list
+// of drives each once, a closed group of switches, a key that fits its field.
+BodyContract operationContract()
+{
+    BodyContract contract;
+    contract.members = {
+        required(oneOf("action", {"START", "STOP"})),
+        object("parameters"),
+        whole("parameters.seconds", 0, 255),
+        distinct(counted(array("parameters.drives"), 1, 3)),
+        whole("parameters.drives[]", 0, 255),
+        closed(object("parameters.switches")),
+        boolean("parameters.switches.fast"),
+        atMost(line("parameters.key"), 4),
+        refusedWith(number("parameters.rate", 0, 100), &Reply::invalidInput),
+    };
+    contract.closed = Closed::Yes;
+    return contract;
+}
+
+TEST(BodyContract, NamesTheMemberWhatItTakesAndWhatItWasGiven)
+{
+    const BodyContract contract = operationContract();
+    struct Case {
+        const char* body;
+        const char* breach; // null: the body keeps the contract
+    };
+    const Case cases[] = {
+        {R"({"action": "START"})", nullptr},
+        {R"({"action": "STOP", "parameters": {"seconds": 30, "drives": [1, 2, 3], "switches": {"fast": true},
+             "key": "abcd", "rate": 5.5}})",
+         nullptr},
+        {R"({"action": "START", "parameters": {"seconds": 12.0}})", nullptr},
+        {R"({})", R"("action" takes one of "START", "STOP"; given nothing)"},
+        {R"({"action": 7})", R"("action" takes one of "START", "STOP"; given 7)"},
+        {R"({"action": null})", R"("action" takes one of "START", "STOP"; given null)"},
+        {R"({"action": "start"})", R"("action" takes one of "START", "STOP"; given "start")"},
+        // Times and counts are taken whole or refused, never cut.
+        {R"({"action": "START", "parameters": {"seconds": 0.25}})",
+         R"("parameters.seconds" takes a whole number from 0 to 255; given 0.25)"},
+        {R"({"action": "START", "parameters": {"seconds": 5e-324}})",
+         R"("parameters.seconds" takes a whole number from 0 to 255; given 4.9406564584124654e-324)"},
+        {R"({"action": "START", "parameters": {"seconds": 256}})",
+         R"("parameters.seconds" takes a whole number from 0 to 255; given 256)"},
+        {R"({"action": "START", "parameters": {"seconds": "30"}})",
+         R"("parameters.seconds" takes a whole number from 0 to 255; given "30")"},
+        {R"({"action": "START", "parameters": 5})", R"("parameters" takes an object; given 5)"},
+        // Arrays: the count, each element, repeats (7 and 7.0 are one value).
+        {R"({"action": "START", "parameters": {"drives": []}})",
+         R"("parameters.drives" takes an array of 1 to 3 elements, none twice; given an array of 0 elements)"},
+        {R"({"action": "START", "parameters": {"drives": [1, 2, 3, 4]}})",
+         R"("parameters.drives" takes an array of 1 to 3 elements, none twice; given an array of 4 elements)"},
+        {R"({"action": "START", "parameters": {"drives": [1, "x"]}})",
+         R"("parameters.drives[1]" takes a whole number from 0 to 255; given "x")"},
+        {R"({"action": "START", "parameters": {"drives": [7, 7.0]}})",
+         R"("parameters.drives[1]" takes an array of 1 to 3 elements, none twice; given 7, as parameters.drives[0])"},
+        {R"({"action": "START", "parameters": {"drives": 7}})",
+         R"("parameters.drives" takes an array of 1 to 3 elements, none twice; given 7)"},
+        // Members no rule names, where an object is closed; an open one keeps them.
+        {R"({"action": "START", "zz": 1})", R"("zz" takes no member of this name; given 1)"},
+        {R"({"action": "START", "parameters": {"switches": {"fast": false, "zz": [1]}}})",
+         R"("parameters.switches.zz" takes no member of this name; given an array of 1 element)"},
+        {R"({"action": "START", "parameters": {"other": 1}})", nullptr},
+        {R"({"action": "START", "parameters": {"switches": {"fast": "yes"}}})",
+         R"("parameters.switches.fast" takes true or false; given "yes")"},
+        {R"({"action": "START", "parameters": {"switches": {"fast": 1}}})",
+         R"("parameters.switches.fast" takes true or false; given 1)"},
+        // A text that does not fit its field is refused, never cut.
+        {R"({"action": "START", "parameters": {"key": "abcde"}})",
+         R"("parameters.key" takes a text on one line of at most 4 bytes; given "abcde")"},
+        {R"({"action": "START", "parameters": {"key": "a\nb"}})",
+         R"("parameters.key" takes a text on one line of at most 4 bytes; given "a\u000ab")"},
+    };
+    for (const Case& c : cases) {
+        RuleBreach breach;
+        const bool kept = bodyKeepsContract(contract, parsed(c.body), breach);
+        EXPECT_EQ(c.breach == nullptr, kept) << c.body;
+        if (c.breach != nullptr) {
+            EXPECT_EQ(c.breach, breach.text()) << c.body;
+        }
+    }
+}
+
+TEST(BodyContract, LongValuesAreNamedByTheirSize)
+{
+    EXPECT_EQ("a text of 269 bytes", givenAs(json::String(std::string(269, 'k'))));
+    EXPECT_EQ("\"" + std::string(64, 'k') + "\"", givenAs(json::String(std::string(64, 'k'))));
+    EXPECT_EQ("an object", givenAs(json::Object()));
+    EXPECT_EQ("true", givenAs(json::Boolean(true)));
+}
+
+// The refusal keeps the route's own first status and adds a second of its
+// code that names what to mend; a rule may answer with another status.
+TEST(BodyContract, RefusalKeepsTheRoutesStatusAndAddsTheReason)
+{
+    const BodyContract contract = operationContract();
+    struct Case {
+        const char* body;
+        int http;
+        std::uint64_t code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"action": "START", "parameters": {"seconds": 0.5}})", 400, 5002,
+         R"("parameters.seconds" takes a whole number from 0 to 255; given 0.5)"},
+        {R"({"action": "START", "parameters": {"rate": "x"}})", 400, 2,
+         R"("parameters.rate" takes a number from 0 to 100; given "x")"},
+    };
+    for (const Case& c : cases) {
+        RuleBreach breach;
+        ASSERT_FALSE(bodyKeepsContract(contract, parsed(c.body), breach)) << c.body;
+        json::Object response;
+        Reply reply(response);
+        const Reply::Status status = reply.refusedBecause(
+            breach.refusal != nullptr ? breach.refusal : contract.refusal, breach.text());
+        EXPECT_EQ(c.http, static_cast<int>(status)) << c.body;
+        const json::Array& statuses = response["status"];
+        ASSERT_EQ(2u, statuses.Size()) << c.body;
+        EXPECT_EQ(c.code, json::find<json::UInt64>(statuses[0], "code")->Value()) << c.body;
+        EXPECT_EQ(c.code, json::find<json::UInt64>(statuses[1], "code")->Value()) << c.body;
+        EXPECT_EQ(c.reason, json::find<json::String>(statuses[1], "description")->Value()) << c.body;
+    }
+    // An earlier failure stays the answer, without a reason added to it.
+    json::Object response;
+    Reply reply(response);
+    reply.operationNotAllowed();
+    EXPECT_EQ(400, static_cast<int>(reply.refusedBecause(&Reply::invalidInput, "why")));
+    EXPECT_EQ(1u, json::find<json::Array>(response, "status")->Size());
+    // An answer without a status object gets none.
+    json::Object bare;
+    Reply bareReply(bare);
+    bareReply.refusedBecause(&Reply::refusedWithoutBody, "why");
+    EXPECT_EQ(nullptr, json::find<json::Array>(bare, "status"));
+}
+
+} // namespace
