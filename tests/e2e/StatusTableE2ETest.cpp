@@ -126,6 +126,7 @@ protected:
         e2e::ServerOptions options = sessionOptions({{"max_user_count", "3"}});
         // The event history's paging.
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
+        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         startServer(options);
     }
 
@@ -243,10 +244,21 @@ TEST_F(StatusTableE2E, EveryRowIsAnsweredByTheServer)
          [&] {
              return send("POST", c + "/virtualdrives", "{}", {s_adminCookie, "Content-Type: text/plain"});
          }},
-        {"500/1", "a flash of an image no upload stored",
+        {"404/69634", "a flash of an image no upload stored",
          [&] {
              return full("POST", c + "/operations/fw-flash",
                          R"({"action": "START", "parameters": {"id": "0000009999"}})");
+         }},
+        {"404/69637", "an operation of the Brimlok line on a drive group of another family",
+         [&] { return full("GET", "/servers/0/controllers/2/drivegroups/0/operations/CONFIGURATION"); }},
+        {"500/1", "the alert configuration while its file is no JSON",
+         [&] {
+             const std::string file = s_server->home() + "/conf/monitor/config-current.json";
+             const std::string kept = e2e::readFile(file);
+             std::ofstream(file, std::ios::trunc) << "{";
+             const HttpResponse answer = full("GET", "/servers/0/alertConfiguration");
+             std::ofstream(file, std::ios::trunc) << kept;
+             return answer;
          }},
     };
 

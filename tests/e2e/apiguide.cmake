@@ -13,5 +13,6 @@ add_dependencies(ApiGuideE2ETests ListRoutes Monitor Gateway)
 orvik_e2e_test(StatusTableE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/StatusTableE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
 orvik_test_paths(StatusTableE2ETests
   ORVIK_E2E_API_GUIDE ${CMAKE_SOURCE_DIR}/docs/API.md
-  ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>)
+  ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>
+  ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json)
 add_dependencies(StatusTableE2ETests Monitor)
