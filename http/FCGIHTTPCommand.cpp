@@ -91,7 +91,9 @@ void FCGIHTTPCommand::parseCookies()
 }
 
 // The body is read only when 1 <= CONTENT_LENGTH <= MAX_REQUEST_BODY_SIZE. A
-// longer body is not read at all and marks the command for a 413 answer.
+// longer body is not kept and marks the command for a 413 answer; it is read
+// to its end all the same (within the connection's read limit), so that a
+// kept connection's next request does not begin amid this one's body.
 void FCGIHTTPCommand::readBody()
 {
     const std::string& lengthText = getRequestHeader(CONTENT_LENGTH);
@@ -101,8 +103,15 @@ void FCGIHTTPCommand::readBody()
     const long limit = static_cast<long>(MAX_REQUEST_BODY_SIZE);
     long length = parsing::contentLength(lengthText, limit);
     if (length > limit) {
-        utils::formatted_log_t(utils::ERROR, "request body larger than %1% bytes; not read") % limit;
+        utils::formatted_log_t(utils::ERROR,
+                               "request body larger than %1% bytes; read to its end and not kept") %
+            limit;
         m_requestBodyState = REQUEST_BODY_TOO_LARGE;
+        if (m_request != nullptr) {
+            char discarded[8192];
+            while (FCGX_GetStr(discarded, static_cast<int>(sizeof discarded), m_request->in) > 0) {
+            }
+        }
         return;
     }
     if (length < 1 || m_request == nullptr) {

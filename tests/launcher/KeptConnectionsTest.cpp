@@ -2,6 +2,8 @@
 // the test's end of a socket pair, speaking FastCGI records by hand.
 #include "launcher/KeptConnections.h"
 
+#include "http/FCGIHTTPCommand.h"
+
 #include "support/WaitFor.h"
 
 #include <fcgiapp.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -349,5 +352,58 @@ TEST_F(KeptConnectionsTest, BeyondTheIdleBoundARecordGivenBackIsClosed)
     ASSERT_NE(nullptr, request);
     FCGX_Finish_r(request);
     kept.giveBack(request);
+    kept.stop();
+}
+
+// A request whose body is too large to be taken is answered without it, and
+// its connection stays ready for the next request: the rest of the body is
+// not read as one.
+TEST_F(KeptConnectionsTest, ABodyTooLargeToTakeLeavesTheConnectionReadyForTheNextRequest)
+{
+    std::vector<std::string> methods;
+    std::vector<http::HTTPCommand::RequestBodyState_> states;
+    std::mutex mutex;
+    std::condition_variable served;
+    launcher::KeptConnections kept([&](FCGX_Request* request, const std::string&) {
+        // As a job serves it: the command made of the request, answered, the record given back.
+        if (!m_kept->readNext(request)) {
+            return;
+        }
+        std::unique_ptr<http::FCGIHTTPCommand> command(http::FCGIHTTPCommand::create(request, ""));
+        m_kept->readDone(request);
+        command->sendResponse();
+        m_kept->giveBack(command->releaseRequest());
+        std::lock_guard<std::mutex> lock(mutex);
+        methods.push_back(command->getRequestHeader("REQUEST_METHOD"));
+        states.push_back(command->getRequestBodyState());
+        served.notify_all();
+    });
+    m_kept = &kept;
+    const std::string begin = {0, 1, 1, 0, 0, 0, 0, 0};
+    const std::string body(70000, 'a');
+    std::string bytes = record(1, begin) +
+                        record(4, parameter("REQUEST_METHOD", "POST") +
+                                      parameter("CONTENT_LENGTH", std::to_string(body.size()))) +
+                        record(4, "");
+    for (std::size_t at = 0; at < body.size(); at += 60000) {
+        bytes += record(5, body.substr(at, 60000));
+    }
+    bytes += record(5, "");
+    kept.takeNew(openRecord());
+    std::thread writer([&] {
+        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
+    });
+    readAnswer(m_ends[0]);
+    writer.join();
+
+    const std::string next = keptRequest("GET");
+    ASSERT_EQ(static_cast<ssize_t>(next.size()), ::write(m_ends[0], next.data(), next.size()));
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(served.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return methods.size() == 2; }))
+        << "the next request was not served";
+    EXPECT_EQ((std::vector<std::string>{"POST", "GET"}), methods);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(http::HTTPCommand::REQUEST_BODY_TOO_LARGE, states[0]);
+    lock.unlock();
     kept.stop();
 }
