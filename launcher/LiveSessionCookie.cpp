@@ -6,7 +6,7 @@
 
 namespace launcher {
 
-bool namesLiveSession(const std::string& cookies, SessionManager& sessions)
+bool namesLiveSession(const std::string& cookies, SessionManager& sessions, std::string* owner)
 {
     const std::string& key = http::SessionCookie::COOKIE_SESSION_ID_KEY;
     std::size_t start = 0;
@@ -21,6 +21,9 @@ bool namesLiveSession(const std::string& cookies, SessionManager& sessions)
             const std::size_t value = first + key.size() + 1;
             const http::SessionID id(cookies.substr(value, end - value));
             if (sessions.verifySession(id, std::string()) == http::HTTPCommand::HTTP_SUCCESS_OK) {
+                if (owner != nullptr) {
+                    *owner = sessions.getAuthType(id) + '\n' + sessions.getUserId(id);
+                }
                 return true;
             }
         }

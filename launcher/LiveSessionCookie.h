@@ -2,8 +2,10 @@
 
 // Whether a request's cookie header names a live session of this server:
 // some "SESSIONID" cookie of it is a session that exists and has not timed
-// out. The web front runs such a request on the places kept for sessions;
-// whether the request may do what it asks is still decided by its route.
+// out. The web front runs such a request on the places kept for sessions,
+// in the share of the session's user (`owner`, when given: the way the user
+// logged in and its id, set when the answer is true); whether the request
+// may do what it asks is still decided by its route.
 
 #include "hubrex_export.h"
 
@@ -13,6 +15,7 @@ namespace launcher {
 
 class SessionManager;
 
-HUBREX_EXPORT bool namesLiveSession(const std::string& cookies, SessionManager& sessions);
+HUBREX_EXPORT bool namesLiveSession(const std::string& cookies, SessionManager& sessions,
+                                    std::string* owner = nullptr);
 
 } // namespace launcher
