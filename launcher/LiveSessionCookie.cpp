@@ -4,6 +4,8 @@
 #include "http/SessionID.h"
 #include "launcher/SessionManager.h"
 
+#include <utility>
+
 namespace launcher {
 
 bool namesLiveSession(const std::string& cookies, SessionManager& sessions, std::string* owner)
@@ -20,9 +22,10 @@ bool namesLiveSession(const std::string& cookies, SessionManager& sessions, std:
             cookies[first + key.size()] == '=') {
             const std::size_t value = first + key.size() + 1;
             const http::SessionID id(cookies.substr(value, end - value));
-            if (sessions.verifySession(id, std::string()) == http::HTTPCommand::HTTP_SUCCESS_OK) {
+            std::string live = sessions.liveSessionOwner(id);
+            if (!live.empty()) {
                 if (owner != nullptr) {
-                    *owner = sessions.getAuthType(id) + '\n' + sessions.getUserId(id);
+                    *owner = std::move(live);
                 }
                 return true;
             }

@@ -51,6 +51,9 @@ public:
     // idle one; a session with a call in progress never expires.
     http::HTTPCommand::HTTPStatus_ verifySession(const http::SessionID& sessionId,
                                                  const std::string& serverId) override;
+    // The party a live session's requests run in: its login kind and user
+    // id, in one look; empty where verifySession (of no server) answers 410.
+    std::string liveSessionOwner(const http::SessionID& sessionId);
     // 200, or 401 for an unknown session.
     http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId) override;
 
