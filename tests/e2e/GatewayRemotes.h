@@ -67,7 +67,7 @@ protected:
     // returns their names once discovery lists them all.
     static std::vector<std::string> announceHostileServers(int count);
     // The requests the instances of announceHostileServers received; whether
-    // they hold their requests (behaviour=hang) or let them go.
+    // they hold their answers (behaviour=hang, behaviour=trickle) or end them.
     static std::size_t hostileServersRequestCount();
     static void releaseHostileServers(bool released);
     // The SLP peer of remote1 stops announcing it, or starts again; returns

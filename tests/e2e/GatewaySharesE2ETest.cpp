@@ -1,6 +1,6 @@
 // What one session can hold through hostile managed servers (GatewayRemotes
-// with eight more hostile instances, each a server of its own, that take
-// requests and never answer): a read-only session's forwards to all of them
+// with eight more hostile instances, each a server of its own, that answer
+// a blank at a time without end): a read-only session's forwards to all of them
 // hold only the session's share of request threads, the rest answered busy
 // at once, and the administrator's requests keep being served at once; so
 // they are under a read-only flood of plain requests; and SIGTERM ends the
@@ -75,7 +75,7 @@ protected:
         return names;
     }
 
-    // Read-only requests that the hostile servers hold, `each` per server,
+    // Read-only requests whose answers the hostile servers trickle, `each` per server,
     // on threads of their own; their answers once released.
     struct HeldForwards {
         std::mutex mutex;
@@ -104,7 +104,7 @@ protected:
         for (const std::string& name : hostileServers()) {
             for (int i = 0; i < each; ++i) {
                 held.clients.emplace_back([&held, name] {
-                    HttpResponse answer = readOnly("GET", "/servers/" + name + "/users?behaviour=hang");
+                    HttpResponse answer = readOnly("GET", "/servers/" + name + "/users?behaviour=trickle");
                     std::lock_guard<std::mutex> lock(held.mutex);
                     held.answers.push_back(answer);
                 });
@@ -151,11 +151,13 @@ TEST_F(AdminTries, AReadOnlyFloodLeavesTheAdministratorServed)
     const int port = e2e::portOf(server().url("/"));
     std::vector<e2e::OpenRequest> flood(FLOOD);
     std::size_t sent = 0;
+    const auto floodStart = Clock::now();
     for (e2e::OpenRequest& open : flood) {
         sent += e2e::sendRequest(open, port, request) ? 1 : 0;
     }
     const Tries tries = adminTries();
     e2e::readAnswers(flood, Clock::now() + testsupport::WAIT_LIMIT);
+    const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
     std::size_t served = 0;
     std::size_t busy = 0;
     for (const e2e::OpenRequest& open : flood) {
@@ -166,7 +168,8 @@ TEST_F(AdminTries, AReadOnlyFloodLeavesTheAdministratorServed)
     e2e::closeAll(flood);
     std::cout << "administrator under a read-only flood of " << sent << " connections: median "
               << tries.median() << " ms, " << tries.count(503) << " of " << ADMIN_TRIES
-              << " answered 503; the flood: " << served << " answered 200, " << busy << " 503" << std::endl;
+              << " answered 503; the flood: " << served << " answered 200, " << busy << " 503, all within "
+              << floodSeconds << " s" << std::endl;
     EXPECT_EQ(FLOOD, sent);
     EXPECT_EQ(ADMIN_TRIES, tries.count(200));
     EXPECT_EQ(FLOOD, served + busy);

@@ -34,7 +34,7 @@ gateway_remotes_test(GatewayRoutingE2ETests
   ${CMAKE_CURRENT_LIST_DIR}/GatewayListOwnersE2ETest.cpp)
 
 # What one session holds through hostile managed servers: eight more hostile
-# hosts that never answer, a read-only session's forwards to them, a
+# hosts that trickle their answers, a read-only session's forwards to them, a
 # read-only flood, the administrator's requests meanwhile, and a stop while
 # forwards are held (the last test: it ends the server).
 gateway_remotes_test(GatewaySharesE2ETests ${CMAKE_CURRENT_LIST_DIR}/GatewaySharesE2ETest.cpp)
