@@ -4,13 +4,31 @@
 
 namespace gateway {
 
-ForwardPlaces::Place::Place(ForwardPlaces* places, std::string server)
-    : m_places(places), m_server(std::move(server))
+namespace {
+
+std::size_t countIn(const std::map<std::string, std::size_t>& counts, const std::string& key)
+{
+    const auto found = counts.find(key);
+    return found != counts.end() ? found->second : 0;
+}
+
+void countOut(std::map<std::string, std::size_t>& counts, const std::string& key)
+{
+    const auto found = counts.find(key);
+    if (found != counts.end() && --found->second == 0) {
+        counts.erase(found);
+    }
+}
+
+} // namespace
+
+ForwardPlaces::Place::Place(ForwardPlaces* places, std::string server, std::string session)
+    : m_places(places), m_server(std::move(server)), m_session(std::move(session))
 {
 }
 
 ForwardPlaces::Place::Place(Place&& other) noexcept
-    : m_places(other.m_places), m_server(std::move(other.m_server))
+    : m_places(other.m_places), m_server(std::move(other.m_server)), m_session(std::move(other.m_session))
 {
     other.m_places = nullptr;
 }
@@ -18,7 +36,7 @@ ForwardPlaces::Place::Place(Place&& other) noexcept
 ForwardPlaces::Place::~Place()
 {
     if (m_places != nullptr) {
-        m_places->giveBack(m_server);
+        m_places->giveBack(m_server, m_session);
     }
 }
 
@@ -28,31 +46,28 @@ ForwardPlaces& ForwardPlaces::process()
     return places;
 }
 
-ForwardPlaces::Place ForwardPlaces::take(const std::string& server)
+ForwardPlaces::Place ForwardPlaces::take(const std::string& server, const std::string& session)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::size_t& taken = m_taken[server];
-    if (taken >= MOST_PER_SERVER) {
+    if (countIn(m_taken, server) >= MOST_PER_SERVER || countIn(m_takenFor, session) >= MOST_PER_SESSION) {
         return Place();
     }
-    ++taken;
-    return Place(this, server);
+    ++m_taken[server];
+    ++m_takenFor[session];
+    return Place(this, server, session);
 }
 
 std::size_t ForwardPlaces::taken(const std::string& server) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = m_taken.find(server);
-    return found != m_taken.end() ? found->second : 0;
+    return countIn(m_taken, server);
 }
 
-void ForwardPlaces::giveBack(const std::string& server)
+void ForwardPlaces::giveBack(const std::string& server, const std::string& session)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = m_taken.find(server);
-    if (found != m_taken.end() && --found->second == 0) {
-        m_taken.erase(found);
-    }
+    countOut(m_taken, server);
+    countOut(m_takenFor, session);
 }
 
 } // namespace gateway

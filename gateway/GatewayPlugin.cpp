@@ -52,6 +52,13 @@ void GatewayPluginProxy::startup(const plugins::PluginHost* host)
     g_manager.store(&manager);
 }
 
+void GatewayPluginProxy::wakeWaitingRequests()
+{
+    // The stop waits for the running requests: a forward ends now, not at
+    // its deadline.
+    launcher::GatewayManager::get_instance().shutdown();
+}
+
 void GatewayPluginProxy::shutdown()
 {
     launcher::GatewayManager::get_instance().shutdown();

@@ -20,6 +20,9 @@ public:
     std::uint32_t getPluginLoadOrder() const override;
     // Records the gateway manager that the library's getInstance hands out.
     void startup(const plugins::PluginHost* host) override;
+    // The server's stop begins: the forwards in progress and later ones are
+    // interrupted, so that the stop does not wait for their deadline.
+    void wakeWaitingRequests() override;
     // Interrupts the forwards in progress.
     void shutdown() override;
 };

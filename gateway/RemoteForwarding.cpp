@@ -260,9 +260,11 @@ void RemoteForwarding::processRemoteHost()
     if (!localAccess()) {
         return;
     }
-    const ForwardPlaces::Place place = ForwardPlaces::process().take(urlOf(std::string()));
+    const ForwardPlaces::Place place =
+        ForwardPlaces::process().take(urlOf(std::string()), m_key.localSession);
     if (!place) {
-        utils::formatted_log_t(utils::WARNING, "%1% has too many requests already: answered busy") %
+        utils::formatted_log_t(
+            utils::WARNING, "%1%, or the session, has too many requests forwarded already: answered busy") %
             m_server.id;
         m_command.setResponseStatus(plugins::support::Reply(m_command.getResponseBody()).serverBusy());
         return;

@@ -5,7 +5,8 @@
 //   1. Only for a live session of this server with the access the route
 //      needs (401 without a session cookie, 410 for a session that is gone,
 //      403 with 5062 for a change without full access), and only while fewer
-//      than ForwardPlaces::MOST_PER_SERVER forwards go to that server (503,
+//      than ForwardPlaces::MOST_PER_SERVER forwards go to that server and
+//      fewer than ForwardPlaces::MOST_PER_SESSION for that session (503,
 //      busy, otherwise); the session stays busy while the request is away,
 //      and every exchange of the forward ends within 45 seconds in all. This
 //      server's session cookie never leaves it.

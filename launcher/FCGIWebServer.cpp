@@ -256,8 +256,10 @@ void FCGIWebServer::start()
     utils::ThreadPool::Queue queue;
     queue.length = static_cast<int>(std::min<unsigned int>(preferences->get_request_queue_length(), INT_MAX));
     queue.wait = std::chrono::seconds(preferences->get_request_queue_wait());
-    // One place per user is kept for the requests of live sessions: requests
-    // without one (logins, strangers) never take them, nor their queue.
+    // One place per user is kept for the requests of live sessions, each
+    // user's in a share of its own: requests without one (logins, strangers)
+    // never take them, nor their queue, and one user's requests never wait
+    // behind another's.
     queue.keptPlaces = static_cast<int>(std::min<unsigned int>(maxUsers, INT_MAX));
     std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(size, size, queue));
     const std::string uriPrefix = preferences->get_uri_prefix();
@@ -271,9 +273,11 @@ void FCGIWebServer::start()
             KeptConnections::free(request);
             return;
         }
-        const bool session = !cookies.empty() && namesLiveSession(cookies, *SessionManager::get_instance());
+        std::string user;
+        const bool session =
+            !cookies.empty() && namesLiveSession(cookies, *SessionManager::get_instance(), &user);
         dispatch(*pool, request, uriPrefix, &kept,
-                 session ? utils::ThreadPool::JobClass::Kept : utils::ThreadPool::JobClass::Other);
+                 session ? utils::ThreadPool::JobClass::Kept : utils::ThreadPool::JobClass::Other, user);
     });
     // Requests whose handler waits for something (a long poll, a login's
     // delay) park here, holding no thread; one to run again goes back to
@@ -390,7 +394,8 @@ bool FCGIWebServer::acceptLoop(KeptConnections& kept)
 
 // The job reads the request into its command on its own thread.
 void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
-                             KeptConnections* kept, utils::ThreadPool::JobClass jobClass)
+                             KeptConnections* kept, utils::ThreadPool::JobClass jobClass,
+                             const std::string& user)
 {
     try {
         utils::formatted_log_t(utils::DEBUG, "creating a FCGI WebServerJob");
@@ -399,7 +404,7 @@ void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, con
         request = nullptr;
         utils::formatted_log_t(utils::DEBUG, "adding FCGI WebServerJob to job queue");
         try {
-            pool.addJob(job, jobClass); // the pool owns the job from here on
+            pool.addJob(job, jobClass, user); // the pool owns the job from here on
         } catch (...) {
             delete job;
             throw;

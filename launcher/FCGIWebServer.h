@@ -74,9 +74,9 @@ private:
     void closeSocket();
     bool acceptLoop(KeptConnections& kept);
     // Runs a connection's next request, unread, as a job of the pool, of
-    // the class its session gives it.
+    // the class its session gives it and in the share of its user.
     void dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
-                  KeptConnections* kept, utils::ThreadPool::JobClass jobClass);
+                  KeptConnections* kept, utils::ThreadPool::JobClass jobClass, const std::string& user);
 
     http::HTTPCommandHandler* m_handler;
     std::mutex m_socketMutex;

@@ -174,6 +174,16 @@ http::HTTPCommand::HTTPStatus_ SessionManager::verifySessionOfEither(const http:
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
+std::string SessionManager::liveSessionOwner(const http::SessionID& sessionId)
+{
+    utils::Lock lock(&m_mutex, false);
+    const SessionDetails* session = find(sessionId);
+    if (session == nullptr || hasExpired(*session)) {
+        return std::string();
+    }
+    return session->authType + '\n' + session->userId;
+}
+
 bool SessionManager::hasExpired(const SessionDetails& session)
 {
     if (session.callCount > 0) {

@@ -55,6 +55,9 @@ public:
     http::HTTPCommand::HTTPStatus_ verifySessionOfEither(const http::SessionID& sessionId,
                                                          const std::string& serverId,
                                                          const std::string& otherName) override;
+    // The party a live session's requests run in: its login kind and user
+    // id, in one look; empty where verifySession (of no server) answers 410.
+    std::string liveSessionOwner(const http::SessionID& sessionId);
     // 200, or 401 for an unknown session.
     http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId) override;
 

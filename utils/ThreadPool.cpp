@@ -58,8 +58,8 @@ struct ThreadPool::Worker {
     std::string name;
     // Its thread's place among the pool's threads.
     std::list<std::unique_ptr<Thread>>::iterator self;
-    // The class of the job it runs or is handed.
-    JobClass jobClass = JobClass::Other;
+    // The party of the job it runs or is handed.
+    Whose whose;
     std::condition_variable wake;
     // Threads that have handed this worker a job and not yet woken it: the
     // worker is not freed before they are done with it.
@@ -73,9 +73,9 @@ void ThreadPoolJob::refuse() {}
 ThreadPool::ThreadPool(int size, int jobLimit) : ThreadPool(size, jobLimit, Queue()) {}
 
 ThreadPool::ThreadPool(int /*size*/, int jobLimit, Queue queue)
-    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_other_running(0), m_queue_bounds(queue),
-      m_expiring(false), m_live_workers(0), m_job_limit(jobLimit > 0 ? jobLimit : NO_LIMIT),
-      m_refusing_threads(0), m_refused_count(0)
+    : m_running_count(0), m_pending_high_tide(0), m_stop(false), m_running_owners(0), m_waiting_count(0),
+      m_queue_bounds(queue), m_expiring(false), m_live_workers(0),
+      m_job_limit(jobLimit > 0 ? jobLimit : NO_LIMIT), m_refusing_threads(0), m_refused_count(0)
 {
     m_queue_bounds.length = std::max(m_queue_bounds.length, 0);
     // The other jobs keep at least one place.
@@ -100,7 +100,7 @@ ThreadPool::~ThreadPool()
         // Every job finishes or is refused, and every thread leaves the pool before it goes.
         m_changed.wait(lock, [this] {
             return m_running_count == 0 && m_live_workers == 0 && m_refusing_threads == 0 && !m_expiring &&
-                   m_queue.empty() && m_kept_queue.empty();
+                   m_waiting_count == 0;
         });
         ended.threads.swap(m_ended);
     }
@@ -115,51 +115,93 @@ const std::string& ThreadPool::jobThreadName()
     return t_jobName;
 }
 
-std::string ThreadPool::countIn(JobClass jobClass)
+ThreadPool::Party& ThreadPool::partyOf(const Whose& whose)
+{
+    return whose.jobClass == JobClass::Kept ? m_owners[whose.owner] : m_others;
+}
+
+void ThreadPool::forgetIfDone(const Whose& whose)
+{
+    if (whose.jobClass != JobClass::Kept) {
+        return;
+    }
+    const auto found = m_owners.find(whose.owner);
+    if (found != m_owners.end() && found->second.running == 0 && found->second.queue.empty()) {
+        m_owners.erase(found);
+    }
+}
+
+std::string ThreadPool::countIn(const Whose& whose)
 {
     // Counted before its thread takes it, so that the destructor waits for it too.
     std::string name = std::to_string(m_running_count) + " of ThreadPool";
     ++m_running_count;
-    if (jobClass == JobClass::Other) {
-        ++m_other_running;
+    Party& party = partyOf(whose);
+    if (whose.jobClass == JobClass::Kept && party.running == 0) {
+        ++m_running_owners;
     }
+    ++party.running;
     return name;
 }
 
-bool ThreadPool::hasPlace(JobClass jobClass) const
+void ThreadPool::countOut(const Whose& whose)
+{
+    --m_running_count;
+    Party& party = partyOf(whose);
+    --party.running;
+    if (whose.jobClass == JobClass::Kept && party.running == 0) {
+        --m_running_owners;
+    }
+    forgetIfDone(whose);
+}
+
+int ThreadPool::placesKept() const
+{
+    return (m_others.running == 0 ? 1 : 0) + std::max(0, m_queue_bounds.keptPlaces - m_running_owners);
+}
+
+bool ThreadPool::hasPlace(const Whose& whose) const
 {
     if (m_job_limit == NO_LIMIT) {
         return true;
     }
-    if (jobClass == JobClass::Kept) {
-        return m_running_count < m_job_limit;
+    if (m_running_count >= m_job_limit) {
+        return false;
     }
-    return m_running_count < m_job_limit && m_other_running < m_job_limit - m_queue_bounds.keptPlaces;
+    int running = m_others.running;
+    if (whose.jobClass == JobClass::Kept) {
+        const auto found = m_owners.find(whose.owner);
+        running = found != m_owners.end() ? found->second.running : 0;
+    }
+    if (running >= m_job_limit - m_queue_bounds.keptPlaces) {
+        return false;
+    }
+    // A party's first job takes the place kept for it; any other leaves the
+    // kept places free.
+    const bool kept =
+        running == 0 && (whose.jobClass == JobClass::Other || m_running_owners < m_queue_bounds.keptPlaces);
+    return kept || m_job_limit - m_running_count - 1 >= placesKept();
 }
 
-std::deque<ThreadPool::Waiting>& ThreadPool::queueOf(JobClass jobClass)
-{
-    return jobClass == JobClass::Kept ? m_kept_queue : m_queue;
-}
-
-void ThreadPool::addJob(ThreadPoolJob* job, JobClass jobClass)
+void ThreadPool::addJob(ThreadPoolJob* job, JobClass jobClass, const std::string& owner)
 {
     if (job == nullptr) {
         return;
     }
+    const Whose whose{jobClass, jobClass == JobClass::Kept ? owner : std::string()};
     Worker* idle = nullptr;
     std::string name;
     EndedThreads ended;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!hasPlace(jobClass)) {
-            queueOrRefuse(job, jobClass);
+        if (!hasPlace(whose)) {
+            queueOrRefuse(job, whose);
             return;
         }
-        name = countIn(jobClass);
+        name = countIn(whose);
         if (m_idle.empty()) {
             Worker* worker = new Worker(this, job, name);
-            worker->jobClass = jobClass;
+            worker->whose = whose;
             ++m_live_workers;
             // The threads that left since a thread last started are joined now.
             ended.threads.swap(m_ended);
@@ -168,8 +210,7 @@ void ThreadPool::addJob(ThreadPoolJob* job, JobClass jobClass)
                     startThread(name, [worker](Threads::iterator) { detatchedThreadRoutine(worker); });
                 formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
             } catch (...) {
-                --m_running_count;
-                m_other_running -= jobClass == JobClass::Other ? 1 : 0;
+                countOut(whose);
                 --m_live_workers;
                 delete worker;
                 throw;
@@ -180,7 +221,7 @@ void ThreadPool::addJob(ThreadPoolJob* job, JobClass jobClass)
         m_idle.pop_back();
         idle->job = job;
         idle->name = name;
-        idle->jobClass = jobClass;
+        idle->whose = whose;
         idle->wakers.fetch_add(1);
     }
     // Woken once the lock is free: woken under it, the thread would only wait
@@ -190,9 +231,9 @@ void ThreadPool::addJob(ThreadPoolJob* job, JobClass jobClass)
     formatted_log_t(DEBUG, "creating detatched thread %1%.") % name;
 }
 
-void ThreadPool::queueOrRefuse(ThreadPoolJob* job, JobClass jobClass)
+void ThreadPool::queueOrRefuse(ThreadPoolJob* job, const Whose& whose)
 {
-    std::deque<Waiting>& queue = queueOf(jobClass);
+    std::deque<Waiting>& queue = partyOf(whose).queue;
     if (!m_stop && static_cast<int>(queue.size()) < m_queue_bounds.length) {
         if (!m_expiring) {
             try {
@@ -204,11 +245,12 @@ void ThreadPool::queueOrRefuse(ThreadPoolJob* job, JobClass jobClass)
             }
         }
         queue.push_back(Waiting{job, std::chrono::steady_clock::now() + m_queue_bounds.wait});
-        m_pending_high_tide =
-            std::max(m_pending_high_tide, static_cast<int>(m_queue.size() + m_kept_queue.size()));
+        ++m_waiting_count;
+        m_pending_high_tide = std::max(m_pending_high_tide, m_waiting_count);
         m_queue_changed.notify_one();
         return;
     }
+    forgetIfDone(whose);
     ++m_refused_count;
     if (!queueRefusal(job)) {
         formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
@@ -220,6 +262,7 @@ void ThreadPool::refuseFront(std::deque<Waiting>& queue)
 {
     ThreadPoolJob* job = queue.front().job;
     queue.pop_front();
+    --m_waiting_count;
     ++m_refused_count;
     if (!queueRefusal(job)) {
         formatted_log_t(WARNING, "thread pool full and no room to refuse: a job is dropped");
@@ -227,21 +270,58 @@ void ThreadPool::refuseFront(std::deque<Waiting>& queue)
     }
 }
 
-ThreadPoolJob* ThreadPool::takeWaiting(std::chrono::steady_clock::time_point now, JobClass& jobClass)
+std::chrono::steady_clock::time_point ThreadPool::refuseExpired(std::chrono::steady_clock::time_point now)
 {
-    for (const JobClass candidate : {JobClass::Kept, JobClass::Other}) {
-        std::deque<Waiting>& queue = queueOf(candidate);
+    // Oldest first: the fronts' waits end first.
+    auto next = std::chrono::steady_clock::time_point::max();
+    const auto expire = [&](std::deque<Waiting>& queue) {
         while (!queue.empty() && (queue.front().deadline <= now || m_stop)) {
             refuseFront(queue);
         }
-        if (!queue.empty() && hasPlace(candidate)) {
-            ThreadPoolJob* job = queue.front().job;
-            queue.pop_front();
-            jobClass = candidate;
-            return job;
+        if (!queue.empty()) {
+            next = std::min(next, queue.front().deadline);
+        }
+    };
+    for (auto owner = m_owners.begin(); owner != m_owners.end();) {
+        expire(owner->second.queue);
+        owner = owner->second.running == 0 && owner->second.queue.empty() ? m_owners.erase(owner)
+                                                                          : std::next(owner);
+    }
+    expire(m_others.queue);
+    return next;
+}
+
+ThreadPoolJob* ThreadPool::takeWaiting(std::chrono::steady_clock::time_point now, Whose& whose)
+{
+    refuseExpired(now);
+    // Among the owners that wait and may run one more, the one that runs the
+    // fewest; of those, the one whose oldest waiting job came first.
+    auto chosen = m_owners.end();
+    const auto before = [&chosen](const Party& party) {
+        const Party& other = chosen->second;
+        return party.running != other.running ? party.running < other.running
+                                              : party.queue.front().deadline < other.queue.front().deadline;
+    };
+    for (auto owner = m_owners.begin(); owner != m_owners.end(); ++owner) {
+        if (!owner->second.queue.empty() && (chosen == m_owners.end() || before(owner->second)) &&
+            hasPlace(Whose{JobClass::Kept, owner->first})) {
+            chosen = owner;
         }
     }
-    return nullptr;
+    std::deque<Waiting>* queue = nullptr;
+    if (chosen != m_owners.end()) {
+        whose = Whose{JobClass::Kept, chosen->first};
+        queue = &chosen->second.queue;
+    } else if (!m_others.queue.empty() && hasPlace(Whose{})) {
+        whose = Whose{};
+        queue = &m_others.queue;
+    } else {
+        return nullptr;
+    }
+    ThreadPoolJob* job = queue->front().job;
+    queue->pop_front();
+    --m_waiting_count;
+    return job;
 }
 
 void ThreadPool::expireWaiting(Threads::iterator self)
@@ -253,16 +333,7 @@ void ThreadPool::expireWaiting(Threads::iterator self)
     auto idleEnd = idleUntil();
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        // Oldest first: the fronts' waits end first.
-        auto next = std::chrono::steady_clock::time_point::max();
-        for (std::deque<Waiting>* queue : {&m_kept_queue, &m_queue}) {
-            while (!queue->empty() && (queue->front().deadline <= now || m_stop)) {
-                refuseFront(*queue);
-            }
-            if (!queue->empty()) {
-                next = std::min(next, queue->front().deadline);
-            }
-        }
+        const auto next = refuseExpired(now);
         if (next != std::chrono::steady_clock::time_point::max()) {
             m_queue_changed.wait_until(lock, next);
             idleEnd = idleUntil();
@@ -341,15 +412,14 @@ void ThreadPool::leave(Threads::iterator self)
 ThreadPoolJob* ThreadPool::finishAndAwait(Worker* worker, const std::string& threadId)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const int pending = static_cast<int>(m_queue.size() + m_kept_queue.size());
-    --m_running_count;
-    m_other_running -= worker->jobClass == JobClass::Other ? 1 : 0;
+    const int pending = m_waiting_count;
+    countOut(worker->whose);
     // The place goes to the oldest job that waits for one, on this thread.
-    JobClass nextClass = JobClass::Other;
-    if (ThreadPoolJob* next = takeWaiting(std::chrono::steady_clock::now(), nextClass)) {
-        worker->jobClass = nextClass;
-        t_jobName = countIn(nextClass);
-        return next;
+    Whose next;
+    if (ThreadPoolJob* job = takeWaiting(std::chrono::steady_clock::now(), next)) {
+        worker->whose = next;
+        t_jobName = countIn(next);
+        return job;
     }
     m_idle.push_back(worker);
     m_changed.notify_all();
@@ -417,7 +487,7 @@ int ThreadPool::getRunningJobCount()
 int ThreadPool::getPendingJobCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<int>(m_queue.size() + m_kept_queue.size());
+    return m_waiting_count;
 }
 
 int ThreadPool::getThreadCount()

@@ -18,10 +18,19 @@
 // REFUSING_THREADS and that one, and nothing waits in it without end.
 //
 // Places can be kept for one class of jobs (the web front's requests of a
-// live session): the other jobs run on at most the limit less
-// `Queue::keptPlaces` places at once, and a kept job that waits runs before
-// every other waiting job, in a queue of its own of the same length. So other
-// jobs, however many arrive, never take the places or the queue of the kept ones.
+// live session), a share of them for each owner of such jobs (the session's
+// user): `Queue::keptPlaces` owners. The pool's parties are those owners and
+// the other jobs together. A party's first job always finds a place while
+// the pool has a place kept for it: every other job runs only while that
+// many places stay free for the parties that run none (one for the other
+// jobs, one for each of the `keptPlaces` owners beyond those that run
+// some). No party runs more than the limit less `keptPlaces` at once. Each
+// owner waits in a queue of its own, of `Queue::length`, as the other jobs
+// do; a place that comes free goes to the waiting owner that runs the
+// fewest jobs and may run one more (the oldest waiting job of those), kept
+// jobs before the others. So one party, however
+// many jobs it sends, never takes the places or the queue of another: an
+// owner's jobs wait only behind its own.
 //
 // The pool owns a job from addJob on and deletes it after execute() or
 // refuse(). The destructor waits until every accepted job has finished, every
@@ -37,6 +46,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,7 +84,9 @@ public:
     // Runs the job on a waiting thread of the pool or on a new one, queues it
     // or refuses it beyond the job limit; a null job is ignored. When no thread can be
     // made for a job to run, the exception reaches the caller, who keeps the job.
-    void addJob(ThreadPoolJob* job, JobClass jobClass = JobClass::Other);
+    // A kept job belongs to `owner`; the other jobs have none.
+    void addJob(ThreadPoolJob* job, JobClass jobClass = JobClass::Other,
+                const std::string& owner = std::string());
     int getRunningJobCount();
     // Jobs waiting in the queue, now and at most since the pool began.
     int getPendingJobCount();
@@ -102,18 +114,38 @@ private:
         ThreadPoolJob* job;
         std::chrono::steady_clock::time_point deadline;
     };
-    // Under the mutex: a job of the class starts counting as running; the
+    // A party of the pool: the jobs of one owner, or the other jobs; those
+    // that run and those that wait.
+    struct Party {
+        int running = 0;
+        std::deque<Waiting> queue;
+    };
+    // Who a job is run for: its class and, for a kept job, its owner.
+    struct Whose {
+        JobClass jobClass = JobClass::Other;
+        std::string owner;
+    };
+    // Under the mutex: the job's party (made when it has none).
+    Party& partyOf(const Whose& whose);
+    // Under the mutex: the owner's party is forgotten when it neither runs nor waits.
+    void forgetIfDone(const Whose& whose);
+    // Under the mutex: a job of the party starts counting as running; the
     // pool's own "N of ThreadPool" name for it.
-    std::string countIn(JobClass jobClass);
-    // Under the mutex: whether a job of the class runs now.
-    bool hasPlace(JobClass jobClass) const;
-    std::deque<Waiting>& queueOf(JobClass jobClass);
+    std::string countIn(const Whose& whose);
+    void countOut(const Whose& whose);
+    // Under the mutex: the places kept free for the parties that run no job.
+    int placesKept() const;
+    // Under the mutex: whether a job of the party runs now.
+    bool hasPlace(const Whose& whose) const;
     // Under the mutex: the oldest waiting job that has a place and whose wait
     // is not over (kept jobs first), those before it whose wait is over
-    // refused; null when none; `jobClass` is set to its class.
-    ThreadPoolJob* takeWaiting(std::chrono::steady_clock::time_point now, JobClass& jobClass);
+    // refused; null when none; `whose` is set to its party.
+    ThreadPoolJob* takeWaiting(std::chrono::steady_clock::time_point now, Whose& whose);
+    // Under the mutex: refuses the waiting jobs whose wait is over (all of
+    // them once the pool stops); the earliest end of a wait still to come.
+    std::chrono::steady_clock::time_point refuseExpired(std::chrono::steady_clock::time_point now);
     // Under the mutex: queues the job beyond its places, or refuses it.
-    void queueOrRefuse(ThreadPoolJob* job, JobClass jobClass);
+    void queueOrRefuse(ThreadPoolJob* job, const Whose& whose);
     // Under the mutex: refuses the front of the queue.
     void refuseFront(std::deque<Waiting>& queue);
     // Body of the thread that refuses the jobs whose wait is over.
@@ -141,11 +173,12 @@ private:
     std::mutex m_mutex;
     // Notified when a job is counted out or a thread ends.
     std::condition_variable m_changed;
-    // Jobs beyond their places waiting, oldest first, by class, and their
-    // bounds; the jobs of the other class that run.
-    std::deque<Waiting> m_queue;
-    std::deque<Waiting> m_kept_queue;
-    int m_other_running;
+    // The other jobs, and the owners of kept jobs that run or wait; the
+    // owners that run some; the bounds of the queues.
+    Party m_others;
+    std::map<std::string, Party> m_owners;
+    int m_running_owners;
+    int m_waiting_count;
     Queue m_queue_bounds;
     // Whether the thread that ends waits runs, and what wakes it.
     bool m_expiring;

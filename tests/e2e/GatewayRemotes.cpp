@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -141,6 +142,14 @@ void GatewayRemotes::TearDownTestSuite()
     s_peer = s_hostilePeer = s_vmware = nullptr;
     stopInstance(s_genuine);
     stopInstance(s_hostile);
+    for (slptest::SlpPeer* peer : s_hostilePeers) {
+        delete peer;
+    }
+    s_hostilePeers.clear();
+    for (RemoteInstance*& instance : s_hostileServers) {
+        stopInstance(instance);
+    }
+    s_hostileServers.clear();
     delete s_slapd;
     s_slapd = nullptr;
     boost::system::error_code ignored;
@@ -211,6 +220,62 @@ void GatewayRemotes::announceFromHostilePeer(const std::string& displayId, bool 
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ADD_FAILURE() << "discovery did not " << (listed ? "list " : "refuse ") << displayId << " from 192.0.2.4";
+}
+
+std::vector<std::string> GatewayRemotes::announceHostileServers(int count)
+{
+    // Discovery lists one server per address: each is a host of its own,
+    // its instance and its announcer there.
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) {
+        const std::string address = "192.0.2." + std::to_string(10 + i);
+        if (!slptest::addLoopbackAddress("lo:" + std::to_string(10 + i), address)) {
+            ADD_FAILURE() << "no address " << address << ": " << slptest::privateNetworkProblem();
+            return names;
+        }
+        names.push_back("hostile" + std::to_string(i));
+        s_hostileServers.push_back(startInstance(s_folder, address, names.back()));
+        const int port = s_hostileServers.back()->port;
+        const std::string named = description(names.back(), address, port, "Debian12(bookworm)");
+        s_hostilePeers.push_back(new slptest::SlpPeer(
+            address, {{OUR_TYPE + address + ":" + std::to_string(port),
+                       discovery::addSlpAttributes(discovery::addSlpAttributes("", "ip=", address),
+                                                   "server=", named)}}));
+    }
+    const auto allListed = [&names] {
+        for (const std::string& name : names) {
+            if (!listedAs(name, "Debian12(bookworm)")) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int wait = 0; wait < 600 && !allListed(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(allListed()) << "discovery did not list every hostile server";
+    return names;
+}
+
+std::size_t GatewayRemotes::hostileServersRequestCount()
+{
+    std::size_t count = 0;
+    for (const RemoteInstance* instance : s_hostileServers) {
+        count += testsupport::jsonLines(readFile(instance->log)).size();
+    }
+    return count;
+}
+
+void GatewayRemotes::releaseHostileServers(bool released)
+{
+    for (const RemoteInstance* instance : s_hostileServers) {
+        const std::string release = instance->log + ".release";
+        if (released) {
+            std::ofstream(release).put('\n');
+        } else {
+            std::remove(release.c_str());
+        }
+    }
 }
 
 void GatewayRemotes::silenceGenuinePeer()

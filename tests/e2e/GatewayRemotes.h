@@ -62,6 +62,14 @@ protected:
     // `displayId`; returns once discovery lists it, or (`listed` false) once
     // discovery has refused the claim because another address holds the name.
     static void announceFromHostilePeer(const std::string& displayId, bool listed = true);
+    // Starts `count` more hostile hosts (192.0.2.11 on), each with an
+    // instance and an announcer of its own calling it "hostile1", ...;
+    // returns their names once discovery lists them all.
+    static std::vector<std::string> announceHostileServers(int count);
+    // The requests the instances of announceHostileServers received; whether
+    // they hold their answers (behaviour=hang, behaviour=trickle) or end them.
+    static std::size_t hostileServersRequestCount();
+    static void releaseHostileServers(bool released);
     // The SLP peer of remote1 stops announcing it, or starts again; returns
     // once discovery no longer lists it, or lists it at 192.0.2.2 again.
     static void silenceGenuinePeer();
@@ -82,6 +90,8 @@ protected:
     inline static slptest::SlpPeer* s_peer = nullptr;
     inline static slptest::SlpPeer* s_hostilePeer = nullptr;
     inline static slptest::SlpPeer* s_vmware = nullptr;
+    inline static std::vector<RemoteInstance*> s_hostileServers;
+    inline static std::vector<slptest::SlpPeer*> s_hostilePeers;
     // Null when slapd is not installed.
     inline static systemtest::SlapdServer* s_slapd = nullptr;
 };

@@ -130,6 +130,30 @@ TEST(SessionManager, ACookieHeaderNamesALiveSessionOnlyByALiveSessionId)
     EXPECT_FALSE(launcher::namesLiveSession("SESSIONID=" + live, *sessions));
 }
 
+// The share a request runs in is its session's user's: two sessions of one
+// user share it, another user's session has its own.
+TEST(SessionManager, ALiveSessionCookieNamesTheUserWhoseShareTheRequestTakes)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    std::string local = "local";
+    const std::string first =
+        sessions->createExternalSession("alice", "alice", utils::System::FULLACCESS, local, "").to_string();
+    const std::string second =
+        sessions->createExternalSession("alice", "alice", utils::System::READACCESS, local, "").to_string();
+    const std::string other =
+        sessions->createExternalSession("bob", "bob", utils::System::READACCESS, local, "").to_string();
+    std::string owners[3];
+    EXPECT_TRUE(launcher::namesLiveSession("SESSIONID=" + first, *sessions, &owners[0]));
+    EXPECT_TRUE(launcher::namesLiveSession("theme=dark; SESSIONID=" + second, *sessions, &owners[1]));
+    EXPECT_TRUE(launcher::namesLiveSession("SESSIONID=" + other, *sessions, &owners[2]));
+    EXPECT_FALSE(owners[0].empty());
+    EXPECT_EQ(owners[0], owners[1]);
+    EXPECT_NE(owners[0], owners[2]);
+    for (const std::string& id : {first, second, other}) {
+        sessions->deleteSession(http::SessionID(id));
+    }
+}
+
 TEST(SessionManager, AnExpiredSessionHoldsNoLoginPlace)
 {
     SessionManager* sessions = SessionManager::get_instance();

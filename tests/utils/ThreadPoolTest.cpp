@@ -476,4 +476,119 @@ TEST(ThreadPoolTest, KeptPlacesAndTheirQueueAreNeverTakenByOtherJobs)
     EXPECT_EQ(2, others.refused.load());
 }
 
+// A queue as long as asked, whose waits outlast the test, with places kept
+// for that many owners.
+utils::ThreadPool::Queue ownersQueue(int length, int owners)
+{
+    utils::ThreadPool::Queue queue;
+    queue.length = length;
+    queue.wait = std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::WAIT_LIMIT);
+    queue.keptPlaces = owners;
+    return queue;
+}
+
+// Each owner of kept jobs has a share of its own: one owner that fills its
+// share and its queue leaves another owner's jobs to run at once, up to its
+// own share, and the other jobs their place; a place that comes free goes to
+// the owner that runs the fewest, not to the one whose job waited longest.
+TEST(ThreadPoolTest, EachOwnerOfKeptJobsRunsInAShareOfItsOwn)
+{
+    using Class = utils::ThreadPool::JobClass;
+    constexpr int LIMIT = 10;
+    constexpr int OWNERS = 3;
+    // What one party may run at once: the limit less the kept places.
+    constexpr int SHARE = LIMIT - OWNERS;
+    const utils::ThreadPool::Queue queue = ownersQueue(4, OWNERS);
+    ProbeJob::Trace greedy;
+    ProbeJob::Trace modest;
+    ProbeJob::Trace third;
+    ProbeJob::Trace others;
+    Gate greedyFirst;
+    Gate greedyGate;
+    Gate modestGate;
+    Gate thirdGate;
+    Gate othersGate;
+    {
+        utils::ThreadPool pool(LIMIT, LIMIT, queue);
+        // One owner sends far more than its share and its queue.
+        pool.addJob(new ProbeJob(greedy, &greedyFirst, false), Class::Kept, "greedy");
+        for (int i = 1; i < SHARE + queue.length + 5; ++i) {
+            pool.addJob(new ProbeJob(greedy, &greedyGate, false), Class::Kept, "greedy");
+        }
+        greedyFirst.waitForEntered(1);
+        greedyGate.waitForEntered(SHARE - 1);
+        EXPECT_TRUE(eventually([&] { return greedy.refused.load() == 5; }));
+        EXPECT_EQ(SHARE, pool.getRunningJobCount());
+        EXPECT_EQ(queue.length, pool.getPendingJobCount());
+        // Another owner's first job runs at once, on the place kept for it,
+        // and so do the first of a third owner and of the other jobs: those
+        // were the places left.
+        pool.addJob(new ProbeJob(modest, &modestGate, false), Class::Kept, "modest");
+        modestGate.waitForEntered(1);
+        pool.addJob(new ProbeJob(third, &thirdGate, false), Class::Kept, "third");
+        thirdGate.waitForEntered(1);
+        pool.addJob(new ProbeJob(others, &othersGate, false), Class::Other);
+        othersGate.waitForEntered(1);
+        EXPECT_EQ(LIMIT, pool.getRunningJobCount());
+        // The modest owner's next job waits in its own queue, which the
+        // greedy one's full queue does not refuse.
+        pool.addJob(new ProbeJob(modest, &modestGate, false), Class::Kept, "modest");
+        EXPECT_EQ(queue.length + 1, pool.getPendingJobCount());
+        EXPECT_EQ(0, modest.refused.load());
+        // The place a greedy job frees goes to the modest owner's waiting
+        // job, though the greedy one's waited longer.
+        greedyFirst.release();
+        modestGate.waitForEntered(2);
+        EXPECT_EQ(queue.length, pool.getPendingJobCount());
+        greedyGate.release();
+        modestGate.release();
+        thirdGate.release();
+        othersGate.release();
+        EXPECT_TRUE(eventually([&] { return greedy.executed.load() == SHARE + queue.length; }));
+    }
+    EXPECT_EQ(SHARE + queue.length, greedy.executed.load());
+    EXPECT_EQ(2, modest.executed.load());
+    EXPECT_EQ(0, modest.refused.load());
+    EXPECT_EQ(1, third.executed.load());
+    EXPECT_EQ(1, others.executed.load());
+}
+
+// While one owner fills its share, the places kept for the parties that run
+// nothing stay free: a second owner gets its first place, no more while
+// that is all that is left beside them, and the others keep theirs.
+TEST(ThreadPoolTest, AnOwnersJobsBeyondItsFirstLeaveTheKeptPlacesFree)
+{
+    using Class = utils::ThreadPool::JobClass;
+    constexpr int LIMIT = 10;
+    constexpr int OWNERS = 3;
+    const utils::ThreadPool::Queue queue = ownersQueue(20, OWNERS);
+    ProbeJob::Trace trace;
+    Gate gate;
+    {
+        utils::ThreadPool pool(LIMIT, LIMIT, queue);
+        for (int i = 0; i < LIMIT; ++i) {
+            pool.addJob(new ProbeJob(trace, &gate, false), Class::Kept, "first");
+        }
+        // Its share: the limit less the kept places.
+        gate.waitForEntered(LIMIT - OWNERS);
+        EXPECT_EQ(LIMIT - OWNERS, pool.getRunningJobCount());
+        for (int i = 0; i < LIMIT; ++i) {
+            pool.addJob(new ProbeJob(trace, &gate, false), Class::Kept, "second");
+        }
+        // Its first place only: one kept for the third owner and one for
+        // the other jobs stay free.
+        gate.waitForEntered(LIMIT - OWNERS + 1);
+        EXPECT_EQ(LIMIT - 2, pool.getRunningJobCount());
+        pool.addJob(new ProbeJob(trace, &gate, false), Class::Kept, "third");
+        pool.addJob(new ProbeJob(trace, &gate, false), Class::Other);
+        gate.waitForEntered(LIMIT);
+        EXPECT_EQ(LIMIT, pool.getRunningJobCount());
+        EXPECT_EQ(OWNERS + LIMIT - 1, pool.getPendingJobCount());
+        gate.release();
+        EXPECT_TRUE(eventually([&] { return trace.executed.load() == 2 * LIMIT + 2; }));
+    }
+    EXPECT_EQ(2 * LIMIT + 2, trace.executed.load());
+    EXPECT_EQ(0, trace.refused.load());
+}
+
 } // namespace

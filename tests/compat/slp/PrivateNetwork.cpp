@@ -153,6 +153,20 @@ bool addHostInterface(const std::string& address)
     return true;
 }
 
+bool addLoopbackAddress(const std::string& label, const std::string& text)
+{
+    if (!enterPrivateNetwork()) {
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return fail("socket");
+    }
+    const bool added = addAddress(fd, label.c_str(), text.c_str());
+    ::close(fd);
+    return added;
+}
+
 bool enterPrivateNetwork()
 {
     if (!g_tried) {

@@ -33,6 +33,10 @@ std::string privateNetworkProblem();
 // problem()) when it cannot be made.
 bool addHostInterface(const std::string& address);
 
+// Adds one more host address to the loopback interface of the private
+// network (as `label`, "lo:N"); false (see problem()) when it cannot be added.
+bool addLoopbackAddress(const std::string& label, const std::string& address);
+
 // A test environment that enters the private network before the first test.
 class PrivateNetworkEnvironment : public ::testing::Environment {
 public:

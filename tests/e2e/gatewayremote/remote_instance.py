@@ -7,6 +7,8 @@ keeps whatever it is sent.
 
   .../login                  200, Set-Cookie SESSIONID=<a new session>, one
                              more each time ("SESSIONID=00000000-0000-0000-0000-00000000000<n>")
+  ?behaviour=trickle         200 without a declared length, then a blank every 50 ms until the file
+                             <log>.release exists (two minutes at most), and the connection closed
   ?behaviour=gone            410 unless the Cookie holds the newest session
   ?behaviour=hang            no answer until the file <log>.release exists (two minutes at most),
                              then 200 {"remote": true, "held": true}
@@ -129,6 +131,19 @@ class Handler(BaseHTTPRequestHandler):
                 time.sleep(0.05)
                 waited += 0.05
             self.answer(200, {"remote": True, "held": True})
+        elif "behaviour=trickle" in url.query:
+            self.send_response(200)
+            self.end_headers()
+            waited = 0.0
+            try:
+                while not os.path.exists(self.server.log_file + ".release") and waited < 120:
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+                    time.sleep(0.05)
+                    waited += 0.05
+            except OSError:
+                pass
+            self.close_connection = True
         elif "behaviour=gone" in url.query:
             with Handler.lock:
                 newest = session(Handler.sessions)
