@@ -135,47 +135,6 @@ private:
                 break;
             }
             sent += static_cast<std::size_t>(put);
-// A loopback peer that answers one connection a byte at a time, a few
-// milliseconds apart, for as long as the client reads: an answer that
-// never ends, though bytes keep coming.
-class TricklingPeer {
-public:
-    TricklingPeer()
-    {
-        if (m_listening.port() != 0) {
-            m_thread = std::thread([this] { trickle(); });
-        }
-    }
-    ~TricklingPeer()
-    {
-        m_stop = true;
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-    }
-    TricklingPeer(const TricklingPeer&) = delete;
-    TricklingPeer& operator=(const TricklingPeer&) = delete;
-    int port() const { return m_listening.port(); }
-    bool accepted() const { return m_accepted; }
-
-private:
-    void trickle()
-    {
-        pollfd listening{m_listening.socket(), POLLIN, 0};
-        while (!m_stop && ::poll(&listening, 1, 20) <= 0) {
-        }
-        if (m_stop) {
-            return;
-        }
-        const int connection = ::accept(m_listening.socket(), nullptr, nullptr);
-        m_accepted = true;
-        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
-        for (std::size_t sent = 0; !m_stop; ++sent) {
-            const char byte = sent < answer.size() ? answer[sent] : ' ';
-            if (::send(connection, &byte, 1, MSG_NOSIGNAL) != 1) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ::close(connection);
     }
@@ -239,6 +198,54 @@ TEST(GatewayHttpClient, AnAnswerIsBoundedByWhatItCostsAndByItsHeaders)
         }
         answer = gateway::RemoteAnswer();
         EXPECT_EQ(0u, gateway::AnswerBudget::process().held());
+    }
+}
+
+// A loopback peer that answers one connection a byte at a time, a few
+// milliseconds apart, for as long as the client reads: an answer that
+// never ends, though bytes keep coming.
+class TricklingPeer {
+public:
+    TricklingPeer()
+    {
+        if (m_listening.port() != 0) {
+            m_thread = std::thread([this] { trickle(); });
+        }
+    }
+    ~TricklingPeer()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    TricklingPeer(const TricklingPeer&) = delete;
+    TricklingPeer& operator=(const TricklingPeer&) = delete;
+    int port() const { return m_listening.port(); }
+    bool accepted() const { return m_accepted; }
+
+private:
+    void trickle()
+    {
+        pollfd listening{m_listening.socket(), POLLIN, 0};
+        while (!m_stop && ::poll(&listening, 1, 20) <= 0) {
+        }
+        if (m_stop) {
+            return;
+        }
+        const int connection = ::accept(m_listening.socket(), nullptr, nullptr);
+        m_accepted = true;
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
+        for (std::size_t sent = 0; !m_stop; ++sent) {
+            const char byte = sent < answer.size() ? answer[sent] : ' ';
+            if (::send(connection, &byte, 1, MSG_NOSIGNAL) != 1) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(connection);
+    }
+
     SilentPeer m_listening;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_accepted{false};
