@@ -6,8 +6,8 @@
 //   401 no session cookie;
 //   410 unknown or idle session, a server the session is not logged in to,
 //       or a server name refused by the vendor-domain rule (VendorDomain.h);
-//   200 otherwise. There is no central access-level check: handlers that
-//   change state read the session's level themselves.
+//   200 otherwise. What the session may do is decided after this, on the
+//   route row's access (plugins/framework/RouteAccess.h), before the handler.
 
 #include "http/HTTPCommand.h"
 

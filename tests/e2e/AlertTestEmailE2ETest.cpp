@@ -245,8 +245,9 @@ TEST_F(AlertTestEmailE2E, AMemberOfAnotherKindIsRefusedNamingIt)
             const std::string given = std::string(value) == "[]"   ? "an array of 0 elements"
                                       : std::string(value) == "{}" ? "an object"
                                                                    : value;
-            rows.push_back({member.member, value,
-                            "\"" + std::string(member.member) + "\" takes " + member.takes + "; given " + given});
+            rows.push_back(
+                {member.member, value,
+                 "\"" + std::string(member.member) + "\" takes " + member.takes + "; given " + given});
         }
     }
     // A port is a number: the text "25" is neither read as 0 nor as 25.
@@ -254,8 +255,8 @@ TEST_F(AlertTestEmailE2E, AMemberOfAnotherKindIsRefusedNamingIt)
     rows.push_back({"port", "25.5", "\"port\" takes a whole number from 1 to 65535; given 25.5"});
     rows.push_back({"port", "0", "\"port\" takes a whole number from 1 to 65535; given 0"});
     // Parameters after an address would reach MAIL FROM or RCPT TO.
-    rows.push_back(
-        {"sender", R"("a@x> SIZE=1")", std::string("\"sender\" takes ") + MAILBOX + R"(; given "a@x> SIZE=1")"});
+    rows.push_back({"sender", R"("a@x> SIZE=1")",
+                    std::string("\"sender\" takes ") + MAILBOX + R"(; given "a@x> SIZE=1")"});
     rows.push_back({"to", R"(["kinds@example.com", "b@y> NOTIFY=NEVER"])",
                     std::string("\"to[1]\" takes ") + MAILBOX + R"(; given "b@y> NOTIFY=NEVER")"});
     rows.push_back({"host", R"("")", R"("host" takes a text that is not empty; given "")"});
@@ -302,10 +303,11 @@ TEST_F(AlertTestEmailE2E, TheLastEmailActionIsTestedAndTwoOfOneNameAreRefused)
 
     const HttpResponse refused = full("POST", TEST_PATH, twoActions("email", "email"));
     EXPECT_EQ(400, refused.status) << refused.body;
-    EXPECT_EQ((std::vector<std::string>{"9099 Invalid Alert Configuration received from Client",
-                                        "9099 \"parameters.actions[1].name\" takes a name no other action of the "
-                                        "list has; given \"email\", the name of parameters.actions[0]"}),
-              statuses(refused))
+    EXPECT_EQ(
+        (std::vector<std::string>{"9099 Invalid Alert Configuration received from Client",
+                                  "9099 \"parameters.actions[1].name\" takes a name no other action of the "
+                                  "list has; given \"email\", the name of parameters.actions[0]"}),
+        statuses(refused))
         << refused.body;
 }
 
@@ -326,7 +328,8 @@ TEST_F(AlertTestEmailE2E, AnUpdateNamesWhatItRefusesAndStoresNothing)
         {withMember(action, "sender", R"("a@x> SIZE=1")"),
          {invalid, std::string("9099 \"actions[0].sender\" takes ") + MAILBOX + R"(; given "a@x> SIZE=1")"}},
         {withMember(action, "to", R"(["b@y> NOTIFY=NEVER"])"),
-         {invalid, std::string("9099 \"actions[0].to[0]\" takes ") + MAILBOX + R"(; given "b@y> NOTIFY=NEVER")"}},
+         {invalid,
+          std::string("9099 \"actions[0].to[0]\" takes ") + MAILBOX + R"(; given "b@y> NOTIFY=NEVER")"}},
         {withMember(action, "port", R"("25")"),
          {invalid, R"(9099 "actions[0].port" takes a whole number from 1 to 65535; given "25")"}},
         {R"({"events": [{"typeId": 91, "severity": "CRITICAL", "actions": ["systemlog"]}]})",

@@ -639,10 +639,10 @@ TEST_F(AlertConfigurationTest, ARefusalNamesTheMemberWhatItTakesAndWhatItWasGive
         {R"({"actions": [)" + mail("m", R"("sender": "a@x> SIZE=1")") + "]}", Kind::InvalidConfiguration,
          "\"actions[0].sender\" takes " + mailbox + R"(; given "a@x> SIZE=1")"},
         {R"({"actions": [)" + mail("m", R"("to": ["b@example.test", "b@y> NOTIFY=NEVER"])") + "]}",
-         Kind::InvalidConfiguration, "\"actions[0].to[1]\" takes " + mailbox + R"(; given "b@y> NOTIFY=NEVER")"},
-        {R"({"actions": [)" + mail("m", R"("sender": ")" + std::string(70, 'x') + R"(")") + "]}",
          Kind::InvalidConfiguration,
-         "\"actions[0].sender\" takes " + mailbox + "; given a text of 70 bytes"},
+         "\"actions[0].to[1]\" takes " + mailbox + R"(; given "b@y> NOTIFY=NEVER")"},
+        {R"({"actions": [)" + mail("m", R"("sender": ")" + std::string(70, 'x') + R"(")") + "]}",
+         Kind::InvalidConfiguration, "\"actions[0].sender\" takes " + mailbox + "; given a text of 70 bytes"},
         {R"({"actions": [)" + mail("m", R"("host": "")") + "]}", Kind::InvalidConfiguration,
          R"("actions[0].host" takes a text that is not empty; given "")"},
         {R"({"actions": [)" + mail("m", R"("to": {})") + "]}", Kind::InvalidConfiguration,
@@ -653,7 +653,8 @@ TEST_F(AlertConfigurationTest, ARefusalNamesTheMemberWhatItTakesAndWhatItWasGive
         {R"({"actions": [)" + mail("m", R"("username": null, "password": "p")") + "]}",
          Kind::InvalidConfiguration, "\"actions[0].username\" takes a text; given null"},
         {R"({"actions": [)" + log + R"(, {"name": [], "type": "PAGER", "isActive": true}]})",
-         Kind::InvalidConfiguration, "\"actions[1].name\" takes a text on one line; given an array of 0 elements"},
+         Kind::InvalidConfiguration,
+         "\"actions[1].name\" takes a text on one line; given an array of 0 elements"},
         // Two actions of one name: which one counts would be left to the
         // order of the list.
         {R"({"actions": [)" + mail("email", "") + "," + log + "," + mail("email", R"("port": 2525)") + "]}",

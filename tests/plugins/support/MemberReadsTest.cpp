@@ -174,8 +174,10 @@ TEST(MemberReads, BodyRulesWalkPathsAndArrays)
         {R"({"parameters": {"physicalDevices": ["a", {"b": 1}, []]}})",
          "\"parameters.physicalDevices[1]\" takes a text; given an object"},
         {R"({"parameters": {"time": 301}})", "\"parameters.time\" takes a number from 0 to 300; given 301"},
-        {R"({"parameters": {"time": -0.25}})", "\"parameters.time\" takes a number from 0 to 300; given -0.25"},
-        {R"({"parameters": {"time": "abc"}})", R"("parameters.time" takes a number from 0 to 300; given "abc")"},
+        {R"({"parameters": {"time": -0.25}})",
+         "\"parameters.time\" takes a number from 0 to 300; given -0.25"},
+        {R"({"parameters": {"time": "abc"}})",
+         R"("parameters.time" takes a number from 0 to 300; given "abc")"},
         {R"({"parameters": {"time": null}})", "\"parameters.time\" takes a number from 0 to 300; given null"},
         {R"({"other": 1})", nullptr},
     };
