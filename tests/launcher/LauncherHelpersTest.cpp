@@ -57,13 +57,14 @@ TEST(SessionTimeout, BelowOneSecondFallsBackTo180)
     EXPECT_EQ(600u, launcher::effectiveSessionTimeout(600));
 }
 
-// A port on which nothing listened a moment ago.
-int freePort()
+// A port of the loopback address `at` that nothing held a moment ago (the
+// address's own: other tests bind client sockets to other loopback addresses).
+int freePort(const char* at = "127.0.0.1")
 {
     const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, at, &address.sin_addr);
     socklen_t length = sizeof(address);
     ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
@@ -77,7 +78,7 @@ TEST(ListeningSocket, ListensAtTheGivenAddress)
 {
     for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
         SCOPED_TRACE(address);
-        const int port = freePort();
+        const int port = freePort(address);
         std::string error;
         const int listening = launcher::openListeningSocket(address, std::to_string(port), 8, error);
         ASSERT_GE(listening, 0) << error;
