@@ -8,7 +8,7 @@
 //   - a body above nginx's limit, on the API's paths and on the upload's, is
 //     answered 413 with the server's own JSON.
 // Clients of two addresses are two loopback addresses (127.0.0.1 and
-// 127.0.0.2), both routed to the loopback interface.
+// 127.0.0.201), both routed to the loopback interface.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/OpenRequests.h"
@@ -31,7 +31,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::size_t PER_ADDRESS = 1024;
-const char* const GREEDY = "127.0.0.2";
+// The greedy client's address: one no other test binds, since its 1024
+// connections hold that many ports of it while they wait.
+const char* const GREEDY = "127.0.0.201";
 
 std::string prefixed(const std::string& path)
 {
