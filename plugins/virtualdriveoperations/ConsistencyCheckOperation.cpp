@@ -4,6 +4,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/OperationRules.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
@@ -91,13 +92,11 @@ Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const RequestTarget& p
         const bool running = (record.get(ld::kProgActive) & ld::kOpCc) != 0;
         const bool paused = (record.get(ld::kProgPause) & ld::kOpCc) != 0;
         const std::uint16_t sequence = vdops::sequenceOf(ldInfo);
-        // Without an action nothing is answered; one that is no text is an
-        // action the operation does not offer.
-        const json::UnknownElement* actionMember = support::memberOf(request, JC::ACTION);
-        if (actionMember == nullptr) {
-            return reply.refusedWithoutBody();
+        // The declared body, once the virtual drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
-        const std::string action = support::textAt(*actionMember);
+        const std::string action = support::textAt(request, JC::ACTION);
         const auto refuseForState = [&]() {
             return reply.stateDoesNotSupportOperationServerError(STATE_REFUSAL_DETAILS);
         };

@@ -3,7 +3,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
-#include "plugins/support/MemberReads.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -15,6 +15,7 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -88,15 +89,9 @@ Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const RequestTarget& p
         if (drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kAllowDelete) == 0) {
             return reply.invalidUriParameterUnprocessable();
         }
-        // Without an action nothing is read further; one that is no text is
-        // refused as one not offered, and so is a "parameters" that is no object.
-        const json::UnknownElement* action = support::memberOf(request, JC::ACTION);
-        if (action == nullptr) {
-            return reply.refusedWithoutBody();
-        }
-        if (support::textAt(*action) != JC::ACTION_START ||
-            support::strictObject(support::memberOf(request, JC::PARAMETERS)).refused()) {
-            return reply.invalidRequestBodyParameter();
+        // The declared body, once the virtual drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
         const bool destructive = vdops::destructiveConfirmed(request);
         if (vdops::holdsOperatingSystem(r) && !destructive) {
@@ -105,15 +100,15 @@ Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const RequestTarget& p
         bool purge = false;
         if (vdops::controllerGeneration(r) == GENERATION_WITH_PURGE) {
             // Required there: without it nothing is sent.
-            const support::StrictMember<bool> purgeCache = support::strictBoolean(
-                json::find<json::UnknownElement>(request, JC::PARAMETERS, JC::IS_PURGECACHE));
-            if (purgeCache.absent()) {
-                return reply.refusedWithoutBody();
+            const json::Boolean* purgeCache =
+                json::find<json::Boolean>(request, JC::PARAMETERS, JC::IS_PURGECACHE);
+            if (purgeCache == nullptr) {
+                const std::string path = support::parameterPath(JC::IS_PURGECACHE);
+                const support::RuleBreach breach = {path, support::takenBy(support::boolean(path)),
+                                                    "nothing"};
+                return reply.refusedBecause(&support::Reply::invalidRequestBodyParameter, breach.text());
             }
-            if (purgeCache.refused()) {
-                return reply.invalidRequestBodyParameter();
-            }
-            purge = purgeCache.value;
+            purge = purgeCache->Value();
         }
         status =
             r.table().deleteLogicalDrive(r.controllerId, r.targetId, purge ? 1 : 0, r.server(), r.session());

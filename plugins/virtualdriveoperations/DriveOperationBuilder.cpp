@@ -57,7 +57,7 @@ Status answerInitialization(const model::VirtualDriveOperationTarget& target, co
 {
     return inFrame(INITIALIZE_API, target, INITIALIZE_POLICY, response,
                    [&](const VirtualDriveRequest& r, support::Reply& reply) {
-                       return initialization(r, reply, request);
+                       return initialization(r, reply, request, target.params, target.command);
                    });
 }
 

@@ -3,6 +3,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -103,13 +104,11 @@ Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& pa
         }
         const auto reference =
             static_cast<std::uint32_t>(drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(0, 4));
-        // Without an action nothing is answered; one that is no text is an
-        // action the operation does not offer.
-        const json::UnknownElement* actionMember = support::memberOf(request, JC::ACTION);
-        if (actionMember == nullptr) {
-            return reply.refusedWithoutBody();
+        // The declared body, once the virtual drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
-        const std::string action = support::textAt(*actionMember);
+        const std::string action = support::textAt(request, JC::ACTION);
         if (action == JC::ACTION_HIDE) {
             const int status = r.table().setVirtualDriveHidden(
                 r.controllerId, reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());

@@ -5,6 +5,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/InitializationSteps.h"
 #include "plugins/virtualdriveoperations/OperationRules.h"
@@ -149,23 +150,23 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const RequestTarget& 
 
 namespace vdops {
 
-Status initialization(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request)
+Status initialization(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request,
+                      const RequestTarget& params, const http::HTTPCommand& command)
 {
     bool pointInTime = false;
     std::vector<std::uint8_t> ldInfo;
     if (!readRecords(r, reply, pointInTime, ldInfo)) {
         return reply.status();
     }
-    const std::string action = vdops::requiredAction(request);
+    // The declared body, once the virtual drive has answered for itself.
+    if (!support::keepsDeclaredBody(params, command, reply)) {
+        return reply.status();
+    }
+    const std::string action = support::textAt(request, JC::ACTION);
     int status = 0;
     if (action == JC::ACTION_START || action == FAST) {
-        if (vdops::holdsOperatingSystem(r)) {
-            if (support::strictObject(support::memberOf(request, JC::PARAMETERS)).refused()) {
-                return reply.invalidInput();
-            }
-            if (!vdops::destructiveConfirmed(request)) {
-                return reply.osVirtualDriveNotConfirmed("Initialization cannot be performed");
-            }
+        if (vdops::holdsOperatingSystem(r) && !vdops::destructiveConfirmed(request)) {
+            return reply.osVirtualDriveNotConfirmed("Initialization cannot be performed");
         }
         status = r.table().startLogicalDriveInitialization(
             r.controllerId, r.targetId, vdops::sequenceOf(ldInfo),
@@ -187,7 +188,7 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const RequestTarget& 
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveInitOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
-        return vdops::initialization(r, reply, request);
+        return vdops::initialization(r, reply, request, params, *getHTTPCommand());
     });
 }
 
@@ -237,7 +238,11 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveBGInitOp(const RequestTarget
         if (!readRecords(r, reply, pointInTime, ldInfo)) {
             return reply.status();
         }
-        const std::string action = vdops::requiredAction(request);
+        // The declared body, once the virtual drive has answered for itself.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
+        }
+        const std::string action = support::textAt(request, JC::ACTION);
         if (!stopsPausesOrResumes(action)) {
             // An action the operation does not offer changes nothing and says so.
             return reply.invalidInput();

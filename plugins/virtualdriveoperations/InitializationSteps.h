@@ -12,7 +12,10 @@
 namespace plugins {
 namespace vdops {
 
-Status initialization(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request);
+// The body `request` is checked against the contract the row of `params`
+// declares, once the virtual drive has answered for itself.
+Status initialization(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request,
+                      const RequestTarget& params, const http::HTTPCommand& command);
 
 } // namespace vdops
 } // namespace plugins

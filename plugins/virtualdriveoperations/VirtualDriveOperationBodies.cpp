@@ -16,6 +16,8 @@ namespace {
 using JC = constants::JsonConstants;
 using support::Reply;
 
+const char* const FAST = "FAST";
+
 } // namespace
 
 const support::BodyContract& locateBody()
@@ -55,6 +57,47 @@ const support::BodyContract& torvaneBody()
 {
     static const support::BodyContract contract = support::checkedByHandler(
         {support::action({JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN})}, &Reply::invalidUriParameter);
+    return contract;
+}
+
+const support::BodyContract& deleteBody()
+{
+    static const support::BodyContract contract =
+        support::checkedByHandler({support::action({JC::ACTION_START}), support::object(JC::PARAMETERS),
+                                   support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE)),
+                                   support::boolean(support::parameterPath(JC::IS_PURGECACHE))},
+                                  &Reply::invalidRequestBodyParameter);
+    return contract;
+}
+
+const support::BodyContract& hideBody()
+{
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::action({JC::ACTION_HIDE, JC::ACTION_UN_HIDE})}, &Reply::invalidRequestBodyParameter);
+    return contract;
+}
+
+const support::BodyContract& consistencyCheckBody()
+{
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::action({JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME})},
+        &Reply::invalidInput);
+    return contract;
+}
+
+const support::BodyContract& backgroundConsistencyCheckBody()
+{
+    // START is listed by the descriptor; the handler refuses it as not offered.
+    static const support::BodyContract contract = consistencyCheckBody();
+    return contract;
+}
+
+const support::BodyContract& initializationBody()
+{
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::action({JC::ACTION_START, JC::ACTION_STOP, FAST, JC::ACTION_PAUSE, JC::ACTION_RESUME}),
+         support::object(JC::PARAMETERS), support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE))},
+        &Reply::invalidInput);
     return contract;
 }
 

@@ -19,6 +19,19 @@ const support::BodyContract& expansionBody();
 // answers 400 {5002}.
 const support::BodyContract& eraseBody();
 const support::BodyContract& torvaneBody();
+// DELETE: START, whether the drive's data may go and, on a Brimlok
+// controller where the handler requires it, whether its cache is purged;
+// 400 {5065} otherwise.
+const support::BodyContract& deleteBody();
+// HIDE: ENABLE or DISABLE (400 {5065}).
+const support::BodyContract& hideBody();
+// CONSISTENCY-CHECK and BACKGROUND-CONSISTENCY-CHECK: the actions their
+// descriptors list; INITIALIZATION those and FAST, and whether the drive's
+// data may go (400 {2}). All checked by their handlers once the virtual
+// drive has answered for itself.
+const support::BodyContract& consistencyCheckBody();
+const support::BodyContract& backgroundConsistencyCheckBody();
+const support::BodyContract& initializationBody();
 
 } // namespace vdops
 } // namespace plugins

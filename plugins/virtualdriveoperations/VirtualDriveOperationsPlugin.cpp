@@ -31,18 +31,21 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations";
     static const RouteTable<P> table = {
         {RestApi::GET, o + "/DELETE", Access::Session, &P::getVirtualDriveDeleteOp, Terms::ContentByAccess},
-        {RestApi::POST, o + "/DELETE", Access::Full, &P::deleteVirtualDriveOp},
+        {RestApi::POST, o + "/DELETE", Access::Full, &P::deleteVirtualDriveOp, vdops::deleteBody()},
         {RestApi::GET, o + "/LOCATE", Access::Session, &P::getVirtualDriveLocateOp, Terms::ContentByAccess},
         {RestApi::POST, o + "/LOCATE", Access::Full, &P::setVirtualDriveLocateOp, vdops::locateBody()},
         {RestApi::GET, o + "/CONSISTENCY-CHECK", Access::Session, &P::getCosistencyCheckOp,
          Terms::ContentByAccess},
-        {RestApi::POST, o + "/CONSISTENCY-CHECK", Access::Full, &P::setCosistencyCheckOp},
+        {RestApi::POST, o + "/CONSISTENCY-CHECK", Access::Full, &P::setCosistencyCheckOp,
+         vdops::consistencyCheckBody()},
         {RestApi::GET, o + "/INITIALIZATION", Access::Session, &P::getVirtualDriveInitOp,
          Terms::ContentByAccess},
-        {RestApi::POST, o + "/INITIALIZATION", Access::Full, &P::setVirtualDriveInitOp},
+        {RestApi::POST, o + "/INITIALIZATION", Access::Full, &P::setVirtualDriveInitOp,
+         vdops::initializationBody()},
         {RestApi::GET, o + "/BACKGROUND-CONSISTENCY-CHECK", Access::Session, &P::getVirtualDriveBGInitOp,
          Terms::ContentByAccess},
-        {RestApi::POST, o + "/BACKGROUND-CONSISTENCY-CHECK", Access::Full, &P::setVirtualDriveBGInitOp},
+        {RestApi::POST, o + "/BACKGROUND-CONSISTENCY-CHECK", Access::Full, &P::setVirtualDriveBGInitOp,
+         vdops::backgroundConsistencyCheckBody()},
         {RestApi::GET, o + "/ERASE", Access::Session, &P::getVirtualDriveSecureErase, Terms::ContentByAccess},
         {RestApi::POST, o + "/ERASE", Access::Full, &P::postVirtualDriveSecureErase, vdops::eraseBody()},
         {RestApi::GET, o + "/EXPANSION", Access::Session, &P::getVirtualDriveExpansion,
@@ -54,7 +57,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         {RestApi::GET, o, Access::Session, &P::getLogicalDriveOperations, Terms::ContentByAccess},
         {RestApi::GET, o + "/MODIFY", Access::Session, &P::getModifyOperation, Terms::ContentByAccess},
         {RestApi::GET, o + "/HIDE", Access::Session, &P::getVDHideOperation, Terms::ContentByAccess},
-        {RestApi::POST, o + "/HIDE", Access::Full, &P::postVDHideOperation},
+        {RestApi::POST, o + "/HIDE", Access::Full, &P::postVDHideOperation, vdops::hideBody()},
     };
     return table;
 }

@@ -13,7 +13,6 @@
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/CtrlInfoProductNames.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -134,16 +133,6 @@ std::uint16_t sequenceOf(const std::vector<std::uint8_t>& ldInfo)
 {
     return static_cast<std::uint16_t>(
         drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kSequence));
-}
-
-std::string requiredAction(const json::Object& request)
-{
-    const json::UnknownElement* action = support::memberOf(request, constants::JsonConstants::ACTION);
-    if (action == nullptr) {
-        throw utils::InputException(__FILE__, __LINE__, "Invalid input, node action not found");
-    }
-    // One that is no text reads as the empty text, which no operation offers.
-    return support::textAt(*action);
 }
 
 } // namespace vdops

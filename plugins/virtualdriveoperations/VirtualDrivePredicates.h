@@ -50,9 +50,5 @@ ControllerFacts controllerFacts(const VirtualDriveRequest& request);
 // The sequence number of the drive's reference (LDInfo bytes 2-3).
 std::uint16_t sequenceOf(const std::vector<std::uint8_t>& ldInfo);
 
-// Reads "action"; a body without it throws InputException (400, code 2)
-// "Invalid input, node action not found", one that is no text is "".
-std::string requiredAction(const json::Object& request);
-
 } // namespace vdops
 } // namespace plugins

@@ -197,12 +197,10 @@ TEST_F(VirtualDriveOperationsE2E, DeleteRefusesWhatItMustNotDelete)
     expectStatus(readOnly("POST", operation(3, "DELETE"), R"({"action":"START"})"), 403, 5062);
     // An action other than "START".
     expectStatus(full("POST", operation(3, "DELETE"), R"({"action":"start"})"), 400, 5065);
-    // The operating-system drive without confirmation, with a false one and
-    // with a text in place of the boolean.
+    // The operating-system drive without confirmation and with a false one.
     for (const char* body :
          {R"({"action":"START","parameters":{"purgeCache":true}})",
-          R"({"action":"START","parameters":{"isDestructive":false,"purgeCache":true}})",
-          R"({"action":"START","parameters":{"isDestructive":"true","purgeCache":true}})"}) {
+          R"({"action":"START","parameters":{"isDestructive":false,"purgeCache":true}})"}) {
         SCOPED_TRACE(body);
         HttpResponse answer = full("POST", operation(0, "DELETE"), body);
         expectStatus(answer, 400, 5054);
@@ -215,8 +213,30 @@ TEST_F(VirtualDriveOperationsE2E, DeleteRefusesWhatItMustNotDelete)
     expectStatus(
         full("POST", operation(3, "DELETE"), R"({"action":"START","parameters":{"purgeCache":true}})"), 400,
         5054);
-    // On a Brimlok controller "purgeCache" is required.
-    EXPECT_EQ(400, full("POST", operation(3, "DELETE"), R"({"action":"START"})").status);
+    // A text in place of the confirmation is refused for its kind, on the
+    // operating-system drive too; on a Brimlok controller "purgeCache" is
+    // required, beside the descriptor's own "isDestructive" as well.
+    const struct {
+        int target;
+        const char* body;
+        const char* named;
+    } refused[] = {
+        {0, R"({"action":"START","parameters":{"isDestructive":"true","purgeCache":true}})",
+         R"("parameters.isDestructive" takes true or false; given "true")"},
+        {3, R"({"action":"START"})", R"("parameters.purgeCache" takes true or false; given nothing)"},
+        {3, R"({"action":"START","parameters":{"isDestructive":false}})",
+         R"("parameters.purgeCache" takes true or false; given nothing)"},
+        {3, R"({"action":"START","parameters":{"purgeCache":"true"}})",
+         R"("parameters.purgeCache" takes true or false; given "true")"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.body);
+        const HttpResponse answer = full("POST", operation(c.target, "DELETE"), c.body);
+        expectStatus(answer, 400, 5065);
+        json::Object body = parse(answer);
+        EXPECT_EQ(5065, numberOf(body["status"][1]["code"])) << answer.body;
+        EXPECT_EQ(c.named, textOf(body["status"][1]["description"])) << answer.body;
+    }
     EXPECT_EQ(deletes, traced(DELETE_COMMAND)) << tracedLines(DELETE_COMMAND);
     EXPECT_EQ(200, full("GET", C + "/virtualdrives/0").status);
     EXPECT_EQ(200, full("GET", C + "/virtualdrives/3").status);
@@ -417,9 +437,10 @@ TEST_F(VirtualDriveOperationsE2E, InitializationStartsOnlyWhereAllowed)
     expectStatus(readOnly("POST", path, R"({"action":"FAST"})"), 403, 5062);
     expectStatus(full("POST", path, R"({})"), 400, 2);
     expectStatus(full("POST", operation(0, "INITIALIZATION"), R"({"action":"FAST"})"), 400, 5054);
+    // A text in place of the confirmation is refused for its kind.
     expectStatus(full("POST", operation(0, "INITIALIZATION"),
                       R"({"action":"START","parameters":{"isDestructive":"true"}})"),
-                 400, 5054);
+                 400, 2);
     ASSERT_EQ(0, control("fail 0 1/12 3 count=1"));
     expectStatus(full("POST", path, R"({"action":"FAST"})"), 400, 5054);
     EXPECT_EQ(starts, traced("dcmd=0x03060100"));

@@ -292,6 +292,35 @@ TEST_F(WriteContracts, MembersOfOtherNamesAreRefused)
     });
 }
 
+// The virtual-drive operations refuse a missing or unknown action, a member
+// of another kind and, on this Brimlok controller, a delete that does not
+// say whether to purge the cache, naming the member.
+TEST_F(WriteContracts, VirtualDriveOperationsNameTheMemberAtFault)
+{
+    const std::string vd = CONTROLLER + "/virtualdrives/3/operations/";
+    const char* const noAction = R"("action" takes )";
+    const char* const noPurge = R"("parameters.purgeCache" takes true or false; given nothing)";
+    expectRefused({
+        {"POST", vd + "DELETE", R"({"action": "START"})", 400, 5065, noPurge},
+        {"POST", vd + "DELETE", R"({"action": "START", "parameters": {"isDestructive": false}})", 400, 5065,
+         noPurge},
+        {"POST", vd + "DELETE",
+         R"({"action": "START", "parameters": {"isDestructive": "yes", "purgeCache": true}})", 400, 5065,
+         R"("parameters.isDestructive" takes true or false; given "yes")"},
+        {"POST", vd + "DELETE", R"({"parameters": {"purgeCache": true}})", 400, 5065, noAction},
+        {"POST", vd + "HIDE", R"({})", 400, 5065, noAction},
+        {"POST", vd + "HIDE", R"({"action": 7})", 400, 5065,
+         R"("action" takes one of "ENABLE", "DISABLE"; given 7)"},
+        {"POST", vd + "CONSISTENCY-CHECK", R"({})", 400, 2, noAction},
+        {"POST", vd + "CONSISTENCY-CHECK", R"({"action": "GO"})", 400, 2, R"(given "GO")"},
+        {"POST", vd + "INITIALIZATION", R"({})", 400, 2, noAction},
+        {"POST", vd + "INITIALIZATION", R"({"action": "FAST", "parameters": "x"})", 400, 2,
+         R"("parameters" takes an object; given "x")"},
+        {"POST", vd + "BACKGROUND-CONSISTENCY-CHECK", R"({})", 400, 2, noAction},
+        {"POST", vd + "BACKGROUND-CONSISTENCY-CHECK", R"({"action": ["STOP"]})", 400, 2, noAction},
+    });
+}
+
 // The same routes still take what their bodies declare, and send it whole.
 TEST_F(WriteContracts, DeclaredBodiesAreStillTaken)
 {
