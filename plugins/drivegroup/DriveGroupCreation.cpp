@@ -103,7 +103,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     }
     const std::string shape = model::checkDriveGroupShape(creation);
     if (!shape.empty()) {
-        return refuse(reply, 2, shape);
+        return model::refuseCreationRequest(reply, shape);
     }
 
     // 11.
@@ -166,8 +166,13 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     layout.blockSize = arrays.blockSize;
     const std::string drivesRefused =
         model::checkNewGroupVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
+    if (drivesRefused == model::NO_FREE_TARGET_ID) {
+        // More virtual drives than free target ids: the controller's, as
+        // step 11 refuses none.
+        return refuse(reply, 1, drivesRefused);
+    }
     if (!drivesRefused.empty()) {
-        return refuse(reply, 2, drivesRefused);
+        return model::refuseCreationRequest(reply, drivesRefused);
     }
 
     // 20.

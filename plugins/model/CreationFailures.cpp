@@ -20,6 +20,12 @@ support::Reply::Status refuseTooFewDrives(support::Reply& reply, const std::stri
     return reply.tooFewDrivesForLevel(message);
 }
 
+support::Reply::Status refuseCreationRequest(support::Reply& reply, const std::string& message)
+{
+    utils::formatted_log_t(utils::WARNING, "creation refused: %1%") % message;
+    return reply.creationRequestRefused(message);
+}
+
 support::Reply::Status creationUnreadable(support::Reply& reply, const std::string& why)
 {
     utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % why;

@@ -12,6 +12,10 @@
 //   that gives its RAID level (or its spans) fewer drives than the level
 //   takes: the client's to mend, so the answer names what is wrong and no
 //   source of the server; logged as a warning.
+// - refuseCreationRequest: the same 400 with code 2 and the message alone,
+//   for the other mistakes of a request (the spans' shape, a virtual drive's
+//   name, size or stripe, no virtual drive, more drives than the controller
+//   offers), answered before anything is sent; logged as a warning.
 // - creationUnreadable: 408 without a status object, for a request the
 //   creation cannot read (a "parameters" that is no array, a member of
 //   another kind where the creation takes one kind only, a name the
@@ -39,6 +43,8 @@ HUBREX_EXPORT support::Reply::Status refuseCreation(support::Reply& reply, const
                                                     unsigned int code, const std::string& message);
 
 HUBREX_EXPORT support::Reply::Status refuseTooFewDrives(support::Reply& reply, const std::string& message);
+
+HUBREX_EXPORT support::Reply::Status refuseCreationRequest(support::Reply& reply, const std::string& message);
 
 // `why` goes to the log.
 HUBREX_EXPORT support::Reply::Status creationUnreadable(support::Reply& reply, const std::string& why);

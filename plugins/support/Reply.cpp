@@ -162,6 +162,11 @@ Reply::Status Reply::creationAborted(std::uint64_t code, const std::string& text
 
 Reply::Status Reply::tooFewDrivesForLevel(const std::string& text)
 {
+    return creationRequestRefused(text);
+}
+
+Reply::Status Reply::creationRequestRefused(const std::string& text)
+{
     return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, text);
 }
 

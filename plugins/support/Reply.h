@@ -436,6 +436,11 @@ public:
     // 400 {2, text}: a creation that gives a RAID level fewer drives than it
     // takes (model::refuseTooFewDrives gives the text).
     Status tooFewDrivesForLevel(const std::string& text);
+    // 400 {2, text}: a creation whose request is the client's to mend (the
+    // spans' shape, a virtual drive's name, size or stripe, no virtual drive,
+    // more drives than the controller offers), refused before anything is
+    // sent (model::refuseCreationRequest gives the text).
+    Status creationRequestRefused(const std::string& text);
     // 408 {1, "failure"}: a creation request the handler could not read.
     Status creationRequestUnreadable();
 

@@ -23,10 +23,6 @@ using support::numberAt;
 using support::textAt;
 
 const char* const NAME_PREFIX = "VD_NAME";
-// What the two refusals' texts name: the source file as the compiler names
-// it, and the lines of their first wording.
-const model::CreationSource SPARE_REFUSAL{__FILE__, 162};
-const model::CreationSource GROUP_REFUSAL{__FILE__, 179};
 const char* const DEDICATED_SPARE = "DEDICATED-HOT-SPARE";
 
 // The integer part of a number, 0 for what is none, clamped to 64 bits.
@@ -270,9 +266,7 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const SimpleCreat
         buildSimpleConfigRequest(raidLevelEntry, settings, drives, virtualDriveCount, drivesPerGroup, size,
                                  targetIds, advanced, createSpare);
     if (shortage != DriveShortage::None) {
-        return model::refuseCreation(
-            reply, shortage == DriveShortage::NoSpareDrive ? SPARE_REFUSAL : GROUP_REFUSAL,
-            static_cast<unsigned int>(support::Reply::INVALID_INPUT_CODE), shortageText(shortage));
+        return model::refuseCreationRequest(reply, shortageText(shortage));
     }
     std::string text;
     json::Writer::Write(advanced, text);

@@ -242,10 +242,10 @@ TEST_F(DriveGroupCreationE2E, BadInputIsRefusedAndNothingIsSent)
         {"no parameters", controllerPath(0) + "/drivegroups", "{}", 408, -1},
         {"no creation element", controllerPath(0) + "/drivegroups", "{\"parameters\": [{}]}", 400, 2},
         {"RAID 5 over 2", controllerPath(0) + "/drivegroups", creation(0, "5", 1, 2, 1), 400, 2},
-        {"RAID 1 over 3", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 3, 1), 408, 2},
+        {"RAID 1 over 3", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 3, 1), 400, 2},
         {"unknown drive", controllerPath(0) + "/drivegroups", creation(0, "0", 1, 1, 1, {}, 99), 408, 1},
-        {"nine spans", controllerPath(0) + "/drivegroups", creation(0, "50", 9, 1, 1), 408, 2},
-        {"long name", controllerPath(0) + "/drivegroups", longName, 408, 2},
+        {"nine spans", controllerPath(0) + "/drivegroups", creation(0, "50", 9, 1, 1), 400, 2},
+        {"long name", controllerPath(0) + "/drivegroups", longName, 400, 2},
         {"letters for the controller", "/servers/0/controllers/x/drivegroups", creation(0, "0", 1, 1, 1), 404,
          5002},
     };
@@ -257,6 +257,10 @@ TEST_F(DriveGroupCreationE2E, BadInputIsRefusedAndNothingIsSent)
             EXPECT_TRUE(body.Empty()) << c.what << ": " << answer.body;
         } else {
             EXPECT_EQ(c.code, numberOf(body["status"][0]["code"])) << c.what << ": " << answer.body;
+        }
+        if (c.status == 400) {
+            // The request's to mend: the answer names no source of the server.
+            EXPECT_EQ(std::string::npos, answer.body.find("File :")) << c.what << ": " << answer.body;
         }
     }
     EXPECT_EQ(0u, addCount());

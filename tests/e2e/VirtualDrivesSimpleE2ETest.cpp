@@ -236,8 +236,8 @@ TEST_F(VirtualDrivesSimpleE2E, AFailedSimpleRequestDoesNotSaySuccessAndAddsNothi
         double code;
         const char* added; // configurations the controller was sent
     } cases[] = {
-        {"a spare from a disk group that does not exist", simpleRequest(noGroup, 1, 2, true), 408, 2, "0\n"},
-        {"more drives than the group holds", simpleRequest(choice, 2, 3, true), 408, 2, "0\n"},
+        {"a spare from a disk group that does not exist", simpleRequest(noGroup, 1, 2, true), 400, 2, "0\n"},
+        {"more drives than the group holds", simpleRequest(choice, 2, 3, true), 400, 2, "0\n"},
         // The nested creation finds the size larger than its group's drives
         // hold and sends nothing.
         {"a size no drive holds", simpleRequest(choice, 1, 2, false, "{\"value\": 100, \"unit\": \"PB\"}"),

@@ -482,15 +482,15 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
         {"empty parameters", "{\"parameters\": []}", 400, 2, "Invalid Input"},
         {"empty group", "{\"parameters\": [{\"newDrivedriveGroup\": {}}]}", 400, 2, "Invalid Input"},
         {"no drives, no spans", body("{\"raidLevel\": \"0\"}"), 400, 2, "Invalid Input"},
-        {"drives without spans", body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + "}"), 408, 2,
+        {"drives without spans", body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + "}"), 400, 2,
          "Error. No span given for the drives"},
         {"fewer drives than spans",
-         body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(8) + "], \"spanDrives\": [1, 2]}"), 408,
+         body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(8) + "], \"spanDrives\": [1, 2]}"), 400,
          2, "Error. Fewer drives than spans"},
         {"nine spans",
          body("{\"raidLevel\": \"0\", \"physicalDevices\": " + three +
               ", \"spanDrives\": [1,2,3,4,5,6,7,8,9]}"),
-         408, 2, "Error. A drive group has 1 to 8 spans"},
+         400, 2, "Error. A drive group has 1 to 8 spans"},
         {"drive URI not a text",
          body("{\"raidLevel\": \"0\", \"physicalDevices\": [8], \"spanDrives\": [1]}"), 408, -1, ""},
         {"admission",
@@ -510,28 +510,28 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
         {"no virtual drive",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": []"),
-         408, 2, "Error. No virtual drive to create"},
+         400, 2, "Error. No virtual drive to create"},
         {"virtual drives not named",
-         body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}"), 408, 2,
+         body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}"), 400, 2,
          "Error. No virtual drive to create"},
         {"long name",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": [{\"name\": \"sixteen-letters!\", \"size\": {\"storage\": {\"value\": "
               "1, \"unit\": \"GB\"}}}]"),
-         408, 2, "Character length exceeds allowed limit of 15"},
+         400, 2, "Character length exceeds allowed limit of 15"},
         {"size unit",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"XB\"}}}]"),
-         408, 2, "Error. Invalid virtual drive size"},
+         400, 2, "Error. Invalid virtual drive size"},
         {"size no number",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": \"1\", \"unit\": \"GB\"}}}]"),
-         408, 2, "Error. Invalid virtual drive size"},
+         400, 2, "Error. Invalid virtual drive size"},
         {"stripe of 0 KB",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}, "
               "\"stripeSize\": {\"value\": 0, \"unit\": \"KB\"}}]"),
-         408, 2, "Error. Invalid stripe size"},
+         400, 2, "Error. Invalid stripe size"},
         {"unknown policy name",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}, "
@@ -558,9 +558,11 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
     }
 }
 
-// A refusal answers 408 with the whole text it has always carried, the
-// source and line in it those of its first wording; a fault that no step
-// expects is the server's, answered 500 as every handler's is, never a 408.
+// A refusal of the controller's answers 408 with the whole text it has
+// always carried, the source and line in it those of its first wording; a
+// request the client must mend answers 400 with code 2 and the check's text
+// alone, no source of the server; a fault that no step expects is the
+// server's, answered 500 as every handler's is, never a 408.
 TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheServers)
 {
     const std::string three = "[" + drive(8) + "," + drive(9) + "," + drive(10) + "]";
@@ -573,14 +575,9 @@ TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheSe
         std::uint64_t code;
         std::string description;
     } cases[] = {
-        {"shape", body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + "}"), 2,
-         source + "Error. No span given for the drives"},
         {"member drive",
          body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(99) + "], \"spanDrives\": [1]}"), 1,
          source + "Error. Problem getting Pd Info"},
-        {"virtual drives",
-         body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}"), 2,
-         source + "Error. No virtual drive to create"},
         {"spare",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newSpares\": [{\"physicalDevice\": " + drive(98) + "}]" + oneGb),
@@ -594,6 +591,45 @@ TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheSe
         EXPECT_EQ(c.description, description(answer.body)) << c.what;
         EXPECT_TRUE(state().added.empty()) << c.what;
     }
+
+    const std::string oneSpan =
+        "{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}";
+    const std::string r1 = "{\"raidLevel\": \"1\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* description;
+    } mistakes[] = {
+        {"drives without spans", body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + "}"),
+         "Error. No span given for the drives"},
+        {"nine spans",
+         body("{\"raidLevel\": \"0\", \"physicalDevices\": " + three +
+              ", \"spanDrives\": [1,2,3,4,5,6,7,8,9]}"),
+         "Error. A drive group has 1 to 8 spans"},
+        {"no virtual drive", body(oneSpan), "Error. No virtual drive to create"},
+        {"long name",
+         body(oneSpan, ", \"newVirtualDrives\": [{\"name\": \"sixteen-letters!\", \"size\": {\"storage\": "
+                       "{\"value\": 1, \"unit\": \"GB\"}}}]"),
+         "Character length exceeds allowed limit of 15"},
+        {"size unit",
+         body(oneSpan,
+              ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"XB\"}}}]"),
+         "Error. Invalid virtual drive size"},
+        {"stripe of 3 KB",
+         body(oneSpan, ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}, "
+                       "\"stripeSize\": {\"value\": 3, \"unit\": \"KB\"}}]"),
+         "Error. Invalid stripe size"},
+        {"RAID 1 on three drives", body(r1, oneGb), "Error. RAID 1 takes an even number of drives per span"},
+    };
+    for (const auto& c : mistakes) {
+        state().added.clear();
+        const Answer answer = post(c.text);
+        EXPECT_EQ(400, answer.status) << c.what << ": " << text(answer.body);
+        EXPECT_EQ(2u, code(answer.body)) << c.what;
+        EXPECT_EQ(c.description, description(answer.body)) << c.what;
+        EXPECT_TRUE(state().added.empty()) << c.what;
+    }
+
     // Too few drives for the RAID level is the request's to mend: 400 with
     // the message alone, no source of the server in it.
     state().added.clear();
@@ -732,8 +768,9 @@ TEST_F(DriveGroupCreation, WithoutTheGenerationNameTheAdmissionIsSkipped)
     answer =
         post(body("{\"raidLevel\": \"6\", \"physicalDevices\": " + two + ", \"spanDrives\": [1]}",
                   ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}]"));
-    EXPECT_EQ(408, answer.status);
+    EXPECT_EQ(400, answer.status) << text(answer.body);
     EXPECT_EQ(2u, code(answer.body));
+    EXPECT_EQ("Error. Insufficient drives for the Raid Level", description(answer.body));
     EXPECT_TRUE(state().added.empty());
 }
 

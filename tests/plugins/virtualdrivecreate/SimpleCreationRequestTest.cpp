@@ -479,10 +479,10 @@ TEST_F(SimpleCreationInProcess, AFailedSimpleRequestNeverSaysSuccess)
         {"a spare from a group that does not exist",
          simpleRequest("\"groupId\": 7, \"physicalDevicePerDriveGroup\": 1, \"virtualDriveCount\": 1, "
                        "\"createSpare\": true"),
-         200, 201, false, 408, 2, "insufficent Drives for creating Spares", 0},
+         200, 201, false, 400, 2, "insufficent Drives for creating Spares", 0},
         {"more drives than the group has",
          simpleRequest("\"groupId\": 1, \"physicalDevicePerDriveGroup\": 3, \"virtualDriveCount\": 1"), 200,
-         201, false, 408, 2, "insufficient Drives for the operation", 0},
+         201, false, 400, 2, "insufficient Drives for the operation", 0},
         {"the service answer lacks its disk groups", simpleRequest(good), 200, 201, true, 408, 1, "failure",
          0},
         {"no parameters element", "{\"type\": \"SIMPLE\", \"parameters\": []}", 200, 201, false, 408, 1,
@@ -519,31 +519,25 @@ TEST_F(SimpleCreationInProcess, AFailedSimpleRequestNeverSaysSuccess)
     }
 }
 
-// The simple request's two refusals answer the whole text they have always
-// carried, the line in it that of their first wording and the source file
-// as the compiler names it (this test's own file names it the same way).
-TEST_F(SimpleCreationInProcess, RefusalsKeepTheirWholeText)
+// The simple request's two shortages are the request's to mend: 400 with
+// code 2 and the text alone, no source file or line of the server, and
+// nothing is sent.
+TEST_F(SimpleCreationInProcess, ShortagesAnswerTheirTextAlone)
 {
-    std::string file = __FILE__;
-    const std::string ownPath = "tests/plugins/virtualdrivecreate/SimpleCreationRequestTest.cpp";
-    ASSERT_GE(file.size(), ownPath.size());
-    file.replace(file.size() - ownPath.size(), ownPath.size(),
-                 "plugins/virtualdrivecreate/SimpleCreationRequest.cpp");
-    const std::string source = "File : " + file + " Line : ";
     const struct {
         std::string body;
         std::string description;
     } cases[] = {
         {simpleRequest("\"groupId\": 7, \"physicalDevicePerDriveGroup\": 1, \"virtualDriveCount\": 1, "
                        "\"createSpare\": true"),
-         source + "162 Exception : insufficent Drives for creating Spares"},
+         "insufficent Drives for creating Spares"},
         {simpleRequest("\"groupId\": 1, \"physicalDevicePerDriveGroup\": 3, \"virtualDriveCount\": 1"),
-         source + "179 Exception : insufficient Drives for the operation"},
+         "insufficient Drives for the operation"},
     };
     for (const auto& c : cases) {
         resetState();
         const testsupport::Answer answer = create(c.body);
-        EXPECT_EQ(408, answer.status) << text(answer.body);
+        EXPECT_EQ(400, answer.status) << text(answer.body);
         EXPECT_EQ(2, code(answer.body));
         EXPECT_EQ(c.description, description(answer.body));
         EXPECT_EQ(0, m_state.nestedCalls);
