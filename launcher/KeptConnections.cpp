@@ -141,8 +141,8 @@ void KeptConnections::keep(FCGX_Request* request, Clock::time_point deadline, bo
     bool full = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        // An idle limit is kept without waking the thread for it: the
-        // thread waits at most the idle limit while connections wait.
+        // An idle limit needs no wake-up: every deadline the thread may be
+        // waiting for is no later than a new idle connection's.
         earlier = !idle && deadline < m_nextLook;
         if (idle && m_idle >= m_idleAtMost) {
             full = !m_idleFull;
@@ -475,7 +475,7 @@ void KeptConnections::watch()
             // thread ends after a while; the next connection starts another.
             std::lock_guard<std::mutex> guard(m_mutex);
             idle = m_waiting.empty() && m_reading.empty();
-            untilDeadline = idle ? IDLE_MILLISECONDS : static_cast<int>(m_idleLimit.count());
+            untilDeadline = idle ? IDLE_MILLISECONDS : -1;
         }
         const int count = ::epoll_wait(m_epoll, events, EVENTS, untilDeadline);
         if (count < 0) {
