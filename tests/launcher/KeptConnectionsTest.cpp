@@ -89,12 +89,13 @@ protected:
         }
     }
 
-    // A record as a finished request of a kept connection leaves it.
-    FCGX_Request* openRecord()
+    // A record as a finished request of a kept connection leaves it, on the
+    // server's end of the test's connection or of another one.
+    FCGX_Request* openRecord(int connection = -1)
     {
         auto* request = new FCGX_Request;
         FCGX_InitRequest(request, -1, 0);
-        request->ipcFd = m_ends[1];
+        request->ipcFd = connection >= 0 ? connection : m_ends[1];
         // As the previous request of a kept connection left it.
         request->keepConnection = 1;
         return request;
@@ -338,11 +339,7 @@ TEST_F(KeptConnectionsTest, BeyondTheIdleBoundARecordGivenBackIsClosed)
     kept.giveBack(openRecord());
     int other[2] = {-1, -1};
     ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, other));
-    auto* second = new FCGX_Request;
-    FCGX_InitRequest(second, -1, 0);
-    second->ipcFd = other[1];
-    second->keepConnection = 1;
-    kept.giveBack(second);
+    kept.giveBack(openRecord(other[1]));
     EXPECT_TRUE(seesEnd(other[0]));
     ::close(other[0]);
 
