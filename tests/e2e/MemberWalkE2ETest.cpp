@@ -768,8 +768,15 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             trace.next();
             const std::string before =
                 stateRead == STATE_READS.end() ? "" : full("GET", stateRead->second).body;
-            const std::string lines =
-                e2e::commandsOf(trace, [&] { outcome.answer = full(example.verb, example.path, body); });
+            // Sent again past the hourly refresh, a write goes over the
+            // hardware as it was, not over its own first change.
+            const std::string lines = e2e::commandsOf(
+                trace, [&] { outcome.answer = full(example.verb, example.path, body); },
+                [](const std::string& first) {
+                    if (!changes(first).empty()) {
+                        restore();
+                    }
+                });
             outcome.changes = changes(lines);
             if (stateRead != STATE_READS.end()) {
                 outcome.documentsKept = full("GET", stateRead->second).body == before;

@@ -180,7 +180,8 @@ void waitPastHourlyRefresh()
 
 } // namespace
 
-std::string commandsOf(TraceCursor& trace, const std::function<void()>& request)
+std::string commandsOf(TraceCursor& trace, const std::function<void()>& request,
+                       const std::function<void(const std::string&)>& beforeAgain)
 {
     trace.next();
     request();
@@ -189,6 +190,9 @@ std::string commandsOf(TraceCursor& trace, const std::function<void()>& request)
         // Sent again once the refresh is over: on a busy machine it can
         // still be reading when the request comes back at once.
         waitPastHourlyRefresh();
+        if (beforeAgain) {
+            beforeAgain(lines);
+        }
         trace.next();
         request();
         lines = trace.next();

@@ -72,8 +72,11 @@ bool fromHourlyRefresh(const std::string& lines);
 // The trace lines that `request` adds. When they hold lines from the first
 // minutes of an hour, the request is sent once more after those minutes
 // (waiting up to five minutes for them to pass) and its second lines count:
-// a request's own commands come again, the refresh's do not.
-std::string commandsOf(TraceCursor& trace, const std::function<void()>& request);
+// a request's own commands come again, the refresh's do not. A request that
+// changes state would change it twice: `beforeAgain`, given the first lines,
+// puts back what they changed before it is sent again.
+std::string commandsOf(TraceCursor& trace, const std::function<void()>& request,
+                       const std::function<void(const std::string&)>& beforeAgain = {});
 
 // The setting that keeps the monitor's periodic refresh out of a test's run: a day.
 constexpr const char* VOLATILE_REFRESH_SETTING = "volatile_data_update_interval";
