@@ -186,6 +186,15 @@ std::string newGroup(const std::string& level, const std::vector<int>& drives, i
            std::to_string(gigabytes) + R"(, "unit": "GB"}}}]}]})";
 }
 
+// The older creation (POST /controller/{c}/virtualdrives) of a virtual drive
+// of `gigabytes` on the free space `uri`.
+std::string onFreeSpace(const std::string& uri, int gigabytes)
+{
+    return R"({"parameters": [{"other": 1}, {"freeSpace": ")" + uri +
+           R"(", "virtualDrives": [{"name": "huge", "size": {"storage": {"value": )" +
+           std::to_string(gigabytes) + R"(, "unit": "GB"}}, "stripeSize": {"value": 64, "unit": "KB"}}]}]})";
+}
+
 TEST_F(FamilyAnswersE2E, EveryFamilyLineIsAnsweredByTheServer)
 {
     const std::string c = "/servers/0/controllers/0";
@@ -295,6 +304,36 @@ TEST_F(FamilyAnswersE2E, EveryFamilyLineIsAnsweredByTheServer)
              EXPECT_EQ(201, made.status) << made.body;
              return full("POST", c + "/virtualdrives", newGroup("1", {20, 21}, 1));
          }},
+        {"Drive groups and virtual drives",
+         "400/32",
+         "a creation on a free space its drive group does not have",
+         [&] {
+             return full(
+                 "POST", "/controller/0/virtualdrives",
+                 onFreeSpace(std::string(e2e::E2EServer::URI_PREFIX) + c + "/drivegroups/0/freespaces/0", 1));
+         },
+         {"Error. Maximum number array is already configured"}},
+        {"Drive groups and virtual drives",
+         "400/32",
+         "a virtual drive larger than the free space, on the older path",
+         [&] {
+             // The free space of the drive group made above.
+             std::string space;
+             json::Object groups = e2e::parse(full("GET", c + "/drivegroups"));
+             const json::Array& listed = groups["values"];
+             for (const json::UnknownElement& group : listed) {
+                 const std::string uri = e2e::textOf(group["self"]["uri"]);
+                 json::Object spaces = e2e::parse(
+                     full("GET", uri.substr(std::string(e2e::E2EServer::URI_PREFIX).size()) + "/freespaces"));
+                 const json::Array& values = spaces["values"];
+                 if (space.empty() && values.Size() > 0) {
+                     space = e2e::textOf(values[0]["self"]["uri"]);
+                 }
+             }
+             EXPECT_FALSE(space.empty()) << "no drive group has a free space";
+             return full("POST", "/controller/0/virtualdrives", onFreeSpace(space, 5000));
+         },
+         {R"("size": the virtual drives ask for 5000.00 GB, the free space holds 446.03 GB)"}},
         {"Drives",
          "400/69637",
          "a LOCATE longer than the descriptor's maxLocateTimeInSec",
@@ -303,8 +342,7 @@ TEST_F(FamilyAnswersE2E, EveryFamilyLineIsAnsweredByTheServer)
                          R"({"action": "START", "parameters": {"locateTimeInSec": 3000}})");
          },
          {"parameters.locateTimeInSec 3000 is above 255, the most this server takes (maxLocateTimeInSec in "
-          "the "
-          "operation's descriptor)"}},
+          "the operation's descriptor)"}},
         {"Enclosures and energy packs",
          "404/4",
          "the learn cycle of a controller without an energy pack",
