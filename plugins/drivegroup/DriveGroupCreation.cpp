@@ -32,13 +32,11 @@ namespace {
 using HTTP = http::HTTPCommand;
 using namespace drivegroup;
 
-// What the refusals' texts name.
-const model::CreationSource REFUSAL{"DriveGroupsPlugin.cpp", 42};
 const char* const BK_GENERATION = "BK";
 
-HTTP::HTTPStatus_ refuse(support::Reply& reply, unsigned int code, const std::string& message)
+HTTP::HTTPStatus_ refuse(support::Reply& reply, const model::CreationRefusal& refusal)
 {
-    return model::refuseCreation(reply, REFUSAL, code, message);
+    return model::refuseCreation(reply, 1, refusal);
 }
 
 // Per virtual drive on a BK controller: shared with the peer when its
@@ -109,7 +107,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     // 11.
     if (model::getFreeTargetIds(existing).empty()) {
         utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
-        return refuse(reply, 1, "Error. Maximum volume already configured");
+        return refuse(reply, model::NO_TARGET_ID_LEFT);
     }
     const std::vector<std::uint16_t> freeRefs = model::getFreeArrayRefs(existing);
 
@@ -130,7 +128,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     }
     // 16.
     if (freeRefs.size() < creation.spanCount) {
-        return refuse(reply, 1, "Error. Maximum number array is already configured");
+        return refuse(reply, model::NO_ROOM_FOR_ARRAYS);
     }
 
     // The virtual drives are checked before any drive is read.
@@ -160,7 +158,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     model::NewArrays arrays;
     std::vector<std::uint16_t> unusedRefs = freeRefs;
     if (model::addDriveGroupArrays(creation, reads, unusedRefs, config, arrays) != 0) {
-        return refuse(reply, 1, "Error. Problem getting Pd Info");
+        return refuse(reply, model::MEMBER_DRIVE_UNREADABLE);
     }
     const std::vector<std::uint16_t>& refs = arrays.refs;
     layout.blockSize = arrays.blockSize;
@@ -169,7 +167,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     if (drivesRefused == model::NO_FREE_TARGET_ID) {
         // More virtual drives than free target ids: the controller's, as
         // step 11 refuses none.
-        return refuse(reply, 1, drivesRefused);
+        return refuse(reply, model::NO_TARGET_ID_LEFT);
     }
     if (!drivesRefused.empty()) {
         return model::refuseCreationRequest(reply, drivesRefused);
@@ -178,7 +176,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     // 20.
     const bool bk = named && generation == BK_GENERATION;
     if (bk && model::addRequestSpares(creation, refs, reads, config) != 0) {
-        return refuse(reply, 1, "Error fethcing Spare PD information ");
+        return refuse(reply, model::SPARE_DRIVE_UNREADABLE);
     }
 
     // 21.

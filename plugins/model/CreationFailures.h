@@ -4,10 +4,10 @@
 // creation's steps answer them on the request's Reply and return, as every
 // other answer is returned; nothing in a creation throws to answer, and a
 // fault that no step expects leaves the handler for the request core's 500.
-// - refuseCreation: 408 with the refusal's code and the text "File : <file>
-//   Line : <line> Exception : <message>", logged as an error. The file and
-//   line are values of the refusal (a CreationSource), those that its answer
-//   has always named, so that moving code never changes an answer.
+// - refuseCreation: 408 with the refusal's code and its message, followed by
+//   a second status of the same code that says what the client can do about
+//   it (a controller with no room left, a drive it cannot read); logged as an
+//   error. No answer names a source file of the server.
 // - refuseTooFewDrives: 400 with code 2 and the message alone, for a request
 //   that gives its RAID level (or its spans) fewer drives than the level
 //   takes: the client's to mend, so the answer names what is wrong and no
@@ -21,8 +21,7 @@
 //   another kind where the creation takes one kind only, a name the
 //   vocabulary does not hold).
 //
-//     const model::CreationSource REFUSAL{"DriveGroupsPlugin.cpp", 42};
-//     return model::refuseCreation(reply, REFUSAL, 2, "Error. Insufficient drives for the Raid Level");
+//     return model::refuseCreation(reply, 1, model::NO_ROOM_FOR_ARRAYS);
 
 #include "plugins/support/Reply.h"
 
@@ -33,14 +32,26 @@
 namespace plugins {
 namespace model {
 
-// The file and line a creation refusal's text names.
-struct CreationSource {
-    const char* file;
-    unsigned int line;
+// A refusal the controller's state or reads cause: the message of its first
+// status and what to do about it, the text of its second.
+struct CreationRefusal {
+    const char* message;
+    const char* remedy;
 };
 
-HUBREX_EXPORT support::Reply::Status refuseCreation(support::Reply& reply, const CreationSource& source,
-                                                    unsigned int code, const std::string& message);
+// Every target id of the controller is taken.
+HUBREX_EXPORT extern const CreationRefusal NO_TARGET_ID_LEFT;
+// Fewer free drive-group references than the request has spans.
+HUBREX_EXPORT extern const CreationRefusal NO_ROOM_FOR_ARRAYS;
+// A member drive the request names cannot be read.
+HUBREX_EXPORT extern const CreationRefusal MEMBER_DRIVE_UNREADABLE;
+// A spare drive the request names cannot be read.
+HUBREX_EXPORT extern const CreationRefusal SPARE_DRIVE_UNREADABLE;
+// The controller's defaults for new virtual drives cannot be read.
+HUBREX_EXPORT extern const CreationRefusal DEFAULTS_UNREADABLE;
+
+HUBREX_EXPORT support::Reply::Status refuseCreation(support::Reply& reply, unsigned int code,
+                                                    const CreationRefusal& refusal);
 
 HUBREX_EXPORT support::Reply::Status refuseTooFewDrives(support::Reply& reply, const std::string& message);
 

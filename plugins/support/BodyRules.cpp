@@ -435,6 +435,12 @@ MemberRule refusedWith(MemberRule rule, Reply::Answer refusal)
     return rule;
 }
 
+MemberRule withDefault(MemberRule rule, std::string value)
+{
+    rule.fallback = std::move(value);
+    return rule;
+}
+
 bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules)
 {
     RuleBreach breach;

@@ -22,7 +22,9 @@
 // A rule may ask more of its member: that it is present (required), that an
 // array holds a number of elements within bounds and none twice (counted,
 // distinct), that a text is at most so many bytes long (atMost), or that an
-// object holds no member that no rule names (closed):
+// object holds no member that no rule names (closed). It may also say what
+// the write takes when the member is absent (withDefault), for the route's
+// body as docs/ROUTES.md shows it:
 //
 //     support::required(support::oneOf("action", {"START"})),
 //     support::closed(support::object("parameters")),
@@ -70,6 +72,11 @@ struct MemberRule {
     // The answer to a breach of this rule where it is not the one of the
     // whole body (BodyContract.h); null for that one.
     Reply::Answer refusal = nullptr;
+    // What the write takes for the member when it is absent, as JSON text
+    // ("0", "\"GLOBAL\""), shown with the route's body in docs/ROUTES.md;
+    // empty where none is declared. The check itself leaves an absent member
+    // to the write's own reading.
+    std::string fallback;
 };
 
 // Which member broke a rule, as the answer names it: its path in the body
@@ -103,6 +110,7 @@ HUBREX_EXPORT MemberRule distinct(MemberRule rule);
 HUBREX_EXPORT MemberRule closed(MemberRule rule);
 HUBREX_EXPORT MemberRule atMost(MemberRule rule, std::size_t bytes);
 HUBREX_EXPORT MemberRule refusedWith(MemberRule rule, Reply::Answer refusal);
+HUBREX_EXPORT MemberRule withDefault(MemberRule rule, std::string value);
 
 // True when every member of `body` that a rule names keeps to it.
 HUBREX_EXPORT bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules);

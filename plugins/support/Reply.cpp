@@ -155,9 +155,9 @@ Reply::Status Reply::exceptionRaisedWithOk(const utils::StatusException& error)
     return fail(HTTP::HTTP_SUCCESS_OK, error);
 }
 
-Reply::Status Reply::creationAborted(std::uint64_t code, const std::string& text)
+Reply::Status Reply::creationAborted(std::uint64_t code, const std::string& text, const std::string& remedy)
 {
-    return fail(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, code, text);
+    return failWithReason(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, code, text, remedy);
 }
 
 Reply::Status Reply::tooFewDrivesForLevel(const std::string& text)

@@ -430,9 +430,10 @@ public:
     Status exceptionRaisedServerError(const utils::StatusException& error);
     // The same answered 200 (a drive group's document, a refused flash input).
     Status exceptionRaisedWithOk(const utils::StatusException& error);
-    // 408 {code, text}: a creation of virtual drives or drive groups refused
-    // (model::refuseCreation gives the text).
-    Status creationAborted(std::uint64_t code, const std::string& text);
+    // 408 [{code, text}, {code, remedy}]: a creation of virtual drives or
+    // drive groups refused, and what the client can do about it
+    // (model::refuseCreation gives both).
+    Status creationAborted(std::uint64_t code, const std::string& text, const std::string& remedy);
     // 400 {2, text}: a creation that gives a RAID level fewer drives than it
     // takes (model::refuseTooFewDrives gives the text).
     Status tooFewDrivesForLevel(const std::string& text);

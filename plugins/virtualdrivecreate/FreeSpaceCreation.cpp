@@ -32,8 +32,6 @@ namespace {
 using HTTP = http::HTTPCommand;
 using model::VirtualDriveSpec;
 
-// The manufacturing defaults unreadable: the refusal's text names this.
-const model::CreationSource DEFAULTS_REFUSAL{"VirtualDrivesCreatePlugin.cpp", 64};
 const char* const NOT_FOUND_ELEMENT = "Logical Drive";
 
 std::string lowered(std::string text)
@@ -151,7 +149,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     rules.formula = model::BlockFormula::ExistingDriveGroup;
     const std::optional<model::PolicyRules> policies = policyRules(reads);
     if (!policies) {
-        return model::refuseCreation(reply, DEFAULTS_REFUSAL, 1, "getLDInfoFromJson call failed");
+        return model::refuseCreation(reply, 1, model::DEFAULTS_UNREADABLE);
     }
     rules.policies = *policies;
     // Every logical drive of the array counts and none limits the holes to 32.

@@ -35,14 +35,13 @@ namespace {
 
 using Status = http::HTTPCommand::HTTPStatus_;
 
-// What the refusals' texts name.
-const model::CreationSource REFUSAL{"VirtualDrivesCreatePlugin.cpp", 43};
 const char* const BK_FAMILY = "BK";
 
-// A refusal answered 408 with its code and text; false for the caller to return.
-bool refuse(support::Reply& reply, unsigned int code, const std::string& message)
+// A refusal answered 408 with code 1 and what to do about it; false for the
+// caller to return.
+bool refuse(support::Reply& reply, const model::CreationRefusal& refusal)
 {
-    model::refuseCreation(reply, REFUSAL, code, message);
+    model::refuseCreation(reply, 1, refusal);
     return false;
 }
 
@@ -115,7 +114,7 @@ bool noTargetIdLeft(const Groups& groups, support::Reply& reply)
         return invalidInput(reply, model::NO_FREE_TARGET_ID);
     }
     utils::formatted_log_t(utils::ERROR, model::NO_FREE_TARGET_ID);
-    return refuse(reply, 1, model::NO_FREE_TARGET_ID);
+    return refuse(reply, model::NO_TARGET_ID_LEFT);
 }
 
 // The virtual drives' cluster access, from each entry's "clusterAccess"
@@ -158,7 +157,7 @@ bool addGroupSpares(const model::DriveGroupCreationRequest& creation, const std:
 {
     if (!groups.several) {
         if (model::addRequestSpares(creation, refs, groups.reads, config) != 0) {
-            return refuse(reply, 1, "Error fethcing Spare PD information ");
+            return refuse(reply, model::SPARE_DRIVE_UNREADABLE);
         }
         return true;
     }
@@ -221,12 +220,12 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     }
     // N5.
     if (groups.freeRefs.empty() || groups.freeRefs.size() < creation.spanCount) {
-        return refuse(reply, 1, "Error. Maximum number array is already configured");
+        return refuse(reply, model::NO_ROOM_FOR_ARRAYS);
     }
     // N6.
     model::NewArrays arrays;
     if (model::addDriveGroupArrays(creation, groups.reads, groups.freeRefs, config, arrays) != 0) {
-        return refuse(reply, 1, "Error. Problem getting Pd Info");
+        return refuse(reply, model::MEMBER_DRIVE_UNREADABLE);
     }
     const std::vector<std::uint16_t>& refs = arrays.refs;
 
@@ -296,7 +295,7 @@ bool addMappedSpares(const Groups& groups, model::NewConfiguration& config, supp
         std::vector<std::uint8_t> record;
         if (groups.reads.physicalDrive(spare.first, record) != 0) {
             utils::formatted_log_t(utils::DEBUG, "error in getting pd info for : %1%") % spare.first;
-            return refuse(reply, 1, "Error fethcing Spare PD information ");
+            return refuse(reply, model::SPARE_DRIVE_UNREADABLE);
         }
         const drovex::ConstRecord info(record.data(), record.size());
         model::DriveReference drive;

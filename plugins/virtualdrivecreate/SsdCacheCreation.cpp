@@ -27,8 +27,6 @@ namespace {
 using HTTP = http::HTTPCommand;
 using Status = http::HTTPCommand::HTTPStatus_;
 
-// A member drive unreadable in the extended form: the refusal's text names this.
-const model::CreationSource MEMBER_REFUSAL{"SsdCacheCreation.cpp", 200};
 const char* const BK_GENERATION = "BK";
 
 constexpr std::uint8_t RAID_1 = 1;
@@ -212,8 +210,7 @@ Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16
     model::NewArrays arrays;
     if (model::addDriveGroupArrays(creation, reads, freeRefs, config, arrays) != 0) {
         if (existing.extended()) {
-            return model::refuseCreation(reply, MEMBER_REFUSAL, support::Reply::FAILURE_CODE,
-                                         "Error. Problem getting Pd Info");
+            return model::refuseCreation(reply, support::Reply::FAILURE_CODE, model::MEMBER_DRIVE_UNREADABLE);
         }
         return reply.memberDriveUnreadable();
     }

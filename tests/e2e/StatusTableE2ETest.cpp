@@ -271,6 +271,8 @@ TEST_F(StatusTableE2E, EveryRowIsAnsweredByTheServer)
         if (controllerCode) {
             EXPECT_EQ(std::to_string(step.controllerCode), pairOf(answer, false).substr(4)) << answer.body;
         }
+        // No answer names a source file of the server.
+        EXPECT_EQ(std::string::npos, answer.body.find("File : ")) << answer.body;
         // No answer sends a header without a value.
         for (const std::string& header : answer.headers) {
             const std::size_t colon = header.find(':');

@@ -16,3 +16,11 @@ orvik_test_paths(StatusTableE2ETests
   ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>
   ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json)
 add_dependencies(StatusTableE2ETests Monitor)
+
+# The guide's lines of what each family adds, answer by answer.
+orvik_e2e_test(FamilyAnswersE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/FamilyAnswersE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(FamilyAnswersE2ETests
+  ORVIK_E2E_API_GUIDE ${CMAKE_SOURCE_DIR}/docs/API.md
+  ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>
+  ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json)
+add_dependencies(FamilyAnswersE2ETests Monitor)

@@ -10,7 +10,8 @@
 //     ListRoutes --markdown <source root> <plugin library>...
 //         the route list docs/ROUTES.md: verb, template, what the route does
 //         (tools/routes/descriptions.tsv), access, the row's terms and its declaration
-//         (file:line from the source root); exit status 1 when a route has
+//         (file:line from the source root), then the body each write row
+//         declares (BodyTable.h); exit status 1 when a route has
 //         no description, a description names no route or a template lacks
 //         its leading "/"
 //     ListRoutes --undeclared-writes <plugin library>...
@@ -23,6 +24,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/framework/RouteAccess.h"
+#include "routes/BodyTable.h"
 #include "routes/RouteDescriptions.h"
 #include "routes/RowLine.h"
 
@@ -124,6 +126,28 @@ std::string declaration(const plugins::RouteFacts& facts, std::size_t index, con
     return file + ":" + std::to_string(routes::rowLine(text.str(), facts.line, index));
 }
 
+// The bodies of the write rows that declare one, in the order of the table.
+void listBodies()
+{
+    std::cout << "\n## Bodies\n\n"
+                 "The body each write route takes, as its row declares it\n"
+                 "(`plugins/support/BodyContract.h`): each member by its path in the body (`[]` stands for\n"
+                 "every element of an array), what it takes (kind, range, the actions or texts it holds,\n"
+                 "an array's count and whether an element may come twice) and whether it is required or\n"
+                 "what an absent one stands for. A body that breaks it is refused with the answer named,\n"
+                 "followed by a second status of the same code that names the member, what it takes and\n"
+                 "what it was given; nothing is sent. What the element offers at the time (its descriptor)\n"
+                 "is checked after this by the handler.\n";
+    for (const auto& entry : launcher::Hubrex::get_instance()->getApiList()) {
+        const plugins::RouteFacts* facts = factsOf(*entry.second);
+        if (facts == nullptr || facts->contract == nullptr) {
+            continue;
+        }
+        std::cout << "\n### " << entry.first.get_verb_str() << " `" << entry.first.get_uri() << "`\n\n"
+                  << routes::bodyTable(*facts->contract);
+    }
+}
+
 // False, with the faults on standard error, when a route has no description,
 // a description no route or a template no leading "/".
 bool listMarkdown(const std::string& root)
@@ -149,10 +173,11 @@ bool listMarkdown(const std::string& root)
            "the answer holds depends on the caller's access level), \"live session\" (a cookie whose\n"
            "session has ended is refused, 401) and \"writes a file\" (a GET that\n"
            "writes a report or download file, which a page of another site may not ask for).\n"
-           "docs/API.md shows the requests with their bodies.\n\n"
+           "docs/API.md shows the requests with their bodies; \"Bodies\" below lists, for each\n"
+           "write route, the body it takes as its row declares it (the declaration the server checks).\n\n"
            "Written by `tools/routes/ListRoutes` from the route rows and the descriptions in\n"
-           "`tools/routes/descriptions.tsv`; a test fails while this file and the rows disagree\n"
-           "or a route has no description. Regenerate it with\n"
+           "`tools/routes/descriptions.tsv`; a test fails while this file and the rows (their body\n"
+           "declarations too) disagree or a route has no description. Regenerate it with\n"
            "`cmake --build <build folder> --target routes-doc`.\n\n"
            "| Verb | Template | What it does | Access | Terms | Row |\n"
            "|---|---|---|---|---|---|\n";
@@ -177,6 +202,7 @@ bool listMarkdown(const std::string& root)
             descriptions.byRoute.erase(description);
         }
     }
+    listBodies();
     for (const auto& stale : descriptions.byRoute) {
         std::cerr << table << ": " << stale.first << " is no registered route\n";
         complete = false;

@@ -1,6 +1,7 @@
 # Writes (MODE=write) or checks (MODE=check) docs/ROUTES.md against what
 # ListRoutes reports for the built-in plugins and the installed plugin
-# libraries. Run by the routes-doc target and the RoutesDocMatchesRows test.
+# libraries (the route table and the bodies the write rows declare). Run by the
+# routes-doc target and the RoutesDocMatchesRows test.
 #   cmake -DLISTER=<ListRoutes> -DSOURCE_ROOT=<src> -DHOME=<scratch home>
 #         -DLIBRARIES=<lib:lib:...> -DMODE=write|check -P RoutesDoc.cmake
 string(REPLACE ":" ";" libraries "${LIBRARIES}")

@@ -80,6 +80,13 @@ std::string ArrayScanFixture::description(const json::Object& body)
     return static_cast<const json::String&>(body["status"][std::size_t{0}]["description"]).Value();
 }
 
+std::string ArrayScanFixture::reason(const json::Object& body)
+{
+    const json::Array& statuses = static_cast<const json::Array&>(body["status"]);
+    return statuses.Size() < 2 ? std::string()
+                               : static_cast<const json::String&>(statuses[1]["description"]).Value();
+}
+
 json::Object ArrayScanFixture::expected(const std::string& name)
 {
     std::ifstream in(std::string(ORVIK_ARRAYHELPER_FIXTURES) + "/" + name + ".json");

@@ -41,6 +41,8 @@ protected:
 
     static std::uint64_t code(const json::Object& body);
     static std::string description(const json::Object& body);
+    // The description of the answer's second status, empty without one.
+    static std::string reason(const json::Object& body);
     // The expected document of tests/plugins/fixtures/arrayhelper/<name>.json.
     static json::Object expected(const std::string& name);
     // The document as JSON text, for failure messages.

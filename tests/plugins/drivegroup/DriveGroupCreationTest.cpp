@@ -558,15 +558,14 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
     }
 }
 
-// A refusal of the controller's answers 408 with the whole text it has
-// always carried, the source and line in it those of its first wording; a
-// request the client must mend answers 400 with code 2 and the check's text
+// A refusal the controller causes answers 408 with its message, then a
+// second status that says what to do about it, and names no source file of
+// the server; a request the client must mend answers 400 with code 2 and the check's text
 // alone, no source of the server; a fault that no step expects is the
 // server's, answered 500 as every handler's is, never a 408.
-TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheServers)
+TEST_F(DriveGroupCreation, RefusalsSayWhatToDoAndAnUnexpectedFaultIsTheServers)
 {
     const std::string three = "[" + drive(8) + "," + drive(9) + "," + drive(10) + "]";
-    const std::string source = "File : DriveGroupsPlugin.cpp Line : 42 Exception : ";
     const std::string oneGb = ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": "
                               "\"GB\"}}}]";
     struct Case {
@@ -574,14 +573,21 @@ TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheSe
         std::string text;
         std::uint64_t code;
         std::string description;
+        std::string reason;
     } cases[] = {
         {"member drive",
          body("{\"raidLevel\": \"0\", \"physicalDevices\": [" + drive(99) + "], \"spanDrives\": [1]}"), 1,
-         source + "Error. Problem getting Pd Info"},
+         "Error. Problem getting Pd Info",
+         "the controller could not read a drive that \"physicalDevices\" names: name only drives the "
+         "controller "
+         "lists under physicalDevices"},
         {"spare",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newSpares\": [{\"physicalDevice\": " + drive(98) + "}]" + oneGb),
-         1, source + "Error fethcing Spare PD information "},
+         1, "Error fethcing Spare PD information ",
+         "the controller could not read a spare drive that the request names: name only drives the "
+         "controller "
+         "lists under physicalDevices"},
     };
     for (const Case& c : cases) {
         state().added.clear();
@@ -589,6 +595,8 @@ TEST_F(DriveGroupCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheSe
         EXPECT_EQ(408, answer.status) << c.what << ": " << text(answer.body);
         EXPECT_EQ(c.code, code(answer.body)) << c.what;
         EXPECT_EQ(c.description, description(answer.body)) << c.what;
+        EXPECT_EQ(c.reason, reason(answer.body)) << c.what;
+        EXPECT_EQ(std::string::npos, text(answer.body).find("File :")) << c.what;
         EXPECT_TRUE(state().added.empty()) << c.what;
     }
 

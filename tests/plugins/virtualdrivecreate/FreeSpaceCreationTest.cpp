@@ -399,8 +399,10 @@ TEST_F(FreeSpaceCreation, UnreadableNamesAndDefaultsKeepTheirAnswers)
     const Answer answer = create(vd("a", 1, "GB"));
     EXPECT_EQ(408, answer.status) << text(answer.body);
     EXPECT_EQ(1u, code(answer.body));
-    EXPECT_EQ("File : VirtualDrivesCreatePlugin.cpp Line : 64 Exception : getLDInfoFromJson call failed",
-              description(answer.body));
+    EXPECT_EQ("getLDInfoFromJson call failed", description(answer.body));
+    EXPECT_EQ(
+        "the controller's defaults for new virtual drives could not be read: try again; the log says more",
+        reason(answer.body));
     EXPECT_TRUE(state().added.empty());
 }
 

@@ -153,6 +153,27 @@ protected:
     {
         return request(VIRTUAL_DRIVES, http::RestApi::POST, parseText(text));
     }
+
+    // A configuration whose virtual drives hold every target id.
+    static ConfigBuilder allTargetIdsUsed()
+    {
+        ConfigBuilder config;
+        config.array(0, 500000, {60, 61});
+        for (int tid = 0; tid < 256; ++tid) {
+            config.logicalDrive(LdSpec::of(static_cast<std::uint8_t>(tid), 0, 2).span(0, 0, 1));
+        }
+        return config;
+    }
+
+    // A configuration whose arrays hold the references 0 to 254.
+    static ConfigBuilder oneArrayRefFree()
+    {
+        ConfigBuilder config;
+        for (int ref = 0; ref < 255; ++ref) {
+            config.array(static_cast<std::uint16_t>(ref), 1000, {static_cast<std::uint16_t>(100 + ref)});
+        }
+        return config;
+    }
 };
 
 TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
@@ -161,20 +182,13 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
     auto vd = [](const std::string& members) {
         return "{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}, " + members + "}";
     };
-    ConfigBuilder allIdsUsed;
-    allIdsUsed.array(0, 500000, {60, 61});
-    for (int tid = 0; tid < 256; ++tid) {
-        allIdsUsed.logicalDrive(LdSpec::of(static_cast<std::uint8_t>(tid), 0, 2).span(0, 0, 1));
-    }
+    const ConfigBuilder allIdsUsed = allTargetIdsUsed();
     ConfigBuilder twoIdsFree; // 254 and 255; 255 is never handed out
     twoIdsFree.array(0, 500000, {60, 61});
     for (int tid = 0; tid < 254; ++tid) {
         twoIdsFree.logicalDrive(LdSpec::of(static_cast<std::uint8_t>(tid), 0, 2).span(0, 0, 1));
     }
-    ConfigBuilder oneRefFree; // array references 0 to 254 in use
-    for (int ref = 0; ref < 255; ++ref) {
-        oneRefFree.array(static_cast<std::uint16_t>(ref), 1000, {static_cast<std::uint16_t>(100 + ref)});
-    }
+    const ConfigBuilder oneRefFree = oneArrayRefFree();
     const std::function<void(ScanState&)> none = [](ScanState&) {};
     const std::function<void(ScanState&)> noFamily = [](ScanState& s) {
         s.failures["getControllerGenName"] = 3;
@@ -334,31 +348,50 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
     }
 }
 
-// A refusal answers 408 with the whole text it has always carried, the
-// source and line in it those of its first wording; a fault that no step
-// expects is the server's, answered 500 as every handler's is, never a 408.
-TEST_F(VirtualDriveCreation, RefusalsKeepTheirWholeTextAndAnUnexpectedFaultIsTheServers)
+// A refusal the controller causes answers 408 with its message, then a
+// second status that says what to do about it, and names no source file of
+// the server; a fault that no step expects is the server's, answered 500 as
+// every handler's is, never a 408.
+TEST_F(VirtualDriveCreation, RefusalsSayWhatToDoAndAnUnexpectedFaultIsTheServers)
 {
     const std::string oneGb = "{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}";
-    const std::string source = "File : VirtualDrivesCreatePlugin.cpp Line : 43 Exception : ";
+    const std::string member = "the controller could not read a drive that \"physicalDevices\" names: name "
+                               "only drives the controller lists under physicalDevices";
+    const std::string spare = "the controller could not read a spare drive that the request names: name only "
+                              "drives the controller lists under physicalDevices";
+    const std::function<void(ScanState&)> none = [](ScanState&) {};
     struct Case {
         const char* what;
         std::string body;
-        std::uint64_t code;
         std::string description;
+        std::string reason;
+        std::function<void(ScanState&)> setUp;
     } cases[] = {
-        {"member drive", body({group("1", {8, 99}, {2})}), 1, source + "Error. Problem getting Pd Info"},
-        {"spare of one group", body({group("1", {8, 9}, {2}, oneGb, {98})}), 1,
-         source + "Error fethcing Spare PD information "},
-        {"spare of several", body({group("1", {8, 9}, {2}), group("1", {10, 11}, {2}, oneGb, {98})}), 1,
-         source + "Error fethcing Spare PD information "},
+        {"member drive", body({group("1", {8, 99}, {2})}), "Error. Problem getting Pd Info", member, none},
+        {"spare of one group", body({group("1", {8, 9}, {2}, oneGb, {98})}),
+         "Error fethcing Spare PD information ", spare, none},
+        {"spare of several", body({group("1", {8, 9}, {2}), group("1", {10, 11}, {2}, oneGb, {98})}),
+         "Error fethcing Spare PD information ", spare, none},
+        {"no target id", body({group("1", {8, 9}, {2})}), "Error. Maximum volume already configured",
+         "the controller has no target id left for another virtual drive: delete a virtual drive, or ask for "
+         "fewer",
+         [&](ScanState& s) { s.configuration = allTargetIdsUsed().bytes(); }},
+        {"no array reference", body({group("0", {8, 9}, {1, 1})}),
+         "Error. Maximum number array is already configured",
+         "the controller has fewer free drive groups than the request has spans: delete a drive group, or "
+         "ask for "
+         "fewer spans",
+         [&](ScanState& s) { s.configuration = oneArrayRefFree().bytes(); }},
     };
     for (const Case& c : cases) {
         prepare();
+        c.setUp(state());
         const Answer answer = post(c.body);
         EXPECT_EQ(408, answer.status) << c.what << ": " << text(answer.body);
-        EXPECT_EQ(c.code, code(answer.body)) << c.what;
+        EXPECT_EQ(1u, code(answer.body)) << c.what;
         EXPECT_EQ(c.description, description(answer.body)) << c.what;
+        EXPECT_EQ(c.reason, reason(answer.body)) << c.what;
+        EXPECT_EQ(std::string::npos, text(answer.body).find("File :")) << c.what;
         EXPECT_TRUE(state().added.empty()) << c.what;
     }
 

@@ -381,8 +381,8 @@ TEST_F(SsdCacheCreation, ControllerStateRefusals)
     answer = post(ssdRequest("1", {8, 99}, "2", cacheDrive("c")));
     EXPECT_EQ(408, answer.status) << text(answer.body);
     EXPECT_EQ(1u, code(answer.body));
-    const std::string d = description(answer.body);
-    EXPECT_EQ("File : SsdCacheCreation.cpp Line : 200 Exception : Error. Problem getting Pd Info", d);
+    EXPECT_EQ("Error. Problem getting Pd Info", description(answer.body));
+    EXPECT_NE("", reason(answer.body));
     EXPECT_TRUE(state().added.empty());
 
     // The configuration read and the add failing: the controller's status as the code.
