@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/model/OpeningFrame.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/ListEntries.h"
 #include "plugins/support/PriorPathChecks.h"
@@ -44,7 +45,8 @@ const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, controller, Access::Session, &P::getControllerInfo},
-        {RestApi::DELETE, controller + "/configuration", Access::Full, &P::clearConfiguration},
+        {RestApi::DELETE, controller + "/configuration", Access::Full, &P::clearConfiguration,
+         support::noBody()},
         {RestApi::GET, controller + "/configurationservice", Access::Session, &P::getConfigurationService},
         {RestApi::GET, controller + "/diag", Access::Session, &P::getControllerDiagInfo,
          Terms::ContentByAccess},

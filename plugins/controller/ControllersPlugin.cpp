@@ -7,6 +7,7 @@
 #include "plugins/model/ControllerGeneration.h"
 #include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/model/HealthSpecCache.h"
+#include "plugins/model/ReportBodies.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ListEntries.h"
 #include "plugins/support/PathValues.h"
@@ -45,7 +46,8 @@ const RouteTable<ControllersPlugin>& ControllersPlugin::routes()
         {RestApi::GET, "/diagnostic/server", Access::Session, &P::getServerDiagReport},
         {RestApi::GET, "/servers/{server_id}/server/operations/REPORT", Access::Session,
          &P::getServerReportInfo},
-        {RestApi::POST, "/servers/{server_id}/server/operations/REPORT", Access::Full, &P::postServerReport},
+        {RestApi::POST, "/servers/{server_id}/server/operations/REPORT", Access::Full, &P::postServerReport,
+         model::reportBody()},
     };
     return table;
 }

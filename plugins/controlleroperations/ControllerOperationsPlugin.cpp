@@ -1,6 +1,7 @@
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 
 #include "plugins/controlleroperations/ControllerOperationBodies.h"
+#include "plugins/model/ReportBodies.h"
 #include "plugins/support/PriorPathChecks.h"
 
 #include "utils/Logger.h"
@@ -46,10 +47,11 @@ const RouteTable<ControllerOperationsPlugin>& ControllerOperationsPlugin::routes
         {RestApi::POST, op + "PATROL-READ", Access::Full, &P::postControllerPatrolReadOperations,
          ctrlops::patrolReadBody()},
         {RestApi::GET, c + "/ttylog/operations/REPORT", Access::Session, &P::getTTYLOGReportInfo},
-        {RestApi::POST, c + "/ttylog/operations/REPORT", Access::Full, &P::postTTYLOGReport},
-        {RestApi::DELETE, c + "/ttylog", Access::Full, &P::deleteTTYLOGInfo},
+        {RestApi::POST, c + "/ttylog/operations/REPORT", Access::Full, &P::postTTYLOGReport,
+         model::downloadBody()},
+        {RestApi::DELETE, c + "/ttylog", Access::Full, &P::deleteTTYLOGInfo, support::noBody()},
         {RestApi::GET, op + "REPORT", Access::Session, &P::getControllerReportInfo},
-        {RestApi::POST, op + "REPORT", Access::Full, &P::postControllerReport},
+        {RestApi::POST, op + "REPORT", Access::Full, &P::postControllerReport, model::reportBody()},
         {RestApi::POST, op + "CONSISTENCY-CHECK", Access::Full, &P::postControllerConsistencyCheckOperations,
          ctrlops::consistencyCheckBody()},
         {RestApi::GET, op + "SECURITY", Access::Session, &P::getControllerSecurityOperations,

@@ -7,7 +7,7 @@
 #include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/ReportDescriptor.h"
-#include "plugins/support/MemberReads.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/ReportFiles.h"
 
 #include "common/JsonConstants.h"
@@ -64,8 +64,8 @@ Status ControllerOperationsPlugin::getTTYLOGReportInfo(const RequestTarget& para
     });
 }
 
-Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params, const json::Object& request,
-                                                    json::Object& response)
+Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
+                                                    const json::Object& /*request*/, json::Object& response)
 {
     static const FramePolicy policy = {nullptr,
                                        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
@@ -73,8 +73,8 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
         // 6.
         const std::string sasAddress = sasAddressOf(r);
         // 7.
-        if (support::textAt(request, JC::ACTION) != JC::DOWNLOAD) {
-            return reply.invalidUriParameter();
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
         }
         // 8.
         const TtyLogReader::Result log =

@@ -1,11 +1,28 @@
 // The drive-group plugin: its REST table and the legacy resources.
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
+#include "plugins/support/BodyContract.h"
+
+#include "common/JsonConstants.h"
 #include "utils/Logger.h"
 
 namespace plugins {
 
 using HTTP = http::HTTPCommand;
+
+namespace {
+
+// SECURITY: ENABLE and nothing else, checked by the handler once the drive
+// group has answered for itself; refused 400 {69637}.
+const support::BodyContract& securityBody()
+{
+    static const support::BodyContract contract =
+        support::checkedByHandler({support::action({constants::JsonConstants::ACTION_ENABLE})},
+                                  &support::Reply::operationNotAllowed, support::Closed::Yes);
+    return contract;
+}
+
+} // namespace
 
 DriveGroupPlugin::DriveGroupPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
@@ -38,7 +55,8 @@ const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
         {RestApi::GET, g + "/freespaces/{freespace_id}", Access::Session, &P::getDriveGroupFreeSpaceData},
         {RestApi::GET, c + "/driveGroups/{drivegroup_id}/configurationservice", Access::Session,
          &P::getDGConfigurationService},
-        {RestApi::POST, g + "/operations/SECURITY", Access::Full, &P::setDriveGroupSecurityOperation},
+        {RestApi::POST, g + "/operations/SECURITY", Access::Full, &P::setDriveGroupSecurityOperation,
+         securityBody()},
         {RestApi::GET, c + "/freespaces", Access::Session, &P::getControllerFreeSpaces},
         {RestApi::GET, c + "/freespaces/{freespace_id}", Access::Session, &P::getControllerFreeSpaceData},
     };

@@ -5,9 +5,13 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/LibStatus.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
+#include "plugins/model/DriveGroupSecurityOffer.h"
 #include "plugins/model/OperationTarget.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -22,7 +26,7 @@ using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
 DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const RequestTarget& params,
-                                                                          const json::Object& request,
+                                                                          const json::Object& /*request*/,
                                                                           json::Object& response)
 {
     // 1.
@@ -54,12 +58,23 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
         }
-        // 12, 14. A missing action, or one of another kind, is no action
-        // the operation offers, as the drive's SECURITY answers it.
-        const auto action = request.Find(JC::ACTION);
-        if (action == request.end() || !action->element.Is<json::String>() ||
-            action->element.CastTo<json::String>().Value() != JC::ACTION_ENABLE) {
-            return reply.operationNotAllowed();
+        // 12, 14. The body (DriveGroupPlugin's securityBody): an action
+        // other than ENABLE, missing or of another kind is no action the
+        // operation offers, as the drive's SECURITY answers it.
+        if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+            return reply.status();
+        }
+        // What the descriptor offers now.
+        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+        status = t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(),
+                                            t.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
+        }
+        if (!model::driveGroupSecurityOffered(drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()),
+                                              drovex::ConstRecord(ldInfo.data(), ldInfo.size()))) {
+            return reply.stateDoesNotSupportOperationAt(t.requestUri);
         }
         // 13.
         status = t.table->secureJBODDriveGroup(t.controllerId, ldInfo.data(), t.serverId.c_str(),

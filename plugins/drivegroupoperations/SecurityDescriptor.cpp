@@ -9,6 +9,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/DriveGroupSecurityOffer.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/OperationTarget.h"
 #include "plugins/support/CommandTable.h"
@@ -62,8 +63,6 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const m
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
         }
-        const bool securityCapable =
-            drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::ctrlinfo::kOpSupportSecurity);
         // 8-9. A drive group without a virtual drive is not described by another one's.
         std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
         std::uint8_t targetId = 0;
@@ -75,10 +74,11 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const m
                 return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
             }
         }
-        const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
         // 10.
-        const bool allowed = securityCapable && ld.flag(drovex::ldinfo::kAllowSecurity) &&
-                             ld.get(drovex::ldinfo::kEncryptionType) == 0 && t.fullAccess;
+        const bool allowed =
+            model::driveGroupSecurityOffered(drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()),
+                                             drovex::ConstRecord(ldInfo.data(), ldInfo.size())) &&
+            t.fullAccess;
         // 11.
         json::Object descriptor =
             model::descriptorHead(call.selfUri, model::driveGroupUri(t), JC::TYPE_DRIVE_GROUP);

@@ -8,6 +8,7 @@
 #include "plugins/energypack/BatteryPlugin.h"
 
 #include "plugins/energypack/LearnRequest.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 
@@ -90,6 +91,9 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
         // 2-8. Access, template values, repository, controller, energy pack.
         Target target;
         if (!readLearnTarget(params, reply, target)) {
+            return reply.status();
+        }
+        if (collection && !support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
             return reply.status();
         }
         const _COMMAND_HELPER_INFO& table = *target.table;

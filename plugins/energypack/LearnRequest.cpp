@@ -101,6 +101,28 @@ const support::BodyContract& learnBody()
     return contract;
 }
 
+const support::BodyContract& collectionBody()
+{
+    static const support::BodyContract contract = [] {
+        const std::string interval = std::string(JC::INTERVAL) + ".";
+        const std::string delay = std::string(JC::DELAY) + ".";
+        support::BodyContract made = support::checkedByHandler(
+            {support::required(support::text(JC::ACTION)),
+             support::refusedWith(
+                 support::oneOf(JC::ACTION, {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_SCHEDULE}),
+                 &support::Reply::operationNotAllowedNotFound),
+             support::text(JC::MODE), support::closed(support::object(JC::INTERVAL)),
+             support::number(interval + JC::VALUE, -HUGE_VAL, HUGE_VAL), support::text(interval + JC::UNIT),
+             support::closed(support::object(JC::DELAY))},
+            &support::Reply::operationNotAllowed, support::Closed::Yes);
+        for (const char* part : DELAY_PARTS) {
+            made.members.push_back(support::number(delay + part, -HUGE_VAL, HUGE_VAL));
+        }
+        return made;
+    }();
+    return contract;
+}
+
 LearnPlan LearnPlan::refused(Refusal why)
 {
     LearnPlan plan;

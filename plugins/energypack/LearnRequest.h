@@ -55,6 +55,12 @@ struct LearnPlan {
 // the delay in whole hours of 0 to 168, "startImmediately" a truth value and
 // "nextLearnDateTime" a text (else 400 {5002}).
 HUBREX_EXPORT const support::BodyContract& learnBody();
+// The flat body of POST .../energypack/Operations, checked by its handler
+// once the energy pack has answered: an action that is a text (else 400
+// {69637}) of START, STOP or SCHEDULE (else 404 {69637}), and the schedule's
+// "mode" a text, "interval" {"value": a number, "unit": a text} and "delay"
+// of the six numbers "year" to "second"; nothing beside them (400 {69637}).
+HUBREX_EXPORT const support::BodyContract& collectionBody();
 
 HUBREX_EXPORT LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t>& properties);
 

@@ -3,6 +3,7 @@
 // in index order, on any other. The import is a POST whose body names the
 // action {"action": "IMPORT"}; the clear is the DELETE.
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "plugins/model/ControllerSasAddresses.h"
@@ -25,8 +26,6 @@ using HTTP = http::HTTPCommand;
 namespace {
 
 const char* const BK = "BK";
-const char* const IMPORT_MEMBER = "action";
-const char* const IMPORT_ACTION = "IMPORT";
 constexpr std::uint8_t ALL_CONFIGURATIONS = 255;
 // Index 255 means all: a per-index loop sends at most the indexes 0 to 254,
 // whatever count the scan record states.
@@ -111,7 +110,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const
 }
 
 ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(const RequestTarget& params,
-                                                                            const json::Object& request,
+                                                                            const json::Object& /*request*/,
                                                                             json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
@@ -120,12 +119,11 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     if (!openFrame(params, reply, f)) {
         return reply.status();
     }
-    // The body names the action, read strictly: only "IMPORT" imports. Any
-    // other action (a "CLEAR" is the DELETE's), one of another kind, or no
-    // body at all is refused before anything is sent.
-    if (support::textAt(request, IMPORT_MEMBER) != IMPORT_ACTION) {
-        utils::formatted_log_t(utils::ERROR, "foreign configuration POST without the action IMPORT");
-        return reply.missingExpectedParameters();
+    // The body names the action (ForeignConfigPlugin's importBody): any other
+    // action, one of another kind, another member or no body at all is
+    // refused before anything is sent.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *f.table;
     // I1.-I4. The foreign drive groups before.

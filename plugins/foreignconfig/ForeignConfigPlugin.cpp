@@ -3,6 +3,7 @@
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
 
 #include "plugins/model/OpeningFrame.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 
 #include "utils/Logger.h"
@@ -10,6 +11,19 @@
 namespace plugins {
 
 using HTTP = http::HTTPCommand;
+
+namespace {
+
+// The import names its action and nothing else (a "CLEAR" is the DELETE's):
+// checked by the handler once the controller has answered, refused 400 {69639}.
+const support::BodyContract& importBody()
+{
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::action({"IMPORT"})}, &support::Reply::missingExpectedParameters, support::Closed::Yes);
+    return contract;
+}
+
+} // namespace
 
 ForeignConfigPlugin::ForeignConfigPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
@@ -32,8 +46,10 @@ const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, c + "/foreignconfiguration", Access::Session, &P::scanForeignConfiguration},
         {RestApi::GET, legacy + "/foreignconfiguration", Access::Session, &P::getForeignConfiguration},
-        {RestApi::DELETE, c + "/foreignconfiguration", Access::Full, &P::clearForeignConfiguration},
-        {RestApi::POST, c + "/foreignconfiguration", Access::Full, &P::importForeignConfiguration},
+        {RestApi::DELETE, c + "/foreignconfiguration", Access::Full, &P::clearForeignConfiguration,
+         support::noBody()},
+        {RestApi::POST, c + "/foreignconfiguration", Access::Full, &P::importForeignConfiguration,
+         importBody()},
         {RestApi::GET, legacy + "/foreignconfigcount", Access::Session, &P::foreignConfigCount},
         {RestApi::GET, legacy + "/readconfigafterimport", Access::Session, &P::readConfigAfterImport},
         {RestApi::GET, legacy + "/foreignsparedisks", Access::Session, &P::foreignSpareDisks},

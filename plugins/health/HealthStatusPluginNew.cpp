@@ -10,6 +10,7 @@
 #include "plugins/model/HealthUri.h"
 #include "plugins/model/ServerHealth.h"
 #include "plugins/model/VirtualDriveHealth.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -20,8 +21,10 @@
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <strings.h>
 
@@ -121,16 +124,32 @@ bool typeMembers(const json::Object& body, const std::string& type, const std::s
     return true;
 }
 
+// The types a health is served for, in upper case.
+const std::vector<std::string>& servedTypes()
+{
+    static const std::vector<std::string> types = {
+        JC::TYPE_ENERGYPACK,     JC::TYPE_CONNECTOR, JC::TYPE_CONTROLLER,   JC::TYPE_DRIVEGROUP,
+        JC::TYPE_PHYSICALDEVICE, JC::TYPE_SERVER,    JC::TYPE_SERVERDETAIL, JC::TYPE_VIRTUALDRIVE};
+    return types;
+}
+
 bool isServedType(const std::string& type)
 {
-    for (const char* served :
-         {JC::TYPE_ENERGYPACK, JC::TYPE_CONNECTOR, JC::TYPE_CONTROLLER, JC::TYPE_DRIVEGROUP,
-          JC::TYPE_PHYSICALDEVICE, JC::TYPE_SERVER, JC::TYPE_SERVERDETAIL, JC::TYPE_VIRTUALDRIVE}) {
-        if (type == served) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(servedTypes().begin(), servedTypes().end(), type) != servedTypes().end();
+}
+
+// The body: the element's type, whether details are asked for and its uri,
+// with the members of its type each of its kind ("deviceId" a text or a
+// number, checked with the uri). Checked by the handler once the path's
+// values have answered, refused 400 {69633}.
+const support::BodyContract& healthBody()
+{
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::required(support::text(JC::TYPE)), support::required(support::boolean(JC::DETAILS)),
+         support::required(support::text(JC::URI)), support::whole(JC::DISPLAY_ID, 0, 0xFFFF),
+         support::boolean(JC::IS_FOREIGN), support::boolean(JC::CLUSTER)},
+        &support::Reply::schemaValidationError);
+    return contract;
 }
 
 } // namespace
@@ -153,7 +172,7 @@ const RouteTable<HealthStatusPluginNew>& HealthStatusPluginNew::routes()
     using P = HealthStatusPluginNew;
     static const RouteTable<P> table = {
         {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", Access::Session,
-         &P::getHealth},
+         &P::getHealth, healthBody()},
     };
     return table;
 }
@@ -191,19 +210,23 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     const support::OperationsOfTheirRoutes operations(*this);
     r.operations = &operations;
     // 6. The common members, then the type's own.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
+    }
     const json::String* type = json::find<json::String>(body, JC::TYPE);
     const json::Boolean* details = json::find<json::Boolean>(body, JC::DETAILS);
     const json::String* uri = json::find<json::String>(body, JC::URI);
-    if (type == nullptr || details == nullptr || uri == nullptr) {
-        utils::formatted_log_t(utils::ERROR, "health request body refused: no type, details or uri");
-        return reply.schemaValidationError();
-    }
     r.type = type->Value();
     utils::StringHelper::to_upper(r.type);
     r.details = details->Value();
+    // A type that names no element whose health is served names nothing to
+    // answer for: refused, never answered as a health.
     if (!isServedType(r.type)) {
-        // 8. Nothing to serve.
-        return reply.status();
+        const support::RuleBreach breach = {
+            JC::TYPE, support::takenBy(support::oneOf(JC::TYPE, servedTypes())) + ", letter case aside",
+            support::givenAs(*support::memberOf(body, JC::TYPE))};
+        utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % r.requestUri % breach.text();
+        return reply.refusedBecause(&support::Reply::schemaValidationError, breach.text());
     }
     model::ElementUri element;
     if (!model::checkElementUri(uri->Value(), r.serverId,

@@ -37,6 +37,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSecurityOffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveListAnswer.cpp
@@ -93,6 +94,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhyRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportBodies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerDocumentAnswer.cpp

@@ -6,6 +6,7 @@
 
 #include "plugins/model/PhyRecords.h"
 #include "plugins/phy/PhyTexts.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RequestContext.h"
@@ -174,15 +175,23 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
     if (!start(params, reply, false, PathValue::Lane, BadId::SchemaValidation, target, ctrlInfo)) {
         return reply.status();
     }
-    if (!isSetAction(request)) {
-        return reply.operationNotAllowed();
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
     if (!readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
         return reply.status();
     }
     const std::vector<model::LaneEntry> entries = model::laneEntries(lanes);
-    if (findLane(entries, target.element) == nullptr) {
+    const model::LaneEntry* lane = findLane(entries, target.element);
+    if (lane == nullptr) {
         return reply.elementNotFoundAt(target.uri);
+    }
+    // What the descriptor offers now: the change where the controller
+    // supports it, on a lane that lists the speeds it supports.
+    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+    if (!controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) ||
+        lane->supportedLaneSpeed == 0) {
+        return reply.stateDoesNotSupportOperationAt(target.uri);
     }
     std::uint8_t code = 0;
     if (!phy::settableLaneSpeedCode(

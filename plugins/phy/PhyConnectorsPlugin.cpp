@@ -4,10 +4,10 @@
 
 #include "plugins/model/OpeningFrame.h"
 #include "plugins/model/PhyRecords.h"
+#include "plugins/phy/SpeedBodies.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
-#include "plugins/support/MemberReads.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
@@ -47,7 +47,7 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
         {http::RestApi::GET, c + "/phys/{phy_id}/operations/LINK-SPEED", Access::Session,
          &P::getControllerPhyLinkSpeed, Terms::ContentByAccess},
         {http::RestApi::POST, c + "/phys/{phy_id}/operations/LINK-SPEED", Access::Full,
-         &P::setControllerPhyLinkSpeed},
+         &P::setControllerPhyLinkSpeed, phy::linkSpeedBody()},
         {http::RestApi::GET, c + "/phys", Access::Session, &P::getControllerPhys},
         {http::RestApi::GET, c + "/phys/{phy_id}", Access::Session, &P::getControllerPhyInfo},
         {http::RestApi::GET, c + "/connectors", Access::Session, &P::getControllerConnectors},
@@ -62,7 +62,7 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
         {http::RestApi::GET, c + "/lanes/{lane_id}/operations/LANE-SPEED", Access::Session,
          &P::getControllerLaneOperation, Terms::ContentByAccess},
         {http::RestApi::POST, c + "/lanes/{lane_id}/operations/LANE-SPEED", Access::Full,
-         &P::setControllerLaneOperation},
+         &P::setControllerLaneOperation, phy::laneSpeedBody()},
     };
     return table;
 }
@@ -237,11 +237,6 @@ bool PhyConnectorsPlugin::isLocalServer(const std::string& serverId)
     std::string local = utils::System::get_instance()->getMACAddress();
     utils::StringHelper::to_lower(local);
     return serverId == "0" || serverId == local;
-}
-
-bool PhyConnectorsPlugin::isSetAction(const json::Object& request)
-{
-    return support::textAt(request, JsonConstants::ACTION) == JsonConstants::ACTION_SET;
 }
 
 json::Object PhyConnectorsPlugin::healthOptimal()

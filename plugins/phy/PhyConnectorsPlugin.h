@@ -157,10 +157,6 @@ private:
     std::string childBase() const;
     // True for the local server: "0" or this host's server identifier.
     static bool isLocalServer(const std::string& serverId);
-    // The operation requests' body {"action": "SET", "parameters": {name: text}}:
-    // whether the action is exactly "SET" (the parameter's text is read with
-    // support::textAt, empty when the member is missing or not a text).
-    static bool isSetAction(const json::Object& request);
     // {"state": "OPTIMAL"}
     static json::Object healthOptimal();
     // The operation descriptor's members common to LINK-SPEED and

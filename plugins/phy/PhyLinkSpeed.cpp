@@ -5,6 +5,7 @@
 
 #include "plugins/model/PhyRecords.h"
 #include "plugins/phy/PhyTexts.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -73,8 +74,8 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
     if (!start(params, reply, false, PathValue::Phy, BadId::SchemaValidation, target, ctrlInfo)) {
         return reply.status();
     }
-    if (!isSetAction(request)) {
-        return reply.operationNotAllowed();
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
     if (!readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
                     drovex::phyconnections::kSize, phys)) {
@@ -82,6 +83,19 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
     }
     if (target.element >= model::phyEntries(phys).size()) {
         return reply.elementNotFoundAt(target.uri);
+    }
+    // What the descriptor offers now: the change where the controller
+    // supports it, to the speeds of its device interface.
+    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+    if (!controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed)) {
+        return reply.stateDoesNotSupportOperationAt(target.uri);
+    }
+    const support::MemberRule offered =
+        support::oneOf(support::parameterPath(JsonConstants::MAX_LNK_SPEED),
+                       phy::allowedLinkSpeeds(controller.u8(drovex::ctrlinfo::kDeviceInterfaceSpi.offset)));
+    if (!support::keepsOffer(request, offered, &support::Reply::operationNotAllowed, *getHTTPCommand(),
+                             reply)) {
+        return reply.status();
     }
     std::uint8_t code = 0;
     if (!phy::linkSpeedCode(support::textAt(request, JsonConstants::PARAMETERS, JsonConstants::MAX_LNK_SPEED),

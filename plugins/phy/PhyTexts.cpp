@@ -58,6 +58,15 @@ bool linkSpeedCode(const std::string& text, std::uint8_t& code)
     return false;
 }
 
+std::vector<std::string> linkSpeedTexts()
+{
+    std::vector<std::string> texts;
+    for (const auto& speed : LINK_SPEEDS) {
+        texts.emplace_back(*speed.second);
+    }
+    return texts;
+}
+
 std::vector<std::string> allowedLinkSpeeds(std::uint8_t deviceInterface)
 {
     namespace c = drovex::ctrlinfo;

@@ -19,6 +19,8 @@ HUBREX_EXPORT std::string linkSpeedText(std::uint8_t code);
 // The code of a link-speed text ("MAX" 0, "1.5G" 1, "3G" 2, "6G" 4, "12G" 8);
 // false for any other text.
 HUBREX_EXPORT bool linkSpeedCode(const std::string& text, std::uint8_t& code);
+// Every link-speed text, in code order: "MAX", "1.5G", "3G", "6G", "12G".
+HUBREX_EXPORT std::vector<std::string> linkSpeedTexts();
 // The maximum link speeds a PHY may be limited to, from the controller's
 // device-interface bits (CtrlInfo deviceInterface); always ending in "MAX".
 HUBREX_EXPORT std::vector<std::string> allowedLinkSpeeds(std::uint8_t deviceInterface);

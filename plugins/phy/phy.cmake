@@ -10,4 +10,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PhyTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDevicesPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDevicesPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeedBodies.cpp
 )

@@ -7,6 +7,7 @@
 #include "utils/ServerIdentity.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace plugins {
@@ -28,6 +29,14 @@ std::string namedGeneration(const RequestTarget& params, const http::HTTPCommand
                           sessionIdText(command));
 }
 
+// Refuses the request on `reply` with `refusal` and `reason`, logged.
+bool refused(const http::HTTPCommand& command, Reply& reply, Reply::Answer refusal, const std::string& reason)
+{
+    utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % command.getRequestURI() % reason;
+    reply.refusedBecause(refusal, reason);
+    return false;
+}
+
 } // namespace
 
 std::string parameterPath(const std::string& name)
@@ -40,12 +49,23 @@ MemberRule action(std::vector<std::string> actions)
     return required(oneOf("action", std::move(actions)));
 }
 
-BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal)
+BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal, Closed closed)
 {
     BodyContract contract;
     contract.members = std::move(members);
+    contract.closed = closed;
     contract.refusal = refusal;
     contract.checked = Checked::ByHandler;
+    return contract;
+}
+
+const BodyContract& noBody()
+{
+    static const BodyContract contract = [] {
+        BodyContract made;
+        made.closed = Closed::Yes;
+        return made;
+    }();
     return contract;
 }
 
@@ -59,9 +79,8 @@ bool keepsContract(const BodyContract& contract, const json::Object& body, const
 {
     RuleBreach breach;
     if (!bodyKeepsContract(contract, body, breach)) {
-        utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % command.getRequestURI() % breach.text();
-        reply.refusedBecause(breach.refusal != nullptr ? breach.refusal : contract.refusal, breach.text());
-        return false;
+        return refused(command, reply, breach.refusal != nullptr ? breach.refusal : contract.refusal,
+                       breach.text());
     }
     if (contract.family.empty()) {
         return true;
@@ -72,9 +91,14 @@ bool keepsContract(const BodyContract& contract, const json::Object& body, const
     }
     const std::string reason = "controller " + params.controller().text() + " is of the " + generation +
                                " family; this route acts on " + contract.family + " controllers only";
-    utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % command.getRequestURI() % reason;
-    reply.refusedBecause(contract.refusal, reason);
-    return false;
+    return refused(command, reply, contract.refusal, reason);
+}
+
+bool keepsOffer(const json::Object& body, const MemberRule& offered, Reply::Answer refusal,
+                const http::HTTPCommand& command, Reply& reply)
+{
+    const std::optional<RuleBreach> breach = firstBreach(body, {required(offered)});
+    return !breach || refused(command, reply, refusal, breach->text());
 }
 
 bool keepsDeclaredBody(const RequestTarget& params, const http::HTTPCommand& command, Reply& reply)

@@ -72,8 +72,13 @@ HUBREX_EXPORT std::string parameterPath(const std::string& name);
 HUBREX_EXPORT MemberRule action(std::vector<std::string> actions);
 
 // A contract of `members` answered with `refusal`, checked by the handler
-// (Checked::ByHandler).
-HUBREX_EXPORT BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal);
+// (Checked::ByHandler); with Closed::Yes the body holds no other member.
+HUBREX_EXPORT BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal,
+                                            Closed closed = Closed::No);
+
+// The contract of a write that reads no body: none, or an empty object; a
+// member of any name is refused 400 {5002}.
+HUBREX_EXPORT const BodyContract& noBody();
 
 // The contract's check of `body` for the request `command` (its path values
 // `params`); false once refused on `reply`. A family is checked only for a
@@ -87,6 +92,13 @@ HUBREX_EXPORT bool keepsContract(const BodyContract& contract, const json::Objec
 // row declares none.
 HUBREX_EXPORT bool keepsDeclaredBody(const RequestTarget& params, const http::HTTPCommand& command,
                                      Reply& reply);
+
+// The check of what the element's descriptor offers now: `offered` is the
+// rule of one member whose choices or range are the descriptor's. False once
+// refused on `reply` with `refusal`, and a second status that names the
+// member, what the descriptor offers and what was given.
+HUBREX_EXPORT bool keepsOffer(const json::Object& body, const MemberRule& offered, Reply::Answer refusal,
+                              const http::HTTPCommand& command, Reply& reply);
 
 // The body alone, without the family: false with the member at fault in `breach`.
 HUBREX_EXPORT bool bodyKeepsContract(const BodyContract& contract, const json::Object& body,

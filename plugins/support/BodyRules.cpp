@@ -302,7 +302,7 @@ std::string takenBy(const MemberRule& r)
         return r.choices.size() == 1 ? choices : "one of " + choices;
     }
     case MemberKind::NUMBER:
-        return "a number" + range;
+        return std::isinf(r.minimum) && std::isinf(r.maximum) ? "a number" : "a number" + range;
     case MemberKind::WHOLE:
         return "a whole number" + range;
     case MemberKind::DECIMAL_TEXT:

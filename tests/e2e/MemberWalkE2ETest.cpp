@@ -82,6 +82,8 @@ const std::map<std::string, std::string> NOT_WALKED = {
      "the default hardware lists no PCIe lanes"},
     {"POST /servers/{server_id}/controllers/{controller_id}/operations/BEHAVIOR",
      "no controller of the default hardware offers a behaviour change (its descriptor's isAllowed)"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations/SECURITY",
+     "the default hardware has no self-encrypting drive: no drive group's descriptor offers security"},
     {"POST /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
      "INITIALIZATION",
      "the default hardware has no exposed drive"},

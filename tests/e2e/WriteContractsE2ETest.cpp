@@ -12,6 +12,7 @@
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETraceCommands.h"
 #include "e2e/support/E2ETracedSessions.h"
+#include "e2e/support/E2EWriteRefusals.h"
 
 #include "json/Elements.h"
 
@@ -78,14 +79,7 @@ std::string keys(const std::string& member, std::size_t bytes)
            std::string(bytes, 'k') + R"("}})";
 }
 
-struct Refused {
-    const char* method;
-    std::string path;
-    std::string body;
-    int http;           // 0: any client error (the creations answer theirs)
-    double code;        // 0: not checked
-    const char* reason; // a text the second status holds; null: none is asked
-};
+using Refused = e2e::WriteRefusal;
 
 class WriteContracts : public e2e::TracedSessionsTest {
 protected:
@@ -114,35 +108,7 @@ protected:
     // Sends each request and expects its refusal, with nothing changed.
     static void expectRefused(const std::vector<Refused>& cases)
     {
-        e2e::TraceCursor trace(s_trace);
-        for (const Refused& c : cases) {
-            SCOPED_TRACE(std::string(c.method) + " " + c.path + " " + c.body.substr(0, 300));
-            HttpResponse answer;
-            const std::string sent = e2e::commandsOf(trace, [&] { answer = full(c.method, c.path, c.body); });
-            if (c.http == 0) {
-                EXPECT_TRUE(answer.status >= 400 && answer.status < 500)
-                    << answer.status << " " << answer.body;
-            } else {
-                EXPECT_EQ(c.http, answer.status) << answer.body;
-            }
-            json::Object document = e2e::parse(answer);
-            const json::Array* statuses = json::find<json::Array>(document, "status");
-            if (c.code != 0 && statuses != nullptr && statuses->Size() > 0) {
-                EXPECT_EQ(c.code, e2e::numberOf((*statuses)[0]["code"])) << answer.body;
-            } else if (c.code != 0) {
-                ADD_FAILURE() << "no status: " << answer.body;
-            }
-            if (c.reason != nullptr && statuses != nullptr && statuses->Size() == 2) {
-                EXPECT_EQ(c.code, e2e::numberOf((*statuses)[1]["code"])) << answer.body;
-                EXPECT_NE(std::string::npos, e2e::textOf((*statuses)[1]["description"]).find(c.reason))
-                    << answer.body;
-            } else if (c.reason != nullptr) {
-                ADD_FAILURE() << "no second status naming what to mend: " << answer.body;
-            }
-            for (const e2e::TracedCommand& command : e2e::tracedCommands(sent)) {
-                EXPECT_TRUE(command.reads()) << "changes state: " << command.line;
-            }
-        }
+        e2e::expectRefusals(s_trace, cases, [](const Refused& c) { return full(c.method, c.path, c.body); });
     }
 };
 

@@ -5,6 +5,8 @@
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/ReportBodies.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
@@ -54,12 +56,14 @@ const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, controller + "/eventhistory", Access::Session, &P::getEventHistory},
-        {RestApi::DELETE, controller + "/eventhistory", Access::Full, &P::clearEventHistory},
+        {RestApi::DELETE, controller + "/eventhistory", Access::Full, &P::clearEventHistory,
+         support::noBody()},
         {RestApi::GET, controller + "/downloadevtlogs", Access::Session, &P::downloadEventLogAstext,
          Terms::WritesFile},
         {RestApi::GET, controller + "/events/{event_id}", Access::Session, &P::getEvent},
         {RestApi::GET, controller + "/event/operations/REPORT", Access::Session, &P::getEventReportInfo},
-        {RestApi::POST, controller + "/event/operations/REPORT", Access::Full, &P::postEventReport},
+        {RestApi::POST, controller + "/event/operations/REPORT", Access::Full, &P::postEventReport,
+         model::reportBody()},
     };
     return table;
 }

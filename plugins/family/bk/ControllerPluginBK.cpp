@@ -14,6 +14,7 @@
 #include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/family/common/HealthInterfacesSection.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/BuiltMember.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PriorPathChecks.h"
@@ -57,7 +58,8 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
         {RestApi::GET, bkControllers, Access::Session, &P::getControllerInfo},
         {RestApi::GET, bkController + "/configurationservice", Access::Session, &P::getConfigurationService},
         {RestApi::GET, controller + "/getTime", Access::InProcess, &P::getControllerTime},
-        {RestApi::POST, controller + "/setTime", Access::InProcessFullOrMonitor, &P::setControllerTime},
+        {RestApi::POST, controller + "/setTime", Access::InProcessFullOrMonitor, &P::setControllerTime,
+         support::noBody()},
         {RestApi::GET, bkController + "/diag", Access::Session, &P::getControllerDiagInfo,
          &support::serverIdGiven, Terms::SessionCookie | Terms::ContentByAccess},
         {RestApi::GET, cacheable, Access::Session, &P::getManageCacheInfo, Terms::ContentByAccess},

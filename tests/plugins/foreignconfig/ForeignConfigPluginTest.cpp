@@ -180,13 +180,15 @@ protected:
     {
         std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
             http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api/"));
-        std::unique_ptr<http::HTTPCommand> command(parent->clone(http::RestApi(verb, path, true), m_request));
+        // The clear (DELETE) takes no body.
+        const json::Object body = verb == http::RestApi::DELETE ? json::Object() : m_request;
+        std::unique_ptr<http::HTTPCommand> command(parent->clone(http::RestApi(verb, path, true), body));
         launcher::Hubrex::get_instance()->execute(command.get());
         m_body = command->getResponseBody();
         return command->getResponseStatus();
     }
     json::Object m_body;
-    // The body every request sends: the import's action, as a client sends it.
+    // The body every import sends: its action, as a client sends it.
     json::Object m_request = parsed(R"({"action": "IMPORT"})");
 
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;

@@ -624,11 +624,24 @@ TEST_F(HealthResource, RequestChecks)
         EXPECT_EQ(c.status, status) << c.path << " " << toText(c.body);
         EXPECT_EQ(c.code, textOf(answer["status"][0]["code"])) << toText(c.body);
     }
-    // Types outside the table and CONNECTOR answer an empty object.
-    for (const char* type : {"ENCLOSURE", "connector"}) {
+    // CONNECTOR answers an empty object; a type outside the table names
+    // nothing whose health is served, and is refused with the types it takes.
+    int connectorStatus = 0;
+    EXPECT_EQ("{}", toText(post(body("connector", true, CONTROLLER), connectorStatus)));
+    EXPECT_EQ(200, connectorStatus);
+    for (const char* type : {"ENCLOSURE", "NOT-A-VALUE", ""}) {
         int status = 0;
-        EXPECT_EQ("{}", toText(post(body(type, true, CONTROLLER), status)));
-        EXPECT_EQ(200, status);
+        json::Object answer = post(body(type, true, CONTROLLER), status);
+        EXPECT_EQ(400, status) << type;
+        EXPECT_EQ("69633", textOf(answer["status"][0]["code"])) << type;
+        // The second status, as its JSON text.
+        EXPECT_EQ(
+            R"("\"type\" takes one of \"ENERGYPACK\", \"CONNECTOR\", \"CONTROLLER\", \"DRIVE-GROUP\", )"
+            R"(\"PHYSICAL-DEVICE\", \"SYSTEM\", \"SYSTEMDETAIL\", \"VIRTUAL-DRIVE\", letter case aside; )"
+            R"(given \")" +
+                std::string(type) + R"(\"")",
+            textOf(answer["status"][1]["description"]))
+            << type;
     }
 }
 

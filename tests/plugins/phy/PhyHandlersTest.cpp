@@ -277,17 +277,44 @@ TEST_F(PhyHandlers, LinkSpeedIsSetOnlyWithFullAccessAndAKnownText)
     EXPECT_EQ(200, local.status);
     EXPECT_EQ(1u, local.statusCount());
     const Answer remote = post("/servers/00:11:22:33:44:55/controllers/3/phys/1/operations/LINK-SPEED",
-                               setBody("SET", "maxLinkSpeed", "1.5G"));
+                               setBody("SET", "maxLinkSpeed", "3G"));
     EXPECT_EQ(200, remote.status);
     ASSERT_EQ(2u, remote.statusCount());
     EXPECT_EQ(0u, remote.code(1));
     EXPECT_EQ("Please Logout and Re-login to the server once Reboot is complete.", remote.description(1));
-    EXPECT_EQ((Names{"phy 2 0", "phy 1 1"}), state().sent);
+    EXPECT_EQ((Names{"phy 2 0", "phy 1 2"}), state().sent);
 
     state().phySpeedStatus = 3;
     const Answer failed = post(path, setBody("SET", "maxLinkSpeed", "3G"));
     EXPECT_EQ(500, failed.status);
     EXPECT_EQ(0x11007u, failed.code());
+}
+
+// What the descriptors do not offer now is refused before anything is sent:
+// a speed outside the controller's device interface (12G SAS: 3G, 6G, 12G
+// and MAX), a lane that lists no speeds, and any change where the controller
+// does not support one.
+TEST_F(PhyHandlers, SpeedsTheDescriptorsDoNotOfferAreRefusedUnsent)
+{
+    const std::string phy = std::string(C) + "/phys/2/operations/LINK-SPEED";
+    const std::string lane = std::string(C) + "/lanes/4/operations/LANE-SPEED";
+    const Answer slow = post(phy, setBody("SET", "maxLinkSpeed", "1.5G"));
+    EXPECT_EQ(400, slow.status);
+    EXPECT_EQ(69637u, slow.code());
+    EXPECT_EQ("\"parameters.maxLinkSpeed\" takes one of \"3G\", \"6G\", \"12G\", \"MAX\"; given \"1.5G\"",
+              slow.description(1));
+    const Answer noSpeeds =
+        post(std::string(C) + "/lanes/5/operations/LANE-SPEED", setBody("SET", "maxLaneSpeed", "5GT"));
+    EXPECT_EQ(400, noSpeeds.status);
+    EXPECT_EQ(69636u, noSpeeds.code());
+    allowLinkSpeedChange(false);
+    for (const auto& [path, body] : {std::pair{phy, setBody("SET", "maxLinkSpeed", "6G")},
+                                     std::pair{lane, setBody("SET", "maxLaneSpeed", "5GT")}}) {
+        const Answer a = post(path, body);
+        EXPECT_EQ(400, a.status) << path;
+        EXPECT_EQ(69636u, a.code()) << path;
+    }
+    EXPECT_TRUE(state().sent.empty());
 }
 
 TEST_F(PhyHandlers, ConnectorDocumentAndItsPhys)
