@@ -54,26 +54,53 @@ bool bodyKeepsContract(const BodyContract& contract, const json::Object& body, R
     return checkRules(body, contract.members, contract.closed == Closed::Yes, breach);
 }
 
+const BodyContract& readsNoBody()
+{
+    static const BodyContract contract;
+    return contract;
+}
+
+const BodyContract& fileBody()
+{
+    static const BodyContract contract = [] {
+        BodyContract made;
+        made.checked = Checked::ByHandler;
+        made.content = Content::File;
+        return made;
+    }();
+    return contract;
+}
+
+bool keepsBody(const BodyContract& contract, const json::Object& body, const std::string& what, Reply& reply)
+{
+    RuleBreach breach;
+    if (contract.content == Content::File || bodyKeepsContract(contract, body, breach)) {
+        return true;
+    }
+    utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % what % breach.text();
+    reply.refusedBecause(breach.refusal != nullptr ? breach.refusal : contract.refusal, breach.text());
+    return false;
+}
+
 bool keepsContract(const BodyContract& contract, const json::Object& body, const RequestTarget& params,
                    const http::HTTPCommand& command, Reply& reply)
 {
-    RuleBreach breach;
-    if (!bodyKeepsContract(contract, body, breach)) {
-        utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % command.getRequestURI() % breach.text();
-        reply.refusedBecause(breach.refusal != nullptr ? breach.refusal : contract.refusal, breach.text());
+    if (!keepsBody(contract, body, command.getRequestURI(), reply)) {
         return false;
     }
     if (contract.family.empty()) {
         return true;
     }
     const std::string generation = namedGeneration(params, command);
-    if (generation.empty() || generation == contract.family) {
+    const std::string family = contract.familyOf != nullptr ? contract.familyOf(generation) : generation;
+    if (generation.empty() || family == contract.family) {
         return true;
     }
     const std::string reason = "controller " + params.controller().text() + " is of the " + generation +
                                " family; this route acts on " + contract.family + " controllers only";
     utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % command.getRequestURI() % reason;
-    reply.refusedBecause(contract.refusal, reason);
+    reply.refusedBecause(contract.familyRefusal != nullptr ? contract.familyRefusal : contract.refusal,
+                         reason);
     return false;
 }
 

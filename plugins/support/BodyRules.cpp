@@ -147,7 +147,12 @@ bool keepsIn(const json::Object& object, const MemberRule& r, std::size_t at, co
     if (member == nullptr) {
         // Only the member the path ends at is required; one on the way is
         // its own rule's.
-        return !(r.required && dot >= r.path.size()) || broken(breach, here, takenBy(r), "nothing");
+        if (!r.required || dot < r.path.size()) {
+            return true;
+        }
+        broken(breach, here, takenBy(r), "nothing");
+        breach.refusal = r.missingRefusal;
+        return false;
     }
     const std::size_t next = dot < r.path.size() ? dot + 1 : dot;
     if (!everyElement) {
@@ -435,6 +440,13 @@ MemberRule refusedWith(MemberRule rule, Reply::Answer refusal)
     return rule;
 }
 
+MemberRule refusedWhenMissing(MemberRule rule, Reply::Answer refusal)
+{
+    rule.required = true;
+    rule.missingRefusal = refusal;
+    return rule;
+}
+
 bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules)
 {
     RuleBreach breach;
@@ -446,7 +458,9 @@ bool checkRules(const json::Object& body, const std::vector<MemberRule>& rules, 
 {
     for (const MemberRule& r : rules) {
         if (!keepsIn(body, r, 0, std::string(), breach)) {
-            breach.refusal = r.refusal;
+            if (breach.refusal == nullptr) {
+                breach.refusal = r.refusal;
+            }
             return false;
         }
     }

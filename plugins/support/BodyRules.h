@@ -22,7 +22,9 @@
 // A rule may ask more of its member: that it is present (required), that an
 // array holds a number of elements within bounds and none twice (counted,
 // distinct), that a text is at most so many bytes long (atMost), or that an
-// object holds no member that no rule names (closed):
+// object holds no member that no rule names (closed); and a breach may be
+// answered otherwise than the body's (refusedWith), its absence otherwise
+// than a member of another kind (refusedWhenMissing):
 //
 //     support::required(support::oneOf("action", {"START"})),
 //     support::closed(support::object("parameters")),
@@ -70,6 +72,9 @@ struct MemberRule {
     // The answer to a breach of this rule where it is not the one of the
     // whole body (BodyContract.h); null for that one.
     Reply::Answer refusal = nullptr;
+    // The answer to the member missing where it differs from the one to a
+    // member of another kind or range (refusedWhenMissing); null: `refusal`.
+    Reply::Answer missingRefusal = nullptr;
 };
 
 // Which member broke a rule, as the answer names it: its path in the body
@@ -103,6 +108,9 @@ HUBREX_EXPORT MemberRule distinct(MemberRule rule);
 HUBREX_EXPORT MemberRule closed(MemberRule rule);
 HUBREX_EXPORT MemberRule atMost(MemberRule rule, std::size_t bytes);
 HUBREX_EXPORT MemberRule refusedWith(MemberRule rule, Reply::Answer refusal);
+// Required, and its absence answered with `refusal`; a member present of
+// another kind or range keeps the rule's own answer.
+HUBREX_EXPORT MemberRule refusedWhenMissing(MemberRule rule, Reply::Answer refusal);
 
 // True when every member of `body` that a rule names keeps to it.
 HUBREX_EXPORT bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules);

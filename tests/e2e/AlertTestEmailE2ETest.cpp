@@ -334,7 +334,7 @@ TEST_F(AlertTestEmailE2E, AnUpdateNamesWhatItRefusesAndStoresNothing)
          {invalid, R"(9099 "actions[0].port" takes a whole number from 1 to 65535; given "25")"}},
         {R"({"events": [{"typeId": 91, "severity": "CRITICAL", "actions": ["systemlog"]}]})",
          {"5002 Invalid URI Parameter",
-          R"(5002 "events" is no member of this body, which takes "global" and "actions")"}},
+          R"(5002 "events" takes no member of this name; given an array of 1 element)"}},
     };
     for (const Case& c : cases) {
         const HttpResponse answer = full("PUT", CONFIGURATION_PATH, c.body);
