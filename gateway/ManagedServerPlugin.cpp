@@ -65,7 +65,7 @@ std::vector<support::MemberRule> loginRules(const std::string& at, bool whole)
     return {
         needed(support::object(at)),
         needed(support::text(at + ".username")),
-        needed(support::text(at + ".password")),
+        needed(support::secret(support::text(at + ".password"))),
         support::object(at + ".authentication"),
         support::text(at + ".authentication.type"),
         support::boolean(at + ".isEventMonitoringEnabled"),

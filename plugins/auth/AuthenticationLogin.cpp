@@ -208,7 +208,7 @@ const support::BodyContract& AuthenticationPlugin::loginBody()
     static const support::BodyContract contract = support::checkedByHandler(
         {
             support::required(support::text(JsonConstants::USERNAME)),
-            support::required(support::text(JsonConstants::PASSWORD)),
+            support::required(support::secret(support::text(JsonConstants::PASSWORD))),
             support::required(support::object(JsonConstants::AUTHENTICATION)),
             support::required(
                 support::text(std::string(JsonConstants::AUTHENTICATION) + "." + JsonConstants::TYPE)),

@@ -123,7 +123,7 @@ bool keepsValue(const json::UnknownElement& element, const MemberRule& r, const 
                 RuleBreach& breach)
 {
     if (!keeps(element, r)) {
-        return broken(breach, path, takenBy(r), givenAs(element));
+        return broken(breach, path, takenBy(r), r.secret ? kindGiven(element) : givenAs(element));
     }
     const json::Array* elements = json::find<json::Array>(element);
     return r.kind != MemberKind::ARRAY || elements == nullptr || keepsElements(*elements, r, path, breach);
@@ -356,6 +356,23 @@ std::string givenAs(const json::UnknownElement& element)
     return "null";
 }
 
+std::string kindGiven(const json::UnknownElement& element)
+{
+    if (const json::String* text = json::find<json::String>(element)) {
+        return "a text of " + std::to_string(text->Value().size()) + " bytes";
+    }
+    if (json::find<json::UInt64>(element) != nullptr || json::find<json::Number>(element) != nullptr) {
+        return "a number";
+    }
+    if (json::find<json::Boolean>(element) != nullptr) {
+        return "a truth value";
+    }
+    if (json::find<json::Array>(element) != nullptr || json::find<json::Object>(element) != nullptr) {
+        return givenAs(element);
+    }
+    return "null";
+}
+
 MemberRule text(std::string path)
 {
     return rule(std::move(path), MemberKind::TEXT);
@@ -444,6 +461,12 @@ MemberRule refusedWhenMissing(MemberRule rule, Reply::Answer refusal)
 {
     rule.required = true;
     rule.missingRefusal = refusal;
+    return rule;
+}
+
+MemberRule secret(MemberRule rule)
+{
+    rule.secret = true;
     return rule;
 }
 

@@ -112,7 +112,16 @@ TEST_F(ServerWriteContracts, ALoginTakesItsMembersOfTheirKindsOnly)
                      R"("username" takes a text; given 7)"});
     cases.push_back({"no kind of login", "POST", "/servers/0/login", R"({"username": "a", "password": "x"})",
                      400, 1, R"("authentication" takes an object; given nothing)"});
+    cases.push_back({"a password of another kind", "POST", "/servers/0/login",
+                     R"({"username": "a", "password": 47110815, "authentication": {"type": "HOST"}})", 400, 1,
+                     R"("password" takes a text; given a number)"});
     expectRefused(cases);
+    // The refusal of a password never repeats it, nor does the log.
+    const HttpResponse numeric =
+        s_server->request("POST", "/servers/0/login",
+                          R"({"username": "a", "password": 47110815, "authentication": {"type": "HOST"}})");
+    EXPECT_EQ(std::string::npos, numeric.body.find("47110815")) << numeric.body;
+    EXPECT_EQ(std::string::npos, s_server->logText().find("47110815"));
     // The same login with the flag of its kind is taken.
     const HttpResponse taken = s_server->request("POST", "/servers/0/login", loginWith("false"));
     EXPECT_EQ(200, taken.status) << taken.body;

@@ -103,7 +103,7 @@ Breach emailBreach(const json::Object& fields)
         support::object("authentication"),
         support::text("authentication.type"),
         support::text("username"),
-        support::text("password"),
+        support::secret(support::text("password")),
     };
     if (Breach breach = support::firstBreach(fields, EMAIL)) {
         return breach;

@@ -64,6 +64,12 @@ template <std::size_t N> support::MemberRule fitting(const char* name, const cha
     return support::required(support::atMost(support::text(name), N - 1));
 }
 
+// The same for a password or a session, named by its kind alone.
+template <std::size_t N> support::MemberRule fittingSecret(const char* name, const char (&field)[N])
+{
+    return support::secret(fitting(name, field));
+}
+
 bool isIpAddress(const std::string& text)
 {
     unsigned char address[sizeof(struct in6_addr)];
@@ -80,11 +86,11 @@ const support::BodyContract& loadBody()
         {
             support::required(support::whole("handleType", HANDLE_TYPE_MINIMUM, HANDLE_TYPE_MAXIMUM)),
             support::required(support::whole("port", PORT_MINIMUM, PORT_MAXIMUM)),
-            fitting("sessionId", fields.sessionToken),
+            fittingSecret("sessionId", fields.sessionToken),
             fitting("systemId", fields.serverId),
             fitting("serverIP", fields.ipAddress),
             fitting("username", fields.userName),
-            fitting("password", fields.password),
+            fittingSecret("password", fields.password),
             fitting("nameSpace", fields.cimNamespace),
             fitting("interoNameSpace", fields.cimInteropNamespace),
         },

@@ -142,6 +142,28 @@ TEST(BodyContract, AMissingMemberHasItsOwnAnswer)
     EXPECT_EQ(Checked::ByHandler, fileBody().checked);
 }
 
+// A secret's breach names the kind it was given, never its value.
+TEST(BodyContract, ASecretIsNamedByItsKindAlone)
+{
+    const std::vector<MemberRule> rules = {secret(atMost(text("password"), 8))};
+    const struct {
+        const char* body;
+        const char* breach;
+    } cases[] = {
+        {R"({"password": 4711})", R"("password" takes a text of at most 8 bytes; given a number)"},
+        {R"({"password": "s3cret-and-more"})",
+         R"("password" takes a text of at most 8 bytes; given a text of 15 bytes)"},
+        {R"({"password": true})", R"("password" takes a text of at most 8 bytes; given a truth value)"},
+        {R"({"password": ["s3cret"]})",
+         R"("password" takes a text of at most 8 bytes; given an array of 1 element)"},
+    };
+    for (const auto& c : cases) {
+        RuleBreach breach;
+        ASSERT_FALSE(checkRules(parsed(c.body), rules, false, breach)) << c.body;
+        EXPECT_EQ(c.breach, breach.text()) << c.body;
+    }
+}
+
 TEST(BodyContract, LongValuesAreNamedByTheirSize)
 {
     EXPECT_EQ("a text of 269 bytes", givenAs(json::String(std::string(269, 'k'))));
