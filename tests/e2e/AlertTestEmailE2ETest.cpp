@@ -241,10 +241,14 @@ TEST_F(AlertTestEmailE2E, AMemberOfAnotherKindIsRefusedNamingIt)
                 (std::string(member.member) == "port" && std::string(value) == "7")) {
                 continue;
             }
-            // An empty array and an object are named by their kind.
-            const std::string given = std::string(value) == "[]"   ? "an array of 0 elements"
-                                      : std::string(value) == "{}" ? "an object"
-                                                                   : value;
+            // An empty array and an object are named by their kind, and so
+            // is every value given as a password.
+            const bool password = std::string(member.member) == "password";
+            const std::string given = std::string(value) == "[]"                 ? "an array of 0 elements"
+                                      : std::string(value) == "{}"               ? "an object"
+                                      : password && std::string(value) == "7"    ? "a number"
+                                      : password && std::string(value) == "true" ? "a truth value"
+                                                                                 : value;
             rows.push_back(
                 {member.member, value,
                  "\"" + std::string(member.member) + "\" takes " + member.takes + "; given " + given});
