@@ -5,7 +5,7 @@
 #include "gateway/ManagedServerEntries.h"
 #include "gateway/ManagedServerList.h"
 
-#include "plugins/support/BodyRules.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/Reply.h"
@@ -21,6 +21,7 @@
 #include <cstring>
 #include <optional>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -54,13 +55,17 @@ json::Array without(const json::Array& entries, std::size_t skip)
 }
 
 // The members of a login, each of its kind when present, under `at`
-// ("login" of a PUT's properties, "value.properties.login" of a POST's entry).
-std::vector<support::MemberRule> loginRules(const std::string& at)
+// ("login" of a PUT's properties, "value.properties.login" of a POST's
+// entry); a whole one holds its name and password.
+std::vector<support::MemberRule> loginRules(const std::string& at, bool whole)
 {
+    const auto needed = [whole](support::MemberRule rule) {
+        return whole ? support::required(std::move(rule)) : rule;
+    };
     return {
-        support::object(at),
-        support::text(at + ".username"),
-        support::text(at + ".password"),
+        needed(support::object(at)),
+        needed(support::text(at + ".username")),
+        needed(support::secret(support::text(at + ".password"))),
         support::object(at + ".authentication"),
         support::text(at + ".authentication.type"),
         support::boolean(at + ".isEventMonitoringEnabled"),
@@ -70,13 +75,13 @@ std::vector<support::MemberRule> loginRules(const std::string& at)
 // A PUT's body is the entry's new "properties": a whole login, its name and
 // password texts, its authentication an object with a type text and its
 // event monitoring a truth value when given. Anything less would replace
-// the stored login with what no login holds.
-bool isWholeLogin(const json::Object& request)
+// the stored login with what no login holds. Checked once the entry is
+// found: a server the list does not hold answers so whatever the body.
+const support::BodyContract& wholeLoginBody()
 {
-    static const std::vector<support::MemberRule> LOGIN = loginRules("login");
-    const json::Object* login = json::find<json::Object>(request, "login");
-    return login != nullptr && support::memberOf(*login, "username") != nullptr &&
-           support::memberOf(*login, "password") != nullptr && support::followsRules(request, LOGIN);
+    static const support::BodyContract contract =
+        support::checkedByHandler(loginRules("login", true), &support::Reply::invalidInput);
+    return contract;
 }
 
 // `stored` with each member of `named` in place of the stored one of its
@@ -99,20 +104,19 @@ json::Object namedMembersChanged(const json::Object& stored, const json::Object&
 // "uris"."system" is a text, and a login, when it holds one, of the kinds a
 // login is made of, so that no member of another kind is stored to be
 // dropped when the login is sent.
-bool isEntry(const json::Object& request)
+const support::BodyContract& entryBody()
 {
-    static const std::vector<support::MemberRule> ENTRY = [] {
-        std::vector<support::MemberRule> rules = {support::object("value"), support::object("value.uris"),
-                                                  support::text("value.uris.system"),
-                                                  support::object("value.properties")};
-        const std::vector<support::MemberRule> login = loginRules("value.properties.login");
-        rules.insert(rules.end(), login.begin(), login.end());
-        return rules;
+    static const support::BodyContract contract = [] {
+        support::BodyContract made;
+        made.members = {
+            support::required(support::object("value")), support::required(support::object("value.uris")),
+            support::required(support::text("value.uris.system")), support::object("value.properties")};
+        const std::vector<support::MemberRule> login = loginRules("value.properties.login", false);
+        made.members.insert(made.members.end(), login.begin(), login.end());
+        made.refusal = &support::Reply::invalidInput;
+        return made;
     }();
-    const json::Object* value = json::find<json::Object>(request, "value");
-    const json::Object* uris = value == nullptr ? nullptr : json::find<json::Object>(*value, "uris");
-    return uris != nullptr && json::find<json::String>(*uris, "system") != nullptr &&
-           support::followsRules(request, ENTRY);
+    return contract;
 }
 
 // The position of the first entry whose id is `id`, or the size;
@@ -154,10 +158,10 @@ const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
     static const std::string entry = "/managedservers/{managedservers_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, "/managedservers", Access::Session, &P::getManagedServers},
-        {RestApi::POST, "/managedservers", Access::Full, &P::addManagedServers},
+        {RestApi::POST, "/managedservers", Access::Full, &P::addManagedServers, entryBody()},
         {RestApi::GET, entry, Access::Session, &P::getManagedServer},
-        {RestApi::PUT, entry, Access::Full, &P::modifyManagedServer},
-        {RestApi::DELETE, entry, Access::Full, &P::deleteManagedServer},
+        {RestApi::PUT, entry, Access::Full, &P::modifyManagedServer, wholeLoginBody()},
+        {RestApi::DELETE, entry, Access::Full, &P::deleteManagedServer, support::readsNoBody()},
         {RestApi::GET, "/servers/{server_id}/users/{user_id}", Access::Session, &P::getUserInfo,
          &support::serverIdInUri, Terms::SessionCookieUnauthorized | Terms::LiveSession},
         {RestApi::GET, "/servers/{server_id}/users", Access::Session, &P::getUsersInfo,
@@ -261,15 +265,10 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
     // 1. Full access: the row's. 2.
     const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Add Managed Server list requested for user:%1%") % user;
-    if (!isEntry(request)) {
-        utils::formatted_log_t(utils::ERROR,
-                               "managed server entry refused: no system URI, or a member of another kind");
-        return reply.invalidInput();
-    }
+    // The entry's kinds: the row's body.
     // 4. 5. The id from the body; the server must be one discovery lists.
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    // isEntry found it a text.
-    const std::string system = json::find<json::String>(request, "value", "uris", "system")->Value();
+    const std::string system = support::textAt(request, "value", "uris", "system");
     const std::string id = gateway::entryIdOf(system, prefix.size());
     if (!isServerExists(id)) {
         return reply.operationNotAllowed();
@@ -344,10 +343,8 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Reque
     if (*match == entries->Size()) {
         return reply.operationNotAllowed();
     }
-    if (!isWholeLogin(request)) {
-        utils::formatted_log_t(utils::ERROR, "managed server %1%: no whole login to store") %
-            requestId(params);
-        return reply.invalidInput();
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
     // The changed entry (an object, as firstMatch found it) moves to the end.
     // Only the members the body names change; the others stay as stored.

@@ -16,6 +16,8 @@
 #include "plugins/auth/RemoteServerRecords.h"
 #include "plugins/framework/RemoteAuthenticator.h"
 #include "plugins/framework/SessionStore.h"
+#include "plugins/support/BodyContract.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "utils/LogText.h"
 #include "utils/Logger.h"
@@ -198,6 +200,24 @@ bool decideOrPark(const std::shared_ptr<ThrottledLogin>& login, http::HTTPComman
 
 } // namespace
 
+const support::BodyContract& AuthenticationPlugin::loginBody()
+{
+    // The credentials, texts, and the kind of login; whether the session
+    // watches events is true or false, never a default of another kind.
+    // The kind's own details ("authentication"."info") are its authenticator's.
+    static const support::BodyContract contract = support::checkedByHandler(
+        {
+            support::required(support::text(JsonConstants::USERNAME)),
+            support::required(support::secret(support::text(JsonConstants::PASSWORD))),
+            support::required(support::object(JsonConstants::AUTHENTICATION)),
+            support::required(
+                support::text(std::string(JsonConstants::AUTHENTICATION) + "." + JsonConstants::TYPE)),
+            support::boolean(JsonConstants::IS_EVENT_MONITORING_ENABLED),
+        },
+        &support::Reply::authenticationTypeNotSpecified);
+    return contract;
+}
+
 http::HTTPCommand::HTTPStatus_
 AuthenticationPlugin::login(const RequestTarget& params, const json::Object& request, json::Object& response)
 {
@@ -207,17 +227,13 @@ AuthenticationPlugin::login(const RequestTarget& params, const json::Object& req
     if (serverId.empty()) {
         return reply.missingServerId();
     }
-    const json::String* type =
-        json::find<json::String>(request, JsonConstants::AUTHENTICATION, JsonConstants::TYPE);
-    const json::String* user = json::find<json::String>(request, JsonConstants::USERNAME);
-    const json::String* password = json::find<json::String>(request, JsonConstants::PASSWORD);
-    if (type == nullptr || user == nullptr || password == nullptr) {
-        return reply.authenticationTypeNotSpecified();
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
     Credentials credentials;
-    credentials.type = type->Value();
-    credentials.user = user->Value();
-    credentials.password = password->Value();
+    credentials.type = support::textAt(request, JsonConstants::AUTHENTICATION, JsonConstants::TYPE);
+    credentials.user = support::textAt(request, JsonConstants::USERNAME);
+    credentials.password = support::textAt(request, JsonConstants::PASSWORD);
 
     // The wait, if any, comes before any logon is tried: parked where the
     // request may park, so that it holds no thread, and the request runs
@@ -302,15 +318,9 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::checkedLogin(const std::str
     getHTTPCommand()->addResponseCookie(
         http::SessionCookie::create(session, http::Cookie::getCookieDefaultPath()));
 
-    // Missing or of another kind: no subscription, and the login goes on. A
-    // login without the member is a normal one; one of another kind is
-    // worth a warning.
+    // Missing: no subscription (the body declares it true or false).
     const json::Boolean* monitoring =
         json::find<json::Boolean>(request, JsonConstants::IS_EVENT_MONITORING_ENABLED);
-    if (monitoring == nullptr &&
-        json::find<json::UnknownElement>(request, JsonConstants::IS_EVENT_MONITORING_ENABLED) != nullptr) {
-        utils::formatted_log_t(utils::WARNING, "eventSubscription response parsing Exception ");
-    }
     const bool eventMonitoring = monitoring != nullptr && monitoring->Value();
     utils::formatted_log_t(utils::DEBUG, "eventSubscription status = %1%") % eventMonitoring;
 

@@ -9,6 +9,7 @@
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/SessionStore.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/EventUserDeletion.h"
 #include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/Reply.h"
@@ -43,9 +44,9 @@ const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()
 {
     static const RouteTable<AuthenticationPlugin> table = {
         {http::RestApi::GET, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::loginInfo},
-        {http::RestApi::POST, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::login},
+        {http::RestApi::POST, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::login, loginBody()},
         {http::RestApi::DELETE, LOGIN_RESOURCE, Access::Session, &AuthenticationPlugin::logout,
-         &support::serverIdNamed, Terms::SessionCookieUnauthorized},
+         &support::serverIdNamed, Terms::SessionCookieUnauthorized, support::readsNoBody()},
         {http::RestApi::GET, SESSION_RESOURCE, Access::Session, &AuthenticationPlugin::sessionInfo,
          &support::serverIdNamed, Terms::SessionCookieUnauthorized | Terms::ContentByAccess},
     };

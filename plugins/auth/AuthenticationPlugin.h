@@ -36,6 +36,8 @@ public:
 private:
     // The template value of "{server_id}", or "".
     static std::string serverIdOf(const RequestTarget& params);
+    // The body of a login (POST /servers/{server_id}/login).
+    static const support::BodyContract& loginBody();
 
     // True when serverId names this server; otherwise the agent kind and the
     // address of the remote agent.

@@ -7,7 +7,7 @@
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/framework/RouteAccess.h"
-#include "plugins/support/BodyRules.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/TemplateValues.h"
@@ -30,6 +30,28 @@ namespace {
 
 const char* const JSON_CONTENT_TYPE = "application/json";
 
+// The batch's own envelope: its list of sub-requests, each an object with
+// its verb, path and header of texts and its body an object. What each
+// sub-request's body holds is its own route's to check. A member of another
+// kind refuses the batch before any sub-request runs, once the server id
+// and an empty body have been answered.
+const support::BodyContract& envelopeBody()
+{
+    static const std::string each = std::string(JsonConstants::REQUESTS) + "[]";
+    static const support::BodyContract contract = support::checkedByHandler(
+        {
+            support::array(JsonConstants::REQUESTS),
+            support::object(each),
+            support::text(each + "." + JsonConstants::VERB),
+            support::text(each + "." + JsonConstants::URI),
+            support::object(each + "." + JsonConstants::HEADER),
+            support::text(each + "." + JsonConstants::HEADER + "." + JsonConstants::CONTENT_TYPE),
+            support::object(each + "." + JsonConstants::BODY),
+        },
+        &support::Reply::invalidInput);
+    return contract;
+}
+
 } // namespace
 
 BatchPlugin::BatchPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
@@ -47,7 +69,8 @@ BatchPlugin::~BatchPlugin()
 const RouteTable<BatchPlugin>& BatchPlugin::routes()
 {
     static const RouteTable<BatchPlugin> table = {
-        {http::RestApi::POST, "/servers/{server_id}/batch", Access::Session, &BatchPlugin::batchEndPoint},
+        {http::RestApi::POST, "/servers/{server_id}/batch", Access::Session, &BatchPlugin::batchEndPoint,
+         envelopeBody()},
     };
     return table;
 }
@@ -63,16 +86,8 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
     if (request.Empty()) {
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
-    // A member of another kind refuses the batch before any sub-request runs.
-    static const std::vector<support::MemberRule> RULES = {
-        support::array("requests"),
-        support::object("requests[]"),
-        support::text("requests[].verb"),
-        support::object("requests[].header"),
-        support::text("requests[].header.contentType"),
-    };
-    if (!support::followsRules(request, RULES)) {
-        return reply.invalidInput();
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
     // A missing "requests", "header" or "contentType" leaves the answer as
     // the request core leaves it for a body member it lacks: the request's

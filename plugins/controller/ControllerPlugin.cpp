@@ -2,6 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/FirmwareFlashChecks.h"
 #include "plugins/model/OpeningFrame.h"
 #include "plugins/support/BodyContract.h"
 #include "plugins/support/JoinedText.h"
@@ -53,7 +54,7 @@ const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
         {RestApi::GET, controller + "/diagnostic", Access::Full, &P::getControllerDiagInDetail,
          &support::serverAndControllerIdsGiven, Terms::WritesFile},
         {RestApi::POST, controller + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
-         &support::serverAndControllerIdsFound},
+         &support::serverAndControllerIdsFound, model::anyFlashBody()},
         {RestApi::GET, controller + "/operations", Access::Session, &P::getControllerOperations,
          Terms::ContentByAccess},
         {RestApi::GET, controller + "/configuration", Access::Session, &P::getConfiguration},

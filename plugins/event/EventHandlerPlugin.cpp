@@ -4,7 +4,9 @@
 #include "http/SessionCookie.h"
 #include "plugins/event/EventQ.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -38,6 +40,34 @@ EventHandlerPlugin::~EventHandlerPlugin()
     LOG_FUNCTION_ENTRY();
 }
 
+namespace {
+
+// A body of one required member of `rule`'s kind, refused 400 without a body.
+support::BodyContract childBody(support::MemberRule rule)
+{
+    return {{support::required(std::move(rule))},
+            support::Closed::No,
+            std::string(),
+            &support::Reply::refusedWithoutBody};
+}
+
+// PUT /event_: the event to queue, an object.
+const support::BodyContract& eventBody()
+{
+    static const support::BodyContract contract = childBody(support::object(JsonConstants::VORN_EVENT));
+    return contract;
+}
+
+// POST /user_: the session to register, a text.
+const support::BodyContract& userBody()
+{
+    static const support::BodyContract contract =
+        childBody(support::text(JsonConstants::AUTHENTICATION_SESSION_ID));
+    return contract;
+}
+
+} // namespace
+
 const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
 {
     static const RouteTable<EventHandlerPlugin> table = {
@@ -45,12 +75,12 @@ const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
          Terms::SessionCookie},
         {http::RestApi::GET, "/nextEventSubscriptionUri_", Access::InProcessWithoutSession,
          &EventHandlerPlugin::getNextEventSubscriptionUri},
-        {http::RestApi::PUT, "/event_", Access::InProcess, &EventHandlerPlugin::addEventInQ},
+        {http::RestApi::PUT, "/event_", Access::InProcess, &EventHandlerPlugin::addEventInQ, eventBody()},
         {http::RestApi::GET, "/controller/{controller_id}/eventhistory", Access::Session,
          &EventHandlerPlugin::getEventHistory},
-        {http::RestApi::POST, "/user_", Access::InProcess, &EventHandlerPlugin::addUser},
-        {http::RestApi::DELETE, "/user_", Access::InProcess, &EventHandlerPlugin::deleteUser,
-         Terms::SessionCookie},
+        {http::RestApi::POST, "/user_", Access::InProcess, &EventHandlerPlugin::addUser, userBody()},
+        {http::RestApi::DELETE, "/user_", Access::InProcess, &EventHandlerPlugin::deleteUser, nullptr,
+         Terms::SessionCookie, support::readsNoBody()},
     };
     return table;
 }
@@ -73,34 +103,25 @@ void EventHandlerPlugin::markShutdown()
 }
 
 HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const json::Object& request,
-                                                  json::Object& response)
+                                                  json::Object& /*response*/)
 {
     LOG_FUNCTION_ENTRY();
-    support::Reply reply(response);
     // 1. In-process children only: the row's access.
-    // 2. The member "event", an object.
-    const json::Object* event = json::find<json::Object>(request, JsonConstants::VORN_EVENT);
-    if (event == nullptr) {
-        return reply.refusedWithoutBody();
-    }
+    // 2. The member "event", an object (the row's body).
+    const json::Object& event = support::objectAt(request, JsonConstants::VORN_EVENT);
     // 3. Queued only while a session is registered; 4. answered 200 either way.
-    EventQ::get_instance()->addEvent(*event);
+    EventQ::get_instance()->addEvent(event);
     return HTTP::HTTP_SUCCESS_OK;
 }
 
 HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const RequestTarget&, const json::Object& request,
-                                              json::Object& response)
+                                              json::Object& /*response*/)
 {
     LOG_FUNCTION_ENTRY();
-    support::Reply reply(response);
     // 1. In-process children only: the row's access.
-    // 2. The member "sessionid", a string.
-    const json::String* session = json::find<json::String>(request, JsonConstants::AUTHENTICATION_SESSION_ID);
-    if (session == nullptr) {
-        return reply.refusedWithoutBody();
-    }
+    // 2. The member "sessionid", a string (the row's body).
     // 3.-5. Registered with the newest queued number as its mark.
-    registerClient(http::SessionID(session->Value()));
+    registerClient(http::SessionID(support::textAt(request, JsonConstants::AUTHENTICATION_SESSION_ID)));
     return HTTP::HTTP_SUCCESS_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "plugins/firmware/UploadConfinement.h"
 #include "plugins/firmware/UploadContent.h"
 #include "plugins/model/ServerOperations.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/FirmwareFiles.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -144,14 +145,15 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
     using http::RestApi;
     using P = FirmwarePlugin;
     static const RouteTable<P> table = {
-        {RestApi::POST, "/controllers/firmwares", Access::Full, &P::uploadEndpoint},
+        {RestApi::POST, "/controllers/firmwares", Access::Full, &P::uploadEndpoint, support::fileBody()},
         {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", Access::Session, &P::flashFirmware},
         {RestApi::GET, "/servers/{server_id}/operations/uploadfile", Access::Session,
          &P::getUploadFileOperation},
         // The descriptor's own "self": the operation's path, which its POST takes.
         {RestApi::GET, "/servers/{server_id}/operations/upload-file", Access::Session,
          &P::getUploadFileOperation},
-        {RestApi::POST, "/servers/{server_id}/operations/upload-file", Access::Full, &P::postUploadResponse},
+        {RestApi::POST, "/servers/{server_id}/operations/upload-file", Access::Full, &P::postUploadResponse,
+         support::fileBody()},
         {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
          Access::Session, &P::getFirmwareFlashInfo},
     };

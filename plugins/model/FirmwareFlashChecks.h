@@ -4,14 +4,15 @@
 // order, each refusal answered with a second status that says what to mend,
 // and logged:
 //
-//   1. the body (readFlashBody): the members below and no other
+//   1. the body (flashBody, anyFlashBody; read by readFlashBody): the
+//      members below and no other
 //        "action"                   the text "START"
 //        "parameters"               an object
 //        "parameters"."id"          a text, the id an upload answered
 //        "parameters"."imageType"   the GX3 line (ZQ, GX3, GX2, YGV): a whole
 //                                   number from 0 to 255; Brimlok: not taken
-//   2. the path's family (flashPathFits): a family's path flashes only
-//      controllers whose flash that family serves;
+//   2. the path's family: a family's path (flashBody) flashes only
+//      controllers whose flash that family serves (model::flashFamily);
 //   3. the upload (uploadPresent, uploadIsWhole): there, and the image its
 //      upload stored (else removed);
 //   4. the image's family (imageFitsController): made for this controller's
@@ -22,6 +23,7 @@
 //         return reply.status();
 //     }
 
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Object.h"
@@ -51,18 +53,24 @@ struct FlashBody {
     std::uint8_t imageType = 0; // the GX3 line's alone
 };
 
-// 1. False once refused: a missing member, one of another kind or range, or
-// one the body does not take: 400 {2, "Invalid Input"}; an action other than
-// "START" (missing, of another kind, another text): 400 {69637}. The second
-// status names the member by its path, what it takes and what was given.
+// 1.-2. The body of a family route's flash (.../bk/..., .../gx3/...) and
+// its family, checked before the handler: a member missing, of another
+// kind or range, or one the body does not take: 400 {2, "Invalid Input"};
+// an action other than "START" (missing, of another kind, another text):
+// 400 {69637}; a controller of the other line: 400 {5002, "Invalid URI
+// Parameter"}. The second status names the member by its path, what it
+// takes and what was given, or the controller's family.
+HUBREX_EXPORT const support::BodyContract& flashBody(FlashLine line);
+
+// The body of .../controllers/{controller_id}/operations/fw-flash: the
+// members of either line, which the controller's line then checks as its
+// own (readFlashBody).
+HUBREX_EXPORT const support::BodyContract& anyFlashBody();
+
+// 1. The body of a flash by `line` (flashBody's, without the family): false
+// once refused; else its id and image type in `flash`.
 HUBREX_EXPORT bool readFlashBody(const json::Object& body, FlashLine line, support::Reply& reply,
                                  FlashBody& flash);
-
-// 2. False once refused with 400 {5002, "Invalid URI Parameter"}: the
-// controller `controller` (its path text) of the generation `family` is
-// flashed by the other line than `line`.
-HUBREX_EXPORT bool flashPathFits(FlashLine line, const std::string& family, const std::string& controller,
-                                 support::Reply& reply);
 
 // 3. False once refused with 404 {69634}: no upload of the id `id` is stored
 // under `folder` (nothing there at all; a folder, FIFO or unreadable file

@@ -1,5 +1,7 @@
 #include "plugins/server/ServerInternalPlugin.h"
 
+#include "plugins/support/BodyContract.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
@@ -16,6 +18,20 @@ namespace {
 const char* const LOG_LEVEL = "loglevel";
 constexpr double HIGHEST_LEVEL = 63;
 constexpr double ALL_LEVELS = 255;
+
+// A whole level; the ones between the highest and all levels are the
+// handler's to refuse. A body without it, or with a number of another
+// kind, is refused as a level out of range: 400 without members.
+const support::BodyContract& levelBody()
+{
+    static const support::BodyContract contract = {
+        {support::required(support::whole(LOG_LEVEL, 0, ALL_LEVELS))},
+        support::Closed::No,
+        std::string(),
+        &support::Reply::refusedWithoutBody,
+    };
+    return contract;
+}
 
 } // namespace
 
@@ -37,7 +53,7 @@ const RouteTable<ServerInternalPlugin>& ServerInternalPlugin::routes()
     using P = ServerInternalPlugin;
     static const RouteTable<P> table = {
         {RestApi::GET, "/loglevel", Access::Session, &P::getLogLevel},
-        {RestApi::POST, "/loglevel", Access::Full, &P::setLogLevel},
+        {RestApi::POST, "/loglevel", Access::Full, &P::setLogLevel, levelBody()},
     };
     return table;
 }
@@ -74,13 +90,8 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarg
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     // 1. Full access only (the row's access).
-    // 2. The number; a missing member or anything else is refused like a
-    // value out of range: 400 without members.
-    const json::Number* level = json::find<json::Number>(request, LOG_LEVEL);
-    if (level == nullptr) {
-        return reply.refusedWithoutBody();
-    }
-    const double value = level->Value();
+    // 2. The whole number the row's body declares.
+    const double value = support::numberAt(request, LOG_LEVEL);
     // 3. No whole level from 0 to 63, nor 255: refused, nothing written (a
     // negative or a fraction would be stored as some other level).
     if (!acceptedLevel(value)) {

@@ -29,10 +29,11 @@ std::string namedGeneration(const RequestTarget& params, const http::HTTPCommand
                           sessionIdText(command));
 }
 
-// Refuses the request on `reply` with `refusal` and `reason`, logged.
-bool refused(const http::HTTPCommand& command, Reply& reply, Reply::Answer refusal, const std::string& reason)
+// Refuses the request for `what` (its URI) on `reply` with `refusal` and
+// `reason`, logged.
+bool refused(const std::string& what, Reply& reply, Reply::Answer refusal, const std::string& reason)
 {
-    utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % command.getRequestURI() % reason;
+    utils::formatted_log_t(utils::WARNING, "%1% refused: %2%") % what % reason;
     reply.refusedBecause(refusal, reason);
     return false;
 }
@@ -74,31 +75,57 @@ bool bodyKeepsContract(const BodyContract& contract, const json::Object& body, R
     return checkRules(body, contract.members, contract.closed == Closed::Yes, breach);
 }
 
+const BodyContract& readsNoBody()
+{
+    static const BodyContract contract;
+    return contract;
+}
+
+const BodyContract& fileBody()
+{
+    static const BodyContract contract = [] {
+        BodyContract made;
+        made.checked = Checked::ByHandler;
+        made.content = Content::File;
+        return made;
+    }();
+    return contract;
+}
+
+bool keepsBody(const BodyContract& contract, const json::Object& body, const std::string& what, Reply& reply)
+{
+    RuleBreach breach;
+    if (contract.content == Content::File || bodyKeepsContract(contract, body, breach)) {
+        return true;
+    }
+    return refused(what, reply, breach.refusal != nullptr ? breach.refusal : contract.refusal, breach.text());
+}
+
 bool keepsContract(const BodyContract& contract, const json::Object& body, const RequestTarget& params,
                    const http::HTTPCommand& command, Reply& reply)
 {
-    RuleBreach breach;
-    if (!bodyKeepsContract(contract, body, breach)) {
-        return refused(command, reply, breach.refusal != nullptr ? breach.refusal : contract.refusal,
-                       breach.text());
+    if (!keepsBody(contract, body, command.getRequestURI(), reply)) {
+        return false;
     }
     if (contract.family.empty()) {
         return true;
     }
     const std::string generation = namedGeneration(params, command);
-    if (generation.empty() || generation == contract.family) {
+    const std::string family = contract.familyOf != nullptr ? contract.familyOf(generation) : generation;
+    if (generation.empty() || family == contract.family) {
         return true;
     }
     const std::string reason = "controller " + params.controller().text() + " is of the " + generation +
                                " family; this route acts on " + contract.family + " controllers only";
-    return refused(command, reply, contract.refusal, reason);
+    return refused(command.getRequestURI(), reply,
+                   contract.familyRefusal != nullptr ? contract.familyRefusal : contract.refusal, reason);
 }
 
 bool keepsOffer(const json::Object& body, const MemberRule& offered, Reply::Answer refusal,
                 const http::HTTPCommand& command, Reply& reply)
 {
     const std::optional<RuleBreach> breach = firstBreach(body, {required(offered)});
-    return !breach || refused(command, reply, refusal, breach->text());
+    return !breach || refused(command.getRequestURI(), reply, refusal, breach->text());
 }
 
 bool keepsDeclaredBody(const RequestTarget& params, const http::HTTPCommand& command, Reply& reply)

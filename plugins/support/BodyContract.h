@@ -25,8 +25,13 @@
 //
 // A route that names a family (/servers/0/bk/..., /servers/0/gx3/...) acts
 // only on controllers of that family: a controller of another family is
-// refused the same way, before anything is sent to it. What the element
-// offers now (its descriptor) stays the handler's to check.
+// refused the same way (or with the contract's familyRefusal), before
+// anything is sent to it. What the element offers now (its descriptor)
+// stays the handler's to check.
+//
+// A write row whose handler reads no body declares so (readsNoBody), and an
+// upload row that its body is a file, not JSON (fileBody): no member rule
+// applies to either, and the upload's handler checks the file.
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/support/BodyRules.h"
@@ -52,6 +57,10 @@ enum class Closed { No, Yes };
 // body) have passed, before it sends anything (keepsDeclaredBody).
 enum class Checked { BeforeHandler, ByHandler };
 
+// What the body is: a JSON object, or an uploaded file (a form) that the
+// handler reads and checks itself.
+enum class Content { Json, File };
+
 struct BodyContract {
     std::vector<MemberRule> members;
     Closed closed = Closed::No;
@@ -63,6 +72,12 @@ struct BodyContract {
     // A rule may answer its own breach otherwise (support::refusedWith).
     Reply::Answer refusal = &Reply::invalidUriParameter;
     Checked checked = Checked::BeforeHandler;
+    // The answer to a controller of another family where it is not `refusal`.
+    Reply::Answer familyRefusal = nullptr;
+    // The family a controller of the generation counts to on this route
+    // (several generations are flashed alike); null: the generation itself.
+    std::string (*familyOf)(const std::string& generation) = nullptr;
+    Content content = Content::Json;
 };
 
 // The path of a member of an operation's "parameters": "parameters.<name>".
@@ -79,6 +94,18 @@ HUBREX_EXPORT BodyContract checkedByHandler(std::vector<MemberRule> members, Rep
 // The contract of a write that reads no body: none, or an empty object; a
 // member of any name is refused 400 {5002}.
 HUBREX_EXPORT const BodyContract& noBody();
+
+// The contract of a write row whose handler reads no body: whatever is sent
+// is left unread.
+HUBREX_EXPORT const BodyContract& readsNoBody();
+
+// The contract of an upload row: the body is a file, checked by the handler.
+HUBREX_EXPORT const BodyContract& fileBody();
+
+// The body alone, without the family; false once refused on `reply` and
+// logged, for the request `what` names (its path).
+HUBREX_EXPORT bool keepsBody(const BodyContract& contract, const json::Object& body, const std::string& what,
+                             Reply& reply);
 
 // The contract's check of `body` for the request `command` (its path values
 // `params`); false once refused on `reply`. A family is checked only for a

@@ -123,7 +123,7 @@ bool keepsValue(const json::UnknownElement& element, const MemberRule& r, const 
                 RuleBreach& breach)
 {
     if (!keeps(element, r)) {
-        return broken(breach, path, takenBy(r), givenAs(element));
+        return broken(breach, path, takenBy(r), r.secret ? kindGiven(element) : givenAs(element));
     }
     const json::Array* elements = json::find<json::Array>(element);
     return r.kind != MemberKind::ARRAY || elements == nullptr || keepsElements(*elements, r, path, breach);
@@ -147,7 +147,12 @@ bool keepsIn(const json::Object& object, const MemberRule& r, std::size_t at, co
     if (member == nullptr) {
         // Only the member the path ends at is required; one on the way is
         // its own rule's.
-        return !(r.required && dot >= r.path.size()) || broken(breach, here, takenBy(r), "nothing");
+        if (!r.required || dot < r.path.size()) {
+            return true;
+        }
+        broken(breach, here, takenBy(r), "nothing");
+        breach.refusal = r.missingRefusal;
+        return false;
     }
     const std::size_t next = dot < r.path.size() ? dot + 1 : dot;
     if (!everyElement) {
@@ -351,6 +356,23 @@ std::string givenAs(const json::UnknownElement& element)
     return "null";
 }
 
+std::string kindGiven(const json::UnknownElement& element)
+{
+    if (const json::String* text = json::find<json::String>(element)) {
+        return "a text of " + std::to_string(text->Value().size()) + " bytes";
+    }
+    if (json::find<json::UInt64>(element) != nullptr || json::find<json::Number>(element) != nullptr) {
+        return "a number";
+    }
+    if (json::find<json::Boolean>(element) != nullptr) {
+        return "a truth value";
+    }
+    if (json::find<json::Array>(element) != nullptr || json::find<json::Object>(element) != nullptr) {
+        return givenAs(element);
+    }
+    return "null";
+}
+
 MemberRule text(std::string path)
 {
     return rule(std::move(path), MemberKind::TEXT);
@@ -441,6 +463,19 @@ MemberRule withDefault(MemberRule rule, std::string value)
     return rule;
 }
 
+MemberRule refusedWhenMissing(MemberRule rule, Reply::Answer refusal)
+{
+    rule.required = true;
+    rule.missingRefusal = refusal;
+    return rule;
+}
+
+MemberRule secret(MemberRule rule)
+{
+    rule.secret = true;
+    return rule;
+}
+
 bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules)
 {
     RuleBreach breach;
@@ -452,7 +487,9 @@ bool checkRules(const json::Object& body, const std::vector<MemberRule>& rules, 
 {
     for (const MemberRule& r : rules) {
         if (!keepsIn(body, r, 0, std::string(), breach)) {
-            breach.refusal = r.refusal;
+            if (breach.refusal == nullptr) {
+                breach.refusal = r.refusal;
+            }
             return false;
         }
     }

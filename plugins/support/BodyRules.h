@@ -22,7 +22,9 @@
 // A rule may ask more of its member: that it is present (required), that an
 // array holds a number of elements within bounds and none twice (counted,
 // distinct), that a text is at most so many bytes long (atMost), or that an
-// object holds no member that no rule names (closed). It may also say what
+// object holds no member that no rule names (closed); and a breach may be
+// answered otherwise than the body's (refusedWith), its absence otherwise
+// than a member of another kind (refusedWhenMissing). It may also say what
 // the write takes when the member is absent (withDefault), for the route's
 // body as docs/ROUTES.md shows it:
 //
@@ -77,6 +79,12 @@ struct MemberRule {
     // empty where none is declared. The check itself leaves an absent member
     // to the write's own reading.
     std::string fallback;
+    // The answer to the member missing where it differs from the one to a
+    // member of another kind or range (refusedWhenMissing); null: `refusal`.
+    Reply::Answer missingRefusal = nullptr;
+    // A password or a key: a breach names what it was given by its kind
+    // alone, never its value (secret).
+    bool secret = false;
 };
 
 // Which member broke a rule, as the answer names it: its path in the body
@@ -111,6 +119,10 @@ HUBREX_EXPORT MemberRule closed(MemberRule rule);
 HUBREX_EXPORT MemberRule atMost(MemberRule rule, std::size_t bytes);
 HUBREX_EXPORT MemberRule refusedWith(MemberRule rule, Reply::Answer refusal);
 HUBREX_EXPORT MemberRule withDefault(MemberRule rule, std::string value);
+// Required, and its absence answered with `refusal`; a member present of
+// another kind or range keeps the rule's own answer.
+HUBREX_EXPORT MemberRule refusedWhenMissing(MemberRule rule, Reply::Answer refusal);
+HUBREX_EXPORT MemberRule secret(MemberRule rule);
 
 // True when every member of `body` that a rule names keeps to it.
 HUBREX_EXPORT bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules);
@@ -131,6 +143,9 @@ HUBREX_EXPORT std::string takenBy(const MemberRule& rule);
 // A value as a breach names it: a short value as its JSON text, a long text,
 // an array or an object by its size.
 HUBREX_EXPORT std::string givenAs(const json::UnknownElement& element);
+// The kind of a value alone, as a breach of a secret names it ("a number",
+// "a text of 5 bytes").
+HUBREX_EXPORT std::string kindGiven(const json::UnknownElement& element);
 
 } // namespace support
 } // namespace plugins

@@ -88,9 +88,9 @@ TEST(LoginInput, MalformedRequestsAreRefusedWithTheirStatus)
     EXPECT_EQ(before, SessionManager::get_instance()->getSessionCount());
 }
 
-// A credential missing or of another kind is refused as an untyped login,
-// before any check and without a session; an event-monitoring flag of
-// another kind subscribes nothing and the login goes on.
+// A credential missing or of another kind, and an event-monitoring flag of
+// another kind (never read as false), are refused as an untyped login,
+// before any check and without a session.
 TEST(LoginInput, CredentialsOfAnotherKindAreRefusedAsUntyped)
 {
     SessionManager* sessions = SessionManager::get_instance();
@@ -107,6 +107,8 @@ TEST(LoginInput, CredentialsOfAnotherKindAreRefusedAsUntyped)
          }},
         {"an authentication text",
          [](json::Object& b) { b[JsonConstants::AUTHENTICATION] = json::String("x"); }},
+        {"an event-monitoring flag text",
+         [](json::Object& b) { b[JsonConstants::IS_EVENT_MONITORING_ENABLED] = json::String("true"); }},
         {"no password",
          [](json::Object& b) {
              json::Object kept;
@@ -125,14 +127,6 @@ TEST(LoginInput, CredentialsOfAnotherKindAreRefusedAsUntyped)
         EXPECT_EQ("", refused.cookieSession()) << c.what;
     }
     EXPECT_EQ(before, sessions->getSessionCount());
-
-    json::Object flagText = authtest::fakeLogin("reader");
-    flagText[JsonConstants::IS_EVENT_MONITORING_ENABLED] = json::String("true");
-    authtest::Outcome admitted = authtest::dispatch("POST", "/servers/0/login", flagText);
-    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, admitted.status());
-    const std::string session = admitted.cookieSession();
-    ASSERT_NE("", session);
-    sessions->deleteSession(http::SessionID(session));
 }
 
 TEST(LoginInput, WrongPasswordIsRefusedWithoutSession)

@@ -241,10 +241,14 @@ TEST_F(AlertTestEmailE2E, AMemberOfAnotherKindIsRefusedNamingIt)
                 (std::string(member.member) == "port" && std::string(value) == "7")) {
                 continue;
             }
-            // An empty array and an object are named by their kind.
-            const std::string given = std::string(value) == "[]"   ? "an array of 0 elements"
-                                      : std::string(value) == "{}" ? "an object"
-                                                                   : value;
+            // An empty array and an object are named by their kind, and so
+            // is every value given as a password.
+            const bool password = std::string(member.member) == "password";
+            const std::string given = std::string(value) == "[]"                 ? "an array of 0 elements"
+                                      : std::string(value) == "{}"               ? "an object"
+                                      : password && std::string(value) == "7"    ? "a number"
+                                      : password && std::string(value) == "true" ? "a truth value"
+                                                                                 : value;
             rows.push_back(
                 {member.member, value,
                  "\"" + std::string(member.member) + "\" takes " + member.takes + "; given " + given});
@@ -334,7 +338,7 @@ TEST_F(AlertTestEmailE2E, AnUpdateNamesWhatItRefusesAndStoresNothing)
          {invalid, R"(9099 "actions[0].port" takes a whole number from 1 to 65535; given "25")"}},
         {R"({"events": [{"typeId": 91, "severity": "CRITICAL", "actions": ["systemlog"]}]})",
          {"5002 Invalid URI Parameter",
-          R"(5002 "events" is no member of this body, which takes "global" and "actions")"}},
+          R"(5002 "events" takes no member of this name; given an array of 1 element)"}},
     };
     for (const Case& c : cases) {
         const HttpResponse answer = full("PUT", CONFIGURATION_PATH, c.body);

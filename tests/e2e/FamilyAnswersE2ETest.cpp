@@ -368,7 +368,7 @@ TEST_F(FamilyAnswersE2E, EveryFamilyLineIsAnsweredByTheServer)
              return full("PUT", "/servers/0/alertConfiguration",
                          R"({"events": [{"typeId": 91, "severity": "CRITICAL", "actions": ["systemlog"]}]})");
          },
-         {R"("events" is no member of this body, which takes "global" and "actions")"}},
+         {R"("events" takes no member of this name; given an array of 1 element)"}},
         {"Events and alerts",
          "500/1",
          "the alert configuration while its file is no JSON",

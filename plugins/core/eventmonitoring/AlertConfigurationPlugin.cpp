@@ -2,9 +2,11 @@
 #include "plugins/core/eventmonitoring/AlertConfigurationPlugin.h"
 
 #include "plugins/core/eventmonitoring/AlertActionConfiguration.h"
+#include "plugins/core/eventmonitoring/AlertConfigurationRules.h"
 #include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
 #include "plugins/core/eventmonitoring/AlertEventLookup.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -97,11 +99,12 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
          &P::getActionsConfig, Terms::ContentByAccess},
         {RestApi::GET, "/alerts/event/{event_code}/severity/{severity_code}", Access::Session,
          &P::getAlertConfigurationByEventId},
-        {RestApi::PUT, configuration, Access::Full, &P::updateAlertConfiguration},
-        {RestApi::POST, "/rollback", Access::Full, &P::rollbackAlertConfiguration},
+        {RestApi::PUT, configuration, Access::Full, &P::updateAlertConfiguration, ac::updateBody()},
+        {RestApi::POST, "/rollback", Access::Full, &P::rollbackAlertConfiguration, support::readsNoBody()},
         {RestApi::GET, configuration + "/operations/test", Access::Session, &P::getAllowedOperations},
         {RestApi::GET, "/loadSeverityList", Access::Session, &P::loadAlertSeverityFromFileToJson},
-        {RestApi::POST, configuration + "/operations/test", Access::Full, &P::executeAllowedOperations},
+        {RestApi::POST, configuration + "/operations/test", Access::Full, &P::executeAllowedOperations,
+         ac::testBody()},
     };
     return table;
 }

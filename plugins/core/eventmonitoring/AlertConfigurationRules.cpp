@@ -7,6 +7,8 @@
 #include "utils/MailAddress.h"
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -23,6 +25,38 @@ const char* const NOT_EMPTY = "a text that is not empty";
 std::vector<std::string> severityNames()
 {
     return {severityName(0), severityName(1), severityName(2), severityName(3), severityName(4)};
+}
+
+using support::Reply;
+
+// A member of another kind: the client's configuration is unusable.
+support::MemberRule unusable(support::MemberRule rule)
+{
+    return support::refusedWith(std::move(rule), &Reply::invalidAlertConfiguration);
+}
+
+// A member that must be there: missing, the body misses a member.
+support::MemberRule needed(support::MemberRule rule)
+{
+    return support::refusedWhenMissing(unusable(std::move(rule)), &Reply::invalidUriParameter);
+}
+
+// The members every action of a list at `at` holds, whatever its type: a
+// name and a type, one line each (the rules name actions by them, and a
+// NUL, CR or LF would make a name no rule can give), and whether it runs;
+// required where `stored` (an update stores them).
+std::vector<support::MemberRule> actionRules(const std::string& at, bool stored)
+{
+    const auto member = [stored](support::MemberRule rule) {
+        return stored ? needed(std::move(rule)) : unusable(std::move(rule));
+    };
+    return {
+        unusable(support::array(at)),
+        unusable(support::object(at + "[]")),
+        member(support::line(at + "[]." + NAME)),
+        member(support::line(at + "[]." + TYPE)),
+        member(support::boolean(at + "[]." + IS_ACTIVE)),
+    };
 }
 
 // A breach of one action's member, placed at the action's path.
@@ -69,7 +103,7 @@ Breach emailBreach(const json::Object& fields)
         support::object("authentication"),
         support::text("authentication.type"),
         support::text("username"),
-        support::text("password"),
+        support::secret(support::text("password")),
     };
     if (Breach breach = support::firstBreach(fields, EMAIL)) {
         return breach;
@@ -98,13 +132,6 @@ Breach emailBreach(const json::Object& fields)
 
 Breach actionsBreach(const json::Array& actions, const std::string& path)
 {
-    // An action's name and type are one line each: the rules name actions
-    // by them, and a NUL, CR or LF would make a name no rule can give.
-    static const std::vector<support::MemberRule> ACTION = {
-        support::line("name"),
-        support::line("type"),
-        support::boolean("isActive"),
-    };
     // The first action of each name: a second one of a name would leave
     // which of them counts to the order of the list.
     std::map<std::string, std::string> named;
@@ -113,12 +140,9 @@ Breach actionsBreach(const json::Array& actions, const std::string& path)
         const std::string at = path + "[" + std::to_string(index++) + "]";
         const json::Object* fields = json::find<json::Object>(action);
         if (fields == nullptr) {
-            return support::RuleBreach{at, "an object", support::givenAs(action)};
+            continue;
         }
         // An action no rule could name.
-        if (Breach breach = within(at, support::firstBreach(*fields, ACTION))) {
-            return breach;
-        }
         if (Breach breach = within(at, emptyText(*fields, NAME))) {
             return breach;
         }
@@ -139,18 +163,41 @@ Breach actionsBreach(const json::Array& actions, const std::string& path)
     return std::nullopt;
 }
 
-Breach updateBreach(const json::Object& body)
+const support::BodyContract& updateBody()
 {
-    static const std::vector<support::MemberRule> BODY = {
-        support::object("global[]"),        support::oneOf("global[].severity", severityNames()),
-        support::array("global[].actions"), support::line("global[].actions[]"),
-        support::array("actions"),
-    };
-    if (Breach breach = support::firstBreach(body, BODY)) {
-        return breach;
-    }
-    const json::Array* actions = json::find<json::Array>(body, ACTIONS);
-    return actions == nullptr ? std::nullopt : actionsBreach(*actions, ACTIONS);
+    static const support::BodyContract contract = [] {
+        const std::string rule = std::string(GLOBAL) + "[]";
+        support::BodyContract made;
+        made.members = {
+            unusable(support::array(GLOBAL)),
+            unusable(support::object(rule)),
+            needed(support::oneOf(rule + "." + SEVERITY, severityNames())),
+            needed(support::array(rule + "." + ACTIONS)),
+            unusable(support::line(rule + "." + ACTIONS + "[]")),
+        };
+        const std::vector<support::MemberRule> actions = actionRules(ACTIONS, true);
+        made.members.insert(made.members.end(), actions.begin(), actions.end());
+        made.closed = support::Closed::Yes;
+        made.refusal = &Reply::invalidUriParameter;
+        made.checked = support::Checked::ByHandler;
+        return made;
+    }();
+    return contract;
+}
+
+const support::BodyContract& testBody()
+{
+    static const support::BodyContract contract = [] {
+        const std::vector<support::MemberRule> actions = actionRules("parameters.actions", false);
+        std::vector<support::MemberRule> members = {
+            needed(support::text("subType")),
+            needed(support::text("action")),
+            needed(support::object("parameters")),
+        };
+        members.insert(members.end(), actions.begin(), actions.end());
+        return support::checkedByHandler(std::move(members), &Reply::invalidAlertConfiguration);
+    }();
+    return contract;
 }
 
 } // namespace alertconfig

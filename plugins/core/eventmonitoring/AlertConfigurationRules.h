@@ -12,8 +12,11 @@
 // another type are stored as sent.
 //
 // Each check answers the first member at fault (support::RuleBreach), which
-// the refusal names in its second status.
+// the refusal names in its second status. What holds of every body is
+// declared on the routes' rows (updateBody, testBody); what depends on an
+// action's type and on the other actions of the list is checked here.
 
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/BodyRules.h"
 
 #include "json/Object.h"
@@ -24,13 +27,21 @@
 namespace plugins {
 namespace alertconfig {
 
-// The first member of the body's "global" and "actions" (each read when
-// present) that leaves its kind or range.
-std::optional<support::RuleBreach> updateBreach(const json::Object& body);
+// PUT .../alertConfiguration: "global" and "actions" and no other member
+// (400 {5002}); each rule's severity and actions and each action's name,
+// type and whether it runs are there (400 {5002}) and of their kinds (400
+// {9099}). Checked by the update itself (updateAlertConfiguration).
+const support::BodyContract& updateBody();
 
-// The first member of a list of actions that leaves its kind or range;
-// `path` is where the list stands in its body ("actions",
-// "parameters.actions"), for the breach's path.
+// POST .../alertConfiguration/operations/test: "subType", "action" and
+// "parameters" there (400 {5002}), and of their kinds, as the actions of
+// "parameters"."actions" are (400 {9099}). Checked by the handler.
+const support::BodyContract& testBody();
+
+// The first member of a list of actions that leaves its kind or range as
+// its type and the other actions of the list decide (a name not empty and
+// no other action's, an e-mail action's members); `path` is where the list
+// stands in its body ("actions", "parameters.actions"), for the breach's path.
 std::optional<support::RuleBreach> actionsBreach(const json::Array& actions, const std::string& path);
 
 } // namespace alertconfig

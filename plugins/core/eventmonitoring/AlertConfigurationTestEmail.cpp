@@ -63,24 +63,6 @@ bool emailActionComplete(const json::Object& action)
            (memberOf(action, JsonConstants::USERNAME) && memberOf(action, JsonConstants::PASSWORD));
 }
 
-// The first member of the body that leaves its kind: the request's own
-// members, then every action as the alert configuration would store it.
-std::optional<support::RuleBreach> bodyBreach(const json::Object& request)
-{
-    static const std::vector<support::MemberRule> BODY = {
-        support::text(JsonConstants::SUB_TYPE),
-        support::text(JsonConstants::ACTION),
-        support::object(JsonConstants::PARAMETERS),
-        support::array(std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::ACTIONS),
-    };
-    if (std::optional<support::RuleBreach> breach = support::firstBreach(request, BODY)) {
-        return breach;
-    }
-    return alertconfig::actionsBreach(
-        support::arrayAt(support::objectAt(request, JsonConstants::PARAMETERS), JsonConstants::ACTIONS),
-        std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::ACTIONS);
-}
-
 } // namespace
 
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const RequestTarget& params,
@@ -132,15 +114,17 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
     json::Object uri;
     uri["self"] = json::String(getHTTPCommand()->getRequestURI());
     response["uri"] = uri;
-    // 4. The members, in this order.
-    for (const char* name : {JsonConstants::SUB_TYPE, JsonConstants::ACTION, JsonConstants::PARAMETERS}) {
-        if (!memberOf(request, name)) {
-            return reply.invalidUriParameter();
-        }
+    // 4. The members, and 7. their kinds (the row's body): a member missing
+    // is the request's fault, one of another kind makes the client's
+    // configuration unusable; the answer names the member.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
-    // 7. A member of another kind: the client's configuration is unusable,
-    // and the answer names the member.
-    if (const std::optional<support::RuleBreach> breach = bodyBreach(request)) {
+    // Every action as the alert configuration would store it.
+    const std::string actionsPath = std::string(JsonConstants::PARAMETERS) + "." + JsonConstants::ACTIONS;
+    if (const std::optional<support::RuleBreach> breach = alertconfig::actionsBreach(
+            support::arrayAt(support::objectAt(request, JsonConstants::PARAMETERS), JsonConstants::ACTIONS),
+            actionsPath)) {
         utils::formatted_log_t(utils::CRITICAL,
                                "Invalid alertConfig received from client - test alert configuration: %1%") %
             breach->text();

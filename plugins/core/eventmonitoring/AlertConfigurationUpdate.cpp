@@ -50,6 +50,24 @@ Outcome wronglyTyped(const char* operation, const support::RuleBreach& breach)
     return outcome;
 }
 
+// A body that breaks the one the row declares (updateBody): a member of
+// another kind refuses it as an unusable configuration, a member missing or
+// of a name the update does not take as the request's fault.
+std::optional<Outcome> refusedBody(const json::Object& body)
+{
+    support::RuleBreach breach;
+    if (support::bodyKeepsContract(updateBody(), body, breach)) {
+        return std::nullopt;
+    }
+    if (breach.refusal == static_cast<support::Reply::Answer>(&support::Reply::invalidAlertConfiguration)) {
+        return wronglyTyped("update", breach);
+    }
+    utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client: %1%") % breach.text();
+    Outcome outcome = MISSING_MEMBER;
+    outcome.reason = breach.text();
+    return outcome;
+}
+
 const char* const DEFAULT_FILE = "default alert configuration";
 const char* const KEY_FILE = "alert credential key";
 
@@ -93,27 +111,12 @@ WriteFailure keyFileFault()
     return serverFileFault(KEY_FILE, alertpassword::keyFilePath() + " unusable: no password is protected");
 }
 
-bool rulesValid(const json::Array& rules)
-{
-    for (const json::UnknownElement& element : rules) {
-        const json::Object rule = support::objectAt(element);
-        if (json::find<json::UnknownElement>(rule, SEVERITY) == nullptr ||
-            json::find<json::UnknownElement>(rule, ACTIONS) == nullptr) {
-            return false;
-        }
-    }
-    return true;
-}
-
+// The members an e-mail action cannot go without (every action's own are
+// the body's: AlertConfigurationRules.h).
 bool actionsValid(const json::Array& actions)
 {
     for (const json::UnknownElement& element : actions) {
         const json::Object action = support::objectAt(element);
-        if (json::find<json::UnknownElement>(action, NAME) == nullptr ||
-            json::find<json::UnknownElement>(action, IS_ACTIVE) == nullptr ||
-            json::find<json::UnknownElement>(action, TYPE) == nullptr) {
-            return false;
-        }
         if (support::textAt(action, TYPE) != EMAIL_TYPE) {
             continue;
         }
@@ -240,12 +243,6 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
         return MISSING_MEMBER;
     }
     utils::formatted_log_t(utils::INFO, "jsonGlobalArray not Empty - updateGlobal");
-    if (!rulesValid(*rules)) {
-        return MISSING_MEMBER;
-    }
-    if (const std::optional<support::RuleBreach> breach = updateBreach(body)) {
-        return wronglyTyped("updateGlobal", *breach);
-    }
     utils::UniqueLock_SMutex hold(&lock(), false);
     json::Object document;
     WriteStep failure = currentDocument(path, document);
@@ -269,7 +266,7 @@ Outcome updateActions(const json::Object& body, const std::string& path)
     if (!actionsValid(*actions)) {
         return MISSING_MEMBER;
     }
-    if (const std::optional<support::RuleBreach> breach = updateBreach(body)) {
+    if (const std::optional<support::RuleBreach> breach = actionsBreach(*actions, ACTIONS)) {
         return wronglyTyped("updateActions", *breach);
     }
     utils::UniqueLock_SMutex hold(&lock(), false);
@@ -296,9 +293,6 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
         return MISSING_MEMBER;
     }
     utils::formatted_log_t(utils::INFO, "jsonGlobalArray not Empty - updateProperties");
-    if (!rulesValid(*rules)) {
-        return MISSING_MEMBER;
-    }
     const json::Array* actions = json::find<json::Array>(body, ACTIONS);
     if (actions == nullptr) {
         utils::formatted_log_t(utils::CRITICAL,
@@ -308,7 +302,7 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
     if (actions->Empty() || !actionsValid(*actions)) {
         return MISSING_MEMBER;
     }
-    if (const std::optional<support::RuleBreach> breach = updateBreach(body)) {
+    if (const std::optional<support::RuleBreach> breach = actionsBreach(*actions, ACTIONS)) {
         return wronglyTyped("updateProperties", *breach);
     }
     utils::UniqueLock_SMutex hold(&lock(), false);
@@ -398,18 +392,13 @@ WriteStep prepareOlderSettings(json::Object& document, const std::string& path)
 Outcome updateAlertConfiguration(const json::Object& body, const std::string& currentPath)
 {
     LOG_FUNCTION_ENTRY();
+    // The members, their kinds and what each rule and action holds: the
+    // body the row declares (AlertConfigurationRules.h).
     if (body.Empty()) {
         return MISSING_MEMBER;
     }
-    for (const json::Object::Member& member : body) {
-        if (member.name != GLOBAL && member.name != ACTIONS) {
-            Outcome outcome = MISSING_MEMBER;
-            outcome.reason =
-                "\"" + member.name + "\" is no member of this body, which takes \"global\" and \"actions\"";
-            utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client: %1%") %
-                outcome.reason;
-            return outcome;
-        }
+    if (const std::optional<Outcome> refused = refusedBody(body)) {
+        return *refused;
     }
     const bool hasGlobal = json::find<json::UnknownElement>(body, GLOBAL) != nullptr;
     const bool hasActions = json::find<json::UnknownElement>(body, ACTIONS) != nullptr;

@@ -27,7 +27,7 @@ const RouteTable<EventProducerPlugin>& EventProducerPlugin::routes()
     using P = EventProducerPlugin;
     static const RouteTable<P> table = {
         {RestApi::GET, "/eventproducer", Access::None, &P::dummyApiCall},
-        {RestApi::POST, "/loadIndirectAgent", Access::Full, &P::loadIndirectAgent},
+        {RestApi::POST, "/loadIndirectAgent", Access::Full, &P::loadIndirectAgent, indirectagent::loadBody()},
     };
     return table;
 }

@@ -58,6 +58,18 @@ bool number(const json::Object& body, const char* name, std::uint64_t minimum, s
     return true;
 }
 
+// A required text that fits the field `field` with its NUL.
+template <std::size_t N> support::MemberRule fitting(const char* name, const char (&/*field*/)[N])
+{
+    return support::required(support::atMost(support::text(name), N - 1));
+}
+
+// The same for a password or a session, named by its kind alone.
+template <std::size_t N> support::MemberRule fittingSecret(const char* name, const char (&field)[N])
+{
+    return support::secret(fitting(name, field));
+}
+
 bool isIpAddress(const std::string& text)
 {
     unsigned char address[sizeof(struct in6_addr)];
@@ -66,6 +78,28 @@ bool isIpAddress(const std::string& text)
 }
 
 } // namespace
+
+const support::BodyContract& loadBody()
+{
+    static const drovex::RemoteServerRecord fields{};
+    static const support::BodyContract contract = {
+        {
+            support::required(support::whole("handleType", HANDLE_TYPE_MINIMUM, HANDLE_TYPE_MAXIMUM)),
+            support::required(support::whole("port", PORT_MINIMUM, PORT_MAXIMUM)),
+            fittingSecret("sessionId", fields.sessionToken),
+            fitting("systemId", fields.serverId),
+            fitting("serverIP", fields.ipAddress),
+            fitting("username", fields.userName),
+            fittingSecret("password", fields.password),
+            fitting("nameSpace", fields.cimNamespace),
+            fitting("interoNameSpace", fields.cimInteropNamespace),
+        },
+        support::Closed::No,
+        std::string(),
+        &support::Reply::invalidInput,
+    };
+    return contract;
+}
 
 bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord& record, std::string& problem)
 {

@@ -10,6 +10,7 @@
 // already receives the events of every server the repository holds, so a load registers nothing more. The
 // password only goes into the record.
 
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/Reply.h"
 
 #include "controllerlib/RemoteServerRecord.h"
@@ -21,6 +22,11 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 namespace indirectagent {
+
+// The body the row declares: each member required, of its kind and range,
+// each text within its field (with the field's NUL). "serverIP" being an
+// address, and no text holding a NUL, are the record's own checks.
+const support::BodyContract& loadBody();
 
 // False, with the offending member in `problem`, when the body is refused.
 bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord& record,

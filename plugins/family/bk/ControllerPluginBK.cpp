@@ -15,6 +15,7 @@
 #include "plugins/family/common/HealthInterfacesSection.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/BodyContract.h"
+#include "plugins/model/FirmwareFlashChecks.h"
 #include "plugins/support/BuiltMember.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PriorPathChecks.h"
@@ -64,7 +65,8 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
          &support::serverIdGiven, Terms::SessionCookie | Terms::ContentByAccess},
         {RestApi::GET, cacheable, Access::Session, &P::getManageCacheInfo, Terms::ContentByAccess},
         {RestApi::POST, cacheable, Access::Full, &P::enableCaching, bk::cacheableDrivesBody()},
-        {RestApi::POST, bkControllers + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash},
+        {RestApi::POST, bkControllers + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
+         model::flashBody(model::FlashLine::BK)},
         {RestApi::PUT, controller, Access::Full, &P::updateControllerProp, bk::propertiesBody()},
     };
     return table;

@@ -173,7 +173,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         if (!support::isUploadId(id)) {
             return reply.schemaValidationErrorNotFound();
         }
-        // 10. Command table; the controller is one this path flashes.
+        // 10. Command table; the controller's family (the family route's
+        // contract has refused one of the other line).
         const _COMMAND_HELPER_INFO* table = support::commandTable();
         if (table == nullptr) {
             return reply.repositoryNotInitialized();
@@ -182,9 +183,6 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
         const int familyStatus = support::readGenerationName(*table, controllerId, serverId, session, family);
         if (familyStatus != 0) {
             return support::answerCommandFailure(reply, *table, familyStatus, requestUri);
-        }
-        if (!model::flashPathFits(model::FlashLine::BK, family, target.controller.text(), reply)) {
-            return reply.status();
         }
         // 7-9. The uploaded file, measured before it is read.
         const std::string folder = support::firmwareFolder();

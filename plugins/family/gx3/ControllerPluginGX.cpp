@@ -7,6 +7,7 @@
 #include "plugins/family/common/GX3IdentitySection.h"
 #include "plugins/family/common/GX3SettingsLinksSection.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/FirmwareFlashChecks.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/Reply.h"
@@ -41,7 +42,7 @@ const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
         {RestApi::GET, gx3Controller + "/diag", Access::Session, &P::getControllerDiagInfo,
          &support::serverIdGiven, Terms::SessionCookie | Terms::ContentByAccess},
         {RestApi::POST, gx3Controllers + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
-         &support::serverIdGiven},
+         &support::serverIdGiven, model::flashBody(model::FlashLine::GX3)},
     };
     return table;
 }

@@ -86,7 +86,8 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
         return reply.pathIdNotANumber();
     }
     const std::uint16_t controller = static_cast<std::uint16_t>(controllerId);
-    // 12. The command table; the controller is one this path flashes.
+    // 12. The command table; the controller's family (the family route's
+    // contract has refused one of the other line).
     if (!access.repositoryReady()) {
         return reply.repositoryNotInitialized();
     }
@@ -94,9 +95,6 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
     const int familyStatus = access.controllerFamily(controller, family);
     if (familyStatus != 0) {
         return reply.commandFailure(familyStatus, access.errorText(familyStatus), request.requestUri);
-    }
-    if (!model::flashPathFits(model::FlashLine::GX3, family, request.controller.text(), reply)) {
-        return reply.status();
     }
     // 6, 8-10. The upload, read whole.
     utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % request.folder;

@@ -480,12 +480,12 @@ TEST_F(AlertConfigurationTest, RefusedUpdatesLeaveTheFileUnchanged)
         {R"({"global": []})", Kind::InvalidUriParameter, 400},
         {R"({"global": "x"})", Kind::InvalidConfiguration, 400},
         {R"({"global": [{"severity": "INFO"}]})", Kind::InvalidUriParameter, 400},
-        {R"({"global": [5]})", Kind::InvalidUriParameter, 400},
+        {R"({"global": [5]})", Kind::InvalidConfiguration, 400},
         // The client's configuration, never the server's fault.
         {R"({"actions": []})", Kind::InvalidConfiguration, 400},
         {R"({"actions": {}})", Kind::InvalidConfiguration, 400},
         {R"({"actions": 5})", Kind::InvalidConfiguration, 400},
-        {R"({"actions": [5]})", Kind::InvalidUriParameter, 400},
+        {R"({"actions": [5]})", Kind::InvalidConfiguration, 400},
         {R"({"actions": [)" + mailWithout + "]}", Kind::InvalidUriParameter, 400},
         {R"({"actions": [{"name": "m", "type": "EMAIL", "isActive": true, "host": "h", "port": 25, "sender": "s",
             "to": [], "authentication": {"type": "LOGIN"}, "username": "u"}]})",
@@ -662,10 +662,14 @@ TEST_F(AlertConfigurationTest, ARefusalNamesTheMemberWhatItTakesAndWhatItWasGive
          R"("actions[2].name" takes a name no other action of the list has; given "email", the name of actions[0])"},
         // Members the update does not know are named, never ignored.
         {R"({"events": [{"typeId": 91, "severity": "CRITICAL", "actions": ["log"]}]})",
-         Kind::InvalidUriParameter,
-         R"("events" is no member of this body, which takes "global" and "actions")"},
+         Kind::InvalidUriParameter, R"("events" takes no member of this name; given an array of 1 element)"},
         {R"({"global": [{"severity": "INFO", "actions": []}], "events": []})", Kind::InvalidUriParameter,
-         R"("events" is no member of this body, which takes "global" and "actions")"},
+         R"("events" takes no member of this name; given an array of 0 elements)"},
+        // A member missing is the request's fault, named too.
+        {R"({"global": [{"severity": "INFO"}]})", Kind::InvalidUriParameter,
+         R"("global[0].actions" takes an array; given nothing)"},
+        {R"({"actions": [{"name": "p", "type": "PAGER"}]})", Kind::InvalidUriParameter,
+         R"("actions[0].isActive" takes true or false; given nothing)"},
     };
     for (const Case& c : cases) {
         const std::string path = write(original);

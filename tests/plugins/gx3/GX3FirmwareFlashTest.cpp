@@ -167,7 +167,7 @@ TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
          HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, "[{1,failure}]", "", true},
         {"id of the wrong type", "3", R"({"action": "START", "parameters": {"id": 581, "imageType": 2}})",
          GX3_IMAGE, false, 0, 0, false, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{2,Invalid Input}{2,\"parameters.id\" 581: takes a text", "", true},
+         "[{2,Invalid Input}{2,\"parameters.id\" takes a text; given 581}]", "", true},
         {"flash failure", "3", body, GX3_IMAGE, false, 1, 0, false, HTTP::HTTP_SERVER_ERROR_INTERNAL,
          "[{69633,", "flash 3 9 type 2;", true},
         {"unmapped flash status", "3", body, GX3_IMAGE, false, 0x7FFF, 0, false,
@@ -177,16 +177,19 @@ TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
         {"image type above a byte", "3",
          R"({"action": "START", "parameters": {"id": "0000000581", "imageType": 257}})", GX3_IMAGE, false, 0,
          0, false, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{2,Invalid Input}{2,\"parameters.imageType\" 257: takes a whole number from 0 to 255", "", true},
+         "[{2,Invalid Input}{2,\"parameters.imageType\" takes a whole number from 0 to 255; given 257}]", "",
+         true},
         // A fraction names no type: never flashed as the type below it.
         {"image type with a fraction", "3",
          R"({"action": "START", "parameters": {"id": "0000000581", "imageType": 1.5}})", GX3_IMAGE, false, 0,
          0, false, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{2,Invalid Input}{2,\"parameters.imageType\" 1.5:", "", true},
+         "[{2,Invalid Input}{2,\"parameters.imageType\" takes a whole number from 0 to 255; given 1.5}]", "",
+         true},
         {"negative image type", "3",
          R"({"action": "START", "parameters": {"id": "0000000581", "imageType": -0.5}})", GX3_IMAGE, false, 0,
          0, false, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{2,Invalid Input}{2,\"parameters.imageType\" -0.5:", "", true},
+         "[{2,Invalid Input}{2,\"parameters.imageType\" takes a whole number from 0 to 255; given -0.5}]", "",
+         true},
         {"local success", "3", R"({"action": "START", "parameters": {"id": "0000000581", "imageType": 1}})",
          GX3_IMAGE, false, 0, 0, false, HTTP::HTTP_SUCCESS_OK, "[{0,success}]", "flash 3 9 type 1;reset 3;",
          false},
@@ -222,8 +225,10 @@ TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
 }
 
 // Every refusal before the flash sends nothing, says in a second status what
-// to mend, and keeps the upload: a body that is not the flash's, a path of
-// the other family's line, an image made for another family.
+// to mend, and keeps the upload: a body that is not the flash's, a
+// controller of the other family's line (the image made for the GX3 line it
+// cannot take; the family route refuses such a controller before the
+// handler), an image made for another family.
 TEST_F(GX3FirmwareFlash, RefusalsSayWhatToMendSendNothingAndKeepTheUpload)
 {
     const std::string bkImage = std::string("BKFW") + GX3_IMAGE;
@@ -238,30 +243,38 @@ TEST_F(GX3FirmwareFlash, RefusalsSayWhatToMendSendNothingAndKeepTheUpload)
     } cases[] = {
         {"no action", R"({"parameters": {"id": "0000000581", "imageType": 2}})", GX3_IMAGE, "GX3",
          HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{69637,Operation is either not allowed or not supported}{69637,\"action\" is missing: the flash "
-         "takes \"START\"}]"},
+         "[{69637,Operation is either not allowed or not supported}{69637,\"action\" takes \"START\"; given "
+         "nothing}]"},
         {"STOP", R"({"action": "STOP", "parameters": {"id": "0000000581", "imageType": 2}})", GX3_IMAGE,
          "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{69637,Operation is either not allowed or not supported}{69637,\"action\" \"STOP\":"},
+         "[{69637,Operation is either not allowed or not supported}{69637,\"action\" takes \"START\"; given "
+         "\"STOP\"}]"},
         {"an action of another kind", R"({"action": 7, "parameters": {"id": "0000000581", "imageType": 2}})",
          GX3_IMAGE, "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{69637,Operation is either not allowed or not supported}{69637,\"action\" 7:"},
+         "[{69637,Operation is either not allowed or not supported}{69637,\"action\" takes \"START\"; given "
+         "7}]"},
         {"a null action", R"({"action": null, "parameters": {"id": "0000000581", "imageType": 2}})",
          GX3_IMAGE, "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{69637,Operation is either not allowed or not supported}{69637,\"action\" null:"},
+         "[{69637,Operation is either not allowed or not supported}{69637,\"action\" takes \"START\"; given "
+         "null}]"},
         {"no image type", R"({"action": "START", "parameters": {"id": "0000000581"}})", GX3_IMAGE, "GX3",
-         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, "[{2,Invalid Input}{2,\"parameters.imageType\" is missing:"},
+         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
+         "[{2,Invalid Input}{2,\"parameters.imageType\" takes a whole number from 0 to 255; given nothing}]"},
         {"a member of no flash",
          R"({"action": "START", "parameters": {"id": "0000000581", "imageType": 2, "zz": 1}})", GX3_IMAGE,
-         "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, "[{2,Invalid Input}{2,\"parameters.zz\" 1:"},
+         "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
+         "[{2,Invalid Input}{2,\"parameters.zz\" takes no member of this name; given 1}]"},
         {"a member beside the parameters",
          R"({"action": "START", "mode": "x", "parameters": {"id": "0000000581", "imageType": 2}})", GX3_IMAGE,
-         "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, "[{2,Invalid Input}{2,\"mode\" is no member"},
+         "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
+         "[{2,Invalid Input}{2,\"mode\" takes no member of this name; given \"x\"}]"},
         {"parameters of another kind", R"({"action": "START", "parameters": ["0000000581"]})", GX3_IMAGE,
-         "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, "[{2,Invalid Input}{2,\"parameters\" an array:"},
+         "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
+         "[{2,Invalid Input}{2,\"parameters\" takes an object; given an array of 1 element}]"},
         {"a Brimlok controller", R"({"action": "START", "parameters": {"id": "0000000581", "imageType": 2}})",
          GX3_IMAGE, "BK", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
-         "[{5002,Invalid URI Parameter}{5002,controller 3 is a BK controller"},
+         "[{5002,Invalid URI Parameter}{5002,the upload 0000000581: the image is made for GX3 controllers, "
+         "and this is a BK controller"},
         {"a Brimlok image", R"({"action": "START", "parameters": {"id": "0000000581", "imageType": 2}})",
          bkImage, "GX3", HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
          "[{5002,Invalid URI Parameter}{5002,the upload 0000000581: the image is made for BK controllers, "

@@ -107,6 +107,63 @@ TEST(BodyContract, NamesTheMemberWhatItTakesAndWhatItWasGiven)
     }
 }
 
+// A member missing may be answered otherwise than one of another kind; a
+// file body and a body no handler reads take what is sent.
+TEST(BodyContract, AMissingMemberHasItsOwnAnswer)
+{
+    BodyContract contract;
+    contract.members = {
+        refusedWhenMissing(refusedWith(text("name"), &Reply::invalidInput), &Reply::operationNotAllowed),
+        refusedWith(whole("size", 1, 9), &Reply::invalidInput),
+    };
+    struct Case {
+        const char* body;
+        Reply::Answer refusal;
+        const char* breach;
+    };
+    const Case cases[] = {
+        {R"({"size": 2})", &Reply::operationNotAllowed, R"("name" takes a text; given nothing)"},
+        {R"({"name": 7})", &Reply::invalidInput, R"("name" takes a text; given 7)"},
+        {R"({"name": "x", "size": 0})", &Reply::invalidInput,
+         R"("size" takes a whole number from 1 to 9; given 0)"},
+    };
+    for (const Case& c : cases) {
+        RuleBreach breach;
+        ASSERT_FALSE(bodyKeepsContract(contract, parsed(c.body), breach)) << c.body;
+        EXPECT_TRUE(breach.refusal == c.refusal) << c.body;
+        EXPECT_EQ(c.breach, breach.text()) << c.body;
+    }
+    for (const BodyContract* open : {&fileBody(), &readsNoBody()}) {
+        json::Object response;
+        Reply reply(response);
+        EXPECT_TRUE(keepsBody(*open, parsed(R"({"zz": [1], "name": 7})"), "/x", reply));
+        EXPECT_TRUE(response.Empty());
+    }
+    EXPECT_EQ(Checked::ByHandler, fileBody().checked);
+}
+
+// A secret's breach names the kind it was given, never its value.
+TEST(BodyContract, ASecretIsNamedByItsKindAlone)
+{
+    const std::vector<MemberRule> rules = {secret(atMost(text("password"), 8))};
+    const struct {
+        const char* body;
+        const char* breach;
+    } cases[] = {
+        {R"({"password": 4711})", R"("password" takes a text of at most 8 bytes; given a number)"},
+        {R"({"password": "s3cret-and-more"})",
+         R"("password" takes a text of at most 8 bytes; given a text of 15 bytes)"},
+        {R"({"password": true})", R"("password" takes a text of at most 8 bytes; given a truth value)"},
+        {R"({"password": ["s3cret"]})",
+         R"("password" takes a text of at most 8 bytes; given an array of 1 element)"},
+    };
+    for (const auto& c : cases) {
+        RuleBreach breach;
+        ASSERT_FALSE(checkRules(parsed(c.body), rules, false, breach)) << c.body;
+        EXPECT_EQ(c.breach, breach.text()) << c.body;
+    }
+}
+
 TEST(BodyContract, LongValuesAreNamedByTheirSize)
 {
     EXPECT_EQ("a text of 269 bytes", givenAs(json::String(std::string(269, 'k'))));
