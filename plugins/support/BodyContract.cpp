@@ -40,12 +40,25 @@ MemberRule action(std::vector<std::string> actions)
     return required(oneOf("action", std::move(actions)));
 }
 
+const BodyContract& bodyNotRead()
+{
+    static const BodyContract contract;
+    return contract;
+}
+
 BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal)
 {
     BodyContract contract;
     contract.members = std::move(members);
     contract.refusal = refusal;
     contract.checked = Checked::ByHandler;
+    return contract;
+}
+
+BodyContract closedByHandler(std::vector<MemberRule> members, Reply::Answer refusal)
+{
+    BodyContract contract = checkedByHandler(std::move(members), refusal);
+    contract.closed = Closed::Yes;
     return contract;
 }
 

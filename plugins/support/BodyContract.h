@@ -71,9 +71,16 @@ HUBREX_EXPORT std::string parameterPath(const std::string& name);
 // The required "action" of an operation's body, one of `actions`.
 HUBREX_EXPORT MemberRule action(std::vector<std::string> actions);
 
+// The contract of a write that reads nothing of its body, and so can take
+// none of it wrongly: any body passes (a resource kept for older clients
+// that changes nothing, or that answers every request alike).
+HUBREX_EXPORT const BodyContract& bodyNotRead();
+
 // A contract of `members` answered with `refusal`, checked by the handler
 // (Checked::ByHandler).
 HUBREX_EXPORT BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal);
+// The same, the body holding no member beside `members` (Closed::Yes).
+HUBREX_EXPORT BodyContract closedByHandler(std::vector<MemberRule> members, Reply::Answer refusal);
 
 // The contract's check of `body` for the request `command` (its path values
 // `params`); false once refused on `reply`. A family is checked only for a

@@ -119,11 +119,22 @@ bool keepsElements(const json::Array& elements, const MemberRule& r, const std::
     return true;
 }
 
+// A text beyond the rule's length is named by its length alone: the length
+// is what is at fault, and the text may be key material.
+std::string givenFor(const json::UnknownElement& element, const MemberRule& r)
+{
+    const json::String* text = json::find<json::String>(element);
+    if (text != nullptr && text->Value().size() > r.longest) {
+        return "a text of " + std::to_string(text->Value().size()) + " bytes";
+    }
+    return givenAs(element);
+}
+
 bool keepsValue(const json::UnknownElement& element, const MemberRule& r, const std::string& path,
                 RuleBreach& breach)
 {
     if (!keeps(element, r)) {
-        return broken(breach, path, takenBy(r), givenAs(element));
+        return broken(breach, path, takenBy(r), givenFor(element, r));
     }
     const json::Array* elements = json::find<json::Array>(element);
     return r.kind != MemberKind::ARRAY || elements == nullptr || keepsElements(*elements, r, path, breach);

@@ -91,9 +91,10 @@ TEST(BodyContract, NamesTheMemberWhatItTakesAndWhatItWasGiven)
          R"("parameters.switches.fast" takes true or false; given "yes")"},
         {R"({"action": "START", "parameters": {"switches": {"fast": 1}}})",
          R"("parameters.switches.fast" takes true or false; given 1)"},
-        // A text that does not fit its field is refused, never cut.
+        // A text that does not fit its field is refused, never cut, and
+        // named by its length alone (it may be key material).
         {R"({"action": "START", "parameters": {"key": "abcde"}})",
-         R"("parameters.key" takes a text on one line of at most 4 bytes; given "abcde")"},
+         R"("parameters.key" takes a text on one line of at most 4 bytes; given a text of 5 bytes)"},
         {R"({"action": "START", "parameters": {"key": "a\nb"}})",
          R"("parameters.key" takes a text on one line of at most 4 bytes; given "a\u000ab")"},
     };
