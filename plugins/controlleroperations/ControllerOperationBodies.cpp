@@ -51,7 +51,9 @@ const support::BodyContract& securityBody()
          support::atMost(support::line(support::parameterPath(JC::SECURITY_KEY_ID)), KEY_ID_BYTES),
          support::atMost(support::line(support::parameterPath(JC::SECURITY_KEY)), key::kKey.width),
          support::atMost(support::line(support::parameterPath("passPhrase")), key::kPassPhrase.width),
-         support::line(support::parameterPath("verification"))},
+         // The old key of CHANGE; UNLOCK's handler takes at most 32 bytes of it.
+         support::atMost(support::line(support::parameterPath("verification")),
+                         drovex::changekey::kVerification.width)},
         support::Closed::No,
         std::string(),
         &Reply::invalidUriParameter,
