@@ -7,6 +7,7 @@
 #include "plugins/firmware/UploadConfinement.h"
 #include "plugins/firmware/UploadContent.h"
 #include "plugins/model/ServerOperations.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/FirmwareFiles.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -145,7 +146,8 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
     using P = FirmwarePlugin;
     static const RouteTable<P> table = {
         {RestApi::POST, "/controllers/firmwares", Access::Full, &P::uploadEndpoint},
-        {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", Access::Session, &P::flashFirmware},
+        {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", Access::Session, &P::flashFirmware,
+         support::bodyNotRead()},
         {RestApi::GET, "/servers/{server_id}/operations/uploadfile", Access::Session,
          &P::getUploadFileOperation},
         // The descriptor's own "self": the operation's path, which its POST takes.

@@ -88,5 +88,12 @@ const support::BodyContract& initializationBody()
     return contract;
 }
 
+const support::BodyContract& globalSpareBody()
+{
+    static const support::BodyContract contract =
+        support::closedByHandler({support::boolean(JC::HOT_SPARE)}, &support::Reply::invalidInput);
+    return contract;
+}
+
 } // namespace physicaldisk
 } // namespace plugins

@@ -1,5 +1,7 @@
 #include "repository/plugin/RepositoryPlugin.h"
 
+#include "plugins/support/BodyContract.h"
+
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -21,7 +23,7 @@ const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
     static const RouteTable<RepositoryPlugin> table = {
         {http::RestApi::POST, "/forcecache", Access::Session, &RepositoryPlugin::forceCache},
         {http::RestApi::POST, "/controller/{controller_id}/selectivecache", Access::Session,
-         &RepositoryPlugin::selectiveCache},
+         &RepositoryPlugin::selectiveCache, support::bodyNotRead()},
     };
     return table;
 }

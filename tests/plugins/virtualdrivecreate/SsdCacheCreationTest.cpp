@@ -294,7 +294,7 @@ TEST_F(SsdCacheCreation, RefusalsAnswerAndSendNothing)
         {"no drives", ssdRequest("1", {}, "2", one), 404, 2, "Invalid Input"},
         {"no drive group", "{\"parameters\": [{\"driveGroup\": {}, \"virtualDrives\": [" + one + "]}]}", 404,
          2, "Invalid Input"},
-        {"nine spans", ssdRequest("0", {8, 9, 10, 11, 12, 13, 14, 15, 8}, "1,1,1,1,1,1,1,1,1", one), 404, 2,
+        {"nine spans", ssdRequest("0", {8, 9, 10, 11, 12, 13, 14, 15, 16}, "1,1,1,1,1,1,1,1,1", one), 404, 2,
          "Invalid Input"},
         {"33 drives in a span", ssdRequest("0", many, "33", one), 404, 2, "Invalid Input"},
         {"spans that differ", ssdRequest("1", {8, 9, 10, 11}, "3, 1", one), 404, 2, "Invalid Input"},
