@@ -78,6 +78,10 @@ std::string checkSsdCacheRequest(const model::DriveGroupCreationRequest& request
         if (count == nullptr) {
             return SPAN_COUNT_UNREADABLE;
         }
+        // A fraction of a drive is refused, never cut to the whole drives below it.
+        if (std::trunc(count->Value()) != count->Value()) {
+            return "Error. A span's drive count is no whole number";
+        }
         if (spanDriveCount(*count) != request.drivesPerSpan) {
             return "Error. Span drive counts differ from the drives per span";
         }
