@@ -295,8 +295,8 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
             // 6. The controller checks a field of 32 bytes: a longer
             // verification is refused, never sent cut.
             static const std::vector<support::MemberRule> UNLOCK_RULES = {
-                support::atMost(support::line(support::parameterPath(VERIFICATION)),
-                                drovex::authenticatekey::kVerification.width)};
+                support::secret(support::atMost(support::line(support::parameterPath(VERIFICATION)),
+                                                drovex::authenticatekey::kVerification.width))};
             if (const std::optional<support::RuleBreach> breach =
                     support::firstBreach(request, UNLOCK_RULES)) {
                 return reply.refusedBecause(&support::Reply::invalidUriParameter, breach->text());

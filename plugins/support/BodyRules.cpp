@@ -119,12 +119,12 @@ bool keepsElements(const json::Array& elements, const MemberRule& r, const std::
     return true;
 }
 
-// A text beyond the rule's length is named by its length alone: the length
-// is what is at fault, and the text may be key material.
+// A text beyond the rule's length, or one of key material, is named by its
+// length alone: the length is what is at fault, and the text may be a key.
 std::string givenFor(const json::UnknownElement& element, const MemberRule& r)
 {
     const json::String* text = json::find<json::String>(element);
-    if (text != nullptr && text->Value().size() > r.longest) {
+    if (text != nullptr && (r.secret || text->Value().size() > r.longest)) {
         return "a text of " + std::to_string(text->Value().size()) + " bytes";
     }
     return givenAs(element);
@@ -437,6 +437,12 @@ MemberRule closed(MemberRule rule)
 MemberRule atMost(MemberRule rule, std::size_t bytes)
 {
     rule.longest = bytes;
+    return rule;
+}
+
+MemberRule secret(MemberRule rule)
+{
+    rule.secret = true;
     return rule;
 }
 

@@ -21,8 +21,9 @@
 //
 // A rule may ask more of its member: that it is present (required), that an
 // array holds a number of elements within bounds and none twice (counted,
-// distinct), that a text is at most so many bytes long (atMost), or that an
-// object holds no member that no rule names (closed):
+// distinct), that a text is at most so many bytes long (atMost), that a
+// text is key material never repeated in an answer or the log (secret), or
+// that an object holds no member that no rule names (closed):
 //
 //     support::required(support::oneOf("action", {"START"})),
 //     support::closed(support::object("parameters")),
@@ -67,6 +68,8 @@ struct MemberRule {
     bool closed = false;
     // TEXT and LINE: the most bytes the text may hold.
     std::size_t longest = std::numeric_limits<std::size_t>::max();
+    // TEXT and LINE: key material, which a breach names by its length only.
+    bool secret = false;
     // The answer to a breach of this rule where it is not the one of the
     // whole body (BodyContract.h); null for that one.
     Reply::Answer refusal = nullptr;
@@ -102,6 +105,7 @@ HUBREX_EXPORT MemberRule counted(MemberRule rule, std::size_t fewest, std::size_
 HUBREX_EXPORT MemberRule distinct(MemberRule rule);
 HUBREX_EXPORT MemberRule closed(MemberRule rule);
 HUBREX_EXPORT MemberRule atMost(MemberRule rule, std::size_t bytes);
+HUBREX_EXPORT MemberRule secret(MemberRule rule);
 HUBREX_EXPORT MemberRule refusedWith(MemberRule rule, Reply::Answer refusal);
 
 // True when every member of `body` that a rule names keeps to it.

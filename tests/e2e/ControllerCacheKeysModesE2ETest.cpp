@@ -289,9 +289,18 @@ TEST_F(ControllerCacheKeysModesE2E, MalformedSecurityBodiesStayOutOfTheLog)
              R"({"action": "ENABLE", "parameters": {"mode": "LKM", "securityKey": ")" + secret + "\"",
              R"({"action": "ENABLE", "parameters": {"mode": "lkm", "securityKey": ")" + secret + R"("}})",
              R"({"action": "CHANGE", "parameters": {"mode": "LKM", "securityKey": ")" + secret + R"("}})",
+             // Refused for the key itself: its length, or a line break.
+             R"({"action": "ENABLE", "parameters": {"mode": "LKM", "securityKey": ")" + secret +
+                 std::string(12, 'x') + R"("}})",
+             R"({"action": "ENABLE", "parameters": {"mode": "LKM", "passPhrase": ")" + secret + R"(
+"}})",
+             R"({"action": "CHANGE", "parameters": {"mode": "LKM", "verification": ")" + secret + R"("}})",
+             R"({"action": "UNLOCK", "parameters": {"verification": ")" + secret + std::string(12, 'x') +
+                 R"("}})",
          }) {
         const HttpResponse answer = full("POST", operation("SECURITY"), body);
         EXPECT_EQ(400, answer.status) << body;
+        EXPECT_EQ(std::string::npos, answer.body.find(secret)) << answer.body;
     }
     EXPECT_TRUE(sentWith(KEY_COMMANDS).empty());
     EXPECT_EQ(std::string::npos, s_server->logText().find(secret));

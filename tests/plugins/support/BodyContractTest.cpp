@@ -38,6 +38,7 @@ BodyContract operationContract()
         closed(object("parameters.switches")),
         boolean("parameters.switches.fast"),
         atMost(line("parameters.key"), 4),
+        secret(line("parameters.passPhrase")),
         refusedWith(number("parameters.rate", 0, 100), &Reply::invalidInput),
     };
     contract.closed = Closed::Yes;
@@ -97,6 +98,11 @@ TEST(BodyContract, NamesTheMemberWhatItTakesAndWhatItWasGiven)
          R"("parameters.key" takes a text on one line of at most 4 bytes; given a text of 5 bytes)"},
         {R"({"action": "START", "parameters": {"key": "a\nb"}})",
          R"("parameters.key" takes a text on one line of at most 4 bytes; given "a\u000ab")"},
+        // Key material is named by its length, whatever the fault.
+        {R"({"action": "START", "parameters": {"passPhrase": "pass\nword"}})",
+         R"("parameters.passPhrase" takes a text on one line; given a text of 9 bytes)"},
+        {R"({"action": "START", "parameters": {"passPhrase": 7}})",
+         R"("parameters.passPhrase" takes a text on one line; given 7)"},
     };
     for (const Case& c : cases) {
         RuleBreach breach;
