@@ -174,6 +174,10 @@ Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16
         !model::readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.ssdCacheInvalidInput();
     }
+    const std::string twice = model::driveNamedTwice(creation, creationKeys());
+    if (!twice.empty()) {
+        return reply.refusedBecause(&support::Reply::ssdCacheInvalidInput, twice);
+    }
     const std::string refused = checkSsdCacheRequest(creation);
     if (refused == SPAN_COUNT_UNREADABLE) {
         return model::creationUnreadable(reply, refused);

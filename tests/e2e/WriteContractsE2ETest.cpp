@@ -49,12 +49,13 @@ std::string creation(const std::string& size)
            R"(, "unit": "GB"}}}], "spares": []}]})";
 }
 
-// One new group of POST .../drivegroups on `drives`.
-std::string newGroup(const std::string& drives)
+// One new group of POST .../drivegroups on `drives`, with the dedicated `spares`.
+std::string newGroup(const std::string& drives, const std::string& spares = "")
 {
     return R"({"newDrivedriveGroup": {"raidLevel": "1", "physicalDevices": [)" + drives +
            R"(], "spanDrives": [{}]}, "newVirtualDrives": [{"name": "x", "size": {"storage": )"
-           R"({"value": 10, "unit": "GB"}}}], "newSpares": []})";
+           R"({"value": 10, "unit": "GB"}}}], "newSpares": [)" +
+           spares + "]}";
 }
 
 std::string expansion(const std::string& storage)
@@ -355,6 +356,9 @@ TEST_F(WriteContracts, CreationsNameEachDriveOnceAndOnlyWhatTheyTake)
                oneDrive + R"(, "spares": [)" + spares + "]}]}";
     };
     const std::string spare = R"({"physicalDevice": )" + drive(22) + "}";
+    const std::string newGroupOf = R"({"driveGroup": )" + group + drive(20) + ", " + drive(21) +
+                                   R"(], "spanDrives": [2]}, )" + oneDrive + "}";
+    const std::string twoGroups = R"({"parameters": [)" + newGroupOf + ", " + newGroupOf + "]}";
     const auto naming = [&](const char* key) {
         return R"({")" + std::string(key) + R"(": ")" + std::string(e2e::E2EServer::URI_PREFIX) + CONTROLLER +
                R"(/drivegroups/2/freespaces/0", )" + oneDrive + "}";
@@ -365,6 +369,17 @@ TEST_F(WriteContracts, CreationsNameEachDriveOnceAndOnlyWhatTheyTake)
          R"("parameters[0].driveGroup.physicalDevices[1]" takes an array, none twice; given )"},
         {"POST", creations, element(drive(20) + ", " + drive(21), spare + ", " + spare), 400, 2,
          R"("parameters[0].spares[1]" takes an array, none twice)"},
+        // A member drive named again as a spare, or in a second new group.
+        {"POST", creations, element(drive(20) + ", " + drive(21), R"({"physicalDevice": )" + drive(21) + "}"),
+         400, 2,
+         R"("spares[0].physicalDevice" takes a drive that is no member of the new group; given drive 21, as driveGroup.physicalDevices[1])"},
+        {"POST", creations, twoGroups, 400, 2,
+         R"("driveGroup.physicalDevices[0]" takes a drive of no other new group; given drive 20, named by an earlier one)"},
+        {"POST", CONTROLLER + "/drivegroups",
+         R"({"parameters": [)" +
+             newGroup(drive(20) + ", " + drive(21), R"({"physicalDevice": )" + drive(20) + "}") + "]}",
+         400, 2,
+         R"("newSpares[0].physicalDevice" takes a drive that is no member of the new group; given drive 20, as newDrivedriveGroup.physicalDevices[0])"},
         {"POST", creations,
          R"({"parameters": [)" + naming("uponFreeSpace") + ", " + naming("uponFreeSpace") + "]}", 400, 2,
          R"("parameters" takes one element naming "uponFreeSpace"; given 2)"},

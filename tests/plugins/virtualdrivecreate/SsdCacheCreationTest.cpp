@@ -306,6 +306,7 @@ TEST_F(SsdCacheCreation, RefusalsAnswerAndSendNothing)
          "Invalid Input"},
         {"RAID 1 over 3", ssdRequest("1", {8, 9, 10}, "3", one), 404, 2, "Invalid Input"},
         {"a fraction of a drive in a span", ssdRequest("1", {8, 9}, "2.5", one), 404, 2, "Invalid Input"},
+        {"a member drive as its spare", ssdRequest("1", {8, 9}, "2", one, {9}), 404, 2, "Invalid Input"},
         {"span count no number", ssdRequest("1", {8, 9}, "\"2\"", one), 408, -1, ""},
         {"unknown write policy", ssdRequest("1", {8, 9}, "2", cacheDrive("c", "SOMETIMES")), 408, -1, ""},
         {"unknown member drive", ssdRequest("1", {8, 99}, "2", one), 500, 1,
