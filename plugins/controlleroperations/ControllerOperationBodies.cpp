@@ -49,9 +49,13 @@ const support::BodyContract& securityBody()
         {support::required(support::oneOf(JC::ACTION, {"ENABLE", "DISABLE", "CHANGE", "UNLOCK"})),
          support::object(JC::PARAMETERS), support::text(support::parameterPath(JC::MODE)),
          support::atMost(support::line(support::parameterPath(JC::SECURITY_KEY_ID)), KEY_ID_BYTES),
-         support::atMost(support::line(support::parameterPath(JC::SECURITY_KEY)), key::kKey.width),
-         support::atMost(support::line(support::parameterPath("passPhrase")), key::kPassPhrase.width),
-         support::line(support::parameterPath("verification"))},
+         support::secret(
+             support::atMost(support::line(support::parameterPath(JC::SECURITY_KEY)), key::kKey.width)),
+         support::secret(
+             support::atMost(support::line(support::parameterPath("passPhrase")), key::kPassPhrase.width)),
+         // The old key of CHANGE; UNLOCK's handler takes at most 32 bytes of it.
+         support::secret(support::atMost(support::line(support::parameterPath("verification")),
+                                         drovex::changekey::kVerification.width))},
         support::Closed::No,
         std::string(),
         &Reply::invalidUriParameter,

@@ -9,6 +9,7 @@
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace plugins {
@@ -290,7 +292,15 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
             return reply.invalidUriParameter();
         }
         if (action == ACTION_UNLOCK) {
-            // 6.
+            // 6. The controller checks a field of 32 bytes: a longer
+            // verification is refused, never sent cut.
+            static const std::vector<support::MemberRule> UNLOCK_RULES = {
+                support::secret(support::atMost(support::line(support::parameterPath(VERIFICATION)),
+                                                drovex::authenticatekey::kVerification.width))};
+            if (const std::optional<support::RuleBreach> breach =
+                    support::firstBreach(request, UNLOCK_RULES)) {
+                return reply.refusedBecause(&support::Reply::invalidUriParameter, breach->text());
+            }
             const support::StrictMember<std::string> verification =
                 support::strictLine(support::memberOf(*parameters, VERIFICATION));
             if (!verification.valid()) {

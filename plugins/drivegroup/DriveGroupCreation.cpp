@@ -99,6 +99,10 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
         !model::readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.invalidInput();
     }
+    const std::string twice = model::driveNamedTwice(creation);
+    if (!twice.empty()) {
+        return reply.refusedBecause(&support::Reply::invalidInput, twice);
+    }
     const std::string shape = model::checkDriveGroupShape(creation);
     if (!shape.empty()) {
         return model::refuseCreationRequest(reply, shape);

@@ -62,6 +62,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     if (element == nullptr) {
         return reply.invalidInput();
     }
+    if (!model::namedOnce(request, "freeSpace", reply)) {
+        return reply.status();
+    }
     // The free space must be one of the controller's: a controller id that
     // is not a decimal controller index has none.
     const std::uint32_t controllerId = params.controller().value();

@@ -12,17 +12,18 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/LegacyDriveReads.h"
 #include "plugins/model/OperatingSystemDriveCheck.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
-#include "utils/LogText.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -42,19 +43,6 @@ json::Object legacyUris(const std::string& requestUri, const std::string& uriPre
     uri["self"] = json::String(requestUri);
     uri["root"] = json::String(uriPrefix + "/summary");
     return uri;
-}
-
-// The write-policy codes a flash-cache drive takes: write through, write
-// back, and both again with bit 4 (write back without an energy pack).
-bool writePolicyCode(const std::string& text, std::uint8_t& code)
-{
-    for (std::uint8_t allowed : {0, 1, 16, 17}) {
-        if (text == std::to_string(allowed)) {
-            code = allowed;
-            return true;
-        }
-    }
-    return false;
 }
 
 // The identifiers and the command table of a legacy request, with the
@@ -247,30 +235,18 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
 
-    // 8, checked before anything is read: both members texts, a name of at
-    // most 15 characters, a write policy of the four codes.
-    const json::String* nameText = json::find<json::String>(request, "name");
-    const json::String* writePolicyText = json::find<json::String>(request, "writePolicy");
-    if (nameText == nullptr || writePolicyText == nullptr) {
-        return reply.invalidInput();
+    // 8, checked before anything is read: the declared body
+    // (VirtualDriveBodies.h), then a name of at most 15 characters.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
-    const std::string& name = nameText->Value();
-    const std::string& writePolicy = writePolicyText->Value();
+    const std::string name = support::textAt(request, "name");
     if (name.size() > MAX_NAME_LENGTH) {
         return reply.exceptionRaised(
             utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15"));
     }
-    if (support::holdsLineBreak(name)) {
-        // The record's name field would end at a NUL (the name stored cut);
-        // a name is one line.
-        return reply.invalidInput();
-    }
-    std::uint8_t writeCode = 0;
-    if (!writePolicyCode(writePolicy, writeCode)) {
-        utils::formatted_log_t(utils::ERROR, "write policy %1% refused") %
-            utils::logtext::quoted(writePolicy);
-        return reply.invalidInput();
-    }
+    // One of the codes the body takes.
+    const auto writeCode = static_cast<std::uint8_t>(std::stoul(support::textAt(request, "writePolicy")));
 
     // 7.
     Bytes ldInfo;
@@ -312,9 +288,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
     const _COMMAND_HELPER_INFO& table = *target.table;
     const auto targetId = static_cast<std::uint8_t>(driveId);
 
-    // 5.
+    // 5. The drive answers for itself, then the body: none.
     Bytes ldInfo;
-    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply)) {
+    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply) ||
+        !support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
         return reply.status();
     }
 

@@ -1,6 +1,8 @@
 // The virtual-drive plugin: its REST table.
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
+#include "plugins/logicaldrive/VirtualDriveBodies.h"
+
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PriorPathChecks.h"
@@ -29,9 +31,10 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
         {RestApi::GET, vd, Access::Session, &P::getLogicalDriveInfo},
         {RestApi::GET, vd + "/physicalDevices", Access::Session, &P::getLogicalDrivePhysicalDevices},
         {RestApi::GET, legacy, Access::Session, &P::getLogicalDriveInfoInDetail, Terms::ContentByAccess},
-        {RestApi::POST, legacy, Access::Full, &P::setPyrrhexDriveProperties},
-        {RestApi::DELETE, legacy, Access::Full, &P::deleteLogicalDrive},
-        {RestApi::PUT, vd, Access::Full, &P::updateLogicalDriveInfo, &support::serverIdGiven},
+        {RestApi::POST, legacy, Access::Full, &P::setPyrrhexDriveProperties, vdrive::legacyPropertiesBody()},
+        {RestApi::DELETE, legacy, Access::Full, &P::deleteLogicalDrive, vdrive::legacyDeleteBody()},
+        {RestApi::PUT, vd, Access::Full, &P::updateLogicalDriveInfo, &support::serverIdGiven,
+         vdrive::propertyChangeBody()},
         {RestApi::GET, vd + "/virtualDrives", Access::Session, &P::getAssociatedLogicalDriveInfo},
         {RestApi::GET, c + "/virtualdrives", Access::Session, &P::getLogicalDrives_optimized},
         {RestApi::GET, c + "/virtualdrives2", Access::Session, &P::getLogicalDrives_ex},

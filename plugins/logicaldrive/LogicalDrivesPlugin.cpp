@@ -1,6 +1,7 @@
 // The older logical-drive plugin: its REST table.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 
+#include "plugins/logicaldrive/VirtualDriveBodies.h"
 #include "plugins/model/HandlerSteps.h"
 
 #include "utils/Logger.h"
@@ -28,7 +29,8 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
         {RestApi::GET, c + "/virtualdrives1", Access::Session, &P::getLogicalDriveList},
         {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", Access::Session,
          &P::getFreeHoles},
-        {RestApi::POST, "/controller/{controller_id}/virtualdrives", Access::Full, &P::createLogicalDrive},
+        {RestApi::POST, "/controller/{controller_id}/virtualdrives", Access::Full, &P::createLogicalDrive,
+         vdrive::holeCreationBody()},
     };
     return table;
 }

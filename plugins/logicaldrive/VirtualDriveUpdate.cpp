@@ -6,6 +6,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/VirtualDrivePropertyChanges.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/support/BodyContract.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
@@ -45,6 +46,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);
+    }
+
+    // The declared body (VirtualDriveBodies.h), once the drive has answered for itself.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
 
     // 8-14. Nothing is sent when nothing is to change.

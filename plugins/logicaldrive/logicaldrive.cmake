@@ -20,6 +20,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveVocabulary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmetic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveBodies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveListBuilder.cpp

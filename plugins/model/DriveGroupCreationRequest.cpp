@@ -145,6 +145,53 @@ bool readCreationDrives(DriveGroupCreationRequest& request, const std::string& s
            readDriveIds(request.spareUris, serverId, controllerId, request.spareIds);
 }
 
+namespace {
+
+// The index of the first of `ids` before `end` that is `id`; `end` when none is.
+std::size_t earlier(const std::vector<std::uint16_t>& ids, std::size_t end, std::uint16_t id)
+{
+    return static_cast<std::size_t>(
+        std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(end), id) - ids.begin());
+}
+
+std::string indexed(const std::string& path, std::size_t index, const char* member = "")
+{
+    return path + "[" + std::to_string(index) + "]" + member;
+}
+
+std::string twice(const std::string& path, const char* takes, std::uint16_t id, const std::string& first)
+{
+    return "\"" + path + "\" takes " + takes + "; given drive " + std::to_string(id) + ", as " + first;
+}
+
+} // namespace
+
+std::string driveNamedTwice(const DriveGroupCreationRequest& request, const CreationKeys& keys)
+{
+    const std::string drives = std::string(keys.group) + ".physicalDevices";
+    const std::vector<std::uint16_t>& members = request.driveIds;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::size_t first = earlier(members, i, members[i]);
+        if (first < i) {
+            return twice(indexed(drives, i), "each drive once", members[i], indexed(drives, first));
+        }
+    }
+    const std::vector<std::uint16_t>& spares = request.spareIds;
+    for (std::size_t i = 0; i < spares.size(); ++i) {
+        const std::string path = indexed(keys.spares, i, ".physicalDevice");
+        const std::size_t member = earlier(members, members.size(), spares[i]);
+        if (member < members.size()) {
+            return twice(path, "a drive that is no member of the new group", spares[i],
+                         indexed(drives, member));
+        }
+        const std::size_t first = earlier(spares, i, spares[i]);
+        if (first < i) {
+            return twice(path, "each drive once", spares[i], indexed(keys.spares, first, ".physicalDevice"));
+        }
+    }
+    return std::string();
+}
+
 std::vector<std::uint16_t> getFreeArrayRefs(const support::ConfigDataView& config)
 {
     std::vector<bool> used(256, false);

@@ -72,6 +72,15 @@ HUBREX_EXPORT bool readCreationElement(const json::UnknownElement& element, Driv
 HUBREX_EXPORT bool readCreationDrives(DriveGroupCreationRequest& request, const std::string& serverId,
                                       std::uint32_t controllerId);
 
+// "" when the request names each drive once (its device ids, read by
+// readCreationDrives, whatever form the URIs take): no member drive twice,
+// no spare twice and no spare among the member drives; else what the
+// refusal names, the member at fault by its path in the element:
+// "\"spares[0].physicalDevice\" takes a drive that is no member of the new
+// group; given drive 20, as driveGroup.physicalDevices[0]".
+HUBREX_EXPORT std::string driveNamedTwice(const DriveGroupCreationRequest& request,
+                                          const CreationKeys& keys = CreationKeys());
+
 // Every value 0..255 that no array record (resp. logical-drive record)
 // of the configuration uses, ascending.
 HUBREX_EXPORT std::vector<std::uint16_t> getFreeArrayRefs(const support::ConfigDataView& config);

@@ -133,5 +133,20 @@ const json::UnknownElement* firstElementNaming(const json::Object& request, cons
     return nullptr;
 }
 
+bool namedOnce(const json::Object& request, const char* key, support::Reply& reply)
+{
+    const json::Array& parameters = support::arrayAt(request, "parameters");
+    const auto named =
+        std::count_if(parameters.begin(), parameters.end(),
+                      [key](const json::UnknownElement& e) { return !support::textAt(e, key).empty(); });
+    if (named <= 1) {
+        return true;
+    }
+    reply.refusedBecause(&support::Reply::invalidInput, "\"parameters\" takes one element naming \"" +
+                                                            std::string(key) + "\"; given " +
+                                                            std::to_string(named));
+    return false;
+}
+
 } // namespace model
 } // namespace plugins

@@ -9,6 +9,7 @@
 #include "plugins/model/FreeSpaceReference.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/support/ConfigDataView.h"
+#include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
 
@@ -57,6 +58,13 @@ HUBREX_EXPORT bool driveGroupDisplayId(const std::string& serverId, std::uint32_
 // non-empty text; nullptr when none is, "parameters" missing or no array
 // included.
 HUBREX_EXPORT const json::UnknownElement* firstElementNaming(const json::Object& request, const char* key);
+
+// True when at most one element of the request's "parameters" names `key`
+// (as firstElementNaming reads it); false, refused on `reply` 400 {2} with
+// a second status that names the count, when more do: the creation builds
+// one free space's virtual drives, and a second would be left unbuilt while
+// the answer told of success.
+HUBREX_EXPORT bool namedOnce(const json::Object& request, const char* key, support::Reply& reply);
 
 } // namespace model
 } // namespace plugins

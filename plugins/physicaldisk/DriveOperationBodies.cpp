@@ -88,5 +88,12 @@ const support::BodyContract& initializationBody()
     return contract;
 }
 
+const support::BodyContract& globalSpareBody()
+{
+    static const support::BodyContract contract =
+        support::checkedByHandler({support::boolean(JC::HOT_SPARE)}, &support::Reply::invalidInput, support::Closed::Yes);
+    return contract;
+}
+
 } // namespace physicaldisk
 } // namespace plugins

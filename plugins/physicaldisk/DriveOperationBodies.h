@@ -24,6 +24,10 @@ const support::BodyContract& eraseBody();
 const support::BodyContract& securityBody();
 // The five actions (checked before the request goes to the virtual drive).
 const support::BodyContract& initializationBody();
+// PUT /controller/{controller_id}/physicaldevice/{physical_device_id}:
+// "hotSpare" a truth value and nothing else (400 {2}); the handler answers
+// a body without it.
+const support::BodyContract& globalSpareBody();
 
 } // namespace physicaldisk
 } // namespace plugins

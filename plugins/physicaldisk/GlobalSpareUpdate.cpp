@@ -2,6 +2,7 @@
 // spare or remove its spare role, on the local server.
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/BodyContract.h"
 #include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
@@ -35,17 +36,19 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const RequestTarge
         return reply.status();
     }
     // 8-11.
-    // Without "hotSpare" nothing is answered; one that is no truth value is refused.
-    const support::StrictMember<bool> hotSpare =
-        support::strictBoolean(support::memberOf(request, JsonConstants::HOT_SPARE));
-    if (hotSpare.absent()) {
+    // Without "hotSpare" nothing is answered; then the declared body
+    // (DriveOperationBodies.h): one that is no truth value, or a member
+    // beside it, is refused.
+    if (support::memberOf(request, JsonConstants::HOT_SPARE) == nullptr) {
         return reply.refusedWithoutBody();
     }
-    if (hotSpare.refused()) {
-        return reply.invalidInput();
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
+        return reply.status();
     }
     return sendDriveCommand(drive, reply, pd,
-                            hotSpare.value ? drive.table->makeGlobalHotSpare : drive.table->removeHotSpare);
+                            support::booleanAt(request, JsonConstants::HOT_SPARE)
+                                ? drive.table->makeGlobalHotSpare
+                                : drive.table->removeHotSpare);
 }
 
 } // namespace plugins

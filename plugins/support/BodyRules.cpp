@@ -119,11 +119,26 @@ bool keepsElements(const json::Array& elements, const MemberRule& r, const std::
     return true;
 }
 
+// Key material is named by its kind alone, and a text beyond the rule's
+// length by its length: the length is what is at fault, and the text may be
+// a key.
+std::string givenFor(const json::UnknownElement& element, const MemberRule& r)
+{
+    if (r.secret) {
+        return kindGiven(element);
+    }
+    const json::String* text = json::find<json::String>(element);
+    if (text != nullptr && text->Value().size() > r.longest) {
+        return "a text of " + std::to_string(text->Value().size()) + " bytes";
+    }
+    return givenAs(element);
+}
+
 bool keepsValue(const json::UnknownElement& element, const MemberRule& r, const std::string& path,
                 RuleBreach& breach)
 {
     if (!keeps(element, r)) {
-        return broken(breach, path, takenBy(r), r.secret ? kindGiven(element) : givenAs(element));
+        return broken(breach, path, takenBy(r), givenFor(element, r));
     }
     const json::Array* elements = json::find<json::Array>(element);
     return r.kind != MemberKind::ARRAY || elements == nullptr || keepsElements(*elements, r, path, breach);
@@ -451,6 +466,12 @@ MemberRule atMost(MemberRule rule, std::size_t bytes)
     return rule;
 }
 
+MemberRule secret(MemberRule rule)
+{
+    rule.secret = true;
+    return rule;
+}
+
 MemberRule refusedWith(MemberRule rule, Reply::Answer refusal)
 {
     rule.refusal = refusal;
@@ -470,11 +491,6 @@ MemberRule refusedWhenMissing(MemberRule rule, Reply::Answer refusal)
     return rule;
 }
 
-MemberRule secret(MemberRule rule)
-{
-    rule.secret = true;
-    return rule;
-}
 
 bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules)
 {

@@ -21,12 +21,13 @@
 //
 // A rule may ask more of its member: that it is present (required), that an
 // array holds a number of elements within bounds and none twice (counted,
-// distinct), that a text is at most so many bytes long (atMost), or that an
-// object holds no member that no rule names (closed); and a breach may be
-// answered otherwise than the body's (refusedWith), its absence otherwise
-// than a member of another kind (refusedWhenMissing). It may also say what
-// the write takes when the member is absent (withDefault), for the route's
-// body as docs/ROUTES.md shows it:
+// distinct), that a text is at most so many bytes long (atMost), that a
+// text is key material never repeated in an answer or the log (secret), or
+// that an object holds no member that no rule names (closed); and a breach
+// may be answered otherwise than the body's (refusedWith), its absence
+// otherwise than a member of another kind (refusedWhenMissing). It may also
+// say what the write takes when the member is absent (withDefault), for the
+// route's body as docs/ROUTES.md shows it:
 //
 //     support::required(support::oneOf("action", {"START"})),
 //     support::closed(support::object("parameters")),
@@ -83,7 +84,7 @@ struct MemberRule {
     // member of another kind or range (refusedWhenMissing); null: `refusal`.
     Reply::Answer missingRefusal = nullptr;
     // A password or a key: a breach names what it was given by its kind
-    // alone, never its value (secret).
+    // alone (a text by its length), never its value (secret).
     bool secret = false;
 };
 
@@ -117,12 +118,12 @@ HUBREX_EXPORT MemberRule counted(MemberRule rule, std::size_t fewest, std::size_
 HUBREX_EXPORT MemberRule distinct(MemberRule rule);
 HUBREX_EXPORT MemberRule closed(MemberRule rule);
 HUBREX_EXPORT MemberRule atMost(MemberRule rule, std::size_t bytes);
+HUBREX_EXPORT MemberRule secret(MemberRule rule);
 HUBREX_EXPORT MemberRule refusedWith(MemberRule rule, Reply::Answer refusal);
 HUBREX_EXPORT MemberRule withDefault(MemberRule rule, std::string value);
 // Required, and its absence answered with `refusal`; a member present of
 // another kind or range keeps the rule's own answer.
 HUBREX_EXPORT MemberRule refusedWhenMissing(MemberRule rule, Reply::Answer refusal);
-HUBREX_EXPORT MemberRule secret(MemberRule rule);
 
 // True when every member of `body` that a rule names keeps to it.
 HUBREX_EXPORT bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules);

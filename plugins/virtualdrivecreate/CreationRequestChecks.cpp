@@ -3,7 +3,6 @@
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
 #include "plugins/model/NewConfiguration.h"
-#include "plugins/support/BodyRules.h"
 #include "plugins/support/MemberReads.h"
 
 #include <vector>
@@ -38,30 +37,6 @@ model::CreationKeys creationKeys()
     keys.virtualDrives = "virtualDrives";
     keys.spares = "spares";
     return keys;
-}
-
-bool creationRequestKinds(const json::Object& request)
-{
-    static const std::vector<support::MemberRule> RULES = {
-        support::text("type"),
-        support::array("parameters"),
-        support::object("parameters[]"),
-        support::object("parameters[].driveGroup"),
-        support::text("parameters[].uponFreeSpace"),
-        support::array("parameters[].virtualDrives"),
-        support::object("parameters[].virtualDrives[]"),
-        support::text("parameters[].virtualDrives[].type"),
-        support::array("parameters[].spares"),
-        support::object("parameters[].spares[]"),
-        // The simple request's, each taken as a byte.
-        support::whole("parameters[].groupId", 0, 255),
-        support::whole("parameters[].raidId", 0, 255),
-        support::whole("parameters[].physicalDevicePerDriveGroup", 0, 255),
-        support::whole("parameters[].virtualDriveCount", 0, 255),
-        support::boolean("parameters[].createSpare"),
-        support::object("parameters[].size"),
-    };
-    return support::followsRules(request, RULES);
 }
 
 CreationKind classifyCreation(const json::Object& request)

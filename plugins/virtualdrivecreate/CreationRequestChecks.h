@@ -34,14 +34,6 @@ HUBREX_EXPORT model::CreationKeys creationKeys();
 
 HUBREX_EXPORT CreationKind classifyCreation(const json::Object& request);
 
-// True when every member the classification and the simple request read is
-// of its kind and range (absent members pass): "parameters" an array of
-// objects, their "driveGroup" an object, "uponFreeSpace" a text, the simple
-// request's counts and identifiers whole numbers of a byte... An element of
-// another kind never reads as one that names nothing, which would add an
-// empty configuration.
-HUBREX_EXPORT bool creationRequestKinds(const json::Object& request);
-
 // "" when the first new drive group of the request can be recorded, else
 // why not: no drives or no spans, a "spanDrives" entry that is no number,
 // entries that differ from each other or from the drives listed divided by

@@ -84,6 +84,9 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
         utils::formatted_log_t(utils::ERROR, "Error. The free space is none of this controller's");
         return reply.invalidInput();
     }
+    if (!model::namedOnce(request, "uponFreeSpace", reply)) {
+        return reply.status();
+    }
     if (!model::holeDrivesKeepTheirKinds(*element)) {
         utils::formatted_log_t(utils::ERROR,
                                "Error. A member of a new virtual drive is of another kind or out of range");

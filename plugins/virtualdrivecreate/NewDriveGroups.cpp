@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ struct Groups {
     std::vector<std::uint8_t> usedIds;
     model::PolicyRules policies;
     SpareArrays spareArrays;
+    std::set<std::uint16_t> members; // the member drives of the groups so far
 
     bool bk() const { return named && family == BK_FAMILY; }
 };
@@ -191,6 +193,33 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     }
     if (!model::readCreationDrives(creation, target.serverId, groups.reads.controllerId())) {
         return invalidInput(reply, "Error. A drive that is none of this controller's");
+    }
+    // Each drive once: in this group, and in no other group of the request.
+    const std::string twice = model::driveNamedTwice(creation, creationKeys());
+    if (!twice.empty()) {
+        reply.refusedBecause(&support::Reply::invalidInput, twice);
+        return false;
+    }
+    for (std::size_t i = 0; i < creation.driveIds.size(); ++i) {
+        const std::uint16_t id = creation.driveIds[i];
+        if (!groups.members.insert(id).second || groups.spareArrays.count(id) != 0) {
+            reply.refusedBecause(&support::Reply::invalidInput,
+                                 "\"driveGroup.physicalDevices[" + std::to_string(i) +
+                                     "]\" takes a drive of no other new group; given drive " +
+                                     std::to_string(id) + ", named by an earlier one");
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < creation.spareIds.size(); ++i) {
+        const std::uint16_t id = creation.spareIds[i];
+        if (groups.members.count(id) != 0) {
+            reply.refusedBecause(
+                &support::Reply::invalidInput,
+                "\"spares[" + std::to_string(i) +
+                    "].physicalDevice\" takes a drive that is no member of a new group; given drive " +
+                    std::to_string(id));
+            return false;
+        }
     }
 
     // N2.

@@ -235,6 +235,14 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const SimpleCreat
         utils::formatted_log_t(utils::ERROR, "Error:  the simple request has no parameters element");
         return reply.creationRequestUnreadable();
     }
+    // The request builds from its one element: a second would be left
+    // unbuilt while the answer told of success.
+    const std::size_t elements = arrayAt(request, "parameters").Size();
+    if (elements > 1) {
+        return reply.refusedBecause(&support::Reply::invalidInput,
+                                    "\"parameters\" takes one element in a simple request; given " +
+                                        std::to_string(elements));
+    }
     const json::UnknownElement& first = *firstElement;
     json::Object settings;
     json::Array drives;

@@ -76,6 +76,10 @@ std::string checkSsdCacheRequest(const model::DriveGroupCreationRequest& request
         if (count == nullptr) {
             return SPAN_COUNT_UNREADABLE;
         }
+        // A fraction of a drive is refused, never cut to the whole drives below it.
+        if (std::trunc(count->Value()) != count->Value()) {
+            return "Error. A span's drive count is no whole number";
+        }
         if (spanDriveCount(*count) != request.drivesPerSpan) {
             return "Error. Span drive counts differ from the drives per span";
         }
@@ -167,6 +171,10 @@ Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16
     if (read == model::CreationRead::NoElement ||
         !model::readCreationDrives(creation, target.serverId, controllerId)) {
         return reply.ssdCacheInvalidInput();
+    }
+    const std::string twice = model::driveNamedTwice(creation, creationKeys());
+    if (!twice.empty()) {
+        return reply.refusedBecause(&support::Reply::ssdCacheInvalidInput, twice);
     }
     const std::string refused = checkSsdCacheRequest(creation);
     if (refused == SPAN_COUNT_UNREADABLE) {

@@ -18,6 +18,7 @@
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/Reply.h"
+#include "plugins/virtualdrivecreate/CreationBody.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 #include "plugins/virtualdrivecreate/FreeSpaceCreation.h"
 #include "plugins/virtualdrivecreate/NewDriveGroups.h"
@@ -88,10 +89,6 @@ Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
 {
     support::Reply reply(response);
     const auto controllerId = static_cast<std::uint16_t>(controller.value());
-    // A member of another kind or out of range never reads as a default.
-    if (!virtualdrivecreate::creationRequestKinds(request)) {
-        return reply.invalidInput();
-    }
     // 6-8: one creation path per kind of request.
     using virtualdrivecreate::CreationKind;
     switch (virtualdrivecreate::classifyCreation(request)) {
@@ -137,7 +134,7 @@ const RouteTable<VirtualDrivesCreatePlugin>& VirtualDrivesCreatePlugin::routes()
     using http::RestApi;
     static const RouteTable<P> table = {
         {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives", Access::Full,
-         &P::createVirtualDrives},
+         &P::createVirtualDrives, virtualdrivecreate::creationBody()},
     };
     return table;
 }
@@ -156,6 +153,10 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
     static const model::OpeningPolicy policy{
         {model::OpeningStep::Table, model::OpeningStep::Server, model::OpeningStep::Controller}};
     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
+        return reply.status();
+    }
+    // The declared body (CreationBody.h), once the controller has answered for itself.
+    if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
         return reply.status();
     }
     return createOfKind(*this, *getHTTPCommand(), target, params.controller(), request, response);

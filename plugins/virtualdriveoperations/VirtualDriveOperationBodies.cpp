@@ -28,15 +28,15 @@ const support::BodyContract& locateBody()
 
 const support::BodyContract& expansionBody()
 {
-    const std::string newSize = std::string(JC::PARAMETERS) + "." + JC::NEW_SIZE;
+    const std::string newSize = support::parameterPath(JC::NEW_SIZE);
     const std::string storage = newSize + "." + JC::STORAGE;
     static const support::BodyContract contract = {
         {support::refusedWith(support::oneOf(JC::ACTION, {JC::ACTION_START}), &Reply::invalidInput),
-         support::object(JC::PARAMETERS), support::object(newSize), support::object(storage),
-         support::number(storage + "." + JC::VALUE, 0, 1e30),
+         support::closed(support::object(JC::PARAMETERS)), support::closed(support::object(newSize)),
+         support::closed(support::object(storage)), support::number(storage + "." + JC::VALUE, 0, 1e30),
          support::oneOf(storage + "." + JC::UNIT, {"KB", "MB", "GB", "TB", "PB"}),
          support::whole(storage + "." + JC::BLOCKS_512, 0, 18446744073709549568.0)},
-        support::Closed::No,
+        support::Closed::Yes,
         std::string(),
         &Reply::invalidUriParameter,
     };
@@ -45,35 +45,37 @@ const support::BodyContract& expansionBody()
 
 const support::BodyContract& eraseBody()
 {
-    static const support::BodyContract contract = [] {
-        return support::checkedByHandler(
-            {support::action({JC::ACTION_START, JC::ACTION_STOP}), support::object(JC::PARAMETERS)},
-            &Reply::invalidUriParameter);
-    }();
+    static const support::BodyContract contract =
+        support::checkedByHandler({support::action({JC::ACTION_START, JC::ACTION_STOP}),
+                                  support::closed(support::object(JC::PARAMETERS)),
+                                  support::text(support::parameterPath(JC::ACTION_ERASE_TYPE)),
+                                  support::boolean(support::parameterPath(JC::DELETE_AFTER_ERASE)),
+                                  support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE))},
+                                 &Reply::invalidUriParameter, support::Closed::Yes);
     return contract;
 }
 
 const support::BodyContract& torvaneBody()
 {
     static const support::BodyContract contract = support::checkedByHandler(
-        {support::action({JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN})}, &Reply::invalidUriParameter);
+        {support::action({JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN})}, &Reply::invalidUriParameter, support::Closed::Yes);
     return contract;
 }
 
 const support::BodyContract& deleteBody()
 {
-    static const support::BodyContract contract =
-        support::checkedByHandler({support::action({JC::ACTION_START}), support::object(JC::PARAMETERS),
-                                   support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE)),
-                                   support::boolean(support::parameterPath(JC::IS_PURGECACHE))},
-                                  &Reply::invalidRequestBodyParameter);
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::action({JC::ACTION_START}), support::closed(support::object(JC::PARAMETERS)),
+         support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE)),
+         support::boolean(support::parameterPath(JC::IS_PURGECACHE))},
+        &Reply::invalidRequestBodyParameter, support::Closed::Yes);
     return contract;
 }
 
 const support::BodyContract& hideBody()
 {
     static const support::BodyContract contract = support::checkedByHandler(
-        {support::action({JC::ACTION_HIDE, JC::ACTION_UN_HIDE})}, &Reply::invalidRequestBodyParameter);
+        {support::action({JC::ACTION_HIDE, JC::ACTION_UN_HIDE})}, &Reply::invalidRequestBodyParameter, support::Closed::Yes);
     return contract;
 }
 
@@ -81,7 +83,7 @@ const support::BodyContract& consistencyCheckBody()
 {
     static const support::BodyContract contract = support::checkedByHandler(
         {support::action({JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME})},
-        &Reply::invalidInput);
+        &Reply::invalidInput, support::Closed::Yes);
     return contract;
 }
 
@@ -96,8 +98,9 @@ const support::BodyContract& initializationBody()
 {
     static const support::BodyContract contract = support::checkedByHandler(
         {support::action({JC::ACTION_START, JC::ACTION_STOP, FAST, JC::ACTION_PAUSE, JC::ACTION_RESUME}),
-         support::object(JC::PARAMETERS), support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE))},
-        &Reply::invalidInput);
+         support::closed(support::object(JC::PARAMETERS)),
+         support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE))},
+        &Reply::invalidInput, support::Closed::Yes);
     return contract;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // The bodies the virtual-drive operations take (support::BodyContract),
-// declared beside their rows in VirtualDriveOperationsPlugin.
+// declared beside their rows in VirtualDriveOperationsPlugin. Each takes
+// the members named below and none beside them, in the body and in its
+// "parameters".
 
 #include "plugins/support/BodyContract.h"
 
@@ -14,9 +16,10 @@ const support::BodyContract& locateBody();
 // 512-byte blocks; how it converts to the controller's whole percent of the
 // free space is the handler's, which knows that space.
 const support::BodyContract& expansionBody();
-// ERASE (START or STOP) and TORVANE (ASSIGN or UNASSIGN), checked by their
-// handlers once the virtual drive has answered for itself; another action
-// answers 400 {5002}.
+// ERASE (START or STOP; the erase type, whether to delete after it and
+// whether the drive's data may go) and TORVANE (ASSIGN or UNASSIGN),
+// checked by their handlers once the virtual drive has answered for
+// itself; another action answers 400 {5002}.
 const support::BodyContract& eraseBody();
 const support::BodyContract& torvaneBody();
 // DELETE: START, whether the drive's data may go and, on a Brimlok

@@ -24,7 +24,7 @@ const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
         {http::RestApi::POST, "/forcecache", Access::Session, &RepositoryPlugin::forceCache,
          support::readsNoBody()},
         {http::RestApi::POST, "/controller/{controller_id}/selectivecache", Access::Session,
-         &RepositoryPlugin::selectiveCache},
+         &RepositoryPlugin::selectiveCache, support::readsNoBody()},
     };
     return table;
 }

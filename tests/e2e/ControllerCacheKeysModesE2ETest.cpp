@@ -34,8 +34,8 @@ using Names = std::vector<std::string>;
 const char* const PINNED_DISCARD = "dcmd=0x030D0100";
 const char* const SSCD_WRITE = "dcmd=0x03100100";
 const char* const KEY_COMMANDS = "dcmd=0x0115";
-// The locked drive's key (the fixture's "lockKey"), of which UNLOCK sends 32 characters.
-const std::string DRIVE_KEY = "Drive-Key-0014-abcdefghijklmnopqrstu";
+// The locked drive's key (the fixture's "lockKey"): 32 characters, the most UNLOCK takes.
+const std::string DRIVE_KEY = "Drive-Key-0014-abcdefghijklmnopq";
 
 // ".../operations/<name>"; "../ttylog/operations/REPORT" names the TTY log's operation.
 std::string operation(const std::string& name)
@@ -271,7 +271,7 @@ TEST_F(ControllerCacheKeysModesE2E, UnlockWithTheDrivesKey)
     EXPECT_EQ(500, answer.status);
     EXPECT_TRUE(flagsOf(get(operation("SECURITY"))["value"]["properties"])[3]);
 
-    // 32 characters reach the controller, the first 32 of the drive's key.
+    // The whole key reaches the controller: its 32 characters fill the field.
     answer = full("POST", operation("SECURITY"),
                   R"({"action": "UNLOCK", "parameters": {"verification": ")" + DRIVE_KEY + R"("}})");
     EXPECT_EQ(200, answer.status) << answer.body;
@@ -289,9 +289,18 @@ TEST_F(ControllerCacheKeysModesE2E, MalformedSecurityBodiesStayOutOfTheLog)
              R"({"action": "ENABLE", "parameters": {"mode": "LKM", "securityKey": ")" + secret + "\"",
              R"({"action": "ENABLE", "parameters": {"mode": "lkm", "securityKey": ")" + secret + R"("}})",
              R"({"action": "CHANGE", "parameters": {"mode": "LKM", "securityKey": ")" + secret + R"("}})",
+             // Refused for the key itself: its length, or a line break.
+             R"({"action": "ENABLE", "parameters": {"mode": "LKM", "securityKey": ")" + secret +
+                 std::string(12, 'x') + R"("}})",
+             R"({"action": "ENABLE", "parameters": {"mode": "LKM", "passPhrase": ")" + secret + R"(
+"}})",
+             R"({"action": "CHANGE", "parameters": {"mode": "LKM", "verification": ")" + secret + R"("}})",
+             R"({"action": "UNLOCK", "parameters": {"verification": ")" + secret + std::string(12, 'x') +
+                 R"("}})",
          }) {
         const HttpResponse answer = full("POST", operation("SECURITY"), body);
         EXPECT_EQ(400, answer.status) << body;
+        EXPECT_EQ(std::string::npos, answer.body.find(secret)) << answer.body;
     }
     EXPECT_TRUE(sentWith(KEY_COMMANDS).empty());
     EXPECT_EQ(std::string::npos, s_server->logText().find(secret));

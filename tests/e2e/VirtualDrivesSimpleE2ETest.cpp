@@ -229,6 +229,8 @@ TEST_F(VirtualDrivesSimpleE2E, AFailedSimpleRequestDoesNotSaySuccessAndAddsNothi
     const ServiceChoice choice = choose(bk, "1", 8);
     ServiceChoice noGroup = choice;
     noGroup.groupId = 99;
+    const std::string one = simpleRequest(choice, 1, 2, false);
+    const std::string element = one.substr(one.find('[') + 1, one.rfind(']') - one.find('[') - 1);
     struct Case {
         const char* what;
         std::string body;
@@ -244,6 +246,10 @@ TEST_F(VirtualDrivesSimpleE2E, AFailedSimpleRequestDoesNotSaySuccessAndAddsNothi
          400, 1, "0\n"},
         {"no parameters element", "{\"type\": \"SIMPLE\", \"parameters\": []}", 408, 1, "0\n"},
         {"no virtual drive", simpleRequest(choice, 0, 2, false), 408, 1, "0\n"},
+        // The request builds from its one element: a second is refused,
+        // never left unbuilt while the answer says success.
+        {"two elements", "{\"type\": \"SIMPLE\", \"parameters\": [" + element + ", " + element + "]}", 400, 2,
+         "0\n"},
     };
     for (const Case& c : cases) {
         ask("trace clear");

@@ -50,12 +50,13 @@ std::string creation(const std::string& size)
            R"(, "unit": "GB"}}}], "spares": []}]})";
 }
 
-// One new group of POST .../drivegroups on `drives`.
-std::string newGroup(const std::string& drives)
+// One new group of POST .../drivegroups on `drives`, with the dedicated `spares`.
+std::string newGroup(const std::string& drives, const std::string& spares = "")
 {
     return R"({"newDrivedriveGroup": {"raidLevel": "1", "physicalDevices": [)" + drives +
            R"(], "spanDrives": [{}]}, "newVirtualDrives": [{"name": "x", "size": {"storage": )"
-           R"({"value": 10, "unit": "GB"}}}], "newSpares": []})";
+           R"({"value": 10, "unit": "GB"}}}], "newSpares": [)" +
+           spares + "]}";
 }
 
 std::string expansion(const std::string& storage)
@@ -305,6 +306,134 @@ TEST_F(WriteContracts, DeclaredBodiesAreStillTaken)
                             std::to_string(static_cast<std::uint64_t>(std::round(free / 100))) + "}"));
     EXPECT_EQ(200, answer.status) << answer.body;
     EXPECT_GT(sentWith("dcmd=").size(), before);
+}
+
+// The creations read every element and every drive whole: a drive or spare
+// named twice, a second free space that would be left unbuilt, and a member
+// of a name they do not take are refused before anything is sent.
+TEST_F(WriteContracts, CreationsNameEachDriveOnceAndOnlyWhatTheyTake)
+{
+    const std::string creations = CONTROLLER + "/virtualdrives";
+    const std::string group = R"({"raidLevel": "1", "physicalDevices": [)";
+    const std::string oneDrive =
+        R"("virtualDrives": [{"name": "x", "size": {"storage": {"value": 1, "unit": "GB"}}}])";
+    const auto element = [&](const std::string& drives, const std::string& spares) {
+        return R"({"parameters": [{"driveGroup": )" + group + drives + R"(], "spanDrives": [2]}, )" +
+               oneDrive + R"(, "spares": [)" + spares + "]}]}";
+    };
+    const std::string spare = R"({"physicalDevice": )" + drive(22) + "}";
+    const std::string newGroupOf = R"({"driveGroup": )" + group + drive(20) + ", " + drive(21) +
+                                   R"(], "spanDrives": [2]}, )" + oneDrive + "}";
+    const std::string twoGroups = R"({"parameters": [)" + newGroupOf + ", " + newGroupOf + "]}";
+    const auto naming = [&](const char* key) {
+        return R"({")" + std::string(key) + R"(": ")" + std::string(e2e::E2EServer::URI_PREFIX) + CONTROLLER +
+               R"(/drivegroups/2/freespaces/0", )" + oneDrive + "}";
+    };
+    const std::string older = "/controller/0/virtualdrives";
+    expectRefused({
+        {"POST", creations, element(drive(20) + ", " + drive(20), ""), 400, 2,
+         R"("parameters[0].driveGroup.physicalDevices[1]" takes an array, none twice; given )"},
+        {"POST", creations, element(drive(20) + ", " + drive(21), spare + ", " + spare), 400, 2,
+         R"("parameters[0].spares[1]" takes an array, none twice)"},
+        // A member drive named again as a spare, or in a second new group.
+        {"POST", creations, element(drive(20) + ", " + drive(21), R"({"physicalDevice": )" + drive(21) + "}"),
+         400, 2,
+         R"("spares[0].physicalDevice" takes a drive that is no member of the new group; given drive 21, as driveGroup.physicalDevices[1])"},
+        {"POST", creations, twoGroups, 400, 2,
+         R"("driveGroup.physicalDevices[0]" takes a drive of no other new group; given drive 20, named by an earlier one)"},
+        {"POST", CONTROLLER + "/drivegroups",
+         R"({"parameters": [)" +
+             newGroup(drive(20) + ", " + drive(21), R"({"physicalDevice": )" + drive(20) + "}") + "]}",
+         400, 2,
+         R"("newSpares[0].physicalDevice" takes a drive that is no member of the new group; given drive 20, as newDrivedriveGroup.physicalDevices[0])"},
+        {"POST", creations,
+         R"({"parameters": [)" + naming("uponFreeSpace") + ", " + naming("uponFreeSpace") + "]}", 400, 2,
+         R"("parameters" takes one element naming "uponFreeSpace"; given 2)"},
+        {"POST", creations, R"({"parameters": [)" + naming("uponFreeSpace") + R"(], "zz": 1})", 400, 2,
+         R"("zz" takes no member of this name)"},
+        {"POST", creations, R"({"parameters": [{"uponFreeSpace": "x", "virtualDrive": []}]})", 400, 2,
+         R"("parameters[0].virtualDrive" takes no member of this name; given an array of 0 elements)"},
+        {"POST", older, R"({"parameters": [)" + naming("freeSpace") + ", " + naming("freeSpace") + "]}", 400,
+         2, R"("parameters" takes one element naming "freeSpace"; given 2)"},
+        {"POST", older, R"({"parameters": [)" + naming("freeSpace") + R"(], "zz": 1})", 400, 2,
+         R"("zz" takes no member of this name)"},
+    });
+}
+
+// The older drive and logical-drive resources and the virtual drive's PUT
+// take only the members they read: one of another name beside them is
+// refused, never left aside while the rest is written.
+TEST_F(WriteContracts, OlderResourcesTakeOnlyTheMembersTheyRead)
+{
+    const char* const zz = R"("zz" takes no member of this name; given 1)";
+    expectRefused({
+        {"POST", "/controller/0/logicaldrive/1", R"({"name": "data2", "writePolicy": "1", "zz": 1})", 400, 2,
+         zz},
+        {"POST", "/controller/0/logicaldrive/1", R"({"name": "data2", "writePolicy": 1})", 400, 2,
+         R"("writePolicy" takes one of "0", "1", "16", "17"; given 1)"},
+        {"DELETE", "/controller/0/logicaldrive/3", R"({"zz": 1})", 400, 2, zz},
+        {"PUT", "/controller/0/physicaldevice/23", R"({"hotSpare": true, "zz": 1})", 400, 2, zz},
+        {"PUT", "/controller/0/physicaldevice/23", R"({"hotSpare": "yes"})", 400, 2,
+         R"("hotSpare" takes true or false; given "yes")"},
+        {"PUT", CONTROLLER + "/virtualdrives/1", R"({"name": "renamed", "zz": 1})", 400, 2, zz},
+        {"PUT", CONTROLLER + "/virtualdrives/1", R"({"setting": {"writePolicy": "WRITE-BACK", "zz": 1}})",
+         400, 2, R"("setting.zz" takes no member of this name; given 1)"},
+        {"PUT", CONTROLLER + "/virtualdrives/1", R"({"enableBGI": "no"})", 400, 2,
+         R"("enableBGI" takes true or false; given "no")"},
+    });
+}
+
+// The virtual-drive operations take only the members their handlers read:
+// a truth value of another kind never reads as false, and a member of
+// another name is refused, beside a valid body too.
+TEST_F(WriteContracts, VirtualDriveOperationsTakeOnlyWhatTheyRead)
+{
+    const std::string vd = CONTROLLER + "/virtualdrives/3/operations/";
+    const char* const zz = R"(takes no member of this name; given 1)";
+    // Any size: the body is refused before the size is weighed against the free space.
+    const std::string percent = "2048";
+    expectRefused({
+        {"POST", vd + "ERASE", R"({"action": "START", "parameters": {"eraseType": "SIMPLE", "zz": 1}})", 400,
+         5002, R"("parameters.zz" takes no member)"},
+        {"POST", vd + "ERASE",
+         R"({"action": "START", "parameters": {"eraseType": "SIMPLE", "deleteAfterErase": "yes"}})", 400,
+         5002, R"("parameters.deleteAfterErase" takes true or false; given "yes")"},
+        {"POST", vd + "ERASE", R"({"action": "STOP", "zz": 1})", 400, 5002, zz},
+        {"POST", vd + "TORVANE", R"({"action": "ASSIGN", "zz": 1})", 400, 5002, zz},
+        {"POST", vd + "DELETE", R"({"action": "START", "parameters": {"purgeCache": true, "zz": 1}})", 400,
+         5065, R"("parameters.zz" takes no member)"},
+        {"POST", vd + "HIDE", R"({"action": "ENABLE", "zz": 1})", 400, 5065, zz},
+        {"POST", vd + "CONSISTENCY-CHECK", R"({"action": "START", "zz": 1})", 400, 2, zz},
+        {"POST", vd + "BACKGROUND-CONSISTENCY-CHECK", R"({"action": "STOP", "zz": 1})", 400, 2, zz},
+        {"POST", vd + "INITIALIZATION",
+         R"({"action": "FAST", "parameters": {"isDestructive": true, "zz": 1}})", 400, 2,
+         R"("parameters.zz" takes no member)"},
+        {"POST", CONTROLLER + "/virtualdrives/2/operations/EXPANSION",
+         R"({"action": "START", "parameters": {"newSize": {"storage": {"512blocks": )" + percent +
+             R"(, "zz": 1}}}})",
+         400, 5002, R"("parameters.newSize.storage.zz" takes no member)"},
+        {"POST", CONTROLLER + "/virtualdrives/2/operations/EXPANSION",
+         R"({"action": "START", "parameters": {"newSize": {"storage": {"512blocks": )" + percent + "}}}, " +
+             R"("zz": 1})",
+         400, 5002, zz},
+    });
+}
+
+// A key the controller checks in a field of 32 bytes (UNLOCK) or 33 (the
+// old key of CHANGE) is refused when longer, never sent cut.
+TEST_F(WriteContracts, VerificationsThatDoNotFitAreRefused)
+{
+    const std::string security = CONTROLLER + "/operations/SECURITY";
+    const auto verification = [](const char* action, std::size_t bytes) {
+        return std::string(R"({"action": ")") + action +
+               R"(", "parameters": {"mode": "LKM", "verification": ")" + std::string(bytes, 'v') + R"("}})";
+    };
+    expectRefused({
+        {"POST", security, verification("UNLOCK", 33), 400, 5002,
+         R"("parameters.verification" takes a text on one line of at most 32 bytes; given a text of 33 bytes)"},
+        {"POST", security, verification("CHANGE", 34), 400, 5002,
+         "of at most 33 bytes; given a text of 34 bytes"},
+    });
 }
 
 } // namespace

@@ -285,17 +285,29 @@ TEST_F(SecurityOperationsTest, MalformedKeyActionsAreRefusedBeforeAnyCommand)
 TEST_F(SecurityOperationsTest, TextsBeyondTheirFieldsAreRefused)
 {
     const struct {
+        const char* action;
         const char* member;
         std::size_t bytes;
-    } cases[] = {{"securityKey", 34}, {"passPhrase", 34}, {"securityKeyId", 256}, {"securityKeyId", 269}};
+    } cases[] = {{"ENABLE", "securityKey", 34},    {"ENABLE", "passPhrase", 34},
+                 {"ENABLE", "securityKeyId", 256}, {"ENABLE", "securityKeyId", 269},
+                 {"CHANGE", "verification", 34},   {"UNLOCK", "verification", 33}};
     for (const auto& c : cases) {
-        const std::string body = std::string(R"({"action": "ENABLE", "parameters": {"mode": "LKM", ")") +
-                                 c.member + R"(": ")" + std::string(c.bytes, 'x') + R"("}})";
+        const std::string text(c.bytes, 'x');
+        const std::string body = std::string(R"({"action": ")") + c.action +
+                                 R"(", "parameters": {"mode": "LKM", ")" + c.member + R"(": ")" + text +
+                                 R"("}})";
         SCOPED_TRACE(body);
         Answer a = call(RestApi::POST, path("0", "0", "SECURITY"), body);
         EXPECT_EQ(400, a.status);
         EXPECT_EQ(5002u, code(a.body));
         EXPECT_TRUE(changes().empty());
+        // The answer names the length, never the key material itself.
+        const json::String* reason =
+            json::find<json::String>(a.body, "status", std::size_t{1}, "description");
+        ASSERT_NE(nullptr, reason);
+        EXPECT_NE(std::string::npos, reason->Value().find("a text of " + std::to_string(c.bytes) + " bytes"))
+            << reason->Value();
+        EXPECT_EQ(std::string::npos, reason->Value().find(text)) << reason->Value();
     }
 }
 

@@ -78,8 +78,6 @@ TEST_F(VirtualDriveUpdate, EachChangeRuleOnTheBytesSent)
         {R"({"setting": {"accessPolicy": "HIDDEN"}})", {{20, 0x04}, {21, 15}}, "data"},
         {R"({"clusterAccess": "EXCLUSIVE"})", {{25, 0x0D}}, "data"},
         {R"({"clusterAccess": "SHARED"})", {}, "data"},
-        // Policy members outside "setting" are not looked at.
-        {R"({"writePolicy": "WRITE-BACK", "name": "x"})", {}, "x"},
         {R"({"name": "all", "enableBGI": false, "clusterAccess": "EXCLUSIVE",
              "setting": {"readPolicy": "READ-AHEAD", "writePolicy": "WRITE-THRU",
                          "ioCachePolicy": "DIRECT-IO", "accessPolicy": "READ-WRITE"}})",
@@ -123,6 +121,10 @@ TEST_F(VirtualDriveUpdate, RequestsThatSendNothing)
         {R"({"clusterAccess": ""})", "Invalid Input"},
         {R"({"name": 7})", "Invalid Input"},
         {R"({"enableBGI": "yes"})", "Invalid Input"},
+        // A policy outside "setting" would be left aside while the name is
+        // written: refused, as any member of another name.
+        {R"({"writePolicy": "WRITE-BACK", "name": "x"})", "Invalid Input"},
+        {R"({"setting": {"writePolicy": "WRITE-BACK", "cachePolicy": "x"}})", "Invalid Input"},
     };
     for (const Case& c : cases) {
         vdtest::resetTableState();

@@ -38,6 +38,7 @@ BodyContract operationContract()
         closed(object("parameters.switches")),
         boolean("parameters.switches.fast"),
         atMost(line("parameters.key"), 4),
+        secret(line("parameters.passPhrase")),
         refusedWith(number("parameters.rate", 0, 100), &Reply::invalidInput),
     };
     contract.closed = Closed::Yes;
@@ -91,11 +92,17 @@ TEST(BodyContract, NamesTheMemberWhatItTakesAndWhatItWasGiven)
          R"("parameters.switches.fast" takes true or false; given "yes")"},
         {R"({"action": "START", "parameters": {"switches": {"fast": 1}}})",
          R"("parameters.switches.fast" takes true or false; given 1)"},
-        // A text that does not fit its field is refused, never cut.
+        // A text that does not fit its field is refused, never cut, and
+        // named by its length alone (it may be key material).
         {R"({"action": "START", "parameters": {"key": "abcde"}})",
-         R"("parameters.key" takes a text on one line of at most 4 bytes; given "abcde")"},
+         R"("parameters.key" takes a text on one line of at most 4 bytes; given a text of 5 bytes)"},
         {R"({"action": "START", "parameters": {"key": "a\nb"}})",
          R"("parameters.key" takes a text on one line of at most 4 bytes; given "a\u000ab")"},
+        // Key material is named by its length, whatever the fault.
+        {R"({"action": "START", "parameters": {"passPhrase": "pass\nword"}})",
+         R"("parameters.passPhrase" takes a text on one line; given a text of 9 bytes)"},
+        {R"({"action": "START", "parameters": {"passPhrase": 7}})",
+         R"("parameters.passPhrase" takes a text on one line; given a number)"},
     };
     for (const Case& c : cases) {
         RuleBreach breach;
