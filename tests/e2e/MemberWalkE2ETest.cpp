@@ -1132,7 +1132,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 continue;
             }
             metValid.insert(valid);
-            allowed.push_back(where + "\n      " + valid->reason);
+            allowed.push_back(example.where() + " with " + (v.member.empty() ? "the body" : v.member) + " " +
+                              v.variant + ": " + valid->reason);
             if (reference == v.body) {
                 // Its own reference: what it sends is what its value asks,
                 // and its element's document shows what its row says.
