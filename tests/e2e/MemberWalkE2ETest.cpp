@@ -3,13 +3,17 @@
 // simulated default hardware with a full-access session and the simulator's
 // trace.
 //
-// For every member an example's body holds (objects walked through, an
-// array through its first element) the walk sends the body with that member
+// Each example is first sent as it stands, over the hardware as it comes
+// (after the example PREPARED names, where it stands on what an earlier one
+// leaves): it succeeds, or its variants are not walked and the walk fails.
+// Then, for every member its body holds (objects walked through, arrays
+// through every element) the walk sends the body with that member
 //
 //   - of every other JSON kind: a truth value, a number, a text, null, "",
 //     [] and {} (a value the example already holds is left out),
-//   - when it is a number n: its negative, a fraction, 65536 + n,
-//     4294967296 + n and 1e400,
+//   - when it is a number n: its negative; n + 0.25, n + 0.5 and n + 0.9999;
+//     the tiny 5e-324 and 1e-300; 65536 + n, 4294967296 + n; the huge 1e300
+//     and 1e400,
 //   - when it is a text: the text followed by a NUL, a CR or an LF and more,
 //   - removed;
 //
@@ -18,14 +22,20 @@
 // simulator's trace shows no command that changes anything (nor do the
 // documents a route without controller commands writes, in STATE_READS),
 // unless VALID names the variant as a request of its own, with its reason:
-// then it answers a success, and the commands it sends are exactly those of
-// the request its row names (the example itself, or the body with the value
-// the variant stands for).
+// then it answers a success, the commands it sends are exactly those of the
+// request its row names (the example itself, or the body with the value the
+// variant stands for), and the element's document reads back as that
+// request leaves it (or, for a variant of its own, holds what SHOWS says).
 //
 // A variant that changed something is undone before the next: the
-// simulator reloads its hardware and the server starts anew over it.
+// simulator reloads its hardware and the server starts anew over it. The
+// walk runs one route family per ctest entry (ORVIK_MEMBER_WALK_FAMILY,
+// memberwalk.cmake), the entries side by side, and prints its counts:
+// requests, routes, variants, refusals, and each variant still allowed with
+// its reason.
 #include "e2e/support/E2EApiGuide.h"
 #include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ERestoredServer.h"
 #include "e2e/support/E2ERoutes.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETraceCommands.h"
@@ -38,11 +48,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -206,7 +218,9 @@ const Valid VALID[] = {
      "absent: the controller's value stays (the example's on the default hardware)", ""},
     {"/energypack/operations/LEARN", "parameters.interval", "{}",
      "an interval without a value: the controller's stays", ""},
-    {"/energypack/operations/LEARN", "parameters.interval.value", "fraction",
+    {"/energypack/operations/LEARN", "parameters.interval.value", "n+0.25",
+     "a fraction of a week is its seconds (4.25 weeks)", "="},
+    {"/energypack/operations/LEARN", "parameters.interval.value", "n+0.5",
      "a fraction of a week is its seconds (4.5 weeks)", "="},
     {"/server/operations/REPORT", "", "no body", "the route reads no body: without one it is its example",
      ""},
@@ -304,7 +318,14 @@ const Valid VALID[] = {
     {"/controller/{controller_id}/logicaldrive/{logicaldrive_id}", "name", "\"\"",
      "an empty name clears the logical drive's name", "{\"name\": \"\", \"writePolicy\": \"1\"}"},
     {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
-     "fraction", "a size may hold a fraction of its unit: 1.5 GB is 1536 MB",
+     "n+0.25", "a size may hold a fraction of its unit: 1.25 GB is 1280 MB",
+     "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [2]}, "
+     "\"virtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 1280, \"unit\": "
+     "\"MB\"}}}], \"spares\": []}]}"},
+    {"/controllers/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "n+0.5", "a size may hold a fraction of its unit: 1.5 GB is 1536 MB",
      "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
      "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
      "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [2]}, "
@@ -318,7 +339,14 @@ const Valid VALID[] = {
      "\"virtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 0, \"unit\": \"GB\"}}}], "
      "\"spares\": []}]}"},
     {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
-     "fraction", "a size may hold a fraction of its unit: 10.5 GB is 10752 MB",
+     "n+0.25", "a size may hold a fraction of its unit: 10.25 GB is 10496 MB",
+     "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
+     "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [{}]}, "
+     "\"newVirtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 10496, \"unit\": "
+     "\"MB\"}}, \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}], \"newSpares\": []}]}"},
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
+     "n+0.5", "a size may hold a fraction of its unit: 10.5 GB is 10752 MB",
      "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": "
      "[\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/20\", "
      "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [{}]}, "
@@ -338,10 +366,94 @@ const Valid VALID[] = {
      "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/physicalDevices/21\"], \"spanDrives\": [{}]}, "
      "\"newVirtualDrives\": [{\"name\": \"guide\", \"size\": {\"storage\": {\"value\": 10, \"unit\": "
      "\"GB\"}}, \"stripeSize\": {\"value\": 256, \"unit\": \"KB\"}}], \"newSpares\": []}]}"},
+    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].name", "removed",
+     "a virtual drive without a name, as with an empty one",
+     "{\"parameters\": [{\"freeSpace\": "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/drivegroups/4/freespaces/0\", \"virtualDrives\": "
+     "[{\"name\": \"\", \"size\": {\"storage\": {\"value\": 5, \"unit\": \"GB\"}}, \"stripeSize\": "
+     "{\"value\": 64, \"unit\": \"KB\"}}]}]}"},
+    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].name", "\"\"",
+     "a virtual drive without a name, as with none given",
+     "{\"parameters\": [{\"freeSpace\": "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/drivegroups/4/freespaces/0\", \"virtualDrives\": "
+     "[{\"size\": {\"storage\": {\"value\": 5, \"unit\": \"GB\"}}, \"stripeSize\": {\"value\": 64, \"unit\": "
+     "\"KB\"}}]}]}"},
+    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "n+0.25", "a size may hold a fraction of its unit: 5.25 GB is 5376 MB",
+     "{\"parameters\": [{\"freeSpace\": "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/drivegroups/4/freespaces/0\", \"virtualDrives\": "
+     "[{\"name\": \"guide2\", \"size\": {\"storage\": {\"value\": 5376, \"unit\": \"MB\"}}, \"stripeSize\": "
+     "{\"value\": 64, \"unit\": \"KB\"}}]}]}"},
+    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "n+0.5", "a size may hold a fraction of its unit: 5.5 GB is 5632 MB",
+     "{\"parameters\": [{\"freeSpace\": "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/drivegroups/4/freespaces/0\", \"virtualDrives\": "
+     "[{\"name\": \"guide2\", \"size\": {\"storage\": {\"value\": 5632, \"unit\": \"MB\"}}, \"stripeSize\": "
+     "{\"value\": 64, \"unit\": \"KB\"}}]}]}"},
+    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "removed", "no size value: 0, the largest the free space gives",
+     "{\"parameters\": [{\"freeSpace\": "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/drivegroups/4/freespaces/0\", \"virtualDrives\": "
+     "[{\"name\": \"guide2\", \"size\": {\"storage\": {\"value\": 0, \"unit\": \"GB\"}}, \"stripeSize\": "
+     "{\"value\": 64, \"unit\": \"KB\"}}]}]}"},
+    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].stripeSize", "removed",
+     "no stripe size: the controller's default stripe (256 KB)",
+     "{\"parameters\": [{\"freeSpace\": "
+     "\"/veltrax/storage/bk/api/1.0/servers/0/controllers/0/drivegroups/4/freespaces/0\", \"virtualDrives\": "
+     "[{\"name\": \"guide2\", \"size\": {\"storage\": {\"value\": 5, \"unit\": \"GB\"}}, \"stripeSize\": "
+     "{\"value\": 256, \"unit\": \"KB\"}}]}]}"},
     {"/alertConfiguration", "actions[0].type", "\"\"",
-     "an action of another type is stored as sent and raises nothing", ""},
+     "an action of another type is stored as sent and raises nothing", "="},
     {"/alertConfiguration", "actions[0].to", "[]",
-     "an e-mail action without recipients, as the factory file's", ""},
+     "an e-mail action without recipients, as the factory file's: stored without them", "="},
+};
+
+// What the element's document shows after a variant that is a request of
+// its own (VALID's "="), where it shows it: a text the document holds, as
+// the writer writes it on one line. (The SSD cache's list names the virtual
+// drives it may take, not those it takes; the energy pack's document shows
+// no learn schedule.)
+struct Shows {
+    const char* routeEnd;
+    const char* member;
+    const char* variant;
+    const char* holds;
+};
+const Shows SHOWS[] = {
+    {"PUT /servers/{server_id}/alertConfiguration", "actions[0].type", "\"\"",
+     "{\"name\" : \"email\",\"type\" : \"\","},
+};
+
+// Examples that stand on what an earlier example of the guide leaves: the
+// walk sends that one (the guide's last example before it of the verb and
+// path named) first, over the hardware as it comes, before the example and
+// before each of its variants.
+struct Prepared {
+    const char* example; // verb and path
+    const char* first;   // verb and path
+    const char* reason;
+};
+const Prepared PREPARED[] = {
+    {"POST /controller/0/virtualdrives", "POST /servers/0/controllers/0/drivegroups",
+     "names the free space of the group the creation before it builds"},
+    {"POST /servers/0/controllers/0/physicalDevices/22/operations/SPARE",
+     "POST /servers/0/controllers/0/physicalDevices/22/operations/SPARE",
+     "the removal takes the spare the example before it makes"},
+    {"POST /servers/0/controllers/0/physicalDevices/12/operations/REBUILD",
+     "POST /servers/0/controllers/0/physicalDevices/12/operations/STATE-CHANGE",
+     "rebuilds the drive the example before it takes offline"},
+};
+
+// The creations, whose documents the walk does not compare: right after a
+// creation the server's lists lag the hardware for a while (the new drive
+// group missing from .../drivegroups, the new virtual drive shown in
+// .../virtualdrives as a foreign one, "driveGroups/f4" without its
+// operations), and the request a variant stands for was read on a server
+// since restarted. Their commands are compared.
+const std::set<std::string> READ_BACK_LAGS = {
+    "POST /servers/{server_id}/controllers/{controller_id}/virtualdrives",
+    "POST /servers/{server_id}/controllers/{controller_id}/drivegroups",
+    "POST /controller/{controller_id}/virtualdrives",
 };
 
 // The documents a route changes without a controller command: a refused
@@ -415,17 +527,17 @@ const OtherRefusal OTHER_REFUSALS[] = {
      "the document model's exception: the creation answers 408 with no members"},
     {"/controllers/{controller_id}/drivegroups", "parameters", "removed", RefusalForm::WITHOUT_BODY,
      "the document model's exception: the creation answers 408 with no members"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]", "7",
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[*]", "7",
      RefusalForm::WITHOUT_BODY, "the document model's exception: the creation answers 408 with no members"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]", "[]",
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[*]", "[]",
      RefusalForm::WITHOUT_BODY, "the document model's exception: the creation answers 408 with no members"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]",
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[*]",
      "null", RefusalForm::WITHOUT_BODY,
      "the document model's exception: the creation answers 408 with no members"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]",
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[*]",
      "true", RefusalForm::WITHOUT_BODY,
      "the document model's exception: the creation answers 408 with no members"},
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[0]", "{}",
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newDrivedriveGroup.physicalDevices[*]", "{}",
      RefusalForm::WITHOUT_BODY, "the document model's exception: the creation answers 408 with no members"},
     {"/controllers/{controller_id}/drivegroups", "", "no body", RefusalForm::WITHOUT_BODY,
      "the document model's exception: the creation answers 408 with no members"},
@@ -433,7 +545,20 @@ const OtherRefusal OTHER_REFUSALS[] = {
 
 // Variants found failing by this walk and not mended yet, one line each
 // with what they answer: the walk sends them not.
-const std::vector<Known> FOUND_NOT_YET_MENDED{};
+const Known FOUND_NOT_YET_MENDED[] = {
+    // Far less than a second of a week: answered 200 and the schedule sent (0x05050200).
+    {"/energypack/operations/LEARN", "parameters.interval.value", "5e-324"},
+    {"/energypack/operations/LEARN", "parameters.interval.value", "1e-300"},
+    // 1.9999 GB is no whole number of the controller's blocks: built (201, 0x04020000) with the size cut.
+    {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives",
+     "parameters[0].virtualDrives[0].size.storage.value", "n+0.9999"},
+    // 5.9999 GB is no whole number of the controller's blocks: built (200, 0x04020000) with the size cut.
+    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
+     "n+0.9999"},
+    // 10.9999 GB is no whole number of the controller's blocks: built (200, 0x04020000) with the size cut.
+    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
+     "n+0.9999"},
+};
 
 bool endsWith(const std::string& text, const std::string& end)
 {
@@ -523,9 +648,18 @@ std::vector<std::pair<std::string, std::string>> replacementsOf(const json::Unkn
     if (isNumber) {
         const double n = value.CastTo<json::Number>().Value();
         out.emplace_back("negative", numberText(n > 0 ? -n : -1));
-        out.emplace_back("fraction", numberText(n + 0.5));
+        // A quarter, a half and nearly all of a step past the value: a
+        // value taken is taken whole, never cut or rounded to a step.
+        out.emplace_back("n+0.25", numberText(n + 0.25));
+        out.emplace_back("n+0.5", numberText(n + 0.5));
+        out.emplace_back("n+0.9999", numberText(n + 0.9999));
+        // Tiny: the least number above 0 and one far below any unit.
+        out.emplace_back("5e-324", "5e-324");
+        out.emplace_back("1e-300", "1e-300");
         out.emplace_back("65536+n", numberText(65536 + n));
         out.emplace_back("4294967296+n", numberText(4294967296.0 + n));
+        // Huge: a number of the double's range, and one past it.
+        out.emplace_back("1e300", "1e300");
         out.emplace_back("1e400", "1e400");
     }
     if (isText) {
@@ -573,10 +707,10 @@ void collect(json::UnknownElement& at, const std::string& path, json::UnknownEle
         object = kept;
     } else if (at.Is<json::Array>()) {
         json::Array& array = at.ConvertTo<json::Array>();
-        if (!array.Empty()) {
-            const std::string member = path + "[0]";
-            mutate(array[0], member);
-            collect(array[0], member, root, out);
+        for (std::size_t i = 0; i < array.Size(); ++i) {
+            const std::string member = path + "[" + std::to_string(i) + "]";
+            mutate(array[i], member);
+            collect(array[i], member, root, out);
         }
     }
 }
@@ -604,11 +738,36 @@ std::vector<Variant> variantsOf(const std::string& body)
     return out;
 }
 
+// Whether a table row's member names the variant's: the same path, where
+// "[*]" in the row stands for every element of its array.
+bool sameMember(const std::string& row, const std::string& member)
+{
+    std::size_t r = 0;
+    std::size_t m = 0;
+    while (r < row.size() && m < member.size()) {
+        if (row.compare(r, 3, "[*]") == 0 && member[m] == '[') {
+            const std::size_t close = member.find(']', m);
+            if (close == std::string::npos) {
+                return false;
+            }
+            r += 3;
+            m = close + 1;
+            continue;
+        }
+        if (row[r] != member[m]) {
+            return false;
+        }
+        ++r;
+        ++m;
+    }
+    return r == row.size() && m == member.size();
+}
+
 template <typename Table>
 const Known* knownOf(const Table& table, const std::string& routeKey, const Variant& v)
 {
     for (const Known& row : table) {
-        if (endsWith(routeKey, row.routeEnd) && v.member == row.member &&
+        if (endsWith(routeKey, row.routeEnd) && sameMember(row.member, v.member) &&
             (row.variant[0] == '\0' || v.variant == row.variant)) {
             return &row;
         }
@@ -619,10 +778,38 @@ const Known* knownOf(const Table& table, const std::string& routeKey, const Vari
 const Valid* validOf(const std::string& routeKey, const GuideExample& example, const Variant& v)
 {
     for (const Valid& row : VALID) {
-        if (endsWith(routeKey, row.routeEnd) && v.member == row.member &&
+        if (endsWith(routeKey, row.routeEnd) && sameMember(row.member, v.member) &&
             (row.variant[0] == '\0' || v.variant == row.variant) &&
             example.body.find(row.exampleHolds) != std::string::npos) {
             return &row;
+        }
+    }
+    return nullptr;
+}
+
+const Shows* showsOf(const std::string& routeKey, const Variant& v)
+{
+    for (const Shows& row : SHOWS) {
+        if (endsWith(routeKey, row.routeEnd) && sameMember(row.member, v.member) &&
+            v.variant == row.variant) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The example PREPARED sends before the one at `index`, if any.
+const GuideExample* preparationOf(const std::vector<GuideExample>& examples, std::size_t index)
+{
+    const std::string example = examples[index].verb + " " + examples[index].path;
+    for (const Prepared& row : PREPARED) {
+        if (example != row.example) {
+            continue;
+        }
+        for (std::size_t i = index; i-- > 0;) {
+            if (examples[i].verb + " " + examples[i].path == row.first) {
+                return &examples[i];
+            }
         }
     }
     return nullptr;
@@ -659,7 +846,8 @@ const OtherRefusal* otherRefusalOf(const std::string& routeKey, const Variant& v
 {
     for (const OtherRefusal& row : OTHER_REFUSALS) {
         if (endsWith(routeKey, row.routeEnd) &&
-            (std::string(row.member) == "*" || (v.member == row.member && v.variant == row.variant))) {
+            (std::string(row.member) == "*" ||
+             (sameMember(row.member, v.member) && v.variant == row.variant))) {
             return &row;
         }
     }
@@ -687,16 +875,40 @@ bool refuses(const OtherRefusal* other, const HttpResponse& answer)
     return false;
 }
 
-class MemberWalk : public e2e::TracedSessionsTest {
+// The route families, each walked by a ctest entry of its own
+// (memberwalk.cmake) so that they run side by side: the first family whose
+// text the route's key holds ("" holds every key).
+struct Family {
+    const char* name;
+    std::vector<const char*> holds;
+};
+const Family FAMILIES[] = {
+    {"drives", {"/physicalDevices/", "/physicaldevice/"}},
+    {"virtualdrives", {"/virtualdrives", "/logicaldrive", "LogicalDrives"}},
+    {"drivegroups", {"/drivegroups"}},
+    {"controllers", {"/controllers/{controller_id}", "/controller/{controller_id}"}},
+    {"server", {""}},
+};
+
+std::string familyOf(const std::string& routeKey)
+{
+    for (const Family& family : FAMILIES) {
+        for (const char* text : family.holds) {
+            if (routeKey.find(text) != std::string::npos) {
+                return family.name;
+            }
+        }
+    }
+    return "";
+}
+
+class MemberWalk : public e2e::RestoredServerTest {
 protected:
     static e2e::ServerOptions options()
     {
-        e2e::ServerOptions options =
-            sessionOptions({{e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
-        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
+        e2e::ServerOptions options = monitoredOptions(ORVIK_E2E_MONITOR_LIBRARY, ORVIK_E2E_MONITOR_DEFAULTS);
         options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
         options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
-        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         return options;
     }
     static void SetUpTestSuite()
@@ -704,25 +916,21 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        s_options = options();
-        ASSERT_TRUE(traceSimulator("memberwalk", s_options));
-        startServer(s_options);
-        s_routes = e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins");
-    }
-    static void TearDownTestSuite()
-    {
-        s_routes.clear();
-        TracedSessionsTest::TearDownTestSuite();
+        startTraced("memberwalk", options(), ORVIK_E2E_LIST_ROUTES);
     }
 
-    // Everything back as it was: the server starts anew over the
-    // simulator's hardware reloaded (a new server process loads it afresh).
-    static void restore()
+    // Whether a table row's route end names a route of the family ("" for all).
+    static bool ofFamily(const std::string& routeEnd, const std::string& family)
     {
-        ++s_restores;
-        delete s_server;
-        s_server = nullptr;
-        startServer(s_options);
+        if (family.empty()) {
+            return true;
+        }
+        for (const Route& route : s_routes) {
+            if (endsWith(route.key(), routeEnd) && familyOf(route.key()) == family) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static const Route* routeOf(const GuideExample& example)
@@ -734,38 +942,127 @@ protected:
         }
         return nullptr;
     }
-
-    inline static e2e::ServerOptions s_options;
-    inline static std::vector<Route> s_routes;
-    inline static int s_restores = 0;
 };
 
-// What one request answers and changes.
+// What one request answers and changes, and the element's document after it.
 struct Outcome {
     HttpResponse answer;
     std::vector<std::string> changes;
     bool documentsKept = true;
+    std::string document;
 };
+
+// The family this run walks (ORVIK_MEMBER_WALK_FAMILY): "" for all of them,
+// "none" for none.
+std::string walkedFamily()
+{
+    const char* family = std::getenv("ORVIK_MEMBER_WALK_FAMILY");
+    return family == nullptr ? "" : family;
+}
+
+// The document that shows the element a request names: the path without
+// its operation (the collection for a creation, the element itself for a
+// change).
+std::string documentPathOf(const GuideExample& example)
+{
+    const std::string path = example.path.substr(0, example.path.find('?'));
+    return path.substr(0, path.find("/operations/"));
+}
+
+// The members of a document that change with time, not with a request:
+// left out where documents are compared.
+const std::set<std::string> CHANGING_WITH_TIME = {"currentFWDateTime"};
+
+void withoutTimes(json::UnknownElement& element)
+{
+    if (element.Is<json::Object>()) {
+        for (json::Object::Member& member : element.ConvertTo<json::Object>()) {
+            if (CHANGING_WITH_TIME.count(member.name) != 0) {
+                member.element = json::Null();
+            } else {
+                withoutTimes(member.element);
+            }
+        }
+    } else if (element.Is<json::Array>()) {
+        json::Array& array = element.ConvertTo<json::Array>();
+        for (std::size_t i = 0; i < array.Size(); ++i) {
+            withoutTimes(array[i]);
+        }
+    }
+}
+
+// A document as the writer writes it on one line, without its times, so
+// that two compare as their texts and a row's text is found in it; the body
+// itself when it is no object.
+std::string documentText(const HttpResponse& answer)
+{
+    const json::Object read = e2e::parse(answer);
+    if (read.Empty()) {
+        return std::to_string(answer.status) + " " + answer.body;
+    }
+    json::UnknownElement object(read);
+    withoutTimes(object);
+    std::string line;
+    for (const char c : written(object)) {
+        if (c != '\n' && c != '\t') {
+            line += c;
+        }
+    }
+    return std::to_string(answer.status) + " " + line;
+}
 
 TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
 {
+    const std::string family = walkedFamily();
+    if (family == "none") {
+        GTEST_SKIP() << "the walk runs in its families' entries";
+    }
     const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
     ASSERT_FALSE(examples.empty());
     std::set<const Known*> metKnown;
     std::set<const Valid*> metValid;
+    std::set<const Shows*> metShows;
     std::set<std::string> walkedRoutes;
+    std::vector<std::string> allowed;
     int sent = 0;
+    int variants = 0;
+    int refusals = 0;
     const auto began = std::chrono::steady_clock::now();
-    for (const GuideExample& example : examples) {
+    for (std::size_t index = 0; index < examples.size(); ++index) {
+        const GuideExample& example = examples[index];
         const Route* route = routeOf(example);
         if (route == nullptr || !route->changesState() || NOT_WALKED.count(route->key()) != 0 ||
-            example.session != "full" || example.status >= 300) {
+            example.session != "full" || example.status >= 300 ||
+            (!family.empty() && familyOf(route->key()) != family)) {
             continue;
         }
         walkedRoutes.insert(route->key());
         const auto stateRead = STATE_READS.find(route->key());
-        auto send = [&](const std::string& body) {
+        const std::string documentPath = documentPathOf(example);
+        const GuideExample* first = preparationOf(examples, index);
+        int preparedAt = -1; // the restore it was sent after
+        auto prepare = [&] {
+            if (first != nullptr && preparedAt != s_restores) {
+                const HttpResponse answer = full(first->verb, first->path, first->body);
+                EXPECT_LT(answer.status, 300) << first->where() << ", sent before " << example.where()
+                                              << "\n  answers " << answer.status << " " << answer.body;
+                preparedAt = s_restores;
+            }
+        };
+        // The document after a request: once it settles where the request
+        // it stands for left it, when that one is named (the server reads
+        // the hardware again after a change, in its own time).
+        auto documentAfter = [&](const std::string* expected) {
+            std::string document = documentText(full("GET", documentPath));
+            for (int i = 0; expected != nullptr && document != *expected && i < 100; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                document = documentText(full("GET", documentPath));
+            }
+            return document;
+        };
+        auto send = [&](const std::string& body, const std::string* expectedDocument = nullptr) {
             Outcome outcome;
+            prepare();
             e2e::TraceCursor trace(s_trace);
             trace.next();
             const std::string before =
@@ -774,23 +1071,34 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             // hardware as it was, not over its own first change.
             const std::string lines = e2e::commandsOf(
                 trace, [&] { outcome.answer = full(example.verb, example.path, body); },
-                [](const std::string& first) {
-                    if (!changes(first).empty()) {
+                [&](const std::string& firstLines) {
+                    if (!changes(firstLines).empty()) {
                         restore();
+                        prepare();
                     }
                 });
             outcome.changes = changes(lines);
             if (stateRead != STATE_READS.end()) {
                 outcome.documentsKept = full("GET", stateRead->second).body == before;
             }
+            outcome.document = documentAfter(expectedDocument);
             ++sent;
             if (!outcome.changes.empty() || !outcome.documentsKept) {
                 restore();
             }
             return outcome;
         };
-        std::map<std::string, std::vector<std::string>> referenceChanges;
+        // The example itself first, on the hardware as it comes: a failing
+        // example would have each of its variants refused for its own fault.
+        const Outcome base = send(example.body);
+        if (base.answer.status == 0 || base.answer.status >= 300) {
+            ADD_FAILURE() << example.where() << " " << example.body << "\n  answers " << base.answer.status
+                          << " " << base.answer.body << "\n  on a fresh server: its variants are not walked";
+            continue;
+        }
+        std::map<std::string, Outcome> references = {{example.body, base}};
         for (const Variant& v : variantsOf(example.body)) {
+            ++variants;
             if (const Known* found = knownOf(FOUND_NOT_YET_MENDED, route->key(), v)) {
                 metKnown.insert(found);
                 continue;
@@ -799,9 +1107,25 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                                       (v.member.empty() ? "the body" : v.member) + " " + v.variant + ": " +
                                       v.body;
             const Valid* valid = validOf(route->key(), example, v);
-            const Outcome outcome = send(v.body);
+            // A variant that stands for another request: that one first.
+            std::string reference;
+            if (valid != nullptr) {
+                const std::string sameAs = valid->sameAs;
+                reference = sameAs.empty() ? example.body : sameAs == "=" ? v.body : sameAs;
+                if (reference != v.body && references.count(reference) == 0) {
+                    const Outcome asked = send(reference);
+                    EXPECT_LT(asked.answer.status, 300)
+                        << example.where() << " with " << reference << "\n  answers " << asked.answer.status
+                        << " " << asked.answer.body;
+                    references[reference] = asked;
+                }
+            }
+            const auto known = references.find(reference);
+            const Outcome outcome = send(
+                v.body, valid != nullptr && known != references.end() ? &known->second.document : nullptr);
             ASSERT_NE(0, outcome.answer.status) << where << ": " << outcome.answer.error;
             if (valid == nullptr) {
+                ++refusals;
                 EXPECT_TRUE(refuses(otherRefusalOf(route->key(), v), outcome.answer))
                     << where << "\n  answers " << outcome.answer.status << " " << outcome.answer.body;
                 EXPECT_TRUE(outcome.changes.empty())
@@ -810,36 +1134,62 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 continue;
             }
             metValid.insert(valid);
-            const std::string sameAs = valid->sameAs;
-            const std::string reference = sameAs.empty() ? example.body : sameAs == "=" ? v.body : sameAs;
+            allowed.push_back(example.where() + " with " + (v.member.empty() ? "the body" : v.member) + " " +
+                              v.variant + ": " + valid->reason);
             if (reference == v.body) {
-                // Its own reference: what it sends is what its value asks.
-                referenceChanges[reference] = outcome.changes;
-            } else if (referenceChanges.count(reference) == 0) {
-                const Outcome asked = send(reference);
-                EXPECT_LT(asked.answer.status, 300)
-                    << example.where() << " with " << reference << "\n  answers " << asked.answer.status
-                    << " " << asked.answer.body;
-                referenceChanges[reference] = asked.changes;
+                // Its own reference: what it sends is what its value asks,
+                // and its element's document shows what its row says.
+                references[reference] = outcome;
+                if (const Shows* shows = showsOf(route->key(), v)) {
+                    metShows.insert(shows);
+                    EXPECT_NE(std::string::npos, outcome.document.find(shows->holds))
+                        << where << " (" << valid->reason << ")\n  " << documentPath << " holds "
+                        << outcome.document << "\n  where it shows " << shows->holds;
+                }
             }
+            const Outcome& expected = references[reference];
             EXPECT_LT(outcome.answer.status, 300) << where << " (" << valid->reason << ")\n  answers "
                                                   << outcome.answer.status << " " << outcome.answer.body;
-            EXPECT_EQ(referenceChanges[reference], outcome.changes)
+            EXPECT_EQ(expected.changes, outcome.changes)
                 << where << " (" << valid->reason << ")\n  sends:" << joinedLines(outcome.changes)
-                << "\n  where " << reference << " sends:" << joinedLines(referenceChanges[reference]);
+                << "\n  where " << reference << " sends:" << joinedLines(expected.changes);
+            // Read back: the element holds what the request it stands for
+            // leaves there.
+            EXPECT_TRUE(READ_BACK_LAGS.count(route->key()) != 0 || expected.document == outcome.document)
+                << where << " (" << valid->reason << ")\n  leaves " << documentPath << " as "
+                << outcome.document << "\n  where " << reference << " leaves it as " << expected.document;
         }
     }
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
-    std::cout << "member walk: " << sent << " requests over " << walkedRoutes.size() << " routes, "
-              << s_restores << " restores, " << seconds << " s\n";
+    std::cout << "member walk" << (family.empty() ? "" : " of the " + family + " routes") << ": " << sent
+              << " requests over " << walkedRoutes.size() << " routes, " << variants << " variants, "
+              << refusals << " refusals, " << allowed.size() << " allowed, " << metKnown.size()
+              << " found and not yet mended (not sent), " << s_restores << " restores, " << seconds << " s\n";
+    for (const std::string& line : allowed) {
+        std::cout << "  allowed: " << line << "\n";
+    }
+    for (const Known* row : metKnown) {
+        std::cout << "  not yet mended: " << row->routeEnd << " " << row->member << " " << row->variant
+                  << "\n";
+    }
     for (const Known& row : FOUND_NOT_YET_MENDED) {
-        EXPECT_EQ(1u, metKnown.count(&row))
-            << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
+        if (ofFamily(row.routeEnd, family)) {
+            EXPECT_EQ(1u, metKnown.count(&row))
+                << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
+        }
     }
     for (const Valid& row : VALID) {
-        EXPECT_EQ(1u, metValid.count(&row))
-            << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
+        if (ofFamily(row.routeEnd, family)) {
+            EXPECT_EQ(1u, metValid.count(&row))
+                << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
+        }
+    }
+    for (const Shows& row : SHOWS) {
+        if (ofFamily(row.routeEnd, family)) {
+            EXPECT_EQ(1u, metShows.count(&row))
+                << row.routeEnd << " " << row.member << " " << row.variant << ": no variant of the walk";
+        }
     }
 }
 

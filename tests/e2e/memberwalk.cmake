@@ -8,6 +8,15 @@ orvik_test_paths(MemberWalkE2ETests
   ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
   ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
 add_dependencies(MemberWalkE2ETests ListRoutes Monitor Gateway)
-# The longest program of the suite (a server start for each variant that
-# changed something): ctest starts it first.
-set_tests_properties(MemberWalkE2ETests PROPERTIES COST 100)
+# The program's own entry checks that every write route is walked; the walk
+# itself runs in one entry per route family (FAMILIES in the test), side by
+# side under ctest -j, each over a server and simulator of its own. The
+# longest entries (a server start for each variant that changed something):
+# ctest starts them first.
+set_tests_properties(MemberWalkE2ETests PROPERTIES ENVIRONMENT ORVIK_MEMBER_WALK_FAMILY=none)
+foreach(family drives virtualdrives drivegroups controllers server)
+  add_test(NAME MemberWalkE2ETests.${family}
+    COMMAND MemberWalkE2ETests --gtest_filter=MemberWalk.EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
+  set_tests_properties(MemberWalkE2ETests.${family} PROPERTIES
+    ENVIRONMENT ORVIK_MEMBER_WALK_FAMILY=${family} LABELS e2e TIMEOUT 900 COST 100)
+endforeach()
