@@ -118,10 +118,6 @@ struct Known {
     const char* reason;
 };
 const Known FOUND_NOT_YET_MENDED[] = {
-    {"/server/operations/REPORT", "action NOT-OFFERED not listed", "takes any action: 200 and the report"},
-    {"/controllers/{controller_id}/operations/REPORT", "action NOT-OFFERED not listed",
-     "takes any action: 200 and the report"},
-    {"/event/operations/REPORT", "action NOT-OFFERED not listed", "takes any action: 200 and the report"},
     {"/controllers/{controller_id}/operations/CONFIGURATION", "action PURGE listed, not allowed now",
      "sent (0x04030000; the library's 4/2 on the other families), 200"},
     {"/controllers/{controller_id}/operations/CONSISTENCY-CHECK", "maxConcurrency past maxConcurrency",
@@ -215,15 +211,8 @@ const Known FOUND_NOT_YET_MENDED[] = {
      "nothing sent, but answered 500 {86017} on the other families"},
     {"/drivegroups/{drivegroup_id}/operations/HIDE", "action DISABLE listed, not allowed now",
      "sent (0x03040030), 500 {69636}"},
-    {"/drivegroups/{drivegroup_id}/operations/SECURITY", "action ENABLE listed, not allowed now",
-     "sent (0x030C0000), 200"},
     {"/drivegroups/{drivegroup_id}/operations/TRANSPORT-READY", "action CLEAR listed, not allowed now",
-     "sent (0x03040080), 500 {69636}"},
-    {"/phys/{phy_id}/operations/LINK-SPEED", "maxLinkSpeed 1.5G not in allowedMaxLinkSpeed",
-     "sent (0x07050000), 200"},
-    {"/phys/{phy_id}/operations/LINK-SPEED", "maxLinkSpeed 12G not in allowedMaxLinkSpeed",
-     "sent (0x07050000) where 6G is the most offered, 200"},
-};
+     "sent (0x03040080), 500 {69636}"},};
 
 // Routes that answer a refusal otherwise than 4xx, as their guide says:
 // refused when the answer is 200 with a status whose code is not 0.
