@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +153,29 @@ std::string fastCgiRequest(const std::string& method, const std::string& path, c
     return testhttp::FastCGIClient::encodeRequest(parameters, body);
 }
 
+// A server of the default settings and an administrator account, for a
+// test that loads it and then logs in.
+class LoginUnderLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!e2e::raiseOpenFileLimit(4096, 1200)) {
+            GTEST_SKIP() << "the open-file limit is too low";
+        }
+        m_admin = std::make_unique<authtest::LocalAccount>(true);
+        if (!m_admin->created()) {
+            GTEST_SKIP() << m_admin->why();
+        }
+        e2e::ServerOptions options;
+        options.settings = {{"admin_group", m_admin->group()}};
+        m_server = std::make_unique<E2EServer>(options);
+        m_server->start();
+    }
+
+    std::unique_ptr<authtest::LocalAccount> m_admin;
+    std::unique_ptr<E2EServer> m_server;
+};
+
 // The administrator logs in through nginx, and the session's GET and a GET
 // without a session are answered as ever.
 void expectLoginAndGetsServed(E2EServer& server, const authtest::LocalAccount& admin)
@@ -169,19 +193,9 @@ void expectLoginAndGetsServed(E2EServer& server, const authtest::LocalAccount& a
 // Requests larger than what the server looks at in its socket, sent but
 // for their last record, hold no request thread: more of them than the
 // pool has threads leave a login and requests without a session served.
-TEST(LoginAttack, SlowRequestsLargerThanALookLeaveALoginAndRequestsServed)
+TEST_F(LoginUnderLoad, SlowRequestsLargerThanALookLeaveALoginAndRequestsServed)
 {
-    if (!e2e::raiseOpenFileLimit(4096, 1024)) {
-        GTEST_SKIP() << "the open-file limit is too low";
-    }
-    authtest::LocalAccount admin(true);
-    if (!admin.created()) {
-        GTEST_SKIP() << admin.why();
-    }
-    e2e::ServerOptions options;
-    options.settings = {{"admin_group", admin.group()}};
-    E2EServer server(options);
-    server.start();
+    E2EServer& server = *m_server;
     const std::string request = fastCgiRequest("POST", "/servers/0/session", std::string(100000, 'x'));
     std::vector<int> slow;
     for (int i = 0; i < SLOW_CONNECTIONS; ++i) {
@@ -191,7 +205,7 @@ TEST(LoginAttack, SlowRequestsLargerThanALookLeaveALoginAndRequestsServed)
         // All but the record that ends the body.
         ASSERT_TRUE(sendAll(connection, request.substr(0, request.size() - 8))) << i;
     }
-    expectLoginAndGetsServed(server, admin);
+    expectLoginAndGetsServed(server, *m_admin);
     for (const int connection : slow) {
         ::close(connection);
     }
@@ -202,20 +216,10 @@ TEST(LoginAttack, SlowRequestsLargerThanALookLeaveALoginAndRequestsServed)
 // connections that wait idle, keeps descriptors in reserve: new connections
 // close the oldest idle ones, and a right login (a logon check of its own)
 // is served.
-TEST(LoginAttack, IdleKeptConnectionsUpToTheOpenFileLimitLeaveARightLoginServed)
+TEST_F(LoginUnderLoad, IdleKeptConnectionsUpToTheOpenFileLimitLeaveARightLoginServed)
 {
+    E2EServer& server = *m_server;
     const std::size_t connections = 900;
-    if (!e2e::raiseOpenFileLimit(4096, connections + 200)) {
-        GTEST_SKIP() << "the open-file limit is too low";
-    }
-    authtest::LocalAccount admin(true);
-    if (!admin.created()) {
-        GTEST_SKIP() << admin.why();
-    }
-    e2e::ServerOptions options;
-    options.settings = {{"admin_group", admin.group()}};
-    E2EServer server(options);
-    server.start();
     const rlimit low{600, 600};
     ASSERT_EQ(0, ::prlimit(server.serverPid(), RLIMIT_NOFILE, &low, nullptr)) << std::strerror(errno);
 
@@ -256,7 +260,7 @@ TEST(LoginAttack, IdleKeptConnectionsUpToTheOpenFileLimitLeaveARightLoginServed)
         }
     }
     EXPECT_EQ(open.size(), settled) << "connections neither answered nor closed";
-    expectLoginAndGetsServed(server, admin);
+    expectLoginAndGetsServed(server, *m_admin);
     for (const pollfd& connection : open) {
         ::close(connection.fd < 0 ? -1 - connection.fd : connection.fd);
     }
