@@ -286,12 +286,13 @@ std::size_t KeptConnections::closeOldest(std::size_t count)
     std::vector<FCGX_Request*> closed;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        // The idle connections before the others, each kind by how long it has waited.
+        // The idle connections before the others, each kind by how long it
+        // has waited: its deadline, the same limit after the start of its wait.
         using Age = std::pair<std::pair<bool, Clock::time_point>, int>;
         std::vector<Age> ages;
         ages.reserve(m_waiting.size());
         for (const auto& waiting : m_waiting) {
-            ages.push_back(Age{{!waiting.second.idle, waiting.second.since}, waiting.first});
+            ages.push_back(Age{{!waiting.second.idle, waiting.second.deadline}, waiting.first});
         }
         count = std::min(count, ages.size());
         std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(count), ages.end());
@@ -310,12 +311,13 @@ std::size_t KeptConnections::closeOldest(std::size_t count)
 bool KeptConnections::readNext(FCGX_Request* request)
 {
     std::string taken;
-    {
+    if (m_held.load(std::memory_order_acquire) != 0) {
         std::lock_guard<std::mutex> guard(m_mutex);
         const auto found = m_arrived.find(request);
         if (found != m_arrived.end()) {
             taken = std::move(found->second);
             m_arrived.erase(found);
+            m_held.fetch_sub(1, std::memory_order_release);
         }
     }
     if (!taken.empty()) {
@@ -365,6 +367,7 @@ bool KeptConnections::readTaken(FCGX_Request* request, const std::string& taken)
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_copies[request] = Copy{request->ipcFd, copy};
+        m_held.fetch_add(1, std::memory_order_release);
     }
     request->ipcFd = copy;
     return acceptNext(request);
@@ -372,6 +375,9 @@ bool KeptConnections::readTaken(FCGX_Request* request, const std::string& taken)
 
 void KeptConnections::readDone(FCGX_Request* request)
 {
+    if (m_held.load(std::memory_order_acquire) == 0) {
+        return;
+    }
     Copy copy{-1, -1};
     {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -379,6 +385,7 @@ void KeptConnections::readDone(FCGX_Request* request)
         if (arrived != m_arrived.end()) {
             m_taken -= arrived->second.size();
             m_arrived.erase(arrived);
+            m_held.fetch_sub(1, std::memory_order_release);
         }
         const auto found = m_copies.find(request);
         if (found == m_copies.end()) {
@@ -386,6 +393,7 @@ void KeptConnections::readDone(FCGX_Request* request)
         }
         copy = found->second;
         m_copies.erase(found);
+        m_held.fetch_sub(1, std::memory_order_release);
     }
     // Whatever the command left of the body is read from the copy, so that
     // nothing reads the connection for it later.
@@ -508,6 +516,7 @@ void KeptConnections::lookAt(int connection, std::vector<Ready>& ready, std::vec
                                           entry.taken.size());
             // Still counted in m_taken until the job has read them.
             m_arrived[entry.request] = std::move(entry.taken);
+            m_held.fetch_add(1, std::memory_order_release);
             entry.taken.clear();
         } else if (length > 0) {
             cookies = requestCookieHeader(m_buffer.data(), bytes);

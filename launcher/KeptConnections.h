@@ -37,6 +37,7 @@
 
 #include "hubrex_export.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -146,8 +147,6 @@ private:
         Clock::time_point lookAgain = Clock::time_point::min();
         std::size_t arrived = 0;
         std::chrono::milliseconds pause{0};
-        // When it began to wait, for closeOldest.
-        Clock::time_point since = Clock::now();
         // Of a request larger than WHOLE_LIMIT: whether it is taken from the
         // socket, the records taken so far and the body bytes among them,
         // and the part of the next record taken with them.
@@ -231,6 +230,10 @@ private:
     std::unordered_map<const FCGX_Request*, std::string> m_arrived;
     std::unordered_map<const FCGX_Request*, Copy> m_copies;
     std::size_t m_taken = 0;
+    // The entries of both, read without the mutex: a record's entry is
+    // made before the record is handed on, so a record finds none when none
+    // are held.
+    std::atomic<std::size_t> m_held{0};
     // The peek buffer, used under the mutex.
     std::vector<unsigned char> m_buffer;
     bool m_stopped;

@@ -513,11 +513,11 @@ TEST_F(ServedConnectionsTest, ALargeRequestIsDispatchedOnlyOnceWholeAndReadsAsSe
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const int end = connections[i][0];
         ASSERT_EQ(8, ::write(end, lastRecords[i].data(), 8));
-        ASSERT_TRUE(waitForServed(4 + i));
+        ASSERT_TRUE(waitForServed(4 + 2 * i));
         EXPECT_NE(std::string::npos, readAnswer(end).find(std::string{1, 3, 0, 1})) << i;
         const std::string next = keptRequest("DELETE");
         ASSERT_EQ(static_cast<ssize_t>(next.size()), ::write(end, next.data(), next.size()));
-        ASSERT_TRUE(waitForServed(5 + i)) << "the next request was not served " << i;
+        ASSERT_TRUE(waitForServed(5 + 2 * i)) << "the next request was not served " << i;
         readAnswer(end);
         ::close(end);
     }
