@@ -50,6 +50,8 @@ const std::size_t KeptConnections::WHOLE_LIMIT = 64 * 1024;
 // Five hundred requests of the largest parameters nginx sends and a body
 // the request core keeps.
 const std::size_t KeptConnections::TAKEN_AT_MOST = 64 * 1024 * 1024;
+// Far above the header nginx passes on (its header buffers hold 32 KB).
+const std::size_t KeptConnections::PARAMETERS_AT_MOST = 1024 * 1024;
 // Twice nginx's default time for an idle connection to its upstream.
 const std::chrono::milliseconds KeptConnections::IDLE_LIMIT(120000);
 // Far above what nginx keeps idle: its upstream keepalive (16) for each of
@@ -572,18 +574,23 @@ bool KeptConnections::take(int connection, Waiting& entry, std::size_t& length, 
         // The body beyond what the request core keeps is left out: such a
         // request is answered without it.
         const bool body = header.type == STDIN_RECORD && header.content != 0;
+        if (!body && entry.taken.size() - entry.bodyTaken > PARAMETERS_AT_MOST) {
+            // Parameters no front web server sends: the connection is closed.
+            foreign = true;
+            break;
+        }
         if (!body || entry.bodyTaken <= http::HTTPCommand::MAX_REQUEST_BODY_SIZE) {
             entry.taken.append(stream, at, header.bytes);
             entry.bodyTaken += body ? header.content : 0;
         }
         at += header.bytes;
     }
-    entry.pending = records.ended ? std::string() : stream.substr(records.bytes);
+    entry.pending = records.ended || foreign ? std::string() : stream.substr(records.bytes);
     m_taken += entry.taken.size() + entry.pending.size() - before;
     // Nothing is left in the socket: the next look is for what comes next.
     length = 0;
     entry.arrived = 0;
-    return records.ended;
+    return records.ended && !foreign;
 }
 
 void KeptConnections::run()

@@ -79,6 +79,9 @@ public:
     // requests so taken are held at once.
     static const std::size_t WHOLE_LIMIT;
     static const std::size_t TAKEN_AT_MOST;
+    // The most of a request's parameters taken: a connection that sends more
+    // is closed.
+    static const std::size_t PARAMETERS_AT_MOST;
 
     explicit KeptConnections(Dispatch dispatch);
     KeptConnections(Dispatch dispatch, Limits limits);

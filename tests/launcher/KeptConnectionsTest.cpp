@@ -535,6 +535,47 @@ TEST_F(ServedConnectionsTest, ALargeRequestIsDispatchedOnlyOnceWholeAndReadsAsSe
     kept.stop();
 }
 
+// A connection whose request brings more parameters than a front web
+// server sends is closed before it is dispatched; the memory it took is given
+// back, so that another large request is still taken whole.
+TEST_F(ServedConnectionsTest, ParametersBeyondTheirBoundCloseTheConnection)
+{
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { serve(request, cookies); });
+    m_kept = &kept;
+    const std::string huge = requestOf(
+        parameter("REQUEST_METHOD", "GET") +
+            longParameter("HTTP_X_LONG", std::string(launcher::KeptConnections::PARAMETERS_AT_MOST + 1, 'p')),
+        "");
+    kept.takeNew(openRecord());
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < huge.size();) {
+            const ssize_t count = ::send(m_ends[0], huge.data() + at, huge.size() - at, MSG_NOSIGNAL);
+            if (count <= 0) {
+                return;
+            }
+            at += static_cast<std::size_t>(count);
+        }
+    });
+    EXPECT_TRUE(seesEnd(m_ends[0]));
+    writer.join();
+
+    int other[2] = {-1, -1};
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, other));
+    kept.takeNew(openRecord(other[1]));
+    const std::string large = requestOf(
+        parameter("REQUEST_METHOD", "PUT") + longParameter("HTTP_X_LONG", std::string(200000, 'q')), "");
+    ASSERT_EQ(static_cast<ssize_t>(large.size()), ::send(other[0], large.data(), large.size(), MSG_NOSIGNAL));
+    ASSERT_TRUE(waitForServed(1));
+    readAnswer(other[0]);
+    ::close(other[0]);
+    const std::vector<Served> requests = served();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("PUT", requests[0].method);
+    EXPECT_EQ(200000u, requests[0].longHeader.size());
+    kept.stop();
+}
+
 // Closing the oldest takes the idle connections first, longest idle first,
 // then the connections that have waited longest for their request.
 TEST_F(KeptConnectionsTest, TheOldestWaitingConnectionsAreClosedIdleOnesFirst)
