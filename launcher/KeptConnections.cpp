@@ -506,7 +506,10 @@ void KeptConnections::lookAt(int connection, std::vector<Ready>& ready, std::vec
         foreign = true;
     }
     if (foreign) {
-        utils::formatted_log_t(utils::WARNING, "closing a FastCGI connection whose request is no request");
+        utils::formatted_log_t(utils::WARNING,
+                               length > 0 ? "closing a FastCGI connection whose bytes are no request a front "
+                                            "web server sends"
+                                          : "a FastCGI connection ended amid its request");
         ended.push_back(entry.request);
         forget(found);
         return;
