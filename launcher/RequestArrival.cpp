@@ -39,12 +39,6 @@ bool readLength(const std::string& stream, std::size_t& offset, std::size_t& len
 
 } // namespace
 
-RecordHeader recordHeader(const unsigned char* bytes)
-{
-    const std::size_t content = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
-    return RecordHeader{bytes[1], content, HEADER_BYTES + content + bytes[6]};
-}
-
 RequestRecords requestRecords(const unsigned char* bytes, std::size_t length, bool first)
 {
     RequestRecords records;

@@ -29,15 +29,6 @@ struct RequestRecords {
 };
 HUBREX_EXPORT RequestRecords requestRecords(const unsigned char* bytes, std::size_t length, bool first);
 
-// The record's type and content length, and the bytes it takes with its
-// header and padding; the bytes hold its header.
-struct RecordHeader {
-    unsigned char type;
-    std::size_t content;
-    std::size_t bytes;
-};
-HUBREX_EXPORT RecordHeader recordHeader(const unsigned char* bytes);
-
 // The record types a request is made of.
 constexpr unsigned char BEGIN_REQUEST_RECORD = 1;
 constexpr unsigned char PARAMS_RECORD = 4;
@@ -45,6 +36,19 @@ constexpr unsigned char STDIN_RECORD = 5;
 // The most bytes one record takes: its header, the longest content and padding.
 constexpr std::size_t RECORD_HEADER_BYTES = 8;
 constexpr std::size_t LONGEST_RECORD = RECORD_HEADER_BYTES + 0xffff + 0xff;
+
+// The record's type and content length, and the bytes it takes with its
+// header and padding; the bytes hold its header.
+struct RecordHeader {
+    unsigned char type;
+    std::size_t content;
+    std::size_t bytes;
+};
+inline RecordHeader recordHeader(const unsigned char* bytes)
+{
+    const std::size_t content = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
+    return RecordHeader{bytes[1], content, RECORD_HEADER_BYTES + content + bytes[6]};
+}
 
 // The request's cookie header among the parameter records of the bytes:
 // every "HTTP_COOKIE" parameter, in order, joined as the request core joins
