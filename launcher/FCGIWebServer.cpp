@@ -56,6 +56,10 @@ const char* const LOOPBACK_ONLY = "127.0.0.1";
 const std::chrono::milliseconds ACCEPT_RETRY_PAUSE(200);
 // Connections accepted in one go before they are handed over together.
 const std::size_t ACCEPT_BATCH = 64;
+// Waiting connections closed in one go when connections reach the
+// descriptor reserve, and how often that is logged at most.
+const std::size_t RESERVE_CLOSES = 16;
+const std::chrono::seconds RESERVE_WARNING_PAUSE(10);
 
 // The TCP peers that may connect (FCGI_WEB_SERVER_ADDRS), read once at the bind.
 std::vector<in_addr> g_webServerAddresses;
@@ -82,6 +86,7 @@ int acceptConnection(FCGX_Request* request)
             continue;
         }
         request->ipcFd = connection;
+        KeptConnections::opened();
         // The first read leaves the connection open: whether it stays so
         // after the answer is the request's to say.
         request->keepConnection = 1;
@@ -348,6 +353,30 @@ bool FCGIWebServer::acceptLoop(KeptConnections& kept)
         kept.takeNew(accepted);
         accepted.clear();
     };
+    // Connections leave the descriptor reserve free: the descriptors open
+    // now besides them stay open, and those of requests come from the
+    // reserve. When connections reach it, those that have waited longest
+    // are closed; false when none could be (the newest is then closed).
+    const long others = static_cast<long>(openDescriptors()) - KeptConnections::openConnections();
+    auto warned = std::chrono::steady_clock::now() - RESERVE_WARNING_PAUSE;
+    const auto makeRoom = [&](bool out) {
+        const unsigned long limit = descriptorLimit();
+        const long usable = static_cast<long>(limit - descriptorReserve(limit));
+        if (!out && (limit == 0 || others + KeptConnections::openConnections() <= usable)) {
+            return true;
+        }
+        handOver();
+        const std::size_t closed = kept.closeOldest(RESERVE_CLOSES);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - warned >= RESERVE_WARNING_PAUSE) {
+            warned = now;
+            utils::formatted_log_t(utils::WARNING,
+                                   "%1% FastCGI connections hold the descriptors they may: the oldest "
+                                   "waiting ones are closed (%2% now)") %
+                KeptConnections::openConnections() % closed;
+        }
+        return closed != 0;
+    };
     while (m_ExitType.load() == RUNNING) {
         auto* request = new FCGX_Request;
         FCGX_InitRequest(request, listening, 0);
@@ -367,6 +396,9 @@ bool FCGIWebServer::acceptLoop(KeptConnections& kept)
         if (rc < 0) {
             delete request;
             handOver();
+            if ((rc == -EMFILE || rc == -ENFILE) && makeRoom(true)) {
+                continue;
+            }
             const char* reason = std::strerror(-rc);
             if (classifyAcceptFailure(rc) == AcceptFailure::Transient) {
                 utils::formatted_log_t(utils::WARNING,
@@ -382,6 +414,10 @@ bool FCGIWebServer::acceptLoop(KeptConnections& kept)
             return true;
         }
         utils::formatted_log_t(utils::DEBUG, "received FCGI request");
+        if (!makeRoom(false)) {
+            KeptConnections::free(request);
+            continue;
+        }
         // Read on a job's thread once it has something to read.
         accepted.push_back(request);
         if (accepted.size() >= ACCEPT_BATCH) {

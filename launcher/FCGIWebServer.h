@@ -11,8 +11,9 @@
 // TCP socket at listening_address and listening_port that takes connections
 // only from the front web server's addresses (FCGI_WEB_SERVER_ADDRS;
 // 127.0.0.1 unless the environment says otherwise). The accept loop only
-// accepts: a new connection waits in KeptConnections until it has a request
-// to read, which a job then reads within the read limit. A request whose
+// accepts: a new connection waits in KeptConnections until its request has
+// arrived whole, which a job then reads, and connections leave descriptors
+// in reserve for what requests open themselves. A request whose
 // handler waits for something parks in ParkedRequests and holds no thread
 // while it waits; the stop resumes and answers every parked request before
 // it waits for the running jobs and unloads the plugins.

@@ -109,8 +109,8 @@ bool FCGIWebServerJob::readCommand()
     FCGX_Request* request = m_request;
     m_request = nullptr;
     if (m_command != nullptr && FCGX_GetError(request->in) != 0) {
-        // The body ended early (the connection was shut down at the read
-        // limit): the request is not run on a part of its body.
+        // The body's stream broke off: the request is not run on a part of
+        // its body.
         utils::formatted_log_t(utils::WARNING, "a FastCGI request's body did not arrive whole; not run");
         return false;
     }

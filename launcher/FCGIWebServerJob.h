@@ -6,7 +6,7 @@
 // A job made from the FastCGI request itself turns the request into its
 // command on the job's own thread (reading the parameters, cookies and body
 // and parsing the JSON; the request of a connection handed over by the
-// waiting connections is read there first, within their read limit), so
+// waiting connections, all of it arrived, is read there first), so
 // that the accepting thread only accepts. A request
 // that cannot become a command is answered 400 with "{}". Such a command then
 // passes the front's check (FrontRequestCheck.h) and the upload step

@@ -1,18 +1,22 @@
 #include "launcher/KeptConnections.h"
 
+#include "http/HTTPCommand.h"
 #include "launcher/RequestArrival.h"
 
 #include "utils/Logger.h"
 #include "utils/Thread.h"
+#include "utils/WriteAll.h"
 
 #include <fcgiapp.h>
 #include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -28,6 +32,9 @@ const int IDLE_MILLISECONDS = 5000;
 const std::chrono::milliseconds FIRST_LOOK_PAUSE(1);
 const std::chrono::milliseconds LONGEST_LOOK_PAUSE(100);
 
+// The connection records accepted and not yet freed.
+std::atomic<long> g_openConnections(0);
+
 int millisecondsUntil(KeptConnections::Clock::time_point when, KeptConnections::Clock::time_point now)
 {
     // Rounded up: the wake-up comes after the time, not just before it.
@@ -40,6 +47,11 @@ int millisecondsUntil(KeptConnections::Clock::time_point when, KeptConnections::
 const std::chrono::milliseconds KeptConnections::READ_LIMIT(20000);
 // Far above what a request of the API holds without an upload.
 const std::size_t KeptConnections::WHOLE_LIMIT = 64 * 1024;
+// Five hundred requests of the largest parameters nginx sends and a body
+// the request core keeps.
+const std::size_t KeptConnections::TAKEN_AT_MOST = 64 * 1024 * 1024;
+// Far above the header nginx passes on (its header buffers hold 32 KB).
+const std::size_t KeptConnections::PARAMETERS_AT_MOST = 1024 * 1024;
 // Twice nginx's default time for an idle connection to its upstream.
 const std::chrono::milliseconds KeptConnections::IDLE_LIMIT(120000);
 // Far above what nginx keeps idle: its upstream keepalive (16) for each of
@@ -50,9 +62,9 @@ KeptConnections::KeptConnections(Dispatch dispatch) : KeptConnections(std::move(
 
 KeptConnections::KeptConnections(Dispatch dispatch, Limits limits)
     : m_dispatch(std::move(dispatch)), m_readLimit(limits.read), m_idleLimit(limits.idle),
-      m_idleAtMost(limits.idleAtMost), m_nextLook(Clock::time_point::max()), m_buffer(WHOLE_LIMIT),
-      m_stopped(false), m_threadEnded(false), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      m_epoll(::epoll_create1(EPOLL_CLOEXEC))
+      m_idleAtMost(limits.idleAtMost), m_nextLook(Clock::time_point::max()),
+      m_buffer(WHOLE_LIMIT + LONGEST_RECORD), m_stopped(false), m_threadEnded(false),
+      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_epoll(::epoll_create1(EPOLL_CLOEXEC))
 {
     bool watching = m_wake >= 0 && m_epoll >= 0;
     if (watching) {
@@ -94,6 +106,17 @@ void KeptConnections::free(FCGX_Request* request)
     }
     FCGX_Free(request, 0);
     delete request;
+    g_openConnections.fetch_sub(1, std::memory_order_relaxed);
+}
+
+long KeptConnections::openConnections()
+{
+    return g_openConnections.load(std::memory_order_relaxed);
+}
+
+void KeptConnections::opened()
+{
+    g_openConnections.fetch_add(1, std::memory_order_relaxed);
 }
 
 void KeptConnections::takeNew(FCGX_Request* request)
@@ -237,12 +260,6 @@ void KeptConnections::stop()
         std::lock_guard<std::mutex> guard(m_mutex);
         m_stopped = true;
         thread = std::move(m_thread);
-        // Reads still waiting for their request end now.
-        for (const Reading& reading : m_reading) {
-            ::shutdown(reading.connection, SHUT_RDWR);
-            ::close(reading.connection);
-        }
-        m_reading.clear();
     }
     if (thread) {
         wake();
@@ -250,6 +267,7 @@ void KeptConnections::stop()
     }
     std::lock_guard<std::mutex> guard(m_mutex);
     for (const auto& waiting : m_waiting) {
+        m_taken -= waiting.second.taken.size() + waiting.second.pending.size();
         free(waiting.second.request);
     }
     m_waiting.clear();
@@ -257,7 +275,63 @@ void KeptConnections::stop()
     m_idleFull = false;
 }
 
+void KeptConnections::forget(std::unordered_map<int, Waiting>::iterator entry)
+{
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, entry->first, nullptr);
+    leaveIdle(entry->second);
+    m_taken -= entry->second.taken.size() + entry->second.pending.size();
+    m_waiting.erase(entry);
+}
+
+std::size_t KeptConnections::closeOldest(std::size_t count)
+{
+    std::vector<FCGX_Request*> closed;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        // The idle connections before the others, each kind by how long it
+        // has waited: its deadline, the same limit after the start of its wait.
+        using Age = std::pair<std::pair<bool, Clock::time_point>, int>;
+        std::vector<Age> ages;
+        ages.reserve(m_waiting.size());
+        for (const auto& waiting : m_waiting) {
+            ages.push_back(Age{{!waiting.second.idle, waiting.second.deadline}, waiting.first});
+        }
+        count = std::min(count, ages.size());
+        std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(count), ages.end());
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto entry = m_waiting.find(ages[i].second);
+            closed.push_back(entry->second.request);
+            forget(entry);
+        }
+    }
+    for (FCGX_Request* request : closed) {
+        free(request);
+    }
+    return closed.size();
+}
+
 bool KeptConnections::readNext(FCGX_Request* request)
+{
+    std::string taken;
+    if (m_held.load(std::memory_order_acquire) != 0) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto found = m_arrived.find(request);
+        if (found != m_arrived.end()) {
+            taken = std::move(found->second);
+            m_arrived.erase(found);
+            m_held.fetch_sub(1, std::memory_order_release);
+        }
+    }
+    if (!taken.empty()) {
+        const bool read = readTaken(request, taken);
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_taken -= taken.size();
+        return read;
+    }
+    return acceptNext(request);
+}
+
+bool KeptConnections::acceptNext(FCGX_Request* request)
 {
     // Without a listening socket the accept call reads the next request of
     // this connection only: when the connection has ended it fails instead
@@ -267,8 +341,8 @@ bool KeptConnections::readNext(FCGX_Request* request)
     utils::formatted_log_t(utils::DEBUG, "waiting for FCGI request...");
     const int rc = FCGX_Accept_r(request);
     request->listen_sock = listening;
-    // A connection that ends amid the parameters (shut down at the read
-    // limit) leaves the request's stream in error: no request came whole.
+    // A connection that ends amid the parameters leaves the request's
+    // stream in error: no request came whole.
     if (rc < 0 || FCGX_GetError(request->in) != 0) {
         readDone(request);
         free(request);
@@ -278,39 +352,63 @@ bool KeptConnections::readNext(FCGX_Request* request)
     return true;
 }
 
-void KeptConnections::startReading(const FCGX_Request* request, int descriptor)
+// libfcgi reads a request from the record's descriptor: it reads a copy of
+// the records taken in memory, and the record speaks on its connection
+// again once the request has been read (readDone).
+bool KeptConnections::readTaken(FCGX_Request* request, const std::string& taken)
 {
-    // The thread shuts the connection down through a descriptor of its own:
-    // the record's may be closed by libfcgi (and its number taken by another
-    // connection) before the job says the read is over.
-    const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) {
-        utils::formatted_log_t(utils::ERROR, "a FastCGI request is read without a deadline (%1%)") % errno;
-        return;
+    const int copy = ::memfd_create("fastcgi request", MFD_CLOEXEC);
+    if (copy < 0 || !utils::writeAll(copy, taken) || ::lseek(copy, 0, SEEK_SET) != 0) {
+        utils::formatted_log_t(utils::ERROR, "a FastCGI request taken whole cannot be read (%1%)") % errno;
+        if (copy >= 0) {
+            ::close(copy);
+        }
+        free(request);
+        return false;
     }
-    std::lock_guard<std::mutex> guard(m_mutex);
-    if (m_stopped) {
-        ::shutdown(own, SHUT_RDWR);
-        ::close(own);
-        return;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_copies[request] = Copy{request->ipcFd, copy};
+        m_held.fetch_add(1, std::memory_order_release);
     }
-    const Clock::time_point deadline = Clock::now() + m_readLimit;
-    m_reading.push_back(Reading{request, own, deadline});
-    if (deadline < m_nextLook) {
-        m_nextLook = deadline;
-        wake();
-    }
+    request->ipcFd = copy;
+    return acceptNext(request);
 }
 
-void KeptConnections::readDone(const FCGX_Request* request)
+void KeptConnections::readDone(FCGX_Request* request)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    const auto found = std::find_if(m_reading.begin(), m_reading.end(),
-                                    [request](const Reading& reading) { return reading.request == request; });
-    if (found != m_reading.end()) {
-        ::close(found->connection);
-        m_reading.erase(found);
+    if (m_held.load(std::memory_order_acquire) == 0) {
+        return;
     }
+    Copy copy{-1, -1};
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto arrived = m_arrived.find(request);
+        if (arrived != m_arrived.end()) {
+            m_taken -= arrived->second.size();
+            m_arrived.erase(arrived);
+            m_held.fetch_sub(1, std::memory_order_release);
+        }
+        const auto found = m_copies.find(request);
+        if (found == m_copies.end()) {
+            return;
+        }
+        copy = found->second;
+        m_copies.erase(found);
+        m_held.fetch_sub(1, std::memory_order_release);
+    }
+    // Whatever the command left of the body is read from the copy, so that
+    // nothing reads the connection for it later.
+    if (request->in != nullptr) {
+        char rest[4096];
+        while (FCGX_GetStr(rest, static_cast<int>(sizeof rest), request->in) > 0) {
+        }
+    }
+    // A failed read has closed the copy already (its descriptor is gone from the record).
+    if (request->ipcFd == copy.copy) {
+        ::close(copy.copy);
+    }
+    request->ipcFd = copy.connection;
 }
 
 int KeptConnections::expire(std::vector<Ready>& ready)
@@ -320,7 +418,7 @@ int KeptConnections::expire(std::vector<Ready>& ready)
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         const Clock::time_point now = Clock::now();
-        if (m_waiting.empty() && m_reading.empty()) {
+        if (m_waiting.empty()) {
             // The deadlines of connections gone are no longer kept.
             m_nextLook = Clock::time_point::max();
         }
@@ -336,17 +434,15 @@ int KeptConnections::expire(std::vector<Ready>& ready)
                 if (waiting.idle) {
                     // nginx closes its idle connections sooner: only another peer keeps one this long.
                     utils::formatted_log_t(utils::DEBUG, "closing a kept FastCGI connection idle too long");
-                    leaveIdle(waiting);
                 } else {
                     utils::formatted_log_t(utils::WARNING,
-                                           waiting.arrived == 0
+                                           waiting.arrived == 0 && !waiting.taking
                                                ? "closing a FastCGI connection that sent no request"
                                                : "closing a FastCGI connection whose request did not "
                                                  "arrive whole in time");
                 }
-                ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, entry->first, nullptr);
                 ended.push_back(waiting.request);
-                entry = m_waiting.erase(entry);
+                forget(entry++);
                 continue;
             }
             next = std::min(next, waiting.deadline);
@@ -359,23 +455,9 @@ int KeptConnections::expire(std::vector<Ready>& ready)
             }
             ++entry;
         }
-        std::size_t reading = 0;
-        for (const Reading& entry : m_reading) {
-            if (entry.deadline <= now) {
-                utils::formatted_log_t(
-                    utils::WARNING,
-                    "shutting down a FastCGI connection whose request did not arrive in time");
-                ::shutdown(entry.connection, SHUT_RDWR);
-                ::close(entry.connection);
-                continue;
-            }
-            next = std::min(next, entry.deadline);
-            m_reading[reading++] = entry;
-        }
-        m_reading.resize(reading);
         m_nextLook = next;
         for (const int connection : due) {
-            lookAt(connection, ready, now);
+            lookAt(connection, ready, ended, now);
         }
         if (m_nextLook != Clock::time_point::max()) {
             until = millisecondsUntil(m_nextLook, now);
@@ -387,7 +469,8 @@ int KeptConnections::expire(std::vector<Ready>& ready)
     return until;
 }
 
-void KeptConnections::lookAt(int connection, std::vector<Ready>& ready, Clock::time_point now)
+void KeptConnections::lookAt(int connection, std::vector<Ready>& ready, std::vector<FCGX_Request*>& ended,
+                             Clock::time_point now)
 {
     const auto found = m_waiting.find(connection);
     if (found == m_waiting.end()) {
@@ -404,35 +487,113 @@ void KeptConnections::lookAt(int connection, std::vector<Ready>& ready, Clock::t
         ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, connection, &event);
         return;
     }
-    // An ended connection, a failed one and a request too large to look at
-    // whole are read (and so closed, or answered) on a job's thread.
-    bool dispatched = length <= 0 || static_cast<std::size_t>(length) >= m_buffer.size();
-    std::string cookies;
-    if (!dispatched &&
-        requestArrival(m_buffer.data(), static_cast<std::size_t>(length)) == RequestArrival::Whole) {
-        cookies = requestCookieHeader(m_buffer.data(), static_cast<std::size_t>(length));
-        dispatched = true;
+    const std::size_t bytes = length > 0 ? static_cast<std::size_t>(length) : 0;
+    // An ended connection and a failed one are read (and so closed) on a job's thread.
+    bool whole = length <= 0;
+    bool foreign = false;
+    if (!whole && !entry.taking) {
+        if (requestArrival(m_buffer.data(), bytes) == RequestArrival::Whole) {
+            whole = true;
+        } else if (bytes >= WHOLE_LIMIT) {
+            entry.taking = true;
+        }
     }
-    if (dispatched) {
-        const bool whole = length >= 0 && static_cast<std::size_t>(length) < m_buffer.size();
-        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection, nullptr);
-        ready.push_back(Ready{entry.request, std::move(cookies), whole});
-        leaveIdle(entry);
-        m_waiting.erase(found);
+    std::size_t left = bytes;
+    if (entry.taking && length > 0) {
+        whole = take(connection, entry, left, foreign);
+    } else if (entry.taking) {
+        // The connection ended amid a request taken: nothing to read.
+        foreign = true;
+    }
+    if (foreign) {
+        utils::formatted_log_t(utils::WARNING,
+                               length > 0 ? "closing a FastCGI connection whose bytes are no request a front "
+                                            "web server sends"
+                                          : "a FastCGI connection ended amid its request");
+        ended.push_back(entry.request);
+        forget(found);
         return;
     }
-    const std::size_t bytes = static_cast<std::size_t>(length);
+    if (whole) {
+        std::string cookies;
+        if (entry.taking) {
+            cookies = requestCookieHeader(reinterpret_cast<const unsigned char*>(entry.taken.data()),
+                                          entry.taken.size());
+            // Still counted in m_taken until the job has read them.
+            m_arrived[entry.request] = std::move(entry.taken);
+            m_held.fetch_add(1, std::memory_order_release);
+            entry.taken.clear();
+        } else if (length > 0) {
+            cookies = requestCookieHeader(m_buffer.data(), bytes);
+        }
+        ready.push_back(Ready{entry.request, std::move(cookies)});
+        forget(found);
+        return;
+    }
     if (entry.idle) {
         // A kept connection's request has begun: it has the read limit to arrive.
         leaveIdle(entry);
         entry.deadline = now + m_readLimit;
     }
+    lookLater(entry, left, now);
+}
+
+void KeptConnections::lookLater(Waiting& entry, std::size_t bytes, Clock::time_point now)
+{
     entry.pause = bytes > entry.arrived || entry.pause.count() == 0
                       ? FIRST_LOOK_PAUSE
                       : std::min(entry.pause * 2, LONGEST_LOOK_PAUSE);
     entry.arrived = bytes;
     entry.lookAgain = now + entry.pause;
     m_nextLook = std::min(m_nextLook, std::min(entry.deadline, entry.lookAgain));
+}
+
+bool KeptConnections::take(int connection, Waiting& entry, std::size_t& length, bool& foreign)
+{
+    // The records go on from the part of one taken last time. All that has
+    // arrived is taken, up to the end of the request: a sender may wait
+    // until the whole of what it wrote in one go has been read.
+    std::string stream = entry.pending;
+    stream.append(reinterpret_cast<const char*>(m_buffer.data()), length);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+    const RequestRecords records = requestRecords(bytes, stream.size(), entry.taken.empty());
+    foreign = records.foreign;
+    if (records.foreign) {
+        return false;
+    }
+    const std::size_t taking = records.ended ? records.bytes - entry.pending.size() : length;
+    if (m_taken + taking > TAKEN_AT_MOST) {
+        // The records wait in the socket until others have been read.
+        return false;
+    }
+    const ssize_t removed = ::recv(connection, m_buffer.data(), taking, MSG_DONTWAIT);
+    if (removed != static_cast<ssize_t>(taking)) {
+        foreign = true;
+        return false;
+    }
+    const std::size_t before = entry.taken.size() + entry.pending.size();
+    for (std::size_t at = 0; at < records.bytes;) {
+        const RecordHeader header = recordHeader(bytes + at);
+        // The body beyond what the request core keeps is left out: such a
+        // request is answered without it.
+        const bool body = header.type == STDIN_RECORD && header.content != 0;
+        if (!body && entry.taken.size() - entry.bodyTaken > PARAMETERS_AT_MOST) {
+            // Parameters no front web server sends: the connection is closed.
+            foreign = true;
+            break;
+        }
+        if (!body || entry.bodyTaken <= http::HTTPCommand::MAX_REQUEST_BODY_SIZE) {
+            entry.taken.append(stream, at, header.bytes);
+            entry.bodyTaken += body ? header.content : 0;
+        }
+        at += header.bytes;
+    }
+    entry.pending = records.ended || foreign ? std::string() : stream.substr(records.bytes);
+    m_taken += entry.taken.size() + entry.pending.size() - before;
+    // Nothing is left in the socket: the next look is for what comes next.
+    length = 0;
+    entry.arrived = 0;
+    return records.ended && !foreign;
 }
 
 void KeptConnections::run()
@@ -456,6 +617,7 @@ void KeptConnections::watch()
     const int EVENTS = 64;
     epoll_event events[EVENTS];
     std::vector<Ready> ready;
+    std::vector<FCGX_Request*> ended;
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(m_mutex);
@@ -474,7 +636,7 @@ void KeptConnections::watch()
             // Without a connection to watch or a deadline to keep the
             // thread ends after a while; the next connection starts another.
             std::lock_guard<std::mutex> guard(m_mutex);
-            idle = m_waiting.empty() && m_reading.empty();
+            idle = m_waiting.empty();
             untilDeadline = idle ? IDLE_MILLISECONDS : -1;
         }
         const int count = ::epoll_wait(m_epoll, events, EVENTS, untilDeadline);
@@ -487,7 +649,7 @@ void KeptConnections::watch()
         }
         if (count == 0 && idle) {
             std::lock_guard<std::mutex> guard(m_mutex);
-            if (m_waiting.empty() && m_reading.empty()) {
+            if (m_waiting.empty()) {
                 m_threadEnded = true;
                 break;
             }
@@ -503,10 +665,14 @@ void KeptConnections::watch()
                         // Nothing to read: another wake-up took it.
                     }
                 } else {
-                    lookAt(events[i].data.fd, ready, now);
+                    lookAt(events[i].data.fd, ready, ended, now);
                 }
             }
         }
+        for (FCGX_Request* request : ended) {
+            free(request);
+        }
+        ended.clear();
         dispatch(ready);
     }
 }
@@ -514,10 +680,6 @@ void KeptConnections::watch()
 void KeptConnections::dispatch(std::vector<Ready>& ready)
 {
     for (const Ready& entry : ready) {
-        // A request that arrived whole is read without waiting on the peer.
-        if (!entry.whole) {
-            startReading(entry.request, entry.request->ipcFd);
-        }
         m_dispatch(entry.request, entry.cookies);
     }
     ready.clear();

@@ -9,11 +9,11 @@ namespace {
 
 // The FastCGI record header: version, type, request id (2), content length
 // (2), padding length, reserved.
-constexpr std::size_t HEADER_BYTES = 8;
+constexpr std::size_t HEADER_BYTES = RECORD_HEADER_BYTES;
 constexpr unsigned char VERSION = 1;
-constexpr unsigned char BEGIN_REQUEST = 1;
-constexpr unsigned char PARAMS = 4;
-constexpr unsigned char STDIN = 5;
+constexpr unsigned char BEGIN_REQUEST = BEGIN_REQUEST_RECORD;
+constexpr unsigned char PARAMS = PARAMS_RECORD;
+constexpr unsigned char STDIN = STDIN_RECORD;
 
 // A name or value length of the parameter stream: one byte below 128, else
 // four with the top bit set. False when the stream ends first.
@@ -39,27 +39,31 @@ bool readLength(const std::string& stream, std::size_t& offset, std::size_t& len
 
 } // namespace
 
+RequestRecords requestRecords(const unsigned char* bytes, std::size_t length, bool first)
+{
+    RequestRecords records;
+    while (!records.ended && length - records.bytes >= HEADER_BYTES) {
+        const unsigned char* at = bytes + records.bytes;
+        const RecordHeader header = recordHeader(at);
+        const bool opening = first && records.bytes == 0;
+        if (at[0] != VERSION || (opening && header.type != BEGIN_REQUEST) ||
+            (!opening && header.type != PARAMS && header.type != STDIN)) {
+            records.foreign = true;
+            break;
+        }
+        if (length - records.bytes < header.bytes) {
+            break;
+        }
+        records.ended = header.type == STDIN && header.content == 0;
+        records.bytes += header.bytes;
+    }
+    return records;
+}
+
 RequestArrival requestArrival(const unsigned char* bytes, std::size_t length)
 {
-    std::size_t offset = 0;
-    while (length - offset >= HEADER_BYTES) {
-        const unsigned char* header = bytes + offset;
-        const unsigned char type = header[1];
-        const std::size_t content = (static_cast<std::size_t>(header[4]) << 8) | header[5];
-        const std::size_t record = HEADER_BYTES + content + header[6];
-        if (header[0] != VERSION || (offset == 0 && type != BEGIN_REQUEST) ||
-            (offset != 0 && type != PARAMS && type != STDIN)) {
-            return RequestArrival::Whole;
-        }
-        if (length - offset < record) {
-            return RequestArrival::Partial;
-        }
-        if (type == STDIN && content == 0) {
-            return RequestArrival::Whole;
-        }
-        offset += record;
-    }
-    return RequestArrival::Partial;
+    const RequestRecords records = requestRecords(bytes, length, true);
+    return records.ended || records.foreign ? RequestArrival::Whole : RequestArrival::Partial;
 }
 
 std::string requestCookieHeader(const unsigned char* bytes, std::size_t length)
@@ -70,17 +74,16 @@ std::string requestCookieHeader(const unsigned char* bytes, std::size_t length)
     std::string stream;
     bool ended = false;
     for (std::size_t offset = 0; !ended && length - offset >= HEADER_BYTES;) {
-        const unsigned char* header = bytes + offset;
-        const std::size_t content = (static_cast<std::size_t>(header[4]) << 8) | header[5];
-        const std::size_t record = HEADER_BYTES + content + header[6];
-        if (header[0] != VERSION || length - offset < record) {
+        const unsigned char* at = bytes + offset;
+        const RecordHeader header = recordHeader(at);
+        if (at[0] != VERSION || length - offset < header.bytes) {
             break;
         }
-        if (header[1] == PARAMS) {
-            ended = content == 0;
-            stream.append(reinterpret_cast<const char*>(header + HEADER_BYTES), content);
+        if (header.type == PARAMS) {
+            ended = header.content == 0;
+            stream.append(reinterpret_cast<const char*>(at + HEADER_BYTES), header.content);
         }
-        offset += record;
+        offset += header.bytes;
     }
     if (!ended) {
         return std::string();

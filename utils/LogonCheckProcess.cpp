@@ -1,5 +1,7 @@
 #include "utils/LogonCheckProcess.h"
 
+#include "utils/WriteAll.h"
+
 #include "utils/InstallHome.h"
 #include "utils/SystemFacts.h"
 
@@ -49,25 +51,6 @@ bool makePipe(Descriptor& readEnd, Descriptor& writeEnd)
     }
     readEnd.reset(ends[0]);
     writeEnd.reset(ends[1]);
-    return true;
-}
-
-// The whole request goes into the pipe before the program starts: it is far
-// smaller than a pipe's buffer, so the write neither blocks nor meets a
-// reader that has already gone (no SIGPIPE).
-bool writeRequest(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
     return true;
 }
 
@@ -209,7 +192,10 @@ LogonCheckRun runLogonCheck(const std::string& program, const logoncheck::Reques
         error = "request too long";
         return LogonCheckRun::Failed;
     }
-    const bool written = makePipe(inputRead, inputWrite) && writeRequest(inputWrite.get(), bytes);
+    // The whole request goes into the pipe before the program starts: it is far
+    // smaller than a pipe's buffer, so the write neither blocks nor meets a
+    // reader that has already gone (no SIGPIPE).
+    const bool written = makePipe(inputRead, inputWrite) && writeAll(inputWrite.get(), bytes);
     ::explicit_bzero(&bytes[0], bytes.size());
     inputWrite.reset();
     if (!written || !makePipe(outputRead, outputWrite)) {

@@ -24,6 +24,7 @@ target_sources(Utility PRIVATE
   SystemNetwork.cpp
   SystemServiceRunner.cpp
   SystemServiceUnit.cpp
+  WriteAll.cpp
 )
 # Names fold as a directory compares them (ICU's normalizer).
 find_package(ICU REQUIRED COMPONENTS uc)

@@ -4,6 +4,9 @@
 // the FastCGI socket send their requests a byte at a time. Neither holds a
 // request thread: an administrator logged in before the attack has every
 // GET answered, and a right login from a clean client succeeds within 5 s.
+// Requests too large to be looked at whole, sent slowly, and kept
+// connections up to the server's limit of open files leave a login served
+// as well.
 // The real program behind nginx with its default pool, throw-away local
 // accounts (root only).
 #include "e2e/support/E2EJson.h"
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -24,6 +29,7 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,7 +124,148 @@ void sendSlowly(const std::string& socketPath, const std::atomic<bool>& attackin
     }
 }
 
+// Sends all of the bytes, however slowly the server takes them; false when
+// the connection fails.
+bool sendAll(int socket, const std::string& bytes)
+{
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+// A request of the FastCGI socket's front web server for `path`.
+std::string fastCgiRequest(const std::string& method, const std::string& path, const std::string& body = "")
+{
+    const std::string uri = std::string(E2EServer::URI_PREFIX) + path;
+    testhttp::CgiParameters parameters = {{"REQUEST_METHOD", method},
+                                          {"REQUEST_URI", uri},
+                                          {"DOCUMENT_URI", uri},
+                                          {"REMOTE_ADDR", "127.0.4.1"}};
+    if (!body.empty()) {
+        parameters.push_back({"CONTENT_TYPE", "application/json"});
+        parameters.push_back({"CONTENT_LENGTH", std::to_string(body.size())});
+    }
+    return testhttp::FastCGIClient::encodeRequest(parameters, body);
+}
+
+// A server of the default settings and an administrator account, for a
+// test that loads it and then logs in.
+class LoginUnderLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!e2e::raiseOpenFileLimit(4096, 1200)) {
+            GTEST_SKIP() << "the open-file limit is too low";
+        }
+        m_admin = std::make_unique<authtest::LocalAccount>(true);
+        if (!m_admin->created()) {
+            GTEST_SKIP() << m_admin->why();
+        }
+        e2e::ServerOptions options;
+        options.settings = {{"admin_group", m_admin->group()}};
+        m_server = std::make_unique<E2EServer>(options);
+        m_server->start();
+    }
+
+    std::unique_ptr<authtest::LocalAccount> m_admin;
+    std::unique_ptr<E2EServer> m_server;
+};
+
+// The administrator logs in through nginx, and the session's GET and a GET
+// without a session are answered as ever.
+void expectLoginAndGetsServed(E2EServer& server, const authtest::LocalAccount& admin)
+{
+    const HttpResponse login = loginFrom(server, "127.0.0.9", admin.name(), admin.password());
+    ASSERT_EQ(200, login.status) << login.body;
+    const HttpResponse own = server.request("GET", "/servers/0/session", "", {"Cookie: " + login.cookie()});
+    EXPECT_EQ(200, own.status) << own.body;
+    const HttpResponse stranger = server.request("GET", "/servers/0/session");
+    EXPECT_EQ(401, stranger.status) << stranger.body;
+}
+
 } // namespace
+
+// Requests larger than what the server looks at in its socket, sent but
+// for their last record, hold no request thread: more of them than the
+// pool has threads leave a login and requests without a session served.
+TEST_F(LoginUnderLoad, SlowRequestsLargerThanALookLeaveALoginAndRequestsServed)
+{
+    E2EServer& server = *m_server;
+    const std::string request = fastCgiRequest("POST", "/servers/0/session", std::string(100000, 'x'));
+    std::vector<int> slow;
+    for (int i = 0; i < SLOW_CONNECTIONS; ++i) {
+        const int connection = connectFastCgi(server.fastcgiSocket());
+        ASSERT_GE(connection, 0);
+        slow.push_back(connection);
+        // All but the record that ends the body.
+        ASSERT_TRUE(sendAll(connection, request.substr(0, request.size() - 8))) << i;
+    }
+    expectLoginAndGetsServed(server, *m_admin);
+    for (const int connection : slow) {
+        ::close(connection);
+    }
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+// A server near its limit of open files, the limit filled with kept
+// connections that wait idle, keeps descriptors in reserve: new connections
+// close the oldest idle ones, and a right login (a logon check of its own)
+// is served.
+TEST_F(LoginUnderLoad, IdleKeptConnectionsUpToTheOpenFileLimitLeaveARightLoginServed)
+{
+    E2EServer& server = *m_server;
+    const std::size_t connections = 900;
+    const rlimit low{600, 600};
+    ASSERT_EQ(0, ::prlimit(server.serverPid(), RLIMIT_NOFILE, &low, nullptr)) << std::strerror(errno);
+
+    // Requests that ask for their connection to be kept (the flag of their
+    // first record), each answered and then left idle.
+    std::string kept = fastCgiRequest("GET", "/e2e/readiness");
+    kept[10] = 1;
+    std::vector<pollfd> open;
+    for (std::size_t i = 0; i < connections; ++i) {
+        const int connection = connectFastCgi(server.fastcgiSocket());
+        ASSERT_GE(connection, 0);
+        ASSERT_TRUE(sendAll(connection, kept)) << i;
+        open.push_back(pollfd{connection, POLLIN, 0});
+    }
+    // Until each has its answer, or has been closed for a newer one.
+    const std::string end = {1, 3, 0, 1};
+    std::vector<std::string> answers(open.size());
+    std::size_t settled = 0;
+    const auto deadline = std::chrono::steady_clock::now() + SETUP_LIMIT;
+    while (settled < open.size() && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(open.data(), open.size(), 1000) <= 0) {
+            continue;
+        }
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            if (open[i].fd < 0 || open[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t count = ::recv(open[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (count > 0) {
+                answers[i].append(buffer, static_cast<std::size_t>(count));
+            }
+            if (count == 0 || (count < 0 && errno != EAGAIN) || answers[i].find(end) != std::string::npos) {
+                // Settled: no longer watched, still open unless the server closed it.
+                open[i].fd = -1 - open[i].fd;
+                ++settled;
+            }
+        }
+    }
+    EXPECT_EQ(open.size(), settled) << "connections neither answered nor closed";
+    expectLoginAndGetsServed(server, *m_admin);
+    for (const pollfd& connection : open) {
+        ::close(connection.fd < 0 ? -1 - connection.fd : connection.fd);
+    }
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
 
 TEST(LoginAttack, WaitingWrongLoginsAndSlowFastCgiPeersLeaveTheAdministratorAndARightLoginServed)
 {

@@ -15,6 +15,7 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -352,17 +353,22 @@ TEST_F(KeptConnectionsTest, BeyondTheIdleBoundARecordGivenBackIsClosed)
     kept.stop();
 }
 
-// A request whose body is too large to be taken is answered without it, and
-// its connection stays ready for the next request: the rest of the body is
-// not read as one.
-TEST_F(KeptConnectionsTest, ABodyTooLargeToTakeLeavesTheConnectionReadyForTheNextRequest)
-{
-    std::vector<std::string> methods;
-    std::vector<http::HTTPCommand::RequestBodyState_> states;
-    std::mutex mutex;
-    std::condition_variable served;
-    launcher::KeptConnections kept([&](FCGX_Request* request, const std::string&) {
-        // As a job serves it: the command made of the request, answered, the record given back.
+namespace {
+
+// Served as a job serves a request: the command made of it, answered, the
+// record given back; what each command read is kept.
+class ServedConnectionsTest : public KeptConnectionsTest {
+protected:
+    struct Served {
+        std::string method;
+        http::HTTPCommand::RequestBodyState_ state;
+        std::string body;
+        std::string longHeader;
+        std::string cookies;
+    };
+
+    void serve(FCGX_Request* request, const std::string& cookies)
+    {
         if (!m_kept->readNext(request)) {
             return;
         }
@@ -370,22 +376,65 @@ TEST_F(KeptConnectionsTest, ABodyTooLargeToTakeLeavesTheConnectionReadyForTheNex
         m_kept->readDone(request);
         command->sendResponse();
         m_kept->giveBack(command->releaseRequest());
-        std::lock_guard<std::mutex> lock(mutex);
-        methods.push_back(command->getRequestHeader("REQUEST_METHOD"));
-        states.push_back(command->getRequestBodyState());
-        served.notify_all();
-    });
-    m_kept = &kept;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_served.push_back(Served{command->getRequestHeader("REQUEST_METHOD"), command->getRequestBodyState(),
+                                  command->getRequestBodyInString(), command->getRequestHeader("HTTP_X_LONG"),
+                                  cookies});
+        m_changed.notify_all();
+    }
+    bool waitForServed(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return m_served.size() >= count; });
+    }
+    std::vector<Served> served()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_served;
+    }
+
+    std::vector<Served> m_served;
+};
+
+// A request of the given parameters and body, the body in records of at
+// most 60000 bytes.
+std::string requestOf(const std::string& params, const std::string& body)
+{
     const std::string begin = {0, 1, 1, 0, 0, 0, 0, 0};
-    const std::string body(70000, 'a');
-    std::string bytes = record(1, begin) +
-                        record(4, parameter("REQUEST_METHOD", "POST") +
-                                      parameter("CONTENT_LENGTH", std::to_string(body.size()))) +
-                        record(4, "");
+    std::string bytes = record(1, begin);
+    for (std::size_t at = 0; at < params.size(); at += 60000) {
+        bytes += record(4, params.substr(at, 60000));
+    }
+    bytes += record(4, "");
     for (std::size_t at = 0; at < body.size(); at += 60000) {
         bytes += record(5, body.substr(at, 60000));
     }
-    bytes += record(5, "");
+    return bytes + record(5, "");
+}
+
+// A parameter whose value takes four length bytes.
+std::string longParameter(const std::string& name, const std::string& value)
+{
+    const std::size_t length = value.size();
+    return std::string(1, static_cast<char>(name.size())) +
+           std::string{static_cast<char>(0x80 | (length >> 24)), static_cast<char>((length >> 16) & 0xff),
+                       static_cast<char>((length >> 8) & 0xff), static_cast<char>(length & 0xff)} +
+           name + value;
+}
+
+} // namespace
+
+// A request whose body is too large to be taken is answered without it, and
+// its connection stays ready for the next request: the rest of the body is
+// not read as one.
+TEST_F(ServedConnectionsTest, ABodyTooLargeToTakeLeavesTheConnectionReadyForTheNextRequest)
+{
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { serve(request, cookies); });
+    m_kept = &kept;
+    const std::string body(70000, 'a');
+    const std::string bytes = requestOf(
+        parameter("REQUEST_METHOD", "POST") + parameter("CONTENT_LENGTH", std::to_string(body.size())), body);
     kept.takeNew(openRecord());
     std::thread writer([&] {
         ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
@@ -395,12 +444,181 @@ TEST_F(KeptConnectionsTest, ABodyTooLargeToTakeLeavesTheConnectionReadyForTheNex
 
     const std::string next = keptRequest("GET");
     ASSERT_EQ(static_cast<ssize_t>(next.size()), ::write(m_ends[0], next.data(), next.size()));
-    std::unique_lock<std::mutex> lock(mutex);
-    EXPECT_TRUE(served.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return methods.size() == 2; }))
-        << "the next request was not served";
-    EXPECT_EQ((std::vector<std::string>{"POST", "GET"}), methods);
-    ASSERT_FALSE(states.empty());
-    EXPECT_EQ(http::HTTPCommand::REQUEST_BODY_TOO_LARGE, states[0]);
-    lock.unlock();
+    EXPECT_TRUE(waitForServed(2)) << "the next request was not served";
+    const std::vector<Served> requests = served();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("POST", requests[0].method);
+    EXPECT_EQ(http::HTTPCommand::REQUEST_BODY_TOO_LARGE, requests[0].state);
+    EXPECT_EQ("GET", requests[1].method);
+    kept.stop();
+}
+
+// Requests larger than what is looked at in the socket, sent but for their
+// last record, are not dispatched while requests of other connections are
+// served; once whole each reads as sent (its long header, its cookies, a
+// body the request core keeps, or one too large that it drains) and is
+// answered on its own connection, which then serves its next request.
+TEST_F(ServedConnectionsTest, ALargeRequestIsDispatchedOnlyOnceWholeAndReadsAsSent)
+{
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { serve(request, cookies); });
+    m_kept = &kept;
+    const std::string header(90000, 'h');
+    const std::string keptBody = "{\"name\":\"" + std::string(60000, 'k') + "\"}";
+    const std::string drainedBody(300000, 'd');
+    struct Case {
+        std::string params;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {parameter("REQUEST_METHOD", "PATCH") + longParameter("HTTP_X_LONG", header) +
+             parameter("HTTP_COOKIE", "SESSIONID=abc") + parameter("CONTENT_TYPE", "application/json") +
+             parameter("CONTENT_LENGTH", std::to_string(keptBody.size())),
+         keptBody},
+        {parameter("REQUEST_METHOD", "POST") +
+             parameter("CONTENT_LENGTH", std::to_string(drainedBody.size())),
+         drainedBody},
+    };
+    std::vector<std::array<int, 2>> connections(cases.size());
+    std::vector<std::string> lastRecords;
+    std::vector<std::thread> writers;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, connections[i].data()));
+        const std::string bytes = requestOf(cases[i].params, cases[i].body);
+        lastRecords.push_back(bytes.substr(bytes.size() - 8));
+        kept.takeNew(openRecord(connections[i][1]));
+        const int end = connections[i][0];
+        writers.emplace_back([end, bytes] {
+            const std::string sent = bytes.substr(0, bytes.size() - 8);
+            for (std::size_t at = 0; at < sent.size();) {
+                const ssize_t count = ::write(end, sent.data() + at, sent.size() - at);
+                ASSERT_GT(count, 0);
+                at += static_cast<std::size_t>(count);
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    // Requests of another connection come and go meanwhile.
+    kept.takeNew(openRecord());
+    for (std::size_t round = 1; round <= 3; ++round) {
+        const std::string next = keptRequest("GET");
+        ASSERT_EQ(static_cast<ssize_t>(next.size()), ::write(m_ends[0], next.data(), next.size()));
+        ASSERT_TRUE(waitForServed(round));
+        readAnswer(m_ends[0]);
+    }
+    EXPECT_EQ(3u, served().size()) << "a large request was dispatched before it was whole";
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int end = connections[i][0];
+        ASSERT_EQ(8, ::write(end, lastRecords[i].data(), 8));
+        ASSERT_TRUE(waitForServed(4 + 2 * i));
+        EXPECT_NE(std::string::npos, readAnswer(end).find(std::string{1, 3, 0, 1})) << i;
+        const std::string next = keptRequest("DELETE");
+        ASSERT_EQ(static_cast<ssize_t>(next.size()), ::write(end, next.data(), next.size()));
+        ASSERT_TRUE(waitForServed(5 + 2 * i)) << "the next request was not served " << i;
+        readAnswer(end);
+        ::close(end);
+    }
+    const std::vector<Served> requests = served();
+    ASSERT_EQ(7u, requests.size());
+    EXPECT_EQ("PATCH", requests[3].method);
+    EXPECT_EQ(http::HTTPCommand::REQUEST_BODY_OK, requests[3].state);
+    EXPECT_EQ(keptBody, requests[3].body);
+    EXPECT_EQ(header, requests[3].longHeader);
+    EXPECT_EQ("SESSIONID=abc", requests[3].cookies);
+    EXPECT_EQ("DELETE", requests[4].method);
+    EXPECT_EQ("POST", requests[5].method);
+    EXPECT_EQ(http::HTTPCommand::REQUEST_BODY_TOO_LARGE, requests[5].state);
+    EXPECT_EQ("DELETE", requests[6].method);
+    kept.stop();
+}
+
+// A connection whose request brings more parameters than a front web
+// server sends is closed before it is dispatched; the memory it took is given
+// back, so that another large request is still taken whole.
+TEST_F(ServedConnectionsTest, ParametersBeyondTheirBoundCloseTheConnection)
+{
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { serve(request, cookies); });
+    m_kept = &kept;
+    const std::string huge = requestOf(
+        parameter("REQUEST_METHOD", "GET") +
+            longParameter("HTTP_X_LONG", std::string(launcher::KeptConnections::PARAMETERS_AT_MOST + 1, 'p')),
+        "");
+    kept.takeNew(openRecord());
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < huge.size();) {
+            const ssize_t count = ::send(m_ends[0], huge.data() + at, huge.size() - at, MSG_NOSIGNAL);
+            if (count <= 0) {
+                return;
+            }
+            at += static_cast<std::size_t>(count);
+        }
+    });
+    EXPECT_TRUE(seesEnd(m_ends[0]));
+    writer.join();
+
+    int other[2] = {-1, -1};
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, other));
+    kept.takeNew(openRecord(other[1]));
+    const std::string large = requestOf(
+        parameter("REQUEST_METHOD", "PUT") + longParameter("HTTP_X_LONG", std::string(200000, 'q')), "");
+    ASSERT_EQ(static_cast<ssize_t>(large.size()), ::send(other[0], large.data(), large.size(), MSG_NOSIGNAL));
+    ASSERT_TRUE(waitForServed(1));
+    readAnswer(other[0]);
+    ::close(other[0]);
+    const std::vector<Served> requests = served();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("PUT", requests[0].method);
+    EXPECT_EQ(200000u, requests[0].longHeader.size());
+    kept.stop();
+}
+
+// Closing the oldest takes the idle connections first, longest idle first,
+// then the connections that have waited longest for their request.
+TEST_F(KeptConnectionsTest, TheOldestWaitingConnectionsAreClosedIdleOnesFirst)
+{
+    launcher::KeptConnections kept(
+        [this](FCGX_Request* request, const std::string& cookies) { dispatched(request, cookies); });
+    m_kept = &kept;
+    // In order of age: a new one, two idle ones, another new one.
+    std::vector<std::array<int, 2>> connections(4);
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, connections[i].data()));
+        FCGX_Request* record = openRecord(connections[i][1]);
+        if (i == 1 || i == 2) {
+            kept.giveBack(record);
+        } else {
+            kept.takeNew(record);
+        }
+        // Each waits from a later time than the one before.
+        const auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() == since) {
+        }
+    }
+    const auto open = [&] {
+        std::vector<bool> states;
+        for (const auto& connection : connections) {
+            pollfd ready{connection[0], POLLIN, 0};
+            states.push_back(::poll(&ready, 1, 0) == 0);
+        }
+        return states;
+    };
+    ASSERT_EQ(2u, kept.closeOldest(2));
+    EXPECT_TRUE(seesEnd(connections[1][0]));
+    EXPECT_TRUE(seesEnd(connections[2][0]));
+    EXPECT_EQ((std::vector<bool>{true, false, false, true}), open());
+    ASSERT_EQ(1u, kept.closeOldest(1));
+    EXPECT_TRUE(seesEnd(connections[0][0]));
+    EXPECT_TRUE(open()[3]);
+    // Fewer wait than asked for: those there are closed.
+    EXPECT_EQ(1u, kept.closeOldest(5));
+    EXPECT_TRUE(seesEnd(connections[3][0]));
+    EXPECT_EQ(0u, kept.closeOldest(1));
+    for (const auto& connection : connections) {
+        ::close(connection[0]);
+    }
     kept.stop();
 }
