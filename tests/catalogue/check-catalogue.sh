@@ -69,10 +69,6 @@ thrownPassed() {
         plugins/flash/FlashUtilsPlugin.cpp) return 0 ;;
     # Both: an unknown drive group's id (400) and its failed reads (500).
     plugins/logicaldrive/DriveGroupVirtualDrives.cpp) return 0 ;;
-    # A gateway install without its gateway library: the exception is only
-    # logged and the client gets the command's empty 400; answering the
-    # catalogue's gatewayError instead changes that answer.
-    launcher/RESTHTTPCommandHandler.cpp) return 0 ;;
     esac
     return 1
 }
@@ -89,7 +85,7 @@ answerSource() {
 #   The gateway's renewal of a local session keeps the request core's own 410
 #   (answered already) when it cannot renew the session.
 #   An in-process array scan's answer starts as the request core starts each
-#   command's, at 400, which it keeps only when what escaped the scan left it.
+#   command's, at 400, which what escapes the scan replaces with its own.
 passedStatements='gateway/GatewayManager.cpp|const Status gone = http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE
 plugins/model/DriveGroupReads.cpp|ArrayHelperAnswer answer{ http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, nullptr'
 
