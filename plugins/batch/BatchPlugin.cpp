@@ -1,6 +1,7 @@
 #include "plugins/batch/BatchPlugin.h"
 
 #include "common/JsonConstants.h"
+#include "http/RestApi.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePluginProxy.h"
@@ -74,10 +75,9 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
     if (!support::followsRules(request, RULES)) {
         return reply.invalidInput();
     }
-    // A missing "requests", "header" or "contentType" leaves the answer as
-    // the request core leaves it for a body member it lacks: the request's
-    // starting status, with what was written up to there; so does an unknown
-    // verb, through the dispatcher.
+    // A missing "requests", "header" or "contentType" leaves the request's
+    // starting status, with what was answered up to there; a verb that is
+    // none of the sixteen refuses the batch without a status object.
     const json::Array* requests = json::find<json::Array>(request, JsonConstants::REQUESTS);
     if (requests == nullptr) {
         return getHTTPCommand()->getResponseStatus();
@@ -129,6 +129,11 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
                 responses.Append(entry);
                 answered();
                 return getHTTPCommand()->getResponseStatus();
+            }
+            if (!http::RestApi::findVerb(verb)) {
+                utils::formatted_log_t(utils::WARNING, "batch refused: sub-request %1% has no verb of REST") %
+                    position;
+                return reply.refusedWithoutBody();
             }
             json::Object answer;
             const bool ran = runSubRequest(
