@@ -515,6 +515,12 @@ Reply::Status Reply::possibleSizesUnbuildable()
                 "Failed: either totalPd count or minimum required drive is equal to 0");
 }
 
+Reply::Status Reply::unsupportedRaidLevelWithOk(std::uint8_t primary)
+{
+    return fail(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE,
+                "Unsupported or invalid Raidlevel = " + std::to_string(static_cast<unsigned int>(primary)));
+}
+
 Reply::Status Reply::physicalDevicesCollectionFailed()
 {
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,

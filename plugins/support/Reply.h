@@ -376,6 +376,9 @@ public:
     // equal to 0"}: a configuration service's possible sizes for a controller
     // that names no drives or no fewest drives of a RAID level.
     Status possibleSizesUnbuildable();
+    // 200 {1, "Unsupported or invalid Raidlevel = <primary>"}: an array scan
+    // met a virtual drive of a RAID level no level of this server names.
+    Status unsupportedRaidLevelWithOk(std::uint8_t primary);
 
     // --- Controller settings and firmware ---
     // 500 {1, "Reading flash file failed"}: the uploaded image cannot be
