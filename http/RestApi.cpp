@@ -20,15 +20,23 @@ const char INVALID_PARAMETER[] = "invalid parameter in request uri";
 
 RestApi::RestVerb_ verbFromText(const std::string& text)
 {
-    for (const RestApi::RestVerbAsStrings_& row : RestApi::RestVerbStrings) {
-        if (text == row.text) {
-            return row.verb;
-        }
+    if (const std::optional<RestApi::RestVerb_> verb = RestApi::findVerb(text)) {
+        return *verb;
     }
     throw utils::AppException(__FILE__, __LINE__, "Invalid REST verb " + text);
 }
 
 } // namespace
+
+std::optional<RestApi::RestVerb_> RestApi::findVerb(const std::string& text)
+{
+    for (const RestVerbAsStrings_& row : RestVerbStrings) {
+        if (text == row.text) {
+            return row.verb;
+        }
+    }
+    return std::nullopt;
+}
 
 RestApi::RestApi() : m_verb(UNKNOWN), m_authenticationRequired(true) {}
 

@@ -22,6 +22,7 @@
 #include "http_export.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     static const RestVerbAsStrings_ RestVerbStrings[REST_VERB_COUNT];
 
     using ParameterMap = std::map<std::string, std::string>;
+
+    // The verb of one of the 16 texts, compared exactly (case-sensitive);
+    // none for any other text.
+    static std::optional<RestVerb_> findVerb(const std::string& text);
 
     RestApi(RestVerb_ verb, const std::string& uri, bool authenticationRequired);
     // The verb given as one of the 16 texts, compared exactly (case-sensitive);

@@ -4,7 +4,6 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/GatewayEntry.h"
 #include "plugins/support/Reply.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -81,17 +80,22 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
         } else {
             plugins::GatewayEntry* gateway = Hubrex::get_instance()->getGatewayManagerInstance();
             if (gateway == nullptr) {
-                throw utils::PluginException(__FILE__, __LINE__, plugins::support::Reply::GATEWAY_ERROR_TEXT,
-                                             plugins::support::Reply::GATEWAY_ERROR_CODE);
+                // A gateway install whose gateway library is not loaded.
+                utils::formatted_log_t(utils::ERROR, "no gateway library to route HTTP command='%1%'") %
+                    http::maskSessionIds(command->getRequestURI());
+                status = plugins::support::Reply(command->getResponseBody()).gatewayError();
+            } else {
+                status = gateway->execute(command);
             }
-            status = gateway->execute(command);
         }
         if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
             command->setResponseStatus(status);
         }
     } catch (const std::exception& error) {
+        // Not the request's answer: the job answers it with its ready-made 500.
         utils::formatted_log_t(utils::ERROR, "error while processing HTTP command='%1%' error:%2%") %
             http::maskSessionIds(command->getRequestURI()) % error.what();
+        throw;
     }
 }
 

@@ -4,7 +4,9 @@
 // manager, destroying it shuts the plugin manager down. `process` answers a
 // body the HTTP command could not take (400, 413) and otherwise routes the
 // command: to the gateway manager in a gateway installation, else to the
-// plugin manager's dispatch. Exceptions of a command end here.
+// plugin manager's dispatch; a gateway installation whose gateway library is
+// not loaded answers 500 {5069, "Gateway error"}. An exception that reaches
+// here is logged and goes on to the job, which answers its ready-made 500.
 
 #include "launcher/HTTPCommandHandler.h"
 

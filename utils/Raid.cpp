@@ -60,29 +60,35 @@ std::string Raid::getRaidLevelStr() const
     return "UNKNOWN";
 }
 
-std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
+bool Raid::supports(std::uint8_t primary)
 {
     switch (primary) {
     case 0:
     case 1:
     case 5:
     case 6:
-    case 23:
-        m_level = primary;
-        break;
     case 17:
-        if (qualifier == 0) {
-            m_level = 18;
-        } else if (qualifier == 1) {
-            m_level = 17;
-        }
-        break;
-    default: {
+    case 23:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
+{
+    if (!supports(primary)) {
         const unsigned int level = primary;
         formatted_log_t(DEBUG, "Unsupported or invalid Raidlevel %1%") % level;
         throw PluginException(__FILE__, __LINE__,
                               "Unsupported or invalid Raidlevel = " + std::to_string(level), 1);
     }
+    if (primary != 17) {
+        m_level = primary;
+    } else if (qualifier == 0) {
+        m_level = 18;
+    } else if (qualifier == 1) {
+        m_level = 17;
     }
     return 0;
 }

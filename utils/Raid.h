@@ -22,6 +22,8 @@ public:
     std::uint8_t getRaidLevel() const;
     // The REST text of the code; "UNKNOWN" outside the table.
     std::string getRaidLevelStr() const;
+    // Whether setRaidLevel takes the firmware's primary level.
+    static bool supports(std::uint8_t primary);
     // Sets the code from the firmware's primary level and qualifier and
     // returns 0. Primary 17 with a qualifier other than 0 and 1 keeps the
     // code. Throws utils::PluginException (status 1) for an unsupported

@@ -35,6 +35,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace plugins {
 
@@ -293,8 +294,12 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::checkedLogin(const std::str
 
     int authenticateOnly = 0;
     if (!getHTTPCommand()->getQuery().empty()) {
-        // A query without the parameter throws: the dispatcher leaves the answer at 400.
-        authenticateOnly = decimalOrZero(getHTTPCommand()->getQueryValue(AUTHENTICATE_ONLY));
+        // A query without the parameter is a request without the value it needs.
+        const std::optional<std::string> only = getHTTPCommand()->findQueryValue(AUTHENTICATE_ONLY);
+        if (!only) {
+            return reply.refusedWithoutBody();
+        }
+        authenticateOnly = decimalOrZero(*only);
     }
     utils::formatted_log_t(utils::DEBUG, "nQueryVal:%1%") % authenticateOnly;
 

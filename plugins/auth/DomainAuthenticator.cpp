@@ -7,8 +7,7 @@
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
-
-#include <exception>
+#include "json/Find.h"
 
 namespace plugins {
 
@@ -36,14 +35,13 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
     std::string user;
     std::string password;
     support::readCredentials(request, user, password);
-    std::string domain;
-    try {
-        domain = static_cast<const json::String&>(
-                     request[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DOMAIN_NAME])
-                     .Value();
-    } catch (const std::exception&) {
+    // A domain name missing, or not a text, is a request without the value it needs.
+    const json::String* named = json::find<json::String>(request, JsonConstants::AUTHENTICATION,
+                                                         JsonConstants::INFO, JsonConstants::DOMAIN_NAME);
+    if (named == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
+    const std::string domain = named->Value();
     utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' strUserName %2% strDomain %3%") % Type() %
         utils::logtext::quoted(user) % utils::logtext::quoted(domain);
     userId.clear();

@@ -1,6 +1,7 @@
 #include "plugins/batch/BatchPlugin.h"
 
 #include "common/JsonConstants.h"
+#include "http/RestApi.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePluginProxy.h"
@@ -12,7 +13,6 @@
 #include "plugins/support/Reply.h"
 #include "plugins/support/TemplateValues.h"
 #include "utils/Conversion.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -89,10 +89,9 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
     if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
         return reply.status();
     }
-    // A missing "requests", "header" or "contentType" leaves the answer as
-    // the request core leaves it for a body member it lacks: the request's
-    // starting status, with what was written up to there; so does an unknown
-    // verb, through the dispatcher.
+    // A missing "requests", "header" or "contentType" leaves the request's
+    // starting status, with what was answered up to there; a verb that is
+    // none of the sixteen refuses the batch without a status object.
     const json::Array* requests = json::find<json::Array>(request, JsonConstants::REQUESTS);
     if (requests == nullptr) {
         return getHTTPCommand()->getResponseStatus();
@@ -121,58 +120,48 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
             response[JsonConstants::RESPONSES] = responses.Take();
         }
     };
-    // The entry of the sub-request at hand, until it is written: one that a
-    // failure interrupts is answered as far as it came.
-    json::Object entry;
-    bool entryOpen = false;
-    try {
-        std::size_t position = 0;
-        for (const json::UnknownElement& item : *requests) {
-            const json::Object& element = *json::find<json::Object>(item);
-            const std::string uri = support::textAt(element, JsonConstants::URI);
-            const std::string verb = support::textAt(element, JsonConstants::VERB);
-            const json::Object body = support::objectAt(element, JsonConstants::BODY);
-            const std::string path = utils::Conversion::trimPrefixURI(uri);
-            entry = json::Object();
-            entry[JsonConstants::RESPONSE][JsonConstants::BODY] = json::Object();
-            entryOpen = true;
+    std::size_t position = 0;
+    for (const json::UnknownElement& item : *requests) {
+        const json::Object& element = *json::find<json::Object>(item);
+        const std::string uri = support::textAt(element, JsonConstants::URI);
+        const std::string verb = support::textAt(element, JsonConstants::VERB);
+        const json::Object body = support::objectAt(element, JsonConstants::BODY);
+        const std::string path = utils::Conversion::trimPrefixURI(uri);
+        json::Object entry;
+        entry[JsonConstants::RESPONSE][JsonConstants::BODY] = json::Object();
 
-            const json::Object* header = json::find<json::Object>(element, JsonConstants::HEADER);
-            const json::String* contentType =
-                header == nullptr ? nullptr : json::find<json::String>(*header, JsonConstants::CONTENT_TYPE);
-            if (contentType == nullptr) {
-                responses.Append(entry);
-                answered();
-                return getHTTPCommand()->getResponseStatus();
-            }
-            json::Object answer;
-            const bool ran = runSubRequest(
-                verb, path, contentType->Value() == JSON_CONTENT_TYPE ? body : json::Object(), due, answer);
-            entry[JsonConstants::RESPONSE][JsonConstants::BODY] = answer;
-            json::Object echo;
-            echo[JsonConstants::HEADER] = *header;
-            echo[JsonConstants::ID] = json::Number(static_cast<double>(position));
-            echo[JsonConstants::VERB] = json::String(verb);
-            echo[JsonConstants::URI] = json::String(uri);
-            echo[JsonConstants::BODY] = batch::echoedBody(body, ran);
-            entry[JsonConstants::REQUEST] = echo;
+        const json::Object* header = json::find<json::Object>(element, JsonConstants::HEADER);
+        const json::String* contentType =
+            header == nullptr ? nullptr : json::find<json::String>(*header, JsonConstants::CONTENT_TYPE);
+        if (contentType == nullptr) {
             responses.Append(entry);
-            entryOpen = false;
-            if (responses.Bytes() > mostAnswerBytes) {
-                utils::formatted_log_t(utils::WARNING,
-                                       "batch refused: its answer passed %1% bytes at sub-request %2%") %
-                    mostAnswerBytes % position;
-                return reply.batchAnswerTooLarge();
-            }
-            ++position;
+            answered();
+            return getHTTPCommand()->getResponseStatus();
         }
-    } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        if (entryOpen) {
-            responses.Append(entry);
+        if (!http::RestApi::findVerb(verb)) {
+            utils::formatted_log_t(utils::WARNING, "batch refused: sub-request %1% has no verb of REST") %
+                position;
+            return reply.refusedWithoutBody();
         }
-        answered();
-        return reply.internalFailure();
+        json::Object answer;
+        const bool ran = runSubRequest(
+            verb, path, contentType->Value() == JSON_CONTENT_TYPE ? body : json::Object(), due, answer);
+        entry[JsonConstants::RESPONSE][JsonConstants::BODY] = answer;
+        json::Object echo;
+        echo[JsonConstants::HEADER] = *header;
+        echo[JsonConstants::ID] = json::Number(static_cast<double>(position));
+        echo[JsonConstants::VERB] = json::String(verb);
+        echo[JsonConstants::URI] = json::String(uri);
+        echo[JsonConstants::BODY] = batch::echoedBody(body, ran);
+        entry[JsonConstants::REQUEST] = echo;
+        responses.Append(entry);
+        if (responses.Bytes() > mostAnswerBytes) {
+            utils::formatted_log_t(utils::WARNING,
+                                   "batch refused: its answer passed %1% bytes at sub-request %2%") %
+                mostAnswerBytes % position;
+            return reply.batchAnswerTooLarge();
+        }
+        ++position;
     }
     answered();
     return http::HTTPCommand::HTTP_SUCCESS_OK;

@@ -15,7 +15,6 @@
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -98,81 +97,76 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
                                                                 json::Object& response)
 {
     support::Reply reply(response);
-    try {
-        // 1-4. The server id of `target`, the path's identifiers, the command table.
-        static const model::OpeningPolicy policy = [] {
-            model::OpeningPolicy opening = model::elementOpening(PathValue::DriveGroup);
-            opening.steps = {model::OpeningStep::Controller, model::OpeningStep::Element,
-                             model::OpeningStep::Table};
-            return opening;
-        }();
-        if (!support::serverIdNotEmpty(target.serverId, reply) ||
-            !model::checkTarget(params, policy, reply, target)) {
-            return reply.status();
-        }
-        const std::string& controllerText = params.controller().text();
-        const std::string& driveGroupText = params.driveGroup().text();
-        const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-        const std::uint32_t driveGroupId = target.elementId;
-
-        // 5-7. The drive group in the array scan.
-        json::Object found;
-        if (!model::findByName(
-                model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session)),
-                driveGroupId, 64, found)) {
-            return model::commandFailureBadRequest(reply, target, model::ELEMENT_NOT_FOUND_STATUS);
-        }
-        const json::UnknownElement entry(found);
-
-        // 8-9. The holes of its array.
-        support::RepositoryBlock config(target.table->freeConfigurationData);
-        const int status = readConfiguration(target, controllerId, config);
-        if (status != 0) {
-            return reply.commandStatusFailure(status);
-        }
-        const support::ConfigDataView configuration = config.configuration();
-        const std::vector<std::uint32_t> holes = model::holesOf(entry, configuration);
-
-        // 10. The drive group's own document, once.
-        json::Object document;
-        const bool answered =
-            model::readDriveGroupDocument(target.serverId, controllerText, driveGroupText, target.session,
-                                          support::OperationsOfTheirRoutes(plugin),
-                                          document) == HTTP::HTTP_SUCCESS_OK;
-
-        // 11. One entry per hole, each named on the request URI without its query.
-        const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        const std::string base = model::withoutQuery(target.uri);
-        const std::string raidLevel = support::textAt(entry, "raidLevel");
-        json::Array values;
-        for (std::uint32_t hole : holes) {
-            const std::string id = std::to_string(model::RaidUtility::freeSpaceId(
-                static_cast<std::uint16_t>(driveGroupId), static_cast<std::uint16_t>(hole)));
-            json::Object self;
-            std::string uri = base;
-            uri.append("/").append(id);
-            self["uri"] = json::String(uri);
-            self["type"] = json::String("FREE-SPACE");
-            json::Object properties;
-            properties["raidLevel"] = json::String(raidLevel);
-            properties["displayRaidLevel"] = json::String(raidLevel);
-            properties["displayId"] = json::String(id);
-            properties["size"] = model::sizeObject(
-                model::freeSizeOf(entry, configuration, static_cast<std::uint16_t>(hole), reads));
-            model::copyDriveGroupSettings(properties, document, answered);
-            json::Object value;
-            value["self"] = self;
-            value["properties"] = properties;
-            // The ids in decimal, as their values read.
-            value["uris"] = model::freeSpaceUris(target.serverId, std::to_string(controllerId),
-                                                 std::to_string(driveGroupId));
-            values.Insert(value);
-        }
-        // 12.
-        return answerList(reply, response, values);
-    } catch (const utils::InputException& error) {
-        return reply.exceptionRaisedServerError(error);
+    // 1-4. The server id of `target`, the path's identifiers, the command table.
+    static const model::OpeningPolicy policy = [] {
+        model::OpeningPolicy opening = model::elementOpening(PathValue::DriveGroup);
+        opening.steps = {model::OpeningStep::Controller, model::OpeningStep::Element,
+                         model::OpeningStep::Table};
+        return opening;
+    }();
+    if (!support::serverIdNotEmpty(target.serverId, reply) ||
+        !model::checkTarget(params, policy, reply, target)) {
+        return reply.status();
     }
+    const std::string& controllerText = params.controller().text();
+    const std::string& driveGroupText = params.driveGroup().text();
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const std::uint32_t driveGroupId = target.elementId;
+
+    // 5-7. The drive group in the array scan.
+    json::Object found;
+    if (!model::findByName(
+            model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session)),
+            driveGroupId, 64, found)) {
+        return model::commandFailureBadRequest(reply, target, model::ELEMENT_NOT_FOUND_STATUS);
+    }
+    const json::UnknownElement entry(found);
+
+    // 8-9. The holes of its array.
+    support::RepositoryBlock config(target.table->freeConfigurationData);
+    const int status = readConfiguration(target, controllerId, config);
+    if (status != 0) {
+        return reply.commandStatusFailure(status);
+    }
+    const support::ConfigDataView configuration = config.configuration();
+    const std::vector<std::uint32_t> holes = model::holesOf(entry, configuration);
+
+    // 10. The drive group's own document, once.
+    json::Object document;
+    const bool answered = model::readDriveGroupDocument(
+                              target.serverId, controllerText, driveGroupText, target.session,
+                              support::OperationsOfTheirRoutes(plugin), document) == HTTP::HTTP_SUCCESS_OK;
+
+    // 11. One entry per hole, each named on the request URI without its query.
+    const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const std::string base = model::withoutQuery(target.uri);
+    const std::string raidLevel = support::textAt(entry, "raidLevel");
+    json::Array values;
+    for (std::uint32_t hole : holes) {
+        const std::string id = std::to_string(model::RaidUtility::freeSpaceId(
+            static_cast<std::uint16_t>(driveGroupId), static_cast<std::uint16_t>(hole)));
+        json::Object self;
+        std::string uri = base;
+        uri.append("/").append(id);
+        self["uri"] = json::String(uri);
+        self["type"] = json::String("FREE-SPACE");
+        json::Object properties;
+        properties["raidLevel"] = json::String(raidLevel);
+        properties["displayRaidLevel"] = json::String(raidLevel);
+        properties["displayId"] = json::String(id);
+        properties["size"] = model::sizeObject(
+            model::freeSizeOf(entry, configuration, static_cast<std::uint16_t>(hole), reads));
+        model::copyDriveGroupSettings(properties, document, answered);
+        json::Object value;
+        value["self"] = self;
+        value["properties"] = properties;
+        // The ids in decimal, as their values read.
+        value["uris"] =
+            model::freeSpaceUris(target.serverId, std::to_string(controllerId), std::to_string(driveGroupId));
+        values.Insert(value);
+    }
+    // 12.
+    return answerList(reply, response, values);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const RequestTarget& params,
@@ -182,69 +176,63 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target;
-    try {
-        // 1-2. The controller id is checked as for one of its free spaces, then the command table.
-        static const model::OpeningPolicy policy = [] {
-            model::OpeningPolicy opening = model::controllerOpening();
-            opening.badController = &support::Reply::schemaValidationErrorWithOk;
-            opening.noTable = &support::Reply::repositoryNotInitializedWithOk;
-            return opening;
-        }();
-        if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
-            return reply.status();
-        }
-        const std::string& controllerText = target.controllerText;
-        const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-        // 3. The drive groups of the scan.
-        const json::Array groups =
-            model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session));
-        // 4.
-        support::RepositoryBlock config(target.table->freeConfigurationData);
-        const int status = readConfiguration(target, controllerId, config);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
-            return model::commandFailureBadRequest(reply, target, status);
-        }
-        const support::ConfigDataView configuration = config.configuration();
-        // 5. Each free space of each drive group as its own resource answers it, over the scan and the
-        // configuration read once; null where that resource answers none.
-        const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        const support::OperationsOfTheirRoutes operations(*this);
-        DriveGroupDocuments documents(target.serverId, controllerText, target.session, operations);
-        const std::string controllerPath =
-            utils::Preferences::get_instance()->get_uri_prefix() +
-            support::childPath({"servers", target.serverId, "controllers", controllerText, "freespaces"});
-        json::Array values;
-        for (const json::UnknownElement& entry : groups) {
-            const double name = support::numberAt(entry, "name");
-            const auto driveGroupId =
-                static_cast<std::uint16_t>(name < 0 ? 0 : static_cast<std::uint64_t>(name));
-            for (std::uint32_t hole : model::holesOf(entry, configuration)) {
-                // The resource takes its drive group and hole back from the identifier.
-                const std::uint64_t id =
-                    model::RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole));
-                std::uint16_t identifierGroup = 0;
-                const std::uint16_t identifierHole = model::RaidUtility::holeIndexOf(id, identifierGroup);
-                json::Object found;
-                if (!model::findByName(groups, identifierGroup, 64, found)) {
-                    values.Insert(json::UnknownElement());
-                    continue;
-                }
-                const std::string idText = std::to_string(id);
-                const std::string groupText = std::to_string(identifierGroup);
-                const DriveGroupDocuments::Answer& document = documents.of(groupText);
-                const model::FreeSpaceNames names{controllerPath + "/" + idText, idText, target.serverId,
-                                                  controllerText, groupText};
-                values.Insert(model::freeSpaceValue(names, json::UnknownElement(found), configuration,
-                                                    identifierHole, reads, document.document,
-                                                    document.answered));
-            }
-        }
-        // 6.
-        return answerList(reply, response, values);
-    } catch (const utils::InputException& error) {
-        return reply.exceptionRaisedServerError(error);
+    // 1-2. The controller id is checked as for one of its free spaces, then the command table.
+    static const model::OpeningPolicy policy = [] {
+        model::OpeningPolicy opening = model::controllerOpening();
+        opening.badController = &support::Reply::schemaValidationErrorWithOk;
+        opening.noTable = &support::Reply::repositoryNotInitializedWithOk;
+        return opening;
+    }();
+    if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
+        return reply.status();
     }
+    const std::string& controllerText = target.controllerText;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    // 3. The drive groups of the scan.
+    const json::Array groups =
+        model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session));
+    // 4.
+    support::RepositoryBlock config(target.table->freeConfigurationData);
+    const int status = readConfiguration(target, controllerId, config);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
+        return model::commandFailureBadRequest(reply, target, status);
+    }
+    const support::ConfigDataView configuration = config.configuration();
+    // 5. Each free space of each drive group as its own resource answers it, over the scan and the
+    // configuration read once; null where that resource answers none.
+    const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const support::OperationsOfTheirRoutes operations(*this);
+    DriveGroupDocuments documents(target.serverId, controllerText, target.session, operations);
+    const std::string controllerPath =
+        utils::Preferences::get_instance()->get_uri_prefix() +
+        support::childPath({"servers", target.serverId, "controllers", controllerText, "freespaces"});
+    json::Array values;
+    for (const json::UnknownElement& entry : groups) {
+        const double name = support::numberAt(entry, "name");
+        const auto driveGroupId = static_cast<std::uint16_t>(name < 0 ? 0 : static_cast<std::uint64_t>(name));
+        for (std::uint32_t hole : model::holesOf(entry, configuration)) {
+            // The resource takes its drive group and hole back from the identifier.
+            const std::uint64_t id =
+                model::RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole));
+            std::uint16_t identifierGroup = 0;
+            const std::uint16_t identifierHole = model::RaidUtility::holeIndexOf(id, identifierGroup);
+            json::Object found;
+            if (!model::findByName(groups, identifierGroup, 64, found)) {
+                values.Insert(json::UnknownElement());
+                continue;
+            }
+            const std::string idText = std::to_string(id);
+            const std::string groupText = std::to_string(identifierGroup);
+            const DriveGroupDocuments::Answer& document = documents.of(groupText);
+            const model::FreeSpaceNames names{controllerPath + "/" + idText, idText, target.serverId,
+                                              controllerText, groupText};
+            values.Insert(model::freeSpaceValue(names, json::UnknownElement(found), configuration,
+                                                identifierHole, reads, document.document, document.answered));
+        }
+    }
+    // 6.
+    return answerList(reply, response, values);
 }
 
 } // namespace plugins

@@ -15,7 +15,6 @@
 #include "controllerlib/records/OperatingSystemDisks.h"
 #include "utils/Conversion.h"
 #include "utils/DiskProperty.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/ServerIdentity.h"
@@ -36,23 +35,14 @@ using support::arrayAt;
 using support::numberAt;
 using support::textAt;
 
-// A read of the sums that failed raises `failure`; the request core answers it.
-void raiseWhenFailed(HTTP::HTTPStatus_ status, const char* failure)
-{
-    if (status != HTTP::HTTP_SUCCESS_OK && failure != nullptr) {
-        throw utils::PluginException(__FILE__, __LINE__, failure, 1);
-    }
-}
+using Read = support::Reply::FailedRead;
 
-// A document the sums read; raises `failure` when it answers other than 200
-// and `failure` is not null.
-json::Object child(const BasePlugin& plugin, const std::string& path, const char* failure)
+// A document the sums read, with the status it answered.
+HTTP::HTTPStatus_ child(const BasePlugin& plugin, const std::string& path, json::Object& answer)
 {
-    json::Object answer;
     // Sub-requests: the sums read the documents that the drive-group list's
     // links name, whichever resources those are, as those resources answer them.
-    raiseWhenFailed(support::getChild(plugin, path, json::Object(), answer), failure);
-    return answer;
+    return support::getChild(plugin, path, json::Object(), answer);
 }
 
 } // namespace
@@ -104,7 +94,9 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::utilization(const BasePlugin& plugin,
     // 3-4. the drive groups of the legacy list
     flash::Totals totals;
     json::Object list;
-    raiseWhenFailed(model::legacyDriveGroupList(list), "get driveGroup plugin call failed");
+    if (model::legacyDriveGroupList(list) != HTTP::HTTP_SUCCESS_OK) {
+        return reply.readFailed(Read::DriveGroups);
+    }
     const json::Array groups = arrayAt(list, "driveGroups");
     totals.noGroups = groups.Empty();
     // 5-6. the distribution list
@@ -123,11 +115,14 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::utilization(const BasePlugin& plugin,
     for (const json::UnknownElement& group : groups) {
         const std::string groupPath = utils::Conversion::trimPrefixURI(textAt(group, JC::URI));
         bool groupIsFlash = false;
-        const json::Object drives =
-            child(plugin, groupPath + "/physicalDisks", "get DriveGroupPDInfo plug-in call failed");
+        json::Object drives;
+        if (child(plugin, groupPath + "/physicalDisks", drives) != HTTP::HTTP_SUCCESS_OK) {
+            return reply.readFailed(Read::FlashGroupDrives);
+        }
         for (const json::UnknownElement& drive : arrayAt(drives, "physicalDisks")) {
-            const json::Object document =
-                child(plugin, utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)), nullptr);
+            // A drive whose document fails reads as no flash drive.
+            json::Object document;
+            child(plugin, utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)), document);
             const auto mediaType = static_cast<long long>(numberAt(document, "mediaType"));
             groupIsFlash = mediaType == 1 || mediaType == 2;
             totals.anyFlash = totals.anyFlash || groupIsFlash;
@@ -135,14 +130,18 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::utilization(const BasePlugin& plugin,
         if (!groupIsFlash) {
             continue;
         }
-        const json::Object virtualDrives =
-            child(plugin, groupPath + "/logicalDrives", "get DriveGroupLDInfo plug-in call failed");
+        json::Object virtualDrives;
+        if (child(plugin, groupPath + "/logicalDrives", virtualDrives) != HTTP::HTTP_SUCCESS_OK) {
+            return reply.readFailed(Read::FlashGroupVirtualDrives);
+        }
         for (const json::UnknownElement& drive : arrayAt(virtualDrives, "logicalDrives")) {
             std::uint32_t target = 0;
             plugins::parseDecimalId(textAt(drive, "deviceId"), 0xFFFFFFFFu, target);
-            const json::Object document =
-                child(plugin, utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)),
-                      "get LogicalDriveInfo plug-in call failed");
+            json::Object document;
+            if (child(plugin, utils::Conversion::trimPrefixURI(textAt(drive, JC::URI)), document) !=
+                HTTP::HTTP_SUCCESS_OK) {
+                return reply.readFailed(Read::FlashVirtualDrive);
+            }
             const std::string disk = flash::diskNameOf(distribution, target);
             if (disk.empty()) {
                 continue;

@@ -2,10 +2,12 @@
 
 // What the builders of the array-helper document share for one scan: the
 // controller's record reads, the path values as the request gave them (for
-// the links), the URI prefix and the controller's generation name.
+// the links), the URI prefix and the controller's generation name; and the
+// failure that ends a scan.
 
 #include "plugins/model/ControllerReads.h"
 
+#include <cstdint>
 #include <string>
 
 namespace plugins {
@@ -25,6 +27,12 @@ struct ArrayHelperContext {
         return (withPrefix ? uriPrefix : std::string()) + "/servers/" + serverText + "/controllers/" +
                controllerText + "/" + kind + "/" + std::to_string(id);
     }
+};
+
+// A virtual drive's primary RAID level that no level of this server names:
+// the scan ends there.
+struct UnsupportedRaidLevel {
+    std::uint8_t primary;
 };
 
 } // namespace model

@@ -10,6 +10,8 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
+#include <optional>
+
 namespace plugins {
 
 namespace model {
@@ -111,17 +113,22 @@ void finishGroup(json::Object& group, ArrayHelperForm form, unsigned index, cons
     group["span"] = spans;
 }
 
-json::Object buildGroup(const support::ConfigDataView& config, ArrayHelperForm form, unsigned index,
-                        const std::vector<std::uint16_t>& refs, const ArrayHelperContext& context)
+// The drive group's entry in `group`; the unsupported RAID level of one of
+// its virtual drives, where the entry stops.
+std::optional<UnsupportedRaidLevel> buildGroup(const support::ConfigDataView& config, ArrayHelperForm form,
+                                               unsigned index, const std::vector<std::uint16_t>& refs,
+                                               const ArrayHelperContext& context, json::Object& group)
 {
-    json::Object group;
     group["name"] = json::Number(index);
     json::Array spans;
     json::Object storage;
     std::uint64_t physicalDrives = 0;
     std::uint16_t freeExtents = 0;
     for (std::size_t k = 0; k < refs.size(); ++k) {
-        fillLogicalDriveInfo(config, group, refs, k, context);
+        if (const std::optional<UnsupportedRaidLevel> unsupported =
+                fillLogicalDriveInfo(config, group, refs, k, context)) {
+            return unsupported;
+        }
         const std::uint16_t arrayRef = refs[k];
         support::ArrayRecordView array;
         if (config.findArray(arrayRef, array)) {
@@ -145,7 +152,7 @@ json::Object buildGroup(const support::ConfigDataView& config, ArrayHelperForm f
                                         support::textOrWholeNumberAt(entry, "targetId"));
         }
     }
-    return group;
+    return std::nullopt;
 }
 
 } // namespace
@@ -258,15 +265,22 @@ void getArrayStorageJson(const support::ConfigDataView& config, json::Object& ou
     writeStorageJson(out, arrayCapacity(extents, depth), blockSize, style);
 }
 
-void buildArrayHelperDocument(const support::ConfigDataView& config, ArrayHelperForm form,
-                              const ArrayHelperContext& context, const std::string& requestUri,
-                              json::Object& document)
+std::optional<UnsupportedRaidLevel> buildArrayHelperDocument(const support::ConfigDataView& config,
+                                                             ArrayHelperForm form,
+                                                             const ArrayHelperContext& context,
+                                                             const std::string& requestUri,
+                                                             json::Object& document)
 {
     const DriveGroupMap groups = groupArrays(config);
     json::Array driveGroups;
     unsigned index = 0;
     for (const auto& group : groups) {
-        driveGroups.Insert(buildGroup(config, form, index, group.second, context));
+        json::Object entry;
+        if (const std::optional<UnsupportedRaidLevel> unsupported =
+                buildGroup(config, form, index, group.second, context, entry)) {
+            return unsupported;
+        }
+        driveGroups.Insert(entry);
         index = (index + 1) & 0xFF;
     }
     document["driveGroup"] = driveGroups;
@@ -281,6 +295,7 @@ void buildArrayHelperDocument(const support::ConfigDataView& config, ArrayHelper
     json::Object root;
     root["uri"] = json::String(context.uriPrefix + "/summary");
     document["root"] = root;
+    return std::nullopt;
 }
 
 } // namespace model

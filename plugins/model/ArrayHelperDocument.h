@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,13 @@ enum class ArrayHelperForm { Native, Foreign };
 using DriveGroupMap = std::map<std::uint16_t, std::vector<std::uint16_t>>;
 HUBREX_EXPORT DriveGroupMap groupArrays(const support::ConfigDataView& config);
 
-// Writes "driveGroup" (and "spares" in the foreign form), "self" and "root".
-HUBREX_EXPORT void buildArrayHelperDocument(const support::ConfigDataView& config, ArrayHelperForm form,
-                                            const ArrayHelperContext& context, const std::string& requestUri,
-                                            json::Object& document);
+// Writes "driveGroup" (and "spares" in the foreign form), "self" and "root";
+// the unsupported RAID level of a virtual drive instead, which leaves the
+// document unfinished.
+HUBREX_EXPORT std::optional<UnsupportedRaidLevel>
+buildArrayHelperDocument(const support::ConfigDataView& config, ArrayHelperForm form,
+                         const ArrayHelperContext& context, const std::string& requestUri,
+                         json::Object& document);
 
 // Appends the span object of an array record to `spans`.
 HUBREX_EXPORT void getSpanInfo(const support::ConfigDataView& config, const support::ArrayRecordView& array,

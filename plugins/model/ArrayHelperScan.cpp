@@ -10,13 +10,13 @@
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -160,30 +160,31 @@ ArrayHelperCache::Document scanArrays(const ArrayScanTarget& target, support::Re
         return cached;
     }
 
-    try {
-        const ControllerReads reads(*table, controllerId, serverId, sessionId);
-        const ArrayHelperContext context{reads, serverId, target.controller.text(),
-                                         utils::Preferences::get_instance()->get_uri_prefix(), generation};
-        const bool foreign = hasForeignDrive(context);
-        support::RepositoryBlock config(nullptr);
-        if (!readConfiguration(context, foreign, target.requestUri, config, reply)) {
-            return nullptr;
-        }
-        logElapsed("configuration read", start);
-        json::Object document;
-        buildArrayHelperDocument(config.configuration(),
-                                 foreign ? ArrayHelperForm::Foreign : ArrayHelperForm::Native, context,
-                                 target.requestUri, document);
-        logElapsed("document built", start);
-        config.reset();
-        if (!counted) {
-            return std::make_shared<const json::Object>(std::move(document));
-        }
-        return ArrayHelperCache::instance().store(cacheKey, counters, std::move(document));
-    } catch (const utils::PluginException& error) {
-        reply.exceptionRaisedWithOk(error);
+    const ControllerReads reads(*table, controllerId, serverId, sessionId);
+    const ArrayHelperContext context{reads, serverId, target.controller.text(),
+                                     utils::Preferences::get_instance()->get_uri_prefix(), generation};
+    const bool foreign = hasForeignDrive(context);
+    support::RepositoryBlock config(nullptr);
+    if (!readConfiguration(context, foreign, target.requestUri, config, reply)) {
         return nullptr;
     }
+    logElapsed("configuration read", start);
+    json::Object document;
+    if (const std::optional<UnsupportedRaidLevel> unsupported = buildArrayHelperDocument(
+            config.configuration(), foreign ? ArrayHelperForm::Foreign : ArrayHelperForm::Native, context,
+            target.requestUri, document)) {
+        const unsigned int level = unsupported->primary;
+        utils::formatted_log_t(utils::ERROR, "the configuration holds the unsupported RAID level %1%") %
+            level;
+        reply.unsupportedRaidLevelWithOk(unsupported->primary);
+        return nullptr;
+    }
+    logElapsed("document built", start);
+    config.reset();
+    if (!counted) {
+        return std::make_shared<const json::Object>(std::move(document));
+    }
+    return ArrayHelperCache::instance().store(cacheKey, counters, std::move(document));
 }
 
 } // namespace model

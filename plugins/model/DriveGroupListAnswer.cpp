@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,13 +26,18 @@ namespace model {
 
 namespace {
 
-bool foreignListing(const http::HTTPCommand* command)
+// Whether the query asks for the foreign drive groups ("foreign" 1); none
+// when it names no "foreign" at all, a request without the value it needs.
+std::optional<bool> foreignListing(const http::HTTPCommand* command)
 {
     if (command == nullptr || command->getQuery().empty()) {
         return false;
     }
-    const std::string value = command->getQueryValue("foreign");
-    return static_cast<std::uint8_t>(leadingInteger(value)) == 1;
+    const std::optional<std::string> value = command->findQueryValue("foreign");
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(leadingInteger(*value)) == 1;
 }
 
 } // namespace
@@ -52,7 +58,11 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
             return reply.status();
         }
         const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-        const bool foreign = foreignListing(listing.query);
+        const std::optional<bool> asked = foreignListing(listing.query);
+        if (!asked) {
+            return reply.refusedWithoutBody();
+        }
+        const bool foreign = *asked;
 
         // The drive groups of the scan; entries are named on the request
         // URI without its query.

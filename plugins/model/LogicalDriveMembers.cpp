@@ -143,7 +143,8 @@ std::string getPowerSavingOptions(std::uint8_t code)
     }
 }
 
-std::string getRaidLevelText(const support::LogicalDriveRecordView& ld, const ArrayHelperContext& context)
+std::optional<std::string> getRaidLevelText(const support::LogicalDriveRecordView& ld,
+                                            const ArrayHelperContext& context)
 {
     const std::uint8_t prl = ld.primaryRaidLevel();
     const std::uint8_t rlq = ld.raidQualifier();
@@ -166,6 +167,9 @@ std::string getRaidLevelText(const support::LogicalDriveRecordView& ld, const Ar
     if (ld.isSscd() == 2 && prl == MIRROR_LEVEL && rlq == 1) {
         level = SSD_CACHE_LEVEL;
     }
+    if (!utils::Raid::supports(level)) {
+        return std::nullopt;
+    }
     std::string text = "UNKNOWN";
     // A mirror with a qualifier other than 0 and 1 leaves the level unset.
     if (!(level == MIRROR_LEVEL && rlq > 1)) {
@@ -184,13 +188,14 @@ std::string getRaidLevelText(const support::LogicalDriveRecordView& ld, const Ar
     return text;
 }
 
-void fillLogicalDriveInfo(const support::ConfigDataView& config, json::Object& group,
-                          const std::vector<std::uint16_t>& groupRefs, std::size_t k,
-                          const ArrayHelperContext& context)
+std::optional<UnsupportedRaidLevel> fillLogicalDriveInfo(const support::ConfigDataView& config,
+                                                         json::Object& group,
+                                                         const std::vector<std::uint16_t>& groupRefs,
+                                                         std::size_t k, const ArrayHelperContext& context)
 {
     LOG_FUNCTION_ENTRY();
     if (k >= groupRefs.size()) {
-        return;
+        return std::nullopt;
     }
     const std::uint16_t arrayRef = groupRefs[k];
     std::vector<std::uint8_t> ctrlInfoBytes;
@@ -204,7 +209,11 @@ void fillLogicalDriveInfo(const support::ConfigDataView& config, json::Object& g
         if (ld.targetId() > maxTargetId || !spansArray(ld, arrayRef)) {
             continue;
         }
-        const std::string raidLevel = getRaidLevelText(ld, context);
+        const std::optional<std::string> level = getRaidLevelText(ld, context);
+        if (!level) {
+            return UnsupportedRaidLevel{ld.primaryRaidLevel()};
+        }
+        const std::string& raidLevel = *level;
         group["raidLevel"] = json::String(raidLevel);
         group["targetId"] = json::Number(ld.targetId());
         group["powerSavingOptions"] =
@@ -220,6 +229,7 @@ void fillLogicalDriveInfo(const support::ConfigDataView& config, json::Object& g
         entries.Insert(logicalDriveEntry(ld, raidLevel, arrayRef, config, context));
         group["logicalDriveInfo"] = entries;
     }
+    return std::nullopt;
 }
 
 } // namespace model

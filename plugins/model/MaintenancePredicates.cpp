@@ -12,7 +12,6 @@
 #include "controllerlib/records/FlashCache.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -78,20 +77,16 @@ int MaintenancePredicates::onlineDriveCount() const
 {
     logEntry("getNoOfOnlinePds");
     int count = 0;
-    try {
-        walkDrives(
-            [&](const ConstRecord& info) {
-                const std::uint64_t state = info.get(pdinfo::kFwState);
-                if ((state == kPdOnline || state == kPdHotSpare) && !info.flag(pdinfo::kIsForeign) &&
-                    !info.flag(pdinfo::kIsEpd)) {
-                    ++count;
-                }
-                return true;
-            },
-            [] { return false; });
-    } catch (const utils::StatusException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-    }
+    walkDrives(
+        [&](const ConstRecord& info) {
+            const std::uint64_t state = info.get(pdinfo::kFwState);
+            if ((state == kPdOnline || state == kPdHotSpare) && !info.flag(pdinfo::kIsForeign) &&
+                !info.flag(pdinfo::kIsEpd)) {
+                ++count;
+            }
+            return true;
+        },
+        [] { return false; });
     return count;
 }
 
@@ -99,16 +94,12 @@ int MaintenancePredicates::lockedDriveCount() const
 {
     logEntry("getNoOfLockedDrives");
     int count = 0;
-    try {
-        walkDrives(
-            [&](const ConstRecord& info) {
-                count += info.flag(pdinfo::kSecurityLocked) ? 1 : 0;
-                return true;
-            },
-            [] { return false; });
-    } catch (const utils::StatusException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-    }
+    walkDrives(
+        [&](const ConstRecord& info) {
+            count += info.flag(pdinfo::kSecurityLocked) ? 1 : 0;
+            return true;
+        },
+        [] { return false; });
     return count;
 }
 
@@ -131,51 +122,41 @@ bool MaintenancePredicates::patrolReadRunning() const
 {
     logEntry("isPatrolReadAvailable");
     bool running = false;
-    try {
-        walkDrives(
-            [&](const ConstRecord& info) {
-                running = hasBit(info.get(pdinfo::kProgActive), kPdProgPatrol);
-                return !running;
-            },
-            [] { return false; });
-    } catch (const utils::StatusException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return false;
-    }
+    walkDrives(
+        [&](const ConstRecord& info) {
+            running = hasBit(info.get(pdinfo::kProgActive), kPdProgPatrol);
+            return !running;
+        },
+        [] { return false; });
     return running;
 }
 
 bool MaintenancePredicates::patrolProgress(bool wantPaused) const
 {
     bool answer = false;
-    try {
-        walkDrives(
-            [&](const ConstRecord& info) {
-                if (!hasBit(info.get(pdinfo::kProgActive), kPdProgPatrol)) {
-                    return true;
-                }
-                std::vector<std::uint8_t> progress(pdprogress::kSize, 0);
-                if (m_table.getPhysicalDeviceProgress(
-                        m_controllerId, static_cast<std::uint16_t>(info.get(pdinfo::kDeviceId)),
-                        progress.data(), m_serverId.c_str(), m_sessionId.c_str()) != 0) {
-                    return false;
-                }
-                const ConstRecord record(progress.data(), progress.size());
-                if (hasBit(record.get(pdprogress::kPause), kPdProgPatrol)) {
-                    answer = wantPaused;
-                    return false;
-                }
-                if (hasBit(record.get(pdprogress::kActive), kPdProgPatrol)) {
-                    answer = !wantPaused;
-                    return false;
-                }
+    walkDrives(
+        [&](const ConstRecord& info) {
+            if (!hasBit(info.get(pdinfo::kProgActive), kPdProgPatrol)) {
                 return true;
-            },
-            [] { return false; });
-    } catch (const utils::StatusException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return false;
-    }
+            }
+            std::vector<std::uint8_t> progress(pdprogress::kSize, 0);
+            if (m_table.getPhysicalDeviceProgress(
+                    m_controllerId, static_cast<std::uint16_t>(info.get(pdinfo::kDeviceId)), progress.data(),
+                    m_serverId.c_str(), m_sessionId.c_str()) != 0) {
+                return false;
+            }
+            const ConstRecord record(progress.data(), progress.size());
+            if (hasBit(record.get(pdprogress::kPause), kPdProgPatrol)) {
+                answer = wantPaused;
+                return false;
+            }
+            if (hasBit(record.get(pdprogress::kActive), kPdProgPatrol)) {
+                answer = !wantPaused;
+                return false;
+            }
+            return true;
+        },
+        [] { return false; });
     return answer;
 }
 
@@ -260,26 +241,21 @@ std::vector<std::uint8_t> MaintenancePredicates::targetIds(const std::vector<std
 int MaintenancePredicates::consistencyCheckDriveCount() const
 {
     logEntry("getCCAllowedLogicalDriveCount");
-    try {
-        std::vector<std::uint8_t> list(ldlist::kSize, 0);
-        if (m_table.getLogicalDriveList(m_controllerId, list.data(), m_serverId.c_str(),
+    std::vector<std::uint8_t> list(ldlist::kSize, 0);
+    if (m_table.getLogicalDriveList(m_controllerId, list.data(), m_serverId.c_str(), m_sessionId.c_str()) !=
+        0) {
+        return 0;
+    }
+    int count = 0;
+    for (std::uint8_t targetId : targetIds(list)) {
+        std::vector<std::uint8_t> info(ldinfo::kSize, 0);
+        if (m_table.getLogicalDriveInfo(m_controllerId, targetId, info.data(), m_serverId.c_str(),
                                         m_sessionId.c_str()) != 0) {
             return 0;
         }
-        int count = 0;
-        for (std::uint8_t targetId : targetIds(list)) {
-            std::vector<std::uint8_t> info(ldinfo::kSize, 0);
-            if (m_table.getLogicalDriveInfo(m_controllerId, targetId, info.data(), m_serverId.c_str(),
-                                            m_sessionId.c_str()) != 0) {
-                return 0;
-            }
-            count += ConstRecord(info.data(), info.size()).flag(ldinfo::kAllowStartCc) ? 1 : 0;
-        }
-        return count;
-    } catch (const utils::StatusException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return 0;
+        count += ConstRecord(info.data(), info.size()).flag(ldinfo::kAllowStartCc) ? 1 : 0;
     }
+    return count;
 }
 
 int MaintenancePredicates::patrolReadDrives(const std::vector<std::uint8_t>& ldList,

@@ -3,7 +3,6 @@
 #include "plugins/support/Reply.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
-#include "json/Exception.h"
 
 namespace plugins {
 namespace support {
@@ -27,18 +26,14 @@ void answerEscaped(json::Object& body, http::HTTPCommand::HTTPStatus_& status,
         Reply reply(body);
         status = reply.exceptionRaised(error);
         return;
-    } catch (const json::Exception& error) {
-        logEscaped(restApi, error.what());
-        return;
-    } catch (const utils::AppException& error) {
-        logEscaped(restApi, error.what());
-        return;
     } catch (const std::exception& error) {
         logEscaped(restApi, error.what());
     } catch (...) {
         logEscaped(restApi, "unknown exception");
     }
-    // A handler that failed half way leaves no half-built document behind.
+    // Anything else is the server's own fault, whatever its kind (the JSON
+    // model's exception and a plain AppException among them): a handler that
+    // failed half way leaves no half-built document behind.
     body = json::Object();
     Reply reply(body);
     status = reply.internalFailure();

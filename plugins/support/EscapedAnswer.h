@@ -6,12 +6,10 @@
 // request would have.
 // - a PluginException answers 500 with its status code and message, an
 //   InputException 400 with its own;
-// - the request's own faults that the reading of it raises, the JSON model's
-//   exception (a body member missing or of another type) and a plain
-//   AppException (a query value or verb that is not there), keep the
-//   starting status and what the handler wrote;
-// - anything else, the server's fault (memory exhausted among them), answers
-//   500 {1, "failure"} with nothing of what the handler wrote.
+// - anything else is the server's fault, never the request's (a handler
+//   reads its request without exceptions: json::find, findQueryValue), and
+//   answers 500 {1, "failure"} with nothing of what the handler wrote: the
+//   JSON model's exception, a plain AppException, memory exhausted.
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"

@@ -8,6 +8,7 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <sstream>
 
@@ -495,6 +496,29 @@ Reply::Status Reply::sameFirmwareVersion()
 Reply::Status Reply::physicalDeviceReadFailed()
 {
     return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, 5055, "Error while processing Physical Devices Plugin");
+}
+
+Reply::Status Reply::readFailed(FailedRead read)
+{
+    // In the order of FailedRead.
+    static const char* const TEXTS[] = {
+        "get driveGroup plugin call failed",        "get DriveGroupLDInfo plugin call failed",
+        "get LogicalDriveInfo plugin call failed",  "get DriveGroupPDInfo plug-in call failed",
+        "get DriveGroupLDInfo plug-in call failed", "get LogicalDriveInfo plug-in call failed",
+    };
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, TEXTS[static_cast<std::size_t>(read)]);
+}
+
+Reply::Status Reply::possibleSizesUnbuildable()
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,
+                "Failed: either totalPd count or minimum required drive is equal to 0");
+}
+
+Reply::Status Reply::unsupportedRaidLevelWithOk(std::uint8_t primary)
+{
+    return fail(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE,
+                "Unsupported or invalid Raidlevel = " + std::to_string(static_cast<unsigned int>(primary)));
 }
 
 Reply::Status Reply::physicalDevicesCollectionFailed()

@@ -359,6 +359,26 @@ public:
     // 500 {5055, "Error while processing Physical Devices Plugin"}: a member
     // drive's information a drive-group descriptor needs did not answer.
     Status physicalDeviceReadFailed();
+    // The reads a document is built from, each failure with the text it has
+    // always been answered with.
+    enum class FailedRead {
+        DriveGroups,             // "get driveGroup plugin call failed"
+        DriveGroupVirtualDrives, // "get DriveGroupLDInfo plugin call failed"
+        VirtualDrive,            // "get LogicalDriveInfo plugin call failed"
+        // The flash utilization's sums, spelt "plug-in":
+        FlashGroupDrives,        // "get DriveGroupPDInfo plug-in call failed"
+        FlashGroupVirtualDrives, // "get DriveGroupLDInfo plug-in call failed"
+        FlashVirtualDrive,       // "get LogicalDriveInfo plug-in call failed"
+    };
+    // 500 {1, the read's text}: such a read did not answer.
+    Status readFailed(FailedRead read);
+    // 500 {1, "Failed: either totalPd count or minimum required drive is
+    // equal to 0"}: a configuration service's possible sizes for a controller
+    // that names no drives or no fewest drives of a RAID level.
+    Status possibleSizesUnbuildable();
+    // 200 {1, "Unsupported or invalid Raidlevel = <primary>"}: an array scan
+    // met a virtual drive of a RAID level no level of this server names.
+    Status unsupportedRaidLevelWithOk(std::uint8_t primary);
 
     // --- Controller settings and firmware ---
     // 500 {1, "Reading flash file failed"}: the uploaded image cannot be

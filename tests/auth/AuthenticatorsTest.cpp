@@ -79,11 +79,15 @@ TEST(Authenticators, MissingCredentialsAndAMissingDomainAreBadInput)
         EXPECT_EQ(utils::System::UnKnown, missing.level) << body;
         EXPECT_EQ("", missing.userId) << body;
     }
-    const Checked domain =
-        check("DOMAIN", parse(R"({"username": "u", "password": "p", "authentication": {}})"));
-    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, domain.status);
-    EXPECT_EQ(-7, domain.errorCode);
-    EXPECT_EQ("untouched", domain.errorText);
+    // A domain name missing, or any step to it of another kind.
+    for (const char* authentication : {R"({})", R"([])", R"({"info": 5})", R"({"info": {"domainName": 7}})",
+                                       R"({"info": {"domain": "c"}})"}) {
+        const Checked domain = check("DOMAIN", parse(std::string(R"({"username": "u", "password": "p", )") +
+                                                     R"("authentication": )" + authentication + "}"));
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, domain.status) << authentication;
+        EXPECT_EQ(-7, domain.errorCode) << authentication;
+        EXPECT_EQ("untouched", domain.errorText) << authentication;
+    }
 }
 
 struct DirectoryCase {

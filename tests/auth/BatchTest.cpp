@@ -79,7 +79,7 @@ private:
         lastDue() = getHTTPCommand()->answerDue();
         response["echo"] = request;
         response["server"] = json::String(params.serverId());
-        response["mode"] = json::String(getHTTPCommand()->getQueryValue("mode"));
+        response["mode"] = json::String(getHTTPCommand()->findQueryValue("mode").value_or(""));
         return HTTPCommand::HTTP_SUCCESS_CREATED;
     }
     HTTPCommand::HTTPStatus_ internal(const plugins::RequestTarget&, const json::Object&,
@@ -312,12 +312,19 @@ TEST_F(Batch, EmptyAndMalformedBatches)
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, noServer.status());
     EXPECT_EQ(69633u, noServer.code());
 
-    // A verb outside the sixteen texts fails the whole batch through the dispatcher.
+    // A verb outside the sixteen texts refuses the whole batch without a
+    // status object, none of the answers so far among it.
     authtest::Outcome badVerb =
         batch(element("get", "/batchprobe/open") + "," + element("GET", "/batchprobe/open"),
               authtest::sessionCookie(m_session));
     EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, badVerb.dispatched);
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, badVerb.status());
+    EXPECT_TRUE(badVerb.body().Empty());
+    authtest::Outcome laterBadVerb =
+        batch(element("GET", "/batchprobe/open") + "," + element("get", "/batchprobe/open"),
+              authtest::sessionCookie(m_session));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, laterBadVerb.status());
+    EXPECT_TRUE(laterBadVerb.body().Empty());
 }
 
 // A member of another kind refuses the whole batch with Invalid Input before

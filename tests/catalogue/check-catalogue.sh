@@ -63,16 +63,9 @@ thrownPassed() {
     # PluginException from below the handler (answered 500 with its code and
     # text); the reads do not yet give their failure back as a value.
     plugins/logicaldrive/FullVirtualDriveList.cpp | plugins/logicaldrive/VirtualDriveDocument.cpp | \
-        plugins/model/VirtualDriveReads.cpp | plugins/model/VirtualDriveHealth.cpp | \
-        plugins/family/gx2/GX2FlashUtilization.cpp | plugins/family/bk/CacheableLogicalDrives.cpp | \
-        plugins/family/bk/ControllerPluginPZK.cpp | plugins/family/common/GXConfigurationOptions.cpp | \
-        plugins/flash/FlashUtilsPlugin.cpp) return 0 ;;
+        plugins/model/VirtualDriveReads.cpp | plugins/model/VirtualDriveHealth.cpp) return 0 ;;
     # Both: an unknown drive group's id (400) and its failed reads (500).
     plugins/logicaldrive/DriveGroupVirtualDrives.cpp) return 0 ;;
-    # A gateway install without its gateway library: the exception is only
-    # logged and the client gets the command's empty 400; answering the
-    # catalogue's gatewayError instead changes that answer.
-    launcher/RESTHTTPCommandHandler.cpp) return 0 ;;
     esac
     return 1
 }
@@ -89,7 +82,7 @@ answerSource() {
 #   The gateway's renewal of a local session keeps the request core's own 410
 #   (answered already) when it cannot renew the session.
 #   An in-process array scan's answer starts as the request core starts each
-#   command's, at 400, which it keeps only when what escaped the scan left it.
+#   command's, at 400, which what escapes the scan replaces with its own.
 passedStatements='gateway/GatewayManager.cpp|const Status gone = http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE
 plugins/model/DriveGroupReads.cpp|ArrayHelperAnswer answer{ http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, nullptr'
 

@@ -186,6 +186,11 @@ TEST_F(DriveGroupE2E, OwnAndForeignDriveGroupLists)
     const json::Object busted = document(controllerPath(0) + "/drivegroups?foreign=0&t=17");
     EXPECT_EQ((Names{"0", "2", "3"}), displayIds(busted));
     EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/2"), textOf(busted["values"][1]["self"]["uri"]));
+    // A query that does not name "foreign" at all is refused before the
+    // answer begins: 400 without a status object.
+    const HttpResponse unnamed = full("GET", controllerPath(0) + "/drivegroups?t=17");
+    EXPECT_EQ(400, unnamed.status);
+    EXPECT_EQ(Names{}, memberNames(parse(unnamed)));
 
     // The other families.
     struct Case {

@@ -298,6 +298,12 @@ TEST_F(Dispatch, EscapedExceptionsAnswerThroughTheCatalogue)
          R"({"partial":"half a document","status":[{"code":2,"description":"Invalid controller id"}]})"},
         {"runtime", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
          R"({"status":[{"code":1,"description":"failure"}]})"},
+        // A strict read of the JSON model and a plain AppException are the
+        // server's faults too: never the starting 400 with half a document.
+        {"json", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+         R"({"status":[{"code":1,"description":"failure"}]})"},
+        {"query", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+         R"({"status":[{"code":1,"description":"failure"}]})"},
         {"memory", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
          R"({"status":[{"code":1,"description":"failure"}]})"},
         {"other", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,

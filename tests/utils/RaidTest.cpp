@@ -64,6 +64,10 @@ TEST(RaidTest, UnsupportedPrimaryLevelThrowsAndKeepsTheCode)
             EXPECT_NE(std::string::npos, std::string(e.what()).find("utils/Raid.cpp"));
         }
         EXPECT_EQ(6u, raid.getRaidLevel());
+        EXPECT_FALSE(utils::Raid::supports(static_cast<std::uint8_t>(primary))) << primary;
+    }
+    for (unsigned int primary : {0u, 1u, 5u, 6u, 17u, 23u}) {
+        EXPECT_TRUE(utils::Raid::supports(static_cast<std::uint8_t>(primary))) << primary;
     }
 }
 

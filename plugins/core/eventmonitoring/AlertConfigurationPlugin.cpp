@@ -16,6 +16,7 @@
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
+#include "json/Find.h"
 
 #include <optional>
 #include <string>
@@ -173,7 +174,9 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
         response["configuration"] = std::move(configuration);
         return reply.success();
     case ac::ActionLookup::NoActions:
-        throw json::Exception("alert configuration without actions");
+        // A configuration without an action list holds no action of any name.
+        utils::formatted_log_t(utils::ERROR, "alert configuration without actions");
+        return reply.refusedWithoutBody();
     case ac::ActionLookup::Absent:
         break;
     }
@@ -251,14 +254,26 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(cons
     json::Object document;
     ac::readDocument(path, document);
     // The older list directly under "alertConfiguration"; a file of the
-    // current form has none, and the handler fails.
-    const json::UnknownElement& list =
-        static_cast<const json::Object&>(document)[ac::ALERT_CONFIGURATION][ac::EVENTS];
+    // current form has none, and neither answers an event without a numeric
+    // code and severity: the request is refused without a status object.
+    support::Reply reply(response);
+    const json::Array* list = json::find<json::Array>(document, ac::ALERT_CONFIGURATION, ac::EVENTS);
+    if (list == nullptr) {
+        utils::formatted_log_t(utils::ERROR, "the alert configuration holds no severity list");
+        return reply.refusedWithoutBody();
+    }
     json::Array events;
-    for (const json::UnknownElement& element : list.CastTo<json::Array>()) {
+    for (const json::UnknownElement& element : *list) {
+        const json::Number* code = json::find<json::Number>(element, "code");
+        const json::Number* severity = json::find<json::Number>(element, "severity");
+        if (code == nullptr || severity == nullptr) {
+            utils::formatted_log_t(utils::ERROR,
+                                   "an event of the severity list without its code or severity");
+            return reply.refusedWithoutBody();
+        }
         json::Object item;
-        item["code"] = element["code"].CastTo<json::Number>();
-        item["severity"] = element["severity"].CastTo<json::Number>();
+        item["code"] = *code;
+        item["severity"] = *severity;
         events.Insert(item);
     }
     response["events"] = events;

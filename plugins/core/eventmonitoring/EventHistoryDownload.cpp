@@ -16,7 +16,6 @@
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -230,11 +229,6 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
         // 11.-13. The file and the answer.
         return answerDownload(params, entries,
                               "Json_" + support::fileNameStem(entry.addressText(), "0") + "_Event", response);
-    } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        response = json::Object();
-        support::Reply failed(response);
-        return failed.exceptionRaised(error);
     } catch (const std::exception& error) {
         return failedAfterException(response, error);
     }

@@ -11,7 +11,6 @@
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
-#include "utils/Exceptions.h"
 #include "utils/FileHelper.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -195,8 +194,6 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
                 eventhistory::monitorLogLinks(requestUri, historyUri(params), total, offset, pageSize));
         }
         return reply.success();
-    } catch (const utils::PluginException& error) {
-        return reply.exceptionRaised(error);
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return reply.internalFailure();

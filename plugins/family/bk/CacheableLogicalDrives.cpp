@@ -17,7 +17,6 @@
 #include "common/JsonConstants.h"
 #include "common/PyrrhexJsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/ServerIdentity.h"
@@ -50,7 +49,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const RequestTarget& pa
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    // A failed read of the list or of a drive raises; it is answered 500 with its status.
+    // A failed read of the list or of a drive is answered 500 with its status.
     return listCacheableDrives(params, request, response, reply);
 }
 
@@ -74,8 +73,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     std::vector<std::uint8_t> targets;
     if (serverId.empty() || table == nullptr ||
         model::readLogicalDriveTargets(*table, controllerId, serverId, session, targets) != 0) {
-        throw utils::PluginException(__FILE__, __LINE__, "get DriveGroupLDInfo plugin call failed",
-                                     support::Reply::FAILURE_CODE);
+        return reply.readFailed(support::Reply::FailedRead::DriveGroupVirtualDrives);
     }
     // 5. Each drive's allowed operations, as its older document states them,
     // over records read once for the list; a read the document fails on
@@ -85,8 +83,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     json::Array drives;
     for (const std::uint8_t targetId : targets) {
         if (records.documentStatus(targetId) != 0) {
-            throw utils::PluginException(__FILE__, __LINE__, "get LogicalDriveInfo plugin call failed",
-                                         support::Reply::FAILURE_CODE);
+            return reply.readFailed(support::Reply::FailedRead::VirtualDrive);
         }
         const model::KeptRecord& info = records.driveInfo(targetId);
         if (model::legacySscCacheable(drovex::ConstRecord(info.bytes.data(), info.bytes.size()),

@@ -16,7 +16,6 @@
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Builder.h"
 #include "json/Elements.h"
@@ -272,15 +271,8 @@ Status buildConfigurationService(ConfigServiceAccess& access, const ConfigServic
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     reply.success();
-    // A failure leaves the document unfinished: the status alone is answered,
-    // for a PluginException or InputException too (answered here: the request
-    // core would keep the unfinished document).
-    Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
-    try {
-        status = buildDocument(access, request, response, reply);
-    } catch (const utils::StatusException& error) {
-        status = reply.exceptionRaised(error);
-    }
+    // A failure leaves the document unfinished: the status alone is answered.
+    const Status status = buildDocument(access, request, response, reply);
     if (reply.failed()) {
         json::Object onlyStatus;
         onlyStatus[JC::STATUS] = response[JC::STATUS];

@@ -23,8 +23,7 @@ struct ConfigServiceRequest {
 };
 
 // Fills `response` with "status" and, on success, "value"; on a failure the
-// response holds "status" only (a PluginException answers 500, an
-// InputException 400, each with its own code and message).
+// response holds "status" only.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ buildConfigurationService(ConfigServiceAccess& access,
                                                                        const ConfigServiceRequest& request,
                                                                        json::Object& response);

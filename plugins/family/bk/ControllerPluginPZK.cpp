@@ -16,7 +16,6 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/ServerIdentity.h"
@@ -264,7 +263,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const RequestTarget& para
 {
     LOG_FUNCTION_ENTRY();
     Reply reply(response);
-    // A failed flash-utilization answer raises; it is answered 500 with its status.
+    // A failed flash-utilization answer is answered 500 {1, "get driveGroup plugin call failed"}.
     return relayFlashDetails(params, response, reply);
 }
 
@@ -280,8 +279,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const RequestTarget& pa
     json::Object answer;
     if (model::flashUtilizationAnswer(*this, *getHTTPCommand(), params.controller(),
                                       m_builders.flashUtilization, answer) != HTTP::HTTP_SUCCESS_OK) {
-        throw utils::PluginException(__FILE__, __LINE__, "get driveGroup plugin call failed",
-                                     Reply::FAILURE_CODE);
+        return reply.readFailed(Reply::FailedRead::DriveGroups);
     }
     // 4-5. State, and used and configured when configured; a member missing
     // or of another type reads as empty.

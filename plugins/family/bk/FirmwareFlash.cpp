@@ -15,7 +15,6 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/RegularFile.h"
 #include "utils/StringHelper.h"
@@ -155,115 +154,109 @@ HTTP::HTTPStatus_ ControllerPluginBK::firmwareFlash(const BasePlugin& /*plugin*/
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    try {
-        // 4-6. The body (model/FirmwareFlashChecks.h), the upload id and the controller id.
-        const std::string& requestUri = target.requestUri;
-        const std::string& session = target.session;
-        const std::string& serverId = target.serverId;
-        model::FlashBody body;
-        if (!model::readFlashBody(request, model::FlashLine::BK, reply, body)) {
-            return reply.status();
-        }
-        const std::string& id = body.id;
-        // A controller id beyond 16 bits names no controller.
-        if (!target.controller.inRange()) {
-            return reply.schemaValidationErrorNotFound();
-        }
-        const auto controllerId = static_cast<std::uint16_t>(target.controller.value());
-        if (!support::isUploadId(id)) {
-            return reply.schemaValidationErrorNotFound();
-        }
-        // 10. Command table; the controller's family (the family route's
-        // contract has refused one of the other line).
-        const _COMMAND_HELPER_INFO* table = support::commandTable();
-        if (table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        std::string family;
-        const int familyStatus = support::readGenerationName(*table, controllerId, serverId, session, family);
-        if (familyStatus != 0) {
-            return support::answerCommandFailure(reply, *table, familyStatus, requestUri);
-        }
-        // 7-9. The uploaded file, measured before it is read.
-        const std::string folder = support::firmwareFolder();
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % folder;
-        if (!model::uploadPresent(folder, id, reply)) {
-            return reply.status();
-        }
-        const std::string path = support::firmwareFilePath(folder, id);
-        std::vector<std::uint8_t> image;
-        if (!readUpload(path, image, reply)) {
-            return reply.status();
-        }
-        // The image its upload wrote, whole: a cut or changed image, one no
-        // upload recorded and one past its time are removed, never flashed.
-        // 13. An image of this controller's family; another is kept.
-        if (!model::uploadIsWhole(folder, id, image.data(), image.size(), reply) ||
-            !model::imageFitsController(id, image.data(), image.size(), family, reply)) {
-            return reply.status();
-        }
-        const std::size_t size = image.size();
-        // 11. One flash of a controller at a time, until the answer.
-        support::FlashLock lock(serverId, controllerId);
-        if (!lock.held()) {
-            return reply.operationInProgress();
-        }
-        bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
-        const int infoStatus =
-            table->getControllerInfo(controllerId, ctrlInfo.data(), serverId.c_str(), session.c_str());
-        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-        // 12. The image's APP version for this controller's variant.
-        const bool variantFlag = !info.flag(drovex::ctrlinfo::kHwPresentMemory);
-        std::string imageVersion;
-        bk::applicationVersionOf(image.data(), image.size(), variantFlag, imageVersion);
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file image size = %1%") % size;
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % size;
-        // 14-15. Same version; the controller read.
-        const bool sameVersion = sameApplicationVersion(info, imageVersion);
-        if (infoStatus != 0) {
-            return support::answerCommandFailure(reply, *table, infoStatus, requestUri);
-        }
-        // 16-17. Self-reset; the manufacturing defaults must read.
-        const bool selfReset = info.flag(drovex::ctrlinfo::kAdapterOperations2SupportResetNow);
-        bk::Bytes defaults(drovex::mfcdefaults::kSize, 0);
-        const int defaultsStatus =
-            table->getMfcDefaults(controllerId, defaults.data(), serverId.c_str(), session.c_str());
-        if (defaultsStatus != 0) {
-            return support::answerCommandFailure(reply, *table, defaultsStatus, requestUri);
-        }
-        // 18. Flash: the library command locally, the pass-through sequence remotely.
-        const bool remote = support::namesRemoteServer(serverId);
-        const int status = flash(*table, controllerId, serverId, session, image, remote);
-        utils::formatted_log_t(utils::DEBUG,
-                               "Starting the timer now to verify after fw flash how long Orvik is going "
-                               "to take to retrun");
-        const auto started = std::chrono::steady_clock::now();
-        // 20. A refused flash keeps the upload, as the other family's does:
-        // nothing is removed that the answer does not name.
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "the controller refused the flash of the upload %1% (status "
-                                                 "%2%); the upload is kept") %
-                id % status;
-            return reply.flashRefused(status, support::errorText(*table, status));
-        }
-        // 21. Reset unless the controller resets itself.
-        resetUnlessSelfReset(*table, controllerId, serverId, session, selfReset);
-        // 22-23. The answer; the upload is removed.
-        utils::formatted_log_t(utils::DEBUG, "bSameFwVersion:%1%") % sameVersion;
-        utils::formatted_log_t(utils::DEBUG, "Going to close the file stream");
-        removeUpload(folder, id);
-        utils::formatted_log_t(utils::DEBUG, "#### Time taken for FW Flash return is :  = %1% ms") %
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-                .count();
-        if (sameVersion) {
-            return reply.sameFirmwareVersion();
-        }
-        return remote ? reply.successAskingRelogin() : reply.success();
-    } catch (const utils::InputException& error) {
-        return reply.exceptionRaisedWithOk(error);
-    } catch (const utils::PluginException& error) {
-        return reply.exceptionRaised(error);
+    // 4-6. The body (model/FirmwareFlashChecks.h), the upload id and the controller id.
+    const std::string& requestUri = target.requestUri;
+    const std::string& session = target.session;
+    const std::string& serverId = target.serverId;
+    model::FlashBody body;
+    if (!model::readFlashBody(request, model::FlashLine::BK, reply, body)) {
+        return reply.status();
     }
+    const std::string& id = body.id;
+    // A controller id beyond 16 bits names no controller.
+    if (!target.controller.inRange()) {
+        return reply.schemaValidationErrorNotFound();
+    }
+    const auto controllerId = static_cast<std::uint16_t>(target.controller.value());
+    if (!support::isUploadId(id)) {
+        return reply.schemaValidationErrorNotFound();
+    }
+    // 10. Command table; the controller's family (the family route's
+    // contract has refused one of the other line).
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    std::string family;
+    const int familyStatus = support::readGenerationName(*table, controllerId, serverId, session, family);
+    if (familyStatus != 0) {
+        return support::answerCommandFailure(reply, *table, familyStatus, requestUri);
+    }
+    // 7-9. The uploaded file, measured before it is read.
+    const std::string folder = support::firmwareFolder();
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % folder;
+    if (!model::uploadPresent(folder, id, reply)) {
+        return reply.status();
+    }
+    const std::string path = support::firmwareFilePath(folder, id);
+    std::vector<std::uint8_t> image;
+    if (!readUpload(path, image, reply)) {
+        return reply.status();
+    }
+    // The image its upload wrote, whole: a cut or changed image, one no
+    // upload recorded and one past its time are removed, never flashed.
+    // 13. An image of this controller's family; another is kept.
+    if (!model::uploadIsWhole(folder, id, image.data(), image.size(), reply) ||
+        !model::imageFitsController(id, image.data(), image.size(), family, reply)) {
+        return reply.status();
+    }
+    const std::size_t size = image.size();
+    // 11. One flash of a controller at a time, until the answer.
+    support::FlashLock lock(serverId, controllerId);
+    if (!lock.held()) {
+        return reply.operationInProgress();
+    }
+    bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    const int infoStatus =
+        table->getControllerInfo(controllerId, ctrlInfo.data(), serverId.c_str(), session.c_str());
+    const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    // 12. The image's APP version for this controller's variant.
+    const bool variantFlag = !info.flag(drovex::ctrlinfo::kHwPresentMemory);
+    std::string imageVersion;
+    bk::applicationVersionOf(image.data(), image.size(), variantFlag, imageVersion);
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file image size = %1%") % size;
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % size;
+    // 14-15. Same version; the controller read.
+    const bool sameVersion = sameApplicationVersion(info, imageVersion);
+    if (infoStatus != 0) {
+        return support::answerCommandFailure(reply, *table, infoStatus, requestUri);
+    }
+    // 16-17. Self-reset; the manufacturing defaults must read.
+    const bool selfReset = info.flag(drovex::ctrlinfo::kAdapterOperations2SupportResetNow);
+    bk::Bytes defaults(drovex::mfcdefaults::kSize, 0);
+    const int defaultsStatus =
+        table->getMfcDefaults(controllerId, defaults.data(), serverId.c_str(), session.c_str());
+    if (defaultsStatus != 0) {
+        return support::answerCommandFailure(reply, *table, defaultsStatus, requestUri);
+    }
+    // 18. Flash: the library command locally, the pass-through sequence remotely.
+    const bool remote = support::namesRemoteServer(serverId);
+    const int status = flash(*table, controllerId, serverId, session, image, remote);
+    utils::formatted_log_t(utils::DEBUG,
+                           "Starting the timer now to verify after fw flash how long Orvik is going "
+                           "to take to retrun");
+    const auto started = std::chrono::steady_clock::now();
+    // 20. A refused flash keeps the upload, as the other family's does:
+    // nothing is removed that the answer does not name.
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "the controller refused the flash of the upload %1% (status "
+                                             "%2%); the upload is kept") %
+            id % status;
+        return reply.flashRefused(status, support::errorText(*table, status));
+    }
+    // 21. Reset unless the controller resets itself.
+    resetUnlessSelfReset(*table, controllerId, serverId, session, selfReset);
+    // 22-23. The answer; the upload is removed.
+    utils::formatted_log_t(utils::DEBUG, "bSameFwVersion:%1%") % sameVersion;
+    utils::formatted_log_t(utils::DEBUG, "Going to close the file stream");
+    removeUpload(folder, id);
+    utils::formatted_log_t(utils::DEBUG, "#### Time taken for FW Flash return is :  = %1% ms") %
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    if (sameVersion) {
+        return reply.sameFirmwareVersion();
+    }
+    return remote ? reply.successAskingRelogin() : reply.success();
 }
 
 } // namespace plugins

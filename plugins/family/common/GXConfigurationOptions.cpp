@@ -1,10 +1,10 @@
 #include "plugins/family/common/GXConfigurationOptions.h"
 
 #include "utils/Conversion.h"
-#include "utils/Exceptions.h"
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace plugins {
 namespace gx {
@@ -18,13 +18,12 @@ const char* const DRIVES_PER_GROUP = "physicalDevicePerDriveGroup";
 
 constexpr std::uint32_t MAX_VIRTUAL_DRIVES_PER_GROUP = 2;
 
-// The common first steps of the three builders: the check and the number of
-// virtual-drive counts offered.
-std::uint32_t virtualDriveCounts(std::uint32_t driveCount, std::uint8_t minimum)
+// The common first step of the three builders: the number of virtual-drive
+// counts offered, none when there are no drives or no fewest drives.
+std::optional<std::uint32_t> virtualDriveCounts(std::uint32_t driveCount, std::uint8_t minimum)
 {
     if (driveCount == 0 || minimum == 0) {
-        throw utils::PluginException(
-            __FILE__, __LINE__, "Failed: either totalPd count or minimum required drive is equal to 0", 1);
+        return std::nullopt;
     }
     return std::min(driveCount / minimum, MAX_VIRTUAL_DRIVES_PER_GROUP);
 }
@@ -53,36 +52,47 @@ json::Object& optionElement(json::Array& options, std::uint32_t k)
 
 } // namespace
 
-void populateStripedPossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
+bool populateStripedPossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
                                   std::uint8_t minimum, std::uint8_t parityDrives)
 {
-    const std::uint32_t counts = virtualDriveCounts(driveCount, minimum);
-    for (std::uint32_t k = 1; k <= counts; ++k) {
+    const std::optional<std::uint32_t> counts = virtualDriveCounts(driveCount, minimum);
+    if (!counts) {
+        return false;
+    }
+    for (std::uint32_t k = 1; k <= *counts; ++k) {
         json::Object& element = optionElement(options, k);
         std::size_t m = 0;
         for (std::uint32_t j = minimum; j <= driveCount / k; ++j) {
             addOption(element, m++, (static_cast<double>(j) - parityDrives) * smallestSize, j);
         }
     }
+    return true;
 }
 
-void populateRaid1PossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
+bool populateRaid1PossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
                                 std::uint8_t minimum)
 {
-    const std::uint32_t counts = virtualDriveCounts(driveCount, minimum);
-    for (std::uint32_t k = 1; k <= counts; ++k) {
+    const std::optional<std::uint32_t> counts = virtualDriveCounts(driveCount, minimum);
+    if (!counts) {
+        return false;
+    }
+    for (std::uint32_t k = 1; k <= *counts; ++k) {
         json::Object& element = optionElement(options, k);
         if (static_cast<std::uint64_t>(minimum) * k <= driveCount) {
             addOption(element, 0, smallestSize, 2);
         }
     }
+    return true;
 }
 
-void populateMirroredPossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
+bool populateMirroredPossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
                                    std::uint8_t minimum, bool evenOnly)
 {
-    const std::uint32_t counts = virtualDriveCounts(driveCount, minimum);
-    for (std::uint32_t k = 1; k <= counts; ++k) {
+    const std::optional<std::uint32_t> counts = virtualDriveCounts(driveCount, minimum);
+    if (!counts) {
+        return false;
+    }
+    for (std::uint32_t k = 1; k <= *counts; ++k) {
         json::Object& element = optionElement(options, k);
         std::size_t m = 0;
         for (std::uint32_t j = minimum; j <= driveCount / k; ++j) {
@@ -91,6 +101,7 @@ void populateMirroredPossibleSizes(std::uint32_t driveCount, double smallestSize
             }
         }
     }
+    return true;
 }
 
 } // namespace gx

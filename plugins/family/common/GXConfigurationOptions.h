@@ -21,20 +21,19 @@ namespace gx {
 // The option lists: one element per virtual-drive count k = 1 and, when the
 // group holds enough drives, 2; each with "virtualDriveCount", then the
 // parallel arrays "possibleSize", "isSpareAllowed" and
-// "physicalDevicePerDriveGroup". A drive count or minimum of 0 throws
-// utils::PluginException {1, "Failed: either totalPd count or minimum
-// required drive is equal to 0"}.
+// "physicalDevicePerDriveGroup". Each gives false and adds nothing for a
+// drive count or minimum of 0 (support::Reply::possibleSizesUnbuildable).
 //
 // Striped: every count j from the minimum to n / k, size (j - parity) x S.
-HUBREX_EXPORT void populateStripedPossibleSizes(std::uint32_t driveCount, double smallestSize,
+HUBREX_EXPORT bool populateStripedPossibleSizes(std::uint32_t driveCount, double smallestSize,
                                                 json::Array& options, std::uint8_t minimum,
                                                 std::uint8_t parityDrives);
 // RAID 1: one option of size S on two drives when minimum x k drives are there.
-HUBREX_EXPORT void populateRaid1PossibleSizes(std::uint32_t driveCount, double smallestSize,
+HUBREX_EXPORT bool populateRaid1PossibleSizes(std::uint32_t driveCount, double smallestSize,
                                               json::Array& options, std::uint8_t minimum);
 // Mirrored: counts j from the minimum to n / k, odd ones only or (evenOnly)
 // even ones only, size j / 2 x S.
-HUBREX_EXPORT void populateMirroredPossibleSizes(std::uint32_t driveCount, double smallestSize,
+HUBREX_EXPORT bool populateMirroredPossibleSizes(std::uint32_t driveCount, double smallestSize,
                                                  json::Array& options, std::uint8_t minimum, bool evenOnly);
 
 } // namespace gx

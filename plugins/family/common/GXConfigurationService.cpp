@@ -11,7 +11,6 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -179,7 +178,10 @@ HTTP::HTTPStatus_ buildDocument(ConfigurationAccess& access, const Configuration
     json::Array sizeGroups;
     family::splitDrivesBySize(diskGroups, GX_SUBGROUP_NUMBERING, sizeGroups);
     const json::Array allowed = allowedConfigurations(levels, diskGroups);
-    const json::Array simple = simpleConfigurations(info, levels, sizeGroups);
+    const std::optional<json::Array> simple = simpleConfigurations(info, levels, sizeGroups);
+    if (!simple) {
+        return reply.possibleSizesUnbuildable();
+    }
     for (const json::UnknownElement& group : sizeGroups) {
         diskGroups.Insert(group);
     }
@@ -188,8 +190,8 @@ HTTP::HTTPStatus_ buildDocument(ConfigurationAccess& access, const Configuration
     if (!allowed.Empty()) {
         properties["allowedConfiguration"] = allowed;
     }
-    if (!simple.Empty()) {
-        properties["allowedSimpleConfiguration"] = simple;
+    if (!simple->Empty()) {
+        properties["allowedSimpleConfiguration"] = *simple;
     }
 
     // 15. The document.
@@ -211,14 +213,7 @@ HTTP::HTTPStatus_ buildConfigurationService(ConfigurationAccess& access,
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    // The possible-size builders raise a PluginException for a controller they
-    // cannot describe: the service answers it, as any failure, with its status
-    // alone.
-    try {
-        return buildDocument(access, policy, request, response, reply);
-    } catch (const utils::StatusException& error) {
-        return reply.exceptionRaised(error);
-    }
+    return buildDocument(access, policy, request, response, reply);
 }
 
 CommandTableConfigurationAccess::CommandTableConfigurationAccess(const _COMMAND_HELPER_INFO& table,

@@ -176,8 +176,8 @@ json::Array allowedConfigurations(const RaidLevelChoices& levels, const json::Ar
     return allowed;
 }
 
-json::Array simpleConfigurations(const ConstRecord& ctrlInfo, const RaidLevelChoices& levels,
-                                 const json::Array& sizeGroups)
+std::optional<json::Array> simpleConfigurations(const ConstRecord& ctrlInfo, const RaidLevelChoices& levels,
+                                                const json::Array& sizeGroups)
 {
     json::Array simple;
     for (const auto& level : levels.minimums) {
@@ -190,20 +190,25 @@ json::Array simpleConfigurations(const ConstRecord& ctrlInfo, const RaidLevelCho
                 continue;
             }
             json::Array options;
+            bool built = true;
             if (name == "0") {
-                populateStripedPossibleSizes(drives, smallest, options,
-                                             static_cast<std::uint8_t>(ctrlInfo.get(ctrlinfo::kRaid0Min)), 0);
+                built = populateStripedPossibleSizes(
+                    drives, smallest, options, static_cast<std::uint8_t>(ctrlInfo.get(ctrlinfo::kRaid0Min)),
+                    0);
             } else if (name == "1") {
-                populateRaid1PossibleSizes(drives, smallest, options,
-                                           static_cast<std::uint8_t>(ctrlInfo.get(ctrlinfo::kRaid1Min)));
+                built = populateRaid1PossibleSizes(
+                    drives, smallest, options, static_cast<std::uint8_t>(ctrlInfo.get(ctrlinfo::kRaid1Min)));
             } else if (name == "1E") {
-                populateMirroredPossibleSizes(drives, smallest, options,
-                                              static_cast<std::uint8_t>(ctrlInfo.get(ctrlinfo::kRaid1EMin)),
-                                              false);
+                built = populateMirroredPossibleSizes(
+                    drives, smallest, options, static_cast<std::uint8_t>(ctrlInfo.get(ctrlinfo::kRaid1EMin)),
+                    false);
             } else if (name == "10") {
-                populateMirroredPossibleSizes(drives, smallest, options, RAID_10_MIN, true);
+                built = populateMirroredPossibleSizes(drives, smallest, options, RAID_10_MIN, true);
             } else {
                 continue;
+            }
+            if (!built) {
+                return std::nullopt;
             }
             json::Object entry;
             entry["options"] = options;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace plugins {
 namespace gx {
@@ -39,9 +40,11 @@ HUBREX_EXPORT json::Array allowedConfigurations(const RaidLevelChoices& levels,
                                                 const json::Array& diskGroups);
 
 // {"options", "raidId", "groupId"} for each RAID level and size group with
-// enough drives of a known size.
-HUBREX_EXPORT json::Array simpleConfigurations(const drovex::ConstRecord& ctrlInfo,
-                                               const RaidLevelChoices& levels, const json::Array& sizeGroups);
+// enough drives of a known size; none when the controller names 0 as a
+// level's fewest drives (its possible sizes cannot be built).
+HUBREX_EXPORT std::optional<json::Array> simpleConfigurations(const drovex::ConstRecord& ctrlInfo,
+                                                              const RaidLevelChoices& levels,
+                                                              const json::Array& sizeGroups);
 
 // The settings profile (id 1) of the GX virtual-drive vocabulary.
 HUBREX_EXPORT json::Object virtualDriveSettings();

@@ -10,7 +10,6 @@
 
 #include "common/JsonConstants.h"
 #include "common/PyrrhexJsonConstants.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -21,9 +20,6 @@ namespace {
 
 using JC = constants::JsonConstants;
 using PJC = pyrrhexConstants::JsonConstants;
-
-// The message for a failed flash-utilization answer, kept as it is.
-const char* const FLASH_CHILD_FAILED = "get driveGroup plugin call failed";
 
 } // namespace
 
@@ -46,7 +42,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Reques
     if (model::flashUtilizationAnswer(*this, *getHTTPCommand(), params.controller(),
                                       m_builders.flashUtilization,
                                       answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        throw utils::PluginException(__FILE__, __LINE__, FLASH_CHILD_FAILED, support::Reply::FAILURE_CODE);
+        return reply.readFailed(support::Reply::FailedRead::DriveGroups);
     }
     // 7-8. State, and used and configured when configured; the links.
     // A member of its document missing or of another type reads as empty.

@@ -17,6 +17,8 @@
 #include "utils/RegularFile.h"
 #include "json/Elements.h"
 
+#include <optional>
+
 namespace plugins {
 namespace gx3 {
 
@@ -178,7 +180,12 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Reque
     }
     model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
     if (!getHTTPCommand()->getQuery().empty()) {
-        target.imageType = getHTTPCommand()->getQueryValue(gx3::IMAGE_TYPE);
+        // A query without the image type is a request without the value it needs.
+        const std::optional<std::string> imageType = getHTTPCommand()->findQueryValue(gx3::IMAGE_TYPE);
+        if (!imageType) {
+            return reply.refusedWithoutBody();
+        }
+        target.imageType = *imageType;
     }
     return firmwareFlash(*this, target, request, response);
 }

@@ -390,21 +390,19 @@ TEST(ConfigurationServiceDocument, LogicalDriveListWalkIsBounded)
     EXPECT_EQ(ldlist::kMaxEntries, reads);
 }
 
-TEST(ConfigurationServiceDocument, ExceptionsAnswerTheirOwnStatus)
+// The accesses answer with statuses; what one lets escape is no answer of
+// the service's and leaves it for the request core's.
+TEST(ConfigurationServiceDocument, WhatAnAccessLetsEscapeLeavesTheService)
 {
     FakeConfigAccess plugin = typicalController();
     plugin.throwPlugin = true;
     json::Object response;
-    EXPECT_EQ(500, plugins::bk::buildConfigurationService(plugin, REQUEST, response));
-    EXPECT_EQ("[{\"code\":77,\"description\":\"drive list broke\"}]", statusOf(response));
-    EXPECT_EQ(1u, response.Size());
+    EXPECT_THROW(plugins::bk::buildConfigurationService(plugin, REQUEST, response), utils::PluginException);
 
     FakeConfigAccess input = typicalController();
     input.throwInput = true;
     json::Object bad;
-    EXPECT_EQ(400, plugins::bk::buildConfigurationService(input, REQUEST, bad));
-    EXPECT_EQ("[{\"code\":2,\"description\":\"bad drive list\"}]", statusOf(bad));
-    EXPECT_EQ(1u, bad.Size());
+    EXPECT_THROW(plugins::bk::buildConfigurationService(input, REQUEST, bad), utils::InputException);
 }
 
 TEST(ConfigurationServiceDocument, ExtendedArrayRecordsCountTheSame)

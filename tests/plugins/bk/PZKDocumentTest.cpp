@@ -136,6 +136,13 @@ std::string& flashAnswer()
     return answer;
 }
 
+// The status the flash-utilization resource answers with.
+HTTPCommand::HTTPStatus_& flashStatus()
+{
+    static HTTPCommand::HTTPStatus_ status = HTTPCommand::HTTP_SUCCESS_OK;
+    return status;
+}
+
 // What the relay asked the flash-utilization builder for: the path its
 // failures name and the controller.
 std::string& flashAsked()
@@ -153,7 +160,7 @@ HTTPCommand::HTTPStatus_ flashUtilizationStub(const plugins::BasePlugin&,
     flashAsked() = target.requestUri + " " + target.controller.text();
     std::istringstream in(flashAnswer());
     json::Reader::Read(response, in);
-    return HTTPCommand::HTTP_SUCCESS_OK;
+    return flashStatus();
 }
 
 class PZKConfiguration : public ::testing::Environment {
@@ -288,6 +295,15 @@ TEST_F(PZKDocumentTest, FlashUtilizationRelaysWhatItReads)
     EXPECT_EQ(expected(R"({"flashUtilization": {"state": "CONFIGURED", "used": {}, "configured": {}}, )" +
                        uri("flashUtilization") + ", " + SUCCESS + "}"),
               get("/pzk/controller/4/flashUtilization"));
+
+    // A flash-utilization resource that fails: its failure, none of its document.
+    flashStatus() = HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+    const testsupport::Answer failed =
+        testsupport::runInProcess(m_session, RestApi::GET, "/pzk/controller/4/flashUtilization");
+    flashStatus() = HTTPCommand::HTTP_SUCCESS_OK;
+    EXPECT_EQ(500, failed.status);
+    EXPECT_EQ(expected(R"({"status": [{"code": 1, "description": "get driveGroup plugin call failed"}]})"),
+              text(failed.body));
 }
 
 } // namespace

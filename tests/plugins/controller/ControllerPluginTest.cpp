@@ -116,10 +116,12 @@ TEST_F(ControllerPluginTest, EscapeFromTheDocumentIsTheRequestsAnswer)
          "{" + partial + R"(,"status":[{"code":4711,"description":"no cache"}]})"},
         {"input", [] { throw utils::InputException(__FILE__, __LINE__, "bad input"); }, 400,
          "{" + partial + R"(,"status":[{"code":2,"description":"bad input"}]})"},
-        // Left as the document was when it escaped, with the status a request starts with.
-        {"json", [] { throw json::Exception("no such member"); }, 400, "{" + partial + "}"},
-        {"app", [] { throw utils::AppException(__FILE__, __LINE__, "broken"); }, 400, "{" + partial + "}"},
-        // Anything else: a failure without the half-built document.
+        // Anything else, a strict JSON read and an AppException included: a
+        // failure without the half-built document.
+        {"json", [] { throw json::Exception("no such member"); }, 500,
+         R"({"status":[{"code":1,"description":"failure"}]})"},
+        {"app", [] { throw utils::AppException(__FILE__, __LINE__, "broken"); }, 500,
+         R"({"status":[{"code":1,"description":"failure"}]})"},
         {"other", [] { throw std::runtime_error("broken"); }, 500,
          R"({"status":[{"code":1,"description":"failure"}]})"},
     };

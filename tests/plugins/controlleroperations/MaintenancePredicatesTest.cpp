@@ -5,6 +5,7 @@
 #include "plugins/controlleroperations/OperationsCommandTable.h"
 
 #include "controllerlib/records/LogicalDrive.h"
+#include "utils/Exceptions.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,12 @@ TEST_F(MaintenancePredicatesTest, OnlineDrivesAreOnlineOrSpareNeitherForeignNorE
     EXPECT_EQ(2, facts().onlineDriveCount());
     opsState().failures = {{"getPhysicalDevicesList", 12}};
     EXPECT_EQ(0, facts().onlineDriveCount());
-    // An exception of a command ends the walk the same way.
+    // The command entries answer statuses: an exception of one is no count
+    // of the predicates and leaves them for the request core to answer.
     opsState().failures.clear();
     opsState().throwsPlugin = {{"getPhysicalDeviceInfo:4", true}};
-    EXPECT_EQ(3, facts().onlineDriveCount());
+    EXPECT_THROW(facts().onlineDriveCount(), utils::PluginException);
+    opsState().throwsPlugin.clear();
 }
 
 TEST_F(MaintenancePredicatesTest, LockedAndSsdCounts)

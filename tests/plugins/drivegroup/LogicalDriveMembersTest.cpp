@@ -5,7 +5,6 @@
 
 #include "plugins/model/LogicalDriveMembers.h"
 
-#include "utils/Exceptions.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -65,20 +64,28 @@ TEST(RaidLevelText, ByLevelSpanAndGeneration)
         const ArrayHelperContext context{reads, "0", "0", "/api", c.generation};
         const std::vector<std::uint8_t> bytes = oneRecord(c.prl, c.rlq, c.depth, c.sscd, c.numDrives);
         const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
-        EXPECT_EQ(c.text, plugins::model::getRaidLevelText(view.logicalDrive(0), context))
+        EXPECT_EQ(std::optional<std::string>(c.text),
+                  plugins::model::getRaidLevelText(view.logicalDrive(0), context))
             << "PRL " << int(c.prl) << " RLQ " << int(c.rlq) << " depth " << int(c.depth) << " on "
             << c.generation;
     }
 }
 
-TEST(RaidLevelText, AnUnsupportedSingleSpanLevelThrows)
+TEST(RaidLevelText, AnUnsupportedSingleSpanLevelHasNone)
 {
     scanState().reset();
     const ControllerReads reads(*scanCommandTable(), 0, "0", "s");
     const ArrayHelperContext context{reads, "0", "0", "/api", "BK"};
     const std::vector<std::uint8_t> bytes = oneRecord(9, 0, 1, 0, 2);
     const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
-    EXPECT_THROW(plugins::model::getRaidLevelText(view.logicalDrive(0), context), utils::PluginException);
+    EXPECT_FALSE(plugins::model::getRaidLevelText(view.logicalDrive(0), context).has_value());
+    // The drive's members stop there, and the level is named.
+    json::Object group;
+    const std::optional<plugins::model::UnsupportedRaidLevel> unsupported =
+        plugins::model::fillLogicalDriveInfo(view, group, {0}, 0, context);
+    ASSERT_TRUE(unsupported.has_value());
+    EXPECT_EQ(9, unsupported->primary);
+    EXPECT_TRUE(group.Empty());
 }
 
 TEST(PowerSaving, PolicyAndOptionNames)

@@ -9,7 +9,6 @@
 #include "plugins/family/common/GXConfigurationService.h"
 #include "plugins/family/common/SpanTables.h"
 
-#include "utils/Exceptions.h"
 #include "json/Elements.h"
 #include "json/Writer.h"
 
@@ -160,19 +159,15 @@ TEST(GXPossibleSizes, NoDrivesOrNoMinimumIsAFailure)
     for (std::uint32_t drives : {0u, 4u}) {
         const std::uint8_t minimum = drives == 0 ? 2 : 0;
         json::Array options;
-        try {
-            populateStripedPossibleSizes(drives, 1000, options, minimum, 0);
-            ADD_FAILURE() << drives;
-        } catch (const utils::PluginException& e) {
-            EXPECT_EQ(1u, e.getErrorStatusCode());
-            EXPECT_EQ("Failed: either totalPd count or minimum required drive is equal to 0",
-                      e.getErrorStatusMessage());
-        }
-        EXPECT_THROW(populateRaid1PossibleSizes(drives, 1000, options, minimum), utils::PluginException);
-        EXPECT_THROW(populateMirroredPossibleSizes(drives, 1000, options, minimum, true),
-                     utils::PluginException);
-        EXPECT_TRUE(options.Empty());
+        EXPECT_FALSE(populateStripedPossibleSizes(drives, 1000, options, minimum, 0)) << drives;
+        EXPECT_FALSE(populateRaid1PossibleSizes(drives, 1000, options, minimum)) << drives;
+        EXPECT_FALSE(populateMirroredPossibleSizes(drives, 1000, options, minimum, true)) << drives;
+        EXPECT_TRUE(options.Empty()) << drives;
     }
+    json::Array options;
+    EXPECT_TRUE(populateStripedPossibleSizes(4, 1000, options, 1, 0));
+    EXPECT_TRUE(populateRaid1PossibleSizes(4, 1000, options, 2));
+    EXPECT_TRUE(populateMirroredPossibleSizes(4, 1000, options, 4, true));
 }
 
 TEST(GXDriveClassification, FreeAndConfiguredDrives)
