@@ -80,11 +80,20 @@ std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
     default: {
         const unsigned int level = primary;
         formatted_log_t(DEBUG, "Unsupported or invalid Raidlevel %1%") % level;
-        throw PluginException(__FILE__, __LINE__,
-                              "Unsupported or invalid Raidlevel = " + std::to_string(level), 1);
+        throw PluginException(__FILE__, __LINE__, unsupportedText(primary), 1);
     }
     }
     return 0;
+}
+
+bool Raid::supportsPrimary(std::uint8_t primary)
+{
+    return primary == 0 || primary == 1 || primary == 5 || primary == 6 || primary == 23 || primary == 17;
+}
+
+std::string Raid::unsupportedText(std::uint8_t primary)
+{
+    return "Unsupported or invalid Raidlevel = " + std::to_string(static_cast<unsigned int>(primary));
 }
 
 bool Raid::isSpan() const

@@ -27,6 +27,10 @@ public:
     // code. Throws utils::PluginException (status 1) for an unsupported
     // primary level.
     std::int32_t setRaidLevel(std::uint8_t primary, std::uint8_t qualifier);
+    // Whether setRaidLevel takes the primary level.
+    static bool supportsPrimary(std::uint8_t primary);
+    // The text of the failure setRaidLevel raises for an unsupported primary level.
+    static std::string unsupportedText(std::uint8_t primary);
     bool isSpan() const;
 
 private:

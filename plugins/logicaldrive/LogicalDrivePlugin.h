@@ -59,13 +59,16 @@ public:
 
     // The document and links of one virtual drive (VirtualDriveDocument.h),
     // its health computed by a call (model/VirtualDriveHealth.h).
-    void fillVirtualDriveInfo(json::Object& document, json::Object& links,
-                              const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
-                              const vdrive::DocumentPlace& place) const;
+    vdrive::BuiltDocument fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                                               const model::VirtualDriveReads& reads,
+                                               const vdrive::DriveRecords& drive,
+                                               const vdrive::DocumentPlace& place) const;
     // The same with the health asked from `plugin`'s request.
-    static void fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document, json::Object& links,
-                                     const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
-                                     const vdrive::DocumentPlace& place);
+    static vdrive::BuiltDocument fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document,
+                                                      json::Object& links,
+                                                      const model::VirtualDriveReads& reads,
+                                                      const vdrive::DriveRecords& drive,
+                                                      const vdrive::DocumentPlace& place);
     // The health resource's answer computed by a call, the recommendations'
     // operations and the member-drive list read from `plugin`'s request.
     static vdrive::HealthRequest healthRequest(const BasePlugin& plugin);
@@ -110,12 +113,13 @@ private:
                                      std::uint32_t driveId, const model::VirtualDriveReads& reads,
                                      vdrive::SharedConfiguration& shared, support::Reply& reply,
                                      json::Object& response);
-    // The "value" of one virtual drive's GET: its self link `uri` (the
-    // request URI), its document and its links (VirtualDriveResource.cpp).
-    static json::Object virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
-                                          const model::VirtualDriveReads& reads,
-                                          const vdrive::DriveRecords& drive, const std::string& generation,
-                                          const model::DriveGroupNumbering& groups);
+    // The "value" of one virtual drive's GET into `value`: its self link
+    // `uri` (the request URI), its document and its links; how the document
+    // was built (VirtualDriveResource.cpp).
+    static vdrive::BuiltDocument
+    virtualDriveValue(const BasePlugin& plugin, const std::string& uri, const model::VirtualDriveReads& reads,
+                      const vdrive::DriveRecords& drive, const std::string& generation,
+                      const model::DriveGroupNumbering& groups, json::Object& value);
     // The GET of the foreign virtual drive with target id `driveId`, named
     // "f" + the id, from the configuration after import (ForeignVirtualDrive.cpp).
     static Status answerForeignVirtualDrive(const BasePlugin& plugin, const model::HandlerTarget& target,

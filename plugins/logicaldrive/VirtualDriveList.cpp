@@ -109,16 +109,23 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
         }
         const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
         const vdrive::DocumentPlace place{elementUri, base.uriPrefix, generation, groups};
+        vdrive::BuiltDocument built;
         values.addObject([&](json::ObjectBuilder& element) {
             model::addEntrySelf(element, elementUri, JC::TYPE_VIRTUALDRIVE);
-            bool associated = false;
             {
                 json::ObjectBuilder properties = element.AddObject(JC::PROPERTIES);
-                associated = vdrive::buildVirtualDriveDocument(properties, reads, drive, place, health);
+                built = vdrive::buildVirtualDriveDocument(properties, reads, drive, place, health);
             }
-            json::ObjectBuilder uris = element.AddObject(JC::URIS);
-            vdrive::buildVirtualDriveLinks(uris, reads, drive, place, associated);
+            if (!built.stopped) {
+                json::ObjectBuilder uris = element.AddObject(JC::URIS);
+                vdrive::buildVirtualDriveLinks(uris, reads, drive, place, built.associated);
+            }
         });
+        if (built.stopped) {
+            // The entry keeps the members built before the document stopped.
+            config.reset();
+            return reply.readFailed(built.code, built.text);
+        }
     }
     values.finish();
 

@@ -62,13 +62,9 @@ thrownPassed() {
     # A read or an in-process request that failed, thrown as a
     # PluginException from below the handler (answered 500 with its code and
     # text); the reads do not yet give their failure back as a value.
-    plugins/logicaldrive/FullVirtualDriveList.cpp | plugins/logicaldrive/VirtualDriveDocument.cpp | \
-        plugins/model/VirtualDriveReads.cpp | plugins/model/VirtualDriveHealth.cpp | \
-        plugins/family/gx2/GX2FlashUtilization.cpp | plugins/family/bk/CacheableLogicalDrives.cpp | \
+    plugins/family/gx2/GX2FlashUtilization.cpp | plugins/family/bk/CacheableLogicalDrives.cpp | \
         plugins/family/bk/ControllerPluginPZK.cpp | plugins/family/common/GXConfigurationOptions.cpp | \
         plugins/flash/FlashUtilsPlugin.cpp) return 0 ;;
-    # Both: an unknown drive group's id (400) and its failed reads (500).
-    plugins/logicaldrive/DriveGroupVirtualDrives.cpp) return 0 ;;
     # A gateway install without its gateway library: the exception is only
     # logged and the client gets the command's empty 400; answering the
     # catalogue's gatewayError instead changes that answer.
