@@ -82,7 +82,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const BasePlugin& plugin,
                                                                        const model::GroupListTarget& list,
-                                                                       json::Object& response)
+                                                                       json::Object& response,
+                                                                       std::vector<std::uint8_t>* targetIds)
 {
     // 1-2.
     support::Reply reply(response);
@@ -172,6 +173,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
             return reply.readFailed(built.code, built.text);
         }
         drive.appendTo(response[JC::VALUE_S]);
+        if (targetIds != nullptr) {
+            targetIds->push_back(targetId);
+        }
     }
 
     // 14.

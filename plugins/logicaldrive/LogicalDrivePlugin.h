@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plugins {
 
@@ -75,16 +76,16 @@ public:
 
     // The virtual drives of a drive group as its list's GET answers them
     // (DriveGroupVirtualDrives.cpp); the documents' in-process requests are
-    // made from `plugin`'s request.
-    static http::HTTPCommand::HTTPStatus_ driveGroupVirtualDrives(const BasePlugin& plugin,
-                                                                  const model::GroupListTarget& list,
-                                                                  json::Object& response);
+    // made from `plugin`'s request. `targetIds`, when given, gets the target
+    // id of each entry listed, in order.
+    static http::HTTPCommand::HTTPStatus_
+    driveGroupVirtualDrives(const BasePlugin& plugin, const model::GroupListTarget& list,
+                            json::Object& response, std::vector<std::uint8_t>* targetIds = nullptr);
     // The virtual drives of a controller as its list's GET answers them
-    // (VirtualDriveList.cpp); the documents' in-process requests are made
-    // from `plugin`'s request.
-    static http::HTTPCommand::HTTPStatus_ controllerVirtualDrives(const BasePlugin& plugin,
-                                                                  model::ControllerListTarget list,
-                                                                  json::Object& response);
+    // (VirtualDriveList.cpp), likewise.
+    static http::HTTPCommand::HTTPStatus_
+    controllerVirtualDrives(const BasePlugin& plugin, model::ControllerListTarget list,
+                            json::Object& response, std::vector<std::uint8_t>* targetIds = nullptr);
 
     // Virtual drive `targetId` of a list of the request of `list` (its
     // session, server and command table), as the drive's own GET answers it,

@@ -42,7 +42,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const BasePlugin& plugin,
                                                                        model::ControllerListTarget list,
-                                                                       json::Object& response)
+                                                                       json::Object& response,
+                                                                       std::vector<std::uint8_t>* targetIds)
 {
     // 1.
     support::Reply reply(response);
@@ -125,6 +126,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
             // The entry keeps the members built before the document stopped.
             config.reset();
             return reply.readFailed(built.code, built.text);
+        }
+        if (targetIds != nullptr) {
+            targetIds->push_back(targetId);
         }
     }
     values.finish();

@@ -33,8 +33,10 @@ namespace physicaldisk {
 class GroupDocuments {
 public:
     virtual ~GroupDocuments() = default;
-    // GET .../driveGroups/<group>/virtualDrives
-    virtual int virtualDrives(std::uint32_t group, json::Object& answer) const = 0;
+    // The target ids of the virtual drives that GET
+    // .../driveGroups/<group>/virtualDrives lists (those its answer holds
+    // when it fails).
+    virtual std::vector<std::uint8_t> virtualDrives(std::uint32_t group) const = 0;
     // GET .../driveGroups/<group>/physicalDevices
     virtual int drives(std::uint32_t group, json::Object& answer) const = 0;
     // The controller's array scan (GET .../controller/<controller>/arrayhelper).

@@ -8,6 +8,7 @@
 #include "plugins/support/EscapedAnswer.h"
 
 #include "common/JsonConstants.h"
+#include "utils/Logger.h"
 
 namespace plugins {
 namespace physicaldisk {
@@ -36,13 +37,17 @@ bool DriveGroupDocuments::answers(std::uint32_t group) const
                                          document) == http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-int DriveGroupDocuments::virtualDrives(std::uint32_t group, json::Object& answer) const
+std::vector<std::uint8_t> DriveGroupDocuments::virtualDrives(std::uint32_t group) const
 {
-    answer = json::Object();
-    return m_drive.neighbours.groupVirtualDrives(m_plugin,
-                                                 {groupUri(group, "virtualDrives"), m_drive.session,
-                                                  m_drive.serverId, m_controller, std::to_string(group)},
-                                                 answer);
+    const model::ListedVirtualDrives list = m_drive.neighbours.groupVirtualDrives(
+        m_plugin, {m_drive.serverId, m_controller, std::to_string(group), m_drive.session});
+    utils::formatted_log_t(utils::DEBUG, "the virtual drives of drive group %1% listed with %2%") % group %
+        list.status;
+    std::vector<std::uint8_t> targetIds;
+    for (const model::ListedVirtualDrive& drive : list.drives) {
+        targetIds.push_back(drive.targetId);
+    }
+    return targetIds;
 }
 
 int DriveGroupDocuments::drives(std::uint32_t group, json::Object& answer) const
@@ -60,14 +65,6 @@ int DriveGroupDocuments::drives(std::uint32_t group, json::Object& answer) const
 model::ArrayHelperAnswer DriveGroupDocuments::arrayHelper() const
 {
     return model::arrayHelperAnswer(m_drive.serverId, m_drive.controllerText, m_drive.session);
-}
-
-std::string DriveGroupDocuments::groupUri(std::uint32_t group, const char* list) const
-{
-    return m_command.getURIPrefix() +
-           support::childPath({JsonConstants::SERVERS, m_drive.serverId, JsonConstants::CONTROLLERS,
-                               m_drive.controllerText, JsonConstants::DRIVE_GROUPS, std::to_string(group),
-                               list});
 }
 
 } // namespace physicaldisk

@@ -83,13 +83,13 @@ bool isFDEOnlyDriveGroup(const PredicateContext& context, const json::Array& dri
     return true;
 }
 
-bool isSSCD(const PredicateContext& context, const json::Array& virtualDrives)
+bool isSSCD(const PredicateContext& context, const std::vector<std::uint8_t>& virtualDrives)
 {
     LOG_FUNCTION_ENTRY();
-    if (virtualDrives.Empty()) {
+    if (virtualDrives.empty()) {
         return false;
     }
-    const auto targetId = static_cast<std::uint8_t>(idOf(virtualDrives[0], JsonConstants::TARGET_ID));
+    const std::uint8_t targetId = virtualDrives.front();
     utils::formatted_log_t(utils::DEBUG, " In isSSCD nVdTargetId:%1%") % static_cast<unsigned>(targetId);
     if (context.table == nullptr) {
         return false;
@@ -107,14 +107,13 @@ bool isSSCD(const PredicateContext& context, const json::Array& virtualDrives)
 }
 
 bool isCSATorvane(const PredicateContext& context, const drovex::ConstRecord& controller,
-                  const json::Array& virtualDrives)
+                  const std::vector<std::uint8_t>& virtualDrives)
 {
     LOG_FUNCTION_ENTRY();
     if (context.table == nullptr) {
         return true;
     }
-    for (const json::UnknownElement& element : virtualDrives) {
-        const auto targetId = static_cast<std::uint8_t>(idOf(element, JsonConstants::TARGET_ID));
+    for (const std::uint8_t targetId : virtualDrives) {
         utils::formatted_log_t(utils::DEBUG, "nVdTargetId:%1%") % static_cast<unsigned>(targetId);
         std::vector<std::uint8_t> ld;
         int status = 0;

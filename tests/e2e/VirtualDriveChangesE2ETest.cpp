@@ -596,6 +596,10 @@ TEST_F(VirtualDriveChangesE2E, UnreadableControllerInformationStopsTheDocuments)
     json::Object groupList = parse(group);
     EXPECT_EQ(69639, numberOf(groupList["status"][0]["code"]));
     EXPECT_EQ(json::Array(), static_cast<const json::Array&>(groupList["values"]));
+    // The drive group's own members list answers that failure as it is.
+    const HttpResponse members = full("GET", C + "/drivegroups/1/virtualdrives1");
+    EXPECT_EQ(500, members.status);
+    EXPECT_EQ(group.body, members.body);
 
     // The configuration summary holds the list's values as they are.
     const HttpResponse summary = full("GET", C + "/configuration");

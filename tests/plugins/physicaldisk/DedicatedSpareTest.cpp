@@ -212,9 +212,18 @@ struct Documents : GroupDocuments {
         document = found->second;
         return 200;
     }
-    int virtualDrives(std::uint32_t group, json::Object& document) const override
+    // The target ids of the listed documents.
+    std::vector<std::uint8_t> virtualDrives(std::uint32_t group) const override
     {
-        return answer(kGroups + std::to_string(group) + "/virtualDrives", document);
+        json::Object document;
+        std::vector<std::uint8_t> targetIds;
+        if (answer(kGroups + std::to_string(group) + "/virtualDrives", document) == 200) {
+            for (const json::UnknownElement& drive : static_cast<const json::Array&>(document["values"])) {
+                const json::Number& id = drive["properties"]["targetId"];
+                targetIds.push_back(static_cast<std::uint8_t>(id.Value()));
+            }
+        }
+        return targetIds;
     }
     int drives(std::uint32_t group, json::Object& document) const override
     {

@@ -96,12 +96,11 @@ TEST_F(DriveListPredicates, SsdCacheVirtualDrives)
 {
     logicalDrive(1, true);
     logicalDrive(2, false);
-    EXPECT_FALSE(isSSCD(context(), json::Array()));
-    EXPECT_TRUE(isSSCD(context(), listOf("targetId", {1, 2})));
-    EXPECT_FALSE(isSSCD(context(), listOf("targetId", {2, 1})));
-    EXPECT_FALSE(isSSCD(context(), listOf("targetId", {7}))); // cannot be read
-    EXPECT_FALSE(isSSCD(missing(), listOf("targetId", {1})));
-    EXPECT_TRUE(isSSCD(context(), listOf("targetId", {257}))); // the low 8 bits
+    EXPECT_FALSE(isSSCD(context(), {}));
+    EXPECT_TRUE(isSSCD(context(), {1, 2}));
+    EXPECT_FALSE(isSSCD(context(), {2, 1}));
+    EXPECT_FALSE(isSSCD(context(), {7})); // cannot be read
+    EXPECT_FALSE(isSSCD(missing(), {1}));
 }
 
 TEST_F(DriveListPredicates, SsdCacheOnControllersWithSsm)
@@ -109,13 +108,13 @@ TEST_F(DriveListPredicates, SsdCacheOnControllersWithSsm)
     logicalDrive(1, true);
     logicalDrive(2, false);
     Bytes ctrl(state().ctrlInfo.size(), 0);
-    EXPECT_FALSE(isCSATorvane(context(), view(ctrl), listOf("targetId", {1, 2})));
-    EXPECT_FALSE(isCSATorvane(context(), view(ctrl), json::Array()));
-    EXPECT_TRUE(isCSATorvane(context(), view(ctrl), listOf("targetId", {2, 7}))); // a failed read
-    EXPECT_TRUE(isCSATorvane(missing(), view(ctrl), json::Array()));
+    EXPECT_FALSE(isCSATorvane(context(), view(ctrl), {1, 2}));
+    EXPECT_FALSE(isCSATorvane(context(), view(ctrl), {}));
+    EXPECT_TRUE(isCSATorvane(context(), view(ctrl), {2, 7})); // a failed read
+    EXPECT_TRUE(isCSATorvane(missing(), view(ctrl), {}));
     record(ctrl).set(drovex::ctrlinfo::kHwPresentSsmSupport, 1);
     state().commands = 0;
-    EXPECT_TRUE(isCSATorvane(context(), view(ctrl), listOf("targetId", {1, 2})));
+    EXPECT_TRUE(isCSATorvane(context(), view(ctrl), {1, 2}));
     EXPECT_EQ(1, state().commands);
 }
 
