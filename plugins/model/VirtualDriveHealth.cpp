@@ -92,7 +92,7 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uin
     if (virtualDriveId > MAX_TARGET_ID) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
     }
-    return answerThrownErrors(response, [&] {
+    {
         // 1. The state.
         std::uint8_t state = 0;
         if (isForeign) {
@@ -134,14 +134,22 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uin
                 for (const std::uint16_t deviceId : deviceIds) {
                     names += (names.empty() ? "" : ", ") + driveIssueName(r, deviceId);
                 }
-                issues.Insert(formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
-                                        parametersOf({controller, names})));
+                json::Object issue;
+                if (!formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
+                               parametersOf({controller, names}), issue)) {
+                    return reply.internalFailure();
+                }
+                issues.Insert(issue);
             }
-            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({controller, id})));
+            json::Object issue;
+            if (!formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({controller, id}), issue)) {
+                return reply.internalFailure();
+            }
+            issues.Insert(issue);
             writeIssues(response, Level::Critical, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
-    });
+    }
 }
 
 namespace {
