@@ -110,18 +110,6 @@ bool sizeFits(const ConstRecord& candidate, const support::ArrayRecordView& arra
     return true;
 }
 
-// "properties"."<name>" of every element of `values` that is an object.
-std::vector<double> propertyOfEach(const json::Array& values, const char* name)
-{
-    std::vector<double> result;
-    for (const json::UnknownElement& element : values) {
-        if (element.Is<json::Object>()) {
-            result.push_back(support::numberAt(element.CastTo<json::Object>(), "properties", name));
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 bool memberRefuses(const ConstRecord& member, const ConstRecord& candidate, const ConstRecord& ctrl)
@@ -258,19 +246,13 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32
         }
     }
     // 13-15. Encryption and protection, with the group's drives.
-    json::Object answer;
-    documents.drives(group, answer);
-    const json::Array drives = support::arrayAt(answer, "values");
+    const std::vector<std::uint16_t> members = documents.drives(group);
     if (!passesEncryptionAndProtection(view(ld), candidate,
                                        !candidate.flag(drovex::pdinfo::kFdeCapable) &&
-                                           isFDEOnlyDriveGroup(predicates, drives))) {
+                                           isFDEOnlyDriveGroup(predicates, members))) {
         return false;
     }
     // 16-18. The members.
-    std::vector<std::uint16_t> members;
-    for (double deviceId : propertyOfEach(drives, "deviceId")) {
-        members.push_back(static_cast<std::uint16_t>(static_cast<long long>(deviceId)));
-    }
     return membersPass(context, members, ctrl, candidate);
 }
 

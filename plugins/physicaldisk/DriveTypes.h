@@ -43,7 +43,8 @@ HUBREX_EXPORT bool isIneligibleForSSCD(const drovex::ConstRecord& drive);
 
 // Every listed drive is self-encrypting with encryption enabled; true for an
 // empty list, a missing repository or a drive that cannot be read.
-HUBREX_EXPORT bool isFDEOnlyDriveGroup(const PredicateContext& context, const json::Array& drives);
+HUBREX_EXPORT bool isFDEOnlyDriveGroup(const PredicateContext& context,
+                                       const std::vector<std::uint16_t>& drives);
 // The first of the virtual drives (target ids) is an SSD-cache drive; false
 // for an empty list, a missing repository or a failed read.
 HUBREX_EXPORT bool isSSCD(const PredicateContext& context, const std::vector<std::uint8_t>& virtualDrives);

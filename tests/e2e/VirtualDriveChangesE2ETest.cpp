@@ -492,10 +492,16 @@ TEST_F(VirtualDriveChangesE2E, DriveGroupVirtualDrivesNativeAndForeign)
               textOf(list["values"][0]["self"]["uri"]));
     EXPECT_EQ("FOREIGN", textOf(list["values"][0]["properties"]["locality"]));
 
-    const HttpResponse unknown = full("GET", C + "/drivegroups/99/virtualdrives");
-    EXPECT_EQ(400, unknown.status);
-    json::Object status = parse(unknown);
-    EXPECT_EQ(2, numberOf(status["status"][0]["code"]));
+    // A group the array scan does not list: 400 {2, "invalid Array id "},
+    // its virtual drives and its drives alike.
+    for (const char* list : {"/virtualdrives", "/physicaldevices"}) {
+        const HttpResponse unknown = full("GET", C + "/drivegroups/99" + list);
+        EXPECT_EQ(400, unknown.status) << list;
+        json::Object status = parse(unknown);
+        EXPECT_EQ((std::vector<std::string>{"values", "status"}), memberNames(status)) << list;
+        EXPECT_EQ(2, numberOf(status["status"][0]["code"])) << list;
+        EXPECT_EQ("invalid Array id ", textOf(status["status"][0]["description"])) << list;
+    }
 }
 
 TEST_F(VirtualDriveChangesE2E, OlderListsForBothSessions)

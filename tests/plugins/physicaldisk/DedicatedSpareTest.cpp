@@ -225,9 +225,18 @@ struct Documents : GroupDocuments {
         }
         return targetIds;
     }
-    int drives(std::uint32_t group, json::Object& document) const override
+    // The device ids of the listed documents.
+    std::vector<std::uint16_t> drives(std::uint32_t group) const override
     {
-        return answer(kGroups + std::to_string(group) + "/physicalDevices", document);
+        json::Object document;
+        std::vector<std::uint16_t> deviceIds;
+        if (answer(kGroups + std::to_string(group) + "/physicalDevices", document) == 200) {
+            for (const json::UnknownElement& drive : static_cast<const json::Array&>(document["values"])) {
+                const json::Number& id = drive["properties"]["deviceId"];
+                deviceIds.push_back(static_cast<std::uint16_t>(id.Value()));
+            }
+        }
+        return deviceIds;
     }
     plugins::model::ArrayHelperAnswer arrayHelper() const override
     {

@@ -19,17 +19,6 @@ drovex::ConstRecord view(const Bytes& b)
     return drovex::ConstRecord(b.data(), b.size());
 }
 
-json::Array listOf(const char* name, const std::vector<double>& ids)
-{
-    json::Array list;
-    for (double id : ids) {
-        json::Object element;
-        element["properties"][name] = json::Number(id);
-        list.Insert(element);
-    }
-    return list;
-}
-
 TEST(DriveTypePredicates, RecordPredicates)
 {
     struct Case {
@@ -78,18 +67,18 @@ protected:
 
 TEST_F(DriveListPredicates, SelfEncryptingDriveGroups)
 {
-    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), json::Array()));
-    EXPECT_TRUE(isFDEOnlyDriveGroup(missing(), listOf("deviceId", {1})));
+    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), {}));
+    EXPECT_TRUE(isFDEOnlyDriveGroup(missing(), {1}));
     fde(1, true, true);
     fde(2, true, false);
     fde(3, true, true);
-    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), listOf("deviceId", {1, 3})));
+    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), {1, 3}));
     // The first drive that fails answers; the one after it is not read.
     state().commands = 0;
-    EXPECT_FALSE(isFDEOnlyDriveGroup(context(), listOf("deviceId", {2, 1})));
+    EXPECT_FALSE(isFDEOnlyDriveGroup(context(), {2, 1}));
     EXPECT_EQ(1, state().commands);
     // A drive that cannot be read makes the rule strict.
-    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), listOf("deviceId", {1, 9, 3})));
+    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), {1, 9, 3}));
 }
 
 TEST_F(DriveListPredicates, SsdCacheVirtualDrives)
