@@ -212,31 +212,26 @@ struct Documents : GroupDocuments {
         document = found->second;
         return 200;
     }
-    // The target ids of the listed documents.
+    // properties.`member` of each document listed at `path`.
+    template <class Id> std::vector<Id> idsAt(const std::string& path, const char* member) const
+    {
+        json::Object document;
+        std::vector<Id> ids;
+        if (answer(path, document) == 200) {
+            for (const json::UnknownElement& element : static_cast<const json::Array&>(document["values"])) {
+                const json::Number& id = element["properties"][member];
+                ids.push_back(static_cast<Id>(id.Value()));
+            }
+        }
+        return ids;
+    }
     std::vector<std::uint8_t> virtualDrives(std::uint32_t group) const override
     {
-        json::Object document;
-        std::vector<std::uint8_t> targetIds;
-        if (answer(kGroups + std::to_string(group) + "/virtualDrives", document) == 200) {
-            for (const json::UnknownElement& drive : static_cast<const json::Array&>(document["values"])) {
-                const json::Number& id = drive["properties"]["targetId"];
-                targetIds.push_back(static_cast<std::uint8_t>(id.Value()));
-            }
-        }
-        return targetIds;
+        return idsAt<std::uint8_t>(kGroups + std::to_string(group) + "/virtualDrives", "targetId");
     }
-    // The device ids of the listed documents.
     std::vector<std::uint16_t> drives(std::uint32_t group) const override
     {
-        json::Object document;
-        std::vector<std::uint16_t> deviceIds;
-        if (answer(kGroups + std::to_string(group) + "/physicalDevices", document) == 200) {
-            for (const json::UnknownElement& drive : static_cast<const json::Array&>(document["values"])) {
-                const json::Number& id = drive["properties"]["deviceId"];
-                deviceIds.push_back(static_cast<std::uint16_t>(id.Value()));
-            }
-        }
-        return deviceIds;
+        return idsAt<std::uint16_t>(kGroups + std::to_string(group) + "/physicalDevices", "deviceId");
     }
     plugins::model::ArrayHelperAnswer arrayHelper() const override
     {
