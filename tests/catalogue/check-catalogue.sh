@@ -57,7 +57,7 @@ thrownPassed() {
     # and text; the handlers' steps do not yet return a failure.
     plugins/logicaldrive/VirtualDriveUpdate.cpp | plugins/logicaldrive/FreeHoleCreation.cpp | \
         plugins/logicaldrive/VirtualDrivePropertyChanges.cpp | plugins/model/FreeHoleTarget.cpp | \
-        plugins/controlleroperations/TtyLogOperations.cpp | plugins/virtualdriveoperations/VirtualDrivePredicates.cpp) return 0 ;;
+        plugins/controlleroperations/TtyLogOperations.cpp) return 0 ;;
     # A read or an in-process request that failed, thrown as a
     # PluginException from below the handler (answered 500 with its code and
     # text); the reads do not yet give their failure back as a value.
