@@ -86,11 +86,6 @@ std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
     return 0;
 }
 
-bool Raid::supportsPrimary(std::uint8_t primary)
-{
-    return primary == 0 || primary == 1 || primary == 5 || primary == 6 || primary == 23 || primary == 17;
-}
-
 std::string Raid::unsupportedText(std::uint8_t primary)
 {
     return "Unsupported or invalid Raidlevel = " + std::to_string(static_cast<unsigned int>(primary));

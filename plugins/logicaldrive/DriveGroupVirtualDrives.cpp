@@ -169,8 +169,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
                                            view.logicalDrive(index), view, foreign, targetId};
         const vdrive::BuiltDocument built = fillVirtualDriveInfo(plugin, properties, uris, reads, records,
                                                                  {selfUri, uriPrefix, generation, groups});
-        if (built.stopped) {
-            return reply.readFailed(built.code, built.text);
+        if (built.stop) {
+            return reply.readFailed(built.stop->code, built.stop->text);
         }
         drive.appendTo(response[JC::VALUE_S]);
         if (targetIds != nullptr) {

@@ -75,8 +75,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     const vdrive::BuiltDocument built =
         virtualDriveValue(plugin, target.uri, reads, drive, generation, groups, value);
     config.reset();
-    if (built.stopped) {
-        return reply.readFailed(built.code, built.text);
+    if (built.stop) {
+        return reply.readFailed(built.stop->code, built.stop->text);
     }
     const Status answer = reply.success();
     response[JC::VALUE] = value;

@@ -97,8 +97,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
                                          false, targetId};
         const vdrive::BuiltDocument built =
             fillVirtualDriveInfo(properties, uris, reads, drive, {elementUri, uriPrefix, generation, groups});
-        if (built.stopped) {
-            return reply.readFailed(built.code, built.text);
+        if (built.stop) {
+            return reply.readFailed(built.stop->code, built.stop->text);
         }
         vdrive::adaptToFullList(properties, record);
         element.appendTo(drives);

@@ -181,9 +181,8 @@ bool writeIdentity(json::ObjectBuilder& document, const model::VirtualDriveReads
     if (!raidLevelText(
             r, place.generation, [&](std::uint8_t& show) { return reads.showRaid1EAsRaid10(show); },
             raidLevel)) {
-        built.stopped = true;
-        built.code = static_cast<int>(support::Reply::FAILURE_CODE);
-        built.text = utils::Raid::unsupportedText(r.primaryRaidLevel());
+        built.stop = DocumentStop{static_cast<int>(support::Reply::FAILURE_CODE),
+                                  utils::Raid::unsupportedText(r.primaryRaidLevel())};
         return false;
     }
     document.Add(JC::RAID_LEVEL, json::String(raidLevel));
@@ -366,9 +365,7 @@ BuiltDocument buildVirtualDriveDocument(json::ObjectBuilder& document, const mod
         failedRead = writeTorvane(document, reads, drive, ctrlInfo, cached);
     }
     if (failedRead != 0) {
-        built.stopped = true;
-        built.code = failedRead;
-        built.text = reads.errorText(failedRead);
+        built.stop = DocumentStop{failedRead, reads.errorText(failedRead)};
         return built;
     }
 
@@ -417,7 +414,7 @@ BuiltDocument fillVirtualDriveInfo(json::Object& document, json::Object& links,
         json::ObjectBuilder properties(document);
         built = buildVirtualDriveDocument(properties, reads, drive, place, health);
     }
-    if (!built.stopped) {
+    if (!built.stop) {
         json::ObjectBuilder linkMembers(links);
         buildVirtualDriveLinks(linkMembers, reads, drive, place, built.associated);
     }

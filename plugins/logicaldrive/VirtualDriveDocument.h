@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace plugins {
@@ -54,18 +55,22 @@ struct DocumentPlace {
 // The health resource's whole answer about the drive `question` names.
 using HealthRequest = std::function<json::Object(const model::VirtualDriveQuestion& question)>;
 
+// Where a document stopped: a read that failed (the controller
+// information, the SSD-cache drives' list: its status and the command
+// table's text) or a RAID level no text is known for (1 and the level's
+// text), the members given so far kept. The answer that holds it fails with
+// support::Reply::readFailed(code, text).
+struct DocumentStop {
+    int code = 0;
+    std::string text;
+};
+
 // What the building of a document found.
 struct BuiltDocument {
     // The links name the drive's associated virtual drives.
     bool associated = false;
-    // The document stopped where a read failed (the controller information,
-    // the SSD-cache drives' list: its status and the command table's text)
-    // or at a RAID level no text is known for (1 and the level's text), the
-    // members given so far kept. The answer that holds it fails with
-    // support::Reply::readFailed(code, text).
-    bool stopped = false;
-    int code = 0;
-    std::string text;
+    // Set when the document stopped.
+    std::optional<DocumentStop> stop;
 };
 
 // Adds the document's members to `document`, in their order.

@@ -117,15 +117,15 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
                 json::ObjectBuilder properties = element.AddObject(JC::PROPERTIES);
                 built = vdrive::buildVirtualDriveDocument(properties, reads, drive, place, health);
             }
-            if (!built.stopped) {
+            if (!built.stop) {
                 json::ObjectBuilder uris = element.AddObject(JC::URIS);
                 vdrive::buildVirtualDriveLinks(uris, reads, drive, place, built.associated);
             }
         });
-        if (built.stopped) {
+        if (built.stop) {
             // The entry keeps the members built before the document stopped.
             config.reset();
-            return reply.readFailed(built.code, built.text);
+            return reply.readFailed(built.stop->code, built.stop->text);
         }
         if (targetIds != nullptr) {
             targetIds->push_back(targetId);

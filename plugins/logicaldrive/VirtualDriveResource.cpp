@@ -135,8 +135,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     json::Object value;
     const vdrive::BuiltDocument built =
         virtualDriveValue(plugin, uri, reads, drive, shared.generation(), groups, value);
-    if (built.stopped) {
-        return reply.readFailed(built.code, built.text);
+    if (built.stop) {
+        return reply.readFailed(built.stop->code, built.stop->text);
     }
 
     // 16-17.

@@ -390,9 +390,9 @@ TEST_F(VirtualDriveDocument, StopsWithTheFailureOfWhatItCouldNotRead)
         c.arrange();
         const Bytes config = vdtest::configuration(false, {{0, 3, 8}}, {c.drive});
         const Built built = build(c.drive, config, {});
-        EXPECT_TRUE(built.outcome.stopped) << c.what;
-        EXPECT_EQ(c.code, built.outcome.code) << c.what;
-        EXPECT_EQ(c.text, built.outcome.text) << c.what;
+        ASSERT_TRUE(built.outcome.stop) << c.what;
+        EXPECT_EQ(c.code, built.outcome.stop->code) << c.what;
+        EXPECT_EQ(c.text, built.outcome.stop->text) << c.what;
         std::vector<std::string> members;
         for (const json::Object::Member& member : built.properties) {
             members.push_back(member.name);
