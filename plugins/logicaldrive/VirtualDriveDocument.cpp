@@ -168,11 +168,11 @@ std::string logicalDriveType(const drovex::ConstRecord& ctrlInfo, int ctrlInfoSt
 
 namespace {
 
-// 3-6. Identity, RAID level, locality and type; the member drives. False,
-// `built` stopped, at a RAID level no text is known for.
-bool writeIdentity(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
-                   const DriveRecords& drive, const DocumentPlace& place, const drovex::ConstRecord& ctrlInfo,
-                   int ctrlInfoStatus, PertainingDrives& members, BuiltDocument& built)
+// 3-6. Identity, RAID level, locality and type; the member drives. At a
+// RAID level no text is known for, `built` stops there.
+PertainingDrives writeIdentity(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
+                               const DriveRecords& drive, const DocumentPlace& place,
+                               const drovex::ConstRecord& ctrlInfo, int ctrlInfoStatus, BuiltDocument& built)
 {
     const support::LogicalDriveRecordView& r = drive.record;
     document.Add(JC::DISPLAY_ID, json::String(std::to_string(drive.targetId)));
@@ -183,17 +183,17 @@ bool writeIdentity(json::ObjectBuilder& document, const model::VirtualDriveReads
             raidLevel)) {
         built.stop = DocumentStop{static_cast<int>(support::Reply::FAILURE_CODE),
                                   utils::Raid::unsupportedText(r.primaryRaidLevel())};
-        return false;
+        return {};
     }
     document.Add(JC::RAID_LEVEL, json::String(raidLevel));
-    members = pertainingDrives(drive.config, drive.targetId,
-                               [&](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
-                                   reads.memberDrive(deviceId, blockSize, foreign);
-                               });
+    PertainingDrives members = pertainingDrives(
+        drive.config, drive.targetId, [&](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
+            reads.memberDrive(deviceId, blockSize, foreign);
+        });
     document.Add(JC::DISPLAY_RAID_LEVEL, json::String(raidLevel));
     document.Add(JC::LOCALITY, json::String(members.foreign ? JC::LOCALITY_FOREIGN : JC::LOCALITY_NATIVE));
     document.Add(JC::TYPE, json::String(logicalDriveType(ctrlInfo, ctrlInfoStatus, r)));
-    return true;
+    return members;
 }
 
 // 7-10. Size, stripe, drive counts and state.
@@ -340,8 +340,9 @@ BuiltDocument buildVirtualDriveDocument(json::ObjectBuilder& document, const mod
     const bool softwareRaid = ctrlInfoStatus == 0 && drovex::ctrlinfo::isSoftwareRaidProductName(
                                                          ctrlInfo.text(drovex::ctrlinfo::kProductName));
 
-    PertainingDrives members;
-    if (!writeIdentity(document, reads, drive, place, ctrlInfo, ctrlInfoStatus, members, built)) {
+    const PertainingDrives members =
+        writeIdentity(document, reads, drive, place, ctrlInfo, ctrlInfoStatus, built);
+    if (built.stop) {
         return built;
     }
     writeGeometry(document, r, members);
