@@ -80,8 +80,7 @@ std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
     if (!supports(primary)) {
         const unsigned int level = primary;
         formatted_log_t(DEBUG, "Unsupported or invalid Raidlevel %1%") % level;
-        throw PluginException(__FILE__, __LINE__,
-                              "Unsupported or invalid Raidlevel = " + std::to_string(level), 1);
+        throw PluginException(__FILE__, __LINE__, unsupportedText(primary), 1);
     }
     if (primary != 17) {
         m_level = primary;
@@ -91,6 +90,11 @@ std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
         m_level = 17;
     }
     return 0;
+}
+
+std::string Raid::unsupportedText(std::uint8_t primary)
+{
+    return "Unsupported or invalid Raidlevel = " + std::to_string(static_cast<unsigned int>(primary));
 }
 
 bool Raid::isSpan() const

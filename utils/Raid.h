@@ -29,6 +29,13 @@ public:
     // code. Throws utils::PluginException (status 1) for an unsupported
     // primary level.
     std::int32_t setRaidLevel(std::uint8_t primary, std::uint8_t qualifier);
+    // Whether setRaidLevel takes the primary level.
+    static constexpr bool supportsPrimary(std::uint8_t primary)
+    {
+        return primary == 0 || primary == 1 || primary == 5 || primary == 6 || primary == 17 || primary == 23;
+    }
+    // The text of the failure setRaidLevel raises for an unsupported primary level.
+    static std::string unsupportedText(std::uint8_t primary);
     bool isSpan() const;
 
 private:

@@ -28,6 +28,7 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -45,6 +46,19 @@ json::UnknownElement valuesOf(const json::Object& answer)
 {
     auto values = answer.Find(JsonConstants::VALUE_S);
     return values == answer.end() ? json::UnknownElement(json::Null()) : values->element;
+}
+
+// The entries of the virtual-drive list, or what its failed answer holds.
+json::UnknownElement entriesOf(model::ListedVirtualDrives list)
+{
+    if (!list.listed()) {
+        return valuesOf(list.failure);
+    }
+    json::Array entries;
+    for (model::ListedVirtualDrive& drive : list.drives) {
+        entries.Insert(std::move(drive.entry));
+    }
+    return json::UnknownElement(std::move(entries));
 }
 
 } // namespace
@@ -112,16 +126,14 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
         return model::answerDriveGroupList(
             *getHTTPCommand(), params, {prefix + driveGroupPath, session, nullptr}, operations, driveGroups);
     });
-    json::Object virtualDrives;
-    m_builders.virtualDrives(
-        *this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params, *getHTTPCommand()},
-        virtualDrives);
+    model::ListedVirtualDrives virtualDrives = m_builders.virtualDrives(
+        *this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params, *getHTTPCommand()});
     const std::string sparePath = controllerPath + "/" + JsonConstants::SPARES;
     json::Object spares;
     support::answerAsRequest(spares, "GET " + sparePath, [&] {
         return model::answerSpareList(operations, params, prefix + sparePath, session, spares);
     });
-    properties[JsonConstants::VIRTUAL_DRIVES] = valuesOf(virtualDrives);
+    properties[JsonConstants::VIRTUAL_DRIVES] = entriesOf(std::move(virtualDrives));
     properties[JsonConstants::DRIVE_GROUPS] = valuesOf(driveGroups);
     properties[JsonConstants::SPARES] = valuesOf(spares);
     summary[JsonConstants::URIS][JsonConstants::CONTROLLER] = json::String(prefix + controllerPath);

@@ -41,7 +41,7 @@ namespace plugins {
 struct ControllerBuilders {
     controller::ControllerFamilies families;
     // The controller's virtual-drive list of its configuration summary.
-    model::ControllerListBuilder virtualDrives = &logicaldrive::answerControllerList;
+    model::ControllerListQuery virtualDrives = &logicaldrive::listControllerVirtualDrives;
     // The operations of its drives and virtual drives in its operations.
     model::DriveMaker driveOperations = &physicaldisk::controllerDriveOperations;
     model::VirtualDriveMaker virtualDriveOperations = &vdops::controllerVirtualDriveOperations;

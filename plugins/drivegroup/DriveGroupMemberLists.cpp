@@ -187,39 +187,31 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
         return reply.status();
     }
     const model::HandlerTarget& target = found.target;
-    // The documents as the logical-drive plugin builds them for the group's
+    // The documents as the logical-drive plugin lists them for the group's
     // own list, on that list's path.
-    const std::string listUri =
-        utils::Preferences::get_instance()->get_uri_prefix() +
-        support::childPath({"servers", target.serverId, "controllers", found.controllerText, "drivegroups",
-                            found.groupText, "virtualdrives"});
-    json::Object documents;
-    const Status listStatus = logicaldrive::answerGroupList(
-        *this, {listUri, target.session, target.serverId, params.controller(), found.groupText}, documents);
-    if (listStatus != HTTP::HTTP_SUCCESS_OK) {
-        // The builder's own failure answer stands.
-        response = documents;
-        return listStatus;
+    model::ListedVirtualDrives listed = logicaldrive::listGroupVirtualDrives(
+        *this, {target.serverId, params.controller(), found.groupText, target.session});
+    if (!listed.listed()) {
+        // The list's own failure answer stands.
+        response = std::move(listed.failure);
+        return listed.status;
     }
     const _COMMAND_HELPER_INFO* table = model::commandTable(reply);
     if (table == nullptr) {
         return reply.status();
     }
     const std::uint32_t controllerId = found.controllerId;
-    json::Array values = support::arrayAt(documents, JC::VALUE_S);
-    for (std::size_t i = 0; i < values.Size(); ++i) {
-        json::Object drive = support::objectAt(values, i);
+    json::Array values;
+    for (model::ListedVirtualDrive& drive : listed.drives) {
         // The primary RAID level of the drive's own record.
-        const double targetId = support::numberAt(drive, JC::PROPERTIES, JC::TARGET_ID);
         std::vector<std::uint8_t> record(drovex::ldinfo::kSize, 0);
-        const int status =
-            table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(targetId), record.data(),
-                                       target.serverId.c_str(), target.session.c_str());
+        const int status = table->getLogicalDriveInfo(controllerId, drive.targetId, record.data(),
+                                                      target.serverId.c_str(), target.session.c_str());
         const int level = status == 0 ? static_cast<int>(drovex::ConstRecord(record.data(), record.size())
                                                              .get(drovex::ldinfo::kPrimaryRaidLevel))
                                       : -1;
-        drivegroup::adaptVirtualDriveMember(drive, level);
-        values[i] = drive;
+        drivegroup::adaptVirtualDriveMember(drive.entry, level);
+        values.Insert(std::move(drive.entry));
     }
     reply.success();
     response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));

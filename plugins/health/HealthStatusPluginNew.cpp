@@ -241,36 +241,31 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         utils::formatted_log_t(utils::ERROR, "health request body refused: the members of %1%") % r.type;
         return reply.schemaValidationError();
     }
-    // 7. The serving function of the type.
-    try {
-        if (r.type == JC::TYPE_ENERGYPACK) {
-            return model::energyPackHealthStatus(r, response);
-        }
-        if (r.type == JC::TYPE_CONNECTOR) {
-            return getConnectorHealthStatus(r, response);
-        }
-        if (r.type == JC::TYPE_CONTROLLER) {
-            model::TableDriveRecords drives(r);
-            return model::controllerHealthStatus(r, drives, response);
-        }
-        if (r.type == JC::TYPE_DRIVEGROUP) {
-            return model::driveGroupHealthStatus(r, id, response);
-        }
-        if (r.type == JC::TYPE_PHYSICALDEVICE) {
-            return model::physicalDeviceHealthStatus(r, id, response);
-        }
-        if (r.type == JC::TYPE_SERVER) {
-            return model::serverHealthStatus(r, flag, response);
-        }
-        if (r.type == JC::TYPE_SERVERDETAIL) {
-            return model::serverDetailHealthStatus(r, response);
-        }
-        return model::virtualDriveHealthStatus(r, id, flag, response);
-    } catch (const json::Exception& error) {
-        // A condition the health-spec file lacks or holds in another form.
-        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
-        return reply.internalFailure();
+    // 7. The serving function of the type (a condition the health-spec file
+    // lacks answers 500 {1, "failure"} from there).
+    if (r.type == JC::TYPE_ENERGYPACK) {
+        return model::energyPackHealthStatus(r, response);
     }
+    if (r.type == JC::TYPE_CONNECTOR) {
+        return getConnectorHealthStatus(r, response);
+    }
+    if (r.type == JC::TYPE_CONTROLLER) {
+        model::TableDriveRecords drives(r);
+        return model::controllerHealthStatus(r, drives, response);
+    }
+    if (r.type == JC::TYPE_DRIVEGROUP) {
+        return model::driveGroupHealthStatus(r, id, response);
+    }
+    if (r.type == JC::TYPE_PHYSICALDEVICE) {
+        return model::physicalDeviceHealthStatus(r, id, response);
+    }
+    if (r.type == JC::TYPE_SERVER) {
+        return model::serverHealthStatus(r, flag, response);
+    }
+    if (r.type == JC::TYPE_SERVERDETAIL) {
+        return model::serverDetailHealthStatus(r, response);
+    }
+    return model::virtualDriveHealthStatus(r, id, flag, response);
 }
 
 } // namespace plugins

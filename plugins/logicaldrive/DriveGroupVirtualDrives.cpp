@@ -17,7 +17,6 @@
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -83,7 +82,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const BasePlugin& plugin,
                                                                        const model::GroupListTarget& list,
-                                                                       json::Object& response)
+                                                                       json::Object& response,
+                                                                       std::vector<std::uint8_t>* targetIds)
 {
     // 1-2.
     support::Reply reply(response);
@@ -114,7 +114,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     const model::DriveGroupNumbering groups(*scan);
     json::Array entries;
     if (!groupDrives(*scan, groups, groupText, entries)) {
-        throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
+        return reply.driveGroupNotScanned();
     }
 
     // 10-11.
@@ -134,10 +134,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     status = model::readConfigurationFor({foreign, 0}, table, controllerId, generation, target.serverId,
                                          target.session, config);
     if (status != 0) {
-        if (foreign) {
-            throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);
-        }
-        throw utils::PluginException(__FILE__, __LINE__, "error in getConfigurationData", status);
+        return foreign ? reply.foreignConfigurationUnreadable() : reply.configurationUnreadable(status);
     }
     const support::ConfigDataView view = config.configuration();
 
@@ -170,9 +167,15 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
         json::Object& uris = drive.member(JC::URIS);
         const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
                                            view.logicalDrive(index), view, foreign, targetId};
-        fillVirtualDriveInfo(plugin, properties, uris, reads, records,
-                             {selfUri, uriPrefix, generation, groups});
+        const vdrive::BuiltDocument built = fillVirtualDriveInfo(plugin, properties, uris, reads, records,
+                                                                 {selfUri, uriPrefix, generation, groups});
+        if (built.stop) {
+            return reply.readFailed(built.stop->code, built.stop->text);
+        }
         drive.appendTo(response[JC::VALUE_S]);
+        if (targetIds != nullptr) {
+            targetIds->push_back(targetId);
+        }
     }
 
     // 14.

@@ -71,8 +71,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     const std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
     const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
                                      view.logicalDrive(index), view, true, targetId};
-    const json::Object value = virtualDriveValue(plugin, target.uri, reads, drive, generation, groups);
+    json::Object value;
+    const vdrive::BuiltDocument built =
+        virtualDriveValue(plugin, target.uri, reads, drive, generation, groups, value);
     config.reset();
+    if (built.stop) {
+        return reply.readFailed(built.stop->code, built.stop->text);
+    }
     const Status answer = reply.success();
     response[JC::VALUE] = value;
     return answer;

@@ -95,7 +95,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         json::Object& uris = element.member(JC::URIS);
         const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()), record, view,
                                          false, targetId};
-        fillVirtualDriveInfo(properties, uris, reads, drive, {elementUri, uriPrefix, generation, groups});
+        const vdrive::BuiltDocument built =
+            fillVirtualDriveInfo(properties, uris, reads, drive, {elementUri, uriPrefix, generation, groups});
+        if (built.stop) {
+            return reply.readFailed(built.stop->code, built.stop->text);
+        }
         vdrive::adaptToFullList(properties, record);
         element.appendTo(drives);
     }

@@ -44,20 +44,21 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     return table;
 }
 
-void LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& document, json::Object& links,
-                                              const model::VirtualDriveReads& reads,
-                                              const vdrive::DriveRecords& drive,
-                                              const vdrive::DocumentPlace& place) const
+vdrive::BuiltDocument LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                                                               const model::VirtualDriveReads& reads,
+                                                               const vdrive::DriveRecords& drive,
+                                                               const vdrive::DocumentPlace& place) const
 {
-    fillVirtualDriveInfo(*this, document, links, reads, drive, place);
+    return fillVirtualDriveInfo(*this, document, links, reads, drive, place);
 }
 
-void LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document,
-                                              json::Object& links, const model::VirtualDriveReads& reads,
-                                              const vdrive::DriveRecords& drive,
-                                              const vdrive::DocumentPlace& place)
+vdrive::BuiltDocument LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin& plugin,
+                                                               json::Object& document, json::Object& links,
+                                                               const model::VirtualDriveReads& reads,
+                                                               const vdrive::DriveRecords& drive,
+                                                               const vdrive::DocumentPlace& place)
 {
-    vdrive::fillVirtualDriveInfo(document, links, reads, drive, place, healthRequest(plugin));
+    return vdrive::fillVirtualDriveInfo(document, links, reads, drive, place, healthRequest(plugin));
 }
 
 vdrive::HealthRequest LogicalDrivePlugin::healthRequest(const BasePlugin& plugin)

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plugins {
 
@@ -59,29 +60,32 @@ public:
 
     // The document and links of one virtual drive (VirtualDriveDocument.h),
     // its health computed by a call (model/VirtualDriveHealth.h).
-    void fillVirtualDriveInfo(json::Object& document, json::Object& links,
-                              const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
-                              const vdrive::DocumentPlace& place) const;
+    vdrive::BuiltDocument fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                                               const model::VirtualDriveReads& reads,
+                                               const vdrive::DriveRecords& drive,
+                                               const vdrive::DocumentPlace& place) const;
     // The same with the health asked from `plugin`'s request.
-    static void fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document, json::Object& links,
-                                     const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
-                                     const vdrive::DocumentPlace& place);
+    static vdrive::BuiltDocument fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document,
+                                                      json::Object& links,
+                                                      const model::VirtualDriveReads& reads,
+                                                      const vdrive::DriveRecords& drive,
+                                                      const vdrive::DocumentPlace& place);
     // The health resource's answer computed by a call, the recommendations'
     // operations and the member-drive list read from `plugin`'s request.
     static vdrive::HealthRequest healthRequest(const BasePlugin& plugin);
 
     // The virtual drives of a drive group as its list's GET answers them
     // (DriveGroupVirtualDrives.cpp); the documents' in-process requests are
-    // made from `plugin`'s request.
-    static http::HTTPCommand::HTTPStatus_ driveGroupVirtualDrives(const BasePlugin& plugin,
-                                                                  const model::GroupListTarget& list,
-                                                                  json::Object& response);
+    // made from `plugin`'s request. `targetIds`, when given, gets the target
+    // id of each entry listed, in order.
+    static http::HTTPCommand::HTTPStatus_
+    driveGroupVirtualDrives(const BasePlugin& plugin, const model::GroupListTarget& list,
+                            json::Object& response, std::vector<std::uint8_t>* targetIds = nullptr);
     // The virtual drives of a controller as its list's GET answers them
-    // (VirtualDriveList.cpp); the documents' in-process requests are made
-    // from `plugin`'s request.
-    static http::HTTPCommand::HTTPStatus_ controllerVirtualDrives(const BasePlugin& plugin,
-                                                                  model::ControllerListTarget list,
-                                                                  json::Object& response);
+    // (VirtualDriveList.cpp), likewise.
+    static http::HTTPCommand::HTTPStatus_
+    controllerVirtualDrives(const BasePlugin& plugin, model::ControllerListTarget list,
+                            json::Object& response, std::vector<std::uint8_t>* targetIds = nullptr);
 
     // Virtual drive `targetId` of a list of the request of `list` (its
     // session, server and command table), as the drive's own GET answers it,
@@ -110,12 +114,13 @@ private:
                                      std::uint32_t driveId, const model::VirtualDriveReads& reads,
                                      vdrive::SharedConfiguration& shared, support::Reply& reply,
                                      json::Object& response);
-    // The "value" of one virtual drive's GET: its self link `uri` (the
-    // request URI), its document and its links (VirtualDriveResource.cpp).
-    static json::Object virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
-                                          const model::VirtualDriveReads& reads,
-                                          const vdrive::DriveRecords& drive, const std::string& generation,
-                                          const model::DriveGroupNumbering& groups);
+    // The "value" of one virtual drive's GET into `value`: its self link
+    // `uri` (the request URI), its document and its links; how the document
+    // was built (VirtualDriveResource.cpp).
+    static vdrive::BuiltDocument
+    virtualDriveValue(const BasePlugin& plugin, const std::string& uri, const model::VirtualDriveReads& reads,
+                      const vdrive::DriveRecords& drive, const std::string& generation,
+                      const model::DriveGroupNumbering& groups, json::Object& value);
     // The GET of the foreign virtual drive with target id `driveId`, named
     // "f" + the id, from the configuration after import (ForeignVirtualDrive.cpp).
     static Status answerForeignVirtualDrive(const BasePlugin& plugin, const model::HandlerTarget& target,

@@ -31,27 +31,31 @@ std::string spannedText(std::uint8_t level)
 
 } // namespace
 
-std::string raidLevelText(const support::LogicalDriveRecordView& drive, const std::string& generation,
-                          const ShowRaid1EAsRaid10& showRaid1EAsRaid10)
+bool raidLevelText(const support::LogicalDriveRecordView& drive, const std::string& generation,
+                   const ShowRaid1EAsRaid10& showRaid1EAsRaid10, std::string& text)
 {
     const std::uint8_t level = drive.primaryRaidLevel();
     const std::uint8_t qualifier = drive.raidQualifier();
     if (drive.rawSpanDepth() >= 2) {
-        return spannedText(level);
+        text = spannedText(level);
+        return true;
     }
     const bool erasureCoded = drive.isSscd() == 2 && level == RAID_1E && qualifier == 1;
+    const std::uint8_t primary = erasureCoded ? RAID_1_EC : level;
+    if (!utils::Raid::supportsPrimary(primary)) {
+        return false;
+    }
     utils::Raid raid("");
-    raid.setRaidLevel(erasureCoded ? RAID_1_EC : level, qualifier);
+    raid.setRaidLevel(primary, qualifier);
     // Level 17 with a qualifier other than 0 and 1 names no level.
-    std::string text =
-        level == RAID_1E && !erasureCoded && qualifier > 1 ? "UNKNOWN" : raid.getRaidLevelStr();
+    text = level == RAID_1E && !erasureCoded && qualifier > 1 ? "UNKNOWN" : raid.getRaidLevelStr();
     if (generation == "GX3" && level == RAID_1E && qualifier == 0) {
         std::uint8_t show = 0;
         if (showRaid1EAsRaid10 && showRaid1EAsRaid10(show)) {
             text = show == 1 && drive.numDrives() % 2 == 0 ? "10" : "1E";
         }
     }
-    return text;
+    return true;
 }
 
 std::uint64_t sizeInBlocks(const support::LogicalDriveRecordView& drive)

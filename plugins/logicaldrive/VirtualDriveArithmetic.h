@@ -26,10 +26,9 @@ using ShowRaid1EAsRaid10 = std::function<bool(std::uint8_t& show)>;
 // qualifier ("1-EC" for an SSD-cache drive of level 17/1). On a "GX3"
 // controller level 17 with qualifier 0 reads "10" when the defaults say so
 // and the drive count is even, else "1E" (the plain text when the defaults
-// cannot be read). Throws utils::PluginException for an unknown level.
-HUBREX_EXPORT std::string raidLevelText(const support::LogicalDriveRecordView& drive,
-                                        const std::string& generation,
-                                        const ShowRaid1EAsRaid10& showRaid1EAsRaid10);
+// cannot be read). False for a primary level no text is known for.
+HUBREX_EXPORT bool raidLevelText(const support::LogicalDriveRecordView& drive, const std::string& generation,
+                                 const ShowRaid1EAsRaid10& showRaid1EAsRaid10, std::string& text);
 
 // The drive's size in blocks of its member drives: the blocks of its spans,
 // times the data drives of its level (RAID 5 one fewer, RAID 6 two fewer,

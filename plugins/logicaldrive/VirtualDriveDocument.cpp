@@ -10,9 +10,10 @@
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/JoinedText.h"
+#include "plugins/support/Reply.h"
 #include "utils/Conversion.h"
 #include "utils/DateTime.h"
-#include "utils/Exceptions.h"
+#include "utils/Raid.h"
 #include "json/Elements.h"
 
 #include <utility>
@@ -167,16 +168,23 @@ std::string logicalDriveType(const drovex::ConstRecord& ctrlInfo, int ctrlInfoSt
 
 namespace {
 
-// 3-6. Identity, RAID level, locality and type; the member drives.
+// 3-6. Identity, RAID level, locality and type; the member drives. At a
+// RAID level no text is known for, `built` stops there.
 PertainingDrives writeIdentity(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
                                const DriveRecords& drive, const DocumentPlace& place,
-                               const drovex::ConstRecord& ctrlInfo, int ctrlInfoStatus)
+                               const drovex::ConstRecord& ctrlInfo, int ctrlInfoStatus, BuiltDocument& built)
 {
     const support::LogicalDriveRecordView& r = drive.record;
     document.Add(JC::DISPLAY_ID, json::String(std::to_string(drive.targetId)));
     document.Add(JC::TARGET_ID, json::Number(drive.targetId));
-    const std::string raidLevel = raidLevelText(
-        r, place.generation, [&](std::uint8_t& show) { return reads.showRaid1EAsRaid10(show); });
+    std::string raidLevel;
+    if (!raidLevelText(
+            r, place.generation, [&](std::uint8_t& show) { return reads.showRaid1EAsRaid10(show); },
+            raidLevel)) {
+        built.stop = DocumentStop{static_cast<int>(support::Reply::FAILURE_CODE),
+                                  utils::Raid::unsupportedText(r.primaryRaidLevel())};
+        return {};
+    }
     document.Add(JC::RAID_LEVEL, json::String(raidLevel));
     PertainingDrives members = pertainingDrives(
         drive.config, drive.targetId, [&](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
@@ -274,23 +282,28 @@ void writeAccess(json::ObjectBuilder& document, const DriveRecords& drive, bool 
                softwareRaid ? JC::NONE : powerSavingOptionText(r.field(configdata::kLdPowerSavingOptions)));
 }
 
-// 22. The SSD cache a drive may be assigned to; whether it is cached.
-bool writeTorvane(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
-                  const DriveRecords& drive, const drovex::ConstRecord& ctrlInfo)
+// 22. The SSD cache a drive may be assigned to; whether it is cached. The
+// status of the SSD-cache drives' read when it failed (nothing added), else 0.
+int writeTorvane(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
+                 const DriveRecords& drive, const drovex::ConstRecord& ctrlInfo, bool& cached)
 {
     const support::LogicalDriveRecordView& r = drive.record;
-    const bool cached = reads.isCacheEnabled(drive.targetId);
+    cached = reads.isCacheEnabled(drive.targetId);
     if (r.isSscd() == 0 && ctrlInfo.flag(drovex::ctrlinfo::kLdOperationsSupportSSCAssociation)) {
         std::string type = JC::TYPE_UNKNOWN;
         if (cached) {
-            const int writePolicy = reads.torvaneWritePolicy();
+            int writePolicy = 0;
+            const int status = reads.torvaneWritePolicy(writePolicy);
+            if (status != 0) {
+                return status;
+            }
             type = writePolicy == 1 ? READ_WRITE : writePolicy == 0 ? READ_ONLY : JC::TYPE_UNKNOWN;
         }
         json::ObjectBuilder torvane = document.AddObject(JC::TORVANE);
         torvane.Add(IS_ASSIGNED, json::Boolean(cached));
         torvane.Add(JC::TYPE, json::String(std::move(type)));
     }
-    return cached;
+    return 0;
 }
 
 // 24. Patrol read and consistency check schedules, and host exposure.
@@ -312,10 +325,11 @@ void writeSchedules(json::ObjectBuilder& document, const model::VirtualDriveRead
 
 } // namespace
 
-bool buildVirtualDriveDocument(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
-                               const DriveRecords& drive, const DocumentPlace& place,
-                               const HealthRequest& health)
+BuiltDocument buildVirtualDriveDocument(json::ObjectBuilder& document, const model::VirtualDriveReads& reads,
+                                        const DriveRecords& drive, const DocumentPlace& place,
+                                        const HealthRequest& health)
 {
+    BuiltDocument built;
     const support::LogicalDriveRecordView& r = drive.record;
 
     // 2. One read of the controller information serves the software-RAID
@@ -326,7 +340,11 @@ bool buildVirtualDriveDocument(json::ObjectBuilder& document, const model::Virtu
     const bool softwareRaid = ctrlInfoStatus == 0 && drovex::ctrlinfo::isSoftwareRaidProductName(
                                                          ctrlInfo.text(drovex::ctrlinfo::kProductName));
 
-    const PertainingDrives members = writeIdentity(document, reads, drive, place, ctrlInfo, ctrlInfoStatus);
+    const PertainingDrives members =
+        writeIdentity(document, reads, drive, place, ctrlInfo, ctrlInfoStatus, built);
+    if (built.stop) {
+        return built;
+    }
     writeGeometry(document, r, members);
     // 11-12.
     writeHealth(document, drive, place, reads, health);
@@ -342,11 +360,15 @@ bool buildVirtualDriveDocument(json::ObjectBuilder& document, const model::Virtu
     writeAccess(document, drive, softwareRaid);
 
     // 21.
-    if (ctrlInfoStatus != 0) {
-        throw utils::PluginException(__FILE__, __LINE__, reads.errorText(ctrlInfoStatus), ctrlInfoStatus);
+    int failedRead = ctrlInfoStatus;
+    bool cached = false;
+    if (failedRead == 0) {
+        failedRead = writeTorvane(document, reads, drive, ctrlInfo, cached);
     }
-
-    const bool cached = writeTorvane(document, reads, drive, ctrlInfo);
+    if (failedRead != 0) {
+        built.stop = DocumentStop{failedRead, reads.errorText(failedRead)};
+        return built;
+    }
 
     // 23.
     document.Add(JC::CREATION_TIME, json::String(utils::DateTime::getRFC3339Time(
@@ -355,7 +377,8 @@ bool buildVirtualDriveDocument(json::ObjectBuilder& document, const model::Virtu
     writeSchedules(document, reads, drive, place, ctrlInfo);
 
     // 25. Whether the links name the drive's associated virtual drives.
-    return (cached && ctrlInfo.get(drovex::ctrlinfo::kCachedCount) != 0) || r.isSscd() != 0;
+    built.associated = (cached && ctrlInfo.get(drovex::ctrlinfo::kCachedCount) != 0) || r.isSscd() != 0;
+    return built;
 }
 
 void buildVirtualDriveLinks(json::ObjectBuilder& links, const model::VirtualDriveReads& reads,
@@ -383,16 +406,20 @@ void buildVirtualDriveLinks(json::ObjectBuilder& links, const model::VirtualDriv
     }
 }
 
-void fillVirtualDriveInfo(json::Object& document, json::Object& links, const model::VirtualDriveReads& reads,
-                          const DriveRecords& drive, const DocumentPlace& place, const HealthRequest& health)
+BuiltDocument fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                                   const model::VirtualDriveReads& reads, const DriveRecords& drive,
+                                   const DocumentPlace& place, const HealthRequest& health)
 {
-    bool associated = false;
+    BuiltDocument built;
     {
         json::ObjectBuilder properties(document);
-        associated = buildVirtualDriveDocument(properties, reads, drive, place, health);
+        built = buildVirtualDriveDocument(properties, reads, drive, place, health);
     }
-    json::ObjectBuilder linkMembers(links);
-    buildVirtualDriveLinks(linkMembers, reads, drive, place, associated);
+    if (!built.stop) {
+        json::ObjectBuilder linkMembers(links);
+        buildVirtualDriveLinks(linkMembers, reads, drive, place, built.associated);
+    }
+    return built;
 }
 
 } // namespace vdrive

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace plugins {
@@ -54,23 +55,39 @@ struct DocumentPlace {
 // The health resource's whole answer about the drive `question` names.
 using HealthRequest = std::function<json::Object(const model::VirtualDriveQuestion& question)>;
 
-// Adds the document's members to `document`, in their order; true when the
-// links name the drive's associated virtual drives. Leaves by
-// utils::PluginException when the controller information cannot be read
-// (its status and text), the SSD-cache drives' list cannot be read, or the
-// drive's RAID level is none the document knows; members given before stay.
-HUBREX_EXPORT bool buildVirtualDriveDocument(json::ObjectBuilder& document,
-                                             const model::VirtualDriveReads& reads, const DriveRecords& drive,
-                                             const DocumentPlace& place, const HealthRequest& health);
+// Where a document stopped: a read that failed (the controller
+// information, the SSD-cache drives' list: its status and the command
+// table's text) or a RAID level no text is known for (1 and the level's
+// text), the members given so far kept. The answer that holds it fails with
+// support::Reply::readFailed(code, text).
+struct DocumentStop {
+    int code = 0;
+    std::string text;
+};
+
+// What the building of a document found.
+struct BuiltDocument {
+    // The links name the drive's associated virtual drives.
+    bool associated = false;
+    // Set when the document stopped.
+    std::optional<DocumentStop> stop;
+};
+
+// Adds the document's members to `document`, in their order.
+HUBREX_EXPORT BuiltDocument buildVirtualDriveDocument(json::ObjectBuilder& document,
+                                                      const model::VirtualDriveReads& reads,
+                                                      const DriveRecords& drive, const DocumentPlace& place,
+                                                      const HealthRequest& health);
 // Adds the drive's links to `links`; `associated` as the document answered.
 HUBREX_EXPORT void buildVirtualDriveLinks(json::ObjectBuilder& links, const model::VirtualDriveReads& reads,
                                           const DriveRecords& drive, const DocumentPlace& place,
                                           bool associated);
 
-// Both, into `document` and `links`.
-HUBREX_EXPORT void fillVirtualDriveInfo(json::Object& document, json::Object& links,
-                                        const model::VirtualDriveReads& reads, const DriveRecords& drive,
-                                        const DocumentPlace& place, const HealthRequest& health);
+// Both, into `document` and `links` (no links when the document stopped).
+HUBREX_EXPORT BuiltDocument fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                                                 const model::VirtualDriveReads& reads,
+                                                 const DriveRecords& drive, const DocumentPlace& place,
+                                                 const HealthRequest& health);
 
 // The document's type of a drive: "NORMAL" on an HVN-line controller or for
 // an ordinary drive, "TORVANE" for an SSD-cache drive (isSSCD 1), "" for any

@@ -42,7 +42,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const BasePlugin& plugin,
                                                                        model::ControllerListTarget list,
-                                                                       json::Object& response)
+                                                                       json::Object& response,
+                                                                       std::vector<std::uint8_t>* targetIds)
 {
     // 1.
     support::Reply reply(response);
@@ -109,16 +110,26 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
         }
         const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
         const vdrive::DocumentPlace place{elementUri, base.uriPrefix, generation, groups};
+        vdrive::BuiltDocument built;
         values.addObject([&](json::ObjectBuilder& element) {
             model::addEntrySelf(element, elementUri, JC::TYPE_VIRTUALDRIVE);
-            bool associated = false;
             {
                 json::ObjectBuilder properties = element.AddObject(JC::PROPERTIES);
-                associated = vdrive::buildVirtualDriveDocument(properties, reads, drive, place, health);
+                built = vdrive::buildVirtualDriveDocument(properties, reads, drive, place, health);
             }
-            json::ObjectBuilder uris = element.AddObject(JC::URIS);
-            vdrive::buildVirtualDriveLinks(uris, reads, drive, place, associated);
+            if (!built.stop) {
+                json::ObjectBuilder uris = element.AddObject(JC::URIS);
+                vdrive::buildVirtualDriveLinks(uris, reads, drive, place, built.associated);
+            }
         });
+        if (built.stop) {
+            // The entry keeps the members built before the document stopped.
+            config.reset();
+            return reply.readFailed(built.stop->code, built.stop->text);
+        }
+        if (targetIds != nullptr) {
+            targetIds->push_back(targetId);
+        }
     }
     values.finish();
 

@@ -2,14 +2,14 @@
 
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 #include "plugins/model/InProcessTarget.h"
-#include "plugins/support/EscapedAnswer.h"
-#include "plugins/support/MemberReads.h"
+#include "plugins/support/ChildRequest.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <utility>
+#include <vector>
 
 namespace plugins {
 namespace logicaldrive {
@@ -18,50 +18,64 @@ namespace {
 
 using JC = constants::JsonConstants;
 
-const char* const CONTROLLER_LIST_API = "GET /servers/{server_id}/controllers/{controller_id}/virtualdrives";
-const char* const GROUP_LIST_API =
-    "GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/virtualdrives";
+// The list answered into `response` with `status`, whose first entries are
+// the whole ones listed with `targetIds`, in order.
+model::ListedVirtualDrives listed(http::HTTPCommand::HTTPStatus_ status, json::Object& response,
+                                  const std::vector<std::uint8_t>& targetIds)
+{
+    model::ListedVirtualDrives list;
+    list.status = status;
+    const auto found = response.Find(JC::VALUE_S);
+    if (found != response.end() && found->element.Is<json::Array>()) {
+        json::Array& values = found->element;
+        list.drives.reserve(targetIds.size());
+        for (std::size_t i = 0; i < targetIds.size() && i < values.Size(); ++i) {
+            json::Object& entry = values[i];
+            list.drives.push_back({targetIds[i], list.listed() ? std::move(entry) : entry});
+        }
+    }
+    if (!list.listed()) {
+        list.failure = std::move(response);
+    }
+    return list;
+}
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_
-answerControllerList(const BasePlugin& plugin, model::ControllerListTarget target, json::Object& response)
+model::ListedVirtualDrives listControllerVirtualDrives(const BasePlugin& plugin,
+                                                       model::ControllerListTarget target)
 {
-    return support::answerAsRequest(response, CONTROLLER_LIST_API, [&] {
-        return LogicalDrivePlugin::controllerVirtualDrives(plugin, std::move(target), response);
-    });
+    json::Object response;
+    std::vector<std::uint8_t> targetIds;
+    const auto status =
+        LogicalDrivePlugin::controllerVirtualDrives(plugin, std::move(target), response, &targetIds);
+    return listed(status, response, targetIds);
 }
 
-http::HTTPCommand::HTTPStatus_ answerGroupList(const BasePlugin& plugin, const model::GroupListTarget& target,
-                                               json::Object& response)
+model::ListedVirtualDrives listGroupVirtualDrives(const BasePlugin& plugin, const model::GroupQuery& query)
 {
-    return support::answerAsRequest(response, GROUP_LIST_API, [&] {
-        return LogicalDrivePlugin::driveGroupVirtualDrives(plugin, target, response);
-    });
+    const std::string uri =
+        utils::Preferences::get_instance()->get_uri_prefix() +
+        support::childPath({"servers", query.serverId, "controllers", query.controller.text(), "drivegroups",
+                            query.groupText, "virtualdrives"});
+    json::Object response;
+    std::vector<std::uint8_t> targetIds;
+    const auto status = LogicalDrivePlugin::driveGroupVirtualDrives(
+        plugin, {uri, query.session, query.serverId, query.controller, query.groupText}, response,
+        &targetIds);
+    return listed(status, response, targetIds);
 }
 
 bool firstVirtualDrive(const BasePlugin& plugin, const model::OperationTarget& target, std::uint8_t& targetId)
 {
-    // The list as its GET answers it on the path of the drive group, the
-    // controller read as the request core reads it for that path.
     const ControllerId controller =
         model::inProcessController(target.serverId, target.controller.text(), target.session);
-    const std::string listUri = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                                target.serverId + "/controllers/" + target.controller.text() +
-                                "/driveGroups/" + target.driveGroupText + "/virtualDrives";
-    json::Object list;
-    const auto status = answerGroupList(
-        plugin, {listUri, target.session, target.serverId, controller, target.driveGroupText}, list);
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+    const model::ListedVirtualDrives list =
+        listGroupVirtualDrives(plugin, {target.serverId, controller, target.driveGroupText, target.session});
+    if (!list.listed() || list.drives.empty()) {
         return false;
     }
-    const json::UnknownElement root(list);
-    if (support::arrayAt(root, JC::VALUE_S).Size() == 0) {
-        return false;
-    }
-    const json::UnknownElement first = support::arrayAt(root, JC::VALUE_S)[0];
-    targetId = static_cast<std::uint8_t>(
-        static_cast<long long>(support::numberAt(first, JC::PROPERTIES, JC::TARGET_ID)));
+    targetId = list.drives.front().targetId;
     return true;
 }
 

@@ -132,7 +132,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
                   support::childPath({"servers", target.serverId, "controllers", controllerText,
                                       "virtualDrives", "f" + std::to_string(targetId)})
             : target.uri;
-    const json::Object value = virtualDriveValue(plugin, uri, reads, drive, shared.generation(), groups);
+    json::Object value;
+    const vdrive::BuiltDocument built =
+        virtualDriveValue(plugin, uri, reads, drive, shared.generation(), groups, value);
+    if (built.stop) {
+        return reply.readFailed(built.stop->code, built.stop->text);
+    }
 
     // 16-17.
     const Status answer = reply.success();
@@ -140,25 +145,25 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     return answer;
 }
 
-json::Object LogicalDrivePlugin::virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
-                                                   const model::VirtualDriveReads& reads,
-                                                   const vdrive::DriveRecords& drive,
-                                                   const std::string& generation,
-                                                   const model::DriveGroupNumbering& groups)
+vdrive::BuiltDocument LogicalDrivePlugin::virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
+                                                            const model::VirtualDriveReads& reads,
+                                                            const vdrive::DriveRecords& drive,
+                                                            const std::string& generation,
+                                                            const model::DriveGroupNumbering& groups,
+                                                            json::Object& value)
 {
-    json::Object value;
     json::Object self;
     self[JC::URI] = json::String(uri);
     self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
     value[JC::SELF] = self;
     json::Object properties;
     json::Object uris;
-    fillVirtualDriveInfo(
+    const vdrive::BuiltDocument built = fillVirtualDriveInfo(
         plugin, properties, uris, reads, drive,
         {model::withoutQuery(uri), utils::Preferences::get_instance()->get_uri_prefix(), generation, groups});
     value[JC::PROPERTIES] = properties;
     value[JC::URIS] = uris;
-    return value;
+    return built;
 }
 
 } // namespace plugins

@@ -53,8 +53,11 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
         return;
     }
     const std::string uri = support::controllerUri(r.serverId, r.controller.text()) + "/" + JC::ENERGYPACK;
-    findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
-                                          parametersOf({std::to_string(r.controllerIndex())})));
+    json::Object issue;
+    if (formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
+                  parametersOf({std::to_string(r.controllerIndex())}), issue)) {
+        findings.add(finding.level, issue);
+    }
 }
 
 } // namespace
@@ -132,10 +135,11 @@ int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t 
     const Finding finding = driveFinding(state);
     if (finding.key != nullptr) {
         const std::string id = std::to_string(device);
-        findings.add(finding.level,
-                     formIssue(r, finding.key,
-                               {{controllerUri + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
-                               parametersOf({std::to_string(r.controllerIndex()), id})));
+        json::Object issue;
+        if (formIssue(r, finding.key, {{controllerUri + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
+                      parametersOf({std::to_string(r.controllerIndex()), id}), issue)) {
+            findings.add(finding.level, issue);
+        }
     }
     return 0;
 }
@@ -157,10 +161,11 @@ int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::ui
         virtualDriveFinding(static_cast<std::uint8_t>(record.get(drovex::ldinfo::kState)));
     if (finding.key != nullptr) {
         const std::string id = std::to_string(target);
-        findings.add(finding.level,
-                     formIssue(r, finding.key,
-                               {{controllerUri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
-                               parametersOf({std::to_string(r.controllerIndex()), id})));
+        json::Object issue;
+        if (formIssue(r, finding.key, {{controllerUri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
+                      parametersOf({std::to_string(r.controllerIndex()), id}), issue)) {
+            findings.add(finding.level, issue);
+        }
     }
     return 0;
 }
@@ -193,9 +198,12 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
         {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusCacheIsPinned), "14"},
     };
     for (const auto& condition : conditions) {
+        json::Object issue;
         if (condition.first) {
-            findings.add(Level::Critical,
-                         formIssue(r, condition.second, {{r.uri, r.type}}, parametersOf({controller})));
+            if (!formIssue(r, condition.second, {{r.uri, r.type}}, parametersOf({controller}), issue)) {
+                return reply.internalFailure();
+            }
+            findings.add(Level::Critical, issue);
         }
     }
     // 3. The drives, in list order.
@@ -206,6 +214,9 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     for (const std::uint16_t deviceId : deviceIds) {
         if ((status = addDriveFinding(r, drives, deviceId, r.uri, findings)) != 0) {
             return healthCommandFailure(reply, r, status);
+        }
+        if (r.specIncomplete) {
+            return reply.internalFailure();
         }
     }
     // 4. The virtual drives, when the controller has any.
@@ -223,6 +234,9 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
                 drovex::ldlist::kTargetId.width));
             if ((status = addVirtualDriveFinding(r, drives, target, r.uri, findings)) != 0) {
                 return healthCommandFailure(reply, r, status);
+            }
+            if (r.specIncomplete) {
+                return reply.internalFailure();
             }
         }
     }

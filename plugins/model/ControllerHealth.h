@@ -76,7 +76,9 @@ HUBREX_EXPORT support::Reply::Status controllerHealthAnswer(const _COMMAND_HELPE
 // Reads drive `device` (or virtual drive `target`) of r's controller and
 // adds its finding, if its state has one, with the element's URI under
 // `controllerUri` and the parameters (controller, element id). Answers the
-// read's status; a virtual drive exposed as a drive adds nothing.
+// read's status; a virtual drive exposed as a drive adds nothing, and so
+// does a finding whose issue the health-spec file cannot form (it sets
+// r.specIncomplete, which the caller answers).
 HUBREX_EXPORT int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,
                                   const std::string& controllerUri, HealthFindings& findings);
 HUBREX_EXPORT int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint8_t target,

@@ -7,6 +7,7 @@
 // folders).
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/ListedVirtualDrives.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -31,12 +32,10 @@ struct ControllerListTarget {
     http::HTTPCommand& command;
 };
 
-// A builder of the list of `target` into `response` (empty at first) and its
-// status, the documents' own in-process requests made from `plugin`'s
-// request: the type of the one a caller is handed (a test's stand-in).
-using ControllerListBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin,
-                                                                 ControllerListTarget target,
-                                                                 json::Object& response);
+// The virtual drives of `target`, the documents' own in-process requests
+// made from `plugin`'s request: the type of the query a caller is handed (a
+// test's stand-in).
+using ControllerListQuery = ListedVirtualDrives (*)(const BasePlugin& plugin, ControllerListTarget target);
 
 } // namespace model
 } // namespace plugins

@@ -84,6 +84,9 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
                 }
                 return healthCommandFailure(reply, r, status);
             }
+            if (r.specIncomplete) {
+                return reply.internalFailure();
+            }
         }
     }
     // 7. The virtual drives with a span on the group's first array.
@@ -96,6 +99,9 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
             }
             if ((status = addVirtualDriveFinding(r, drives, ld.targetId(), base, findings)) != 0) {
                 return healthCommandFailure(reply, r, status);
+            }
+            if (r.specIncomplete) {
+                return reply.internalFailure();
             }
         }
     }

@@ -7,6 +7,7 @@
 // resources (plugins/logicaldrive/VirtualDriveListBuilder.h).
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/ListedVirtualDrives.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -30,12 +31,18 @@ struct GroupListTarget {
     std::string groupText; // "{drivegroup_id}"
 };
 
-// A builder of the list of `target` into `response` (empty at first) and its
-// status, the documents' own in-process requests made from `plugin`'s
-// request: the type of the one a caller is handed (a test's stand-in).
-using GroupListBuilder = http::HTTPCommand::HTTPStatus_ (*)(const BasePlugin& plugin,
-                                                            const GroupListTarget& target,
-                                                            json::Object& response);
+// The drive group another family asks the virtual drives of.
+struct GroupQuery {
+    std::string serverId; // "{server_id}" as the path gives it
+    const ControllerId& controller;
+    std::string groupText; // "{drivegroup_id}": a number, or "f" + a number for a foreign group
+    std::string session;
+};
+
+// The virtual drives of `query`'s drive group, the documents' own in-process
+// requests made from `plugin`'s request: the type of the query a caller is
+// handed (a test's stand-in).
+using GroupListQuery = ListedVirtualDrives (*)(const BasePlugin& plugin, const GroupQuery& query);
 
 } // namespace model
 } // namespace plugins

@@ -94,7 +94,7 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::u
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    return answerThrownErrors(response, [&] {
+    {
         // 1. The drive record.
         Bytes pd(drovex::pdinfo::kSize, 0);
         const int status = r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId, pd.data(),
@@ -117,13 +117,17 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::u
         }
         // 4. The issue on request.
         if (r.details && finding.key != nullptr) {
+            json::Object issue;
+            if (!formIssue(r, finding.key, {{r.uri, r.type}},
+                           parametersOf({std::to_string(r.controllerIndex()), connector}), issue)) {
+                return reply.internalFailure();
+            }
             json::Array issues;
-            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}},
-                                    parametersOf({std::to_string(r.controllerIndex()), connector})));
+            issues.Insert(issue);
             writeIssues(response, finding.level, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
-    });
+    }
 }
 
 namespace {

@@ -51,8 +51,12 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
     }
     HealthFindings findings;
     if (finding.key != nullptr && r.details) {
-        findings.add(finding.level, formIssue(r, finding.key, {{r.uri, r.type}},
-                                              parametersOf({std::to_string(r.controllerIndex())})));
+        json::Object issue;
+        if (!formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({std::to_string(r.controllerIndex())}),
+                       issue)) {
+            return reply.internalFailure();
+        }
+        findings.add(finding.level, issue);
     } else if (finding.level != Level::Optimal) {
         findings.addAll(finding.level, json::UnknownElement());
     }

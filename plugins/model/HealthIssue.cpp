@@ -24,11 +24,16 @@ json::Array parametersOf(std::initializer_list<std::string> texts)
     return parameters;
 }
 
-json::Object formIssue(const HealthRequest& r, const std::string& key,
-                       const std::vector<AffectedElement>& affected, json::Array parameters)
+bool formIssue(const HealthRequest& r, const std::string& key, const std::vector<AffectedElement>& affected,
+               json::Array parameters, json::Object& issue)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::formHealthJsonObject");
     const json::Object& spec = *r.spec;
+    if (!conditionComplete(spec, key)) {
+        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: condition %1%") % key;
+        r.specIncomplete = true;
+        return false;
+    }
     const std::string description = fillDescription(spec, key, parameters, placeholderCount(spec, key));
     // The operations of the recommendation, each asked for by the controller
     // being examined and the element's own part of its URI.
@@ -42,7 +47,8 @@ json::Object formIssue(const HealthRequest& r, const std::string& key,
                               ? r.operations->descriptor({r.serverId, r.controller.text(), element, name})
                               : json::UnknownElement(json::Null()));
     }
-    return issueObject(affected, description, message, operations);
+    issue = issueObject(affected, description, message, operations);
+    return true;
 }
 
 bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& question, const char* type,
@@ -82,20 +88,6 @@ bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& qu
     return true;
 }
 
-support::Reply::Status answerQuestion(json::Object& response,
-                                      const std::function<support::Reply::Status()>& serve)
-{
-    return support::answerElement(response, [&] {
-        try {
-            return serve();
-        } catch (const json::Exception& error) {
-            // A condition the health-spec file lacks or holds in another form.
-            utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
-            return support::Reply(response).internalFailure();
-        }
-    });
-}
-
 support::Reply::Status
 answerElementQuestion(const _COMMAND_HELPER_INFO* table, const HealthQuestion& question, const char* type,
                       json::Object& response,
@@ -107,21 +99,7 @@ answerElementQuestion(const _COMMAND_HELPER_INFO* table, const HealthQuestion& q
     if (!questionRequest(table, question, type, spec, reply, r)) {
         return reply.status();
     }
-    return answerQuestion(response, [&] { return serve(r); });
-}
-
-support::Reply::Status answerThrownErrors(json::Object& response,
-                                          const std::function<support::Reply::Status()>& serve)
-{
-    try {
-        return serve();
-    } catch (const utils::InputException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return support::Reply(response).refusedWithoutBody();
-    } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return support::Reply(response).failedWithoutBody();
-    }
+    return support::answerElement(response, [&] { return serve(r); });
 }
 
 void writeIssues(json::Object& response, Level level, const json::Array& issues)

@@ -46,15 +46,21 @@ struct HealthRequest {
     const json::Object* spec = nullptr;
     // The recommendations' operations; none: each reads null.
     const support::RecommendedOperations* operations = nullptr;
+    // Set once an issue could not be formed because the health-spec file
+    // lacks its condition or holds it in another form: the request is then
+    // answered 500 {1, "failure"}, with what it wrote before, by whoever
+    // sees it first, also the server's roll-up of its controllers' requests.
+    mutable bool specIncomplete = false;
 };
 
 // The issue of condition `key` about the affected elements with the
-// parameters; the recommendation's operations are asked of r.operations,
-// each of the controller of `r` and the element part of the first affected
-// element's URI. Throws json::Exception when the health-spec file lacks the
-// condition or holds it in another form.
-HUBREX_EXPORT json::Object formIssue(const HealthRequest& r, const std::string& key,
-                                     const std::vector<AffectedElement>& affected, json::Array parameters);
+// parameters, into `issue`; the recommendation's operations are asked of
+// r.operations, each of the controller of `r` and the element part of the
+// first affected element's URI. False, with r.specIncomplete set, when the
+// health-spec file lacks the condition or holds it in another form.
+HUBREX_EXPORT bool formIssue(const HealthRequest& r, const std::string& key,
+                             const std::vector<AffectedElement>& affected, json::Array parameters,
+                             json::Object& issue);
 
 // The texts of an issue's parameters, in order.
 HUBREX_EXPORT json::Array parametersOf(std::initializer_list<std::string> texts);
@@ -98,23 +104,12 @@ inline bool questionRequest(const _COMMAND_HELPER_INFO& table, const HealthQuest
 
 // The answer of `question` about an element of `type` into `response`:
 // the failed check of questionRequest, else what `serve` answers for the
-// request as answerQuestion answers it. Its status.
+// request (a status exception it lets escape answered for the element
+// alone, plugins/support/ElementAnswer.h). Its status.
 HUBREX_EXPORT support::Reply::Status
 answerElementQuestion(const _COMMAND_HELPER_INFO* table, const HealthQuestion& question, const char* type,
                       json::Object& response,
                       const std::function<support::Reply::Status(const HealthRequest& r)>& serve);
-
-// Runs the serving function of a question's request and answers, in
-// `response`, what would leave the health resource's handler as the handler
-// and the request core answer it.
-HUBREX_EXPORT support::Reply::Status answerQuestion(json::Object& response,
-                                                    const std::function<support::Reply::Status()>& serve);
-
-// Runs a serving function; an input error it throws answers 400 and a
-// plugin error 500, each logged, without a status object: `response` keeps
-// what the function wrote.
-HUBREX_EXPORT support::Reply::Status answerThrownErrors(json::Object& response,
-                                                        const std::function<support::Reply::Status()>& serve);
 
 // A failed controller command: 500 with the code and description of its status.
 HUBREX_EXPORT support::Reply::Status healthCommandFailure(support::Reply& reply, const HealthRequest& r,

@@ -109,6 +109,9 @@ support::Reply::Status serverHealthStatus(const HealthRequest& r, bool cluster, 
             TableDriveRecords drives(controller);
             return controllerHealthStatus(controller, drives, result);
         });
+        if (controller.specIncomplete) {
+            return reply.internalFailure();
+        }
         const std::string state = stateOf(result);
         counts.critical += state == JC::HEALTH_CRITICAL ? 1 : 0;
         counts.needAttention += state == JC::HEALTH_NEED_ATTENTION ? 1 : 0;
@@ -140,6 +143,9 @@ support::Reply::Status serverDetailHealthStatus(const HealthRequest& r, json::Ob
             TableDriveRecords drives(controller);
             return controllerHealthStatus(controller, drives, result);
         });
+        if (controller.specIncomplete) {
+            return reply.internalFailure();
+        }
         const std::string state = stateOf(result);
         if (state == JC::HEALTH_CRITICAL) {
             ++counts.critical;

@@ -13,7 +13,6 @@
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -39,10 +38,9 @@ constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 
 // The member drives of virtual drive `drivePart` ("3" or "f3") whose health
 // is not OPTIMAL, as the drive's member-drive list states them, their
-// device ids, and the state text of the last of them. Throws
-// utils::PluginException with the list's failure message when the list
-// cannot be read.
-void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, std::string& stateText,
+// device ids, and the state text of the last of them. False when the list
+// cannot be read (its failure message logged).
+bool affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, std::string& stateText,
                           std::vector<AffectedElement>& drives, std::vector<std::uint16_t>& deviceIds)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
@@ -52,12 +50,13 @@ void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, 
                                                : static_cast<const support::RecommendedOperations&>(none),
                        r.serverId, r.controller.text(), drivePart, r.session,
                        answer) != HTTP::HTTP_SUCCESS_OK) {
-        throw utils::PluginException(__FILE__, __LINE__, support::textAt(answer, JC::STATUS, 0, JC::MESSAGE),
-                                     1);
+        utils::formatted_log_t(utils::ERROR, "the member drives of %1% unread: %2%") % drivePart %
+            support::textAt(answer, JC::STATUS, 0, JC::MESSAGE);
+        return false;
     }
     const json::Array* values = json::find<json::Array>(answer, JC::VALUE_S);
     if (values == nullptr) {
-        return;
+        return true;
     }
     for (const json::UnknownElement& drive : *values) {
         if (!drive.Is<json::Object>()) {
@@ -72,6 +71,7 @@ void affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, 
             static_cast<std::uint16_t>(support::countAt(drive, JC::PROPERTIES, JC::DEVICE_ID)));
         stateText = support::textAt(drive, JC::PROPERTIES, JC::STATE);
     }
+    return true;
 }
 
 // The foreign virtual drive's state byte; false once answered.
@@ -92,7 +92,7 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uin
     if (virtualDriveId > MAX_TARGET_ID) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
     }
-    return answerThrownErrors(response, [&] {
+    {
         // 1. The state.
         std::uint8_t state = 0;
         if (isForeign) {
@@ -123,7 +123,9 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uin
             std::string stateText;
             std::vector<AffectedElement> drives;
             std::vector<std::uint16_t> deviceIds;
-            affectedMemberDrives(r, (isForeign ? "f" : "") + id, stateText, drives, deviceIds);
+            if (!affectedMemberDrives(r, (isForeign ? "f" : "") + id, stateText, drives, deviceIds)) {
+                return reply.failedWithoutBody();
+            }
             json::Array issues;
             if (!drives.empty() && (stateText == DRIVE_OFFLINE || stateText == DRIVE_FAILED)) {
                 // The drive issue's text names the drives it affects, as each
@@ -132,14 +134,22 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uin
                 for (const std::uint16_t deviceId : deviceIds) {
                     names += (names.empty() ? "" : ", ") + driveIssueName(r, deviceId);
                 }
-                issues.Insert(formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
-                                        parametersOf({controller, names})));
+                json::Object issue;
+                if (!formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
+                               parametersOf({controller, names}), issue)) {
+                    return reply.internalFailure();
+                }
+                issues.Insert(issue);
             }
-            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({controller, id})));
+            json::Object issue;
+            if (!formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({controller, id}), issue)) {
+                return reply.internalFailure();
+            }
+            issues.Insert(issue);
             writeIssues(response, Level::Critical, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
-    });
+    }
 }
 
 namespace {

@@ -14,7 +14,6 @@
 #include "plugins/model/ScheduleExclusions.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RepositoryBlock.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 #include <algorithm>
@@ -136,17 +135,17 @@ bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
     return std::find(targetIds.begin(), targetIds.end(), targetId) != targetIds.end();
 }
 
-int VirtualDriveReads::torvaneWritePolicy() const
+int VirtualDriveReads::torvaneWritePolicy(int& policy) const
 {
     LOG_FUNCTION_ENTRY();
-    const KeptRecord& kept = m_reads.read(ControllerRecord::SsdCacheWritePolicy, [this](Bytes& policy) {
-        policy.assign(1, 0);
-        return readTorvaneWritePolicy(policy[0]);
+    const KeptRecord& kept = m_reads.read(ControllerRecord::SsdCacheWritePolicy, [this](Bytes& bytes) {
+        bytes.assign(1, 0);
+        return readTorvaneWritePolicy(bytes[0]);
     });
-    if (kept.status != 0) {
-        throw utils::PluginException(__FILE__, __LINE__, errorText(kept.status), kept.status);
+    if (kept.status == 0) {
+        policy = kept.bytes[0];
     }
-    return kept.bytes[0];
+    return kept.status;
 }
 
 int VirtualDriveReads::readTorvaneWritePolicy(std::uint8_t& policy) const

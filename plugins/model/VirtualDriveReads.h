@@ -64,10 +64,10 @@ public:
     // drives cached by an SSD cache; false when the list cannot be read.
     bool isCacheEnabled(std::uint8_t targetId) const;
 
-    // Slots 100 and 101: 1 when some SSD-cache drive caches writes (write
-    // back, forced or not), else 0. Throws utils::PluginException with the
-    // status and its text when the logical-drive list cannot be read.
-    int torvaneWritePolicy() const;
+    // Slots 100 and 101: `policy` 1 when some SSD-cache drive caches writes
+    // (write back, forced or not), else 0; returns the status of the
+    // logical-drive list's read (`policy` untouched when it failed).
+    int torvaneWritePolicy(int& policy) const;
 
     // Slots 32 / 33 and 40 / 41 (plain or extended form): false when the
     // drive is in the exclusion list of the patrol read, respectively of the

@@ -135,20 +135,15 @@ bool memberRefuses(const ConstRecord& candidate, const ConstRecord& member, cons
 
 // The logical drive of the source's array for the SSD-cache test: the first
 // whose first span lies on the array, as a one-element list.
-json::Array logicalDriveOf(const support::ConfigDataView& config, std::uint16_t arrayRef)
+std::vector<std::uint8_t> logicalDriveOf(const support::ConfigDataView& config, std::uint16_t arrayRef)
 {
-    json::Array list;
     for (std::size_t l = 0; l < config.logicalDriveCount(); ++l) {
         const support::LogicalDriveRecordView ld = config.logicalDrive(l);
         if (ld.span(0).arrayRef == arrayRef) {
-            json::Object element;
-            element[constants::JsonConstants::PROPERTIES][constants::JsonConstants::TARGET_ID] =
-                json::UInt64(ld.targetId());
-            list.Insert(element);
-            break;
+            return {ld.targetId()};
         }
     }
-    return list;
+    return {};
 }
 
 std::vector<std::uint16_t> search(const model::DriveContext& context, const ConstRecord& controller,
@@ -190,7 +185,7 @@ std::vector<std::uint16_t> search(const model::DriveContext& context, const Cons
                          controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixSSDHDDInLD)};
     const PredicateContext predicates{&context.table, context.controllerId, context.serverId,
                                       context.sessionId};
-    const json::Array sourceDrives = logicalDriveOf(config, array.reference());
+    const std::vector<std::uint8_t> sourceDrives = logicalDriveOf(config, array.reference());
     // 7. First pass.
     const DriveReads reads(context);
     std::vector<std::uint16_t> candidates;

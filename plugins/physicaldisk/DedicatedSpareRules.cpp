@@ -110,18 +110,6 @@ bool sizeFits(const ConstRecord& candidate, const support::ArrayRecordView& arra
     return true;
 }
 
-// "properties"."<name>" of every element of `values` that is an object.
-std::vector<double> propertyOfEach(const json::Array& values, const char* name)
-{
-    std::vector<double> result;
-    for (const json::UnknownElement& element : values) {
-        if (element.Is<json::Object>()) {
-            result.push_back(support::numberAt(element.CastTo<json::Object>(), "properties", name));
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 bool memberRefuses(const ConstRecord& member, const ConstRecord& candidate, const ConstRecord& ctrl)
@@ -207,13 +195,8 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32
 {
     LOG_FUNCTION_ENTRY();
     // 1, 2. The group's virtual drives; a group without one is refused.
-    json::Object answer;
-    const int httpStatus = documents.virtualDrives(group, answer);
-    utils::formatted_log_t(utils::DEBUG, "httpStatus in isPDEligibleforDHSP for VIRTUAL_DRIVE_S:%1%") %
-        httpStatus;
-    const json::Array virtualDrives = support::arrayAt(answer, "values");
-    const std::vector<double> targets = propertyOfEach(virtualDrives, "targetId");
-    if (targets.empty()) {
+    const std::vector<std::uint8_t> virtualDrives = documents.virtualDrives(group);
+    if (virtualDrives.empty()) {
         return refuse("the drive group has no virtual drive");
     }
     // 4, 5.
@@ -227,8 +210,8 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32
     }
     // 6. Every virtual drive is redundant.
     Bytes ld;
-    for (double target : targets) {
-        if (readLogicalDrive(context, static_cast<std::uint8_t>(static_cast<long long>(target)), ld) != 0) {
+    for (const std::uint8_t target : virtualDrives) {
+        if (readLogicalDrive(context, target, ld) != 0) {
             return false;
         }
         if (view(ld).get(drovex::ldinfo::kPrimaryRaidLevel) < 1) {
@@ -236,7 +219,7 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32
         }
     }
     // 7. The first virtual drive.
-    const auto first = static_cast<std::uint8_t>(static_cast<long long>(targets.front()));
+    const std::uint8_t first = virtualDrives.front();
     if (readLogicalDrive(context, first, ld) != 0) {
         return false;
     }
@@ -263,19 +246,13 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32
         }
     }
     // 13-15. Encryption and protection, with the group's drives.
-    answer = json::Object();
-    documents.drives(group, answer);
-    const json::Array drives = support::arrayAt(answer, "values");
+    const std::vector<std::uint16_t> members = documents.drives(group);
     if (!passesEncryptionAndProtection(view(ld), candidate,
                                        !candidate.flag(drovex::pdinfo::kFdeCapable) &&
-                                           isFDEOnlyDriveGroup(predicates, drives))) {
+                                           isFDEOnlyDriveGroup(predicates, members))) {
         return false;
     }
     // 16-18. The members.
-    std::vector<std::uint16_t> members;
-    for (double deviceId : propertyOfEach(drives, "deviceId")) {
-        members.push_back(static_cast<std::uint16_t>(static_cast<long long>(deviceId)));
-    }
     return membersPass(context, members, ctrl, candidate);
 }
 

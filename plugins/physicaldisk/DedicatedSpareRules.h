@@ -33,10 +33,13 @@ namespace physicaldisk {
 class GroupDocuments {
 public:
     virtual ~GroupDocuments() = default;
-    // GET .../driveGroups/<group>/virtualDrives
-    virtual int virtualDrives(std::uint32_t group, json::Object& answer) const = 0;
-    // GET .../driveGroups/<group>/physicalDevices
-    virtual int drives(std::uint32_t group, json::Object& answer) const = 0;
+    // The target ids of the virtual drives that GET
+    // .../driveGroups/<group>/virtualDrives lists (those its answer holds
+    // when it fails).
+    virtual std::vector<std::uint8_t> virtualDrives(std::uint32_t group) const = 0;
+    // The device ids of the drives that GET .../driveGroups/<group>/physicalDevices
+    // lists, in its order (none for a group the array scan does not list).
+    virtual std::vector<std::uint16_t> drives(std::uint32_t group) const = 0;
     // The controller's array scan (GET .../controller/<controller>/arrayhelper).
     virtual model::ArrayHelperAnswer arrayHelper() const = 0;
 };

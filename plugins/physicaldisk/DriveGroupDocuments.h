@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plugins {
 
@@ -27,22 +28,18 @@ namespace physicaldisk {
 
 class HUBREX_EXPORT DriveGroupDocuments : public GroupDocuments {
 public:
-    // For the opened drive request `drive`, the request `command` of `plugin`.
-    DriveGroupDocuments(const BasePlugin& plugin, http::HTTPCommand& command, const DriveRequest& drive);
+    // For the opened drive request `drive` of `plugin`.
+    DriveGroupDocuments(const BasePlugin& plugin, const DriveRequest& drive);
 
     // Whether the document of drive group `group` answers 200.
     bool answers(std::uint32_t group) const;
 
-    int virtualDrives(std::uint32_t group, json::Object& answer) const override;
-    int drives(std::uint32_t group, json::Object& answer) const override;
+    std::vector<std::uint8_t> virtualDrives(std::uint32_t group) const override;
+    std::vector<std::uint16_t> drives(std::uint32_t group) const override;
     model::ArrayHelperAnswer arrayHelper() const override;
 
 private:
-    // The URI of list `list` of drive group `group`, as its failures name it.
-    std::string groupUri(std::uint32_t group, const char* list) const;
-
     const BasePlugin& m_plugin;
-    http::HTTPCommand& m_command;
     const DriveRequest& m_drive;
     const support::OperationsOfTheirRoutes m_operations;
     const ControllerId m_controller;

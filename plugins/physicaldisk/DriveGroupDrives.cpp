@@ -17,7 +17,6 @@
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -36,6 +35,28 @@ constexpr std::size_t kMaxPositions = 256;
 } // namespace
 
 namespace physicaldisk {
+
+bool groupDrives(const json::Object& scan, const std::string& groupId, std::vector<std::uint16_t>& deviceIds)
+{
+    const json::Array& groups = support::arrayAt(scan, "driveGroup");
+    const model::DriveGroupNumbering numbering(groups);
+    const model::DriveGroupNumbering::Group* named = numbering.named(groupId);
+    if (named == nullptr) {
+        return false;
+    }
+    const json::Array& spans = support::arrayAt(groups, named->position, "span");
+    for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
+        const json::Array& drives = support::arrayAt(spans, s, "participatingDrives");
+        for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {
+            const double deviceId = support::numberAt(drives, k, "deviceId");
+            if (deviceId == kEmptySlot || deviceId < 0 || deviceId > kEmptySlot) {
+                continue;
+            }
+            deviceIds.push_back(static_cast<std::uint16_t>(deviceId));
+        }
+    }
+    return true;
+}
 
 http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::HTTPCommand& command,
                                                 const RequestTarget& params, json::Object& response)
@@ -64,33 +85,23 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
     // 8, 9.
     support::ListEntries values(command, response, "values");
     // 10, 11.
-    const json::Array& groups = support::arrayAt(document, "driveGroup");
-    const model::DriveGroupNumbering numbering(groups);
-    const model::DriveGroupNumbering::Group* named = numbering.named(groupId);
-    if (named == nullptr) {
-        throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
+    std::vector<std::uint16_t> deviceIds;
+    if (!groupDrives(document, groupId, deviceIds)) {
+        return reply.driveGroupNotScanned();
     }
     // 12. The drives, span by span, over the controller records read once; empty slots are left out.
     model::DriveRecordMemo memo;
     const model::DriveContext context{*support::commandTable(), controllerId, serverId, session, &memo};
-    const json::Array& spans = support::arrayAt(groups, named->position, "span");
-    for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
-        const json::Array& drives = support::arrayAt(spans, s, "participatingDrives");
-        for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {
-            const double deviceId = support::numberAt(drives, k, "deviceId");
-            if (deviceId == kEmptySlot || deviceId < 0 || deviceId > kEmptySlot) {
-                continue;
-            }
-            const std::string id = std::to_string(static_cast<unsigned>(deviceId));
-            std::string driveUri = prefix;
-            driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
-            driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
-            driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
-            values.addObject([&](json::ObjectBuilder& entry) {
-                model::buildDriveResource(support::OperationsOfTheirRoutes(plugin), entry, prefix, driveUri,
-                                          context, static_cast<std::uint16_t>(deviceId));
-            });
-        }
+    for (const std::uint16_t deviceId : deviceIds) {
+        const std::string id = std::to_string(deviceId);
+        std::string driveUri = prefix;
+        driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
+        driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
+        driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
+        values.addObject([&](json::ObjectBuilder& entry) {
+            model::buildDriveResource(support::OperationsOfTheirRoutes(plugin), entry, prefix, driveUri,
+                                      context, deviceId);
+        });
     }
     values.finish();
     // 13.

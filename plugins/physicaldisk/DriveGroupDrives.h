@@ -11,11 +11,21 @@
 
 #include "hubrex_export.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace plugins {
 
 class BasePlugin;
 
 namespace physicaldisk {
+
+// The device ids of drive group `groupId` ("3", or "f0" for a foreign one)
+// in the array scan `scan`, span by span, empty slots left out; false when
+// the scan lists no such group.
+HUBREX_EXPORT bool groupDrives(const json::Object& scan, const std::string& groupId,
+                               std::vector<std::uint16_t>& deviceIds);
 
 // The list for the path values `params` into `response` (empty at first),
 // for the request `command` of `plugin` (its session; the drive documents'

@@ -19,7 +19,7 @@ struct DriveNeighbours {
     model::VirtualDriveOperationBuilder eraseDescriptor = &vdops::answerEraseDescriptor;
     model::VirtualDriveOperationBuilder initializationDescriptor = &vdops::answerInitializationDescriptor;
     model::VirtualDriveOperationBuilder initialization = &vdops::answerInitialization;
-    model::GroupListBuilder groupVirtualDrives = &logicaldrive::answerGroupList;
+    model::GroupListQuery groupVirtualDrives = &logicaldrive::listGroupVirtualDrives;
 
     // The builder of `answer`.
     model::VirtualDriveOperationBuilder operation(model::VirtualDriveAnswer answer) const

@@ -279,7 +279,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         if (links.Empty()) {
             return reply.emptyDriveGroupList();
         }
-        const DriveGroupDocuments documents(*this, *getHTTPCommand(), drive);
+        const DriveGroupDocuments documents(*this, drive);
         std::vector<std::uint32_t> answered;
         for (std::uint32_t named : numbers) {
             utils::formatted_log_t(utils::DEBUG, "Make Dedicated spare requested for DGID = %1%") % named;

@@ -22,13 +22,6 @@ namespace {
 
 constexpr std::uint8_t kMediaSsd = 1;
 
-// "properties".`name` of a list element as an integer (truncated toward
-// zero); an element without the number reads as id 0.
-std::int64_t idOf(const json::UnknownElement& element, const char* name)
-{
-    return static_cast<std::int64_t>(support::numberAt(element, JsonConstants::PROPERTIES, name));
-}
-
 // The virtual drive's LDInfo; false when it cannot be read.
 bool readLogicalDrive(const PredicateContext& context, std::uint8_t targetId, std::vector<std::uint8_t>& ld,
                       int& status)
@@ -61,18 +54,16 @@ bool isIneligibleForSSCD(const drovex::ConstRecord& drive)
     return drive.flag(drovex::pdinfo::kIneligibleForSscd);
 }
 
-bool isFDEOnlyDriveGroup(const PredicateContext& context, const json::Array& drives)
+bool isFDEOnlyDriveGroup(const PredicateContext& context, const std::vector<std::uint16_t>& drives)
 {
     LOG_FUNCTION_ENTRY();
     if (context.table == nullptr) {
         return true;
     }
-    for (const json::UnknownElement& element : drives) {
-        const auto deviceId = static_cast<std::uint32_t>(idOf(element, JsonConstants::DEVICE_ID));
+    for (const std::uint16_t deviceId : drives) {
         std::vector<std::uint8_t> drive(drovex::pdinfo::kSize, 0);
-        if (context.table->getPhysicalDeviceInfo(context.controllerId, static_cast<std::uint16_t>(deviceId),
-                                                 drive.data(), context.serverId.c_str(),
-                                                 context.sessionId.c_str()) != 0) {
+        if (context.table->getPhysicalDeviceInfo(context.controllerId, deviceId, drive.data(),
+                                                 context.serverId.c_str(), context.sessionId.c_str()) != 0) {
             return true;
         }
         const drovex::ConstRecord record(drive.data(), drive.size());
@@ -83,13 +74,13 @@ bool isFDEOnlyDriveGroup(const PredicateContext& context, const json::Array& dri
     return true;
 }
 
-bool isSSCD(const PredicateContext& context, const json::Array& virtualDrives)
+bool isSSCD(const PredicateContext& context, const std::vector<std::uint8_t>& virtualDrives)
 {
     LOG_FUNCTION_ENTRY();
-    if (virtualDrives.Empty()) {
+    if (virtualDrives.empty()) {
         return false;
     }
-    const auto targetId = static_cast<std::uint8_t>(idOf(virtualDrives[0], JsonConstants::TARGET_ID));
+    const std::uint8_t targetId = virtualDrives.front();
     utils::formatted_log_t(utils::DEBUG, " In isSSCD nVdTargetId:%1%") % static_cast<unsigned>(targetId);
     if (context.table == nullptr) {
         return false;
@@ -107,14 +98,13 @@ bool isSSCD(const PredicateContext& context, const json::Array& virtualDrives)
 }
 
 bool isCSATorvane(const PredicateContext& context, const drovex::ConstRecord& controller,
-                  const json::Array& virtualDrives)
+                  const std::vector<std::uint8_t>& virtualDrives)
 {
     LOG_FUNCTION_ENTRY();
     if (context.table == nullptr) {
         return true;
     }
-    for (const json::UnknownElement& element : virtualDrives) {
-        const auto targetId = static_cast<std::uint8_t>(idOf(element, JsonConstants::TARGET_ID));
+    for (const std::uint8_t targetId : virtualDrives) {
         utils::formatted_log_t(utils::DEBUG, "nVdTargetId:%1%") % static_cast<unsigned>(targetId);
         std::vector<std::uint8_t> ld;
         int status = 0;

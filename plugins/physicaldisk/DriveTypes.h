@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct _COMMAND_HELPER_INFO;
 
@@ -42,15 +43,16 @@ HUBREX_EXPORT bool isIneligibleForSSCD(const drovex::ConstRecord& drive);
 
 // Every listed drive is self-encrypting with encryption enabled; true for an
 // empty list, a missing repository or a drive that cannot be read.
-HUBREX_EXPORT bool isFDEOnlyDriveGroup(const PredicateContext& context, const json::Array& drives);
-// The first listed virtual drive is an SSD-cache drive; false for an empty
-// list, a missing repository or a failed read.
-HUBREX_EXPORT bool isSSCD(const PredicateContext& context, const json::Array& virtualDrives);
-// A controller with SSM support holds an SSD-cache drive among the listed
-// ones; true for a missing repository or a failed read, false for an empty
-// list.
+HUBREX_EXPORT bool isFDEOnlyDriveGroup(const PredicateContext& context,
+                                       const std::vector<std::uint16_t>& drives);
+// The first of the virtual drives (target ids) is an SSD-cache drive; false
+// for an empty list, a missing repository or a failed read.
+HUBREX_EXPORT bool isSSCD(const PredicateContext& context, const std::vector<std::uint8_t>& virtualDrives);
+// A controller with SSM support holds an SSD-cache drive among the virtual
+// drives (target ids); true for a missing repository or a failed read, false
+// for an empty list.
 HUBREX_EXPORT bool isCSATorvane(const PredicateContext& context, const drovex::ConstRecord& controller,
-                                const json::Array& virtualDrives);
+                                const std::vector<std::uint8_t>& virtualDrives);
 
 } // namespace physicaldisk
 } // namespace plugins

@@ -29,6 +29,9 @@ const char* const Reply::GATEWAY_ERROR_TEXT = "Gateway error";
 
 namespace {
 const char* const INVALID_INPUT_TEXT = "Invalid Input";
+const char* const CONFIGURATION_UNREADABLE_TEXT = "error in getConfigurationData";
+const char* const FOREIGN_CONFIGURATION_UNREADABLE_TEXT = "Failed to get foreign configuration data";
+const char* const DRIVE_GROUP_NOT_SCANNED_TEXT = "invalid Array id ";
 const char* const BODY_TOO_LARGE_TEXT = "Request body too large";
 const char* const BATCH_ANSWER_TOO_LARGE_TEXT = "Batch answer too large";
 const char* const UNSUPPORTED_MEDIA_TYPE_TEXT = "Unsupported media type";
@@ -138,6 +141,27 @@ Reply::Status Reply::success()
     }
     writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
     return m_status;
+}
+
+Reply::Status Reply::readFailed(int libraryStatus, const std::string& text)
+{
+    utils::formatted_log_t(utils::ERROR, "read failed with %1%: %2%") % libraryStatus % text;
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, static_cast<std::uint64_t>(libraryStatus), text);
+}
+
+Reply::Status Reply::configurationUnreadable(int libraryStatus)
+{
+    return readFailed(libraryStatus, CONFIGURATION_UNREADABLE_TEXT);
+}
+
+Reply::Status Reply::foreignConfigurationUnreadable()
+{
+    return readFailed(static_cast<int>(FAILURE_CODE), FOREIGN_CONFIGURATION_UNREADABLE_TEXT);
+}
+
+Reply::Status Reply::driveGroupNotScanned()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, DRIVE_GROUP_NOT_SCANNED_TEXT);
 }
 
 Reply::Status Reply::exceptionRaised(const utils::StatusException& error)

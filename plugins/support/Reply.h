@@ -439,6 +439,18 @@ public:
     // 500 {1, text}: the whole text of an exception that ended an upload.
     Status failureWithText(const std::string& text);
 
+    // --- Reads below a handler that failed, given back to it ---
+    // 500 {status, text}: a controller read that failed, its status and the
+    // command table's text for it.
+    Status readFailed(int libraryStatus, const std::string& text);
+    // 500 {status, "error in getConfigurationData"}: the controller's
+    // configuration could not be read.
+    Status configurationUnreadable(int libraryStatus);
+    // 500 {1, "Failed to get foreign configuration data"}.
+    Status foreignConfigurationUnreadable();
+    // 400 {2, "invalid Array id "}: a drive group the array scan does not list.
+    Status driveGroupNotScanned();
+
     // --- Exceptions that carry their own code and message ---
     // An exception that reached the handler: its status code and message,
     // its text logged at the error level, with the HTTP status that the

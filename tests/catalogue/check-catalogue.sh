@@ -57,15 +57,7 @@ thrownPassed() {
     # and text; the handlers' steps do not yet return a failure.
     plugins/logicaldrive/VirtualDriveUpdate.cpp | plugins/logicaldrive/FreeHoleCreation.cpp | \
         plugins/logicaldrive/VirtualDrivePropertyChanges.cpp | plugins/model/FreeHoleTarget.cpp | \
-        plugins/controlleroperations/TtyLogOperations.cpp | plugins/virtualdriveoperations/VirtualDrivePredicates.cpp | \
-        plugins/physicaldisk/DriveGroupDrives.cpp) return 0 ;;
-    # A read or an in-process request that failed, thrown as a
-    # PluginException from below the handler (answered 500 with its code and
-    # text); the reads do not yet give their failure back as a value.
-    plugins/logicaldrive/FullVirtualDriveList.cpp | plugins/logicaldrive/VirtualDriveDocument.cpp | \
-        plugins/model/VirtualDriveReads.cpp | plugins/model/VirtualDriveHealth.cpp) return 0 ;;
-    # Both: an unknown drive group's id (400) and its failed reads (500).
-    plugins/logicaldrive/DriveGroupVirtualDrives.cpp) return 0 ;;
+        plugins/controlleroperations/TtyLogOperations.cpp) return 0 ;;
     esac
     return 1
 }

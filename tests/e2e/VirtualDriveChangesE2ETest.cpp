@@ -492,10 +492,16 @@ TEST_F(VirtualDriveChangesE2E, DriveGroupVirtualDrivesNativeAndForeign)
               textOf(list["values"][0]["self"]["uri"]));
     EXPECT_EQ("FOREIGN", textOf(list["values"][0]["properties"]["locality"]));
 
-    const HttpResponse unknown = full("GET", C + "/drivegroups/99/virtualdrives");
-    EXPECT_EQ(400, unknown.status);
-    json::Object status = parse(unknown);
-    EXPECT_EQ(2, numberOf(status["status"][0]["code"]));
+    // A group the array scan does not list: 400 {2, "invalid Array id "},
+    // its virtual drives and its drives alike.
+    for (const char* list : {"/virtualdrives", "/physicaldevices"}) {
+        const HttpResponse unknown = full("GET", C + "/drivegroups/99" + list);
+        EXPECT_EQ(400, unknown.status) << list;
+        json::Object status = parse(unknown);
+        EXPECT_EQ((std::vector<std::string>{"values", "status"}), memberNames(status)) << list;
+        EXPECT_EQ(2, numberOf(status["status"][0]["code"])) << list;
+        EXPECT_EQ("invalid Array id ", textOf(status["status"][0]["description"])) << list;
+    }
 }
 
 TEST_F(VirtualDriveChangesE2E, OlderListsForBothSessions)
@@ -550,6 +556,69 @@ TEST_F(VirtualDriveChangesE2E, FullListForBothSessions)
     EXPECT_EQ(404, refused.status);
     json::Object status = parse(refused);
     EXPECT_EQ(12, numberOf(status["status"][0]["code"]));
+}
+
+// The controller information cannot be read: each virtual-drive document
+// stops where it needs it, and what holds the document answers that read's
+// failure, {3, the command table's text}, with what was built before it.
+TEST_F(VirtualDriveChangesE2E, UnreadableControllerInformationStopsTheDocuments)
+{
+    ASSERT_EQ(0, control("fail 0 ctrlInfo 3"));
+    // The repository drops its cached record once the override's event is in.
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5D0 width=2 value=4096"));
+    ASSERT_EQ(0, control("sync 60000"));
+    const struct {
+        std::string path;
+        std::vector<std::string> members; // of the answer
+        bool stoppedEntry;                // "values" ends with the stopped document
+    } cases[] = {
+        {C + "/virtualdrives", {"values", "status"}, true},
+        {C + "/virtualdrives/1", {"status"}, false},
+        {C + "/virtualdrives2", {"status"}, false},
+    };
+    json::Object stopped;
+    for (const auto& c : cases) {
+        const HttpResponse answer = full("GET", c.path);
+        EXPECT_EQ(500, answer.status) << c.path << " " << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ(c.members, memberNames(document)) << c.path;
+        EXPECT_EQ(3, numberOf(document["status"][0]["code"])) << c.path;
+        EXPECT_EQ("0x11007", textOf(document["status"][0]["description"])) << c.path;
+        if (c.stoppedEntry) {
+            const json::Array& values = document["values"];
+            ASSERT_EQ(1u, values.Size()) << answer.body;
+            stopped = values[0];
+        }
+    }
+    // The entry has no links, and its properties end before the SSD cache.
+    EXPECT_EQ((std::vector<std::string>{"self", "properties"}), memberNames(stopped));
+    const std::vector<std::string> properties = memberNames(stopped["properties"]);
+    ASSERT_FALSE(properties.empty());
+    EXPECT_EQ("powerSavingOptions", properties.back());
+
+    // The drive group's list reads the controller information itself first.
+    const HttpResponse group = full("GET", C + "/drivegroups/1/virtualdrives");
+    EXPECT_EQ(500, group.status);
+    json::Object groupList = parse(group);
+    EXPECT_EQ(69639, numberOf(groupList["status"][0]["code"]));
+    EXPECT_EQ(json::Array(), static_cast<const json::Array&>(groupList["values"]));
+    // The drive group's own members list answers that failure as it is.
+    const HttpResponse members = full("GET", C + "/drivegroups/1/virtualdrives1");
+    EXPECT_EQ(500, members.status);
+    EXPECT_EQ(group.body, members.body);
+
+    // The configuration summary holds the list's values as they are.
+    const HttpResponse summary = full("GET", C + "/configuration");
+    EXPECT_EQ(200, summary.status);
+    json::Object configuration = parse(summary);
+    const json::Array& held = configuration["value"]["properties"]["virtualDrives"];
+    ASSERT_EQ(1u, held.Size());
+    EXPECT_EQ(stopped, held[0]);
+
+    control("clearfaults");
+    control("overrides 0 clear");
+    control("sync 60000");
+    EXPECT_EQ(200, full("GET", C + "/virtualdrives/1").status);
 }
 
 } // namespace

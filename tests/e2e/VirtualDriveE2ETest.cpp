@@ -11,6 +11,7 @@
 #include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
+#include "json/Reader.h"
 #include "json/Writer.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,31 @@ TEST_F(VirtualDriveE2E, FailedListReadAnswersTheMappedStatus)
     EXPECT_EQ(69636, numberOf(document["status"][0]["code"]));
     EXPECT_EQ(0u, static_cast<const json::Array&>(document["values"]).Size());
     EXPECT_EQ(200, get(controllerPath(3) + "/virtualdrives/0").status);
+}
+
+} // namespace
+
+namespace {
+
+// The controller's report holds its virtual-drive list whole, as the list's
+// own GET answers it.
+TEST_F(VirtualDriveE2E, ReportHoldsTheVirtualDriveListAsItsGetAnswersIt)
+{
+    const HttpResponse report = full("POST", controllerPath(0) + "/operations/REPORT", "");
+    ASSERT_EQ(200, report.status) << report.body;
+    const std::string location = report.header("Location");
+    const std::string folder = "/report/";
+    ASSERT_EQ(0u, location.find(folder)) << location;
+    const std::string written =
+        e2e::readFile(s_server->home() + "/server/html/report/" + location.substr(folder.size()));
+    std::istringstream in(written);
+    json::Object document;
+    json::Reader::Read(document, in);
+    const json::Array& held = document["logicalDrives"];
+    ASSERT_EQ(1u, held.Size()) << written;
+    const HttpResponse list = get(controllerPath(0) + "/virtualDrives");
+    ASSERT_EQ(200, list.status);
+    EXPECT_EQ(text(parse(list)), text(held[0]));
 }
 
 } // namespace

@@ -159,13 +159,23 @@ private:
     const char* const m_elements;
 };
 
-// The controller's virtual-drive list, which the summary builds by the
-// family's builder: answered from the same documents, under the list's path.
-HTTPCommand::HTTPStatus_ probeVirtualDriveList(const plugins::BasePlugin&,
-                                               plugins::model::ControllerListTarget list,
-                                               json::Object& response)
+// The controller's virtual-drive list, which the summary asks of the
+// family: answered from the same documents, under the list's path; a listed
+// document's entries are its drives, in order.
+plugins::model::ListedVirtualDrives probeVirtualDriveList(const plugins::BasePlugin&,
+                                                          plugins::model::ControllerListTarget list)
 {
-    return probeAnswer(list.uri.substr(std::string("/api").size()), response);
+    json::Object response;
+    plugins::model::ListedVirtualDrives listed;
+    listed.status = probeAnswer(list.uri.substr(std::string("/api").size()), response);
+    if (!listed.listed()) {
+        listed.failure = response;
+        return listed;
+    }
+    for (const json::UnknownElement& entry : static_cast<const json::Array&>(response["values"])) {
+        listed.drives.push_back({0, entry});
+    }
+    return listed;
 }
 
 class ChildProbes : public ::testing::Environment {

@@ -682,3 +682,59 @@ TEST_F(HealthResource, ASpecificationWithoutThePackConditionLeavesThePackOut)
 }
 
 } // namespace
+
+namespace {
+
+// A health-spec file without the conditions of a failed drive ("4") and an
+// offline virtual drive ("1"): each request whose answer needs one of them
+// answers 500 {1, "failure"} after what it wrote before it; one that needs
+// none answers as ever.
+TEST_F(HealthResource, AnIssueTheSpecificationLacksFailsTheRequestThatNeedsIt)
+{
+    testsupport::processHome().write(
+        "conf/languages/en-US/healthspec.json",
+        R"({"5": {"description": "pd {1} of {0} bad", "params": [1, 2], "recommendation": "mark good",)"
+        R"( "actions": []}})");
+    // Drive group 0 holds the failed drive under an optimal virtual drive;
+    // virtual drive 3 is offline on an array whose members have no document.
+    g_state.config = ConfigBuilder(false)
+                         .array(0, 1000, {9})
+                         .array(1, 1000, {0xFFFF, 7})
+                         .logicalDrive(LdSpec::of(4, 0, 1).span(0, 0, 100))
+                         .logicalDrive(LdSpec::of(3, 0, 1).span(1, 0, 100))
+                         .bytes();
+    g_state.drives = {{9, pdInfo(9, 17)}};
+    g_state.lds = {{3, ldInfo(3, 0)}, {4, ldInfo(4, 3)}};
+    const std::string failure = R"("status":[{"code":1,"description":"failure"}])";
+    struct Case {
+        json::Object request;
+        int status;
+        std::string answer;
+    };
+    json::Object drive = HealthResource::body("PHYSICAL-DEVICE", true, CONTROLLER + "/physicalDevices/9");
+    drive["deviceId"] = json::String("9");
+    json::Object driveState = drive;
+    driveState["details"] = json::Boolean(false);
+    json::Object virtualDrive = HealthResource::body("VIRTUAL-DRIVE", true, CONTROLLER + "/virtualDrives/3");
+    virtualDrive["deviceId"] = json::String("3");
+    const Case cases[] = {
+        {drive, 500, R"({"state":"CRITICAL",)" + failure + "}"},
+        {driveState, 200, R"({"state":"CRITICAL"})"},
+        {virtualDrive, 500, R"({"state":"CRITICAL",)" + failure + "}"},
+        {HealthResource::body("CONTROLLER", true, CONTROLLER), 500, "{" + failure + "}"},
+        {driveGroup(0), 500, "{" + failure + "}"},
+    };
+    std::vector<std::pair<int, std::string>> answers;
+    for (const Case& c : cases) {
+        int status = 0;
+        const json::Object answer = post(c.request, status);
+        answers.emplace_back(status, toText(answer));
+    }
+    testsupport::processHome().write("conf/languages/en-US/healthspec.json", healthtest::TEST_SPEC);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(cases[i].status, answers[i].first) << toText(cases[i].request);
+        EXPECT_EQ(cases[i].answer, answers[i].second) << toText(cases[i].request);
+    }
+}
+
+} // namespace

@@ -322,15 +322,41 @@ TEST(HealthIssueOperations, AskedOfTheHandedInSourceByTheirParts)
         }
         const RecordedOperations source;
         r.operations = &source;
-        json::Object issue = plugins::model::formIssue(r, c.key, affected, json::Array());
+        json::Object issue;
+        ASSERT_TRUE(plugins::model::formIssue(r, c.key, affected, json::Array(), issue)) << c.key;
         EXPECT_EQ(c.asked, source.asked) << c.key << " " << (c.affectedUri ? c.affectedUri : "-");
         EXPECT_EQ(c.operations, packtest::toText(issue["recommendation"]["operations"])) << c.key;
 
         // No source: each operation is null, one per action.
         r.operations = nullptr;
-        issue = plugins::model::formIssue(r, c.key, affected, json::Array());
+        ASSERT_TRUE(plugins::model::formIssue(r, c.key, affected, json::Array(), issue)) << c.key;
         const std::string nulls = c.asked.empty() ? "[]" : c.asked.size() == 1 ? "[null]" : "[null,null]";
         EXPECT_EQ(nulls, packtest::toText(issue["recommendation"]["operations"])) << c.key;
+        EXPECT_FALSE(r.specIncomplete) << c.key;
+    }
+}
+
+// A condition the file lacks, or holds without its texts, forms no issue
+// and asks for no operation; the request is marked for its 500.
+TEST(HealthSpecIssues, IncompleteConditionFormsNoIssue)
+{
+    const json::Object spec = parse(R"({
+      "noRecommendation": {"description": "d", "params": [], "actions": ["LEARN"]},
+      "textParams": {"description": "d", "params": "p", "recommendation": "r", "actions": ["LEARN"]},
+      "notAnObject": "d"
+    })");
+    for (const char* key : {"missing", "noRecommendation", "textParams", "notAnObject"}) {
+        plugins::model::HealthRequest r;
+        r.serverId = "0";
+        r.controller = plugins::ControllerId("3");
+        r.spec = &spec;
+        const RecordedOperations source;
+        r.operations = &source;
+        json::Object issue;
+        EXPECT_FALSE(plugins::model::formIssue(r, key, {}, json::Array(), issue)) << key;
+        EXPECT_TRUE(r.specIncomplete) << key;
+        EXPECT_EQ(json::Object(), issue) << key;
+        EXPECT_TRUE(source.asked.empty()) << key;
     }
 }
 

@@ -6,8 +6,6 @@
 
 #include "VirtualDriveRecords.h"
 
-#include "utils/Exceptions.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,17 +44,24 @@ TEST(VirtualDriveArithmetic, RaidLevelTexts)
         const Bytes record = logicalDriveRecord(c.drive);
         const LogicalDriveRecordView drive({record.data(), record.size()});
         const int show = c.showDefault;
-        EXPECT_EQ(c.text, vdrive::raidLevelText(drive, c.generation,
-                                                [show](std::uint8_t& value) {
-                                                    value = static_cast<std::uint8_t>(show);
-                                                    return show >= 0;
-                                                }))
-            << int(c.drive.level) << "/" << int(c.drive.qualifier) << " " << c.generation;
+        std::string text;
+        EXPECT_TRUE(vdrive::raidLevelText(
+            drive, c.generation,
+            [show](std::uint8_t& value) {
+                value = static_cast<std::uint8_t>(show);
+                return show >= 0;
+            },
+            text));
+        EXPECT_EQ(c.text, text) << int(c.drive.level) << "/" << int(c.drive.qualifier) << " " << c.generation;
     }
-    const Bytes unknown = logicalDriveRecord({0, 9, 0, 2, {{1, 0}}});
-    EXPECT_THROW(
-        vdrive::raidLevelText(LogicalDriveRecordView({unknown.data(), unknown.size()}), "BK", nullptr),
-        utils::PluginException);
+    // A level no text is known for, plain or as an SSD cache's, is no level.
+    for (const Drive& drive : {Drive{0, 9, 0, 2, {{1, 0}}}, Drive{0, 9, 1, 2, {{1, 0}}, 2}}) {
+        const Bytes unknown = logicalDriveRecord(drive);
+        std::string text = "untouched";
+        EXPECT_FALSE(vdrive::raidLevelText(LogicalDriveRecordView({unknown.data(), unknown.size()}), "BK",
+                                           nullptr, text));
+        EXPECT_EQ("untouched", text);
+    }
 }
 
 TEST(VirtualDriveArithmetic, SizeRuleByLevel)

@@ -10,7 +10,6 @@
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveRecords.h"
 
-#include "utils/Exceptions.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -48,6 +47,7 @@ protected:
     struct Built {
         json::Object whole;
         json::Object properties;
+        vdrive::BuiltDocument outcome;
     };
 
     // The document of `drive` (further LDInfo bytes in `infoBytes`) in the
@@ -93,7 +93,7 @@ protected:
         };
         Built built;
         json::Object uris;
-        vdrive::fillVirtualDriveInfo(built.properties, uris, reads, records, place, health);
+        built.outcome = vdrive::fillVirtualDriveInfo(built.properties, uris, reads, records, place, health);
         built.whole["properties"] = built.properties;
         built.whole["uris"] = uris;
         built.whole["health requests"] = requests;
@@ -236,15 +236,6 @@ TEST_F(VirtualDriveDocument, CachedDriveOfAWriteCachingSsdCache)
     tableState().ldInfo[1] = Bytes(384, 0);
     const Bytes config = vdtest::configuration(false, {{0, 3, 8}}, {raid5()});
     EXPECT_EQ(expected("cached"), text(build(raid5(), config, {}).whole));
-
-    tableState().failures["getLogicalDriveList"] = 77;
-    try {
-        build(raid5(), config, {});
-        FAIL() << "the list read failed";
-    } catch (const utils::PluginException& error) {
-        EXPECT_EQ(77u, error.getErrorStatusCode());
-        EXPECT_EQ("0x11004", error.getErrorStatusMessage());
-    }
 }
 
 // An edition without pass-through answers 1046 for the SSD-cache list: the
@@ -365,16 +356,50 @@ TEST_F(VirtualDriveDocument, DriveGroupLinkNamesTheScansGroup)
     }
 }
 
-TEST_F(VirtualDriveDocument, FailedControllerInformationLeavesWithItsStatus)
+// What stops a document: the failure it gives back for its answer, the
+// members given before it kept and no links.
+TEST_F(VirtualDriveDocument, StopsWithTheFailureOfWhatItCouldNotRead)
 {
-    tableState().failures["getControllerInfo"] = 77;
-    const Bytes config = vdtest::configuration(false, {{0, 3, 8}}, {raid5()});
-    try {
-        build(raid5(), config, {});
-        FAIL() << "the controller information read failed";
-    } catch (const utils::PluginException& error) {
-        EXPECT_EQ(77u, error.getErrorStatusCode());
-        EXPECT_EQ("0x11004", error.getErrorStatusMessage());
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        Drive drive;
+        int code;
+        std::string text;
+        std::string lastMember;
+    };
+    Drive unknownLevel = raid5();
+    unknownLevel.level = 9;
+    const std::vector<Case> cases = {
+        {"controller information", [this] { tableState().failures["getControllerInfo"] = 77; }, raid5(), 77,
+         "0x11004", "powerSavingOptions"},
+        // A drive cached by an SSD-cache drive whose write policy takes the
+        // logical-drive list.
+        {"logical-drive list",
+         [this] {
+             controller(true, 1);
+             tableState().pdInfo[8] = pd(512);
+             tableState().cachedDrives = {5, 1};
+             tableState().failures["getLogicalDriveList"] = 77;
+         },
+         raid5(), 77, "0x11004", "powerSavingOptions"},
+        {"RAID level", [] {}, unknownLevel, 1, "Unsupported or invalid Raidlevel = 9", "targetId"},
+    };
+    for (const Case& c : cases) {
+        vdtest::resetTableState();
+        c.arrange();
+        const Bytes config = vdtest::configuration(false, {{0, 3, 8}}, {c.drive});
+        const Built built = build(c.drive, config, {});
+        ASSERT_TRUE(built.outcome.stop) << c.what;
+        EXPECT_EQ(c.code, built.outcome.stop->code) << c.what;
+        EXPECT_EQ(c.text, built.outcome.stop->text) << c.what;
+        std::vector<std::string> members;
+        for (const json::Object::Member& member : built.properties) {
+            members.push_back(member.name);
+        }
+        ASSERT_FALSE(members.empty()) << c.what;
+        EXPECT_EQ(c.lastMember, members.back()) << c.what;
+        EXPECT_EQ(json::Object(), static_cast<const json::Object&>(built.whole["uris"])) << c.what;
     }
 }
 

@@ -212,13 +212,26 @@ struct Documents : GroupDocuments {
         document = found->second;
         return 200;
     }
-    int virtualDrives(std::uint32_t group, json::Object& document) const override
+    // properties.`member` of each document listed at `path`.
+    template <class Id> std::vector<Id> idsAt(const std::string& path, const char* member) const
     {
-        return answer(kGroups + std::to_string(group) + "/virtualDrives", document);
+        json::Object document;
+        std::vector<Id> ids;
+        if (answer(path, document) == 200) {
+            for (const json::UnknownElement& element : static_cast<const json::Array&>(document["values"])) {
+                const json::Number& id = element["properties"][member];
+                ids.push_back(static_cast<Id>(id.Value()));
+            }
+        }
+        return ids;
     }
-    int drives(std::uint32_t group, json::Object& document) const override
+    std::vector<std::uint8_t> virtualDrives(std::uint32_t group) const override
     {
-        return answer(kGroups + std::to_string(group) + "/physicalDevices", document);
+        return idsAt<std::uint8_t>(kGroups + std::to_string(group) + "/virtualDrives", "targetId");
+    }
+    std::vector<std::uint16_t> drives(std::uint32_t group) const override
+    {
+        return idsAt<std::uint16_t>(kGroups + std::to_string(group) + "/physicalDevices", "deviceId");
     }
     plugins::model::ArrayHelperAnswer arrayHelper() const override
     {

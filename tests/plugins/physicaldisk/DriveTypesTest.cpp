@@ -19,17 +19,6 @@ drovex::ConstRecord view(const Bytes& b)
     return drovex::ConstRecord(b.data(), b.size());
 }
 
-json::Array listOf(const char* name, const std::vector<double>& ids)
-{
-    json::Array list;
-    for (double id : ids) {
-        json::Object element;
-        element["properties"][name] = json::Number(id);
-        list.Insert(element);
-    }
-    return list;
-}
-
 TEST(DriveTypePredicates, RecordPredicates)
 {
     struct Case {
@@ -78,30 +67,29 @@ protected:
 
 TEST_F(DriveListPredicates, SelfEncryptingDriveGroups)
 {
-    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), json::Array()));
-    EXPECT_TRUE(isFDEOnlyDriveGroup(missing(), listOf("deviceId", {1})));
+    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), {}));
+    EXPECT_TRUE(isFDEOnlyDriveGroup(missing(), {1}));
     fde(1, true, true);
     fde(2, true, false);
     fde(3, true, true);
-    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), listOf("deviceId", {1, 3})));
+    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), {1, 3}));
     // The first drive that fails answers; the one after it is not read.
     state().commands = 0;
-    EXPECT_FALSE(isFDEOnlyDriveGroup(context(), listOf("deviceId", {2, 1})));
+    EXPECT_FALSE(isFDEOnlyDriveGroup(context(), {2, 1}));
     EXPECT_EQ(1, state().commands);
     // A drive that cannot be read makes the rule strict.
-    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), listOf("deviceId", {1, 9, 3})));
+    EXPECT_TRUE(isFDEOnlyDriveGroup(context(), {1, 9, 3}));
 }
 
 TEST_F(DriveListPredicates, SsdCacheVirtualDrives)
 {
     logicalDrive(1, true);
     logicalDrive(2, false);
-    EXPECT_FALSE(isSSCD(context(), json::Array()));
-    EXPECT_TRUE(isSSCD(context(), listOf("targetId", {1, 2})));
-    EXPECT_FALSE(isSSCD(context(), listOf("targetId", {2, 1})));
-    EXPECT_FALSE(isSSCD(context(), listOf("targetId", {7}))); // cannot be read
-    EXPECT_FALSE(isSSCD(missing(), listOf("targetId", {1})));
-    EXPECT_TRUE(isSSCD(context(), listOf("targetId", {257}))); // the low 8 bits
+    EXPECT_FALSE(isSSCD(context(), {}));
+    EXPECT_TRUE(isSSCD(context(), {1, 2}));
+    EXPECT_FALSE(isSSCD(context(), {2, 1}));
+    EXPECT_FALSE(isSSCD(context(), {7})); // cannot be read
+    EXPECT_FALSE(isSSCD(missing(), {1}));
 }
 
 TEST_F(DriveListPredicates, SsdCacheOnControllersWithSsm)
@@ -109,13 +97,13 @@ TEST_F(DriveListPredicates, SsdCacheOnControllersWithSsm)
     logicalDrive(1, true);
     logicalDrive(2, false);
     Bytes ctrl(state().ctrlInfo.size(), 0);
-    EXPECT_FALSE(isCSATorvane(context(), view(ctrl), listOf("targetId", {1, 2})));
-    EXPECT_FALSE(isCSATorvane(context(), view(ctrl), json::Array()));
-    EXPECT_TRUE(isCSATorvane(context(), view(ctrl), listOf("targetId", {2, 7}))); // a failed read
-    EXPECT_TRUE(isCSATorvane(missing(), view(ctrl), json::Array()));
+    EXPECT_FALSE(isCSATorvane(context(), view(ctrl), {1, 2}));
+    EXPECT_FALSE(isCSATorvane(context(), view(ctrl), {}));
+    EXPECT_TRUE(isCSATorvane(context(), view(ctrl), {2, 7})); // a failed read
+    EXPECT_TRUE(isCSATorvane(missing(), view(ctrl), {}));
     record(ctrl).set(drovex::ctrlinfo::kHwPresentSsmSupport, 1);
     state().commands = 0;
-    EXPECT_TRUE(isCSATorvane(context(), view(ctrl), listOf("targetId", {1, 2})));
+    EXPECT_TRUE(isCSATorvane(context(), view(ctrl), {1, 2}));
     EXPECT_EQ(1, state().commands);
 }
 

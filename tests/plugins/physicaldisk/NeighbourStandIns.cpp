@@ -54,11 +54,28 @@ plugins::model::ArrayHelperAnswer standInScan(const std::string& serverId, const
             std::make_shared<const json::Object>(found->second)};
 }
 
-// The virtual drives of a drive group as the stand-in answers them.
-Status standInGroupList(const plugins::BasePlugin&, const plugins::model::GroupListTarget& target,
-                        json::Object& response)
+// The virtual drives of a drive group as the stand-in answers its list's
+// path: the target id of each listed document, with the document.
+plugins::model::ListedVirtualDrives standInGroupList(const plugins::BasePlugin&,
+                                                     const plugins::model::GroupQuery& query)
 {
-    return recorded("GET", utils::Conversion::trimPrefixURI(target.uri), json::Object(), response);
+    json::Object response;
+    plugins::model::ListedVirtualDrives listed;
+    listed.status = recorded("GET",
+                             "/servers/" + query.serverId + "/controllers/" + query.controller.text() +
+                                 "/driveGroups/" + query.groupText + "/virtualDrives",
+                             json::Object(), response);
+    const auto values = response.Find("values");
+    if (values != response.end()) {
+        for (const json::UnknownElement& entry : static_cast<const json::Array&>(values->element)) {
+            const json::Number& targetId = entry["properties"]["targetId"];
+            listed.drives.push_back({static_cast<std::uint8_t>(targetId.Value()), entry});
+        }
+    }
+    if (!listed.listed()) {
+        listed.failure = response;
+    }
+    return listed;
 }
 
 // A virtual drive's operation as the stand-in answers it, recorded by its
