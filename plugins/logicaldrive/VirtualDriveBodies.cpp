@@ -44,7 +44,8 @@ const support::BodyContract& legacyPropertiesBody()
 
 const support::BodyContract& legacyDeleteBody()
 {
-    static const support::BodyContract contract = support::checkedByHandler({}, &Reply::invalidInput, support::Closed::Yes);
+    static const support::BodyContract contract =
+        support::checkedByHandler({}, &Reply::invalidInput, support::Closed::Yes);
     return contract;
 }
 

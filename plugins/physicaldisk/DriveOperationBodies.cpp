@@ -90,8 +90,8 @@ const support::BodyContract& initializationBody()
 
 const support::BodyContract& globalSpareBody()
 {
-    static const support::BodyContract contract =
-        support::checkedByHandler({support::boolean(JC::HOT_SPARE)}, &support::Reply::invalidInput, support::Closed::Yes);
+    static const support::BodyContract contract = support::checkedByHandler(
+        {support::boolean(JC::HOT_SPARE)}, &support::Reply::invalidInput, support::Closed::Yes);
     return contract;
 }
 

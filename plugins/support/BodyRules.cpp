@@ -491,7 +491,6 @@ MemberRule refusedWhenMissing(MemberRule rule, Reply::Answer refusal)
     return rule;
 }
 
-
 bool followsRules(const json::Object& body, const std::vector<MemberRule>& rules)
 {
     RuleBreach breach;

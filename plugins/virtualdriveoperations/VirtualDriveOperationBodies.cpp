@@ -47,18 +47,19 @@ const support::BodyContract& eraseBody()
 {
     static const support::BodyContract contract =
         support::checkedByHandler({support::action({JC::ACTION_START, JC::ACTION_STOP}),
-                                  support::closed(support::object(JC::PARAMETERS)),
-                                  support::text(support::parameterPath(JC::ACTION_ERASE_TYPE)),
-                                  support::boolean(support::parameterPath(JC::DELETE_AFTER_ERASE)),
-                                  support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE))},
-                                 &Reply::invalidUriParameter, support::Closed::Yes);
+                                   support::closed(support::object(JC::PARAMETERS)),
+                                   support::text(support::parameterPath(JC::ACTION_ERASE_TYPE)),
+                                   support::boolean(support::parameterPath(JC::DELETE_AFTER_ERASE)),
+                                   support::boolean(support::parameterPath(JC::IS_DESTRUCTIVE))},
+                                  &Reply::invalidUriParameter, support::Closed::Yes);
     return contract;
 }
 
 const support::BodyContract& torvaneBody()
 {
-    static const support::BodyContract contract = support::checkedByHandler(
-        {support::action({JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN})}, &Reply::invalidUriParameter, support::Closed::Yes);
+    static const support::BodyContract contract =
+        support::checkedByHandler({support::action({JC::ACTION_ASSIGN, JC::ACTION_UNASSIGN})},
+                                  &Reply::invalidUriParameter, support::Closed::Yes);
     return contract;
 }
 
@@ -74,8 +75,9 @@ const support::BodyContract& deleteBody()
 
 const support::BodyContract& hideBody()
 {
-    static const support::BodyContract contract = support::checkedByHandler(
-        {support::action({JC::ACTION_HIDE, JC::ACTION_UN_HIDE})}, &Reply::invalidRequestBodyParameter, support::Closed::Yes);
+    static const support::BodyContract contract =
+        support::checkedByHandler({support::action({JC::ACTION_HIDE, JC::ACTION_UN_HIDE})},
+                                  &Reply::invalidRequestBodyParameter, support::Closed::Yes);
     return contract;
 }
 

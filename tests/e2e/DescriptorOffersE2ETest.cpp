@@ -212,7 +212,8 @@ const Known FOUND_NOT_YET_MENDED[] = {
     {"/drivegroups/{drivegroup_id}/operations/HIDE", "action DISABLE listed, not allowed now",
      "sent (0x03040030), 500 {69636}"},
     {"/drivegroups/{drivegroup_id}/operations/TRANSPORT-READY", "action CLEAR listed, not allowed now",
-     "sent (0x03040080), 500 {69636}"},};
+     "sent (0x03040080), 500 {69636}"},
+};
 
 // Routes that answer a refusal otherwise than 4xx, as their guide says:
 // refused when the answer is 200 with a status whose code is not 0.
