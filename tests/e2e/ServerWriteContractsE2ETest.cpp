@@ -8,6 +8,7 @@
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETraceCommands.h"
 #include "e2e/support/E2ETracedSessions.h"
+#include "e2e/support/E2EWriteRefusals.h"
 
 #include "json/Elements.h"
 
@@ -65,36 +66,23 @@ protected:
     }
 
     // Sends each request (a login without a session) and expects its
-    // refusal: no session, no controller command that changes anything,
-    // the alert configuration unchanged.
+    // refusal as every declared body's (e2e::expectRefusals), with no session
+    // made and the alert configuration unchanged.
     static void expectRefused(const std::vector<Refused>& cases)
     {
-        e2e::TraceCursor trace(s_trace);
         const std::string configuration = full("GET", ALERTS).body;
+        std::vector<e2e::WriteRefusal> refusals;
         for (const Refused& c : cases) {
-            SCOPED_TRACE(c.what);
-            HttpResponse answer;
-            const bool login = c.path == "/servers/0/login";
-            const std::string sent = e2e::commandsOf(trace, [&] {
-                answer = login ? s_server->request(c.method, c.path, c.body) : full(c.method, c.path, c.body);
-            });
-            EXPECT_EQ(c.http, answer.status) << answer.body;
-            EXPECT_EQ("", answer.cookie()) << "a session was made";
-            for (const e2e::TracedCommand& command : e2e::tracedCommands(sent)) {
-                EXPECT_TRUE(command.reads()) << "changes state: " << command.line;
-            }
-            EXPECT_EQ(configuration, full("GET", ALERTS).body);
-            json::Object document = e2e::parse(answer);
-            const json::Array* statuses = json::find<json::Array>(document, "status");
-            if (statuses == nullptr || statuses->Size() != 2) {
-                ADD_FAILURE() << "no second status naming what to mend: " << answer.body;
-                continue;
-            }
-            EXPECT_EQ(c.code, e2e::numberOf((*statuses)[0]["code"])) << answer.body;
-            EXPECT_EQ(c.code, e2e::numberOf((*statuses)[1]["code"])) << answer.body;
-            EXPECT_NE(std::string::npos, e2e::textOf((*statuses)[1]["description"]).find(c.reason))
-                << answer.body;
+            refusals.push_back({c.method, c.path, c.body, c.http, c.code, c.reason});
         }
+        e2e::expectRefusals(s_trace, refusals, [&](const e2e::WriteRefusal& c) {
+            const HttpResponse answer = c.path == "/servers/0/login"
+                                            ? s_server->request(c.method, c.path, c.body)
+                                            : full(c.method, c.path, c.body);
+            EXPECT_EQ("", answer.cookie()) << "a session was made";
+            EXPECT_EQ(configuration, full("GET", ALERTS).body);
+            return answer;
+        });
     }
 };
 
