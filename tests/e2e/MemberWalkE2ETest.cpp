@@ -545,20 +545,7 @@ const OtherRefusal OTHER_REFUSALS[] = {
 
 // Variants found failing by this walk and not mended yet, one line each
 // with what they answer: the walk sends them not.
-const Known FOUND_NOT_YET_MENDED[] = {
-    // Far less than a second of a week: answered 200 and the schedule sent (0x05050200).
-    {"/energypack/operations/LEARN", "parameters.interval.value", "5e-324"},
-    {"/energypack/operations/LEARN", "parameters.interval.value", "1e-300"},
-    // 1.9999 GB is no whole number of the controller's blocks: built (201, 0x04020000) with the size cut.
-    {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives",
-     "parameters[0].virtualDrives[0].size.storage.value", "n+0.9999"},
-    // 5.9999 GB is no whole number of the controller's blocks: built (200, 0x04020000) with the size cut.
-    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
-     "n+0.9999"},
-    // 10.9999 GB is no whole number of the controller's blocks: built (200, 0x04020000) with the size cut.
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
-     "n+0.9999"},
-};
+const std::vector<Known> FOUND_NOT_YET_MENDED = {};
 
 bool endsWith(const std::string& text, const std::string& end)
 {
