@@ -444,18 +444,6 @@ const Prepared PREPARED[] = {
      "rebuilds the drive the example before it takes offline"},
 };
 
-// The creations, whose documents the walk does not compare: right after a
-// creation the server's lists lag the hardware for a while (the new drive
-// group missing from .../drivegroups, the new virtual drive shown in
-// .../virtualdrives as a foreign one, "driveGroups/f4" without its
-// operations), and the request a variant stands for was read on a server
-// since restarted. Their commands are compared.
-const std::set<std::string> READ_BACK_LAGS = {
-    "POST /servers/{server_id}/controllers/{controller_id}/virtualdrives",
-    "POST /servers/{server_id}/controllers/{controller_id}/drivegroups",
-    "POST /controller/{controller_id}/virtualdrives",
-};
-
 // The documents a route changes without a controller command: a refused
 // variant leaves them as they were.
 const std::map<std::string, std::string> STATE_READS = {
@@ -1142,7 +1130,7 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 << "\n  where " << reference << " sends:" << joinedLines(expected.changes);
             // Read back: the element holds what the request it stands for
             // leaves there.
-            EXPECT_TRUE(READ_BACK_LAGS.count(route->key()) != 0 || expected.document == outcome.document)
+            EXPECT_TRUE(expected.document == outcome.document)
                 << where << " (" << valid->reason << ")\n  leaves " << documentPath << " as "
                 << outcome.document << "\n  where " << reference << " leaves it as " << expected.document;
         }
