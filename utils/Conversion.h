@@ -82,9 +82,18 @@ public:
     // Leaves `megabytes` unchanged for an unknown unit and for a value that is
     // negative, not a number or not below 2^32.
     static void convertSizeInMB(double value, const std::string& unit, double& megabytes);
-    // Leaves `blocks` unchanged for an unknown unit ("B" included), a block
-    // size below 1024 other than 0 and 512, and a size that is negative, not
-    // a number or gives more blocks than 64 bits hold.
+    // A value counted in the steps of a coarser field (blocks, seconds),
+    // taken whole or not at all: `value` times `stepsPerUnit` when that is a
+    // whole count from 0 to `maximum`, within what a decimal written in
+    // binary may miss by (a millionth of a millionth of the count). False, leaving
+    // `steps`, for a value that is negative or not a number, a count beyond
+    // `maximum`, a count off a whole one by more (0.25, 0.5, 0.9999 of a
+    // step) and a value above 0 that comes to 0 steps (1e-300).
+    static bool toWholeSteps(double value, double stepsPerUnit, double maximum, std::uint64_t& steps);
+    // A size in whole blocks (toWholeSteps, one block a step). Leaves
+    // `blocks` unchanged for an unknown unit ("B" included), a block size
+    // below 1024 other than 0 and 512, and a size that is negative, not a
+    // number, no whole number of blocks or more blocks than 64 bits hold.
     static void convertSizeToBlocks(std::uint64_t& blocks, double size, const std::string& unit,
                                     std::uint16_t blockSize);
     // Upper-cases and trims `unit` in place, then expresses the value in KB

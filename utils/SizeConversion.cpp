@@ -5,6 +5,7 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/trim.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace utils {
@@ -127,28 +128,43 @@ void Conversion::convertSizeInMB(double value, const std::string& unit, double& 
     }
 }
 
+bool Conversion::toWholeSteps(double value, double stepsPerUnit, double maximum, std::uint64_t& steps)
+{
+    // Far more than the product of two doubles misses by, far less than
+    // any fraction of a step a client means.
+    constexpr double kWithin = 1e-12;
+    const double count = value * stepsPerUnit;
+    if (!(value >= 0.0 && count >= 0.0 && count <= maximum && count < kTwoTo64)) {
+        return false;
+    }
+    const double whole = std::round(count);
+    if (std::fabs(count - whole) > kWithin * std::max(whole, 1.0) || whole > maximum ||
+        (value > 0.0 && whole == 0.0)) {
+        return false;
+    }
+    steps = static_cast<std::uint64_t>(whole);
+    return true;
+}
+
 void Conversion::convertSizeToBlocks(std::uint64_t& blocks, double size, const std::string& unit,
                                      std::uint16_t blockSize)
 {
     const int index = unitIndex(unit);
-    if (index < 1 || index > 5 || !(size >= 0.0)) {
+    if (index < 1 || index > 5) {
         return;
     }
-    const double kilobytes = size * std::ldexp(1.0, 10 * (index - 1));
-    double count = 0.0;
+    const double kilobytesPerUnit = std::ldexp(1.0, 10 * (index - 1));
+    double blocksPerUnit = 0.0;
     if (blockSize == 0 || blockSize == 512) {
-        count = kilobytes * 2;
+        blocksPerUnit = kilobytesPerUnit * 2;
     } else {
         const unsigned int blockKilobytes = blockSize / 1024u;
         if (blockKilobytes == 0) {
             return;
         }
-        count = kilobytes / blockKilobytes;
+        blocksPerUnit = kilobytesPerUnit / blockKilobytes;
     }
-    if (!(count < kTwoTo64)) {
-        return;
-    }
-    blocks = static_cast<std::uint64_t>(count);
+    toWholeSteps(size, blocksPerUnit, kTwoTo64, blocks);
 }
 
 void Conversion::convertSizeToKB(std::uint16_t value, std::uint32_t& result, std::string& unit)

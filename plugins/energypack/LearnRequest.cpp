@@ -4,6 +4,7 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/EnergyPack.h"
 #include "plugins/support/MemberReads.h"
+#include "utils/Conversion.h"
 #include "utils/DateTime.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
@@ -23,31 +24,26 @@ namespace {
 
 const double SECONDS_PER_WEEK = 604800.0;
 const double MAX_FIELD_SECONDS = 4294967295.0; // the largest 32-bit count
-const double WHOLE_SECOND_TOLERANCE = 0.001;
 const std::int64_t TIME_SPAN = std::int64_t{1} << 32;
 const char* const DELAY_PARTS[] = {JC::YEAR, JC::MONTH, JC::DAY, JC::HOUR, JC::MINUTE, JC::SECOND};
 
-// Weeks as a 32-bit count of seconds; false when the product lies outside
-// 0 .. 2^32 - 1 (checked before any conversion to an integer) or is no whole
-// number of seconds, the field's unit (0.000001 weeks is 0.6 s: refused,
-// never cut to 0). The product is taken as whole within a thousandth of a
-// second, what a decimal fraction of a week written in binary may miss by.
+// Weeks as a 32-bit count of seconds, the field's unit: taken whole or
+// refused (utils::Conversion::toWholeSteps), so 0.000001 weeks (0.6 s) and
+// 5e-324 weeks are refused, never cut to 0, and a count beyond 2^32 - 1 is
+// refused before it becomes an integer.
 bool weeksToSeconds(double weeks, std::uint32_t& seconds)
 {
-    const double product = weeks * SECONDS_PER_WEEK;
-    if (!(product >= 0.0 && product <= MAX_FIELD_SECONDS)) {
-        return false;
-    }
-    const double whole = std::round(product);
-    if (std::fabs(product - whole) > WHOLE_SECOND_TOLERANCE || whole > MAX_FIELD_SECONDS) {
+    std::uint64_t whole = 0;
+    if (!utils::Conversion::toWholeSteps(weeks, SECONDS_PER_WEEK, MAX_FIELD_SECONDS, whole)) {
         return false;
     }
     seconds = static_cast<std::uint32_t>(whole);
     return true;
 }
 
-// A delay in whole hours, 0 to 168: the field counts hours, so a fraction
-// (-0.5, 168.9) is refused, never cut to 0 or 168.
+// A delay in whole hours, 0 to 168: the field counts hours, the unit the
+// delay is given in, so a fraction (-0.5, 168.9) is refused, never cut to 0
+// or 168.
 bool delayHours(double hours, std::uint8_t& delay)
 {
     if (!(hours >= 0.0 && hours <= bbuproperties::kMaxDelayHours) || std::trunc(hours) != hours) {

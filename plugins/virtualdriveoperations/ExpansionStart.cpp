@@ -15,6 +15,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"
+#include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -41,24 +42,13 @@ constexpr std::uint8_t RAID_1 = 1;
 using support::memberOf;
 using support::numberAt;
 
-// Blocks of 512 bytes of `value` in `unit`; 0 for a unit that is none of these.
+// Whole blocks of 512 bytes of `value` in `unit` (KB to PB); 0 for any
+// other unit and for a value that is no whole number of blocks.
 std::uint64_t blocksOf(double value, const std::string& unit)
 {
-    static const struct {
-        const char* unit;
-        double blocks;
-    } UNITS[] = {{"KB", 2.0},
-                 {"MB", 2048.0},
-                 {"GB", 2.0 * 1024 * 1024},
-                 {"TB", 2.0 * 1024 * 1024 * 1024},
-                 {"PB", 2.0 * 1024 * 1024 * 1024 * 1024}};
-    for (const auto& u : UNITS) {
-        if (unit == u.unit) {
-            const double blocks = value * u.blocks;
-            return blocks > 0 && blocks < 1.8e19 ? static_cast<std::uint64_t>(blocks) : 0;
-        }
-    }
-    return 0;
+    std::uint64_t blocks = 0;
+    utils::Conversion::convertSizeToBlocks(blocks, value, unit, 512);
+    return blocks;
 }
 
 // The new size in blocks: "512blocks" unless "value" is given or the blocks

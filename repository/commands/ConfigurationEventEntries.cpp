@@ -195,30 +195,11 @@ int scanForeignConfig(uint32_t ctrlIndex, void* scan, const char* serverId, cons
                     token);
 }
 
-// An import or a clear changes the configuration and its after-import views
-// at once; the controller's events say so later. Their update counters move
-// now, so that a read right after the command (the array scan) sees the change.
-namespace {
-
-int countConfigurationChange(int status, uint32_t ctrlIndex, const char* serverId, const char* token)
-{
-    if (status == 0) {
-        const int serverKey = serverKeyOf(serverId);
-        markCachedReadChanged(ctrlIndex, serverKey, token, dcmd::kCfgRead);
-        markCachedReadChanged(ctrlIndex, serverKey, token, dcmd::kCfgForeignPreview);
-    }
-    return status;
-}
-
-} // namespace
-
 int importForeignConfiguration(uint32_t ctrlIndex, uint8_t configIndex, const char* serverId,
                                const char* token)
 {
-    return countConfigurationChange(runEntry(kImportForeignConfiguration, ctrlIndex, nullptr, 0,
-                                             Arguments().mbox8(0, configIndex).param8(0, configIndex),
-                                             serverId, token),
-                                    ctrlIndex, serverId, token);
+    return runEntry(kImportForeignConfiguration, ctrlIndex, nullptr, 0,
+                    Arguments().mbox8(0, configIndex).param8(0, configIndex), serverId, token);
 }
 
 // The index stays in mailbox byte 0 (its cache key); the spanning value rides
@@ -240,10 +221,8 @@ int freeConfigAfterImport(void* configData)
 int clearForeignConfiguration(uint32_t ctrlIndex, uint8_t configIndex, const char* serverId,
                               const char* token)
 {
-    return countConfigurationChange(runEntry(kClearForeignConfiguration, ctrlIndex, nullptr, 0,
-                                             Arguments().mbox8(0, configIndex).param8(0, configIndex),
-                                             serverId, token),
-                                    ctrlIndex, serverId, token);
+    return runEntry(kClearForeignConfiguration, ctrlIndex, nullptr, 0,
+                    Arguments().mbox8(0, configIndex).param8(0, configIndex), serverId, token);
 }
 
 int performReconstruction(uint32_t ctrlIndex, const void* reconRecord, uint8_t value, const char* serverId,

@@ -6,6 +6,7 @@
 #include "repository/commands/Validators.h"
 #include "utils/Logger.h"
 
+#include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/RecordAccess.h"
 
 #include <atomic>
@@ -272,22 +273,35 @@ bool isWriteSuccess(int status)
     return status == 0 || status == 116;
 }
 
-void markStale(const Target& target, std::initializer_list<uint32_t> opcodes)
+namespace {
+
+// Each read is stale and counts the change, as the controller's event of it
+// will: what is kept by the reads' update counters (the array scan) is
+// read anew at once, not only once the event is in. The configuration after
+// import holds the configuration: a change of the one changes the other.
+template <class Opcodes> void markChanged(const Target& target, const Opcodes& opcodes)
 {
     for (uint32_t opcode : opcodes) {
         if (opcode != 0) {
-            markCachedReadStale(target.index, target.serverKey, target.token, opcode);
+            markCachedReadChanged(target.index, target.serverKey, target.token, opcode);
+        }
+        if (opcode == drovex::dcmd::kCfgRead) {
+            markCachedReadChanged(target.index, target.serverKey, target.token,
+                                  drovex::dcmd::kCfgForeignPreview);
         }
     }
 }
 
+} // namespace
+
+void markStale(const Target& target, std::initializer_list<uint32_t> opcodes)
+{
+    markChanged(target, opcodes);
+}
+
 void markStale(const Target& target, const StaleList& opcodes)
 {
-    for (uint32_t opcode : opcodes) {
-        if (opcode != 0) {
-            markCachedReadStale(target.index, target.serverKey, target.token, opcode);
-        }
-    }
+    markChanged(target, opcodes);
 }
 
 void logFailure(const char* text, uint32_t index, int status)

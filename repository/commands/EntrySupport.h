@@ -190,7 +190,8 @@ int runResolved(const EntrySpec& spec, const Target& target, FormData dcmdData, 
 // A success status for the purpose of stale marking: 0, or 116 (done, takes
 // effect after a reboot).
 bool isWriteSuccess(int status);
-// Marks cached reads of a controller stale after a successful write.
+// Marks cached reads of a controller stale after a successful write, each
+// counting one update more (Repository::markOpcodeChanged).
 void markStale(const Target& target, std::initializer_list<uint32_t> opcodes);
 void markStale(const Target& target, const StaleList& opcodes);
 

@@ -158,11 +158,6 @@ int serverKeyOf(const char* serverId)
     return key == STATUS_UNKNOWN_SERVER && followLocalServerId(serverId) ? 0 : key;
 }
 
-void markCachedReadStale(uint32_t index, int serverKey, const char* token, uint32_t opcode)
-{
-    Repository::instance().markOpcodeDirty(static_cast<uint16_t>(index), opcode, serverKey, token);
-}
-
 void markCachedReadChanged(uint32_t index, int serverKey, const char* token, uint32_t opcode)
 {
     Repository::instance().markOpcodeChanged(static_cast<uint16_t>(index), opcode, serverKey, token);

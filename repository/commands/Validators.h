@@ -18,9 +18,8 @@ int validateLDTargetId(uint32_t index, uint16_t targetId, const char* serverId, 
 // The repository's key of a server id text; 1043 for an unknown or null text.
 // The host's identifier as it reads now is this server's (followLocalServerId).
 int serverKeyOf(const char* serverId);
-// Marks the cached answers of one opcode of a controller stale.
-void markCachedReadStale(uint32_t index, int serverKey, const char* token, uint32_t opcode);
-// The same, raising the update counter of each of those answers.
+// Marks the cached answers of one opcode of a controller stale, raising the
+// update counter of each of them.
 void markCachedReadChanged(uint32_t index, int serverKey, const char* token, uint32_t opcode);
 
 } // namespace repository::commands

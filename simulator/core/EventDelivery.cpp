@@ -38,6 +38,7 @@ void EventDelivery::stop()
             return;
         }
         m_stop = true;
+        m_held = false;
         m_queue.clear();
         worker = std::move(m_thread);
     }
@@ -132,6 +133,15 @@ bool EventDelivery::waitIdle(unsigned timeoutMs)
                            [&] { return !m_running || (m_queue.empty() && !m_inCallback); });
 }
 
+void EventDelivery::holdEvents(bool held)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = held;
+    }
+    m_wake.notify_all();
+}
+
 std::uint64_t EventDelivery::delivered() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -142,7 +152,7 @@ void EventDelivery::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+        m_wake.wait(lock, [&] { return m_stop || (!m_held && !m_queue.empty()); });
         if (m_stop) {
             return;
         }

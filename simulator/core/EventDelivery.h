@@ -26,7 +26,7 @@ public:
 
     void start();
     // Stops the thread after the callback that may be running has returned;
-    // queued events are dropped.
+    // queued events are dropped and a hold ends.
     void stop();
 
     // One registration per controller (edition controller id).
@@ -46,6 +46,10 @@ public:
 
     // Waits until the queue is empty and no callback runs; false on time-out.
     bool waitIdle(unsigned timeoutMs);
+
+    // While held, events queue up and none is delivered (the controller has
+    // changed, its events are late); letting go delivers them in order.
+    void holdEvents(bool held);
 
     std::uint64_t delivered() const;
 
@@ -74,6 +78,7 @@ private:
     std::map<std::uint32_t, Registration> m_registrations;
     bool m_running = false;
     bool m_stop = false;
+    bool m_held = false;
     bool m_inCallback = false;
     Edition m_callbackEdition = Edition::Main;
     std::uint64_t m_delivered = 0;

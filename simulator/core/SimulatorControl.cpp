@@ -4,6 +4,8 @@
 //   load <json text>              replace the hardware by a description
 //   tick [n]                      advance background operations n ticks
 //   sync [ms]                     wait until queued events are delivered
+//   events hold|deliver           queue events without delivering them (late
+//                                 events), or deliver them again
 //   event <ctrl|@ID> <code> [kind=K] [id=N | drive=N] [prog=P] [prev=S] [new=S] [class=C] [locale=L]
 //         [arg=HEX] [stamp=N|boot:N] [edition=main|ZQ|GX3|GX2] [desc=text...]
 //                                 @ID: any controller id, also one the hardware lacks;
@@ -167,6 +169,12 @@ bool SimulatorControl::run(const std::string& line, std::string& answer)
             if (!m_sim.waitEventsDelivered(ms)) {
                 throw BadLine("events still pending");
             }
+            answer = "ok";
+        } else if (verb == "events") {
+            if (words.size() != 2 || (words[1] != "hold" && words[1] != "deliver")) {
+                throw BadLine("events hold | events deliver");
+            }
+            m_sim.m_delivery.holdEvents(words[1] == "hold");
             answer = "ok";
         } else if (verb == "event") {
             answer = ctlEvent(words);

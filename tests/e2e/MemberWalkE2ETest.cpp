@@ -444,18 +444,6 @@ const Prepared PREPARED[] = {
      "rebuilds the drive the example before it takes offline"},
 };
 
-// The creations, whose documents the walk does not compare: right after a
-// creation the server's lists lag the hardware for a while (the new drive
-// group missing from .../drivegroups, the new virtual drive shown in
-// .../virtualdrives as a foreign one, "driveGroups/f4" without its
-// operations), and the request a variant stands for was read on a server
-// since restarted. Their commands are compared.
-const std::set<std::string> READ_BACK_LAGS = {
-    "POST /servers/{server_id}/controllers/{controller_id}/virtualdrives",
-    "POST /servers/{server_id}/controllers/{controller_id}/drivegroups",
-    "POST /controller/{controller_id}/virtualdrives",
-};
-
 // The documents a route changes without a controller command: a refused
 // variant leaves them as they were.
 const std::map<std::string, std::string> STATE_READS = {
@@ -545,20 +533,7 @@ const OtherRefusal OTHER_REFUSALS[] = {
 
 // Variants found failing by this walk and not mended yet, one line each
 // with what they answer: the walk sends them not.
-const Known FOUND_NOT_YET_MENDED[] = {
-    // Far less than a second of a week: answered 200 and the schedule sent (0x05050200).
-    {"/energypack/operations/LEARN", "parameters.interval.value", "5e-324"},
-    {"/energypack/operations/LEARN", "parameters.interval.value", "1e-300"},
-    // 1.9999 GB is no whole number of the controller's blocks: built (201, 0x04020000) with the size cut.
-    {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives",
-     "parameters[0].virtualDrives[0].size.storage.value", "n+0.9999"},
-    // 5.9999 GB is no whole number of the controller's blocks: built (200, 0x04020000) with the size cut.
-    {"POST /controller/{controller_id}/virtualdrives", "parameters[0].virtualDrives[0].size.storage.value",
-     "n+0.9999"},
-    // 10.9999 GB is no whole number of the controller's blocks: built (200, 0x04020000) with the size cut.
-    {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
-     "n+0.9999"},
-};
+const std::vector<Known> FOUND_NOT_YET_MENDED = {};
 
 bool endsWith(const std::string& text, const std::string& end)
 {
@@ -1155,7 +1130,7 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 << "\n  where " << reference << " sends:" << joinedLines(expected.changes);
             // Read back: the element holds what the request it stands for
             // leaves there.
-            EXPECT_TRUE(READ_BACK_LAGS.count(route->key()) != 0 || expected.document == outcome.document)
+            EXPECT_TRUE(expected.document == outcome.document)
                 << where << " (" << valid->reason << ")\n  leaves " << documentPath << " as "
                 << outcome.document << "\n  where " << reference << " leaves it as " << expected.document;
         }

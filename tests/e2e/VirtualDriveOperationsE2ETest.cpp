@@ -770,13 +770,17 @@ TEST_F(VirtualDriveOperationsE2E, ExpansionGrowsIntoTheFreeSpace)
                  std::string(R"({"action":"START","parameters":{"newSize":{"storage":)") + size + "}}}"),
             400, 5002);
     }
-    // A size that is no whole percent of the free space is refused, never rounded to one.
+    // A size that is no whole percent of the free space is refused, never rounded to one; nor is
+    // one of a tenth and half a block, which cut to whole blocks would be that percent.
     const std::string tenth = std::to_string(static_cast<std::uint64_t>(std::round(freeBefore / 10)));
+    char halfBlockPast[64];
+    std::snprintf(halfBlockPast, sizeof(halfBlockPast), R"({"value":%.17g,"unit":"KB"})",
+                  (std::round(freeBefore / 10) + 0.5) / 2);
     for (const std::string& size :
          {std::string(R"({"512blocks":)") +
               std::to_string(static_cast<std::uint64_t>(freeBefore / 10 + 1000)) + "}",
-          std::string(R"({"512blocks":)") + std::to_string(static_cast<std::uint64_t>(freeBefore * 2)) +
-              "}"}) {
+          std::string(R"({"512blocks":)") + std::to_string(static_cast<std::uint64_t>(freeBefore * 2)) + "}",
+          std::string(halfBlockPast)}) {
         SCOPED_TRACE(size);
         expectStatus(
             full("POST", path, R"({"action":"START","parameters":{"newSize":{"storage":)" + size + "}}}"),

@@ -161,7 +161,9 @@ scannedConfiguration(const std::function<json::Object(const std::string&)>& get,
 
 class VirtualDrivesCreateE2EBase : public e2e::SimulatedSessionsTest {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startOver("drive-group-creation-hardware.json"); }
+    // The server over the simulated hardware of fixtures/`hardware`.
+    static void startOver(const std::string& hardware)
     {
         if (!createAccounts()) {
             return;
@@ -171,8 +173,7 @@ protected:
         s_dir = dir;
         s_socket = s_dir + "/sim.sock";
         e2e::ServerOptions options = sessionOptions();
-        options.files["conf/drovexsim.json"] =
-            std::string(ORVIK_E2E_FIXTURES) + "/drive-group-creation-hardware.json";
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/" + hardware;
         options.environment["DROVEX_SIM_CONTROL"] = s_socket;
         startServer(options);
     }

@@ -7,6 +7,7 @@ orvik_e2e_test(VirtualDrivesCreateE2ETests
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesReadsDuringChangesE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSeveralGroupsE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSsdCacheE2ETest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesReadBackE2ETest.cpp
   LOCAL_ACCOUNTS SIMULATOR)
 orvik_test_paths(VirtualDrivesCreateE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)

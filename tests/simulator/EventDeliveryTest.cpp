@@ -392,5 +392,29 @@ TEST_F(EventDeliveryTest, AnUnknownControllerIdGoesToItsEditionsClientAndIntoNoL
     }
 }
 
+// Late events: while held, a change's events stay queued (and "sync" times
+// out on them); delivered, they all arrive in order.
+TEST_F(EventDeliveryTest, HeldEventsWaitUntilDeliveredAndThenArriveInOrder)
+{
+    initialise(kMain);
+    ASSERT_EQ(registerFor(kMain, kBkId, newest(kMain, kBkId) + 1), 0);
+    EXPECT_EQ(control("events hold"), "ok");
+    control("event 0 901");
+    control("event 0 902");
+    refused("sync 50");
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        EXPECT_TRUE(g_received.empty());
+    }
+    EXPECT_EQ(control("events deliver"), "ok");
+    auto got = receivedNow();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(code(got[0]), 901u);
+    EXPECT_EQ(code(got[1]), 902u);
+    for (const char* line : {"events", "events pause", "events hold now"}) {
+        refused(line);
+    }
+}
+
 } // namespace
 } // namespace simtest

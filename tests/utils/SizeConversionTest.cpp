@@ -161,8 +161,16 @@ TEST(SizeConversionTest, SizeToBlocks)
     for (const Case& c :
          {Case{1.5, "GB", 512, 3145728}, Case{1.5, "GB", 0, 3145728}, Case{1.5, "GB", 4096, 393216},
           Case{10, "KB", 512, 20}, Case{3, "MB", 512, 6144}, Case{1, "TB", 512, 2147483648ull},
-          Case{1, "PB", 4096, 274877906944ull}, Case{8, "KB", 4096, 2}, Case{1.9, "KB", 512, 3},
+          Case{1, "PB", 4096, 274877906944ull}, Case{8, "KB", 4096, 2}, Case{1.25, "GB", 4096, 327680},
           Case{0, "GB", 512, 0},
+          // A size is a whole number of blocks or none: never cut to one.
+          Case{1.9, "KB", 512, unchanged}, Case{1.9999, "GB", 512, unchanged},
+          Case{10.9999, "GB", 512, unchanged}, Case{6, "KB", 4096, unchanged},
+          Case{1 + 0.25 / 2097152, "GB", 512, unchanged}, Case{1 + 0.5 / 2097152, "GB", 512, unchanged},
+          Case{1 + 0.9999 / 2097152, "GB", 512, unchanged},
+          // Far below a block is no size, never 0 (the largest a space gives).
+          Case{1e-300, "GB", 512, unchanged}, Case{5e-324, "GB", 512, unchanged},
+          Case{5e-324, "KB", 4096, unchanged},
           // Unknown units, "B" included, leave the count.
           Case{1, "B", 512, unchanged}, Case{1, "EB", 512, unchanged}, Case{1, "gb", 512, unchanged},
           // Block sizes below 1 KB other than 512 would divide by zero.
@@ -173,6 +181,39 @@ TEST(SizeConversionTest, SizeToBlocks)
         std::uint64_t blocks = unchanged;
         Conversion::convertSizeToBlocks(blocks, c.size, c.unit, c.blockSize);
         EXPECT_EQ(c.expected, blocks) << c.size << " " << c.unit << " / " << c.blockSize;
+    }
+}
+
+TEST(SizeConversionTest, WholeStepsOrNone)
+{
+    struct Case {
+        double value;
+        double stepsPerUnit;
+        double maximum;
+        bool taken;
+        std::uint64_t steps;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double week = 604800;
+    for (const Case& c :
+         {Case{4, week, 4294967295.0, true, 2419200}, Case{4.25, week, 4294967295.0, true, 2570400},
+          Case{0, week, 4294967295.0, true, 0}, Case{4294967295.0, 1, 4294967295.0, true, 4294967295u},
+          // A decimal that binary holds not exactly: 0.0003125 weeks are 189 s.
+          Case{0.0003125, week, 4294967295.0, true, 189}, Case{1.1, 10, 4294967295.0, true, 11},
+          // A quarter, a half and nearly all of a step past a whole count.
+          Case{4 + 0.25 / week, week, 4294967295.0, false, 0},
+          Case{4 + 0.5 / week, week, 4294967295.0, false, 0},
+          Case{4 + 0.9999 / week, week, 4294967295.0, false, 0}, Case{0.000001, week, 4294967295.0, false, 0},
+          // Above 0 but far below a step, never 0.
+          Case{5e-324, week, 4294967295.0, false, 0}, Case{1e-300, week, 4294967295.0, false, 0},
+          Case{5e-324, 0.5, 4294967295.0, false, 0},
+          // Outside the field.
+          Case{4294967296.0, 1, 4294967295.0, false, 0}, Case{-1, week, 4294967295.0, false, 0},
+          Case{-0.0000000001, 1, 4294967295.0, false, 0}, Case{nan, 1, 4294967295.0, false, 0},
+          Case{1e300, week, 4294967295.0, false, 0}}) {
+        std::uint64_t steps = 0;
+        EXPECT_EQ(c.taken, Conversion::toWholeSteps(c.value, c.stepsPerUnit, c.maximum, steps)) << c.value;
+        EXPECT_EQ(c.steps, steps) << c.value;
     }
 }
 

@@ -113,6 +113,9 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
         // The field counts whole seconds: 0.6 s is refused, never cut to 0.
         {R"({"mode": "AUTO", "interval": {"value": 0.000001, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 0, "unit": "WEEK"}})", "400 5002"},
+        // Above 0 but far below a second: refused, never the interval 0.
+        {R"({"mode": "AUTO", "interval": {"value": 5e-324, "unit": "WEEK"}})", "400 5002"},
+        {R"({"mode": "AUTO", "interval": {"value": 1e-300, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 2, "unit": "week"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": "2", "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"unit": "DAY"}})", "write 00EA2400 04030201 0300"},
@@ -195,6 +198,7 @@ TEST(LearnRequest, FlatBodyOfTheOperationsRequest)
          "write 00000000 04030201 0700"},
         {R"({"mode": "AUTO", "interval": {"value": 2, "unit": "week"}, )" + delay7 + "}", "400 69637"},
         {R"({"mode": "AUTO", "interval": {"value": -1, "unit": "WEEK"}, )" + delay7 + "}", "400 69637"},
+        {R"({"mode": "AUTO", "interval": {"value": 5e-324, "unit": "WEEK"}, )" + delay7 + "}", "400 69637"},
         {R"({"mode": "AUTO", "interval": {"value": 1e12, "unit": "WEEK"}, )" + delay7 + "}", "400 69637"},
         {R"({"mode": "AUTO", )" + week2 +
              R"(, "delay": {"year": 2015, "month": 0, "day": 0, "hour": 0, "minute": 0, "second": 0}})",
