@@ -34,6 +34,7 @@
 // requests, routes, variants, refusals, and each variant still allowed with
 // its reason.
 #include "e2e/support/E2EApiGuide.h"
+#include "e2e/support/E2EFirmwareImages.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ERestoredServer.h"
 #include "e2e/support/E2ERoutes.h"
@@ -41,6 +42,7 @@
 #include "e2e/support/E2ETraceCommands.h"
 #include "e2e/support/E2ETracedSessions.h"
 
+#include "plugins/eventmonitoring/smtp/SmtpTestServer.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
 
@@ -51,6 +53,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,8 +75,6 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /servers/{server_id}/operations/upload-file", "an upload: a file, not the members of a JSON body"},
     {"PUT /controller/{controller_id}/firmware/{file_id}",
      "flashes nothing: every body is answered that it does nothing, with the flash that does"},
-    {"POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
-     "names an uploaded file: the firmware tests walk its id"},
     // Not shown in the guide (its "Not shown here"): the server's own,
     // reached in process only, or needing what the simulator lacks.
     {"PUT /event_", "in process only"},
@@ -81,11 +82,6 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"DELETE /user_", "in process only"},
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime", "in process only"},
     {"POST /loadIndirectAgent", "needs a CIM server"},
-    {"POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
-     "names an uploaded file"},
-    {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
-     "names an uploaded file"},
-    {"POST /servers/{server_id}/alertConfiguration/operations/test", "needs an SMTP server"},
     {"POST /managedservers", "needs a server found by discovery"},
     {"PUT /managedservers/{managedservers_id}", "needs a server found by discovery"},
     {"DELETE /managedservers/{managedservers_id}", "needs a server found by discovery"},
@@ -99,9 +95,6 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
      "INITIALIZATION",
      "the default hardware has no exposed drive"},
-    {"POST "
-     "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/EXPANSION",
-     "the default hardware has no free space beside a lone virtual drive"},
     {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/"
      "BACKGROUND-CONSISTENCY-CHECK",
      "no background initialization runs on the default hardware"},
@@ -406,6 +399,16 @@ const Valid VALID[] = {
      "an action of another type is stored as sent and raises nothing", "="},
     {"/alertConfiguration", "actions[0].to", "[]",
      "an e-mail action without recipients, as the factory file's: stored without them", "="},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "removed",
+     "authentication NONE sends no login: the mail is the example's", ""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "\"\"",
+     "authentication NONE sends no login: the mail is the example's", ""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "removed",
+     "authentication NONE sends no login: the mail is the example's", ""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "\"\"",
+     "authentication NONE sends no login: the mail is the example's", ""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].name", "removed",
+     "the action tested is found by its type: its name is only a label", ""},
 };
 
 // What the element's document shows after a variant that is a request of
@@ -442,7 +445,50 @@ const Prepared PREPARED[] = {
     {"POST /servers/0/controllers/0/physicalDevices/12/operations/REBUILD",
      "POST /servers/0/controllers/0/physicalDevices/12/operations/STATE-CHANGE",
      "rebuilds the drive the example before it takes offline"},
+    {"POST /servers/0/controllers/0/virtualdrives/4/operations/EXPANSION",
+     "POST /servers/0/controllers/0/drivegroups",
+     "grows virtual drive 4, which that creation builds alone in its group, into the group's free space"},
 };
+
+// The write routes whose bodies the guide gives in its text, not as a
+// request the walk can send as it stands: the walk's own request of each,
+// over the subject it is given. "FILEID" in a body stands for the upload a
+// flash names: an image of the controller's family, uploaded after each
+// restore (uploadSubject); SMTP_PORT for the port of the fixture's SMTP
+// server, which counts the mails sent; an expansion grows the virtual drive
+// PREPARED builds.
+struct SubjectRequest {
+    const char* verb;
+    const char* path;
+    const char* body;
+};
+const SubjectRequest SUBJECT_REQUESTS[] = {
+    {"POST", "/servers/0/bk/controllers/0/operations/fw-flash",
+     "{\"action\": \"START\", \"parameters\": {\"id\": \"FILEID\"}}"},
+    {"POST", "/servers/0/gx3/controllers/2/operations/fw-flash",
+     "{\"action\": \"START\", \"parameters\": {\"id\": \"FILEID\", \"imageType\": 0}}"},
+    {"POST", "/servers/0/controllers/2/operations/fw-flash",
+     "{\"action\": \"START\", \"parameters\": {\"id\": \"FILEID\", \"imageType\": 0}}"},
+    {"POST", "/servers/0/alertConfiguration/operations/test",
+     "{\"subType\": \"NONE\", \"action\": \"EMAIL\", \"parameters\": {\"actions\": [{\"type\": \"EMAIL\", "
+     "\"name\": \"walk\", \"sender\": \"walk@example.com\", \"host\": \"127.0.0.1\", \"port\": SMTP_PORT, "
+     "\"to\": [\"ops@example.com\"], \"username\": \"u\", \"password\": \"p\", \"authentication\": "
+     "{\"type\": \"NONE\"}}]}}"},
+    {"POST", "/servers/0/controllers/0/virtualdrives/4/operations/EXPANSION",
+     // A tenth of the group's free space of 916528480 blocks: an expansion
+     // grows by whole percents of it.
+     "{\"action\": \"START\", \"parameters\": {\"newSize\": {\"storage\": {\"value\": 45826424, \"unit\": "
+     "\"KB\"}}}}"},
+};
+const std::string FILE_ID = "FILEID";
+const std::string SMTP_PORT = "SMTP_PORT";
+
+// The signature word of the images the flash of a request's controller
+// takes: the GX3 controller 2's, else Brimlok's.
+const char* signatureFor(const std::string& path)
+{
+    return path.find("/controllers/2/") != std::string::npos ? "GXFW" : "BKFW";
+}
 
 // The creations, whose documents the walk does not compare: right after a
 // creation the server's lists lag the hardware for a while (the new drive
@@ -461,6 +507,13 @@ const std::set<std::string> READ_BACK_LAGS = {
 const std::map<std::string, std::string> STATE_READS = {
     {"PUT /servers/{server_id}/alertConfiguration", "/servers/0/alertConfiguration"},
     {"POST /loglevel", "/loglevel"},
+    // The uploads a flash may name: a refused flash keeps its upload.
+    {"POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
+     "/servers/0/controllers/0/operations/fw-flash"},
+    {"POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
+     "/servers/0/controllers/0/operations/fw-flash"},
+    {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
+     "/servers/0/controllers/0/operations/fw-flash"},
 };
 
 // Variants whose refusal is answered otherwise than 4xx with a status
@@ -557,7 +610,35 @@ const Known FOUND_NOT_YET_MENDED[] = {
      "n+0.9999"},
     // 10.9999 GB is no whole number of the controller's blocks: built (200, 0x04020000) with the size cut.
     {"/controllers/{controller_id}/drivegroups", "parameters[0].newVirtualDrives[0].size.storage.value",
-     "n+0.9999"},
+     "n+0.9999"}, // The test mail. A subType of no value is taken: answered 200 and the mail sent.
+    {"/alertConfiguration/operations/test", "subType", "\"\""},
+    {"/alertConfiguration/operations/test", "subType", "NUL"},
+    {"/alertConfiguration/operations/test", "subType", "CR"},
+    {"/alertConfiguration/operations/test", "subType", "LF"},
+    // An action or authentication type that names none of the body's: answered 200 {9100},
+    // the server's failure, where the body is the client's fault; no mail sent.
+    {"/alertConfiguration/operations/test", "action", "\"\""},
+    {"/alertConfiguration/operations/test", "action", "NUL"},
+    {"/alertConfiguration/operations/test", "action", "CR"},
+    {"/alertConfiguration/operations/test", "action", "LF"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "\"\""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "NUL"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "CR"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "LF"},
+    // A login text with a control character, unused with authentication NONE: answered 200 and
+    // the mail sent.
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "NUL"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "CR"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "LF"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "NUL"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "CR"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "LF"},
+    // A fraction of a block, cut to a whole one, and a size within a block of
+    // a step of the free space, sent as that step: answered 200 and 10 % sent
+    // for 45826424.25, .5 and .9999 KB.
+    {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters.newSize.storage.value", "n+0.25"},
+    {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters.newSize.storage.value", "n+0.5"},
+    {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters.newSize.storage.value", "n+0.9999"},
 };
 
 bool endsWith(const std::string& text, const std::string& end)
@@ -883,6 +964,9 @@ struct Family {
     std::vector<const char*> holds;
 };
 const Family FAMILIES[] = {
+    {"subjects",
+     {"/operations/fw-flash", "/alertConfiguration/operations/test", "/operations/EXPANSION",
+      "/managedservers", "/loadIndirectAgent"}},
     {"drives", {"/physicalDevices/", "/physicaldevice/"}},
     {"virtualdrives", {"/virtualdrives", "/logicaldrive", "LogicalDrives"}},
     {"drivegroups", {"/drivegroups"}},
@@ -916,8 +1000,53 @@ protected:
         if (!createAccounts()) {
             return;
         }
+        s_smtp = std::make_unique<smtptest::SmtpTestServer>(smtptest::SmtpTestServer::aiosmtpd({}));
         startTraced("memberwalk", options(), ORVIK_E2E_LIST_ROUTES);
     }
+    static void TearDownTestSuite()
+    {
+        RestoredServerTest::TearDownTestSuite();
+        s_smtp.reset();
+    }
+
+    // The guide's examples and the walk's own requests of the routes it
+    // gives a subject (SUBJECT_REQUESTS), after them.
+    static std::vector<GuideExample> examplesWithSubjects()
+    {
+        std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+        for (const SubjectRequest& request : SUBJECT_REQUESTS) {
+            GuideExample example;
+            example.verb = request.verb;
+            example.path = request.path;
+            example.body = request.body;
+            const std::size_t port = example.body.find(SMTP_PORT);
+            if (port != std::string::npos) {
+                example.body.replace(port, SMTP_PORT.size(), std::to_string(s_smtp->port()));
+            }
+            example.status = 200;
+            examples.push_back(example);
+        }
+        return examples;
+    }
+
+    // Where a request is: its line of the guide, or the walk's own.
+    static std::string whereOf(const GuideExample& example)
+    {
+        return example.line == 0 ? "the walk's " + example.verb + " " + example.path : example.where();
+    }
+
+    // A fresh upload of an image the controller of `path` takes: its id.
+    static std::string uploadSubject(const std::string& path)
+    {
+        const HttpResponse answer = e2e::uploadForm(
+            s_server->url("/controllers/firmwares"), s_adminCookie,
+            e2e::multipartForm("walk.rom", e2e::firmwareImage("99.0.0-0001", 0x400, signatureFor(path))));
+        EXPECT_EQ(200, answer.status) << "the upload a flash names answers " << answer.body;
+        return e2e::textOf(e2e::parse(answer)["fileID"]);
+    }
+
+    // The mails the fixture's SMTP server took so far.
+    static std::size_t mailsSent() { return s_smtp->messageCount(); }
 
     // Whether a table row's route end names a route of the family ("" for all).
     static bool ofFamily(const std::string& routeEnd, const std::string& family)
@@ -932,6 +1061,8 @@ protected:
         }
         return false;
     }
+
+    inline static std::unique_ptr<smtptest::SmtpTestServer> s_smtp;
 
     static const Route* routeOf(const GuideExample& example)
     {
@@ -950,6 +1081,7 @@ struct Outcome {
     std::vector<std::string> changes;
     bool documentsKept = true;
     std::string document;
+    std::size_t mails = 0; // sent through the fixture's SMTP server
 };
 
 // The family this run walks (ORVIK_MEMBER_WALK_FAMILY): "" for all of them,
@@ -1017,7 +1149,7 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
     if (family == "none") {
         GTEST_SKIP() << "the walk runs in its families' entries";
     }
-    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+    const std::vector<GuideExample> examples = examplesWithSubjects();
     ASSERT_FALSE(examples.empty());
     std::set<const Known*> metKnown;
     std::set<const Valid*> metValid;
@@ -1039,15 +1171,31 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         walkedRoutes.insert(route->key());
         const auto stateRead = STATE_READS.find(route->key());
         const std::string documentPath = documentPathOf(example);
+        const std::string at = whereOf(example);
         const GuideExample* first = preparationOf(examples, index);
-        int preparedAt = -1; // the restore it was sent after
+        const bool namesUpload = example.body.find(FILE_ID) != std::string::npos;
+        std::string uploadId; // the upload FILEID stands for, since the last restore
+        int preparedAt = -1;  // the restore it was sent after
         auto prepare = [&] {
-            if (first != nullptr && preparedAt != s_restores) {
-                const HttpResponse answer = full(first->verb, first->path, first->body);
-                EXPECT_LT(answer.status, 300) << first->where() << ", sent before " << example.where()
-                                              << "\n  answers " << answer.status << " " << answer.body;
-                preparedAt = s_restores;
+            if (preparedAt == s_restores) {
+                return;
             }
+            preparedAt = s_restores;
+            if (first != nullptr) {
+                const HttpResponse answer = full(first->verb, first->path, first->body);
+                EXPECT_LT(answer.status, 300) << first->where() << ", sent before " << at << "\n  answers "
+                                              << answer.status << " " << answer.body;
+            }
+            if (namesUpload) {
+                uploadId = uploadSubject(example.path);
+            }
+        };
+        // The body as sent: FILEID the upload's id.
+        auto withSubject = [&](std::string body) {
+            for (std::size_t i = body.find(FILE_ID); i != std::string::npos; i = body.find(FILE_ID, i)) {
+                body.replace(i, FILE_ID.size(), uploadId);
+            }
+            return body;
         };
         // The document after a request: once it settles where the request
         // it stands for left it, when that one is named (the server reads
@@ -1067,10 +1215,11 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             trace.next();
             const std::string before =
                 stateRead == STATE_READS.end() ? "" : full("GET", stateRead->second).body;
+            const std::size_t mailsBefore = mailsSent();
             // Sent again past the hourly refresh, a write goes over the
             // hardware as it was, not over its own first change.
             const std::string lines = e2e::commandsOf(
-                trace, [&] { outcome.answer = full(example.verb, example.path, body); },
+                trace, [&] { outcome.answer = full(example.verb, example.path, withSubject(body)); },
                 [&](const std::string& firstLines) {
                     if (!changes(firstLines).empty()) {
                         restore();
@@ -1082,6 +1231,7 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 outcome.documentsKept = full("GET", stateRead->second).body == before;
             }
             outcome.document = documentAfter(expectedDocument);
+            outcome.mails = mailsSent() - mailsBefore;
             ++sent;
             if (!outcome.changes.empty() || !outcome.documentsKept) {
                 restore();
@@ -1092,9 +1242,16 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         // example would have each of its variants refused for its own fault.
         const Outcome base = send(example.body);
         if (base.answer.status == 0 || base.answer.status >= 300) {
-            ADD_FAILURE() << example.where() << " " << example.body << "\n  answers " << base.answer.status
-                          << " " << base.answer.body << "\n  on a fresh server: its variants are not walked";
+            ADD_FAILURE() << at << " " << example.body << "\n  answers " << base.answer.status << " "
+                          << base.answer.body << "\n  on a fresh server: its variants are not walked";
             continue;
+        }
+        // A flash's example flashes, and the test mail's sends one mail.
+        if (namesUpload) {
+            EXPECT_FALSE(base.changes.empty()) << at << " " << example.body << "\n  flashes nothing";
+        }
+        if (example.path.find("/alertConfiguration/operations/test") != std::string::npos) {
+            EXPECT_EQ(1u, base.mails) << at << " " << example.body << "\n  answers " << base.answer.body;
         }
         std::map<std::string, Outcome> references = {{example.body, base}};
         for (const Variant& v : variantsOf(example.body)) {
@@ -1103,9 +1260,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 metKnown.insert(found);
                 continue;
             }
-            const std::string where = example.where() + " with " +
-                                      (v.member.empty() ? "the body" : v.member) + " " + v.variant + ": " +
-                                      v.body;
+            const std::string where =
+                at + " with " + (v.member.empty() ? "the body" : v.member) + " " + v.variant + ": " + v.body;
             const Valid* valid = validOf(route->key(), example, v);
             // A variant that stands for another request: that one first.
             std::string reference;
@@ -1114,9 +1270,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 reference = sameAs.empty() ? example.body : sameAs == "=" ? v.body : sameAs;
                 if (reference != v.body && references.count(reference) == 0) {
                     const Outcome asked = send(reference);
-                    EXPECT_LT(asked.answer.status, 300)
-                        << example.where() << " with " << reference << "\n  answers " << asked.answer.status
-                        << " " << asked.answer.body;
+                    EXPECT_LT(asked.answer.status, 300) << at << " with " << reference << "\n  answers "
+                                                        << asked.answer.status << " " << asked.answer.body;
                     references[reference] = asked;
                 }
             }
@@ -1131,11 +1286,12 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 EXPECT_TRUE(outcome.changes.empty())
                     << where << "\n  changes state:" << joinedLines(outcome.changes);
                 EXPECT_TRUE(outcome.documentsKept) << where << "\n  changes " << stateRead->second;
+                EXPECT_EQ(0u, outcome.mails) << where << "\n  sends a mail";
                 continue;
             }
             metValid.insert(valid);
-            allowed.push_back(example.where() + " with " + (v.member.empty() ? "the body" : v.member) + " " +
-                              v.variant + ": " + valid->reason);
+            allowed.push_back(at + " with " + (v.member.empty() ? "the body" : v.member) + " " + v.variant +
+                              ": " + valid->reason);
             if (reference == v.body) {
                 // Its own reference: what it sends is what its value asks,
                 // and its element's document shows what its row says.
@@ -1150,6 +1306,9 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             const Outcome& expected = references[reference];
             EXPECT_LT(outcome.answer.status, 300) << where << " (" << valid->reason << ")\n  answers "
                                                   << outcome.answer.status << " " << outcome.answer.body;
+            EXPECT_EQ(expected.mails, outcome.mails)
+                << where << " (" << valid->reason << ")\n  sends " << outcome.mails << " mails where "
+                << reference << " sends " << expected.mails;
             EXPECT_EQ(expected.changes, outcome.changes)
                 << where << " (" << valid->reason << ")\n  sends:" << joinedLines(outcome.changes)
                 << "\n  where " << reference << " sends:" << joinedLines(expected.changes);
@@ -1193,10 +1352,11 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
     }
 }
 
-// Every write route that the guide shows is walked, or says why not.
-TEST_F(MemberWalk, EveryWriteRouteOfTheGuideIsWalkedOrSaysWhyNot)
+// Every write route is walked (by an example of the guide or a request of
+// the walk's own), or says why not.
+TEST_F(MemberWalk, EveryWriteRouteIsWalkedOrSaysWhyNot)
 {
-    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+    const std::vector<GuideExample> examples = examplesWithSubjects();
     std::set<std::string> walked;
     for (const GuideExample& example : examples) {
         const Route* route = routeOf(example);
@@ -1206,7 +1366,9 @@ TEST_F(MemberWalk, EveryWriteRouteOfTheGuideIsWalkedOrSaysWhyNot)
     }
     for (const Route& route : s_routes) {
         if (route.changesState() && NOT_WALKED.count(route.key()) == 0 && walked.count(route.key()) == 0) {
-            ADD_FAILURE() << route.key() << " has no example in docs/API.md that answers a success";
+            ADD_FAILURE() << route.key()
+                          << " has no example in docs/API.md that answers a success, nor a request "
+                          << "of the walk's own";
         }
     }
     std::set<std::string> registered;
