@@ -1,7 +1,11 @@
 // The member walk: docs/API.md's example bodies of the write routes, each
 // member mutated in turn, against the real program behind nginx over the
 // simulated default hardware with a full-access session and the simulator's
-// trace.
+// trace. The routes whose bodies the guide gives only in its text (the
+// flashes, the test mail, the managed servers, the expansion) are walked
+// with requests of the walk's own, each over a subject the walk gives it:
+// an upload, an SMTP server, this server found by discovery in a private
+// network, a virtual drive with free space beside it.
 //
 // Each example is first sent as it stands, over the hardware as it comes
 // (after the example PREPARED names, where it stands on what an earlier one
@@ -33,6 +37,7 @@
 // memberwalk.cmake), the entries side by side, and prints its counts:
 // requests, routes, variants, refusals, and each variant still allowed with
 // its reason.
+#include "compat/slp/PrivateNetwork.h"
 #include "e2e/support/E2EApiGuide.h"
 #include "e2e/support/E2EFirmwareImages.h"
 #include "e2e/support/E2EJson.h"
@@ -46,6 +51,7 @@
 #include "json/Reader.h"
 #include "json/Writer.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,10 +87,8 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /user_", "in process only"},
     {"DELETE /user_", "in process only"},
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime", "in process only"},
-    {"POST /loadIndirectAgent", "needs a CIM server"},
-    {"POST /managedservers", "needs a server found by discovery"},
-    {"PUT /managedservers/{managedservers_id}", "needs a server found by discovery"},
-    {"DELETE /managedservers/{managedservers_id}", "needs a server found by discovery"},
+    {"POST /loadIndirectAgent",
+     "needs a host's CIM server that discovery finds and a login to it: the CIM host tests load one"},
     {"POST /rollback", "reads no body"},
     {"POST /servers/{server_id}/controllers/{controller_id}/lanes/{lane_id}/operations/LANE-SPEED",
      "the default hardware lists no PCIe lanes"},
@@ -409,6 +413,24 @@ const Valid VALID[] = {
      "authentication NONE sends no login: the mail is the example's", ""},
     {"/alertConfiguration/operations/test", "parameters.actions[0].name", "removed",
      "the action tested is found by its type: its name is only a label", ""},
+    {"POST /managedservers", "name", "removed", "the entry is named by its server: the name is only a label",
+     "="},
+    {"POST /managedservers", "name", "\"\"", "the entry is named by its server: the name is only a label",
+     "="},
+    {"POST /managedservers", "value.note", "removed", "an entry without a note", "="},
+    {"POST /managedservers", "value.note", "\"\"", "an empty note", "="},
+    {"POST /managedservers", "value.properties", "removed",
+     "a login is optional on adding: the entry is stored without one", "="},
+    {"POST /managedservers", "value.properties", "{}",
+     "a login is optional on adding: the entry is stored without one", "="},
+    {"POST /managedservers", "value.properties.login", "removed",
+     "a login is optional on adding: the entry is stored without one", "="},
+    {"POST /managedservers", "value.properties.login.authentication", "removed",
+     "an optional member: stored without it", "="},
+    {"POST /managedservers", "value.properties.login.authentication.type", "removed",
+     "an optional member: stored without it", "="},
+    {"POST /managedservers", "value.properties.login.isEventMonitoringEnabled", "removed",
+     "an optional member: stored without it", "="},
 };
 
 // What the element's document shows after a variant that is a request of
@@ -448,6 +470,9 @@ const Prepared PREPARED[] = {
     {"POST /servers/0/controllers/0/virtualdrives/4/operations/EXPANSION",
      "POST /servers/0/controllers/0/drivegroups",
      "grows virtual drive 4, which that creation builds alone in its group, into the group's free space"},
+    {"PUT /managedservers/DISPLAY_ID", "POST /managedservers", "changes the entry the walk's addition makes"},
+    {"DELETE /managedservers/DISPLAY_ID", "POST /managedservers",
+     "removes the entry the walk's addition makes"},
 };
 
 // The write routes whose bodies the guide gives in its text, not as a
@@ -455,8 +480,9 @@ const Prepared PREPARED[] = {
 // over the subject it is given. "FILEID" in a body stands for the upload a
 // flash names: an image of the controller's family, uploaded after each
 // restore (uploadSubject); SMTP_PORT for the port of the fixture's SMTP
-// server, which counts the mails sent; an expansion grows the virtual drive
-// PREPARED builds.
+// server, which counts the mails sent; DISPLAY_ID for the name discovery
+// shows for this server in the fixture's private network, which the
+// gateway manages; an expansion grows the virtual drive PREPARED builds.
 struct SubjectRequest {
     const char* verb;
     const char* path;
@@ -479,9 +505,18 @@ const SubjectRequest SUBJECT_REQUESTS[] = {
      // grows by whole percents of it.
      "{\"action\": \"START\", \"parameters\": {\"newSize\": {\"storage\": {\"value\": 45826424, \"unit\": "
      "\"KB\"}}}}"},
+    {"POST", "/managedservers",
+     "{\"name\": \"rack2\", \"value\": {\"uris\": {\"system\": "
+     "\"/veltrax/storage/bk/api/1.0/servers/DISPLAY_ID\"}, \"note\": \"rack 2, row B\", \"properties\": "
+     "{\"login\": {\"username\": \"storage\", \"password\": \"walk-pass-1\", \"authentication\": "
+     "{\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}}}}"},
+    {"PUT", "/managedservers/DISPLAY_ID",
+     "{\"login\": {\"username\": \"changed\", \"password\": \"walk-pass-2\"}}"},
+    {"DELETE", "/managedservers/DISPLAY_ID", ""},
 };
 const std::string FILE_ID = "FILEID";
 const std::string SMTP_PORT = "SMTP_PORT";
+const std::string DISPLAY_ID = "DISPLAY_ID";
 
 // The signature word of the images the flash of a request's controller
 // takes: the GX3 controller 2's, else Brimlok's.
@@ -514,6 +549,10 @@ const std::map<std::string, std::string> STATE_READS = {
      "/servers/0/controllers/0/operations/fw-flash"},
     {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
      "/servers/0/controllers/0/operations/fw-flash"},
+    // The gateway's list of the servers it manages.
+    {"POST /managedservers", "/managedservers"},
+    {"PUT /managedservers/{managedservers_id}", "/managedservers"},
+    {"DELETE /managedservers/{managedservers_id}", "/managedservers"},
 };
 
 // Variants whose refusal is answered otherwise than 4xx with a status
@@ -639,6 +678,51 @@ const Known FOUND_NOT_YET_MENDED[] = {
     {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters.newSize.storage.value", "n+0.25"},
     {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters.newSize.storage.value", "n+0.5"},
     {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters.newSize.storage.value", "n+0.9999"},
+    // Adding a managed server: a name or note of another kind, or with a control character, is
+    // stored (200, the list changed).
+    {"POST /managedservers", "name", "true"},
+    {"POST /managedservers", "name", "7"},
+    {"POST /managedservers", "name", "null"},
+    {"POST /managedservers", "name", "[]"},
+    {"POST /managedservers", "name", "{}"},
+    {"POST /managedservers", "name", "NUL"},
+    {"POST /managedservers", "name", "CR"},
+    {"POST /managedservers", "name", "LF"},
+    {"POST /managedservers", "value.note", "true"},
+    {"POST /managedservers", "value.note", "7"},
+    {"POST /managedservers", "value.note", "null"},
+    {"POST /managedservers", "value.note", "[]"},
+    {"POST /managedservers", "value.note", "{}"},
+    {"POST /managedservers", "value.note", "NUL"},
+    {"POST /managedservers", "value.note", "CR"},
+    {"POST /managedservers", "value.note", "LF"},
+    // A login without its name or password, or an authentication without a type, is stored
+    // (200), where a change of the login refuses the same.
+    {"POST /managedservers", "value.properties.login", "{}"},
+    {"POST /managedservers", "value.properties.login.username", "removed"},
+    {"POST /managedservers", "value.properties.login.username", "\"\""},
+    {"POST /managedservers", "value.properties.login.username", "NUL"},
+    {"POST /managedservers", "value.properties.login.username", "CR"},
+    {"POST /managedservers", "value.properties.login.username", "LF"},
+    {"POST /managedservers", "value.properties.login.password", "removed"},
+    {"POST /managedservers", "value.properties.login.password", "\"\""},
+    {"POST /managedservers", "value.properties.login.password", "NUL"},
+    {"POST /managedservers", "value.properties.login.password", "CR"},
+    {"POST /managedservers", "value.properties.login.password", "LF"},
+    {"POST /managedservers", "value.properties.login.authentication", "{}"},
+    {"POST /managedservers", "value.properties.login.authentication.type", "\"\""},
+    {"POST /managedservers", "value.properties.login.authentication.type", "NUL"},
+    {"POST /managedservers", "value.properties.login.authentication.type", "CR"},
+    {"POST /managedservers", "value.properties.login.authentication.type", "LF"},
+    // Changing a login: an empty name or password, or one with a control character, is stored (200).
+    {"PUT /managedservers/{managedservers_id}", "login.username", "\"\""},
+    {"PUT /managedservers/{managedservers_id}", "login.username", "NUL"},
+    {"PUT /managedservers/{managedservers_id}", "login.username", "CR"},
+    {"PUT /managedservers/{managedservers_id}", "login.username", "LF"},
+    {"PUT /managedservers/{managedservers_id}", "login.password", "\"\""},
+    {"PUT /managedservers/{managedservers_id}", "login.password", "NUL"},
+    {"PUT /managedservers/{managedservers_id}", "login.password", "CR"},
+    {"PUT /managedservers/{managedservers_id}", "login.password", "LF"},
 };
 
 bool endsWith(const std::string& text, const std::string& end)
@@ -986,6 +1070,14 @@ std::string familyOf(const std::string& routeKey)
     return "";
 }
 
+// The family this run walks (ORVIK_MEMBER_WALK_FAMILY): "" for all of them,
+// "none" for none.
+std::string walkedFamily()
+{
+    const char* family = std::getenv("ORVIK_MEMBER_WALK_FAMILY");
+    return family == nullptr ? "" : family;
+}
+
 class MemberWalk : public e2e::RestoredServerTest {
 protected:
     static e2e::ServerOptions options()
@@ -1000,8 +1092,18 @@ protected:
         if (!createAccounts()) {
             return;
         }
+        // The managed servers need a server that discovery finds: this one,
+        // in a private network of its own.
+        const std::string family = walkedFamily();
+        e2e::ServerOptions walked = options();
+        if (family.empty() || family == "subjects") {
+            s_network = slptest::addHostInterface(HOST_INTERFACE_ADDRESS);
+            if (s_network) {
+                walked.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
+            }
+        }
         s_smtp = std::make_unique<smtptest::SmtpTestServer>(smtptest::SmtpTestServer::aiosmtpd({}));
-        startTraced("memberwalk", options(), ORVIK_E2E_LIST_ROUTES);
+        startTraced("memberwalk", walked, ORVIK_E2E_LIST_ROUTES);
     }
     static void TearDownTestSuite()
     {
@@ -1045,6 +1147,21 @@ protected:
         return e2e::textOf(e2e::parse(answer)["fileID"]);
     }
 
+    // The name discovery shows for this server, once it shows one.
+    static std::string discoveredDisplayId()
+    {
+        for (int i = 0; i < 300; ++i) {
+            json::Object servers = e2e::parse(full("GET", "/servers"));
+            const std::string id = e2e::textOf(servers["values"][0]["properties"]["displayId"]);
+            if (!id.empty()) {
+                return id;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "discovery shows no name for this server";
+        return "";
+    }
+
     // The mails the fixture's SMTP server took so far.
     static std::size_t mailsSent() { return s_smtp->messageCount(); }
 
@@ -1063,6 +1180,9 @@ protected:
     }
 
     inline static std::unique_ptr<smtptest::SmtpTestServer> s_smtp;
+    // The address of the host interface in the private network.
+    static constexpr const char* HOST_INTERFACE_ADDRESS = "198.51.100.1";
+    inline static bool s_network = false;
 
     static const Route* routeOf(const GuideExample& example)
     {
@@ -1083,14 +1203,6 @@ struct Outcome {
     std::string document;
     std::size_t mails = 0; // sent through the fixture's SMTP server
 };
-
-// The family this run walks (ORVIK_MEMBER_WALK_FAMILY): "" for all of them,
-// "none" for none.
-std::string walkedFamily()
-{
-    const char* family = std::getenv("ORVIK_MEMBER_WALK_FAMILY");
-    return family == nullptr ? "" : family;
-}
 
 // The document that shows the element a request names: the path without
 // its operation (the collection for a creation, the element itself for a
@@ -1173,38 +1285,60 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         const std::string documentPath = documentPathOf(example);
         const std::string at = whereOf(example);
         const GuideExample* first = preparationOf(examples, index);
+        if (first != nullptr) {
+            // Its preparation goes over the hardware as it comes, not over
+            // what an earlier example's left.
+            restore();
+        }
         const bool namesUpload = example.body.find(FILE_ID) != std::string::npos;
-        std::string uploadId; // the upload FILEID stands for, since the last restore
-        int preparedAt = -1;  // the restore it was sent after
+        const bool namesServer = (example.path + example.body).find(DISPLAY_ID) != std::string::npos;
+        if (namesServer && !s_network) {
+            std::cout << at << ": not walked, no private network (" << slptest::privateNetworkProblem()
+                      << ")\n";
+            continue;
+        }
+        std::string uploadId;  // the upload FILEID stands for, since the last restore
+        std::string displayId; // the name DISPLAY_ID stands for
+        int preparedAt = -1;   // the restore it was sent after
+        // A path or body as sent: FILEID the upload's id, DISPLAY_ID the
+        // server's name.
+        auto withSubject = [&](std::string text) {
+            for (const auto& [name, value] :
+                 {std::make_pair(&FILE_ID, &uploadId), std::make_pair(&DISPLAY_ID, &displayId)}) {
+                for (std::size_t i = text.find(*name); i != std::string::npos; i = text.find(*name, i)) {
+                    text.replace(i, name->size(), *value);
+                }
+            }
+            return text;
+        };
         auto prepare = [&] {
             if (preparedAt == s_restores) {
                 return;
             }
             preparedAt = s_restores;
+            if (namesServer) {
+                // The folder of the gateway's lists, as the install makes it.
+                boost::filesystem::create_directories(s_server->home() + "/bin/managedservers");
+                displayId = discoveredDisplayId();
+            }
             if (first != nullptr) {
-                const HttpResponse answer = full(first->verb, first->path, first->body);
-                EXPECT_LT(answer.status, 300) << first->where() << ", sent before " << at << "\n  answers "
+                const HttpResponse answer =
+                    full(first->verb, withSubject(first->path), withSubject(first->body));
+                EXPECT_LT(answer.status, 300) << whereOf(*first) << ", sent before " << at << "\n  answers "
                                               << answer.status << " " << answer.body;
             }
             if (namesUpload) {
                 uploadId = uploadSubject(example.path);
             }
         };
-        // The body as sent: FILEID the upload's id.
-        auto withSubject = [&](std::string body) {
-            for (std::size_t i = body.find(FILE_ID); i != std::string::npos; i = body.find(FILE_ID, i)) {
-                body.replace(i, FILE_ID.size(), uploadId);
-            }
-            return body;
-        };
         // The document after a request: once it settles where the request
         // it stands for left it, when that one is named (the server reads
         // the hardware again after a change, in its own time).
         auto documentAfter = [&](const std::string* expected) {
-            std::string document = documentText(full("GET", documentPath));
+            std::string document = documentText(full("GET", withSubject(documentPath)));
             for (int i = 0; expected != nullptr && document != *expected && i < 100; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                document = documentText(full("GET", documentPath));
+                document = documentText(full("GET", withSubject(documentPath)));
             }
             return document;
         };
@@ -1219,7 +1353,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             // Sent again past the hourly refresh, a write goes over the
             // hardware as it was, not over its own first change.
             const std::string lines = e2e::commandsOf(
-                trace, [&] { outcome.answer = full(example.verb, example.path, withSubject(body)); },
+                trace,
+                [&] { outcome.answer = full(example.verb, withSubject(example.path), withSubject(body)); },
                 [&](const std::string& firstLines) {
                     if (!changes(firstLines).empty()) {
                         restore();

@@ -4,15 +4,17 @@ orvik_e2e_test(MemberWalkE2ETests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MemberWalkE2ETest.cpp
     ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/SmtpTestServer.cpp
-  LOCAL_ACCOUNTS SIMULATOR)
+  LOCAL_ACCOUNTS SIMULATOR
+  LIBS OrvikPrivateNetwork)
 orvik_test_paths(MemberWalkE2ETests
   ORVIK_E2E_API_GUIDE ${CMAKE_SOURCE_DIR}/docs/API.md
   ORVIK_E2E_LIST_ROUTES $<TARGET_FILE:ListRoutes>
   ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>
   ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
   ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>
+  ORVIK_E2E_PELORIN_LIBRARY $<TARGET_FILE:Pelorin>
   ORVIK_SMTP_TEST_SERVER ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/smtp_test_server.py)
-add_dependencies(MemberWalkE2ETests ListRoutes Monitor Gateway)
+add_dependencies(MemberWalkE2ETests ListRoutes Monitor Gateway Pelorin)
 # The program's own entry checks that every write route is walked; the walk
 # itself runs in one entry per route family (FAMILIES in the test), side by
 # side under ctest -j, each over a server and simulator of its own. The
