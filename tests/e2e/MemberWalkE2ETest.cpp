@@ -1162,6 +1162,12 @@ protected:
         return "";
     }
 
+    // The file of the full-access user's list of managed servers.
+    static std::string managedListFile()
+    {
+        return s_server->home() + "/bin/managedservers/" + s_admin->name() + "_ServerList";
+    }
+
     // The mails the fixture's SMTP server took so far.
     static std::size_t mailsSent() { return s_smtp->messageCount(); }
 
@@ -1350,6 +1356,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             const std::string before =
                 stateRead == STATE_READS.end() ? "" : full("GET", stateRead->second).body;
             const std::size_t mailsBefore = mailsSent();
+            // The gateway's stored list, its passwords included.
+            const std::string listBefore = namesServer ? e2e::readFile(managedListFile()) : "";
             // Sent again past the hourly refresh, a write goes over the
             // hardware as it was, not over its own first change.
             const std::string lines = e2e::commandsOf(
@@ -1367,6 +1375,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             }
             outcome.document = documentAfter(expectedDocument);
             outcome.mails = mailsSent() - mailsBefore;
+            outcome.documentsKept =
+                outcome.documentsKept && (!namesServer || e2e::readFile(managedListFile()) == listBefore);
             ++sent;
             if (!outcome.changes.empty() || !outcome.documentsKept) {
                 restore();
@@ -1420,7 +1430,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                     << where << "\n  answers " << outcome.answer.status << " " << outcome.answer.body;
                 EXPECT_TRUE(outcome.changes.empty())
                     << where << "\n  changes state:" << joinedLines(outcome.changes);
-                EXPECT_TRUE(outcome.documentsKept) << where << "\n  changes " << stateRead->second;
+                EXPECT_TRUE(outcome.documentsKept)
+                    << where << "\n  changes " << stateRead->second << " (or the file it is stored in)";
                 EXPECT_EQ(0u, outcome.mails) << where << "\n  sends a mail";
                 continue;
             }
