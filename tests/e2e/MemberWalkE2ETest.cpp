@@ -1391,12 +1391,14 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                           << base.answer.body << "\n  on a fresh server: its variants are not walked";
             continue;
         }
-        // A flash's example flashes, and the test mail's sends one mail.
-        if (namesUpload) {
-            EXPECT_FALSE(base.changes.empty()) << at << " " << example.body << "\n  flashes nothing";
-        }
+        // The walk's own requests do what they ask: the test mail sends one
+        // mail, the others change their subject (a flash the controller, an
+        // expansion its drive, the gateway its list).
         if (example.path.find("/alertConfiguration/operations/test") != std::string::npos) {
             EXPECT_EQ(1u, base.mails) << at << " " << example.body << "\n  answers " << base.answer.body;
+        } else if (example.line == 0 || namesUpload) {
+            EXPECT_TRUE(!base.changes.empty() || !base.documentsKept)
+                << at << " " << example.body << "\n  changes nothing";
         }
         std::map<std::string, Outcome> references = {{example.body, base}};
         for (const Variant& v : variantsOf(example.body)) {

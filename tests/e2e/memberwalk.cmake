@@ -18,6 +18,9 @@ add_dependencies(MemberWalkE2ETests ListRoutes Monitor Gateway Pelorin)
 # The program's own entry checks that every write route is walked; the walk
 # itself runs in one entry per route family (FAMILIES in the test), side by
 # side under ctest -j, each over a server and simulator of its own. The
+# entry "subjects" walks the routes the walk gives a subject of its own (an
+# upload, an SMTP server, this server found by discovery in a private
+# network, free space beside a lone virtual drive). The
 # longest entries (a server start for each variant that changed something):
 # ctest starts them first.
 set_tests_properties(MemberWalkE2ETests PROPERTIES ENVIRONMENT ORVIK_MEMBER_WALK_FAMILY=none)
