@@ -3,6 +3,7 @@
 // the uploaded image by the id the upload answered, over the controller
 // simulator, with a full-access and a read-only session; one flash of a
 // controller at a time on every family.
+#include "e2e/support/E2EFirmwareImages.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETracedSessions.h"
@@ -29,42 +30,17 @@
 
 namespace {
 
+using e2e::firmwareImage;
 using e2e::HttpResponse;
 using e2e::memberNames;
+using e2e::multipartForm;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
 
 const std::string PREFIX = e2e::E2EServer::URI_PREFIX;
-const std::string BOUNDARY = "----e2eFormBoundaryQ1w2E3r4";
 const std::string UPLOAD = "/controllers/firmwares";
 const std::string UPLOAD_FILE = "/servers/0/operations/upload-file";
-
-void putU32(std::string& image, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        image[at + i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-// A firmware image of `size` bytes: the signature word of a family at 0
-// (Brimlok's by default) and one APP component for controllers with memory
-// carrying `version`, with its build date and time.
-std::string firmwareImage(const std::string& version, std::size_t size = 0x400,
-                          const char* signature = "BKFW")
-{
-    std::string image(size, '\0');
-    std::memcpy(&image[0], signature, 4);
-    std::memcpy(&image[0x10], "APP", 3);
-    putU32(image, 0x18, static_cast<std::uint32_t>(size));
-    putU32(image, 0x1C, 0x40);
-    putU32(image, 0x20, 0x80);
-    putU32(image, 0x24, 0x90);
-    std::memcpy(&image[0x40], version.data(), version.size());
-    std::memcpy(&image[0x80], "2026-03-01", 10);
-    std::memcpy(&image[0x90], "10:20:30", 8);
-    return image;
-}
 
 // Bytes of no pattern, the same in every run.
 std::string randomBytes(std::size_t size)
@@ -85,17 +61,6 @@ std::string twoFamilies()
     std::string image = firmwareImage("1");
     std::memcpy(&image[0x20], "GXFW", 4);
     return image;
-}
-
-std::string multipart(const std::string& fileName, const std::string& content, bool withFile = true)
-{
-    std::string body =
-        "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"comment.path\"\r\n\r\n/etc/passwd\r\n";
-    if (withFile) {
-        body += "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
-                fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
-    }
-    return body + "--" + BOUNDARY + "--\r\n";
 }
 
 // The files of a folder and of its sub-folders, one level deep.
@@ -143,14 +108,7 @@ protected:
     // A browser's upload through nginx.
     static HttpResponse upload(const std::string& path, const std::string& body, bool fullAccess = true)
     {
-        e2e::HttpRequest request;
-        request.method = "POST";
-        request.url = s_server->url(path);
-        request.body = body;
-        request.headers = {fullAccess ? s_adminCookie : s_readerCookie,
-                           "Content-Type: multipart/form-data; boundary=" + BOUNDARY};
-        request.timeoutSeconds = 60;
-        return e2e::send(request);
+        return e2e::uploadForm(s_server->url(path), fullAccess ? s_adminCookie : s_readerCookie, body);
     }
 
     // The FW-FLASH descriptor of controller 0.
@@ -174,7 +132,7 @@ TEST_F(FirmwareE2E, AnUploadThroughNginxIsStoredAndFlashedByItsId)
 {
     // Larger than the 1 MiB that other requests may carry.
     const std::string image = firmwareImage("60.1.0-0042", 3 * 1024 * 1024);
-    const HttpResponse answer = upload(UPLOAD, multipart("C:\\fw\\release.rom", image));
+    const HttpResponse answer = upload(UPLOAD, multipartForm("C:\\fw\\release.rom", image));
     ASSERT_EQ(200, answer.status) << answer.body;
     json::Object body = parse(answer);
     EXPECT_EQ((std::vector<std::string>{"fileID", "status", "uri"}), memberNames(body));
@@ -215,20 +173,20 @@ TEST_F(FirmwareE2E, RefusedUploadsAnswerAClearStatusAndStoreNothing)
         int http;
         double code; // -1: no status object
     } cases[] = {
-        {"read-only session", UPLOAD, multipart("a.rom", firmwareImage("1")), false, 403, 5062},
-        {"read-only upload-file", UPLOAD_FILE, multipart("a.rom", firmwareImage("1")), false, 403, 5062},
-        {"upper-case extension", UPLOAD, multipart("a.ROM", firmwareImage("1")), true, 400, 2},
-        {"no extension of an image", UPLOAD, multipart("a.txt", firmwareImage("1")), true, 400, 2},
-        {"no file part", UPLOAD, multipart("", "", false), true, 400, 2},
-        {"an empty file", UPLOAD, multipart("a.rom", ""), true, 400, 2},
+        {"read-only session", UPLOAD, multipartForm("a.rom", firmwareImage("1")), false, 403, 5062},
+        {"read-only upload-file", UPLOAD_FILE, multipartForm("a.rom", firmwareImage("1")), false, 403, 5062},
+        {"upper-case extension", UPLOAD, multipartForm("a.ROM", firmwareImage("1")), true, 400, 2},
+        {"no extension of an image", UPLOAD, multipartForm("a.txt", firmwareImage("1")), true, 400, 2},
+        {"no file part", UPLOAD, multipartForm("", "", false), true, 400, 2},
+        {"an empty file", UPLOAD, multipartForm("a.rom", ""), true, 400, 2},
         {"no body at all", UPLOAD, "", true, 400, -1},
         // The upload operation's POST without any body (once 500 {}).
         {"upload-file without a body", UPLOAD_FILE, "", true, 400, 2},
         // Content that is no image of any family (once stored with 200).
-        {"zero-filled", UPLOAD, multipart("z.rom", std::string(4096, '\0')), true, 400, 2},
-        {"text", UPLOAD, multipart("t.rom", "release notes, not an image\n"), true, 400, 2},
-        {"random bytes", UPLOAD_FILE, multipart("r.rom", randomBytes(5000)), true, 400, 2},
-        {"an image of two families", UPLOAD, multipart("m.bin", twoFamilies()), true, 400, 2},
+        {"zero-filled", UPLOAD, multipartForm("z.rom", std::string(4096, '\0')), true, 400, 2},
+        {"text", UPLOAD, multipartForm("t.rom", "release notes, not an image\n"), true, 400, 2},
+        {"random bytes", UPLOAD_FILE, multipartForm("r.rom", randomBytes(5000)), true, 400, 2},
+        {"an image of two families", UPLOAD, multipartForm("m.bin", twoFamilies()), true, 400, 2},
         // Client fields named ".name" and ".path" never reach the handler.
         {"forged fields", UPLOAD, "x.name\"a.rom--x.path\"\r\n\r\n" + firmwareFolder() + "/7/0000000007--",
          true, 400, 2},
@@ -245,7 +203,8 @@ TEST_F(FirmwareE2E, RefusedUploadsAnswerAClearStatusAndStoreNothing)
         EXPECT_TRUE(filesUnder(bodyFolder()).empty());
     }
     // Above the upload limit nginx answers itself.
-    const HttpResponse tooLarge = upload(UPLOAD, multipart("big.rom", std::string(21 * 1024 * 1024, 'x')));
+    const HttpResponse tooLarge =
+        upload(UPLOAD, multipartForm("big.rom", std::string(21 * 1024 * 1024, 'x')));
     EXPECT_EQ(413, tooLarge.status) << tooLarge.body;
     EXPECT_EQ(before, filesUnder(firmwareFolder()));
     EXPECT_TRUE(filesUnder(bodyFolder()).empty());
@@ -259,7 +218,7 @@ TEST_F(FirmwareE2E, AFlashOfAnotherFamilyOrActionSendsNothing)
 {
     const auto stored = [](const char* signature) {
         const HttpResponse answer =
-            upload(UPLOAD, multipart("fw.rom", firmwareImage("63.0.0-0001", 0x400, signature)));
+            upload(UPLOAD, multipartForm("fw.rom", firmwareImage("63.0.0-0001", 0x400, signature)));
         EXPECT_EQ(200, answer.status) << answer.body;
         return textOf(parse(answer)["fileID"]);
     };
@@ -370,7 +329,7 @@ TEST_F(FirmwareE2E, UploadFileOperationForBothSessions)
     EXPECT_EQ("operation", textOf(list["values"][0]["value"]["self"]["type"]));
     // The older firmware PUT flashes nothing and says so, for any session,
     // controller and id (it once answered 200 {}).
-    const HttpResponse uploaded = upload(UPLOAD, multipart("fw.rom", firmwareImage("62.0.0-0001")));
+    const HttpResponse uploaded = upload(UPLOAD, multipartForm("fw.rom", firmwareImage("62.0.0-0001")));
     ASSERT_EQ(200, uploaded.status) << uploaded.body;
     const std::string id = textOf(parse(uploaded)["fileID"]);
     for (const std::string& path :
@@ -398,7 +357,7 @@ TEST_F(FirmwareE2E, TheFlashDescriptorOffersUploadsNewestFirst)
 {
     std::vector<std::string> ids;
     for (const char* version : {"61.0.0-0001", "61.0.0-0002"}) {
-        const HttpResponse answer = upload(UPLOAD, multipart("fw.bin", firmwareImage(version)));
+        const HttpResponse answer = upload(UPLOAD, multipartForm("fw.bin", firmwareImage(version)));
         ASSERT_EQ(200, answer.status) << answer.body;
         json::Object body = parse(answer);
         ids.push_back(textOf(body["fileID"]));
@@ -567,9 +526,10 @@ TEST_F(FirmwareE2E, OneFlashOfAControllerAtATimeOnEveryFamily)
         m_traceBefore = e2e::readFile(s_trace);
         std::vector<std::string> ids;
         for (std::size_t i = 0; i <= contenders; ++i) {
-            const HttpResponse uploaded = upload(
-                UPLOAD, multipart("fw.rom", firmwareImage("70.0." + f.controller + "-" + std::to_string(i),
-                                                          0x400, f.signature)));
+            const HttpResponse uploaded =
+                upload(UPLOAD,
+                       multipartForm("fw.rom", firmwareImage("70.0." + f.controller + "-" + std::to_string(i),
+                                                             0x400, f.signature)));
             ASSERT_EQ(200, uploaded.status) << uploaded.body;
             json::Object body = parse(uploaded);
             ids.push_back(textOf(body["fileID"]));
@@ -629,7 +589,7 @@ TEST_F(FirmwareE2E, OneFlashOfAControllerAtATimeOnEveryFamily)
 // another client's image. Defined last, so it runs last: it restarts the server.
 TEST_F(FirmwareE2E, AnIdIsNeverHandedOutAgainAfterARestart)
 {
-    const HttpResponse first = upload(UPLOAD, multipart("a.rom", firmwareImage("64.0.0-0001")));
+    const HttpResponse first = upload(UPLOAD, multipartForm("a.rom", firmwareImage("64.0.0-0001")));
     ASSERT_EQ(200, first.status) << first.body;
     const std::string earlier = textOf(parse(first)["fileID"]);
     // Every upload goes, as the sweep of upload_retention removes them.
@@ -642,7 +602,7 @@ TEST_F(FirmwareE2E, AnIdIsNeverHandedOutAgainAfterARestart)
     s_readerCookie = login(*s_reader);
     ASSERT_FALSE(s_adminCookie.empty());
 
-    const HttpResponse second = upload(UPLOAD, multipart("b.rom", firmwareImage("64.0.0-0002")));
+    const HttpResponse second = upload(UPLOAD, multipartForm("b.rom", firmwareImage("64.0.0-0002")));
     ASSERT_EQ(200, second.status) << second.body;
     const std::string later = textOf(parse(second)["fileID"]);
     ASSERT_EQ(10u, later.size());

@@ -1,7 +1,11 @@
 // The member walk: docs/API.md's example bodies of the write routes, each
 // member mutated in turn, against the real program behind nginx over the
 // simulated default hardware with a full-access session and the simulator's
-// trace.
+// trace. The routes whose bodies the guide gives only in its text (the
+// flashes, the test mail, the managed servers, the expansion) are walked
+// with requests of the walk's own, each over a subject the walk gives it:
+// an upload, an SMTP server, this server found by discovery in a private
+// network, a virtual drive with free space beside it.
 //
 // Each example is first sent as it stands, over the hardware as it comes
 // (after the example PREPARED names, where it stands on what an earlier one
@@ -33,7 +37,9 @@
 // memberwalk.cmake), the entries side by side, and prints its counts:
 // requests, routes, variants, refusals, and each variant still allowed with
 // its reason.
+#include "compat/slp/PrivateNetwork.h"
 #include "e2e/support/E2EApiGuide.h"
+#include "e2e/support/E2EFirmwareImages.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ERestoredServer.h"
 #include "e2e/support/E2ERoutes.h"
@@ -41,9 +47,11 @@
 #include "e2e/support/E2ETraceCommands.h"
 #include "e2e/support/E2ETracedSessions.h"
 
+#include "plugins/eventmonitoring/smtp/SmtpTestServer.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -51,6 +59,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,23 +81,14 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /servers/{server_id}/operations/upload-file", "an upload: a file, not the members of a JSON body"},
     {"PUT /controller/{controller_id}/firmware/{file_id}",
      "flashes nothing: every body is answered that it does nothing, with the flash that does"},
-    {"POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
-     "names an uploaded file: the firmware tests walk its id"},
     // Not shown in the guide (its "Not shown here"): the server's own,
     // reached in process only, or needing what the simulator lacks.
     {"PUT /event_", "in process only"},
     {"POST /user_", "in process only"},
     {"DELETE /user_", "in process only"},
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime", "in process only"},
-    {"POST /loadIndirectAgent", "needs a CIM server"},
-    {"POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
-     "names an uploaded file"},
-    {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
-     "names an uploaded file"},
-    {"POST /servers/{server_id}/alertConfiguration/operations/test", "needs an SMTP server"},
-    {"POST /managedservers", "needs a server found by discovery"},
-    {"PUT /managedservers/{managedservers_id}", "needs a server found by discovery"},
-    {"DELETE /managedservers/{managedservers_id}", "needs a server found by discovery"},
+    {"POST /loadIndirectAgent",
+     "needs a host's CIM server that discovery finds and a login to it: the CIM host tests load one"},
     {"POST /rollback", "reads no body"},
     {"POST /servers/{server_id}/controllers/{controller_id}/lanes/{lane_id}/operations/LANE-SPEED",
      "the default hardware lists no PCIe lanes"},
@@ -99,9 +99,6 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
      "INITIALIZATION",
      "the default hardware has no exposed drive"},
-    {"POST "
-     "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/EXPANSION",
-     "the default hardware has no free space beside a lone virtual drive"},
     {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/"
      "BACKGROUND-CONSISTENCY-CHECK",
      "no background initialization runs on the default hardware"},
@@ -406,6 +403,38 @@ const Valid VALID[] = {
      "an action of another type is stored as sent and raises nothing", "="},
     {"/alertConfiguration", "actions[0].to", "[]",
      "an e-mail action without recipients, as the factory file's: stored without them", "="},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "removed",
+     "authentication NONE sends no login: the mail is the example's", ""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "\"\"",
+     "authentication NONE sends no login: the mail is the example's", ""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "removed",
+     "authentication NONE sends no login: the mail is the example's", ""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "\"\"",
+     "authentication NONE sends no login: the mail is the example's", ""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].name", "removed",
+     "the action tested is found by its type: its name is only a label", ""},
+    {"POST /managedservers", "name", "removed", "the entry is named by its server: the name is only a label",
+     "="},
+    {"POST /managedservers", "name", "\"\"", "the entry is named by its server: the name is only a label",
+     "="},
+    {"POST /managedservers", "value.note", "removed", "an entry without a note", "="},
+    {"POST /managedservers", "value.note", "\"\"", "an empty note", "="},
+    {"POST /managedservers", "value.properties", "removed",
+     "a login is optional on adding: the entry is stored without one", "="},
+    {"POST /managedservers", "value.properties", "{}",
+     "a login is optional on adding: the entry is stored without one", "="},
+    {"POST /managedservers", "value.properties.login", "removed",
+     "a login is optional on adding: the entry is stored without one", "="},
+    {"POST /managedservers", "value.properties.login.authentication", "removed",
+     "an optional member: stored without it", "="},
+    {"POST /managedservers", "value.properties.login.authentication.type", "removed",
+     "an optional member: stored without it", "="},
+    {"POST /managedservers", "value.properties.login.isEventMonitoringEnabled", "removed",
+     "an optional member: stored without it", "="},
+    {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters.newSize.storage.value", "n+0.5",
+     "45826424.5 KB is a whole number of blocks, within the one block a percent of the free space may differ "
+     "by: the growth by a tenth the request asks",
+     ""},
 };
 
 // What the element's document shows after a variant that is a request of
@@ -442,13 +471,80 @@ const Prepared PREPARED[] = {
     {"POST /servers/0/controllers/0/physicalDevices/12/operations/REBUILD",
      "POST /servers/0/controllers/0/physicalDevices/12/operations/STATE-CHANGE",
      "rebuilds the drive the example before it takes offline"},
+    {"POST /servers/0/controllers/0/virtualdrives/4/operations/EXPANSION",
+     "POST /servers/0/controllers/0/drivegroups",
+     "grows virtual drive 4, which that creation builds alone in its group, into the group's free space"},
+    {"PUT /managedservers/DISPLAY_ID", "POST /managedservers", "changes the entry the walk's addition makes"},
+    {"DELETE /managedservers/DISPLAY_ID", "POST /managedservers",
+     "removes the entry the walk's addition makes"},
 };
+
+// The write routes whose bodies the guide gives in its text, not as a
+// request the walk can send as it stands: the walk's own request of each,
+// over the subject it is given. "FILEID" in a body stands for the upload a
+// flash names: an image of the controller's family, uploaded after each
+// restore (uploadSubject); SMTP_PORT for the port of the fixture's SMTP
+// server, which counts the mails sent; DISPLAY_ID for the name discovery
+// shows for this server in the fixture's private network, which the
+// gateway manages; an expansion grows the virtual drive PREPARED builds.
+struct SubjectRequest {
+    const char* verb;
+    const char* path;
+    const char* body;
+};
+const SubjectRequest SUBJECT_REQUESTS[] = {
+    {"POST", "/servers/0/bk/controllers/0/operations/fw-flash",
+     "{\"action\": \"START\", \"parameters\": {\"id\": \"FILEID\"}}"},
+    {"POST", "/servers/0/gx3/controllers/2/operations/fw-flash",
+     "{\"action\": \"START\", \"parameters\": {\"id\": \"FILEID\", \"imageType\": 0}}"},
+    {"POST", "/servers/0/controllers/2/operations/fw-flash",
+     "{\"action\": \"START\", \"parameters\": {\"id\": \"FILEID\", \"imageType\": 0}}"},
+    {"POST", "/servers/0/alertConfiguration/operations/test",
+     "{\"subType\": \"NONE\", \"action\": \"EMAIL\", \"parameters\": {\"actions\": [{\"type\": \"EMAIL\", "
+     "\"name\": \"walk\", \"sender\": \"walk@example.com\", \"host\": \"127.0.0.1\", \"port\": SMTP_PORT, "
+     "\"to\": [\"ops@example.com\"], \"username\": \"u\", \"password\": \"p\", \"authentication\": "
+     "{\"type\": \"NONE\"}}]}}"},
+    {"POST", "/servers/0/controllers/0/virtualdrives/4/operations/EXPANSION",
+     // A tenth of the group's free space of 916528480 blocks: an expansion
+     // grows by whole percents of it.
+     "{\"action\": \"START\", \"parameters\": {\"newSize\": {\"storage\": {\"value\": 45826424, \"unit\": "
+     "\"KB\"}}}}"},
+    {"POST", "/managedservers",
+     "{\"name\": \"rack2\", \"value\": {\"uris\": {\"system\": "
+     "\"/veltrax/storage/bk/api/1.0/servers/DISPLAY_ID\"}, \"note\": \"rack 2, row B\", \"properties\": "
+     "{\"login\": {\"username\": \"storage\", \"password\": \"walk-pass-1\", \"authentication\": "
+     "{\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}}}}"},
+    {"PUT", "/managedservers/DISPLAY_ID",
+     "{\"login\": {\"username\": \"changed\", \"password\": \"walk-pass-2\"}}"},
+    {"DELETE", "/managedservers/DISPLAY_ID", ""},
+};
+const std::string FILE_ID = "FILEID";
+const std::string SMTP_PORT = "SMTP_PORT";
+const std::string DISPLAY_ID = "DISPLAY_ID";
+
+// The signature word of the images the flash of a request's controller
+// takes: the GX3 controller 2's, else Brimlok's.
+const char* signatureFor(const std::string& path)
+{
+    return path.find("/controllers/2/") != std::string::npos ? "GXFW" : "BKFW";
+}
 
 // The documents a route changes without a controller command: a refused
 // variant leaves them as they were.
 const std::map<std::string, std::string> STATE_READS = {
     {"PUT /servers/{server_id}/alertConfiguration", "/servers/0/alertConfiguration"},
     {"POST /loglevel", "/loglevel"},
+    // The uploads a flash may name: a refused flash keeps its upload.
+    {"POST /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
+     "/servers/0/controllers/0/operations/fw-flash"},
+    {"POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash",
+     "/servers/0/controllers/0/operations/fw-flash"},
+    {"POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash",
+     "/servers/0/controllers/0/operations/fw-flash"},
+    // The gateway's list of the servers it manages.
+    {"POST /managedservers", "/managedservers"},
+    {"PUT /managedservers/{managedservers_id}", "/managedservers"},
+    {"DELETE /managedservers/{managedservers_id}", "/managedservers"},
 };
 
 // Variants whose refusal is answered otherwise than 4xx with a status
@@ -533,7 +629,76 @@ const OtherRefusal OTHER_REFUSALS[] = {
 
 // Variants found failing by this walk and not mended yet, one line each
 // with what they answer: the walk sends them not.
-const std::vector<Known> FOUND_NOT_YET_MENDED = {};
+const std::vector<Known> FOUND_NOT_YET_MENDED = {
+    // The test mail. A subType of no value is taken: answered 200 and the mail sent.
+    {"/alertConfiguration/operations/test", "subType", "\"\""},
+    {"/alertConfiguration/operations/test", "subType", "NUL"},
+    {"/alertConfiguration/operations/test", "subType", "CR"},
+    {"/alertConfiguration/operations/test", "subType", "LF"},
+    // An action or authentication type that names none of the body's: answered 200 {9100},
+    // the server's failure, where the body is the client's fault; no mail sent.
+    {"/alertConfiguration/operations/test", "action", "\"\""},
+    {"/alertConfiguration/operations/test", "action", "NUL"},
+    {"/alertConfiguration/operations/test", "action", "CR"},
+    {"/alertConfiguration/operations/test", "action", "LF"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "\"\""},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "NUL"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "CR"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "LF"},
+    // A login text with a control character, unused with authentication NONE: answered 200 and
+    // the mail sent.
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "NUL"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "CR"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "LF"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "NUL"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "CR"},
+    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "LF"},
+    // Adding a managed server: a name or note of another kind, or with a control character, is
+    // stored (200, the list changed).
+    {"POST /managedservers", "name", "true"},
+    {"POST /managedservers", "name", "7"},
+    {"POST /managedservers", "name", "null"},
+    {"POST /managedservers", "name", "[]"},
+    {"POST /managedservers", "name", "{}"},
+    {"POST /managedservers", "name", "NUL"},
+    {"POST /managedservers", "name", "CR"},
+    {"POST /managedservers", "name", "LF"},
+    {"POST /managedservers", "value.note", "true"},
+    {"POST /managedservers", "value.note", "7"},
+    {"POST /managedservers", "value.note", "null"},
+    {"POST /managedservers", "value.note", "[]"},
+    {"POST /managedservers", "value.note", "{}"},
+    {"POST /managedservers", "value.note", "NUL"},
+    {"POST /managedservers", "value.note", "CR"},
+    {"POST /managedservers", "value.note", "LF"},
+    // A login without its name or password, or an authentication without a type, is stored
+    // (200), where a change of the login refuses the same.
+    {"POST /managedservers", "value.properties.login", "{}"},
+    {"POST /managedservers", "value.properties.login.username", "removed"},
+    {"POST /managedservers", "value.properties.login.username", "\"\""},
+    {"POST /managedservers", "value.properties.login.username", "NUL"},
+    {"POST /managedservers", "value.properties.login.username", "CR"},
+    {"POST /managedservers", "value.properties.login.username", "LF"},
+    {"POST /managedservers", "value.properties.login.password", "removed"},
+    {"POST /managedservers", "value.properties.login.password", "\"\""},
+    {"POST /managedservers", "value.properties.login.password", "NUL"},
+    {"POST /managedservers", "value.properties.login.password", "CR"},
+    {"POST /managedservers", "value.properties.login.password", "LF"},
+    {"POST /managedservers", "value.properties.login.authentication", "{}"},
+    {"POST /managedservers", "value.properties.login.authentication.type", "\"\""},
+    {"POST /managedservers", "value.properties.login.authentication.type", "NUL"},
+    {"POST /managedservers", "value.properties.login.authentication.type", "CR"},
+    {"POST /managedservers", "value.properties.login.authentication.type", "LF"},
+    // Changing a login: an empty name or password, or one with a control character, is stored (200).
+    {"PUT /managedservers/{managedservers_id}", "login.username", "\"\""},
+    {"PUT /managedservers/{managedservers_id}", "login.username", "NUL"},
+    {"PUT /managedservers/{managedservers_id}", "login.username", "CR"},
+    {"PUT /managedservers/{managedservers_id}", "login.username", "LF"},
+    {"PUT /managedservers/{managedservers_id}", "login.password", "\"\""},
+    {"PUT /managedservers/{managedservers_id}", "login.password", "NUL"},
+    {"PUT /managedservers/{managedservers_id}", "login.password", "CR"},
+    {"PUT /managedservers/{managedservers_id}", "login.password", "LF"},
+};
 
 bool endsWith(const std::string& text, const std::string& end)
 {
@@ -858,6 +1023,9 @@ struct Family {
     std::vector<const char*> holds;
 };
 const Family FAMILIES[] = {
+    {"subjects",
+     {"/operations/fw-flash", "/alertConfiguration/operations/test", "/operations/EXPANSION",
+      "/managedservers", "/loadIndirectAgent"}},
     {"drives", {"/physicalDevices/", "/physicaldevice/"}},
     {"virtualdrives", {"/virtualdrives", "/logicaldrive", "LogicalDrives"}},
     {"drivegroups", {"/drivegroups"}},
@@ -877,6 +1045,14 @@ std::string familyOf(const std::string& routeKey)
     return "";
 }
 
+// The family this run walks (ORVIK_MEMBER_WALK_FAMILY): "" for all of them,
+// "none" for none.
+std::string walkedFamily()
+{
+    const char* family = std::getenv("ORVIK_MEMBER_WALK_FAMILY");
+    return family == nullptr ? "" : family;
+}
+
 class MemberWalk : public e2e::RestoredServerTest {
 protected:
     static e2e::ServerOptions options()
@@ -891,8 +1067,84 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        startTraced("memberwalk", options(), ORVIK_E2E_LIST_ROUTES);
+        // The managed servers need a server that discovery finds: this one,
+        // in a private network of its own.
+        const std::string family = walkedFamily();
+        e2e::ServerOptions walked = options();
+        if (family.empty() || family == "subjects") {
+            s_network = slptest::addHostInterface(HOST_INTERFACE_ADDRESS);
+            if (s_network) {
+                walked.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
+            }
+        }
+        s_smtp = std::make_unique<smtptest::SmtpTestServer>(smtptest::SmtpTestServer::aiosmtpd({}));
+        startTraced("memberwalk", walked, ORVIK_E2E_LIST_ROUTES);
     }
+    static void TearDownTestSuite()
+    {
+        RestoredServerTest::TearDownTestSuite();
+        s_smtp.reset();
+    }
+
+    // The guide's examples and the walk's own requests of the routes it
+    // gives a subject (SUBJECT_REQUESTS), after them.
+    static std::vector<GuideExample> examplesWithSubjects()
+    {
+        std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+        for (const SubjectRequest& request : SUBJECT_REQUESTS) {
+            GuideExample example;
+            example.verb = request.verb;
+            example.path = request.path;
+            example.body = request.body;
+            const std::size_t port = example.body.find(SMTP_PORT);
+            if (port != std::string::npos) {
+                example.body.replace(port, SMTP_PORT.size(), std::to_string(s_smtp->port()));
+            }
+            example.status = 200;
+            examples.push_back(example);
+        }
+        return examples;
+    }
+
+    // Where a request is: its line of the guide, or the walk's own.
+    static std::string whereOf(const GuideExample& example)
+    {
+        return example.line == 0 ? "the walk's " + example.verb + " " + example.path : example.where();
+    }
+
+    // A fresh upload of an image the controller of `path` takes: its id.
+    static std::string uploadSubject(const std::string& path)
+    {
+        const HttpResponse answer = e2e::uploadForm(
+            s_server->url("/controllers/firmwares"), s_adminCookie,
+            e2e::multipartForm("walk.rom", e2e::firmwareImage("99.0.0-0001", 0x400, signatureFor(path))));
+        EXPECT_EQ(200, answer.status) << "the upload a flash names answers " << answer.body;
+        return e2e::textOf(e2e::parse(answer)["fileID"]);
+    }
+
+    // The name discovery shows for this server, once it shows one.
+    static std::string discoveredDisplayId()
+    {
+        for (int i = 0; i < 300; ++i) {
+            json::Object servers = e2e::parse(full("GET", "/servers"));
+            const std::string id = e2e::textOf(servers["values"][0]["properties"]["displayId"]);
+            if (!id.empty()) {
+                return id;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "discovery shows no name for this server";
+        return "";
+    }
+
+    // The file of the full-access user's list of managed servers.
+    static std::string managedListFile()
+    {
+        return s_server->home() + "/bin/managedservers/" + s_admin->name() + "_ServerList";
+    }
+
+    // The mails the fixture's SMTP server took so far.
+    static std::size_t mailsSent() { return s_smtp->messageCount(); }
 
     // Whether a table row's route end names a route of the family ("" for all).
     static bool ofFamily(const std::string& routeEnd, const std::string& family)
@@ -907,6 +1159,11 @@ protected:
         }
         return false;
     }
+
+    inline static std::unique_ptr<smtptest::SmtpTestServer> s_smtp;
+    // The address of the host interface in the private network.
+    static constexpr const char* HOST_INTERFACE_ADDRESS = "198.51.100.1";
+    inline static bool s_network = false;
 
     static const Route* routeOf(const GuideExample& example)
     {
@@ -925,15 +1182,8 @@ struct Outcome {
     std::vector<std::string> changes;
     bool documentsKept = true;
     std::string document;
+    std::size_t mails = 0; // sent through the fixture's SMTP server
 };
-
-// The family this run walks (ORVIK_MEMBER_WALK_FAMILY): "" for all of them,
-// "none" for none.
-std::string walkedFamily()
-{
-    const char* family = std::getenv("ORVIK_MEMBER_WALK_FAMILY");
-    return family == nullptr ? "" : family;
-}
 
 // The document that shows the element a request names: the path without
 // its operation (the collection for a creation, the element itself for a
@@ -992,7 +1242,7 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
     if (family == "none") {
         GTEST_SKIP() << "the walk runs in its families' entries";
     }
-    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+    const std::vector<GuideExample> examples = examplesWithSubjects();
     ASSERT_FALSE(examples.empty());
     std::set<const Known*> metKnown;
     std::set<const Valid*> metValid;
@@ -1014,24 +1264,62 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         walkedRoutes.insert(route->key());
         const auto stateRead = STATE_READS.find(route->key());
         const std::string documentPath = documentPathOf(example);
+        const std::string at = whereOf(example);
         const GuideExample* first = preparationOf(examples, index);
-        int preparedAt = -1; // the restore it was sent after
+        if (first != nullptr) {
+            // Its preparation goes over the hardware as it comes, not over
+            // what an earlier example's left.
+            restore();
+        }
+        const bool namesUpload = example.body.find(FILE_ID) != std::string::npos;
+        const bool namesServer = (example.path + example.body).find(DISPLAY_ID) != std::string::npos;
+        if (namesServer && !s_network) {
+            std::cout << at << ": not walked, no private network (" << slptest::privateNetworkProblem()
+                      << ")\n";
+            continue;
+        }
+        std::string uploadId;  // the upload FILEID stands for, since the last restore
+        std::string displayId; // the name DISPLAY_ID stands for
+        int preparedAt = -1;   // the restore it was sent after
+        // A path or body as sent: FILEID the upload's id, DISPLAY_ID the
+        // server's name.
+        auto withSubject = [&](std::string text) {
+            for (const auto& [name, value] :
+                 {std::make_pair(&FILE_ID, &uploadId), std::make_pair(&DISPLAY_ID, &displayId)}) {
+                for (std::size_t i = text.find(*name); i != std::string::npos; i = text.find(*name, i)) {
+                    text.replace(i, name->size(), *value);
+                }
+            }
+            return text;
+        };
         auto prepare = [&] {
-            if (first != nullptr && preparedAt != s_restores) {
-                const HttpResponse answer = full(first->verb, first->path, first->body);
-                EXPECT_LT(answer.status, 300) << first->where() << ", sent before " << example.where()
-                                              << "\n  answers " << answer.status << " " << answer.body;
-                preparedAt = s_restores;
+            if (preparedAt == s_restores) {
+                return;
+            }
+            preparedAt = s_restores;
+            if (namesServer) {
+                // The folder of the gateway's lists, as the install makes it.
+                boost::filesystem::create_directories(s_server->home() + "/bin/managedservers");
+                displayId = discoveredDisplayId();
+            }
+            if (first != nullptr) {
+                const HttpResponse answer =
+                    full(first->verb, withSubject(first->path), withSubject(first->body));
+                EXPECT_LT(answer.status, 300) << whereOf(*first) << ", sent before " << at << "\n  answers "
+                                              << answer.status << " " << answer.body;
+            }
+            if (namesUpload) {
+                uploadId = uploadSubject(example.path);
             }
         };
         // The document after a request: once it settles where the request
         // it stands for left it, when that one is named (the server reads
         // the hardware again after a change, in its own time).
         auto documentAfter = [&](const std::string* expected) {
-            std::string document = documentText(full("GET", documentPath));
+            std::string document = documentText(full("GET", withSubject(documentPath)));
             for (int i = 0; expected != nullptr && document != *expected && i < 100; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                document = documentText(full("GET", documentPath));
+                document = documentText(full("GET", withSubject(documentPath)));
             }
             return document;
         };
@@ -1042,10 +1330,14 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             trace.next();
             const std::string before =
                 stateRead == STATE_READS.end() ? "" : full("GET", stateRead->second).body;
+            const std::size_t mailsBefore = mailsSent();
+            // The gateway's stored list, its passwords included.
+            const std::string listBefore = namesServer ? e2e::readFile(managedListFile()) : "";
             // Sent again past the hourly refresh, a write goes over the
             // hardware as it was, not over its own first change.
             const std::string lines = e2e::commandsOf(
-                trace, [&] { outcome.answer = full(example.verb, example.path, body); },
+                trace,
+                [&] { outcome.answer = full(example.verb, withSubject(example.path), withSubject(body)); },
                 [&](const std::string& firstLines) {
                     if (!changes(firstLines).empty()) {
                         restore();
@@ -1057,6 +1349,9 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 outcome.documentsKept = full("GET", stateRead->second).body == before;
             }
             outcome.document = documentAfter(expectedDocument);
+            outcome.mails = mailsSent() - mailsBefore;
+            outcome.documentsKept =
+                outcome.documentsKept && (!namesServer || e2e::readFile(managedListFile()) == listBefore);
             ++sent;
             if (!outcome.changes.empty() || !outcome.documentsKept) {
                 restore();
@@ -1067,9 +1362,18 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         // example would have each of its variants refused for its own fault.
         const Outcome base = send(example.body);
         if (base.answer.status == 0 || base.answer.status >= 300) {
-            ADD_FAILURE() << example.where() << " " << example.body << "\n  answers " << base.answer.status
-                          << " " << base.answer.body << "\n  on a fresh server: its variants are not walked";
+            ADD_FAILURE() << at << " " << example.body << "\n  answers " << base.answer.status << " "
+                          << base.answer.body << "\n  on a fresh server: its variants are not walked";
             continue;
+        }
+        // The walk's own requests do what they ask: the test mail sends one
+        // mail, the others change their subject (a flash the controller, an
+        // expansion its drive, the gateway its list).
+        if (example.path.find("/alertConfiguration/operations/test") != std::string::npos) {
+            EXPECT_EQ(1u, base.mails) << at << " " << example.body << "\n  answers " << base.answer.body;
+        } else if (example.line == 0 || namesUpload) {
+            EXPECT_TRUE(!base.changes.empty() || !base.documentsKept)
+                << at << " " << example.body << "\n  changes nothing";
         }
         std::map<std::string, Outcome> references = {{example.body, base}};
         for (const Variant& v : variantsOf(example.body)) {
@@ -1078,9 +1382,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 metKnown.insert(found);
                 continue;
             }
-            const std::string where = example.where() + " with " +
-                                      (v.member.empty() ? "the body" : v.member) + " " + v.variant + ": " +
-                                      v.body;
+            const std::string where =
+                at + " with " + (v.member.empty() ? "the body" : v.member) + " " + v.variant + ": " + v.body;
             const Valid* valid = validOf(route->key(), example, v);
             // A variant that stands for another request: that one first.
             std::string reference;
@@ -1089,9 +1392,8 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                 reference = sameAs.empty() ? example.body : sameAs == "=" ? v.body : sameAs;
                 if (reference != v.body && references.count(reference) == 0) {
                     const Outcome asked = send(reference);
-                    EXPECT_LT(asked.answer.status, 300)
-                        << example.where() << " with " << reference << "\n  answers " << asked.answer.status
-                        << " " << asked.answer.body;
+                    EXPECT_LT(asked.answer.status, 300) << at << " with " << reference << "\n  answers "
+                                                        << asked.answer.status << " " << asked.answer.body;
                     references[reference] = asked;
                 }
             }
@@ -1105,12 +1407,14 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                     << where << "\n  answers " << outcome.answer.status << " " << outcome.answer.body;
                 EXPECT_TRUE(outcome.changes.empty())
                     << where << "\n  changes state:" << joinedLines(outcome.changes);
-                EXPECT_TRUE(outcome.documentsKept) << where << "\n  changes " << stateRead->second;
+                EXPECT_TRUE(outcome.documentsKept)
+                    << where << "\n  changes " << stateRead->second << " (or the file it is stored in)";
+                EXPECT_EQ(0u, outcome.mails) << where << "\n  sends a mail";
                 continue;
             }
             metValid.insert(valid);
-            allowed.push_back(example.where() + " with " + (v.member.empty() ? "the body" : v.member) + " " +
-                              v.variant + ": " + valid->reason);
+            allowed.push_back(at + " with " + (v.member.empty() ? "the body" : v.member) + " " + v.variant +
+                              ": " + valid->reason);
             if (reference == v.body) {
                 // Its own reference: what it sends is what its value asks,
                 // and its element's document shows what its row says.
@@ -1125,6 +1429,9 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             const Outcome& expected = references[reference];
             EXPECT_LT(outcome.answer.status, 300) << where << " (" << valid->reason << ")\n  answers "
                                                   << outcome.answer.status << " " << outcome.answer.body;
+            EXPECT_EQ(expected.mails, outcome.mails)
+                << where << " (" << valid->reason << ")\n  sends " << outcome.mails << " mails where "
+                << reference << " sends " << expected.mails;
             EXPECT_EQ(expected.changes, outcome.changes)
                 << where << " (" << valid->reason << ")\n  sends:" << joinedLines(outcome.changes)
                 << "\n  where " << reference << " sends:" << joinedLines(expected.changes);
@@ -1168,10 +1475,11 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
     }
 }
 
-// Every write route that the guide shows is walked, or says why not.
-TEST_F(MemberWalk, EveryWriteRouteOfTheGuideIsWalkedOrSaysWhyNot)
+// Every write route is walked (by an example of the guide or a request of
+// the walk's own), or says why not.
+TEST_F(MemberWalk, EveryWriteRouteIsWalkedOrSaysWhyNot)
 {
-    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+    const std::vector<GuideExample> examples = examplesWithSubjects();
     std::set<std::string> walked;
     for (const GuideExample& example : examples) {
         const Route* route = routeOf(example);
@@ -1181,7 +1489,9 @@ TEST_F(MemberWalk, EveryWriteRouteOfTheGuideIsWalkedOrSaysWhyNot)
     }
     for (const Route& route : s_routes) {
         if (route.changesState() && NOT_WALKED.count(route.key()) == 0 && walked.count(route.key()) == 0) {
-            ADD_FAILURE() << route.key() << " has no example in docs/API.md that answers a success";
+            ADD_FAILURE() << route.key()
+                          << " has no example in docs/API.md that answers a success, nor a request "
+                          << "of the walk's own";
         }
     }
     std::set<std::string> registered;
