@@ -54,21 +54,21 @@ json::Array without(const json::Array& entries, std::size_t skip)
     return rest;
 }
 
-// The members of a login, each of its kind when present, under `at`
-// ("login" of a PUT's properties, "value.properties.login" of a POST's
-// entry); a whole one holds its name and password.
+// The members of a login under `at` ("login" of a PUT's properties,
+// "value.properties.login" of a POST's entry), each of its kind: a login,
+// where one is given, holds its name and password, texts on one line that
+// are not empty, and its authentication names its kind. A PUT's body must
+// give one (`whole`); a POST's entry may come without.
 std::vector<support::MemberRule> loginRules(const std::string& at, bool whole)
 {
-    const auto needed = [whole](support::MemberRule rule) {
-        return whole ? support::required(std::move(rule)) : rule;
+    const auto filledLine = [](const std::string& path) {
+        return support::required(support::filled(support::line(path)));
     };
+    support::MemberRule login = support::object(at);
     return {
-        needed(support::object(at)),
-        needed(support::text(at + ".username")),
-        needed(support::secret(support::text(at + ".password"))),
-        support::object(at + ".authentication"),
-        support::text(at + ".authentication.type"),
-        support::boolean(at + ".isEventMonitoringEnabled"),
+        whole ? support::required(login) : login,      filledLine(at + ".username"),
+        support::secret(filledLine(at + ".password")), support::object(at + ".authentication"),
+        filledLine(at + ".authentication.type"),       support::boolean(at + ".isEventMonitoringEnabled"),
     };
 }
 
@@ -110,7 +110,9 @@ const support::BodyContract& entryBody()
         support::BodyContract made;
         made.members = {
             support::required(support::object("value")), support::required(support::object("value.uris")),
-            support::required(support::text("value.uris.system")), support::object("value.properties")};
+            support::required(support::text("value.uris.system")), support::object("value.properties"),
+            // Labels shown in the list: one line each.
+            support::line("name"), support::line("value.note")};
         const std::vector<support::MemberRule> login = loginRules("value.properties.login", false);
         made.members.insert(made.members.end(), login.begin(), login.end());
         made.refusal = &support::Reply::invalidInput;

@@ -30,11 +30,11 @@ bool keeps(const json::UnknownElement& element, const MemberRule& r)
     switch (r.kind) {
     case MemberKind::TEXT: {
         const StrictMember<std::string> text = strictText(&element);
-        return text.valid() && text.value.size() <= r.longest;
+        return text.valid() && text.value.size() <= r.longest && !(r.filled && text.value.empty());
     }
     case MemberKind::LINE: {
         const StrictMember<std::string> text = strictLine(&element);
-        return text.valid() && text.value.size() <= r.longest;
+        return text.valid() && text.value.size() <= r.longest && !(r.filled && text.value.empty());
     }
     case MemberKind::ONE_OF: {
         const StrictMember<std::string> text = strictText(&element);
@@ -308,7 +308,8 @@ std::string takenBy(const MemberRule& r)
 {
     const std::string range = " from " + numberText(r.minimum) + " to " + numberText(r.maximum);
     const bool bounded = r.longest != std::numeric_limits<std::size_t>::max();
-    const std::string length = bounded ? " of at most " + std::to_string(r.longest) + " bytes" : "";
+    const std::string length = (bounded ? " of at most " + std::to_string(r.longest) + " bytes" : "") +
+                               (r.filled ? ", not empty" : "");
     switch (r.kind) {
     case MemberKind::TEXT:
         return "a text" + length;
@@ -463,6 +464,12 @@ MemberRule closed(MemberRule rule)
 MemberRule atMost(MemberRule rule, std::size_t bytes)
 {
     rule.longest = bytes;
+    return rule;
+}
+
+MemberRule filled(MemberRule rule)
+{
+    rule.filled = true;
     return rule;
 }
 

@@ -21,7 +21,7 @@
 //
 // A rule may ask more of its member: that it is present (required), that an
 // array holds a number of elements within bounds and none twice (counted,
-// distinct), that a text is at most so many bytes long (atMost), that a
+// distinct), that a text is at most so many bytes long (atMost) or not empty (filled), that a
 // text is key material never repeated in an answer or the log (secret), or
 // that an object holds no member that no rule names (closed); and a breach
 // may be answered otherwise than the body's (refusedWith), its absence
@@ -70,8 +70,9 @@ struct MemberRule {
     bool distinct = false;
     // OBJECT: every member of it is named by a rule.
     bool closed = false;
-    // TEXT and LINE: the most bytes the text may hold.
+    // TEXT and LINE: the most bytes the text may hold, and whether it may be empty.
     std::size_t longest = std::numeric_limits<std::size_t>::max();
+    bool filled = false;
     // The answer to a breach of this rule where it is not the one of the
     // whole body (BodyContract.h); null for that one.
     Reply::Answer refusal = nullptr;
@@ -118,6 +119,8 @@ HUBREX_EXPORT MemberRule counted(MemberRule rule, std::size_t fewest, std::size_
 HUBREX_EXPORT MemberRule distinct(MemberRule rule);
 HUBREX_EXPORT MemberRule closed(MemberRule rule);
 HUBREX_EXPORT MemberRule atMost(MemberRule rule, std::size_t bytes);
+// A text that is not empty (a name a login or a list needs).
+HUBREX_EXPORT MemberRule filled(MemberRule rule);
 HUBREX_EXPORT MemberRule secret(MemberRule rule);
 HUBREX_EXPORT MemberRule refusedWith(MemberRule rule, Reply::Answer refusal);
 HUBREX_EXPORT MemberRule withDefault(MemberRule rule, std::string value);

@@ -228,10 +228,10 @@ TEST_F(AlertTestEmailE2E, AMemberOfAnotherKindIsRefusedNamingIt)
         {"host", "a text on one line"},
         {"port", "a whole number from 1 to 65535"},
         {"to", "an array"},
-        {"username", "a text"},
-        {"password", "a text"},
+        {"username", "a text on one line"},
+        {"password", "a text on one line"},
         {"name", "a text on one line"},
-        {"authentication.type", "a text"},
+        {"authentication.type", "a text on one line"},
     };
     for (const auto& member : members) {
         for (const char* value : {"7", "true", "null", "[]", "{}"}) {

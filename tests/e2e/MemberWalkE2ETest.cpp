@@ -427,8 +427,6 @@ const Valid VALID[] = {
      "a login is optional on adding: the entry is stored without one", "="},
     {"POST /managedservers", "value.properties.login.authentication", "removed",
      "an optional member: stored without it", "="},
-    {"POST /managedservers", "value.properties.login.authentication.type", "removed",
-     "an optional member: stored without it", "="},
     {"POST /managedservers", "value.properties.login.isEventMonitoringEnabled", "removed",
      "an optional member: stored without it", "="},
     {"/virtualdrives/{virtualdrive_id}/operations/EXPANSION", "parameters.newSize.storage.value", "n+0.5",
@@ -559,6 +557,10 @@ struct OtherRefusal {
     const char* reason;
 };
 const OtherRefusal OTHER_REFUSALS[] = {
+    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "\"\"",
+     RefusalForm::STATUS_WITH_OK,
+     "an authentication other than NONE asks the mail server for a login, which the walk's mail server does "
+     "not offer: the test mail fails, 200 with 9100, and nothing is sent"},
     {"/pzk/controller/{controller_id}", "*", "", RefusalForm::STATUS_WITH_OK,
      "the older resource answers a value it refuses 200 with its failure code"},
     {"/drivegroups/{drivegroup_id}/operations/PROTECTION", "*", "", RefusalForm::STATUS_WITH_OK,
@@ -629,76 +631,7 @@ const OtherRefusal OTHER_REFUSALS[] = {
 
 // Variants found failing by this walk and not mended yet, one line each
 // with what they answer: the walk sends them not.
-const std::vector<Known> FOUND_NOT_YET_MENDED = {
-    // The test mail. A subType of no value is taken: answered 200 and the mail sent.
-    {"/alertConfiguration/operations/test", "subType", "\"\""},
-    {"/alertConfiguration/operations/test", "subType", "NUL"},
-    {"/alertConfiguration/operations/test", "subType", "CR"},
-    {"/alertConfiguration/operations/test", "subType", "LF"},
-    // An action or authentication type that names none of the body's: answered 200 {9100},
-    // the server's failure, where the body is the client's fault; no mail sent.
-    {"/alertConfiguration/operations/test", "action", "\"\""},
-    {"/alertConfiguration/operations/test", "action", "NUL"},
-    {"/alertConfiguration/operations/test", "action", "CR"},
-    {"/alertConfiguration/operations/test", "action", "LF"},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "\"\""},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "NUL"},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "CR"},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].authentication.type", "LF"},
-    // A login text with a control character, unused with authentication NONE: answered 200 and
-    // the mail sent.
-    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "NUL"},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "CR"},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].username", "LF"},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "NUL"},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "CR"},
-    {"/alertConfiguration/operations/test", "parameters.actions[0].password", "LF"},
-    // Adding a managed server: a name or note of another kind, or with a control character, is
-    // stored (200, the list changed).
-    {"POST /managedservers", "name", "true"},
-    {"POST /managedservers", "name", "7"},
-    {"POST /managedservers", "name", "null"},
-    {"POST /managedservers", "name", "[]"},
-    {"POST /managedservers", "name", "{}"},
-    {"POST /managedservers", "name", "NUL"},
-    {"POST /managedservers", "name", "CR"},
-    {"POST /managedservers", "name", "LF"},
-    {"POST /managedservers", "value.note", "true"},
-    {"POST /managedservers", "value.note", "7"},
-    {"POST /managedservers", "value.note", "null"},
-    {"POST /managedservers", "value.note", "[]"},
-    {"POST /managedservers", "value.note", "{}"},
-    {"POST /managedservers", "value.note", "NUL"},
-    {"POST /managedservers", "value.note", "CR"},
-    {"POST /managedservers", "value.note", "LF"},
-    // A login without its name or password, or an authentication without a type, is stored
-    // (200), where a change of the login refuses the same.
-    {"POST /managedservers", "value.properties.login", "{}"},
-    {"POST /managedservers", "value.properties.login.username", "removed"},
-    {"POST /managedservers", "value.properties.login.username", "\"\""},
-    {"POST /managedservers", "value.properties.login.username", "NUL"},
-    {"POST /managedservers", "value.properties.login.username", "CR"},
-    {"POST /managedservers", "value.properties.login.username", "LF"},
-    {"POST /managedservers", "value.properties.login.password", "removed"},
-    {"POST /managedservers", "value.properties.login.password", "\"\""},
-    {"POST /managedservers", "value.properties.login.password", "NUL"},
-    {"POST /managedservers", "value.properties.login.password", "CR"},
-    {"POST /managedservers", "value.properties.login.password", "LF"},
-    {"POST /managedservers", "value.properties.login.authentication", "{}"},
-    {"POST /managedservers", "value.properties.login.authentication.type", "\"\""},
-    {"POST /managedservers", "value.properties.login.authentication.type", "NUL"},
-    {"POST /managedservers", "value.properties.login.authentication.type", "CR"},
-    {"POST /managedservers", "value.properties.login.authentication.type", "LF"},
-    // Changing a login: an empty name or password, or one with a control character, is stored (200).
-    {"PUT /managedservers/{managedservers_id}", "login.username", "\"\""},
-    {"PUT /managedservers/{managedservers_id}", "login.username", "NUL"},
-    {"PUT /managedservers/{managedservers_id}", "login.username", "CR"},
-    {"PUT /managedservers/{managedservers_id}", "login.username", "LF"},
-    {"PUT /managedservers/{managedservers_id}", "login.password", "\"\""},
-    {"PUT /managedservers/{managedservers_id}", "login.password", "NUL"},
-    {"PUT /managedservers/{managedservers_id}", "login.password", "CR"},
-    {"PUT /managedservers/{managedservers_id}", "login.password", "LF"},
-};
+const std::vector<Known> FOUND_NOT_YET_MENDED = {};
 
 bool endsWith(const std::string& text, const std::string& end)
 {

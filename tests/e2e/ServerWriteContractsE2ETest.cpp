@@ -148,10 +148,10 @@ TEST_F(ServerWriteContracts, AlertWritesNameTheMemberTheyMiss)
          R"("actions[0]" takes an object; given 5)"},
         {"a test mail without its action", "POST", test,
          R"({"subType": "NONE", "parameters": {"actions": []}})", 400, 5002,
-         R"("action" takes a text; given nothing)"},
+         R"("action" takes "EMAIL"; given nothing)"},
         {"a test mail of an action of another kind", "POST", test,
          R"({"subType": "NONE", "action": ["EMAIL"], "parameters": {"actions": []}})", 400, 9099,
-         R"("action" takes a text; given an array of 1 element)"},
+         R"("action" takes "EMAIL"; given an array of 1 element)"},
     });
 }
 

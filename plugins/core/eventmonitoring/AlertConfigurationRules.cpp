@@ -101,9 +101,9 @@ Breach emailBreach(const json::Object& fields)
         support::array("to"),
         support::line("to[]"),
         support::object("authentication"),
-        support::text("authentication.type"),
-        support::text("username"),
-        support::secret(support::text("password")),
+        support::line("authentication.type"),
+        support::line("username"),
+        support::secret(support::line("password")),
     };
     if (Breach breach = support::firstBreach(fields, EMAIL)) {
         return breach;
@@ -190,8 +190,10 @@ const support::BodyContract& testBody()
     static const support::BodyContract contract = [] {
         const std::vector<support::MemberRule> actions = actionRules("parameters.actions", false);
         std::vector<support::MemberRule> members = {
-            needed(support::text("subType")),
-            needed(support::text("action")),
+            // What the test's descriptor offers: the one sub-type, and an
+            // e-mail as the only action a test sends.
+            needed(support::oneOf("subType", {"NONE"})),
+            needed(support::oneOf("action", {"EMAIL"})),
             needed(support::object("parameters")),
         };
         members.insert(members.end(), actions.begin(), actions.end());

@@ -649,9 +649,10 @@ TEST_F(AlertConfigurationTest, ARefusalNamesTheMemberWhatItTakesAndWhatItWasGive
          "\"actions[0].to\" takes an array; given an object"},
         {R"({"actions": [)" +
              mail("m", R"("authentication": {"type": true}, "username": "u", "password": "p")") + "]}",
-         Kind::InvalidConfiguration, "\"actions[0].authentication.type\" takes a text; given true"},
+         Kind::InvalidConfiguration,
+         "\"actions[0].authentication.type\" takes a text on one line; given true"},
         {R"({"actions": [)" + mail("m", R"("username": null, "password": "p")") + "]}",
-         Kind::InvalidConfiguration, "\"actions[0].username\" takes a text; given null"},
+         Kind::InvalidConfiguration, "\"actions[0].username\" takes a text on one line; given null"},
         {R"({"actions": [)" + log + R"(, {"name": [], "type": "PAGER", "isActive": true}]})",
          Kind::InvalidConfiguration,
          "\"actions[1].name\" takes a text on one line; given an array of 0 elements"},
