@@ -39,7 +39,13 @@ const support::BodyContract& patrolReadBody()
         std::string(),
         &Reply::invalidUriParameter,
     };
-    return contract;
+    static const support::BodyContract offered = [] {
+        support::BodyContract made = contract;
+        made.offers = {
+            {JC::ACTION_SCHEDULE, JC::MAX_CONCURRENCY, JC::MAX_CONCURRENCY, support::Bound::AtMost}};
+        return made;
+    }();
+    return offered;
 }
 
 const support::BodyContract& securityBody()
@@ -87,6 +93,8 @@ const support::BodyContract& behaviorBody()
             made.members.push_back(std::move(rule));
         }
         made.refusal = &Reply::operationNotAllowed;
+        // A change the descriptor does not offer is one the controller does not take.
+        made.stateRefusal = &Reply::operationNotAllowed;
         return made;
     }();
     return contract;
@@ -105,8 +113,15 @@ support::BodyContract byHandler(std::vector<std::string> actions, Reply::Answer 
 
 const support::BodyContract& consistencyCheckBody()
 {
-    static const support::BodyContract contract =
-        byHandler({JC::ACTION_SCHEDULE}, &Reply::invalidUriParameter);
+    static const support::BodyContract contract = [] {
+        support::BodyContract made = byHandler({JC::ACTION_SCHEDULE}, &Reply::invalidUriParameter);
+        // Its descriptor's maxConcurrency is the schedule's setting, no bound.
+        made.offers = {
+            {JC::ACTION_SCHEDULE, JC::EXCLUDE_VIRTUAL_DRIVES, JC::VIRTUAL_DRIVE_S,
+             support::Bound::ListedDrives},
+        };
+        return made;
+    }();
     return contract;
 }
 
@@ -134,8 +149,14 @@ const support::BodyContract& personalityBody()
 
 const support::BodyContract& configurationBody()
 {
-    static const support::BodyContract contract =
-        byHandler({JC::ACTION_CLEAR, JC::ACTION_PURGE}, &Reply::missingExpectedParameters);
+    static const support::BodyContract contract = [] {
+        support::BodyContract made =
+            byHandler({JC::ACTION_CLEAR, JC::ACTION_PURGE}, &Reply::missingExpectedParameters);
+        // A clear or purge the controller's configuration does not allow now
+        // is answered as the operating system's volume refuses one.
+        made.stateRefusal = &Reply::operationNotAllowed;
+        return made;
+    }();
     return contract;
 }
 

@@ -29,11 +29,17 @@ const support::BodyContract& migrationBody()
 
 const support::BodyContract& protectionBody()
 {
-    static const support::BodyContract contract =
-        support::checkedByHandler({support::required(support::text(JC::ACTION)),
-                                   support::refusedWith(support::oneOf(JC::ACTION, {JC::ACTION_DISABLE}),
-                                                        &Reply::operationNotAllowedWithOk)},
-                                  &Reply::operationNotAllowed);
+    // The group's drives decide whether it is offered: a refusal of the
+    // element, answered 200 with its code.
+    static const support::BodyContract contract = [] {
+        support::BodyContract made =
+            support::checkedByHandler({support::required(support::text(JC::ACTION)),
+                                       support::refusedWith(support::oneOf(JC::ACTION, {JC::ACTION_DISABLE}),
+                                                            &Reply::operationNotAllowedWithOk)},
+                                      &Reply::operationNotAllowed);
+        made.stateRefusal = &Reply::operationNotAllowedWithOk;
+        return made;
+    }();
     return contract;
 }
 

@@ -4,6 +4,7 @@
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/RouteAccess.h"
 #include "plugins/support/BodyContract.h"
+#include "plugins/support/DescriptorOffer.h"
 #include "plugins/support/MissingController.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -14,6 +15,21 @@
 #include <vector>
 
 namespace plugins {
+
+namespace {
+
+// Whether the row is an operation's write: a POST of .../operations/<NAME>,
+// whose GET on the same path describes what the element offers now.
+bool describedOperation(const http::RestApi& row)
+{
+    const std::string& uri = row.get_uri();
+    const std::string operations = "/operations/";
+    const std::size_t at = uri.rfind(operations);
+    return row.get_verb() == http::RestApi::POST && at != std::string::npos &&
+           uri.find_first_of("{/", at + operations.size()) == std::string::npos;
+}
+
+} // namespace
 
 BasePlugin::BasePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : m_command(command), m_proxy(proxy)
@@ -130,7 +146,45 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
         !support::keepsContract(*facts.contract, request, params, *m_command, reply)) {
         return reply.status();
     }
+    // A client's request, not one made in process (whose maker answers for it).
+    if (!m_command->isCloned() && describedOperation(m_proxy->getSupportedRestApis()[index]) &&
+        !keepsOfferNow(index, facts.contract, request, params, reply)) {
+        return reply.status();
+    }
     return m_invoke(*this, m_routes, index, params, request, response);
+}
+
+bool BasePlugin::keepsOfferNow(std::size_t index, const support::BodyContract* contract,
+                               const json::Object& request, const RequestTarget& params,
+                               support::Reply& reply)
+{
+    // The descriptor's row: the GET of the same template in this plugin,
+    // answered for the caller the POST admitted (its access decided).
+    const std::vector<http::RestApi>& rows = m_proxy->getSupportedRestApis();
+    std::size_t get = 0;
+    while (get < rows.size() && !(rows[get].get_verb() == http::RestApi::GET &&
+                                  rows[get].get_uri() == rows[index].get_uri() && m_proxy->hasHandler(get))) {
+        ++get;
+    }
+    json::Object descriptor;
+    if (get == rows.size() || m_invoke(*this, m_routes, get, params, json::Object(), descriptor) !=
+                                  http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return true;
+    }
+    // The element has answered for itself: a body the handler would refuse
+    // is refused for its own fault first.
+    if (contract != nullptr && contract->checked == support::Checked::ByHandler &&
+        contract->content == support::Content::Json &&
+        !support::keepsContract(*contract, request, params, *m_command, reply)) {
+        return false;
+    }
+    static const std::vector<support::OfferedMember> none;
+    support::OfferRefusals refusals;
+    if (contract != nullptr) {
+        refusals = {contract->refusal, contract->stateRefusal};
+    }
+    return support::keepsDescribedOffer(descriptor, request, contract != nullptr ? contract->offers : none,
+                                        refusals, m_command->getRequestURI(), reply);
 }
 
 void BasePlugin::executeHttpcommand()

@@ -102,6 +102,11 @@ private:
         return (static_cast<P&>(plugin).*row.handler)(params, request, response);
     }
 
+    // The POST of row `index`, an operation's, held to what its descriptor
+    // (the plugin's GET of the same path) offers now for the same caller
+    // (support/DescriptorOffer.h); false once refused on `reply`.
+    bool keepsOfferNow(std::size_t index, const support::BodyContract* contract, const json::Object& request,
+                       const RequestTarget& params, support::Reply& reply);
     // False (logged) when the proxy does not list `rows` APIs.
     bool proxyListsRoutes(std::size_t rows) const;
     // The row of a command that the plugin manager did not dispatch (made by

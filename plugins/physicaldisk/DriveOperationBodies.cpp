@@ -40,9 +40,13 @@ const support::BodyContract& copybackBody()
 
 const support::BodyContract& stateChangeBody()
 {
-    static const support::BodyContract contract = operationBody(
-        {JC::ACTION_START}, {support::required(support::object(JC::PARAMETERS)),
-                             support::required(support::text(support::parameterPath(JC::STATE)))});
+    static const support::BodyContract contract = [] {
+        support::BodyContract made = operationBody(
+            {JC::ACTION_START}, {support::required(support::object(JC::PARAMETERS)),
+                                 support::required(support::text(support::parameterPath(JC::STATE)))});
+        made.offers = {{JC::ACTION_START, JC::STATE, JC::ALLOWED_STATE, support::Bound::Listed}};
+        return made;
+    }();
     return contract;
 }
 

@@ -26,8 +26,11 @@
 // A route that names a family (/servers/0/bk/..., /servers/0/gx3/...) acts
 // only on controllers of that family: a controller of another family is
 // refused the same way (or with the contract's familyRefusal), before
-// anything is sent to it. What the element offers now (its descriptor)
-// stays the handler's to check.
+// anything is sent to it. What the element offers now is checked next, on
+// a client's POST of an operation (.../operations/<NAME>): the dispatch runs
+// the plugin's GET of the same path, the operation's descriptor, and refuses
+// an action it does not allow now or a value outside the offer that `offers`
+// names (DescriptorOffer.h), before the handler runs.
 //
 // A write row whose handler reads no body declares so (readsNoBody), and an
 // upload row that its body is a file, not JSON (fileBody): no member rule
@@ -35,6 +38,7 @@
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/support/BodyRules.h"
+#include "plugins/support/DescriptorOffer.h"
 #include "plugins/support/Reply.h"
 
 #include "http/HTTPCommand.h"
@@ -78,6 +82,11 @@ struct BodyContract {
     // (several generations are flashed alike); null: the generation itself.
     std::string (*familyOf)(const std::string& generation) = nullptr;
     Content content = Content::Json;
+    // The members of the body that the operation's descriptor bounds now
+    // (DescriptorOffer.h), and the answer to an action it lists but does
+    // not allow now where that is not 400 {69636}.
+    std::vector<OfferedMember> offers = {};
+    Reply::Answer stateRefusal = nullptr;
 };
 
 // The path of a member of an operation's "parameters": "parameters.<name>".

@@ -779,6 +779,11 @@ Reply::Status Reply::stateDoesNotSupportOperationAt(const std::string& requestUr
                 plugins::OrvikStatusCode::getOrvikStatusDesc(STATE_NOT_SUPPORTED_CODE, requestUri));
 }
 
+Reply::Status Reply::stateDoesNotSupportOperationNow()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, STATE_NOT_SUPPORTED_CODE, STATE_NOT_SUPPORTED_TEXT);
+}
+
 Reply::Status Reply::stateDoesNotSupportOperationServerError(const std::string& element)
 {
     return stateDoesNotSupportOperationWith(HTTP::HTTP_SERVER_ERROR_INTERNAL, element);

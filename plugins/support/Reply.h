@@ -214,6 +214,9 @@ public:
     // operation the element's descriptor does not offer in its state,
     // answered as the controller's own refusal is, without sending it.
     Status stateDoesNotSupportOperationAt(const std::string& requestUri);
+    // 400 {69636, "Current state of the target element does not support the
+    // operation"}: an action its descriptor lists but does not allow now.
+    Status stateDoesNotSupportOperationNow();
     // The same answered 500 (a virtual drive's consistency check).
     Status stateDoesNotSupportOperationServerError(const std::string& element);
     // 400 {69637, "Operation is either not allowed or not supported"}: an

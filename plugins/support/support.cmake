@@ -3,6 +3,7 @@
 # values; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BodyContract.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DescriptorOffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BodyRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BuiltMember.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ChildRequest.cpp

@@ -5,7 +5,8 @@
 //   0  extended schedule records (the simulator's default)
 //   1  standard schedule records (CtrlInfo adapterOperations3 bit 5 cleared)
 //   2  virtual drive 1 holds the operating system
-//   3  cleared by a test, 4 purged by a test
+//   3  cleared by a test, 4 failing a clear in a test (a purge, which its
+//      descriptor does not allow, is refused)
 // Logged-in sessions with full and with read-only access; the simulator's
 // trace shows the commands and the records each request sent. A change
 // shows in a later GET once the simulator's event has reached the
@@ -300,30 +301,36 @@ TEST_F(ControllerOperationsE2E, ClearAndPurgeEmptyTheConfiguration)
     const auto total = [](json::Object& controller) {
         return numberOf(controller["value"]["properties"]["virtualDrivesCount"]["total"]);
     };
-    for (const auto& c : {std::make_pair(3, "CLEAR"), std::make_pair(4, "PURGE")}) {
-        const std::string controller = "/servers/0/controllers/" + std::to_string(c.first);
-        json::Object before = get(controller);
-        ASSERT_EQ(2, total(before));
-        const HttpResponse answer = full("POST", operation(c.first, "CONFIGURATION"),
-                                         std::string(R"({"action": ")") + c.second + "\"}");
-        ASSERT_EQ(200, answer.status) << c.second << " " << answer.body;
-        EXPECT_EQ(0, code(answer));
-        json::Object after = poll(controller, [&](json::Object& d) { return total(d) == 0; });
-        EXPECT_EQ(0, total(after)) << c.second;
-    }
-    EXPECT_EQ(2u, sentWith(CONFIG_CLEAR).size());
+    const std::string controller = "/servers/0/controllers/3";
+    json::Object before = get(controller);
+    ASSERT_EQ(2, total(before));
+    // The descriptor allows CLEAR, not PURGE: the purge is refused, nothing sent.
+    HttpResponse answer = full("POST", operation(3, "CONFIGURATION"), R"({"action": "PURGE"})");
+    EXPECT_EQ(400, answer.status) << answer.body;
+    EXPECT_EQ(69637, code(answer));
+    EXPECT_EQ(0u, sentWith(CONFIG_CLEAR).size());
+    answer = full("POST", operation(3, "CONFIGURATION"), R"({"action": "CLEAR"})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(0, code(answer));
+    json::Object after = poll(controller, [&](json::Object& d) { return total(d) == 0; });
+    EXPECT_EQ(0, total(after));
+    EXPECT_EQ(1u, sentWith(CONFIG_CLEAR).size());
+    // An empty configuration is not offered a clear again.
+    answer = full("POST", operation(3, "CONFIGURATION"), R"({"action": "CLEAR"})");
+    EXPECT_EQ(400, answer.status) << answer.body;
+    EXPECT_EQ(1u, sentWith(CONFIG_CLEAR).size());
 }
 
 // A clear the controller refuses is answered as the configuration resource's
 // own clear answers it, naming that resource rather than the operation.
 TEST_F(ControllerOperationsE2E, AFailedClearNamesTheConfigurationResource)
 {
-    ASSERT_EQ(0, control("fail 3 0x04030000 5 count=1"));
-    const HttpResponse answer = full("POST", operation(3, "CONFIGURATION"), R"({"action": "CLEAR"})");
+    ASSERT_EQ(0, control("fail 4 0x04030000 5 count=1"));
+    const HttpResponse answer = full("POST", operation(4, "CONFIGURATION"), R"({"action": "CLEAR"})");
     EXPECT_EQ(500, answer.status) << answer.body;
     EXPECT_EQ(69637, code(answer));
     const std::string details = "\n Operation Details : " + std::string(e2e::E2EServer::URI_PREFIX) +
-                                "/servers/0/controllers/3/configuration\n";
+                                "/servers/0/controllers/4/configuration\n";
     EXPECT_NE(std::string::npos, textOf(parse(answer)["status"][0]["description"]).find(details))
         << answer.body;
     EXPECT_EQ(1u, sentWith(CONFIG_CLEAR).size());

@@ -359,9 +359,12 @@ TEST_F(DriveGroupOperationsE2E, MigrationStartAddsAndRemovesADrive)
     EXPECT_NEAR(10.0, numberOf(progress["percentage"]["value"]), 0.01);
     EXPECT_EQ("3", textOf(progress["elapsedTime"]["second"]));
     EXPECT_EQ(27, numberOf(progress["estimatedTimeLeft"]["second"]));
-    // While it runs the logical drive allows no other start.
-    expectStatus(parse(full("POST", migration, migrationBody("5", {10, 11, 12, 22}))), 69637,
-                 "Operation is either not allowed or not supported. Operation Details :  MIGRATION");
+    // While it runs the descriptor allows no other start: refused, nothing sent.
+    const int starts = sent("0x03070100");
+    const HttpResponse again = full("POST", migration, migrationBody("5", {10, 11, 12, 22}));
+    EXPECT_EQ(400, again.status);
+    expectStatus(parse(again), 69636, "Current state of the target element does not support the operation.");
+    EXPECT_EQ(starts, sent("0x03070100"));
 
     control("tick 40");
     settle();
@@ -625,8 +628,9 @@ TEST_F(DriveGroupOperationsE2E, HideAndShow)
     EXPECT_NE(std::string::npos, control("trace dump").find("dcmd=0x03040020 dir=0 len=0 mbox=0100010001"));
     settle();
     EXPECT_EQ((std::vector<bool>{false, true}), flagsOf(get(true, hide)["value"]["properties"]["isAllowed"]));
-    // Hidden twice: the controller refuses.
-    EXPECT_EQ(500, full("POST", hide, R"({"action": "ENABLE"})").status);
+    // Hidden twice: the descriptor no longer offers it, nothing is sent.
+    EXPECT_EQ(400, full("POST", hide, R"({"action": "ENABLE"})").status);
+    EXPECT_EQ(1, sent("0x03040020"));
 
     ASSERT_EQ(200, full("POST", hide, R"({"action": "DISABLE"})").status);
     settle();

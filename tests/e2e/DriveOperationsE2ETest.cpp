@@ -192,10 +192,11 @@ TEST_F(DriveOperationsE2E, SecurityEnabled)
     refusedToReader(path, action("ENABLE"));
     run(path, action("ENABLE"), "dcmd=0x020C0500 dir=0 len=0 mbox=0D000100");
     EXPECT_EQ(std::vector<bool>{false}, allowed(properties(path)));
-    // Once secured the controller refuses it; the answer carries a code, never 0.
+    // Once secured the descriptor no longer offers it: refused before
+    // anything is sent.
     const HttpResponse again = full("POST", path, action("ENABLE"));
-    EXPECT_EQ(500, again.status);
-    EXPECT_NE(0, numberOf(parse(again)["status"][0]["code"]));
+    EXPECT_EQ(400, again.status) << again.body;
+    EXPECT_EQ(69636, numberOf(parse(again)["status"][0]["code"]));
 }
 
 TEST_F(DriveOperationsE2E, StateChangedOfflineAndBack)

@@ -238,7 +238,7 @@ TEST_F(FamilyAnswersE2E, EveryFamilyLineIsAnsweredByTheServer)
          [&] {
              return full("POST", c + "/physicalDevices/21/operations/REBUILD", R"({"action": "START"})");
          }},
-        {"Drive groups and virtual drives", "500/69636", "a consistency check RESUME while none is paused",
+        {"Drive groups and virtual drives", "400/69636", "a consistency check RESUME while none is paused",
          [&] {
              return full("POST", c + "/virtualdrives/0/operations/CONSISTENCY-CHECK",
                          R"({"action": "RESUME"})");

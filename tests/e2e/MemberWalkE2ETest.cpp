@@ -94,6 +94,17 @@ const std::map<std::string, std::string> NOT_WALKED = {
      "the default hardware lists no PCIe lanes"},
     {"POST /servers/{server_id}/controllers/{controller_id}/operations/BEHAVIOR",
      "no controller of the default hardware offers a behaviour change (its descriptor's isAllowed)"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/operations/PERSONALITY",
+     "no controller of the default hardware offers a personality change (its descriptor's isAllowed)"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/operations/PINNED-CACHE",
+     "no controller of the default hardware holds pinned cache to discard (its descriptor's isAllowed)"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
+     "COPYBACK",
+     "no drive of the guide's default hardware is offered a copyback there (its descriptor's isAllowed)"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/"
+     "TORVANE",
+     "no controller of the default hardware offers the SSD cache to a virtual drive (its descriptor's "
+     "isAllowed)"},
     {"POST /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations/SECURITY",
      "the default hardware has no self-encrypting drive: no drive group's descriptor offers security"},
     {"POST /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}/operations/"
@@ -466,6 +477,9 @@ const Prepared PREPARED[] = {
     {"POST /servers/0/controllers/0/physicalDevices/22/operations/SPARE",
      "POST /servers/0/controllers/0/physicalDevices/22/operations/SPARE",
      "the removal takes the spare the example before it makes"},
+    {"POST /servers/0/controllers/0/virtualdrives/3/operations/ERASE",
+     "POST /servers/0/controllers/0/virtualdrives/3/operations/ERASE",
+     "the stop ends the erase the example before it starts"},
     {"POST /servers/0/controllers/0/physicalDevices/12/operations/REBUILD",
      "POST /servers/0/controllers/0/physicalDevices/12/operations/STATE-CHANGE",
      "rebuilds the drive the example before it takes offline"},

@@ -408,7 +408,6 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
         {"ZQ erase started", post(zqErase, startErase), 1, {{zqErase, STATE, "ONGOING"}}},
         {"ZQ erase ended", simulator("tick 3"), 0, {{zqErase, STATE, "NOT-RUNNING"}}},
         {"ZQ consistency check started", post(zqCheck, action("START")), 1, {{zqCheck, STATE, "ONGOING"}}},
-        {"ZQ consistency check paused", post(zqCheck, action("PAUSE")), 0, {{zqCheck, STATE, "PAUSED"}}},
         {"ZQ consistency check stopped", post(zqCheck, action("STOP")), 0, {{zqCheck, STATE, "NOT-RUNNING"}}},
         {"ZQ member set offline",
          post(driveOperation(4, "STATE-CHANGE", Z), driveState("OFFLINE")),

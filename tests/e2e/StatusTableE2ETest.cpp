@@ -183,6 +183,8 @@ TEST_F(StatusTableE2E, EveryRowIsAnsweredByTheServer)
         {"400/2", "a creation without parameters",
          [&] { return full("POST", c + "/virtualdrives", R"({"parameters": []})"); }},
         {"400/69634", "a drive group that is not there", [&] { return full("GET", c + "/driveGroups/99"); }},
+        {"400/69636", "an action the descriptor lists but does not allow now",
+         [&] { return full("POST", c + "/operations/PINNED-CACHE", R"({"action": "DISCARD"})"); }},
         {"400/69637", "a SPARE removal without its spareType",
          [&] { return full("POST", c + "/physicalDevices/22/operations/SPARE", R"({"action": "REMOVE"})"); }},
         {"400/69639", "an action the configuration does not know",

@@ -297,7 +297,12 @@ TEST_F(VirtualDriveOperationsE2E, HideAnsweredWith120CountsAsDone)
     EXPECT_EQ(200, answer.status) << answer.body;
     json::Object body = parse(answer);
     EXPECT_NE(0, numberOf(body["status"][0]["code"])) << answer.body;
-    // Unhiding answered with 120 is a failure.
+    // Unhiding answered with 120 is a failure (of a drive hidden first).
+    const std::string path = operation(1, "HIDE");
+    if (allowed(full("GET", path)) == "tf") {
+        EXPECT_EQ(200, full("POST", path, R"({"action":"ENABLE"})").status);
+    }
+    ASSERT_TRUE(eventually([&] { return allowed(full("GET", path)) == "ft"; })) << full("GET", path).body;
     ASSERT_EQ(0, control("fail 0 0x03040030 120 count=1"));
     EXPECT_EQ(500, full("POST", operation(1, "HIDE"), R"({"action":"DISABLE"})").status);
 }
@@ -391,9 +396,9 @@ TEST_F(VirtualDriveOperationsE2E, ConsistencyCheckRunsPausesResumesAndStops)
     EXPECT_EQ("NOT-RUNNING ffff", stateAndAllowed(readOnly("GET", path)));
     const std::size_t starts = traced("dcmd=0x03050100");
     expectStatus(readOnly("POST", path, R"({"action":"START"})"), 403, 5062);
-    // Actions the drive's state does not support.
-    expectStatus(full("POST", path, R"({"action":"RESUME"})"), 500, 69636);
-    expectStatus(full("POST", path, R"({"action":"STOP"})"), 500, 69636);
+    // Actions the drive's state does not support: the client's to mend.
+    expectStatus(full("POST", path, R"({"action":"RESUME"})"), 400, 69636);
+    expectStatus(full("POST", path, R"({"action":"STOP"})"), 400, 69636);
     // An unknown action sends nothing and is refused.
     expectStatus(full("POST", path, R"({"action":"start"})"), 400, 2);
     EXPECT_EQ(starts, traced("dcmd=0x03050100"));
@@ -408,7 +413,7 @@ TEST_F(VirtualDriveOperationsE2E, ConsistencyCheckRunsPausesResumesAndStops)
     json::Object body = parse(answer);
     json::Object progress = body["value"]["properties"]["progress"];
     EXPECT_GT(numberOf(progress["percentage"]["value"]), 0) << answer.body;
-    expectStatus(full("POST", path, R"({"action":"START"})"), 500, 69636);
+    expectStatus(full("POST", path, R"({"action":"START"})"), 400, 69636);
 
     expectStatus(full("POST", path, R"({"action":"PAUSE"})"), 200, 0);
     EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03120200"), std::regex("mbox=0400....00")))
@@ -479,8 +484,9 @@ TEST_F(VirtualDriveOperationsE2E, BackgroundInitializationFromTheDrivesRecord)
     const std::size_t stops = traced("dcmd=0x03050200");
     expectStatus(readOnly("POST", path, R"({"action":"STOP"})"), 403, 5062);
     expectStatus(full("POST", path, R"({})"), 400, 2);
-    // START is no action of a background initialization: refused, nothing sent.
-    expectStatus(full("POST", path, R"({"action":"START"})"), 400, 2);
+    // START is not allowed while a background initialization runs: refused,
+    // nothing sent.
+    expectStatus(full("POST", path, R"({"action":"START"})"), 400, 69636);
     EXPECT_EQ(stops, traced("dcmd=0x03050200"));
     // STOP of a running background initialization is the check's stop
     // command (the simulator refuses it: no such operation runs there).
@@ -587,8 +593,9 @@ TEST_F(VirtualDriveOperationsE2E, TorvaneAssignsAndUnassigns)
     expectStatus(readOnly("POST", path, R"({"action":"ASSIGN"})"), 403, 5062);
     expectStatus(full("POST", path, R"({"action":"assign"})"), 400, 5002);
     expectStatus(full("POST", path, R"({})"), 400, 5002);
-    // Unassigning a drive that is not in the list writes nothing.
-    expectStatus(full("POST", path, R"({"action":"UNASSIGN"})"), 200, 0);
+    // Unassigning a drive that is not in the list is not offered: refused,
+    // nothing written.
+    expectStatus(full("POST", path, R"({"action":"UNASSIGN"})"), 400, 69636);
     EXPECT_EQ(writes, traced("dcmd=0x03100100"));
 
     expectStatus(full("POST", path, R"({"action":"ASSIGN"})"), 200, 0);

@@ -420,7 +420,10 @@ TEST_F(WriteContracts, VirtualDriveOperationsTakeOnlyWhatTheyRead)
 }
 
 // A key the controller checks in a field of 32 bytes (UNLOCK) or 33 (the
-// old key of CHANGE) is refused when longer, never sent cut.
+// old key of CHANGE) is refused when longer, never sent cut. This
+// controller holds no security key, so its descriptor offers no UNLOCK now:
+// that refusal comes first (the unit tests of the security operations hold
+// UNLOCK's own 32 bytes).
 TEST_F(WriteContracts, VerificationsThatDoNotFitAreRefused)
 {
     const std::string security = CONTROLLER + "/operations/SECURITY";
@@ -429,8 +432,8 @@ TEST_F(WriteContracts, VerificationsThatDoNotFitAreRefused)
                R"(", "parameters": {"mode": "LKM", "verification": ")" + std::string(bytes, 'v') + R"("}})";
     };
     expectRefused({
-        {"POST", security, verification("UNLOCK", 33), 400, 5002,
-         R"("parameters.verification" takes a text on one line of at most 32 bytes; given a text of 33 bytes)"},
+        {"POST", security, verification("UNLOCK", 33), 400, 69636,
+         R"("action" "UNLOCK" is not allowed in the element's state now)"},
         {"POST", security, verification("CHANGE", 34), 400, 5002,
          "of at most 33 bytes; given a text of 34 bytes"},
     });

@@ -1,13 +1,17 @@
 // The body contract of a write route: which member of a body breaks which
-// rule, as the refusal's second status names it, and the answer it gives.
+// rule, as the refusal's second status names it, and the answer it gives;
+// and what an operation's descriptor offers now, held against its body.
 #include "plugins/support/BodyContract.h"
+#include "plugins/support/DescriptorOffer.h"
 
 #include "plugins/support/Reply.h"
 #include "json/Elements.h"
+#include "json/Find.h"
 #include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,6 +225,101 @@ TEST(BodyContract, RefusalKeepsTheRoutesStatusAndAddsTheReason)
     Reply bareReply(bare);
     bareReply.refusedBecause(&Reply::refusedWithoutBody, "why");
     EXPECT_EQ(nullptr, json::find<json::Array>(bare, "status"));
+}
+
+// What an operation's descriptor offers now, held against the body of its
+// POST: the action listed and allowed, and each bounded member within its
+// offer, with the refusal's code and the second status that names it.
+
+// A descriptor that lists START (allowed), STOP (not allowed now) and
+// SCHEDULE (allowed), with a maximum, a list of states and a list of drives.
+const char* const DESCRIPTOR = R"({"value": {
+    "properties": {"action": ["START", "STOP", "SCHEDULE"], "isAllowed": [true, false, true]},
+    "parameters": {"maxConcurrency": 4, "allowedState": ["ONLINE", "OFFLINE"],
+                   "virtualDrives": ["/api/servers/0/controllers/1/virtualdrives/0",
+                                     "/api/servers/0/controllers/1/virtualdrives/2"]}}})";
+
+const std::vector<OfferedMember> MEMBERS = {
+    {"SCHEDULE", "maxConcurrency", "maxConcurrency", Bound::AtMost},
+    {"START", "state", "allowedState", Bound::Listed},
+    {"SCHEDULE", "excludeVirtualDrives", "virtualDrives", Bound::ListedDrives},
+};
+
+TEST(DescriptorOffer, RefusesWhatTheDescriptorDoesNotOfferNowAndNamesIt)
+{
+    struct Case {
+        const char* body;
+        int http;           // 0: kept
+        std::uint64_t code; // of both statuses
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"action": "START", "parameters": {"state": "ONLINE"}})", 0, 0, ""},
+        {R"({"action": "SCHEDULE", "parameters": {"maxConcurrency": 4,
+             "excludeVirtualDrives": ["/other/servers/0/Controllers/1/virtualDrives/2"]}})",
+         0, 0, ""},
+        // A member the descriptor bounds for another action only is not held to it.
+        {R"({"action": "SCHEDULE", "parameters": {"state": "JBOD"}})", 0, 0, ""},
+        {R"({"action": "STOP"})", 400, 69636,
+         "\"action\" \"STOP\" is not allowed in the element's state now; the descriptor allows \"START\", "
+         "\"SCHEDULE\""},
+        {R"({"action": "PAUSE"})", 400, 69637,
+         "\"action\" \"PAUSE\" is not offered; the descriptor lists \"START\", \"STOP\", \"SCHEDULE\""},
+        {R"({"action": "SCHEDULE", "parameters": {"maxConcurrency": 5}})", 400, 69637,
+         "\"parameters.maxConcurrency\" 5 is above 4, the most the descriptor offers now (maxConcurrency)"},
+        {R"({"action": "START", "parameters": {"state": "JBOD"}})", 400, 69637,
+         "\"parameters.state\" \"JBOD\" is not offered; the descriptor's allowedState offers \"ONLINE\", "
+         "\"OFFLINE\" now"},
+        // A drive of the same number on another controller is another drive.
+        {R"({"action": "SCHEDULE", "parameters": {"excludeVirtualDrives":
+             ["/api/servers/0/controllers/1/virtualdrives/0", "/api/servers/0/controllers/0/virtualdrives/2"]}})",
+         400, 69637,
+         "\"parameters.excludeVirtualDrives\" names \"/api/servers/0/controllers/0/virtualdrives/2\", which "
+         "is "
+         "not offered; the descriptor's virtualDrives offers "
+         "\"/api/servers/0/controllers/1/virtualdrives/0\", "
+         "\"/api/servers/0/controllers/1/virtualdrives/2\" now"},
+    };
+    const json::Object descriptor = parsed(DESCRIPTOR);
+    for (const Case& c : cases) {
+        json::Object response;
+        Reply reply(response);
+        const bool kept = keepsDescribedOffer(descriptor, parsed(c.body), MEMBERS, {}, "/op", reply);
+        EXPECT_EQ(c.http == 0, kept) << c.body;
+        if (c.http == 0) {
+            continue;
+        }
+        EXPECT_EQ(c.http, static_cast<int>(reply.status())) << c.body;
+        const json::Array* statuses = json::find<json::Array>(response, "status");
+        ASSERT_TRUE(statuses != nullptr && statuses->Size() == 2u) << c.body;
+        EXPECT_EQ(c.code, json::find<json::UInt64>((*statuses)[0], "code")->Value()) << c.body;
+        EXPECT_EQ(c.code, json::find<json::UInt64>((*statuses)[1], "code")->Value()) << c.body;
+        EXPECT_EQ(c.reason, json::find<json::String>((*statuses)[1], "description")->Value()) << c.body;
+    }
+}
+
+// The route's own answer to an action not allowed now, where it has one; a
+// descriptor without actions, or a body without a text action, checks
+// nothing (the contract and the handler answer those).
+TEST(DescriptorOffer, TheRoutesStateRefusalAndWhatIsLeftToTheHandler)
+{
+    json::Object response;
+    Reply reply(response);
+    EXPECT_FALSE(keepsDescribedOffer(parsed(DESCRIPTOR), parsed(R"({"action": "STOP"})"), MEMBERS,
+                                     {&Reply::operationNotAllowed, &Reply::operationNotAllowedWithOk}, "/op",
+                                     reply));
+    EXPECT_EQ(200, static_cast<int>(reply.status()));
+    EXPECT_EQ(69637u, json::find<json::UInt64>(response, "status", std::size_t{0}, "code")->Value());
+
+    for (const char* body : {R"({"action": 7})", R"({})", R"({"parameters": {"state": "JBOD"}})"}) {
+        json::Object kept;
+        Reply keeps(kept);
+        EXPECT_TRUE(keepsDescribedOffer(parsed(DESCRIPTOR), parsed(body), MEMBERS, {}, "/op", keeps)) << body;
+    }
+    json::Object none;
+    Reply noneReply(none);
+    EXPECT_TRUE(keepsDescribedOffer(parsed(R"({"value": {"properties": {}}})"),
+                                    parsed(R"({"action": "STOP"})"), MEMBERS, {}, "/op", noneReply));
 }
 
 } // namespace
