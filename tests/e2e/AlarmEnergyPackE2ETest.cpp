@@ -198,7 +198,7 @@ TEST_F(AlarmEnergyPackE2E, AlarmStateChangesShowInTheNextReadAndRefusalsSendNoCo
     };
     for (const Refusal& refusal :
          {Refusal{0, R"({"action": "DISABLE"})", 400, 69636},
-          Refusal{0, R"({"action": "disable"})", 400, 69637}, Refusal{2, R"({"action": "TEST"})", 400, 69634},
+          Refusal{0, R"({"action": "disable"})", 400, 69637}, Refusal{2, R"({"action": "TEST"})", 400, 69636},
           Refusal{0, R"({"parameters": {}})", 400, 1}}) {
         before = trace();
         const HttpResponse refused = post("/servers/0/controllers/" + std::to_string(refusal.controller) +

@@ -8,6 +8,7 @@
 // EPD and JBOD offered) and profiles (1 in force, 2) may change. Logged-in sessions with
 // full and with read-only access (ControllerOperationsSession.h).
 #include "ControllerOperationsSession.h"
+#include "e2e/support/E2ETraceCommands.h"
 
 #include "json/Elements.h"
 
@@ -294,7 +295,8 @@ TEST_F(ControllerCacheKeysModesE2E, MalformedSecurityBodiesStayOutOfTheLog)
                  std::string(12, 'x') + R"("}})",
              R"({"action": "ENABLE", "parameters": {"mode": "LKM", "passPhrase": ")" + secret + R"(
 "}})",
-             R"({"action": "CHANGE", "parameters": {"mode": "LKM", "verification": ")" + secret + R"("}})",
+             R"({"action": "CHANGE", "parameters": {"mode": "LKM", "verification": ")" + secret + R"(
+"}})",
              R"({"action": "UNLOCK", "parameters": {"verification": ")" + secret + std::string(12, 'x') +
                  R"("}})",
          }) {
@@ -302,7 +304,13 @@ TEST_F(ControllerCacheKeysModesE2E, MalformedSecurityBodiesStayOutOfTheLog)
         EXPECT_EQ(400, answer.status) << body;
         EXPECT_EQ(std::string::npos, answer.body.find(secret)) << answer.body;
     }
-    EXPECT_TRUE(sentWith(KEY_COMMANDS).empty());
+    // The descriptor that decides what is offered reads the key's state; no
+    // key is written.
+    for (const std::string& line : sentWith(KEY_COMMANDS)) {
+        for (const e2e::TracedCommand& command : e2e::tracedCommands(line + "\n")) {
+            EXPECT_TRUE(command.reads()) << line;
+        }
+    }
     EXPECT_EQ(std::string::npos, s_server->logText().find(secret));
 }
 

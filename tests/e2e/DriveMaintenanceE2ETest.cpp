@@ -330,9 +330,10 @@ TEST_F(DriveMaintenanceE2E, InitializationOfADriveThatIsNotExposed)
     EXPECT_EQ("NOT-RUNNING", textOf(refused["state"]));
     EXPECT_EQ(std::vector<bool>(5, false), allowed(refused));
     refusedToReader(path, action("START"));
+    // Its descriptor allows no action now: refused as such.
     const HttpResponse answer = full("POST", path, action("START"));
     EXPECT_EQ(400, answer.status);
-    EXPECT_EQ(69637, numberOf(parse(answer)["status"][0]["code"]));
+    EXPECT_EQ(69636, numberOf(parse(answer)["status"][0]["code"]));
 }
 
 TEST_F(DriveMaintenanceE2E, SparesOfTheController)

@@ -78,14 +78,16 @@ TEST_F(FaultSideE2E, OperationRequestsWithoutTheirMembersAreRefused)
         {"POST", "SECURITY", "", 400, 69637},
         {"POST", "COPYBACK", "", 400, 69637},
         {"POST", "SPARE", R"({"action": "CREATE", "parameters": {}})", 400, 69637},
-        {"POST", "SPARE", R"({"action": "CREATE", "parameters": {"spareType": "DEDICATED"}})", 400, 69637},
+        // Drive 10 takes none of these actions now: what its descriptor
+        // does not allow is refused as such before the members are read.
+        {"POST", "SPARE", R"({"action": "CREATE", "parameters": {"spareType": "DEDICATED"}})", 400, 69636},
         {"POST", "STATE-CHANGE", R"({"action": "START", "parameters": {}})", 400, 69637},
-        {"POST", "ERASE", R"({"action": "START", "parameters": {}})", 400, 69637},
-        {"POST", "COPYBACK", R"({"action": "START"})", 400, 69637},
+        {"POST", "ERASE", R"({"action": "START", "parameters": {}})", 400, 69636},
+        {"POST", "COPYBACK", R"({"action": "START"})", 400, 69636},
         {"POST", "COPYBACK", R"({"action": "START", "parameters": 5})", 400, 69637},
-        {"POST", "COPYBACK", R"({"action": "START", "parameters": {"element": "x"}})", 400, 69637},
-        {"POST", "COPYBACK", R"({"action": "START", "parameters": {"element": {"uri": 5}}})", 400, 69637},
-        {"POST", "COPYBACK", R"({"action": "START", "parameters": {"element": {"uri": null}}})", 400, 69637},
+        {"POST", "COPYBACK", R"({"action": "START", "parameters": {"element": "x"}})", 400, 69636},
+        {"POST", "COPYBACK", R"({"action": "START", "parameters": {"element": {"uri": 5}}})", 400, 69636},
+        {"POST", "COPYBACK", R"({"action": "START", "parameters": {"element": {"uri": null}}})", 400, 69636},
     };
     for (const Case& c : cases) {
         expectAnswers(full(c.method, drive + c.path, c.body), {c.method, c.path, c.body, c.status, c.code});
