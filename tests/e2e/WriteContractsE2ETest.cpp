@@ -335,6 +335,11 @@ TEST_F(WriteContracts, CreationsNameEachDriveOnceAndOnlyWhatTheyTake)
          R"("parameters[0].driveGroup.physicalDevices[1]" takes an array, none twice; given )"},
         {"POST", creations, element(drive(20) + ", " + drive(21), spare + ", " + spare), 400, 2,
          R"("parameters[0].spares[1]" takes an array, none twice)"},
+        // A spare is an object naming its drive: neither its URI alone nor another member.
+        {"POST", creations, element(drive(20) + ", " + drive(21), drive(22)), 400, 2,
+         R"("parameters[0].spares[0]" takes an object; given a text of 70 bytes)"},
+        {"POST", creations, element(drive(20) + ", " + drive(21), R"({"uri": )" + drive(22) + "}"), 400, 2,
+         R"("parameters[0].spares[0].physicalDevice" takes a text; given nothing)"},
         // A member drive named again as a spare, or in a second new group.
         {"POST", creations, element(drive(20) + ", " + drive(21), R"({"physicalDevice": )" + drive(21) + "}"),
          400, 2,
