@@ -8,6 +8,9 @@
 //     The default install binds discovery's fixed SLP port, so the program
 //     runs in the tests' private network (compat/slp/PrivateNetwork.h) with
 //     a host interface of its own, never on the host's port.
+//   - The guide's certificate command makes a key and certificate that nginx
+//     takes in the guide's TLS listener; the guide's stop from another shell
+//     ends the server its pid file names and no other.
 //   - The guide's slapd example (schema, whole configuration, entries, the
 //     server's settings, the login) logs alice and bob in as written.
 //   - `Orvik start` and `Orvik stop` exit non-zero with a line naming the
