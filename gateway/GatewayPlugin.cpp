@@ -43,9 +43,9 @@ void GatewayPluginProxy::startup(const plugins::PluginHost* host)
     BasePluginProxy::startup(host);
     if (gateway::ManagedServerList::keyIsBuiltIn()) {
         utils::formatted_log_t(
-            utils::ERROR, "managed_server_list_key is the built-in default, known to anyone with the "
-                          "sources: managed-server lists are not protected. Set managed_server_list_key and "
-                          "managed_server_list_iv in conf/Orvik.conf before the first list is written");
+            utils::NOTICE, "managed_server_list_key is the built-in default, known to anyone with the "
+                           "sources: managed-server lists are not protected. Set managed_server_list_key and "
+                           "managed_server_list_iv in conf/Orvik.conf before the first list is written");
     }
     launcher::GatewayManager& manager = launcher::GatewayManager::get_instance();
     manager.start(*host);

@@ -7,6 +7,8 @@ namespace utils {
 
 enum log_level_t {
     NOLOG = 0,
+    // Written at every threshold: what an operator is told at any level.
+    NOTICE = NOLOG,
     CRITICAL = 1,
     ERROR = 2,
     WARNING = 4,

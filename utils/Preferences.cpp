@@ -68,15 +68,17 @@ Preferences* Preferences::get_instance()
 
 void Preferences::reportFileProblem() const
 {
-    // Said once, at the default level; the flag is set first, as the log may
-    // start right here and read the configuration.
+    // Said once, at every level; the flag is set first, as the log may start
+    // right here and read the configuration. Keys missing are the first
+    // start's own step (the rewrite adds them), an unreadable file is an
+    // error.
     static std::atomic<bool> reported{false};
     if (reported.exchange(true)) {
         return;
     }
     const std::string problem = fileProblem();
     if (!problem.empty()) {
-        utils::formatted_log_t(utils::ERROR,
+        utils::formatted_log_t(unusableFile().empty() ? utils::NOTICE : utils::ERROR,
                                "configuration file %1% %2%: the built-in defaults stand in for it") %
             getConfigurationFile() % problem;
     }

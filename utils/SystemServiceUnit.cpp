@@ -221,6 +221,11 @@ bool ServiceUnit::UnInstall()
     if (::lstat(unitFile().c_str(), &info) != 0) {
         return true;
     }
+    // Without a running manager nothing could disable the unit: the file
+    // stays as it is, and the failure says why.
+    if (!ManagerRuns()) {
+        return false;
+    }
     step("disable", true);
     if (::unlink(unitFile().c_str()) != 0) {
         const int error = errno;

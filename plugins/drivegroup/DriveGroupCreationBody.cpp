@@ -15,15 +15,17 @@ const support::BodyContract& driveGroupCreationBody()
         const std::string element = "parameters[]";
         const std::string drives = element + "." + keys.group + ".physicalDevices";
         support::BodyContract made;
-        // "parameters" of another kind, or a drive URI that is no text,
-        // answers as an unreadable request always did (408 without a body);
-        // an element that is no object 400
-        // {2} (the handler refuses a second new group, which it counts).
+        // "parameters" missing or of another kind, or a drive URI that is no
+        // text, answers as an unreadable request always did, 408, now with
+        // {1, "failure"} and a second status naming the member; an element
+        // that is no object 400 {2} (the handler refuses a second new group,
+        // which it counts).
         made.members = {
-            support::refusedWith(support::array("parameters"), &Reply::refusedWithoutBodyTimeout),
+            support::refusedWith(support::required(support::array("parameters")),
+                                 &Reply::creationRequestUnreadable),
             support::object(element),
             support::distinct(support::array(drives)),
-            support::refusedWith(support::text(drives + "[]"), &Reply::refusedWithoutBodyTimeout),
+            support::refusedWith(support::text(drives + "[]"), &Reply::creationRequestUnreadable),
         };
         made.refusal = &Reply::invalidInput;
         return made;

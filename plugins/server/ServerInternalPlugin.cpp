@@ -1,6 +1,7 @@
 #include "plugins/server/ServerInternalPlugin.h"
 
 #include "plugins/support/BodyContract.h"
+#include "plugins/support/BodyRules.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -20,15 +21,15 @@ constexpr double HIGHEST_LEVEL = 63;
 constexpr double ALL_LEVELS = 255;
 
 // A whole level; the ones between the highest and all levels are the
-// handler's to refuse. A body without it, or with a number of another
-// kind, is refused as a level out of range: 400 without members.
+// handler's to refuse. A body without it, or with a value of another kind,
+// is refused 400 {5002} with a second status naming the member.
 const support::BodyContract& levelBody()
 {
     static const support::BodyContract contract = {
         {support::required(support::whole(LOG_LEVEL, 0, ALL_LEVELS))},
         support::Closed::No,
         std::string(),
-        &support::Reply::refusedWithoutBody,
+        &support::Reply::invalidUriParameter,
     };
     return contract;
 }
@@ -95,7 +96,11 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarg
     // 3. No whole level from 0 to 63, nor 255: refused, nothing written (a
     // negative or a fraction would be stored as some other level).
     if (!acceptedLevel(value)) {
-        return reply.refusedWithoutBody();
+        return reply.refusedBecause(
+            &support::Reply::invalidUriParameter,
+            support::RuleBreach{LOG_LEVEL, "a whole number from 0 to 63, or 255",
+                                support::givenAs(*support::memberOf(request, LOG_LEVEL))}
+                .text());
     }
     // 4. The threshold of the log from now on until the process ends.
     utils::formatted_log_t::set_log_level(storedLevel(value));

@@ -26,7 +26,10 @@ const support::BodyContract& creationBody()
              support::distinct(support::array(drives)), support::text(drives + "[]"),
              support::array(virtualDrives), support::object(virtualDrives + "[]"),
              support::text(virtualDrives + "[].type"), support::distinct(support::array(spares)),
-             support::object(spares + "[]"), support::text(element + ".uponFreeSpace"),
+             // A spare is an object naming its drive, and nothing else.
+             support::closed(support::object(spares + "[]")),
+             support::required(support::text(spares + "[].physicalDevice")),
+             support::text(element + ".uponFreeSpace"),
              // The simple request's, each taken as a byte.
              support::whole(element + ".groupId", 0, 255), support::whole(element + ".raidId", 0, 255),
              support::whole(element + ".physicalDevicePerDriveGroup", 0, 255),

@@ -239,7 +239,7 @@ TEST_F(DriveGroupCreationE2E, BadInputIsRefusedAndNothingIsSent)
         long status;
         double code; // -1: no status object
     } cases[] = {
-        {"no parameters", controllerPath(0) + "/drivegroups", "{}", 408, -1},
+        {"no parameters", controllerPath(0) + "/drivegroups", "{}", 408, 1},
         {"no creation element", controllerPath(0) + "/drivegroups", "{\"parameters\": [{}]}", 400, 2},
         {"RAID 5 over 2", controllerPath(0) + "/drivegroups", creation(0, "5", 1, 2, 1), 400, 2},
         {"RAID 1 over 3", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 3, 1), 400, 2},

@@ -253,3 +253,31 @@ TEST_F(EventDelivery, APollWithoutASessionIsRefusedByTheSessionCheck)
                                  cookie("00000000-0000-0000-0000-000000000000"))
                        .status);
 }
+
+// The session's document names the poll its last answer named, so that a
+// client that polls from the document gets no event a second time.
+TEST_F(EventDelivery, TheSessionDocumentNamesThePollPositionReached)
+{
+    const Client client = loginWithEvents(*s_reader);
+    ASSERT_NE("", client.poll);
+    std::string poll = client.poll;
+    for (const int typeId : {15, 21}) {
+        SCOPED_TRACE(typeId);
+        const HttpResponse queued = queueEvents({eventDocument(typeId)});
+        ASSERT_EQ(200, queued.status) << queued.body;
+        const HttpResponse got = s_server->request("GET", poll, "", cookie(client.session));
+        ASSERT_EQ(200, got.status) << got.body;
+        EXPECT_EQ(std::vector<int>{typeId}, typeIdsOf(got)) << got.body;
+        poll = belowPrefix(got.header("Location"));
+    }
+    ASSERT_NE(client.poll, poll);
+
+    const HttpResponse document = s_server->request("GET", "/servers/0/session", "", cookie(client.session));
+    ASSERT_EQ(200, document.status) << document.body;
+    const std::string named = textOf(parse(document)["value"]["uris"]["eventMonitoring"]);
+    EXPECT_EQ(poll, belowPrefix(named)) << document.body;
+    const HttpResponse again = s_server->request("GET", belowPrefix(named), "", cookie(client.session));
+    EXPECT_EQ(200, again.status) << again.body;
+    EXPECT_EQ(0.0, numberOf(parse(again)["count"])) << again.body;
+    logout(client);
+}

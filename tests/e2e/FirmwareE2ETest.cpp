@@ -11,6 +11,7 @@
 #include "controllerlib/records/FirmwareImage.h"
 #include "json/Elements.h"
 
+#include "support/TempHome.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <future>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -486,6 +491,69 @@ TEST_F(FirmwareE2E, AnUploadThatIsNoRegularFileIsRefusedAtOnce)
 // the controller was sent one flash and, but for a controller that resets
 // itself, one reset after it. The first goes through the public resource,
 // the others straight to the family's, as the issue's parallel requests.
+// The guide's recipes of an image to try (docs/API.md): its Python block, as
+// written and with each family's signature word, and its printf recipe of a
+// GX3 image make images that upload and flash on the simulator's controller
+// of that family.
+TEST_F(FirmwareE2E, TheGuidesRecipesMakeImagesThatFlash)
+{
+    std::ifstream guideFile(ORVIK_E2E_API_GUIDE);
+    std::stringstream guideText;
+    guideText << guideFile.rdbuf();
+    const std::string guide = guideText.str();
+    // The Python block: the indented lines from "python3 - <<'PY'" to "PY".
+    const std::size_t start = guide.find("    python3 - <<'PY'\n");
+    ASSERT_NE(std::string::npos, start);
+    const std::size_t end = guide.find("\n    PY\n", start);
+    ASSERT_NE(std::string::npos, end);
+    std::string python;
+    std::istringstream lines(guide.substr(start, end + 8 - start));
+    for (std::string line; std::getline(lines, line);) {
+        python += line.substr(line.compare(0, 4, "    ") == 0 ? 4 : 0) + "\n";
+    }
+    ASSERT_NE(std::string::npos, python.find("b\"BKFW\""));
+    // The printf recipe and the truncate that follows it.
+    std::smatch recipe;
+    ASSERT_TRUE(std::regex_search(
+        guide, recipe, std::regex("`(printf '[^`]*' > gx3\\.rom)`[^`]*`(truncate -s [0-9]+ gx3\\.rom)`")));
+    const std::string printfRecipe = recipe[1].str() + "\n" + recipe[2].str() + "\n";
+    const auto withSignature = [&python](const std::string& signature) {
+        return std::regex_replace(python, std::regex("BKFW"), signature);
+    };
+
+    const struct {
+        const char* family;
+        const char* controller;
+        std::string script;
+        const char* file;
+        const char* type; // the image type its flash takes, "" none
+    } cases[] = {
+        {"Brimlok", "0", python, "release.rom", ""},
+        {"ZQ", "1", withSignature("ZQFW"), "release.rom", ", \"imageType\": 0"},
+        {"GX3", "2", withSignature("GXFW"), "release.rom", ", \"imageType\": 0"},
+        {"GX2", "3", withSignature("G2FW"), "release.rom", ", \"imageType\": 0"},
+        {"GX3 by printf", "2", printfRecipe, "gx3.rom", ", \"imageType\": 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        testsupport::TempHome folder;
+        folder.write("recipe.sh", c.script);
+        const std::string run = "cd '" + folder.path() + "' && /bin/sh -e recipe.sh > recipe.log 2>&1";
+        ASSERT_EQ(0, std::system(run.c_str())) << folder.read("recipe.log");
+        const std::string image = folder.read(c.file);
+        ASSERT_FALSE(image.empty());
+        const HttpResponse uploaded = upload(UPLOAD, multipart(c.file, image));
+        ASSERT_EQ(200, uploaded.status) << uploaded.body;
+        const std::string id = textOf(parse(uploaded)["fileID"]);
+        const std::size_t before = sentWith("cmd=1/3 len=" + std::to_string(image.size())).size();
+        expectStatus(full("POST",
+                          std::string("/servers/0/controllers/") + c.controller + "/operations/fw-flash",
+                          R"({"action": "START", "parameters": {"id": ")" + id + "\"" + c.type + "}}"),
+                     200, 0);
+        EXPECT_EQ(before + 1, sentWith("cmd=1/3 len=" + std::to_string(image.size())).size());
+    }
+}
+
 TEST_F(FirmwareE2E, OneFlashOfAControllerAtATimeOnEveryFamily)
 {
     const struct {

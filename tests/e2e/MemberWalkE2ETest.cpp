@@ -579,7 +579,6 @@ const OtherRefusal OTHER_REFUSALS[] = {
      "the older resource answers a value it refuses 200 with its failure code"},
     {"/drivegroups/{drivegroup_id}/operations/PROTECTION", "*", "", RefusalForm::STATUS_WITH_OK,
      "answers its failures 200 with their code (docs/API.md)"},
-    {"POST /loglevel", "*", "", RefusalForm::WITHOUT_BODY, "refuses 400 with no members at all"},
     {"/controllers/{controller_id}/health", "*", "", RefusalForm::READ_ONLY,
      "a read: any answer, so long as nothing changes"},
     {"/virtualdrives/{virtualdrive_id}/operations/LOCATE", "action", "removed", RefusalForm::WITHOUT_BODY,

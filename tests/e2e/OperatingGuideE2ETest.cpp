@@ -3,10 +3,14 @@
 //   - An install to a prefix starts with a log from its first line, its
 //     alert configuration the service account's alone, and a start of the
 //     default install (with the guide's stand-alone setting) logs at the
-//     default level exactly the lines of the guide's "healthy start" list.
+//     default level exactly the lines of the guide's "healthy start" list,
+//     its counts as they stand and none of them an error.
 //     The default install binds discovery's fixed SLP port, so the program
 //     runs in the tests' private network (compat/slp/PrivateNetwork.h) with
 //     a host interface of its own, never on the host's port.
+//   - The guide's certificate command makes a key and certificate that nginx
+//     takes in the guide's TLS listener; the guide's stop from another shell
+//     ends the server its pid file names and no other.
 //   - The guide's slapd example (schema, whole configuration, entries, the
 //     server's settings, the login) logs alice and bob in as written.
 //   - `Orvik start` and `Orvik stop` exit non-zero with a line naming the
@@ -101,15 +105,13 @@ std::map<std::string, std::string> settingsOf(const std::string& block)
 }
 
 // A log line as the healthy-start list is compared: without its date, time
-// and thread, the install home written as the guide's, every number as "#"
-// (counts and controller numbers vary from start to start), no trailing
-// blanks.
+// and thread, the install home written as the guide's, no trailing blanks.
+// Every other number (the keys counted) is the server's own and compared as
+// it stands.
 std::string comparable(std::string line, const std::string& home)
 {
     static const std::regex prefix("^[0-9]+/[0-9]+ [0-9:]+ [0-9a-f]+ \\| ");
-    static const std::regex number("[0-9]+");
     line = std::regex_replace(replaced(line, home, "/opt/orvik"), prefix, "");
-    line = std::regex_replace(line, number, "#");
     line.erase(line.find_last_not_of(' ') + 1);
     return line;
 }
@@ -169,13 +171,16 @@ TEST(Install, FirstStartLogsFromItsFirstLineWhatTheGuidesHealthyStartLists)
     // loopback interface, as every test keeps it; and the socket's group when
     // nginx's group is not this test's to give.
     std::string settings = "installation_type = 1\nslp_interface = lo\n";
+    std::string guideList = guideBlock("healthy start");
     if (::geteuid() != 0) {
         settings += "listening_socket_group = " + e2e::E2EServer::fastcgiSocketGroup() + "\n";
+        // One key more in the file than the guide's install has.
+        guideList = replaced(replaced(guideList, "lacks 63 of", "lacks 62 of"), "and 57 more", "and 56 more");
     }
     folder.write("orvik/conf/Orvik.conf", settings);
     ::chmod((home + "/conf/Orvik.conf").c_str(), 0600);
 
-    const std::set<std::string> listed = comparableLines(guideBlock("healthy start"), "/opt/orvik");
+    const std::set<std::string> listed = comparableLines(guideList, "/opt/orvik");
     ASSERT_FALSE(listed.empty());
     // The server finds its home as the parent of its program's folder.
     e2e::ChildProcess server;
@@ -208,6 +213,8 @@ TEST(Install, FirstStartLogsFromItsFirstLineWhatTheGuidesHealthyStartLists)
     }
     for (const std::string& line : logged) {
         EXPECT_EQ(1u, listed.count(line)) << "logged, not listed in the guide: " << line;
+        // A healthy first start logs no error.
+        EXPECT_FALSE(std::regex_search(line, std::regex("^(Error|Critical): "))) << line;
     }
 }
 
@@ -250,6 +257,81 @@ TEST(LdapExample, WorksAsWritten)
             EXPECT_EQ(c.level, textOf(parse(answer)["value"]["properties"]["accessLevel"])) << answer.body;
         }
     }
+}
+
+// The guide's certificate command, run as written in a folder of its own,
+// makes a key that only its owner reads and a certificate for the host's
+// name; nginx takes both in the guide's TLS listener.
+TEST(TlsExample, NginxTakesTheCertificateItMakes)
+{
+    systemtest::TempFolder folder;
+    ::mkdir(folder.file("private").c_str(), 0700);
+    ::mkdir(folder.file("certs").c_str(), 0755);
+    const auto local = [&](const std::string& text) {
+        return replaced(replaced(text, "/etc/ssl/private/", folder.file("private/")), "/etc/ssl/certs/",
+                        folder.file("certs/"));
+    };
+    const std::string command = guideBlock("tls certificate");
+    ASSERT_NE(std::string::npos, command.find("openssl req ")) << command;
+    ASSERT_EQ(0, runToEnd({"/bin/sh", "-ec", local(command)}, folder.file("openssl.log")))
+        << e2e::readFile(folder.file("openssl.log"));
+    const std::string key = folder.file("private/storage1.key");
+    const std::string certificate = folder.file("certs/storage1.pem");
+    EXPECT_EQ(0600u, e2e::fileMode(key));
+    ASSERT_EQ(0,
+              runToEnd({"/usr/bin/openssl", "x509", "-in", certificate, "-noout", "-ext", "subjectAltName"},
+                       folder.file("san.txt")));
+    EXPECT_NE(std::string::npos, e2e::readFile(folder.file("san.txt")).find("DNS:storage1.example.com"))
+        << e2e::readFile(folder.file("san.txt"));
+
+    // The listener as the guide gives it, on a socket of the folder in place
+    // of the host's port 443.
+    const std::string listener = guideBlock("tls listener");
+    ASSERT_NE(std::string::npos, listener.find("listen 443 ssl;")) << listener;
+    const std::string run = folder.file("nginx");
+    ::mkdir(run.c_str(), 0755);
+    folder.write("nginx/nginx.conf",
+                 "pid " + run + "/nginx.pid;\nerror_log " + run + "/error.log;\nevents {}\nhttp {\n" +
+                     "    access_log off;\n    server {\n" +
+                     local(replaced(listener, "listen 443 ssl;", "listen unix:" + run + "/tls.sock ssl;")) +
+                     "    }\n}\n");
+    EXPECT_EQ(
+        0, runToEnd({"/usr/sbin/nginx", "-t", "-p", run, "-e", run + "/error.log", "-c", run + "/nginx.conf"},
+                    folder.file("nginx-test.log")))
+        << e2e::readFile(folder.file("nginx-test.log")) << e2e::readFile(run + "/nginx.conf");
+}
+
+// The guide's stop from another shell ends the server whose process id the
+// installation wrote, and no other server of the host.
+TEST(StopExample, EndsTheOneServerItsPidFileNames)
+{
+    e2e::E2EServer named;
+    e2e::E2EServer other;
+    named.start();
+    other.start();
+    // As the guide's foreground start writes it.
+    ::mkdir((named.home() + "/run").c_str(), 0755);
+    {
+        std::ofstream pid(named.home() + "/run/orvik.pid");
+        pid << named.serverPid() << "\n";
+    }
+    std::string stop;
+    std::istringstream lines(guideBlock("stop from another shell"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("/orvik.pid") != std::string::npos) {
+            stop = replaced(line, "/opt/orvik", named.home());
+        }
+    }
+    ASSERT_NE("", stop);
+    systemtest::TempFolder folder;
+    ASSERT_EQ(0, runToEnd({"/bin/sh", "-ec", stop}, folder.file("stop.log")))
+        << e2e::readFile(folder.file("stop.log"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !named.serverRunning(); }, std::chrono::minutes(1),
+                                     std::chrono::milliseconds(50)));
+    // It stopped as a stop does, with its plugins, and exit code 0.
+    EXPECT_EQ(0, named.stopServer()) << named.serverOutput();
+    EXPECT_TRUE(other.serverRunning());
+    EXPECT_EQ(200, other.get("/servers/0/login").status);
 }
 
 // A systemctl that records its arguments and fails the verbs it is given
@@ -304,8 +386,12 @@ TEST(ServiceCommands, StartAndStopSayWhatFailedAndInstallOnlyWhatIsEnabled)
         {"stop without a running systemd", "stop", "daemon-reload", true, 1,
          "OrvikService NOT Un-Installed successfully: @SYSTEMCTL@ daemon-reload ended with exit status 1",
          false},
+        {"stop without a running systemd, a unit file left", "stop", "show daemon-reload", true, 1,
+         "OrvikService NOT Un-Installed successfully: @SYSTEMCTL@ show --property=Version ended with exit "
+         "status 1: systemd does not run on this host",
+         true},
         {"stop without systemctl", "stop", "missing", true, 1,
-         "disable OrvikService.service could not be run", false},
+         "@SYSTEMCTL@ daemon-reload could not be run: is systemd installed on this host?", true},
         {"stop with nothing installed", "stop", "missing", false, 0, "", false},
     };
     for (const Case& c : cases) {
@@ -332,7 +418,10 @@ TEST(ServiceCommands, StartAndStopSayWhatFailedAndInstallOnlyWhatIsEnabled)
             EXPECT_NE(std::string::npos, output.find(replaced(c.said, "@SYSTEMCTL@", systemctl))) << output;
         }
         EXPECT_EQ(c.unitAfter, ::access(unit.c_str(), F_OK) == 0);
-        if (c.unitAfter) {
+        if (c.unitAfter && c.command == "stop") {
+            // Left as it was.
+            EXPECT_EQ("[Service]\nExecStart=/old/Orvik\n", e2e::readFile(unit));
+        } else if (c.unitAfter) {
             // Written anew for this program.
             EXPECT_NE(std::string::npos, e2e::readFile(unit).find("/bin/Orvik\"\nWorkingDirectory="))
                 << e2e::readFile(unit);

@@ -8,7 +8,7 @@
 //     at the debug level. The login's own line carries its level.
 //   - `Orvik start` and `Orvik stop` on a host where systemd does not run, or
 //     without systemctl, leave the configuration file as it was and log no
-//     error; start changes nothing at all.
+//     error; they change nothing at all (a unit file left stays).
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
 
@@ -105,11 +105,10 @@ TEST(QuietLog, AStartAndADirectoryLoginLogNoErrorAndNoCritical)
 
     log = server.logText();
     // The harness writes a configuration of a few keys before the start: that
-    // the file lacks the others is the one error of a first start.
-    const std::string lacking = "configuration file " + server.home() + "/conf/Orvik.conf lacks ";
-    for (const std::string& line : errorLines(log)) {
-        EXPECT_TRUE(holds(line, lacking)) << line;
-    }
+    // the file lacks the others is the first start's own step, no error.
+    EXPECT_EQ(std::vector<std::string>{}, errorLines(log)) << log;
+    EXPECT_TRUE(holds(log, " | Notice: configuration file " + server.home() + "/conf/Orvik.conf lacks "))
+        << log;
     static const std::regex attempt(
         "[0-9]{2}/[0-9]{2} [0-9:]{8} [0-9a-f]+ \\| Notice: login attempt of 'alice' "
         "\\(LDAP\\) on server '0' from '127\\.0\\.0\\.1' after a wait of [0-9]+ "
@@ -176,7 +175,18 @@ TEST(QuietLog, ServiceCommandsWithoutSystemdLeaveTheConfigurationAndLogNoError)
          false,
          "/systemctl daemon-reload could not be run: is systemd installed on this host?",
          {}},
-        {"stop, systemd not running", "stop", true, true, "OrvikService NOT Un-Installed successfully: ", {}},
+        {"stop, systemd not running",
+         "stop",
+         true,
+         true,
+         "/systemctl show --property=Version ended with exit status 1: systemd does not run on this host",
+         {"OrvikService.service"}},
+        {"stop without systemctl",
+         "stop",
+         false,
+         true,
+         "/systemctl daemon-reload could not be run: is systemd installed on this host?",
+         {"OrvikService.service"}},
     };
     const std::string configuration = "installation_type = 1\nslp_interface = lo\n";
     for (const auto& c : cases) {

@@ -255,11 +255,25 @@ TEST_F(ServerE2E, LogLevelIsReadByAnySessionAndSetWithFullAccess)
     EXPECT_EQ(200, set.status) << set.body;
     EXPECT_EQ(0, code(set)) << set.body;
     EXPECT_EQ("3", textOf(parse(getReadOnly("/loglevel"))["loglevel"]));
-    for (const char* refusedBody : {R"({"loglevel": 64})", R"({"loglevel": "3"})", R"({"level": 3})"}) {
-        const HttpResponse answer = post("/loglevel", refusedBody, s_adminCookie);
-        EXPECT_EQ(400, answer.status) << refusedBody;
-        EXPECT_TRUE(parse(answer).Empty()) << refusedBody << ": " << answer.body;
-        EXPECT_EQ(std::string::npos, answer.body.find("status")) << refusedBody << ": " << answer.body;
+    // Refused with a second status that names the member.
+    const struct {
+        const char* body;
+        const char* reason;
+    } refusals[] = {
+        {R"({"loglevel": 64})", R"("loglevel" takes a whole number from 0 to 63, or 255; given 64)"},
+        {R"({"loglevel": "3"})", R"("loglevel" takes a whole number from 0 to 255; given "3")"},
+        {R"({"level": 3})", R"("loglevel" takes a whole number from 0 to 255; given nothing)"},
+    };
+    for (const auto& c : refusals) {
+        const HttpResponse answer = post("/loglevel", c.body, s_adminCookie);
+        EXPECT_EQ(400, answer.status) << c.body;
+        const json::Object refusal = parse(answer);
+        const json::Array& statuses = refusal["status"];
+        ASSERT_EQ(2u, statuses.Size()) << c.body << ": " << answer.body;
+        EXPECT_EQ(5002, code(answer)) << answer.body;
+        EXPECT_EQ("Invalid URI Parameter", textOf(statuses[0]["description"])) << answer.body;
+        EXPECT_EQ(5002.0, numberOf(statuses[1]["code"])) << answer.body;
+        EXPECT_EQ(c.reason, textOf(statuses[1]["description"])) << answer.body;
     }
     EXPECT_EQ("3", textOf(parse(get("/loglevel"))["loglevel"]));
     EXPECT_EQ(200, post("/loglevel", R"({"loglevel": 8})", s_adminCookie).status);

@@ -113,6 +113,26 @@ protected:
     }
 };
 
+// A controller's properties and a drive's spare removal name the member at
+// fault beside their first status.
+TEST_F(WriteContracts, PropertiesAndSpareRemovalNameTheMemberAtFault)
+{
+    const std::string spare = CONTROLLER + "/physicalDevices/22/operations/SPARE";
+    expectRefused({
+        {"PUT", CONTROLLER, R"({"operationRate": {"ccPercentage": 133}})", 400, 5002,
+         R"("operationRate.ccPercentage" takes a whole number from 0 to 100; given 133)"},
+        {"PUT", CONTROLLER, R"({"operationRate": {"rebuildPercentage": 42.5}})", 400, 5002,
+         R"("operationRate.rebuildPercentage" takes a whole number from 0 to 100; given 42.5)"},
+        {"PUT", CONTROLLER, R"({"powerSaving": {"spinDownTimeInMin": 65536}})", 400, 5002,
+         R"("powerSaving.spinDownTimeInMin" takes a whole number from 0 to 65535; given 65536)"},
+        {"PUT", CONTROLLER, R"({"nope": 1})", 400, 5002, R"("nope" takes no member of this name; given 1)"},
+        {"POST", spare, R"({"action": "REMOVE"})", 400, 69637,
+         R"("parameters" takes an object; given nothing)"},
+        {"POST", spare, R"({"action": "REMOVE", "parameters": {}})", 400, 69637,
+         R"("parameters.spareType" takes a text; given nothing)"},
+    });
+}
+
 // A route that names a family acts only on controllers of that family.
 TEST_F(WriteContracts, FamilyRoutesActOnlyOnTheirFamily)
 {
@@ -335,6 +355,11 @@ TEST_F(WriteContracts, CreationsNameEachDriveOnceAndOnlyWhatTheyTake)
          R"("parameters[0].driveGroup.physicalDevices[1]" takes an array, none twice; given )"},
         {"POST", creations, element(drive(20) + ", " + drive(21), spare + ", " + spare), 400, 2,
          R"("parameters[0].spares[1]" takes an array, none twice)"},
+        // A spare is an object naming its drive: neither its URI alone nor another member.
+        {"POST", creations, element(drive(20) + ", " + drive(21), drive(22)), 400, 2,
+         R"("parameters[0].spares[0]" takes an object; given a text of 70 bytes)"},
+        {"POST", creations, element(drive(20) + ", " + drive(21), R"({"uri": )" + drive(22) + "}"), 400, 2,
+         R"("parameters[0].spares[0].physicalDevice" takes a text; given nothing)"},
         // A member drive named again as a spare, or in a second new group.
         {"POST", creations, element(drive(20) + ", " + drive(21), R"({"physicalDevice": )" + drive(21) + "}"),
          400, 2,

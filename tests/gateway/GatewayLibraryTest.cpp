@@ -51,7 +51,8 @@ TEST(GatewayLibrary, LoadStartStopUnload)
     // The configuration sets no list key: the start says so, without the key.
     utils::formatted_log_t::uninitializeLogger();
     const std::string log = testsupport::processHome().read("Logs/orvik.txt");
-    EXPECT_NE(log.find("Error: managed_server_list_key is the built-in default"), std::string::npos) << log;
+    EXPECT_NE(log.find(" | Notice: managed_server_list_key is the built-in default"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find(launcher::Preferences::get_instance()->getManagedServerListKey().substr(0, 16)),
               std::string::npos);
 

@@ -1,6 +1,6 @@
-// A configuration file that lacks keys is reported once, at the default log
-// level, when the program that rewrites the file asks, before the rewrite. The install home of this program
-// holds a truncated file.
+// A configuration file that lacks keys is reported once, as a notice (at
+// every log level), when the program that rewrites the file asks, before the rewrite. The install home of
+// this program holds a truncated file.
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -38,12 +38,13 @@ TEST(ConfigurationReport, ALackingFileIsNamedOnceBeforeItIsRewritten)
 {
     const launcher::Preferences* preferences = launcher::Preferences::get_instance();
     const std::string file = testsupport::processHome().file("conf/Orvik.conf");
-    const std::string line = " | Error: configuration file " + file + " lacks ";
+    // Keys missing are the first start's own step: a notice, no error.
+    const std::string line = " | Notice: configuration file " + file + " lacks ";
     // Reading the configuration says nothing; the program that rewrites it does.
     EXPECT_EQ(0u, count(testsupport::processHome().read("Logs/orvik.txt"), line));
     preferences->reportFileProblem();
     preferences->reportFileProblem();
-    // On disk without a flush: the line is an error line.
+    // On disk without a flush: a notice is written through as an error is.
     const std::string before = testsupport::processHome().read("Logs/orvik.txt");
     EXPECT_EQ(1u, count(before, line)) << before;
     EXPECT_NE(std::string::npos, before.find(" keys (server_port, client_listening_port, ")) << before;

@@ -94,12 +94,16 @@ bool propertiesRequestKinds(const json::Object& request)
 
 const support::BodyContract& propertiesBody()
 {
-    // The kinds first (400 {2}), then the members no rule names, in the
-    // body or in its two groups (400 {5002}); the ranges stay the
-    // change's own, which answers them 400 {5002} as well.
+    // The kinds first (400 {2}), then the ranges of the rates and the spin
+    // down time, and the members no rule names, in the body or in its two
+    // groups (400 {5002}), each with a second status naming the member.
     static const support::BodyContract contract = [] {
         support::BodyContract made;
         made.members = kindRules();
+        for (const Rate& rate : RATES) {
+            made.members.push_back(support::whole(std::string(OPERATION_RATE) + "." + rate.member, 0, 100));
+        }
+        made.members.push_back(support::whole(std::string(POWER_SAVING) + "." + SPIN_DOWN_TIME, 0, 65535));
         made.members.push_back(support::closed(support::object(OPERATION_RATE)));
         made.members.push_back(support::closed(support::object(POWER_SAVING)));
         made.closed = support::Closed::Yes;

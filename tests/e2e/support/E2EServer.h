@@ -91,6 +91,8 @@ public:
     static std::string fastcgiSocketGroup();
     // The server program's process id (-1 when it is not running).
     int serverPid() const { return m_server.pid(); }
+    // Whether the server program still runs (an ended one is reaped).
+    bool serverRunning() { return m_server.running(); }
 
 private:
     void layOutHome();

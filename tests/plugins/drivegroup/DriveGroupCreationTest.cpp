@@ -477,8 +477,10 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
         std::int64_t code; // -1: no status object
         const char* ending;
     } cases[] = {
-        {"no parameters", "{}", 408, -1, ""},
-        {"parameters not an array", "{\"parameters\": {}}", 408, -1, ""},
+        // Unreadable: 408 {1}, and a second status naming the member.
+        {"no parameters", "{}", 408, 1, "\"parameters\" takes an array; given nothing"},
+        {"parameters not an array", "{\"parameters\": {}}", 408, 1,
+         "\"parameters\" takes an array; given an object"},
         {"empty parameters", "{\"parameters\": []}", 400, 2, "Invalid Input"},
         {"empty group", "{\"parameters\": [{\"newDrivedriveGroup\": {}}]}", 400, 2, "Invalid Input"},
         {"no drives, no spans", body("{\"raidLevel\": \"0\"}"), 400, 2, "Invalid Input"},
@@ -492,7 +494,8 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
               ", \"spanDrives\": [1,2,3,4,5,6,7,8,9]}"),
          400, 2, "Error. A drive group has 1 to 8 spans"},
         {"drive URI not a text",
-         body("{\"raidLevel\": \"0\", \"physicalDevices\": [8], \"spanDrives\": [1]}"), 408, -1, ""},
+         body("{\"raidLevel\": \"0\", \"physicalDevices\": [8], \"spanDrives\": [1]}"), 408, 1,
+         "\"parameters[1].newDrivedriveGroup.physicalDevices[0]\" takes a text; given 8"},
         {"admission",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": [" + drive(8) + "," + drive(9) +
               "], \"spanDrives\": [1]}"),
@@ -546,10 +549,17 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
             EXPECT_TRUE(answer.body.Empty()) << c.what << ": " << text(answer.body);
         } else if (answer.body.Find("status") != answer.body.end()) {
             EXPECT_EQ(std::uint64_t(c.code), code(answer.body)) << c.what;
+            // The first status ends so, or the second that names the member.
+            const json::Array& statuses = answer.body["status"];
             const std::string d = description(answer.body);
+            const std::string second =
+                statuses.Size() > 1 ? static_cast<const json::String&>(statuses[1]["description"]).Value()
+                                    : "";
             const std::string end = c.ending;
-            EXPECT_TRUE(d.size() >= end.size() && d.compare(d.size() - end.size(), end.size(), end) == 0)
-                << c.what << ": " << d;
+            const auto endsSo = [&end](const std::string& s) {
+                return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+            };
+            EXPECT_TRUE(endsSo(d) || endsSo(second)) << c.what << ": " << text(answer.body);
             EXPECT_EQ(std::string::npos, d.find("/work")) << "no build path in an answer: " << d;
         } else {
             ADD_FAILURE() << c.what << ": no status object";

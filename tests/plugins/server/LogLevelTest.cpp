@@ -91,13 +91,33 @@ TEST_F(LogLevelTest, PostSetsTheThresholdInForceThatGetReads)
     EXPECT_FALSE(utils::formatted_log_t::writes(utils::INFO));
 
     // Refused values, and members that are no number or missing, answer 400
-    // without members and leave the level as it was.
-    for (const char* bad : {R"({"loglevel": 64})", R"({"loglevel": -1})", R"({"loglevel": 2.9})",
-                            R"({"loglevel": "5"})", R"({"loglevel": true})", R"({"loglevel": null})",
-                            R"({"loglevel": [5]})", R"({"level": 5})", "{}"}) {
-        a = run(RestApi::POST, "/loglevel", body(bad));
-        EXPECT_EQ(400, a.status) << bad;
-        EXPECT_EQ("{}", packtest::toText(a.body)) << bad;
+    // {5002} with a second status naming the member, what it takes and what
+    // it was given, and leave the level as it was.
+    const std::string levels = R"(\"loglevel\" takes a whole number from 0 to 63, or 255; given )";
+    const std::string numbers = R"(\"loglevel\" takes a whole number from 0 to 255; given )";
+    const struct {
+        const char* body;
+        std::string reason;
+    } refused[] = {
+        {R"({"loglevel": 64})", levels + "64"},
+        {R"({"loglevel": 254})", levels + "254"},
+        {R"({"loglevel": -1})", numbers + "-1"},
+        {R"({"loglevel": 2.5})", numbers + "2.5"},
+        {R"({"loglevel": "5"})", numbers + R"(\"5\")"},
+        {R"({"loglevel": true})", numbers + "true"},
+        {R"({"loglevel": null})", numbers + "null"},
+        {R"({"loglevel": [5]})", numbers + "an array of 1 element"},
+        {R"({"level": 5})", numbers + "nothing"},
+        {"{}", numbers + "nothing"},
+    };
+    for (const auto& c : refused) {
+        a = run(RestApi::POST, "/loglevel", body(c.body));
+        EXPECT_EQ(400, a.status) << c.body;
+        EXPECT_EQ(
+            R"({"status":[{"code":5002,"description":"Invalid URI Parameter"},{"code":5002,"description":")" +
+                c.reason + R"("}]})",
+            packtest::toText(a.body))
+            << c.body;
     }
     EXPECT_EQ(R"({"loglevel":"7"})", level());
 }

@@ -186,6 +186,27 @@ TEST(ServiceUnit, UninstallTriesEveryStepAndReportsTheFailedOne)
     }
 }
 
+TEST(ServiceUnit, UninstallWithoutARunningSystemdChangesNothing)
+{
+    for (const int status : {1, -1}) {
+        SCOPED_TRACE(status);
+        systemtest::TempFolder units;
+        RecordingRunner runner;
+        utils::ServiceUnit unit("OrvikService", units.path(), runner, "systemctl");
+        ASSERT_TRUE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
+        const std::string installed = readFile(unit.unitFile());
+        runner.failingVerb = "show";
+        runner.failingStatus = status;
+        runner.calls.clear();
+        EXPECT_FALSE(unit.UnInstall());
+        EXPECT_NE(std::string::npos,
+                  unit.failedStep().find(status < 0 ? "is systemd installed" : "does not run"))
+            << unit.failedStep();
+        EXPECT_EQ((std::vector<Argv>{{"systemctl", "show", "--property=Version"}}), runner.calls);
+        EXPECT_EQ(installed, readFile(unit.unitFile()));
+    }
+}
+
 TEST(ServiceUnit, PathsCannotInjectUnitLinesOrSpecifiers)
 {
     systemtest::TempFolder units;
@@ -217,7 +238,9 @@ TEST(ServiceUnit, UninstallDisablesAndDeletesAndFailuresAreReported)
     EXPECT_TRUE(unit.UnInstall());
     EXPECT_FALSE(exists(unit.unitFile()));
     const std::string name = std::string(35, 'S') + ".service";
-    EXPECT_EQ((std::vector<Argv>{{"systemctl", "disable", name}, {"systemctl", "daemon-reload"}}),
+    EXPECT_EQ((std::vector<Argv>{{"systemctl", "show", "--property=Version"},
+                                 {"systemctl", "disable", name},
+                                 {"systemctl", "daemon-reload"}}),
               runner.calls);
 
     utils::ServiceUnit nowhere("OrvikService", units.file("missing/folder"), runner);
