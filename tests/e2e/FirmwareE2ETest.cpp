@@ -542,7 +542,7 @@ TEST_F(FirmwareE2E, TheGuidesRecipesMakeImagesThatFlash)
         ASSERT_EQ(0, std::system(run.c_str())) << folder.read("recipe.log");
         const std::string image = folder.read(c.file);
         ASSERT_FALSE(image.empty());
-        const HttpResponse uploaded = upload(UPLOAD, multipart(c.file, image));
+        const HttpResponse uploaded = upload(UPLOAD, multipartForm(c.file, image));
         ASSERT_EQ(200, uploaded.status) << uploaded.body;
         const std::string id = textOf(parse(uploaded)["fileID"]);
         const std::size_t before = sentWith("cmd=1/3 len=" + std::to_string(image.size())).size();
