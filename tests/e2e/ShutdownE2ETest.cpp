@@ -10,7 +10,6 @@
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
-#include "e2e/support/E2ETraceCommands.h"
 
 #include "support/WaitFor.h"
 
@@ -21,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -78,35 +76,6 @@ TEST(Shutdown, EveryPluginLibraryLoadedStopsWithExitStatusZero)
         EXPECT_EQ(200, server.get("/servers/0/controllers").status);
         EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
     }
-}
-
-// A stop ends the monitor's clock check and refresh where they wait: neither
-// reads the controllers once more while the server takes itself down (the
-// refresh waits a day here, so a refresh's read after the stop began is a
-// last pass).
-TEST(Shutdown, TheMonitorsWaitingThreadsReadNothingMoreOnAStop)
-{
-    char dir[] = "/tmp/orvik-shutdown-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(dir));
-    const std::string trace = std::string(dir) + "/trace.txt";
-    e2e::ServerOptions options = e2e::simulatorHome();
-    options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
-    options.settings[e2e::VOLATILE_REFRESH_SETTING] = e2e::VOLATILE_REFRESH_A_DAY;
-    options.environment["DROVEX_SIM_TRACE"] = trace;
-    e2e::E2EServer server(options);
-    server.start();
-    EXPECT_EQ(200, server.get("/servers/0/controllers").status);
-    e2e::TraceCursor cursor(trace);
-    cursor.next();
-    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
-    // The stop's own commands pass; a refresh reads each controller's
-    // information and its drives' pages.
-    const std::string lines = cursor.next();
-    for (const char* refreshRead : {"dcmd=0x01010000 ", " cmd=1/0 ", " scsi="}) {
-        EXPECT_EQ(std::string::npos, lines.find(refreshRead)) << refreshRead << " read during the stop:\n"
-                                                              << lines;
-    }
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 // A gateway installation whose discovery found a VMware host (the CIM

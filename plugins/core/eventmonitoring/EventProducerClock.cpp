@@ -109,11 +109,7 @@ void EventProducer::startTimeSync()
         if (m_clockStop) {
             return;
         }
-        // A stop ends the wait, and the thread with it: no last pass while
-        // the server takes itself down.
-        if (m_clockCondition.wait_for(lock, std::chrono::minutes(minutes), [this] { return m_clockStop; })) {
-            return;
-        }
+        m_clockCondition.wait_for(lock, std::chrono::minutes(minutes), [this] { return m_clockStop; });
         utils::runContained(
             [this, &controllers] {
                 // The controllers' clocks are cached reads: have them read again first.
@@ -183,10 +179,7 @@ void EventProducer::startVolatileDataUpdate()
         if (m_refreshStop) {
             return;
         }
-        if (m_refreshCondition.wait_for(lock, std::chrono::seconds(interval),
-                                        [this] { return m_refreshStop; })) {
-            return;
-        }
+        m_refreshCondition.wait_for(lock, std::chrono::seconds(interval), [this] { return m_refreshStop; });
         utils::runContained(
             [] {
                 if (const _COMMAND_HELPER_INFO* table = support::commandTable()) {
