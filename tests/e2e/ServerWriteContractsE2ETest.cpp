@@ -71,18 +71,18 @@ protected:
     static void expectRefused(const std::vector<Refused>& cases)
     {
         const std::string configuration = full("GET", ALERTS).body;
-        std::vector<e2e::WriteRefusal> refusals;
-        for (const Refused& c : cases) {
-            refusals.push_back({c.method, c.path, c.body, c.http, c.code, c.reason});
-        }
-        e2e::expectRefusals(s_trace, refusals, [&](const e2e::WriteRefusal& c) {
+        const auto send = [&](const e2e::WriteRefusal& c) {
             const HttpResponse answer = c.path == "/servers/0/login"
                                             ? s_server->request(c.method, c.path, c.body)
                                             : full(c.method, c.path, c.body);
             EXPECT_EQ("", answer.cookie()) << "a session was made";
             EXPECT_EQ(configuration, full("GET", ALERTS).body);
             return answer;
-        });
+        };
+        for (const Refused& c : cases) {
+            SCOPED_TRACE(c.what);
+            e2e::expectRefusals(s_trace, {{c.method, c.path, c.body, c.http, c.code, c.reason}}, send);
+        }
     }
 };
 
