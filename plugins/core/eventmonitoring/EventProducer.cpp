@@ -115,13 +115,19 @@ void EventProducer::start(const PluginHost* host, const BasePluginProxy* proxy)
 void EventProducer::registerForEvents()
 {
     LOG_FUNCTION_ENTRY();
+    std::unique_lock<std::mutex> registration(m_registrationMutex);
+    // A stop that came first (a server stopped while this thread had not yet
+    // run) has unregistered and released already: nothing is taken now that
+    // no stop would give back.
+    if (m_stopRequested) {
+        openGate();
+        return;
+    }
     AlertSpecification& alertTexts = AlertSpecification::get_instance();
     alertTexts.loadAlertSpecification();
     alertTexts.loadAlertParamLoc();
     alertTexts.loadEventSpecification();
     alertTexts.loadEventCode();
-
-    std::unique_lock<std::mutex> registration(m_registrationMutex);
     try {
         const _COMMAND_HELPER_INFO* table = support::commandTable();
         if (table != nullptr && table->registerEvtCallback != nullptr) {

@@ -15,7 +15,8 @@
 // controller's events file (kept over the events-file flush that follows),
 // unregisters, releases the alert tables and ends its thread. Callbacks
 // that arrive before the gate opens wait there; the gate opens on every
-// path out of the registration, so none waits for ever.
+// path out of the registration, so none waits for ever. A stop that comes
+// before the thread has registered leaves the thread nothing to do.
 
 #include "json/Object.h"
 

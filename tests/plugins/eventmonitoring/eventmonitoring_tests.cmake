@@ -37,6 +37,20 @@ if(TARGET DrovexSim)
     LIBS MonitorEvents RepositoryCore DrovexSim Boost::filesystem)
   orvik_test_paths(EventDocumentDeliveryTests ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(EventDocumentDeliveryTests ${ORVIK_SIM_EDITIONS})
+
+  # The event producer's start and stop over the same simulated repository.
+  orvik_test(EventProducerLifecycleTests
+    SOURCES
+      ${CMAKE_SOURCE_DIR}/tests/repository/SimulatedRepository.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/EventProducerLifecycleTest.cpp
+      ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventProducer.cpp
+      ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventProducerCatchUp.cpp
+      ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventProducerClock.cpp
+      ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventProducerPlugin.cpp
+      ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventProducerPluginProxy.cpp
+    LIBS MonitorEvents MonitorStore RepositoryCore DrovexSim Hubrex Boost::filesystem)
+  orvik_test_paths(EventProducerLifecycleTests ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin)
+  add_dependencies(EventProducerLifecycleTests ${ORVIK_SIM_EDITIONS})
 endif()
 
 # The SMTP client against aiosmtpd and a scripted fake server on loopback.
