@@ -29,21 +29,22 @@
 # Environment: as bench/common.sh, and ORVIK_BENCH_PERF=<file> (perf records
 # the server's profile over the runs; ORVIK_BENCH_PERF_CALLS=dwarf for call
 # stacks through code without frame pointers), ORVIK_BENCH_ONLY=<resources>
-# (default "a b c d"), ORVIK_BENCH_CEILING_THREADS.
+# (default "a b c d"), ORVIK_BENCH_CEILING_THREADS, ORVIK_BENCH_CONNECTIONS
+# (default "16 64").
 # Everything it starts is stopped on exit; the whole run is bounded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/common.sh
 seconds=${1:-4}
 rounds=${2:-3}
-connection_counts="16 64"
+connection_counts=${ORVIK_BENCH_CONNECTIONS:-16 64}
 resources=${ORVIK_BENCH_ONLY:-a b c d}
 targets="server ceiling static"
 ceiling_threads=${ORVIK_BENCH_CEILING_THREADS:-$(($(nproc) * $(bench_upstream_keepalive)))}
 
 bench_require wrk curl nginx cc
 [ -f /usr/include/fcgiapp.h ] || { echo "libfcgi's headers are missing (libfcgi-dev)" >&2; exit 1; }
-bench_bound $((rounds * 2 * $(echo $resources | wc -w) * 3 * (seconds + 3) + 900)) "$0" "$@"
+bench_bound $((rounds * $(echo $connection_counts | wc -w) * $(echo $resources | wc -w) * 3 * (seconds + 3) + 900)) "$0" "$@"
 bench_prepare compare
 
 cc -O2 -pthread -o "$work/ceiling" bench/ceiling-fcgi.c -lfcgi
