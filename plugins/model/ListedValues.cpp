@@ -10,7 +10,12 @@ ListedValues listedValues(http::HTTPCommand::HTTPStatus_ status, json::Object& a
     ListedValues list;
     list.status = status;
     const auto values = answer.Find("values");
-    list.values = values == answer.end() ? json::UnknownElement(json::Null()) : std::move(values->element);
+    if (values != answer.end()) {
+        list.values = std::move(values->element);
+    }
+    if (!list.listed()) {
+        list.failure = std::move(answer);
+    }
     return list;
 }
 

@@ -19,6 +19,9 @@ struct ListedValues {
     // The entries; of a failed list, what its answer held under "values"
     // (null when it held none).
     json::UnknownElement values;
+    // A failed list's answer, its status objects among them ("values", when
+    // it held them, taken out and left null).
+    json::Object failure;
 
     bool listed() const { return status == http::HTTPCommand::HTTP_SUCCESS_OK; }
 };
