@@ -11,7 +11,9 @@
 # physical-devices summary, the controller's spares and free spaces and the
 # spares of drive group 3, the first operations list of the first virtual
 # drive, the controller's operations, its cacheable logical drives and both
-# virtual-drive lists of the first drive group.
+# virtual-drive lists of the first drive group, the controller's
+# configuration summary and the configuration service of the first drive
+# group.
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
   [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers
@@ -29,7 +31,9 @@ declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/contr
   [operations]=/servers/0/controllers/0/operations
   [cacheable]=/bk/controller/0/cacheableLogicalDrives
   [groupvirtual]=/servers/0/controllers/0/drivegroups/0/virtualdrives
-  [groupvirtual1]=/servers/0/controllers/0/drivegroups/0/virtualdrives1)
+  [groupvirtual1]=/servers/0/controllers/0/drivegroups/0/virtualdrives1
+  [configuration]=/servers/0/controllers/0/configuration
+  [groupservice]=/servers/0/controllers/0/drivegroups/0/configurationService)
 # shellcheck disable=SC2034 # used by the scripts that source this file
 scale_resources="controller drives virtual groups health"
 health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"

@@ -17,7 +17,6 @@
 #include "plugins/model/SpareList.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/RequestContext.h"
@@ -41,18 +40,11 @@ namespace {
 const char* const DRIVE_GROUP_LIST = "drivegroups";
 const char* const VIRTUAL_DRIVE_LIST = "virtualdrives";
 
-// The "values" of a list answer; null when it has none.
-json::UnknownElement valuesOf(const json::Object& answer)
-{
-    auto values = answer.Find(JsonConstants::VALUE_S);
-    return values == answer.end() ? json::UnknownElement(json::Null()) : values->element;
-}
-
 // The entries of the virtual-drive list, or what its failed answer holds.
 json::UnknownElement entriesOf(model::ListedVirtualDrives list)
 {
     if (!list.listed()) {
-        return valuesOf(list.failure);
+        return model::listedValues(list.status, list.failure).values;
     }
     json::Array entries;
     for (model::ListedVirtualDrive& drive : list.drives) {
@@ -113,29 +105,22 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     properties[JsonConstants::LOCKED_FOREIGN_PHYSICAL_DEVICE_COUNT] = json::Number(lockedForeign);
     reply.success();
 
-    // Each list is answered as its own GET would answer it, failures and
-    // what its builder lets escape included: the summary copies whatever the
-    // answer holds under "values".
+    // Each list's entries, or what its own GET's failed answer holds under
+    // "values".
     const std::string controllerPath =
         support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText});
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const support::OperationsOfTheirRoutes operations(*this);
     const std::string driveGroupPath = controllerPath + "/" + DRIVE_GROUP_LIST;
-    json::Object driveGroups;
-    support::answerAsRequest(driveGroups, "GET " + driveGroupPath, [&] {
-        return model::answerDriveGroupList(
-            *getHTTPCommand(), params, {prefix + driveGroupPath, session, nullptr}, operations, driveGroups);
-    });
+    model::ListedValues driveGroups = model::listDriveGroups(
+        *getHTTPCommand(), params, {prefix + driveGroupPath, session, nullptr}, operations);
     model::ListedVirtualDrives virtualDrives = m_builders.virtualDrives(
         *this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params, *getHTTPCommand()});
     const std::string sparePath = controllerPath + "/" + JsonConstants::SPARES;
-    json::Object spares;
-    support::answerAsRequest(spares, "GET " + sparePath, [&] {
-        return model::answerSpareList(operations, params, prefix + sparePath, session, spares);
-    });
+    model::ListedValues spares = model::listSpares(operations, params, prefix + sparePath, session);
     properties[JsonConstants::VIRTUAL_DRIVES] = entriesOf(std::move(virtualDrives));
-    properties[JsonConstants::DRIVE_GROUPS] = valuesOf(driveGroups);
-    properties[JsonConstants::SPARES] = valuesOf(spares);
+    properties[JsonConstants::DRIVE_GROUPS] = std::move(driveGroups.values);
+    properties[JsonConstants::SPARES] = std::move(spares.values);
     summary[JsonConstants::URIS][JsonConstants::CONTROLLER] = json::String(prefix + controllerPath);
     response[JsonConstants::VALUE] = summary;
     return reply.status();

@@ -11,7 +11,6 @@
 
 #include "plugins/support/BodyContract.h"
 #include "plugins/support/ConfigDataView.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -38,7 +37,6 @@ namespace {
 
 const char* const SUBTYPE_QUERY = "subtype";
 const char* const TORVANE_SELF_SUFFIX = "?subType=TORVANE";
-const char* const CLEAR_API = "DELETE /servers/{server_id}/controllers/{controller_id}/configuration";
 const std::uint8_t FORCED = 1;
 
 // "allowedElement": the controller, then one drive group per distinct
@@ -174,14 +172,12 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
         if (action == JC::ACTION_CLEAR) {
             // The configuration resource's clear as its DELETE answers it, with
             // its operating-system check (no force asked), naming its path.
-            return support::answerAsRequest(response, CLEAR_API, [&] {
-                support::Reply clearReply(response);
-                const std::string uri = support::joinedText(
-                    {getHTTPCommand()->getURIPrefix(), "/", JC::SERVERS, "/", r.serverId, "/",
-                     JC::CONTROLLERS, "/", r.controllerText, "/", JC::CONFIGURATION});
-                return model::clearConfiguration({*r.table, r.controllerId, r.serverId, r.sessionId}, uri, 0,
-                                                 clearReply);
-            });
+            support::Reply clearReply(response);
+            const std::string uri =
+                support::joinedText({getHTTPCommand()->getURIPrefix(), "/", JC::SERVERS, "/", r.serverId, "/",
+                                     JC::CONTROLLERS, "/", r.controllerText, "/", JC::CONFIGURATION});
+            return model::clearConfiguration({*r.table, r.controllerId, r.serverId, r.sessionId}, uri, 0,
+                                             clearReply);
         }
         if (action != JC::ACTION_PURGE) {
             return reply.missingExpectedParameters();

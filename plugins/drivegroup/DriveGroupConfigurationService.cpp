@@ -8,10 +8,10 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/DriveGroupResource.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListedValues.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -30,12 +30,6 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 namespace ci = drovex::ctrlinfo;
-
-// The resources the service builds on, as a log line names them.
-const char* const DOCUMENT_API =
-    "GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}";
-const char* const FREE_SPACES_API =
-    "GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/freespaces";
 
 constexpr std::size_t ALLOWED_OPTIONS_SIZE = 4;
 constexpr double DRIVES_PER_ENCLOSURE = 64;
@@ -150,15 +144,13 @@ void writeLimitsAndCounts(json::Object& properties, const ServiceRecords& record
         static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxLdsPerArray)) - virtualDrives));
 }
 
-// The RAID level of the drive group, from its own document.
-json::Object raidLevelOf(const json::Object& document)
+// The RAID level of the drive group, from its own document's properties.
+json::Object raidLevelOf(const json::Object& driveGroup)
 {
-    const json::UnknownElement answered(document);
     json::Object level;
     level["raidId"] = json::Number(0);
-    level["raidLevel"] = json::String(support::textAt(answered, "value", "properties", "raidLevel"));
-    level["displayRaidLevel"] =
-        json::String(support::textAt(answered, "value", "properties", "displayRaidLevel"));
+    level["raidLevel"] = json::String(support::textAt(driveGroup, "raidLevel"));
+    level["displayRaidLevel"] = json::String(support::textAt(driveGroup, "displayRaidLevel"));
     level["type"] = json::String("NORMAL");
     level["isConfigurable"] = json::Boolean(true);
     level["isCarveable"] = json::Boolean(true);
@@ -243,29 +235,26 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     config.reset();
 
     // 13-14. The RAID level of the drive group.
-    json::Object document;
-    const Status documentStatus = support::answerAsRequest(document, DOCUMENT_API, [&] {
-        return model::driveGroupDocument(model::targetAt(groupUri, target.session, target.serverId),
-                                         controllerText, driveGroupText,
-                                         support::OperationsOfTheirRoutes(*this), document);
-    });
-    if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
-        return reply.passedOnWithoutBody(documentStatus);
+    const model::DriveGroupRead driveGroup =
+        model::readDriveGroup(model::targetAt(groupUri, target.session, target.serverId), controllerText,
+                              driveGroupText, support::OperationsOfTheirRoutes(*this));
+    if (!driveGroup.read()) {
+        return reply.passedOnWithoutBody(driveGroup.status);
     }
     json::Array& raidLevels = properties["raidLevels"];
-    raidLevels.Insert(raidLevelOf(document));
+    raidLevels.Insert(raidLevelOf(driveGroup.properties));
 
     // 15. The free spaces of the drive group.
     json::Object freeSpaceList;
-    const Status listStatus = support::answerAsRequest(freeSpaceList, FREE_SPACES_API, [&] {
-        return driveGroupFreeSpaces(
-            *this, model::targetAt(groupUri + "/freeSpaces", target.session, target.serverId), params,
-            freeSpaceList);
-    });
-    if (listStatus != HTTP::HTTP_SUCCESS_OK) {
-        return reply.passedOnWithoutBody(listStatus);
+    const model::ListedValues listed = model::listedValues(
+        driveGroupFreeSpaces(*this,
+                             model::targetAt(groupUri + "/freeSpaces", target.session, target.serverId),
+                             params, freeSpaceList),
+        freeSpaceList);
+    if (!listed.listed()) {
+        return reply.passedOnWithoutBody(listed.status);
     }
-    const json::Array freeSpaces = support::arrayAt(freeSpaceList, "values");
+    const json::Array freeSpaces = support::arrayAt(listed.values);
     properties["freeSpaces"] = freeSpaces;
 
     // 16. The settings a new virtual drive may take.

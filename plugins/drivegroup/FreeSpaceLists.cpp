@@ -40,26 +40,21 @@ support::Reply::Status answerList(support::Reply& reply, json::Object& response,
 // from, each read once.
 class DriveGroupDocuments {
 public:
-    struct Answer {
-        bool answered = false;
-        json::Object document;
-    };
-
     DriveGroupDocuments(const std::string& serverId, const std::string& controllerText,
                         const std::string& session, const support::RecommendedOperations& operations)
         : m_serverId(serverId), m_controllerText(controllerText), m_session(session), m_operations(operations)
     {
     }
 
-    const Answer& of(const std::string& driveGroupText)
+    const model::DriveGroupRead& of(const std::string& driveGroupText)
     {
         auto found = m_answers.find(driveGroupText);
         if (found == m_answers.end()) {
-            Answer answer;
-            answer.answered =
-                model::readDriveGroupDocument(m_serverId, m_controllerText, driveGroupText, m_session,
-                                              m_operations, answer.document) == HTTP::HTTP_SUCCESS_OK;
-            found = m_answers.emplace(driveGroupText, std::move(answer)).first;
+            found =
+                m_answers
+                    .emplace(driveGroupText, model::readDriveGroup(m_serverId, m_controllerText,
+                                                                   driveGroupText, m_session, m_operations))
+                    .first;
         }
         return found->second;
     }
@@ -69,7 +64,7 @@ private:
     const std::string& m_controllerText;
     const std::string& m_session;
     const support::RecommendedOperations& m_operations;
-    std::map<std::string, Answer> m_answers;
+    std::map<std::string, model::DriveGroupRead> m_answers;
 };
 
 int readConfiguration(const model::HandlerTarget& target, std::uint16_t controllerId,
@@ -132,10 +127,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
     const std::vector<std::uint32_t> holes = model::holesOf(entry, configuration);
 
     // 10. The drive group's own document, once.
-    json::Object document;
-    const bool answered = model::readDriveGroupDocument(
-                              target.serverId, controllerText, driveGroupText, target.session,
-                              support::OperationsOfTheirRoutes(plugin), document) == HTTP::HTTP_SUCCESS_OK;
+    const model::DriveGroupRead driveGroup =
+        model::readDriveGroup(target.serverId, controllerText, driveGroupText, target.session,
+                              support::OperationsOfTheirRoutes(plugin));
 
     // 11. One entry per hole, each named on the request URI without its query.
     const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
@@ -156,7 +150,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
         properties["displayId"] = json::String(id);
         properties["size"] = model::sizeObject(
             model::freeSizeOf(entry, configuration, static_cast<std::uint16_t>(hole), reads));
-        model::copyDriveGroupSettings(properties, document, answered);
+        model::copyDriveGroupSettings(properties, driveGroup);
         json::Object value;
         value["self"] = self;
         value["properties"] = properties;
@@ -224,11 +218,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
             }
             const std::string idText = std::to_string(id);
             const std::string groupText = std::to_string(identifierGroup);
-            const DriveGroupDocuments::Answer& document = documents.of(groupText);
+            const model::DriveGroupRead& driveGroup = documents.of(groupText);
             const model::FreeSpaceNames names{controllerPath + "/" + idText, idText, target.serverId,
                                               controllerText, groupText};
             values.Insert(model::freeSpaceValue(names, json::UnknownElement(found), configuration,
-                                                identifierHole, reads, document.document, document.answered));
+                                                identifierHole, reads, driveGroup));
         }
     }
     // 6.

@@ -160,10 +160,8 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
                                         {RequestTarget::SPARE_ID, spareText}},
                                        f.sessionId);
             json::Object answer;
-            const Status status = support::answerAsRequest(answer, "GET " + path, [&] {
-                return model::answerSpare(operations, spareTarget, prefix + path, f.sessionId, nullptr,
-                                          answer);
-            });
+            const Status status =
+                model::answerSpare(operations, spareTarget, prefix + path, f.sessionId, nullptr, answer);
             appendValue(status, answer, spares);
         }
         driveGroups = support::copyAt(groups, "values");
@@ -187,6 +185,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
 std::uint16_t ForeignConfigPlugin::getForeignConfigCount(const Frame& frame, json::Object& document) const
 {
     LOG_FUNCTION_ENTRY();
+    // Stays wrapped: an import must go on past a scan whose command table throws.
     const Status status =
         support::answerAsRequest(document, SCAN_API, [&] { return scanDocument(frame, document); });
     return status == HTTP::HTTP_SUCCESS_OK ? 0 : static_cast<std::uint16_t>(status);

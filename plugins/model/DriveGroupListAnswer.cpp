@@ -128,5 +128,14 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
     }
 }
 
+ListedValues listDriveGroups(http::HTTPCommand& command, const RequestTarget& params,
+                             DriveGroupListing listing, const support::RecommendedOperations& operations)
+{
+    json::Object answer;
+    const http::HTTPCommand::HTTPStatus_ status =
+        answerDriveGroupList(command, params, std::move(listing), operations, answer);
+    return listedValues(status, answer);
+}
+
 } // namespace model
 } // namespace plugins

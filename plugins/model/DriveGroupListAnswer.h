@@ -11,6 +11,7 @@
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/HealthIssue.h"
+#include "plugins/model/ListedValues.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -41,6 +42,11 @@ struct DriveGroupListing {
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params, DriveGroupListing listing,
                      const support::RecommendedOperations& operations, json::Object& response);
+
+// The same list's entries, for a document that shows them.
+HUBREX_EXPORT ListedValues listDriveGroups(http::HTTPCommand& command, const RequestTarget& params,
+                                           DriveGroupListing listing,
+                                           const support::RecommendedOperations& operations);
 
 } // namespace model
 } // namespace plugins

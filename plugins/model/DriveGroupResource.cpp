@@ -10,7 +10,6 @@
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/model/ListEntry.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 
@@ -18,6 +17,7 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -125,19 +125,50 @@ support::Reply::Status driveGroupDocument(const HandlerTarget& target, const std
     return answerDriveGroup(params, target.uri, target.session, operations, response);
 }
 
+namespace {
+
+// The target of the document's GET under this server's URI prefix.
+HandlerTarget documentTarget(const std::string& serverId, const std::string& controllerText,
+                             const std::string& driveGroupText, const std::string& sessionId)
+{
+    return targetAt(utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId +
+                        "/controllers/" + controllerText + "/drivegroups/" + driveGroupText,
+                    sessionId, serverId);
+}
+
+} // namespace
+
+DriveGroupRead readDriveGroup(const HandlerTarget& target, const std::string& controllerText,
+                              const std::string& driveGroupText,
+                              const support::RecommendedOperations& operations)
+{
+    DriveGroupRead read;
+    json::Object document;
+    read.status = driveGroupDocument(target, controllerText, driveGroupText, operations, document);
+    if (read.read()) {
+        if (json::Object* properties = json::find<json::Object>(document, "value", "properties")) {
+            read.properties = std::move(*properties);
+        }
+    }
+    return read;
+}
+
+DriveGroupRead readDriveGroup(const std::string& serverId, const std::string& controllerText,
+                              const std::string& driveGroupText, const std::string& sessionId,
+                              const support::RecommendedOperations& operations)
+{
+    return readDriveGroup(documentTarget(serverId, controllerText, driveGroupText, sessionId), controllerText,
+                          driveGroupText, operations);
+}
+
 http::HTTPCommand::HTTPStatus_
 readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,
                        const std::string& driveGroupText, const std::string& sessionId,
                        const support::RecommendedOperations& operations, json::Object& answer)
 {
-    const std::string path =
-        "/servers/" + serverId + "/controllers/" + controllerText + "/drivegroups/" + driveGroupText;
     answer = json::Object();
-    return support::answerAsRequest(answer, "GET " + path, [&] {
-        return driveGroupDocument(
-            targetAt(utils::Preferences::get_instance()->get_uri_prefix() + path, sessionId, serverId),
-            controllerText, driveGroupText, operations, answer);
-    });
+    return driveGroupDocument(documentTarget(serverId, controllerText, driveGroupText, sessionId),
+                              controllerText, driveGroupText, operations, answer);
 }
 
 } // namespace model

@@ -6,6 +6,7 @@
 // free space shows its drive group's settings.
 
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/DriveGroupRead.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/support/Reply.h"
@@ -37,10 +38,18 @@ HUBREX_EXPORT support::Reply::Status driveGroupDocument(const HandlerTarget& tar
                                                         const support::RecommendedOperations& operations,
                                                         json::Object& response);
 
+// The same as built at `target`, read for the properties it shows.
+HUBREX_EXPORT DriveGroupRead readDriveGroup(const HandlerTarget& target, const std::string& controllerText,
+                                            const std::string& driveGroupText,
+                                            const support::RecommendedOperations& operations);
+
 // The same at GET <prefix>/servers/<server>/controllers/<controller>/drivegroups/<driveGroup>,
-// the prefix this server's preferences give, for session `sessionId` into
-// `answer`, which it empties first; what escapes the document is answered as
-// that request would have been answered (support/EscapedAnswer.h). Returns
+// the prefix this server's preferences give, for session `sessionId`.
+HUBREX_EXPORT DriveGroupRead readDriveGroup(const std::string& serverId, const std::string& controllerText,
+                                            const std::string& driveGroupText, const std::string& sessionId,
+                                            const support::RecommendedOperations& operations);
+
+// The whole document there into `answer`, which it empties first. Returns
 // its status.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 readDriveGroupDocument(const std::string& serverId, const std::string& controllerText,

@@ -5,7 +5,6 @@
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/model/ListedDisks.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/ListEntries.h"
 #include "plugins/support/PhysicalDeviceList.h"
@@ -18,12 +17,6 @@
 
 namespace plugins {
 namespace model {
-
-namespace {
-
-const char* const LIST_API = "GET /servers/{server_id}/controllers/{controller_id}/physicalDevices";
-
-} // namespace
 
 namespace {
 
@@ -84,18 +77,16 @@ http::HTTPCommand::HTTPStatus_ driveListAt(const support::RecommendedOperations&
                                            const std::string& session, json::Object& response)
 {
     response = json::Object();
-    return support::answerAsRequest(response, LIST_API, [&] {
-        support::Reply reply(response);
-        DriveListTarget target;
-        target.serverId = serverId;
-        target.session = session;
-        target.uri = support::joinedText({utils::Preferences::get_instance()->get_uri_prefix(), "/servers/",
-                                          serverId, "/controllers/", controllerText, "/physicalDevices"});
-        if (!readInProcessController(serverId, controllerText, session, reply, target.controllerId)) {
-            return reply.status();
-        }
-        return answerDriveList(nullptr, operations, target, response);
-    });
+    support::Reply reply(response);
+    DriveListTarget target;
+    target.serverId = serverId;
+    target.session = session;
+    target.uri = support::joinedText({utils::Preferences::get_instance()->get_uri_prefix(), "/servers/",
+                                      serverId, "/controllers/", controllerText, "/physicalDevices"});
+    if (!readInProcessController(serverId, controllerText, session, reply, target.controllerId)) {
+        return reply.status();
+    }
+    return answerDriveList(nullptr, operations, target, response);
 }
 
 } // namespace model

@@ -43,8 +43,7 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerDriveList(http::HTTPCommand* 
 // The list of server `serverId` and controller `controllerText` (as a path
 // names them) for session `session`, as GET of its path answers it: its URI
 // under the configured URI prefix, the path values checked as the request
-// core and the handler check them, what escapes answered as the request core
-// answers it. `response` is replaced by the answer.
+// core and the handler check them. `response` is replaced by the answer.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ driveListAt(const support::RecommendedOperations& operations,
                                                          const std::string& serverId,
                                                          const std::string& controllerText,

@@ -66,15 +66,14 @@ json::Object sizeObject(const FreeSize& size)
     return object;
 }
 
-void copyDriveGroupSettings(json::Object& properties, const json::Object& driveGroupDocument, bool answered)
+void copyDriveGroupSettings(json::Object& properties, const DriveGroupRead& driveGroup)
 {
-    if (!answered) {
+    if (!driveGroup.read()) {
         properties["type"] = json::String("NORMAL");
         return;
     }
-    const json::UnknownElement document(driveGroupDocument);
     for (const char* name : COPIED_SETTINGS) {
-        properties[name] = support::copyAt(document, "value", "properties", name);
+        properties[name] = support::copyAt(driveGroup.properties, name);
     }
 }
 
@@ -90,8 +89,7 @@ json::Object freeSpaceUris(const std::string& serverId, const std::string& contr
 
 json::Object freeSpaceValue(const FreeSpaceNames& names, const json::UnknownElement& entry,
                             const support::ConfigDataView& config, std::uint16_t hole,
-                            const ControllerReads& reads, const json::Object& driveGroupDocument,
-                            bool answered)
+                            const ControllerReads& reads, const DriveGroupRead& driveGroup)
 {
     json::Object value;
     json::Object self;
@@ -104,7 +102,7 @@ json::Object freeSpaceValue(const FreeSpaceNames& names, const json::UnknownElem
     properties["raidLevel"] = json::String(raidLevel);
     properties["displayRaidLevel"] = json::String(raidLevel);
     properties["size"] = sizeObject(freeSizeOf(entry, config, hole, reads));
-    copyDriveGroupSettings(properties, driveGroupDocument, answered);
+    copyDriveGroupSettings(properties, driveGroup);
     value["properties"] = properties;
     value["uris"] = freeSpaceUris(names.serverId, names.controllerText, names.driveGroupText);
     return value;

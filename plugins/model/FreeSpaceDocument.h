@@ -7,6 +7,7 @@
 // from its own document, and the links.
 
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/DriveGroupRead.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "json/Elements.h"
@@ -43,10 +44,9 @@ HUBREX_EXPORT FreeSize freeSizeOf(const json::UnknownElement& entry, const suppo
 HUBREX_EXPORT json::Object sizeObject(const FreeSize& size);
 
 // The drive group's settings that a free space shows: the nine members of
-// the drive-group document's "value"."properties" (null when missing) when
-// the document was answered, else "type" "NORMAL".
-HUBREX_EXPORT void copyDriveGroupSettings(json::Object& properties, const json::Object& driveGroupDocument,
-                                          bool answered);
+// the drive group's properties (null when missing) when its document was
+// read, else "type" "NORMAL".
+HUBREX_EXPORT void copyDriveGroupSettings(json::Object& properties, const DriveGroupRead& driveGroup);
 
 // {"driveGroup": <prefix>/servers/S/controllers/C/driveGroups/G, "controller":
 // <prefix>/servers/S/controllers/C}
@@ -65,11 +65,10 @@ struct FreeSpaceNames {
 
 // The "value" of the resource of one free space, hole `hole` of the drive
 // group of scan entry `entry`, its settings copied from the drive group's
-// document (`answered`: whether that document was answered).
+// document as read.
 HUBREX_EXPORT json::Object freeSpaceValue(const FreeSpaceNames& names, const json::UnknownElement& entry,
                                           const support::ConfigDataView& config, std::uint16_t hole,
-                                          const ControllerReads& reads,
-                                          const json::Object& driveGroupDocument, bool answered);
+                                          const ControllerReads& reads, const DriveGroupRead& driveGroup);
 
 } // namespace model
 } // namespace plugins

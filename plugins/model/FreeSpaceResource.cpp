@@ -129,15 +129,12 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     }
 
     // 12-22.
-    json::Object document;
-    const bool answered =
-        model::readDriveGroupDocument(target.serverId, controllerText, driveGroupText, target.session,
-                                      operations, document) == HTTP::HTTP_SUCCESS_OK;
+    const DriveGroupRead driveGroup =
+        readDriveGroup(target.serverId, controllerText, driveGroupText, target.session, operations);
     const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
     const FreeSpaceNames names{target.uri, params.freeSpace().text(), target.serverId, controllerText,
                                driveGroupText};
-    json::Object value =
-        freeSpaceValue(names, entry, config.configuration(), hole, reads, document, answered);
+    json::Object value = freeSpaceValue(names, entry, config.configuration(), hole, reads, driveGroup);
     const Status answer = reply.success();
     response["value"] = value;
     return answer;

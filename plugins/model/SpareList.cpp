@@ -34,5 +34,13 @@ http::HTTPCommand::HTTPStatus_ answerSpareList(const support::RecommendedOperati
     return reply.status();
 }
 
+ListedValues listSpares(const support::RecommendedOperations& operations, const RequestTarget& params,
+                        const std::string& uri, const std::string& session)
+{
+    json::Object answer;
+    const http::HTTPCommand::HTTPStatus_ status = answerSpareList(operations, params, uri, session, answer);
+    return listedValues(status, answer);
+}
+
 } // namespace model
 } // namespace plugins

@@ -12,6 +12,7 @@
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/HealthIssue.h"
+#include "plugins/model/ListedValues.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -28,6 +29,11 @@ namespace model {
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerSpareList(const support::RecommendedOperations& operations, const RequestTarget& params,
                 const std::string& uri, const std::string& session, json::Object& response);
+
+// The same list's entries, for a document that shows them.
+HUBREX_EXPORT ListedValues listSpares(const support::RecommendedOperations& operations,
+                                      const RequestTarget& params, const std::string& uri,
+                                      const std::string& session);
 
 } // namespace model
 } // namespace plugins

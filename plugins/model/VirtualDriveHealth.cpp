@@ -36,25 +36,25 @@ const char* const DRIVE_FAILED = "FAILED";
 // Foreign-configuration index of every foreign configuration at once.
 constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 
-// The member drives of virtual drive `drivePart` ("3" or "f3") whose health
-// is not OPTIMAL, as the drive's member-drive list states them, their
-// device ids, and the state text of the last of them. False when the list
-// cannot be read (its failure message logged).
-bool affectedMemberDrives(const HealthRequest& r, const std::string& drivePart, std::string& stateText,
+// The member drives of virtual drive `drive` whose health is not OPTIMAL,
+// as the drive's member-drive list states them, their device ids, and the
+// state text of the last of them. False when the list cannot be read (its
+// failure message logged).
+bool affectedMemberDrives(const HealthRequest& r, ElementId drive, std::string& stateText,
                           std::vector<AffectedElement>& drives, std::vector<std::uint16_t>& deviceIds)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
     const support::NoRecommendedOperations none;
-    json::Object answer;
-    if (memberDrivesAt(r.operations != nullptr ? *r.operations
-                                               : static_cast<const support::RecommendedOperations&>(none),
-                       r.serverId, r.controller.text(), drivePart, r.session,
-                       answer) != HTTP::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(utils::ERROR, "the member drives of %1% unread: %2%") % drivePart %
-            support::textAt(answer, JC::STATUS, 0, JC::MESSAGE);
+    const ListedValues members = memberDrivesOf(
+        r.operations != nullptr ? *r.operations : static_cast<const support::RecommendedOperations&>(none),
+        r.serverId, r.controller, drive, r.session);
+    if (!members.listed()) {
+        utils::formatted_log_t(utils::ERROR, "the member drives of %1%%2% unread: %3%") %
+            (drive.foreign ? "f" : "") % drive.value %
+            support::textAt(members.failure, JC::STATUS, 0, JC::MESSAGE);
         return false;
     }
-    const json::Array* values = json::find<json::Array>(answer, JC::VALUE_S);
+    const json::Array* values = json::find<json::Array>(members.values);
     if (values == nullptr) {
         return true;
     }
@@ -123,7 +123,8 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uin
             std::string stateText;
             std::vector<AffectedElement> drives;
             std::vector<std::uint16_t> deviceIds;
-            if (!affectedMemberDrives(r, (isForeign ? "f" : "") + id, stateText, drives, deviceIds)) {
+            if (!affectedMemberDrives(r, ElementId{isForeign, virtualDriveId}, stateText, drives,
+                                      deviceIds)) {
                 return reply.failedWithoutBody();
             }
             json::Array issues;

@@ -5,9 +5,9 @@
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/model/VirtualDriveReads.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/ListEntries.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -24,8 +24,6 @@ namespace {
 
 using JC = constants::JsonConstants;
 
-const char* const LIST_API =
-    "GET /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/physicalDevices";
 const char* const LOGICAL_DRIVE = "Logical Drive";
 constexpr std::uint16_t EMPTY_SLOT = 0xFFFF;
 
@@ -112,29 +110,26 @@ http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
     return reply.status();
 }
 
-http::HTTPCommand::HTTPStatus_ memberDrivesAt(const support::RecommendedOperations& operations,
-                                              const std::string& serverId, const std::string& controllerText,
-                                              const std::string& driveText, const std::string& session,
-                                              json::Object& response)
+ListedValues memberDrivesOf(const support::RecommendedOperations& operations, const std::string& serverId,
+                            const ControllerId& controller, ElementId drive, const std::string& session)
 {
-    response = json::Object();
-    return support::answerAsRequest(response, LIST_API, [&] {
-        support::Reply reply(response);
-        MemberDrivesTarget target;
-        target.serverId = serverId;
-        target.session = session;
-        target.controllerText = controllerText;
-        target.uri = support::joinedText({utils::Preferences::get_instance()->get_uri_prefix(), "/servers/",
-                                          serverId, "/controllers/", controllerText, "/virtualDrives/",
-                                          driveText, "/physicalDevices"});
-        if (!readInProcessController(serverId, controllerText, session, reply, target.controllerId)) {
-            return reply.status();
-        }
-        if (!parseElementId(driveText, target.drive)) {
-            return reply.schemaValidationErrorNotFound();
-        }
-        return answerMemberDrives(nullptr, operations, target, response);
-    });
+    json::Object response;
+    support::Reply reply(response);
+    MemberDrivesTarget target;
+    target.serverId = serverId;
+    target.session = session;
+    target.controllerText = controller.text();
+    target.drive = drive;
+    target.uri =
+        support::joinedText({utils::Preferences::get_instance()->get_uri_prefix(), "/servers/", serverId,
+                             "/controllers/", controller.text(), "/virtualDrives/", drive.foreign ? "f" : "",
+                             std::to_string(drive.value), "/physicalDevices"});
+    if (!support::serverIdNotEmpty(serverId, reply) ||
+        !support::readControllerId(inProcessController(serverId, controller, session), reply,
+                                   target.controllerId)) {
+        return listedValues(reply.status(), response);
+    }
+    return listedValues(answerMemberDrives(nullptr, operations, target, response), response);
 }
 
 } // namespace model

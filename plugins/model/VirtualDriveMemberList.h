@@ -6,11 +6,13 @@
 // the array of the virtual drive's first span (null for a drive that has no
 // document), over the drive records read once for the list. The route's
 // handler reads its path values and calls answerMemberDrives; the health of
-// a critical virtual drive reads its failed members through memberDrivesAt
-// with the values its own path gave.
+// a critical virtual drive reads its failed members through memberDrivesOf
+// with the ids its own path gave.
 
+#include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ForeignIdentifier.h"
 #include "plugins/model/HealthIssue.h"
+#include "plugins/model/ListedValues.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -43,16 +45,14 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerMemberDrives(http::HTTPCommand* command, const support::RecommendedOperations& operations,
                    const MemberDrivesTarget& target, json::Object& response);
 
-// The list of virtual drive `driveText` of server `serverId` and controller
-// `controllerText` (as a path names them) for session `session`, as GET of
-// <prefix>/servers/<serverId>/controllers/<controllerText>/virtualDrives/<driveText>/physicalDevices
-// answers it: the path values checked as the request core and the handler
-// check them, what escapes answered as the request core answers it.
-// `response` is replaced by the answer.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-memberDrivesAt(const support::RecommendedOperations& operations, const std::string& serverId,
-               const std::string& controllerText, const std::string& driveText, const std::string& session,
-               json::Object& response);
+// The list of virtual drive `drive` of server `serverId` and controller
+// `controller` for session `session`, as GET of
+// <prefix>/servers/<serverId>/controllers/<controller>/virtualDrives/<drive>/physicalDevices
+// lists it, the path values checked as the request core and the handler
+// check them.
+HUBREX_EXPORT ListedValues memberDrivesOf(const support::RecommendedOperations& operations,
+                                          const std::string& serverId, const ControllerId& controller,
+                                          ElementId drive, const std::string& session);
 
 } // namespace model
 } // namespace plugins

@@ -79,6 +79,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedDisks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocateTime.cpp

@@ -20,10 +20,9 @@ DriveGroupDocuments::DriveGroupDocuments(const BasePlugin& plugin, const DriveRe
 
 bool DriveGroupDocuments::answers(std::uint32_t group) const
 {
-    json::Object document;
-    return model::readDriveGroupDocument(m_drive.serverId, m_drive.controllerText, std::to_string(group),
-                                         m_drive.session, m_operations,
-                                         document) == http::HTTPCommand::HTTP_SUCCESS_OK;
+    return model::readDriveGroup(m_drive.serverId, m_drive.controllerText, std::to_string(group),
+                                 m_drive.session, m_operations)
+        .read();
 }
 
 std::vector<std::uint8_t> DriveGroupDocuments::virtualDrives(std::uint32_t group) const

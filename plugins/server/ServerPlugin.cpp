@@ -5,7 +5,6 @@
 #include "plugins/model/ServerOperations.h"
 #include "plugins/server/NicPairs.h"
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PathValues.h"
 
 #include "common/JsonConstants.h"
@@ -157,7 +156,7 @@ ServerPlugin::Status ServerPlugin::getOperations(const RequestTarget& params, co
     json::Array operations;
     const auto gather = [&operations](const std::string& path, const auto& build) {
         json::Object answer;
-        const Status status = support::answerAsRequest(answer, "GET " + path, [&] { return build(answer); });
+        const Status status = build(answer);
         if (status != HTTP::HTTP_SUCCESS_OK) {
             utils::formatted_log_t(utils::ERROR, "operation request %1% answered %2%") % path % status;
             return status;

@@ -2,7 +2,6 @@
 
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 
@@ -34,8 +33,6 @@ const char* const NO_VERSION = "NA";
 const char* const BUILD_TIME_EXPORT = "getBuildTime";
 const char* const ORVIK_SEGMENT = "ORVIK";
 const char* const REPOSITORY_SEGMENT = "repository";
-// This plugin's versions as a log line names them.
-const char* const VERSION_API = "GET /servers/{server_id}/version/<name>";
 
 using BuildTimeExport = std::string (*)();
 
@@ -225,8 +222,7 @@ VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const RequestTarge
                                Entry{REPOSITORY_SEGMENT, &VersionsPlugin::repositoryVersion}}) {
         json::Object answer;
         const std::string path = support::childPath({JC::SERVERS, serverId, JC::VERSION, entry.segment});
-        const Status status = support::answerAsRequest(
-            answer, VERSION_API, [&] { return (this->*entry.own)(prefix + path, answer); });
+        const Status status = (this->*entry.own)(prefix + path, answer);
         if (status != HTTP::HTTP_SUCCESS_OK) {
             continue;
         }

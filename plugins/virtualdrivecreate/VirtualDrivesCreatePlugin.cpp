@@ -6,8 +6,8 @@
 // drive-group creation shares; one naming the free space of an existing
 // drive group ("uponFreeSpace") adds its virtual drives there
 // (FreeSpaceCreation.h); one that names neither is refused.
-// A simple request is expanded into an advanced one, which is then created
-// as this resource creates any (SimpleCreationRequest.h); an SSD-cache drive ("TORVANE2") has its own
+// A simple request is expanded into new drive groups, which are then created
+// by the same steps (SimpleCreationRequest.h); an SSD-cache drive ("TORVANE2") has its own
 // path (SsdCacheCreation.h).
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
@@ -17,6 +17,7 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationBody.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
@@ -34,18 +35,12 @@ namespace {
 using HTTP = http::HTTPCommand;
 using Status = HTTP::HTTPStatus_;
 
-const char* const CREATION_API = "POST /servers/{server_id}/controllers/{controller_id}/virtualdrives";
 const char* const SERVICE_API = "GET /servers/{server_id}/controllers/{controller_id}/configurationservice";
 
-// The creation that a request of each kind makes on the controller.
-Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
-                    const model::HandlerTarget& target, const ControllerId& controller,
-                    const json::Object& request, json::Object& response);
-
 // A simple request's steps on the request's own controller and session: the
-// generic configuration service, and the creation of the built request as
-// this resource's POST creates it. Each is answered as its own request
-// would be, the URI of its failures that request's.
+// generic configuration service, answered as its own request would be, and
+// the creation of the new drive groups of the built request, the URI of its
+// failures this resource's.
 class ControllerSimpleSteps final : public virtualdrivecreate::SimpleCreationSteps {
 public:
     ControllerSimpleSteps(const BasePlugin& plugin, const http::HTTPCommand& command,
@@ -58,6 +53,7 @@ public:
 
     Status readService(json::Object& service) const override
     {
+        // Stays wrapped: the services' code lookups throw on a code the controller's records give.
         return support::answerAsRequest(service, SERVICE_API, [&] {
             return controller::answerConfigurationService(
                 m_plugin, m_command, m_target.serverId, m_controller,
@@ -70,9 +66,14 @@ public:
         model::HandlerTarget nested = m_target;
         nested.uri = m_controllerUri + "/virtualdrives";
         response = json::Object();
-        return support::answerAsRequest(response, CREATION_API, [&] {
-            return createOfKind(m_plugin, m_command, nested, m_controller, advanced, response);
-        });
+        support::Reply reply(response);
+        // One new drive group per element; none when the request built nothing.
+        const std::size_t groups = support::arrayAt(advanced, "parameters").Size();
+        if (groups == 0) {
+            return model::creationUnreadable(reply, "the creation request has no parameters");
+        }
+        return virtualdrivecreate::createNewDriveGroups(
+            nested, static_cast<std::uint16_t>(m_controller.value()), advanced, reply, groups > 1);
     }
 
 private:
@@ -83,6 +84,7 @@ private:
     const std::string m_controllerUri;
 };
 
+// The creation that a request of each kind makes on the controller.
 Status createOfKind(const BasePlugin& plugin, const http::HTTPCommand& command,
                     const model::HandlerTarget& target, const ControllerId& controller,
                     const json::Object& request, json::Object& response)
