@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ TEST(BodyContract, NamesTheMemberWhatItTakesAndWhatItWasGiven)
         {R"({"action": "START", "parameters": {"seconds": 0.25}})",
          R"("parameters.seconds" takes a whole number from 0 to 255; given 0.25)"},
         {R"({"action": "START", "parameters": {"seconds": 5e-324}})",
-         R"("parameters.seconds" takes a whole number from 0 to 255; given 4.9406564584124654e-324)"},
+         R"("parameters.seconds" takes a whole number from 0 to 255; given 5e-324)"},
         {R"({"action": "START", "parameters": {"seconds": 256}})",
          R"("parameters.seconds" takes a whole number from 0 to 255; given 256)"},
         {R"({"action": "START", "parameters": {"seconds": "30"}})",
@@ -175,6 +176,38 @@ TEST(BodyContract, ASecretIsNamedByItsKindAlone)
     }
 }
 
+// A number is named by the shortest text that reads back as the same double:
+// never by the decimal expansion of its binary value, never cut.
+TEST(BodyContract, NumbersAreNamedByTheShortestTextOfTheirValue)
+{
+    const struct {
+        double value;
+        const char* named;
+    } cases[] = {
+        {2.9, "2.9"},
+        {0.1, "0.1"},
+        {1e-300, "1e-300"},
+        {5e-324, "5e-324"},
+        {1e300, "1e+300"},
+        {3, "3"},
+        {-0.5, "-0.5"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {1e18, "1e+18"},
+        {123456789012, "123456789012"},
+        {4.0000001, "4.0000001"},
+    };
+    for (const auto& c : cases) {
+        const std::string named = givenAs(json::Number(c.value));
+        EXPECT_EQ(c.named, named) << c.named;
+        EXPECT_EQ(c.value, std::strtod(named.c_str(), nullptr)) << named;
+    }
+    // A rule's range, and a given value past the descriptor's offer, name theirs so too.
+    EXPECT_EQ("a number from 0.1 to 2.9", takenBy(number("rate", 0.1, 2.9)));
+    RuleBreach breach;
+    ASSERT_FALSE(checkRules(parsed(R"({"rate": 2.95})"), {number("rate", 0.1, 2.9)}, false, breach));
+    EXPECT_EQ(R"("rate" takes a number from 0.1 to 2.9; given 2.95)", breach.text());
+}
+
 TEST(BodyContract, LongValuesAreNamedByTheirSize)
 {
     EXPECT_EQ("a text of 269 bytes", givenAs(json::String(std::string(269, 'k'))));
@@ -267,6 +300,9 @@ TEST(DescriptorOffer, RefusesWhatTheDescriptorDoesNotOfferNowAndNamesIt)
          "\"action\" \"PAUSE\" is not offered; the descriptor lists \"START\", \"STOP\", \"SCHEDULE\""},
         {R"({"action": "SCHEDULE", "parameters": {"maxConcurrency": 5}})", 400, 69637,
          "\"parameters.maxConcurrency\" 5 is above 4, the most the descriptor offers now (maxConcurrency)"},
+        {R"({"action": "SCHEDULE", "parameters": {"maxConcurrency": 4.0000001}})", 400, 69637,
+         "\"parameters.maxConcurrency\" 4.0000001 is above 4, the most the descriptor offers now "
+         "(maxConcurrency)"},
         {R"({"action": "START", "parameters": {"state": "JBOD"}})", 400, 69637,
          "\"parameters.state\" \"JBOD\" is not offered; the descriptor's allowedState offers \"ONLINE\", "
          "\"OFFLINE\" now"},
