@@ -182,11 +182,21 @@ TEST_F(GatewayE2E, AUserManagesTheServersDiscoveryLists)
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_EQ(numberOf(parse(answer)["count"]), 0);
     EXPECT_FALSE(fs::exists(listFile(*s_admin))) << "the last entry's removal removes the file";
-    // Without a list no entry is named: refused, and no list made.
-    for (const char* verb : {"DELETE", "PUT"}) {
-        answer = full(verb, "/managedservers/" + id, R"({"login":{"username":"u","password":"p"}})");
-        EXPECT_EQ(answer.status, 400) << verb << " " << answer.body;
-        EXPECT_EQ(code(answer), 69637) << verb;
+    // Without a list no entry is named: refused, and no list made. (A
+    // removal reads no body: one with members is refused for them.)
+    const struct {
+        const char* verb;
+        const char* body;
+        double code;
+    } unnamed[] = {
+        {"DELETE", "", 69637},
+        {"PUT", R"({"login":{"username":"u","password":"p"}})", 69637},
+        {"DELETE", R"({"login":{"username":"u","password":"p"}})", 5002},
+    };
+    for (const auto& c : unnamed) {
+        answer = full(c.verb, "/managedservers/" + id, c.body);
+        EXPECT_EQ(answer.status, 400) << c.verb << " " << c.body << " " << answer.body;
+        EXPECT_EQ(code(answer), c.code) << c.verb << " " << c.body;
     }
     EXPECT_FALSE(fs::exists(listFile(*s_admin)));
     EXPECT_EQ(full("GET", "/managedservers/" + id).status, 400);

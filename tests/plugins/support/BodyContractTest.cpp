@@ -145,13 +145,26 @@ TEST(BodyContract, AMissingMemberHasItsOwnAnswer)
         EXPECT_TRUE(breach.refusal == c.refusal) << c.body;
         EXPECT_EQ(c.breach, breach.text()) << c.body;
     }
-    for (const BodyContract* open : {&fileBody(), &readsNoBody()}) {
+    // An upload's file is its handler's to check; a write that reads no body
+    // takes none or an empty object, and refuses every member it would leave unread.
+    json::Object uploaded;
+    Reply uploadReply(uploaded);
+    EXPECT_TRUE(keepsBody(fileBody(), parsed(R"({"zz": [1], "name": 7})"), "/x", uploadReply));
+    EXPECT_TRUE(uploaded.Empty());
+    EXPECT_EQ(Checked::ByHandler, fileBody().checked);
+    for (const char* body : {"{}", R"({"zz": [1]})", R"({"name": 7, "zz": {}})"}) {
         json::Object response;
         Reply reply(response);
-        EXPECT_TRUE(keepsBody(*open, parsed(R"({"zz": [1], "name": 7})"), "/x", reply));
-        EXPECT_TRUE(response.Empty());
+        const bool kept = keepsBody(noBody(), parsed(body), "/x", reply);
+        EXPECT_EQ(std::string(body) == "{}", kept) << body;
+        if (!kept) {
+            EXPECT_EQ(400, static_cast<int>(reply.status())) << body;
+            const json::String* reason =
+                json::find<json::String>(response, "status", std::size_t{1}, "description");
+            ASSERT_NE(nullptr, reason) << body;
+            EXPECT_NE(std::string::npos, reason->Value().find("takes no member of this name")) << body;
+        }
     }
-    EXPECT_EQ(Checked::ByHandler, fileBody().checked);
 }
 
 // A secret's breach names the kind it was given, never its value.
