@@ -2,6 +2,7 @@
 
 #include "utils/AtomicFile.h"
 #include "utils/FileSearch.h"
+#include "utils/Folders.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/RegularFile.h"
@@ -190,6 +191,16 @@ int ManagedServerList::encrypt(const std::string& text, const std::string& path)
         return -1;
     }
     const int total = length + finalLength;
+    // The folder of the lists is the server's own: missing (an install home
+    // without it, or one removed), it is made as the install makes it,
+    // the service account's only.
+    const std::string::size_type slash = path.rfind('/');
+    std::string error;
+    if (slash != std::string::npos && slash > 0 &&
+        !utils::makeFolders(path.substr(0, slash), S_IRWXU, error)) {
+        utils::formatted_log_t(utils::ERROR, "File was not created : %1% (its folder: %2%)") % path % error;
+        return -1;
+    }
     // A link in the list's place is refused, as it always was.
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
@@ -199,7 +210,6 @@ int ManagedServerList::encrypt(const std::string& text, const std::string& path)
     // Replaced whole, never cut short by a crash or a full disk, and readable
     // by the service account only.
     const std::string bytes(reinterpret_cast<const char*>(cipher.data()), static_cast<std::size_t>(total));
-    std::string error;
     if (!utils::replaceFileContents(path, bytes, S_IRUSR | S_IWUSR, error)) {
         utils::formatted_log_t(utils::ERROR, "File was not created : %1% (%2%)") % path % error;
         return -1;

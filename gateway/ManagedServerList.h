@@ -10,7 +10,8 @@
 //
 // An owner that is not one plain file-name component (empty, ".", "..",
 // or holding "/", "\" or NUL) has no list, and writes for it fail: no path
-// is ever formed from it. Files are readable by their owner only (0600) and
+// is ever formed from it. A write makes the folder where it is missing (0700,
+// as the install makes it). Files are readable by their owner only (0600) and
 // are replaced whole (utils/AtomicFile): a failed write, or a crash in the
 // middle of one, leaves the previous list as it was.
 

@@ -163,7 +163,7 @@ const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
         {RestApi::POST, "/managedservers", Access::Full, &P::addManagedServers, entryBody()},
         {RestApi::GET, entry, Access::Session, &P::getManagedServer},
         {RestApi::PUT, entry, Access::Full, &P::modifyManagedServer, wholeLoginBody()},
-        {RestApi::DELETE, entry, Access::Full, &P::deleteManagedServer, support::readsNoBody()},
+        {RestApi::DELETE, entry, Access::Full, &P::deleteManagedServer, support::noBody()},
         {RestApi::GET, "/servers/{server_id}/users/{user_id}", Access::Session, &P::getUserInfo,
          &support::serverIdInUri, Terms::SessionCookieUnauthorized | Terms::LiveSession},
         {RestApi::GET, "/servers/{server_id}/users", Access::Session, &P::getUsersInfo,

@@ -95,6 +95,14 @@ public:
     virtual HTTPStatus_ getResponseStatus() const = 0;
     // True for a child command made by clone.
     virtual bool isCloned() const = 0;
+    // A child that its maker runs as a client's own request (a batch's
+    // sub-request), not as a call of the server's own: it is held to what
+    // the client's request would be held to (what the element offers now).
+    // The mark stays with the child; its own clones are not marked.
+    void markClientsRequest() { m_clientsRequest = true; }
+    // Whether the command is a client's request: one from outside, or a
+    // child marked as one.
+    bool isClientsRequest() const { return !isCloned() || m_clientsRequest; }
     virtual void setResponseHeader(const std::string& name, const std::string& value) = 0;
     virtual void setResponseBody(const json::Object& body) = 0;
     virtual void setResponseStatus(HTTPStatus_ status) = 0;
@@ -167,6 +175,7 @@ private:
     RequestParking::Parked m_parking;
     std::shared_ptr<void> m_resumeState;
     std::optional<Clock::time_point> m_answerDue;
+    bool m_clientsRequest = false;
 };
 
 } // namespace http

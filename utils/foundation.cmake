@@ -15,6 +15,7 @@ target_sources(Utility PRIVATE
   AtomicFile.cpp
   # files and folders
   FileSearch.cpp
+  Folders.cpp
   KeptFolderNames.cpp
   FileHelper.cpp
   ParsedFileCache.cpp

@@ -46,7 +46,7 @@ const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()
         {http::RestApi::GET, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::loginInfo},
         {http::RestApi::POST, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::login, loginBody()},
         {http::RestApi::DELETE, LOGIN_RESOURCE, Access::Session, &AuthenticationPlugin::logout,
-         &support::serverIdNamed, Terms::SessionCookieUnauthorized, support::readsNoBody()},
+         &support::serverIdNamed, Terms::SessionCookieUnauthorized, support::noBody()},
         {http::RestApi::GET, SESSION_RESOURCE, Access::Session, &AuthenticationPlugin::sessionInfo,
          &support::serverIdNamed, Terms::SessionCookieUnauthorized | Terms::ContentByAccess},
     };

@@ -192,6 +192,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     }
     const http::RestApi childKey(verb, query.empty() ? path : path + "?" + query, true);
     std::unique_ptr<http::HTTPCommand> child(getHTTPCommand()->clone(childKey, body));
+    child->markClientsRequest();
     child->setAnswerDue(due);
     if (!utils::Preferences::get_instance()->authenticationBypassed() &&
         registered->first.isAuthenticationRequired()) {

@@ -80,7 +80,7 @@ const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
          &EventHandlerPlugin::getEventHistory},
         {http::RestApi::POST, "/user_", Access::InProcess, &EventHandlerPlugin::addUser, userBody()},
         {http::RestApi::DELETE, "/user_", Access::InProcess, &EventHandlerPlugin::deleteUser, nullptr,
-         Terms::SessionCookie, support::readsNoBody()},
+         Terms::SessionCookie, support::noBody()},
     };
     return table;
 }

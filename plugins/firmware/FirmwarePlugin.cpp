@@ -147,7 +147,7 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::POST, "/controllers/firmwares", Access::Full, &P::uploadEndpoint, support::fileBody()},
         {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", Access::Session, &P::flashFirmware,
-         support::readsNoBody()},
+         support::noBody()},
         {RestApi::GET, "/servers/{server_id}/operations/uploadfile", Access::Session,
          &P::getUploadFileOperation},
         // The descriptor's own "self": the operation's path, which its POST takes.

@@ -146,8 +146,9 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
         !support::keepsContract(*facts.contract, request, params, *m_command, reply)) {
         return reply.status();
     }
-    // A client's request, not one made in process (whose maker answers for it).
-    if (!m_command->isCloned() && describedOperation(m_proxy->getSupportedRestApis()[index]) &&
+    // A client's request (a batch's sub-request too), not one made in
+    // process (whose maker answers for it).
+    if (m_command->isClientsRequest() && describedOperation(m_proxy->getSupportedRestApis()[index]) &&
         !keepsOfferNow(index, facts.contract, request, params, reply)) {
         return reply.status();
     }

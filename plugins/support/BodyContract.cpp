@@ -75,12 +75,6 @@ bool bodyKeepsContract(const BodyContract& contract, const json::Object& body, R
     return checkRules(body, contract.members, contract.closed == Closed::Yes, breach);
 }
 
-const BodyContract& readsNoBody()
-{
-    static const BodyContract contract;
-    return contract;
-}
-
 const BodyContract& fileBody()
 {
     static const BodyContract contract = [] {

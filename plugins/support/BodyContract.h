@@ -32,9 +32,10 @@
 // an action it does not allow now or a value outside the offer that `offers`
 // names (DescriptorOffer.h), before the handler runs.
 //
-// A write row whose handler reads no body declares so (readsNoBody), and an
-// upload row that its body is a file, not JSON (fileBody): no member rule
-// applies to either, and the upload's handler checks the file.
+// A write row whose handler reads no body declares so (noBody: a member of
+// any name is refused), and an upload row that its body is a file, not JSON
+// (fileBody: no member rule applies, and the upload's handler checks the
+// file).
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/support/BodyRules.h"
@@ -100,13 +101,10 @@ HUBREX_EXPORT MemberRule action(std::vector<std::string> actions);
 HUBREX_EXPORT BodyContract checkedByHandler(std::vector<MemberRule> members, Reply::Answer refusal,
                                             Closed closed = Closed::No);
 
-// The contract of a write that reads no body: none, or an empty object; a
-// member of any name is refused 400 {5002}.
+// The contract of a write whose handler reads no body: none, or an empty
+// object; a member of any name is refused with the route's refusal (400
+// {5002}), never left unread as if it had been taken.
 HUBREX_EXPORT const BodyContract& noBody();
-
-// The contract of a write row whose handler reads no body: whatever is sent
-// is left unread.
-HUBREX_EXPORT const BodyContract& readsNoBody();
 
 // The contract of an upload row: the body is a file, checked by the handler.
 HUBREX_EXPORT const BodyContract& fileBody();

@@ -3,10 +3,8 @@
 #include "plugins/support/MemberReads.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 #include <utility>
 
 namespace plugins {
@@ -262,18 +260,6 @@ bool namesOnlyRuledIn(const json::Object& object, const std::vector<MemberRule>&
     return true;
 }
 
-// A number as a breach writes it: a whole one without a fraction.
-std::string numberText(double value)
-{
-    if (std::trunc(value) == value && std::fabs(value) < 1e18) {
-        return std::to_string(static_cast<long long>(value));
-    }
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << std::setprecision(17) << value;
-    return text.str();
-}
-
 std::string quoted(const std::string& text)
 {
     std::string written = "\"";
@@ -298,6 +284,19 @@ std::string quoted(const std::string& text)
 constexpr std::size_t QUOTED_TEXT = 64;
 
 } // namespace
+
+std::string numberText(double value)
+{
+    if (std::trunc(value) == value && std::fabs(value) < 1e18) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    // The shortest text that reads back as the same double, in the form of
+    // %g; no locale takes part.
+    char digits[32];
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::general);
+    return std::string(digits, written.ptr);
+}
 
 std::string RuleBreach::text() const
 {

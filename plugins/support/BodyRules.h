@@ -144,6 +144,10 @@ HUBREX_EXPORT std::optional<RuleBreach> firstBreach(const json::Object& body,
 // What a rule's member takes, as a breach names it ("a whole number from 0 to
 // 255", "one of \"START\", \"STOP\"").
 HUBREX_EXPORT std::string takenBy(const MemberRule& rule);
+// A number as a rule's text writes it: a whole one without a fraction, any
+// other as the shortest text that reads back as the same double ("2.9",
+// "1e-300", "5e-324"), never its binary value's decimal expansion.
+HUBREX_EXPORT std::string numberText(double value);
 // A value as a breach names it: a short value as its JSON text, a long text,
 // an array or an object by its size.
 HUBREX_EXPORT std::string givenAs(const json::UnknownElement& element);

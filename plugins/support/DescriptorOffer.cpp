@@ -1,5 +1,7 @@
 #include "plugins/support/DescriptorOffer.h"
 
+#include "plugins/support/BodyRules.h"
+
 #include "json/Find.h"
 
 #include "utils/Logger.h"
@@ -7,24 +9,22 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <sstream>
 
 namespace plugins {
 namespace support {
 
 namespace {
 
-// A value as the second status names it: a text quoted, a number as JSON
-// writes it.
+// A value as the second status names it: a text quoted, a number as a
+// body rule's text writes it (two numbers are shown alike only when they
+// are the same).
 std::string shown(const json::UnknownElement& value)
 {
     if (value.Is<json::String>()) {
         return '"' + value.CastTo<json::String>().Value() + '"';
     }
     if (value.Is<json::Number>()) {
-        std::ostringstream out;
-        out << value.CastTo<json::Number>().Value();
-        return out.str();
+        return numberText(value.CastTo<json::Number>().Value());
     }
     if (value.Is<json::Boolean>()) {
         return value.CastTo<json::Boolean>().Value() ? "true" : "false";

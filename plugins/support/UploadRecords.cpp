@@ -2,6 +2,7 @@
 
 #include "plugins/support/FirmwareFiles.h"
 #include "utils/AtomicFile.h"
+#include "utils/Folders.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/RegularFile.h"
@@ -36,17 +37,12 @@ struct Record {
 
 bool makeFolder(const std::string& folder)
 {
-    for (std::string::size_type slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0750) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            break;
-        }
+    std::string error;
+    if (utils::makeFolders(folder, 0750, error)) {
+        return true;
     }
-    struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    utils::formatted_log_t(utils::ERROR, "cannot make the folder %1%") % error;
+    return false;
 }
 
 std::string recordPath(const std::string& folder, const std::string& id)

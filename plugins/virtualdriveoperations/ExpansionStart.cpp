@@ -88,11 +88,27 @@ std::uint64_t exactPercentage(std::uint64_t blocks, std::uint64_t free)
     return std::fabs(step - static_cast<long double>(blocks)) <= 1 ? static_cast<std::uint64_t>(percent) : 0;
 }
 
-// What a size that is no such step is refused with: the steps the free space gives.
+// A hundredth of `count` written exactly: "17578125.23", "1500.5", "42".
+std::string hundredthOf(std::uint64_t count)
+{
+    std::string text = std::to_string(count / 100);
+    const std::uint64_t cents = count % 100;
+    if (cents != 0) {
+        text += '.';
+        text += static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0) {
+            text += static_cast<char>('0' + cents % 10);
+        }
+    }
+    return text;
+}
+
+// What a size that is no such step is refused with: the steps the free
+// space gives, a step as it is (seldom a whole number of blocks).
 std::string stepReason(std::uint64_t blocks, std::uint64_t free)
 {
     return "\"parameters.newSize.storage\" takes a whole percent of the drive group's free space of " +
-           std::to_string(free) + " blocks of 512 bytes (steps of " + std::to_string(free / 100) +
+           std::to_string(free) + " blocks of 512 bytes (steps of " + hundredthOf(free) +
            " blocks, at most " + std::to_string(free) + "); given " + std::to_string(blocks) + " blocks";
 }
 

@@ -22,9 +22,9 @@ const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
 {
     static const RouteTable<RepositoryPlugin> table = {
         {http::RestApi::POST, "/forcecache", Access::Session, &RepositoryPlugin::forceCache,
-         support::readsNoBody()},
+         support::noBody()},
         {http::RestApi::POST, "/controller/{controller_id}/selectivecache", Access::Session,
-         &RepositoryPlugin::selectiveCache, support::readsNoBody()},
+         &RepositoryPlugin::selectiveCache, support::noBody()},
     };
     return table;
 }

@@ -201,8 +201,12 @@ std::vector<std::string> changesOf(const std::string& lines)
     return out;
 }
 
+struct Subjects;
+
 class DescriptorOffers : public e2e::RestoredServerTest {
 protected:
+    static Subjects subjectsOfHardware();
+
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
@@ -424,11 +428,32 @@ std::vector<Ask> asksOf(const std::string& operation, const json::Object& descri
     return asks;
 }
 
-TEST_F(DescriptorOffers, EveryWriteAskedForWhatItsDescriptorDoesNotOfferIsRefusedAndSendsNothing)
+// Each descriptor path of the hardware with its write route, and what the
+// descriptors of each operation list on any element.
+struct Subject {
+    std::string path;
+    std::string operation;
+    const Route* post;
+};
+struct Subjects {
+    std::vector<Subject> subjects;
+    std::map<std::string, std::set<std::string>> actionsAnywhere;
+    OfferedAnywhere offeredAnywhere;
+
+    // The asks of one subject, from the descriptor the server answers now.
+    std::vector<Ask> asksNow(const Subject& subject, const std::vector<GuideExample>& examples,
+                             const json::Object& descriptor) const
+    {
+        const std::string element = subject.path.substr(0, subject.path.rfind("/operations/"));
+        return asksOf(subject.operation, descriptor, element, examples, *subject.post, actionsAnywhere,
+                      offeredAnywhere);
+    }
+};
+
+// Every descriptor of the hardware whose write twin is registered.
+Subjects DescriptorOffers::subjectsOfHardware()
 {
-    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
-    // The descriptor routes whose write twin is registered, with that twin.
-    std::vector<std::pair<Route, Route>> described;
+    std::vector<std::pair<const Route*, const Route*>> described;
     for (const Route& get : s_routes) {
         const std::size_t at = get.uriTemplate.rfind("/operations/");
         if (get.verb != "GET" || at == std::string::npos ||
@@ -437,58 +462,60 @@ TEST_F(DescriptorOffers, EveryWriteAskedForWhatItsDescriptorDoesNotOfferIsRefuse
         }
         for (const Route& post : s_routes) {
             if (post.verb == "POST" && post.uriTemplate == get.uriTemplate) {
-                described.emplace_back(get, post);
+                described.emplace_back(&get, &post);
             }
         }
     }
-    ASSERT_FALSE(described.empty());
-    // Each descriptor path of the hardware, with its route pair.
-    struct Subject {
-        std::string path;
-        std::string operation;
-        const Route* post;
-    };
-    std::vector<Subject> subjects;
-    std::map<std::string, std::set<std::string>> actionsAnywhere;
-    OfferedAnywhere offeredAnywhere;
+    Subjects out;
+    if (described.empty()) {
+        ADD_FAILURE() << "no descriptor route with a write twin";
+        return out;
+    }
     for (const std::string& element : elements()) {
         for (const auto& pair : described) {
-            const std::size_t at = pair.first.uriTemplate.rfind("/operations/");
-            if (!ofTemplate(pair.first.uriTemplate.substr(0, at), element)) {
+            const std::size_t at = pair.first->uriTemplate.rfind("/operations/");
+            if (!ofTemplate(pair.first->uriTemplate.substr(0, at), element)) {
                 continue;
             }
             const std::string operation =
-                pair.first.uriTemplate.substr(at + std::string("/operations/").size());
+                pair.first->uriTemplate.substr(at + std::string("/operations/").size());
             const std::string path = element + "/operations/" + operation;
             const json::Object descriptor = e2e::parse(full("GET", path));
             const json::Array* actions = json::find<json::Array>(descriptor, "value", "properties", "action");
             if (actions == nullptr) {
                 continue;
             }
-            subjects.push_back({path, operation, &pair.second});
+            // The routes are the suite's, held until its end.
+            out.subjects.push_back({path, operation, pair.second});
             for (const std::string& action : textsOf(actions)) {
-                actionsAnywhere[operation].insert(action);
+                out.actionsAnywhere[operation].insert(action);
             }
             for (const Offer& offer : OFFERS) {
                 if (operation == offer.operation && offer.kind != OfferKind::MAXIMUM) {
                     for (const std::string& value :
                          textsOf(json::find<json::Array>(descriptor, "value", "parameters", offer.offer),
                                  offer.field)) {
-                        offeredAnywhere[offerKey(operation, offer.offer)].insert(value);
+                        out.offeredAnywhere[offerKey(operation, offer.offer)].insert(value);
                     }
                 }
             }
         }
     }
+    return out;
+}
+
+TEST_F(DescriptorOffers, EveryWriteAskedForWhatItsDescriptorDoesNotOfferIsRefusedAndSendsNothing)
+{
+    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+    const Subjects all = subjectsOfHardware();
+    ASSERT_FALSE(all.subjects.empty());
     std::set<const Known*> metKnown;
     std::set<std::string> routes;
     int sent = 0;
-    for (const Subject& subject : subjects) {
+    for (const Subject& subject : all.subjects) {
         const HttpResponse described = full("GET", subject.path);
         ASSERT_EQ(200, described.status) << subject.path << " " << described.body;
-        const std::string element = subject.path.substr(0, subject.path.rfind("/operations/"));
-        for (const Ask& ask : asksOf(subject.operation, e2e::parse(described), element, examples,
-                                     *subject.post, actionsAnywhere, offeredAnywhere)) {
+        for (const Ask& ask : all.asksNow(subject, examples, e2e::parse(described))) {
             const Known* known = nullptr;
             for (const Known& row : FOUND_NOT_YET_MENDED) {
                 if (endsWith(subject.post->uriTemplate, row.routeEnd) && ask.name == row.ask) {
@@ -527,14 +554,98 @@ TEST_F(DescriptorOffers, EveryWriteAskedForWhatItsDescriptorDoesNotOfferIsRefuse
             }
         }
     }
-    std::cout << "descriptor offers: " << sent << " asks sent over " << subjects.size() << " descriptors of "
-              << routes.size() << " routes, " << metKnown.size() << " kinds of ask found taken and not sent, "
-              << s_restores << " restores\n";
+    std::cout << "descriptor offers: " << sent << " asks sent over " << all.subjects.size()
+              << " descriptors of " << routes.size() << " routes, " << metKnown.size()
+              << " kinds of ask found taken and not sent, " << s_restores << " restores\n";
     for (const Known* row : metKnown) {
         std::cout << "  not yet mended: " << row->routeEnd << " " << row->ask << ": " << row->reason << "\n";
     }
     for (const Known& row : FOUND_NOT_YET_MENDED) {
         EXPECT_EQ(1u, metKnown.count(&row)) << row.routeEnd << " " << row.ask << ": no ask of the test";
+    }
+}
+
+// Asks sent inside a batch as well: the operation, and a part of the ask's
+// name (asksOf) that picks the first such ask of the hardware.
+struct BatchedAsk {
+    const char* operation;
+    const char* ask;
+};
+const BatchedAsk BATCHED_ASKS[] = {
+    {"REBUILD", "listed, not allowed now"},
+    {"PATROL-READ", "maxConcurrency past maxConcurrency"},
+    {"LOCATE", "locateTimeInSec past maxLocateTimeInSec"},
+    {"PROFILE", "id 65535 not in allowed"},
+};
+
+// A batch of one POST of `body` to `path`.
+std::string batchOf(const std::string& path, const std::string& body)
+{
+    return R"({"requests": [{"uri": ")" + PREFIX + path +
+           R"(", "verb": "POST", "header": {"contentType": "application/json"}, "body": )" + body + "}]}";
+}
+
+// A batch's sub-request is a client's request as much as the same request
+// sent alone: what its element's descriptor does not offer now, and a body
+// its route's contract refuses, are refused inside a batch with the answer
+// the request alone gets, and nothing is sent.
+TEST_F(DescriptorOffers, ABatchedWriteIsHeldToItsDescriptorAsTheSameRequestAlone)
+{
+    const std::vector<GuideExample> examples = e2e::readGuideExamples(ORVIK_E2E_API_GUIDE);
+    const Subjects all = subjectsOfHardware();
+    struct Sent {
+        std::string what;
+        std::string path;
+        std::string body;
+    };
+    std::vector<Sent> cases;
+    for (const BatchedAsk& row : BATCHED_ASKS) {
+        const std::size_t before = cases.size();
+        for (const Subject& subject : all.subjects) {
+            if (cases.size() != before || subject.operation != row.operation) {
+                continue;
+            }
+            for (const Ask& ask : all.asksNow(subject, examples, e2e::parse(full("GET", subject.path)))) {
+                if (cases.size() == before && ask.name.find(row.ask) != std::string::npos) {
+                    cases.push_back({subject.operation + " " + ask.name, subject.path, ask.body});
+                }
+            }
+        }
+        ASSERT_NE(before, cases.size())
+            << row.operation << " " << row.ask << ": no element of the hardware has such an ask";
+        if (std::string(row.operation) == "LOCATE") {
+            cases.push_back({"LOCATE of a fraction of a second", cases.back().path,
+                             R"({"action": "START", "parameters": {"locateTimeInSec": 0.25}})"});
+        }
+    }
+    for (const Sent& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::TraceCursor trace(s_trace);
+        HttpResponse alone;
+        HttpResponse batched;
+        const std::vector<std::string> changes = changesOf(e2e::commandsOf(
+            trace,
+            [&] {
+                alone = full("POST", c.path, c.body);
+                batched = full("POST", "/servers/0/batch", batchOf(c.path, c.body));
+            },
+            [&](const std::string& first) {
+                if (!changesOf(first).empty()) {
+                    restore();
+                }
+            }));
+        EXPECT_TRUE(alone.status >= 400 && alone.status < 500)
+            << "POST " << c.path << " " << c.body << "\n  answers " << alone.status << " " << alone.body;
+        ASSERT_EQ(200, batched.status) << batched.body;
+        json::Object answers = e2e::parse(batched);
+        const json::Object* inBatch = json::find<json::Object>(answers["responses"][0], "response", "body");
+        ASSERT_NE(nullptr, inBatch) << batched.body;
+        EXPECT_EQ(written(e2e::parse(alone)), written(*inBatch)) << "POST " << c.path << " " << c.body;
+        EXPECT_TRUE(changes.empty()) << "POST " << c.path << " " << c.body << "\n  sends "
+                                     << ::testing::PrintToString(changes);
+        if (!changes.empty()) {
+            restore();
+        }
     }
 }
 

@@ -41,12 +41,13 @@ protected:
         options.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
         options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
         startServer(options);
-        fs::create_directories(s_server->home() + "/bin/managedservers");
     }
+
+    static std::string listFolder() { return s_server->home() + "/bin/managedservers"; }
 
     static std::string listFile(const authtest::LocalAccount& account)
     {
-        return s_server->home() + "/bin/managedservers/" + account.name() + "_ServerList";
+        return listFolder() + "/" + account.name() + "_ServerList";
     }
 
     static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
@@ -181,14 +182,55 @@ TEST_F(GatewayE2E, AUserManagesTheServersDiscoveryLists)
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_EQ(numberOf(parse(answer)["count"]), 0);
     EXPECT_FALSE(fs::exists(listFile(*s_admin))) << "the last entry's removal removes the file";
-    // Without a list no entry is named: refused, and no list made.
-    for (const char* verb : {"DELETE", "PUT"}) {
-        answer = full(verb, "/managedservers/" + id, R"({"login":{"username":"u","password":"p"}})");
-        EXPECT_EQ(answer.status, 400) << verb << " " << answer.body;
-        EXPECT_EQ(code(answer), 69637) << verb;
+    // Without a list no entry is named: refused, and no list made. (A
+    // removal reads no body: one with members is refused for them.)
+    const struct {
+        const char* verb;
+        const char* body;
+        double code;
+    } unnamed[] = {
+        {"DELETE", "", 69637},
+        {"PUT", R"({"login":{"username":"u","password":"p"}})", 69637},
+        {"DELETE", R"({"login":{"username":"u","password":"p"}})", 5002},
+    };
+    for (const auto& c : unnamed) {
+        answer = full(c.verb, "/managedservers/" + id, c.body);
+        EXPECT_EQ(answer.status, 400) << c.verb << " " << c.body << " " << answer.body;
+        EXPECT_EQ(code(answer), c.code) << c.verb << " " << c.body;
     }
     EXPECT_FALSE(fs::exists(listFile(*s_admin)));
     EXPECT_EQ(full("GET", "/managedservers/" + id).status, 400);
+}
+
+// The folder of the lists is the server's own: a first write on a home
+// without it makes it, the service account's only as the install makes it,
+// and the list in it.
+TEST_F(GatewayE2E, AFirstWriteMakesTheListsFolderWhereItIsMissing)
+{
+    fs::remove_all(listFolder());
+    const std::string id = localDisplayId();
+    ASSERT_FALSE(id.empty());
+    const std::string body = R"({"value":{"uris":{"system":")" + PREFIX + "/servers/" + id +
+                             R"("},"properties":{"login":{"username":"remote","password":"s3cret",)"
+                             R"("authentication":{"type":"HOST"},"isEventMonitoringEnabled":false}}}})";
+    HttpResponse answer = full("GET", "/managedservers");
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(numberOf(parse(answer)["count"]), 0);
+    EXPECT_FALSE(fs::exists(listFolder())) << "a read makes nothing";
+
+    answer = full("POST", "/managedservers", body);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    struct stat status {};
+    ASSERT_EQ(::lstat(listFolder().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(listFile(*s_admin).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(numberOf(parse(full("GET", "/managedservers"))["count"]), 1);
+
+    answer = full("DELETE", "/managedservers/" + id);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_FALSE(fs::exists(listFile(*s_admin)));
 }
 
 // One entry per server, however many ask at once; a body whose members are

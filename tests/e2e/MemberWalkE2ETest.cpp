@@ -80,7 +80,7 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /controllers/firmwares", "an upload: a file, not the members of a JSON body"},
     {"POST /servers/{server_id}/operations/upload-file", "an upload: a file, not the members of a JSON body"},
     {"PUT /controller/{controller_id}/firmware/{file_id}",
-     "flashes nothing: every body is answered that it does nothing, with the flash that does"},
+     "flashes nothing: it reads no body and answers that it does nothing, with the flash that does"},
     // Not shown in the guide (its "Not shown here"): the server's own,
     // reached in process only, or needing what the simulator lacks.
     {"PUT /event_", "in process only"},

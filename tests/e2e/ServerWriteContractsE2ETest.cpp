@@ -155,4 +155,33 @@ TEST_F(ServerWriteContracts, AlertWritesNameTheMemberTheyMiss)
     });
 }
 
+// A write that reads no body takes none or an empty one: a member is refused
+// and named, never left unread as if it had been taken, and the write is not
+// made (the session is not ended, the configuration not rolled back).
+TEST_F(ServerWriteContracts, WritesThatReadNoBodyRefuseEveryMember)
+{
+    const char* const unread = R"("zz" takes no member of this name; given 1)";
+    const struct {
+        const char* method;
+        const char* path;
+    } writes[] = {
+        {"POST", "/rollback"},
+        {"DELETE", "/servers/0/login"},
+        {"POST", "/forcecache"},
+        {"POST", "/controller/0/selectivecache"},
+        {"PUT", "/controller/0/firmware/0000000001"},
+    };
+    std::vector<e2e::WriteRefusal> cases;
+    for (const auto& write : writes) {
+        cases.push_back({write.method, write.path, R"({"zz": 1})", 400, 5002, unread});
+    }
+    // Each with the full-access session, the logout's included.
+    const std::string configuration = full("GET", ALERTS).body;
+    e2e::expectRefusals(s_trace, cases,
+                        [](const e2e::WriteRefusal& c) { return full(c.method, c.path, c.body); });
+    EXPECT_EQ(configuration, full("GET", ALERTS).body);
+    const HttpResponse still = full("GET", "/servers/0");
+    EXPECT_EQ(200, still.status) << "the session was ended: " << still.body;
+}
+
 } // namespace

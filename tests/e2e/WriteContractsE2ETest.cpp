@@ -82,19 +82,25 @@ std::string keys(const std::string& member, std::size_t bytes)
 
 using Refused = e2e::WriteRefusal;
 
-class WriteContracts : public e2e::TracedSessionsTest {
+// The server of a suite over a hardware file of fixtures/, its simulator
+// tracing into /tmp/orvik-<name>-XXXXXX, the monitor's refresh kept out.
+class OverHardware : public e2e::TracedSessionsTest {
 protected:
-    static void SetUpTestSuite()
+    static void startOver(const std::string& name, const std::string& hardware)
     {
-        if (!createAccounts()) {
-            return;
+        if (createAccounts()) {
+            e2e::ServerOptions options =
+                sessionOptions({{e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
+            options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/" + hardware;
+            ASSERT_TRUE(traceSimulator(name, options));
+            startServer(options);
         }
-        e2e::ServerOptions options =
-            sessionOptions({{e2e::VOLATILE_REFRESH_SETTING, e2e::VOLATILE_REFRESH_A_DAY}});
-        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/id-matrix-hardware.json";
-        ASSERT_TRUE(traceSimulator("contracts", options));
-        startServer(options);
     }
+};
+
+class WriteContracts : public OverHardware {
+protected:
+    static void SetUpTestSuite() { startOver("contracts", "id-matrix-hardware.json"); }
 
     // The free space of virtual drive 2's group in 512-byte blocks, as its
     // expansion descriptor offers it.
@@ -462,6 +468,62 @@ TEST_F(WriteContracts, VerificationsThatDoNotFitAreRefused)
         {"POST", security, verification("CHANGE", 34), 400, 5002,
          "of at most 33 bytes; given a text of 34 bytes"},
     });
+}
+
+// A drive grows by whole percents of its group's free space, over a group
+// whose free space is no multiple of 100 blocks (fixtures/
+// expansion-steps-hardware.json: two drives of 1,953,125,023 blocks in a
+// RAID 1 with a virtual drive of 100 GB, leaving 1,757,812,523 blocks, a
+// step of 17,578,125.23).
+class ExpansionSteps : public OverHardware {
+protected:
+    static void SetUpTestSuite() { startOver("expansion-steps", "expansion-steps-hardware.json"); }
+
+    // The percentage of the free space (byte 7 of the record) each
+    // reconstruction since the test began was sent with.
+    std::vector<int> percentagesSent() const
+    {
+        std::vector<int> out;
+        for (const std::string& line : sentWith("dcmd=0x03070100")) {
+            const std::size_t data = line.find("data=");
+            if (data != std::string::npos && line.size() >= data + 5 + 16) {
+                out.push_back(std::stoi(line.substr(data + 5 + 14, 2), nullptr, 16));
+            }
+        }
+        return out;
+    }
+};
+
+// A size is taken when it is a whole number of steps to within a block (a
+// step is seldom a whole number of blocks), and sent as that percentage; a
+// fraction of a step is refused with the step as it is, and sends nothing.
+TEST_F(ExpansionSteps, WholeStepsOfAFreeSpaceOfNoHundredBlocksAreTakenAndFractionsRefused)
+{
+    const std::string grow = CONTROLLER + "/virtualdrives/2/operations/EXPANSION";
+    const HttpResponse described = full("GET", grow);
+    ASSERT_EQ(200, described.status) << described.body;
+    json::Object descriptor = e2e::parse(described);
+    const double free = e2e::numberOf(descriptor["value"]["parameters"]["newSize"]["storage"]["512blocks"]);
+    ASSERT_EQ(1757812523.0, free) << described.body;
+    const double step = free / 100;
+    const auto blocks = [](double count) {
+        return expansion(R"({"512blocks": )" + std::to_string(static_cast<std::uint64_t>(std::round(count))) +
+                         "}");
+    };
+    const char* const reason =
+        "takes a whole percent of the drive group's free space of 1757812523 blocks of "
+        "512 bytes (steps of 17578125.23 blocks, at most 1757812523)";
+    std::vector<Refused> cases;
+    for (const double fraction : {0.25, 0.5, 0.9999, 36.5, 37.9999}) {
+        cases.push_back({"POST", grow, blocks(step * fraction), 400, 5002, reason});
+    }
+    cases.push_back({"POST", grow, blocks(step * 37 + 2), 400, 5002, reason});
+    e2e::expectRefusals(s_trace, cases, [](const Refused& c) { return full(c.method, c.path, c.body); });
+    EXPECT_EQ(std::vector<int>{}, percentagesSent());
+    // 37 steps are 650,390,633.51 blocks: the nearest whole block is taken.
+    const HttpResponse taken = full("POST", grow, blocks(step * 37));
+    EXPECT_EQ(200, taken.status) << taken.body;
+    EXPECT_EQ(std::vector<int>{37}, percentagesSent());
 }
 
 } // namespace

@@ -176,6 +176,25 @@ TEST_F(ManagedServerListTest, AWriteKeepsTheListPrivateAndRefusesALinkInItsPlace
     EXPECT_EQ(readFile(folder + "elsewhere"), "untouched");
 }
 
+// The folder is the server's own: a write makes it where it is missing, the
+// service account's only; a file in its place fails the write.
+TEST_F(ManagedServerListTest, AWriteMakesItsMissingFolderPrivate)
+{
+    fs::remove_all(folder);
+    std::string path;
+    ASSERT_TRUE(ManagedServerList::pathOf("alice", path));
+    EXPECT_EQ(ManagedServerList::encrypt("{}", path), 16);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(path), 0600u);
+
+    fs::remove_all(folder);
+    const std::string inItsPlace = folder.substr(0, folder.find_last_not_of('/') + 1);
+    std::ofstream(inItsPlace) << "no folder";
+    EXPECT_EQ(ManagedServerList::encrypt("{}", path), -1);
+    EXPECT_FALSE(fs::is_directory(inItsPlace));
+    fs::remove(inItsPlace);
+}
+
 TEST_F(ManagedServerListTest, ReadsWhatItCanAndRefusesTheRest)
 {
     const std::string text = R"({"values":[]})";

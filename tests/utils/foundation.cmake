@@ -8,6 +8,7 @@ orvik_test(UtilityFoundationTests
     ${CMAKE_CURRENT_LIST_DIR}/InstallHomeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileHelperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FoldersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegularFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KeptFolderNamesTest.cpp
   LIBS Utility Boost::filesystem)

@@ -101,7 +101,7 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
         {RestApi::GET, "/alerts/event/{event_code}/severity/{severity_code}", Access::Session,
          &P::getAlertConfigurationByEventId},
         {RestApi::PUT, configuration, Access::Full, &P::updateAlertConfiguration, ac::updateBody()},
-        {RestApi::POST, "/rollback", Access::Full, &P::rollbackAlertConfiguration, support::readsNoBody()},
+        {RestApi::POST, "/rollback", Access::Full, &P::rollbackAlertConfiguration, support::noBody()},
         {RestApi::GET, configuration + "/operations/test", Access::Session, &P::getAllowedOperations},
         {RestApi::GET, "/loadSeverityList", Access::Session, &P::loadAlertSeverityFromFileToJson},
         {RestApi::POST, configuration + "/operations/test", Access::Full, &P::executeAllowedOperations,

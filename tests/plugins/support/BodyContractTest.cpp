@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ TEST(BodyContract, NamesTheMemberWhatItTakesAndWhatItWasGiven)
         {R"({"action": "START", "parameters": {"seconds": 0.25}})",
          R"("parameters.seconds" takes a whole number from 0 to 255; given 0.25)"},
         {R"({"action": "START", "parameters": {"seconds": 5e-324}})",
-         R"("parameters.seconds" takes a whole number from 0 to 255; given 4.9406564584124654e-324)"},
+         R"("parameters.seconds" takes a whole number from 0 to 255; given 5e-324)"},
         {R"({"action": "START", "parameters": {"seconds": 256}})",
          R"("parameters.seconds" takes a whole number from 0 to 255; given 256)"},
         {R"({"action": "START", "parameters": {"seconds": "30"}})",
@@ -144,13 +145,26 @@ TEST(BodyContract, AMissingMemberHasItsOwnAnswer)
         EXPECT_TRUE(breach.refusal == c.refusal) << c.body;
         EXPECT_EQ(c.breach, breach.text()) << c.body;
     }
-    for (const BodyContract* open : {&fileBody(), &readsNoBody()}) {
+    // An upload's file is its handler's to check; a write that reads no body
+    // takes none or an empty object, and refuses every member it would leave unread.
+    json::Object uploaded;
+    Reply uploadReply(uploaded);
+    EXPECT_TRUE(keepsBody(fileBody(), parsed(R"({"zz": [1], "name": 7})"), "/x", uploadReply));
+    EXPECT_TRUE(uploaded.Empty());
+    EXPECT_EQ(Checked::ByHandler, fileBody().checked);
+    for (const char* body : {"{}", R"({"zz": [1]})", R"({"name": 7, "zz": {}})"}) {
         json::Object response;
         Reply reply(response);
-        EXPECT_TRUE(keepsBody(*open, parsed(R"({"zz": [1], "name": 7})"), "/x", reply));
-        EXPECT_TRUE(response.Empty());
+        const bool kept = keepsBody(noBody(), parsed(body), "/x", reply);
+        EXPECT_EQ(std::string(body) == "{}", kept) << body;
+        if (!kept) {
+            EXPECT_EQ(400, static_cast<int>(reply.status())) << body;
+            const json::String* reason =
+                json::find<json::String>(response, "status", std::size_t{1}, "description");
+            ASSERT_NE(nullptr, reason) << body;
+            EXPECT_NE(std::string::npos, reason->Value().find("takes no member of this name")) << body;
+        }
     }
-    EXPECT_EQ(Checked::ByHandler, fileBody().checked);
 }
 
 // A secret's breach names the kind it was given, never its value.
@@ -173,6 +187,38 @@ TEST(BodyContract, ASecretIsNamedByItsKindAlone)
         ASSERT_FALSE(checkRules(parsed(c.body), rules, false, breach)) << c.body;
         EXPECT_EQ(c.breach, breach.text()) << c.body;
     }
+}
+
+// A number is named by the shortest text that reads back as the same double:
+// never by the decimal expansion of its binary value, never cut.
+TEST(BodyContract, NumbersAreNamedByTheShortestTextOfTheirValue)
+{
+    const struct {
+        double value;
+        const char* named;
+    } cases[] = {
+        {2.9, "2.9"},
+        {0.1, "0.1"},
+        {1e-300, "1e-300"},
+        {5e-324, "5e-324"},
+        {1e300, "1e+300"},
+        {3, "3"},
+        {-0.5, "-0.5"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {1e18, "1e+18"},
+        {123456789012, "123456789012"},
+        {4.0000001, "4.0000001"},
+    };
+    for (const auto& c : cases) {
+        const std::string named = givenAs(json::Number(c.value));
+        EXPECT_EQ(c.named, named) << c.named;
+        EXPECT_EQ(c.value, std::strtod(named.c_str(), nullptr)) << named;
+    }
+    // A rule's range, and a given value past the descriptor's offer, name theirs so too.
+    EXPECT_EQ("a number from 0.1 to 2.9", takenBy(number("rate", 0.1, 2.9)));
+    RuleBreach breach;
+    ASSERT_FALSE(checkRules(parsed(R"({"rate": 2.95})"), {number("rate", 0.1, 2.9)}, false, breach));
+    EXPECT_EQ(R"("rate" takes a number from 0.1 to 2.9; given 2.95)", breach.text());
 }
 
 TEST(BodyContract, LongValuesAreNamedByTheirSize)
@@ -267,6 +313,9 @@ TEST(DescriptorOffer, RefusesWhatTheDescriptorDoesNotOfferNowAndNamesIt)
          "\"action\" \"PAUSE\" is not offered; the descriptor lists \"START\", \"STOP\", \"SCHEDULE\""},
         {R"({"action": "SCHEDULE", "parameters": {"maxConcurrency": 5}})", 400, 69637,
          "\"parameters.maxConcurrency\" 5 is above 4, the most the descriptor offers now (maxConcurrency)"},
+        {R"({"action": "SCHEDULE", "parameters": {"maxConcurrency": 4.0000001}})", 400, 69637,
+         "\"parameters.maxConcurrency\" 4.0000001 is above 4, the most the descriptor offers now "
+         "(maxConcurrency)"},
         {R"({"action": "START", "parameters": {"state": "JBOD"}})", 400, 69637,
          "\"parameters.state\" \"JBOD\" is not offered; the descriptor's allowedState offers \"ONLINE\", "
          "\"OFFLINE\" now"},
