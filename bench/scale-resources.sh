@@ -13,7 +13,9 @@
 # drive, the controller's operations, its cacheable logical drives and both
 # virtual-drive lists of the first drive group, the controller's
 # configuration summary and the configuration service of the first drive
-# group.
+# group, the server summary (the server document and the controllers list
+# inside), the controller's configuration service and its diagnostic
+# document (both built by the controller's family).
 declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/controllers/0/physicalDevices
   [virtual]=/servers/0/controllers/0/virtualdrives [groups]=/servers/0/controllers/0/drivegroups
   [health]=/servers/0/controllers/0/health [controllers]=/servers/0/controllers
@@ -33,7 +35,9 @@ declare -A path=([controller]=/servers/0/controllers/0 [drives]=/servers/0/contr
   [groupvirtual]=/servers/0/controllers/0/drivegroups/0/virtualdrives
   [groupvirtual1]=/servers/0/controllers/0/drivegroups/0/virtualdrives1
   [configuration]=/servers/0/controllers/0/configuration
-  [groupservice]=/servers/0/controllers/0/drivegroups/0/configurationService)
+  [groupservice]=/servers/0/controllers/0/drivegroups/0/configurationService
+  [summary]=/servers/0/summary [service]=/servers/0/controllers/0/configurationservice
+  [diag]=/servers/0/controllers/0/diag)
 # shellcheck disable=SC2034 # used by the scripts that source this file
 scale_resources="controller drives virtual groups health"
 health_body="{\"type\": \"CONTROLLER\", \"details\": true, \"uri\": \"$uri_prefix/servers/0/controllers/0\"}"

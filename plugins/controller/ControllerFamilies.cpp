@@ -66,8 +66,7 @@ answerConfigurationService(const ControllerFamilies& families, const BasePlugin&
     const std::string path =
         support::joinedText({"/", JC::SERVERS, "/", serverId, "/", family, "/", JC::CONTROLLER, "/",
                              controller.text(), "/", JC::CONFIGURATION_SERVICE});
-    return model::answerFamily(model::FamilyAnswer::ConfigurationService,
-                               families.named(family).configurationService, plugin,
+    return model::answerFamily(families.named(family).configurationService, plugin,
                                model::familyTarget(command, serverId, controller, path), request, response);
 }
 

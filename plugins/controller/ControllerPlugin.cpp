@@ -123,8 +123,8 @@ Status ControllerPlugin::answerFamily(model::FamilyAnswer answer, const std::str
     model::FamilyTarget familyTarget = model::familyTarget(
         *getHTTPCommand(), target.serverId, params.controller(), support::joinedText(familyPath));
     familyTarget.access = params.access();
-    return model::answerFamily(answer, m_builders.families.named(family).entry(answer), *this, familyTarget,
-                               request, response);
+    return model::answerFamily(m_builders.families.named(family).entry(answer), *this, familyTarget, request,
+                               response);
 }
 
 Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, const json::Object& request,

@@ -50,13 +50,13 @@ struct ProfileInputs {
     int largestStripeCode;
 };
 
-using NameOf = void (VirtualDrivePropertyMapper::*)(std::uint8_t, std::string&) const;
+using NameOf = VirtualDrivePropertyMapper::FindName;
 
+// The profiles name codes of the vocabulary only: a code it lacked would be
+// named "" (VirtualDrivePropertyMapper::nameOr).
 std::string nameOf(const ProfileInputs& in, NameOf lookup, std::uint8_t code)
 {
-    std::string name;
-    (in.mapper.*lookup)(code, name);
-    return name;
+    return in.mapper.nameOr(lookup, code);
 }
 
 // The names of codes 0 .. count - 1.
@@ -101,20 +101,20 @@ json::Object profileObject(const ProfileInputs& in, int profile)
     p["settingId"] = json::Number(profile);
     p["stripeSize"] = stripeSizes(in, profile);
     p["initialization"] =
-        settingChoice(nameOf(in, &M::getInitializationName, NONE_CODE),
-                      allCodes(in, &M::getInitializationName, in.mapper.getInitializationCount()));
+        settingChoice(nameOf(in, &M::findInitializationName, NONE_CODE),
+                      allCodes(in, &M::findInitializationName, in.mapper.getInitializationCount()));
 
-    std::vector<std::string> encryption = {nameOf(in, &M::getEncryptionName, NONE_CODE)};
+    std::vector<std::string> encryption = {nameOf(in, &M::findEncryptionName, NONE_CODE)};
     if (in.lockKeyUsable) {
-        encryption.push_back(nameOf(in, &M::getEncryptionName, FDE_CODE));
+        encryption.push_back(nameOf(in, &M::findEncryptionName, FDE_CODE));
     }
     p["encryption"] = settingChoice(encryption.front(), encryption);
     p["protection"] = settingChoice(
-        nameOf(in, &M::getProtectionName, NONE_CODE),
-        {nameOf(in, &M::getProtectionName, NONE_CODE), nameOf(in, &M::getProtectionName, TYPE2_CODE)});
+        nameOf(in, &M::findProtectionName, NONE_CODE),
+        {nameOf(in, &M::findProtectionName, NONE_CODE), nameOf(in, &M::findProtectionName, TYPE2_CODE)});
 
-    const std::string noReadAhead = nameOf(in, &M::getReadPolicyName, NO_READ_AHEAD);
-    const std::string readAhead = nameOf(in, &M::getReadPolicyName, READ_AHEAD);
+    const std::string noReadAhead = nameOf(in, &M::findReadPolicyName, NO_READ_AHEAD);
+    const std::string readAhead = nameOf(in, &M::findReadPolicyName, READ_AHEAD);
     std::vector<std::string> readPolicies = {noReadAhead};
     if (profile == 3 || !in.noCache) {
         readPolicies.push_back(readAhead);
@@ -125,32 +125,32 @@ json::Object profileObject(const ProfileInputs& in, int profile)
                                                 : sscdWritePolicy(profile, in.t);
     p["writePolicy"] = settingChoice(write.defaultName, write.allowed);
 
-    const std::string directIo = nameOf(in, &M::getIOCachePolicyName, DIRECT_IO);
-    const std::string cachedIo = nameOf(in, &M::getIOCachePolicyName, CACHED_IO);
+    const std::string directIo = nameOf(in, &M::findIOCachePolicyName, DIRECT_IO);
+    const std::string cachedIo = nameOf(in, &M::findIOCachePolicyName, CACHED_IO);
     std::vector<std::string> ioPolicies = {directIo};
     if (!in.ygv && !in.noCache) {
         ioPolicies.push_back(cachedIo);
     }
     p["ioCachePolicy"] = settingChoice(profile == 1 && in.mfcCachedIo ? cachedIo : directIo, ioPolicies);
     p["diskCachePolicy"] =
-        settingChoice(nameOf(in, &M::getDiskCachePolicyName, DISK_CACHE_DISABLED),
-                      allCodes(in, &M::getDiskCachePolicyName, in.mapper.getDiskCachePolicyCount()));
+        settingChoice(nameOf(in, &M::findDiskCachePolicyName, DISK_CACHE_DISABLED),
+                      allCodes(in, &M::findDiskCachePolicyName, in.mapper.getDiskCachePolicyCount()));
     p["accessPolicy"] = settingChoice(
-        nameOf(in, &M::getAccessPolicyName, READ_WRITE),
-        {nameOf(in, &M::getAccessPolicyName, READ_WRITE), nameOf(in, &M::getAccessPolicyName, READ_ONLY)});
+        nameOf(in, &M::findAccessPolicyName, READ_WRITE),
+        {nameOf(in, &M::findAccessPolicyName, READ_WRITE), nameOf(in, &M::findAccessPolicyName, READ_ONLY)});
     p["clusterAccess"] =
-        settingChoice(nameOf(in, &M::getClusterAccessName, NONE_CODE),
-                      allCodes(in, &M::getClusterAccessName, in.mapper.getClusterAccessCount()));
-    p["emulation"] = settingChoice(nameOf(in, &M::getEmulationName, NONE_CODE),
-                                   allCodes(in, &M::getEmulationName, in.mapper.getEmulationCount()));
+        settingChoice(nameOf(in, &M::findClusterAccessName, NONE_CODE),
+                      allCodes(in, &M::findClusterAccessName, in.mapper.getClusterAccessCount()));
+    p["emulation"] = settingChoice(nameOf(in, &M::findEmulationName, NONE_CODE),
+                                   allCodes(in, &M::findEmulationName, in.mapper.getEmulationCount()));
 
     json::Object powerSaving;
     json::Array defaults;
-    defaults.Insert(json::String(nameOf(in, &M::getPowerSavingPolicyName, NONE_CODE)));
+    defaults.Insert(json::String(nameOf(in, &M::findPowerSavingPolicyName, NONE_CODE)));
     powerSaving["default"] = defaults;
     json::Array allowed;
     for (std::uint8_t code : POWER_SAVING_CODES) {
-        allowed.Insert(json::String(nameOf(in, &M::getPowerSavingPolicyName, code)));
+        allowed.Insert(json::String(nameOf(in, &M::findPowerSavingPolicyName, code)));
     }
     powerSaving["allowed"] = allowed;
     p["powerSavingPolicy"] = powerSaving;

@@ -1,31 +1,10 @@
 #include "plugins/model/ControllerFamilyAnswers.h"
 
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
 namespace plugins {
 namespace model {
-
-namespace {
-
-// The family's resource the answer stands for, as the log names it.
-const char* apiName(FamilyAnswer answer)
-{
-    switch (answer) {
-    case FamilyAnswer::Diagnostic:
-        return "GET /servers/{server_id}/<family>/controller/{controller_id}/diag";
-    case FamilyAnswer::ConfigurationService:
-        return "GET /servers/{server_id}/<family>/controller/{controller_id}/configurationservice";
-    case FamilyAnswer::FirmwareFlash:
-        return "POST /servers/{server_id}/<family>/controllers/{controller_id}/operations/fw-flash";
-    case FamilyAnswer::FlashUtilization:
-        return "GET /controller/{controller_id}/flashUtilization";
-    }
-    return "";
-}
-
-} // namespace
 
 FamilyTarget familyTarget(const http::HTTPCommand& command, const std::string& serverId,
                           const ControllerId& controller)
@@ -52,9 +31,9 @@ FamilyTarget atFamilyPath(FamilyTarget target, const std::string& familyPath)
     return target;
 }
 
-http::HTTPCommand::HTTPStatus_ answerFamily(FamilyAnswer answer, const FamilyEntry& entry,
-                                            const BasePlugin& plugin, const FamilyTarget& target,
-                                            const json::Object& request, json::Object& response)
+http::HTTPCommand::HTTPStatus_ answerFamily(const FamilyEntry& entry, const BasePlugin& plugin,
+                                            const FamilyTarget& target, const json::Object& request,
+                                            json::Object& response)
 {
     if (entry.build == nullptr) {
         // As a request to a route no library serves: 400, the answer untouched.
@@ -64,9 +43,7 @@ http::HTTPCommand::HTTPStatus_ answerFamily(FamilyAnswer answer, const FamilyEnt
         // As the family's own row refuses it.
         return support::Reply(response).refusedWithoutBody();
     }
-    const FamilyBuilder build = entry.build;
-    return support::answerAsRequest(response, apiName(answer),
-                                    [&] { return build(plugin, target, request, response); });
+    return entry.build(plugin, target, request, response);
 }
 
 } // namespace model

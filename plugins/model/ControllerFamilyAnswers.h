@@ -12,8 +12,7 @@
 //
 //     const model::FamilyTarget target = model::familyTarget(
 //         *getHTTPCommand(), serverId, params.controller(), familyPath);
-//     return model::answerFamily(model::FamilyAnswer::Diagnostic,
-//                                {&bk::diagnostic, bk::DIAGNOSTIC_TERMS}, *this, target, request, response);
+//     return model::answerFamily({&bk::diagnostic, bk::DIAGNOSTIC_TERMS}, *this, target, request, response);
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/framework/RouteTable.h"
@@ -83,15 +82,19 @@ struct FamilyEntry {
     Terms terms = Terms::None;
 };
 
-// The answer of `entry`'s builder as the family's own resource gives it:
-// what the builder lets escape is answered in `response` as the request core
-// answers it (support/EscapedAnswer.h, from a starting status of 400). An
-// entry without a builder (a family that builds no such answer), or a target
-// its terms refuse, leaves `response` as it is and answers 400, as a request
-// that reaches no resource is left.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerFamily(FamilyAnswer answer, const FamilyEntry& entry, const BasePlugin& plugin,
-             const FamilyTarget& target, const json::Object& request, json::Object& response);
+// The answer of `entry`'s builder as the family's own resource gives it. The
+// builders answer their failures by status and throw nothing into the caller
+// (their JSON reads are json::find and support/MemberReads.h, their
+// vocabulary lookups the find* ones of VirtualDrivePropertyMapper.h); a
+// caller that returns this status as its own answers, should one ever throw,
+// as the family's own resource would, since the request core answers what
+// escapes either. An entry without a builder (a family that builds no such
+// answer), or a target its terms refuse, leaves `response` as it is and
+// answers 400, as a request that reaches no resource is left.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerFamily(const FamilyEntry& entry, const BasePlugin& plugin,
+                                                          const FamilyTarget& target,
+                                                          const json::Object& request,
+                                                          json::Object& response);
 
 } // namespace model
 } // namespace plugins

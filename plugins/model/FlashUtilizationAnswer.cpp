@@ -21,7 +21,7 @@ http::HTTPCommand::HTTPStatus_ flashUtilizationAnswer(const BasePlugin& plugin,
         target.controller.markNamesNothing();
     }
     answer = json::Object();
-    return answerFamily(FamilyAnswer::FlashUtilization, {builder}, plugin, target, json::Object(), answer);
+    return answerFamily({builder}, plugin, target, json::Object(), answer);
 }
 
 } // namespace model

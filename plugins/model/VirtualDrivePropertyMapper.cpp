@@ -129,6 +129,11 @@ VD_PROPERTY(Emulation, m_emulation, std::nullopt)
 
 #undef VD_PROPERTY
 
+std::string VirtualDrivePropertyMapper::nameOr(FindName find, std::uint8_t code) const
+{
+    return (this->*find)(code).value_or(std::string());
+}
+
 void VirtualDrivePropertyMapper::getPowerSavingPolicyName(std::uint8_t code, std::string& name) const
 {
     nameOf(m_powerSavingPolicy, code, name);

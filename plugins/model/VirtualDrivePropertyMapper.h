@@ -107,6 +107,14 @@ public:
     std::optional<std::uint8_t> findEmulationCode(const std::string& name) const;
     std::optional<std::string> findPowerSavingPolicyName(std::uint8_t code) const;
 
+    // The name one of the find*Name lookups gives `code`; the empty name for a
+    // code its map does not hold, so that a document listing the vocabulary
+    // writes "" there and goes on:
+    //
+    //     mapper.nameOr(&VirtualDrivePropertyMapper::findReadPolicyName, 4);   // "READ-AHEAD"
+    using FindName = std::optional<std::string> (VirtualDrivePropertyMapper::*)(std::uint8_t) const;
+    std::string nameOr(FindName find, std::uint8_t code) const;
+
     // Names only ("NONE" is 255 here); the whole map for listing.
     void getPowerSavingPolicyName(std::uint8_t code, std::string& name) const;
     std::size_t getPowerSavingPolicyCount() const;

@@ -15,7 +15,6 @@
 #include "plugins/model/ControllerGeneration.h"
 #include "plugins/model/CreationFailures.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/JoinedText.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
@@ -35,10 +34,9 @@ namespace {
 using HTTP = http::HTTPCommand;
 using Status = HTTP::HTTPStatus_;
 
-const char* const SERVICE_API = "GET /servers/{server_id}/controllers/{controller_id}/configurationservice";
-
 // A simple request's steps on the request's own controller and session: the
-// generic configuration service, answered as its own request would be, and
+// generic configuration service, answered as its own request answers it (its
+// builders answer failures by status and throw nothing), and
 // the creation of the new drive groups of the built request, the URI of its
 // failures this resource's.
 class ControllerSimpleSteps final : public virtualdrivecreate::SimpleCreationSteps {
@@ -53,12 +51,9 @@ public:
 
     Status readService(json::Object& service) const override
     {
-        // Stays wrapped: the services' code lookups throw on a code the controller's records give.
-        return support::answerAsRequest(service, SERVICE_API, [&] {
-            return controller::answerConfigurationService(
-                m_plugin, m_command, m_target.serverId, m_controller,
-                m_controllerUri + "/configurationservice", json::Object(), service);
-        });
+        return controller::answerConfigurationService(m_plugin, m_command, m_target.serverId, m_controller,
+                                                      m_controllerUri + "/configurationservice",
+                                                      json::Object(), service);
     }
 
     Status createAdvanced(const json::Object& advanced, json::Object& response) const override

@@ -8,6 +8,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/model/ControllerFamilyAnswers.h"
 #include "support/CompactJson.h"
 #include "support/PluginTestSetUp.h"
 #include "utils/Exceptions.h"
@@ -100,6 +101,8 @@ public:
         static const plugins::RouteTable<ProbePlugin> table = {
             {RestApi::GET, "/probe/{probe_id}", plugins::Access::Session, &ProbePlugin::read},
             {RestApi::POST, "/probe/{probe_id}/fail", plugins::Access::Session, &ProbePlugin::fail},
+            {RestApi::POST, "/probe/{probe_id}/familyfail", plugins::Access::Session,
+             &ProbePlugin::familyFail},
             {RestApi::GET, "/probe/{probe_id}/busy", plugins::Access::Session, &ProbePlugin::busy},
             {RestApi::GET, "/probe/{probe_id}/nested", plugins::Access::Session, &ProbePlugin::nested},
             {RestApi::GET, "/probe/{probe_id}/unbound", plugins::Access::Session, nullptr},
@@ -122,7 +125,26 @@ private:
                                   json::Object& response)
     {
         response["partial"] = json::String("half a document");
-        const std::string& kind = parameters.values().at("{probe_id}");
+        throwKind(parameters.values().at("{probe_id}"), response);
+    }
+    // The same, thrown by a family's builder whose answer the handler returns
+    // as its own.
+    HTTPCommand::HTTPStatus_ familyFail(const plugins::RequestTarget& parameters, const json::Object& request,
+                                        json::Object& response)
+    {
+        response["partial"] = json::String("half a document");
+        plugins::model::FamilyTarget target;
+        target.requestUri = parameters.values().at("{probe_id}");
+        return plugins::model::answerFamily({&throwingBuilder}, *this, target, request, response);
+    }
+    static HTTPCommand::HTTPStatus_ throwingBuilder(const plugins::BasePlugin&,
+                                                    const plugins::model::FamilyTarget& target,
+                                                    const json::Object&, json::Object& response)
+    {
+        throwKind(target.requestUri, response);
+    }
+    [[noreturn]] static void throwKind(const std::string& kind, const json::Object& response)
+    {
         if (kind == "plugin") {
             throw utils::PluginException(__FILE__, __LINE__, "controller gone", 69634);
         }
@@ -139,7 +161,7 @@ private:
             throw utils::AppException(__FILE__, __LINE__, "no query value");
         }
         if (kind == "json") {
-            static_cast<void>(static_cast<const json::Object&>(response)["missing"]);
+            static_cast<void>(response["missing"]);
         }
         throw std::runtime_error("probe failure");
     }
@@ -309,13 +331,20 @@ TEST_F(Dispatch, EscapedExceptionsAnswerThroughTheCatalogue)
         {"other", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
          R"({"status":[{"code":1,"description":"failure"}]})"},
     };
-    for (const auto& c : cases) {
-        const std::uint32_t before = countOf(RestApi(RestApi::POST, "/probe/x/fail", true));
-        auto outcome = run(RestApi::POST, std::string("/probe/") + c.kind + "/fail");
-        EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.first) << c.kind;
-        EXPECT_EQ(c.status, outcome.second->getResponseStatus()) << c.kind;
-        EXPECT_EQ(c.body, bodyOf(*outcome.second)) << c.kind;
-        EXPECT_EQ(before + 1, countOf(RestApi(RestApi::POST, "/probe/x/fail", true))) << c.kind;
+    // A handler that returns a family's answer (model::answerFamily) answers
+    // what the family's builder lets escape as it would have answered the
+    // same thrown by itself.
+    for (const char* route : {"/fail", "/familyfail"}) {
+        for (const auto& c : cases) {
+            const std::uint32_t before =
+                countOf(RestApi(RestApi::POST, std::string("/probe/x") + route, true));
+            auto outcome = run(RestApi::POST, std::string("/probe/") + c.kind + route);
+            EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.first) << c.kind << route;
+            EXPECT_EQ(c.status, outcome.second->getResponseStatus()) << c.kind << route;
+            EXPECT_EQ(c.body, bodyOf(*outcome.second)) << c.kind << route;
+            EXPECT_EQ(before + 1, countOf(RestApi(RestApi::POST, std::string("/probe/x") + route, true)))
+                << c.kind << route;
+        }
     }
 }
 

@@ -17,7 +17,7 @@ namespace gx {
 namespace {
 
 using Mapper = model::VirtualDrivePropertyMapper;
-using NameOf = void (Mapper::*)(std::uint8_t, std::string&) const;
+using NameOf = Mapper::FindName;
 
 const char* const DEFAULT = "default";
 const char* const ALLOWED = "allowed";
@@ -36,21 +36,14 @@ json::Object stripeSize(std::uint8_t code)
     return size;
 }
 
-std::string nameOf(const Mapper& mapper, NameOf name, std::uint8_t code)
-{
-    std::string text;
-    (mapper.*name)(code, text);
-    return text;
-}
-
 json::Object choice(const Mapper& mapper, NameOf name, std::uint8_t defaultCode,
                     std::initializer_list<std::uint8_t> allowedCodes)
 {
     json::Object setting;
-    setting[DEFAULT] = json::String(nameOf(mapper, name, defaultCode));
+    setting[DEFAULT] = json::String(mapper.nameOr(name, defaultCode));
     std::size_t i = 0;
     for (std::uint8_t code : allowedCodes) {
-        setting[ALLOWED][i++] = json::String(nameOf(mapper, name, code));
+        setting[ALLOWED][i++] = json::String(mapper.nameOr(name, code));
     }
     return setting;
 }
@@ -59,9 +52,9 @@ json::Object choice(const Mapper& mapper, NameOf name, std::uint8_t defaultCode,
 json::Object everyCode(const Mapper& mapper, NameOf name, std::size_t count)
 {
     json::Object setting;
-    setting[DEFAULT] = json::String(nameOf(mapper, name, 0));
+    setting[DEFAULT] = json::String(mapper.nameOr(name, 0));
     for (std::size_t i = 0; i < count; ++i) {
-        setting[ALLOWED][i] = json::String(nameOf(mapper, name, static_cast<std::uint8_t>(i)));
+        setting[ALLOWED][i] = json::String(mapper.nameOr(name, static_cast<std::uint8_t>(i)));
     }
     return setting;
 }
@@ -87,14 +80,14 @@ json::Object virtualDriveSettings()
     }
 
     settings["initialization"] =
-        everyCode(mapper, &Mapper::getInitializationName, mapper.getInitializationCount());
-    settings["encryption"] = everyCode(mapper, &Mapper::getEncryptionName, mapper.getEncryptionCount());
-    settings["protection"] = choice(mapper, &Mapper::getProtectionName, 0, {0, 2});
-    settings["readPolicy"] = choice(mapper, &Mapper::getReadPolicyName, 0, {0});
-    settings["writePolicy"] = choice(mapper, &Mapper::getWritePolicyName, 0, {0});
-    settings["ioCachePolicy"] = choice(mapper, &Mapper::getIOCachePolicyName, 0, {0});
-    settings["diskCachePolicy"] = choice(mapper, &Mapper::getDiskCachePolicyName, 2, {2});
-    settings["accessPolicy"] = choice(mapper, &Mapper::getAccessPolicyName, 0, {0});
+        everyCode(mapper, &Mapper::findInitializationName, mapper.getInitializationCount());
+    settings["encryption"] = everyCode(mapper, &Mapper::findEncryptionName, mapper.getEncryptionCount());
+    settings["protection"] = choice(mapper, &Mapper::findProtectionName, 0, {0, 2});
+    settings["readPolicy"] = choice(mapper, &Mapper::findReadPolicyName, 0, {0});
+    settings["writePolicy"] = choice(mapper, &Mapper::findWritePolicyName, 0, {0});
+    settings["ioCachePolicy"] = choice(mapper, &Mapper::findIOCachePolicyName, 0, {0});
+    settings["diskCachePolicy"] = choice(mapper, &Mapper::findDiskCachePolicyName, 2, {2});
+    settings["accessPolicy"] = choice(mapper, &Mapper::findAccessPolicyName, 0, {0});
 
     json::Object& emulation = settings["emulation"];
     emulation[DEFAULT] = json::String(EMULATION_DEFAULT);

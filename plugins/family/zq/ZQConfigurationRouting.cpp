@@ -41,8 +41,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::configurationService(const Ba
         const std::string path =
             support::joinedText({"/", JC::SERVERS, "/", target.serverId, "/", generation, "/", JC::CONTROLLER,
                                  "/", target.controller.text(), "/", JC::CONFIGURATION_SERVICE});
-        return model::answerFamily(model::FamilyAnswer::ConfigurationService,
-                                   generation == GENERATION_GX3 ? gx.gx3ConfigurationService
+        return model::answerFamily(generation == GENERATION_GX3 ? gx.gx3ConfigurationService
                                                                 : gx.gx2ConfigurationService,
                                    plugin, model::atFamilyPath(target, path), request, response);
     }

@@ -80,8 +80,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::diagnostic(const BasePlugin& 
         const std::string path =
             support::joinedText({"/", JC::SERVERS, "/", serverId, "/", GENERATION_GX3, "/", JC::CONTROLLER,
                                  "/", target.controller.text(), "/", DIAG});
-        return model::answerFamily(model::FamilyAnswer::Diagnostic, gx.gx3Diagnostic, plugin,
-                                   model::atFamilyPath(target, path), request, response);
+        return model::answerFamily(gx.gx3Diagnostic, plugin, model::atFamilyPath(target, path), request,
+                                   response);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

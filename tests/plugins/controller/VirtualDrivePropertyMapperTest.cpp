@@ -88,6 +88,31 @@ TEST(VirtualDrivePropertyMapper, LookupsOutsideTheMapThrow)
     }
 }
 
+// The documents that list the vocabulary name a code through nameOr: a code
+// outside its map is named "" rather than thrown out of the document.
+TEST(VirtualDrivePropertyMapper, NameOrGivesTheEmptyNameOutsideTheMap)
+{
+    using M = VirtualDrivePropertyMapper;
+    const M full("BK");
+    const M gx("GX");
+    const struct {
+        const M& mapper;
+        M::FindName find;
+        std::uint8_t code;
+        const char* name;
+    } cases[] = {
+        {full, &M::findReadPolicyName, 4, "READ-AHEAD"},
+        {full, &M::findReadPolicyName, 12, ""},
+        {full, &M::findPowerSavingPolicyName, 255, "NONE"},
+        {full, &M::findClusterAccessName, 2, ""},
+        {gx, &M::findEncryptionName, 0, "NONE"},
+        {gx, &M::findEncryptionName, 1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.name, c.mapper.nameOr(c.find, c.code)) << static_cast<int>(c.code);
+    }
+}
+
 TEST(VirtualDrivePropertyMapper, StripeSizesBothWays)
 {
     struct FromCode {

@@ -524,7 +524,6 @@ public:
 // controller resources' table of the families and the ZQ family's GX3 one.
 TEST_F(RouteAccess, DiagnosticBuildersOfTheSessionRefuseATargetWithoutItsCookie)
 {
-    using plugins::model::FamilyAnswer;
     const plugins::controller::ControllerFamilies families;
     const plugins::model::FamilyEntry gx3 = plugins::ZQBuilders().gx3Diagnostic;
     struct BuilderCase {
@@ -557,8 +556,8 @@ TEST_F(RouteAccess, DiagnosticBuildersOfTheSessionRefuseATargetWithoutItsCookie)
         target.requestUri = "/api/servers/0/" + std::string(c.family) + "/controller/0/diag";
         json::Object response;
         response["written"] = json::Boolean(true);
-        const HTTPCommand::HTTPStatus_ status = plugins::model::answerFamily(
-            FamilyAnswer::Diagnostic, c.entry, plugin, target, json::Object(), response);
+        const HTTPCommand::HTTPStatus_ status =
+            plugins::model::answerFamily(c.entry, plugin, target, json::Object(), response);
         EXPECT_EQ(c.status, status) << c.family << (c.cookie ? ", with the cookie" : ", without it");
         EXPECT_EQ(c.body, testsupport::compactJson(response))
             << c.family << (c.cookie ? ", with the cookie" : ", without it");
