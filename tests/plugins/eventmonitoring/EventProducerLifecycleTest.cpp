@@ -9,6 +9,7 @@
 #include "../../repository/SimulatedRepository.h"
 
 #include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
 #include "plugins/support/CommandTable.h"
 #include "repository/commands/CommandTable.h"
 #include "simulator/core/DefaultHardware.h"
@@ -16,9 +17,12 @@
 
 #include "controllerlib/CommandHelperInfo.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -72,18 +76,30 @@ protected:
 };
 
 // A stop right after the start usually runs before the registration thread
-// has; sometimes after it. Either way nothing stays registered, and the
+// has; one that waits for the registration runs after it, once the boot
+// events have gone out. Either way nothing stays registered, and the
 // producer's threads (the registration, the clock check, the refresh) end.
 TEST_F(EventProducerLifecycle, AStopAtAnyPointOfTheStartLeavesNothingRegisteredOrRunning)
 {
+    // The session manager (whose clean-up thread lives as long as the
+    // process) exists before the threads are counted: the boot events
+    // published in process make it.
+    launcher::SessionManager::get_instance();
     plugins::EventProducer& producer = plugins::EventProducer::instance();
     const std::uint32_t threadsBefore = utils::Thread::get_active_thread_count();
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE(round);
-        producer.start(launcher::Hubrex::get_instance(), m_proxy.get());
-        producer.stop();
-        ASSERT_EQ(0, g_listed.load());
-        ASSERT_EQ(threadsBefore, utils::Thread::get_active_thread_count());
+    for (const bool afterRegistration : {false, true}) {
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(testing::Message()
+                         << (afterRegistration ? "after" : "at once") << ", round " << round);
+            producer.start(launcher::Hubrex::get_instance(), m_proxy.get());
+            if (afterRegistration) {
+                ASSERT_TRUE(testsupport::waitFor([] { return g_listed.load() == 1; },
+                                                 std::chrono::seconds(60), std::chrono::milliseconds(5)));
+            }
+            producer.stop();
+            ASSERT_EQ(0, g_listed.load());
+            ASSERT_EQ(threadsBefore, utils::Thread::get_active_thread_count());
+        }
     }
 }
 
