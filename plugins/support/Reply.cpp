@@ -29,6 +29,8 @@ const char* const Reply::GATEWAY_ERROR_TEXT = "Gateway error";
 
 namespace {
 const char* const INVALID_INPUT_TEXT = "Invalid Input";
+const char* const NAME_TOO_LONG_TEXT = "Character length exceeds allowed limit of 15";
+const char* const INVALID_CONTROLLER_ID_TEXT = "invalid controller id";
 const char* const CONFIGURATION_UNREADABLE_TEXT = "error in getConfigurationData";
 const char* const FOREIGN_CONFIGURATION_UNREADABLE_TEXT = "Failed to get foreign configuration data";
 const char* const DRIVE_GROUP_NOT_SCANNED_TEXT = "invalid Array id ";
@@ -289,6 +291,16 @@ Reply::Status Reply::schemaValidationErrorServerError()
 Reply::Status Reply::invalidInput()
 {
     return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
+}
+
+Reply::Status Reply::nameTooLong()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, NAME_TOO_LONG_TEXT);
+}
+
+Reply::Status Reply::invalidControllerId()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_CONTROLLER_ID_TEXT);
 }
 
 Reply::Status Reply::bodyTooLarge()

@@ -104,6 +104,9 @@ public:
     Status schemaValidationErrorServerError();
     // 400 {2, "Invalid Input"}: a request body that is not valid input.
     Status invalidInput();
+    // 400 {2, "Character length exceeds allowed limit of 15"}: a virtual
+    // drive's name longer than its record holds.
+    Status nameTooLong();
     // 413 {2, "Request body too large"}: a body above the size the server reads.
     Status bodyTooLarge();
     // 413 {2, "Batch answer too large"}: the answers of a batch's sub-requests
@@ -128,6 +131,9 @@ public:
     Status insufficientPermission();
     // 404 {12, "failure"}: a controller id that is no controller index.
     Status controllerNotFound();
+    // 400 {2, "invalid controller id"}: a controller that the server's
+    // SAS-address list does not hold, or a list that cannot be read.
+    Status invalidControllerId();
     // 500 {libraryStatus, "Get Config data Failed"}: the configuration read
     // of the array scan failed with that controller status (1026, no
     // controller library for the server, answers repositoryNotInitialized).
