@@ -7,7 +7,6 @@
 #include "plugins/support/MemberReads.h"
 
 #include "plugins/support/EscapedAnswer.h"
-#include "utils/Exceptions.h"
 #include "utils/Preferences.h"
 
 #include <algorithm>
@@ -61,19 +60,15 @@ bool findScannedDriveGroup(const std::string& serverId, const std::string& contr
     return true;
 }
 
-ScannedDriveGroup scannedDriveGroup(const std::string& serverId, const std::string& controllerText,
-                                    const std::string& sessionId, std::uint64_t number)
+bool scannedDriveGroup(const std::string& serverId, const std::string& controllerText,
+                       const std::string& sessionId, std::uint64_t number, ScannedDriveGroup& group,
+                       support::Reply& reply)
 {
-    ScannedDriveGroup group;
     if (!findScannedDriveGroup(serverId, controllerText, sessionId, number, group)) {
-        refuseDriveGroup();
+        reply.driveGroupNotScanned();
+        return false;
     }
-    return group;
-}
-
-void refuseDriveGroup()
-{
-    throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, "invalid Array id ");
+    return true;
 }
 
 bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vector<std::uint16_t>& arrayRefs,
