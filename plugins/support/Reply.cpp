@@ -697,11 +697,6 @@ Reply::Status Reply::emptyRequestBody()
     return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
 }
 
-Reply::Status Reply::failureWithText(const std::string& text)
-{
-    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, text);
-}
-
 Reply::Status Reply::rawCommandFailure(int libraryStatus, const std::string& errorText)
 {
     const Status httpStatus = HTTP::HTTP_SERVER_ERROR_INTERNAL;

@@ -445,8 +445,6 @@ public:
     Status operationNotSupported();
     // 400, no status object: an upload with an empty request body.
     Status emptyRequestBody();
-    // 500 {1, text}: the whole text of an exception that ended an upload.
-    Status failureWithText(const std::string& text);
 
     // --- Reads below a handler that failed, given back to it ---
     // 500 {status, text}: a controller read that failed, its status and the

@@ -233,8 +233,6 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
          "Invalid Alert Configuration received from Client"},
         {"alert configuration 500", [](Reply& r) { return r.invalidAlertConfigurationServerError(); },
          HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 9099, "Invalid Alert Configuration received from Client"},
-        {"upload text", [](Reply& r) { return r.failureWithText("disk full"); },
-         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "disk full"},
         // The command's own status and text; no status code: a failure, never 0.
         {"raw command", [](Reply& r) { return r.rawCommandFailure(12, "0x11002"); },
          HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 12, "0x11002"},
