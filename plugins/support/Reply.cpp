@@ -172,16 +172,6 @@ Reply::Status Reply::exceptionRaised(const utils::StatusException& error)
     return fail(input ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST : HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
 }
 
-Reply::Status Reply::exceptionRaisedServerError(const utils::StatusException& error)
-{
-    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
-}
-
-Reply::Status Reply::exceptionRaisedWithOk(const utils::StatusException& error)
-{
-    return fail(HTTP::HTTP_SUCCESS_OK, error);
-}
-
 Reply::Status Reply::creationAborted(std::uint64_t code, const std::string& text, const std::string& remedy)
 {
     return failWithReason(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, code, text, remedy);

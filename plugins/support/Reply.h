@@ -465,10 +465,6 @@ public:
     // PluginException. The answer of such an exception that leaves a handler
     // (launcher/EscapedException.cpp).
     Status exceptionRaised(const utils::StatusException& error);
-    // The same answered 500 whatever its kind (the drive-group lists).
-    Status exceptionRaisedServerError(const utils::StatusException& error);
-    // The same answered 200 (a drive group's document, a refused flash input).
-    Status exceptionRaisedWithOk(const utils::StatusException& error);
     // 408 [{code, text}, {code, remedy}]: a creation of virtual drives or
     // drive groups refused, and what the client can do about it
     // (model::refuseCreation gives both).
