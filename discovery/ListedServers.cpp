@@ -22,6 +22,7 @@ bool listServers(Pelorin& pelorin, std::vector<DiscoveredServer>& servers, bool&
     if (!ownListed) {
         DiscoveredServer local;
         std::istringstream input(LocalRegistration::storedDescription());
+        // The reader answers a text that is no document with its exception only.
         try {
             json::Reader::Read(local.description, input);
         } catch (const json::Exception& e) {

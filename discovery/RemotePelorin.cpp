@@ -9,7 +9,6 @@
 
 #include "compat/slp/SlpNetwork.h"
 #include "compat/slp/SlpServiceUrl.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
@@ -85,60 +84,54 @@ std::uint16_t RemotePelorin::registerSLPService(const std::string& description, 
                                                 const std::string& url)
 {
     int result = SLP_OK;
-    try {
-        utils::Preferences* preferences = utils::Preferences::get_instance();
-        const bool gateway = isGateway();
-        std::string ip;
-        if (discoveryHost().serverIp(ip)) {
-            m_hostIp = ip;
-            m_hostPort = std::atoi(preferences->get_listening_port().c_str());
+    utils::Preferences* preferences = utils::Preferences::get_instance();
+    const bool gateway = isGateway();
+    std::string ip;
+    if (discoveryHost().serverIp(ip)) {
+        m_hostIp = ip;
+        m_hostPort = std::atoi(preferences->get_listening_port().c_str());
+    } else {
+        ip.clear();
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_registrationLock);
+    m_lastUrl = url;
+    utils::formatted_log_t(utils::DEBUG, "Registration URL for SLP discovery:%1%") % url;
+    const std::string attributes =
+        addSlpAttributes(addSlpAttributes("", "ip=", m_hostIp), "server=", description);
+    utils::formatted_log_t(utils::DEBUG, "SLP attribute string = %1%") % attributes;
+    if (preferences->get_enable_multicast() != 0) {
+        if (gateway) {
+            m_heartBeat.startNotificationThread();
+            m_heartBeat.performMulticast(url, HEARTBEAT_JOIN, REGISTRATION_LIFETIME, attributes);
         } else {
-            ip.clear();
-        }
-        std::lock_guard<std::recursive_mutex> lock(m_registrationLock);
-        m_lastUrl = url;
-        utils::formatted_log_t(utils::DEBUG, "Registration URL for SLP discovery:%1%") % url;
-        const std::string attributes =
-            addSlpAttributes(addSlpAttributes("", "ip=", m_hostIp), "server=", description);
-        utils::formatted_log_t(utils::DEBUG, "SLP attribute string = %1%") % attributes;
-        if (preferences->get_enable_multicast() != 0) {
-            if (gateway) {
-                m_heartBeat.startNotificationThread();
-                m_heartBeat.performMulticast(url, HEARTBEAT_JOIN, REGISTRATION_LIFETIME, attributes);
-            } else {
-                m_heartBeat.performMulticast(url, HEARTBEAT_JOIN, REGISTRATION_LIFETIME, attributes);
-                m_heartBeat.performMulticast(url, HEARTBEAT_REGISTER, REGISTRATION_LIFETIME, attributes);
-            }
-        }
-        configureSlp();
-        result = m_handle.open();
-        utils::formatted_log_t(utils::DEBUG, "SLPOpen return code = %1%") % result;
-        if (result != SLP_OK) {
-            utils::formatted_log_t(utils::DEBUG, "SLPOpen failed with return code = %1%") % result;
-        } else {
-            utils::formatted_log_t(utils::DEBUG, "SLPOpen is successful ");
-            result = SLPReg(m_handle.get(), url.c_str(), REGISTRATION_LIFETIME, "service", attributes.c_str(),
-                            SLP_TRUE, &RemotePelorin::slpRegistrationReport, nullptr);
-            if (result == SLP_OK) {
-                utils::formatted_log_t(utils::DEBUG, "SLPRegistration is successful ");
-            } else {
-                utils::formatted_log_t(utils::DEBUG, "SLPRegistration failed with return code = %1%") %
-                    result;
-            }
-        }
-        setOwnRegistration(ip, description);
-        if (gateway && !isUpdate) {
-            std::lock_guard<std::mutex> stopLock(m_stopMutex);
-            if (!m_discoveryThread.joinable() && !m_stopping) {
-                m_discoveryThread = std::thread(&RemotePelorin::startRemoteServerThread, this);
-            }
-        }
-        if (gateway && !isUpdate && preferences->get_enable_multicast() != 0) {
+            m_heartBeat.performMulticast(url, HEARTBEAT_JOIN, REGISTRATION_LIFETIME, attributes);
             m_heartBeat.performMulticast(url, HEARTBEAT_REGISTER, REGISTRATION_LIFETIME, attributes);
         }
-    } catch (const utils::StatusException& e) {
-        utils::formatted_log_t(utils::DEBUG, "registerSLPService: %1%") % e.what();
-        result = SLP_INTERNAL_SYSTEM_ERROR;
+    }
+    configureSlp();
+    result = m_handle.open();
+    utils::formatted_log_t(utils::DEBUG, "SLPOpen return code = %1%") % result;
+    if (result != SLP_OK) {
+        utils::formatted_log_t(utils::DEBUG, "SLPOpen failed with return code = %1%") % result;
+    } else {
+        utils::formatted_log_t(utils::DEBUG, "SLPOpen is successful ");
+        result = SLPReg(m_handle.get(), url.c_str(), REGISTRATION_LIFETIME, "service", attributes.c_str(),
+                        SLP_TRUE, &RemotePelorin::slpRegistrationReport, nullptr);
+        if (result == SLP_OK) {
+            utils::formatted_log_t(utils::DEBUG, "SLPRegistration is successful ");
+        } else {
+            utils::formatted_log_t(utils::DEBUG, "SLPRegistration failed with return code = %1%") % result;
+        }
+    }
+    setOwnRegistration(ip, description);
+    if (gateway && !isUpdate) {
+        std::lock_guard<std::mutex> stopLock(m_stopMutex);
+        if (!m_discoveryThread.joinable() && !m_stopping) {
+            m_discoveryThread = std::thread(&RemotePelorin::startRemoteServerThread, this);
+        }
+    }
+    if (gateway && !isUpdate && preferences->get_enable_multicast() != 0) {
+        m_heartBeat.performMulticast(url, HEARTBEAT_REGISTER, REGISTRATION_LIFETIME, attributes);
     }
     return low16(result);
 }

@@ -45,6 +45,7 @@ void insertDescription(ServerMap& map, const std::string& ip, const std::string&
     }
     json::Object object;
     std::istringstream input(description);
+    // The reader answers a text that is no document with its exception only.
     try {
         json::Reader::Read(object, input);
     } catch (const json::Reader::ScanException& e) {

@@ -51,6 +51,7 @@ bool documentOf(const std::string& text, json::Object& document)
         return true;
     }
     std::istringstream input(text);
+    // The reader answers a text that is no document with its exception only.
     try {
         json::Reader::Read(document, input);
     } catch (const json::Exception& e) {

@@ -13,7 +13,6 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -31,16 +30,18 @@ const char* const TTY_STEM_HEAD = "Json_";
 const char* const TTY_STEM_TAIL = "_TTY";
 const char* const TTY_EXTENSION = "log";
 
-// The controller's SAS address from the server's SAS-address list; an
-// InputException when the list cannot be read or does not hold the controller.
-std::string sasAddressOf(const FrameRequest& r)
+// The controller's SAS address from the server's SAS-address list; false,
+// answered on `reply`, when the list cannot be read or does not hold the controller.
+bool sasAddressOf(const FrameRequest& r, support::Reply& reply, std::string& address)
 {
     const model::ControllerSasAddresses listed(*r.table, r.serverId, r.sessionId);
     const model::ControllerSasAddress* entry = listed.find(r.controllerId);
     if (entry == nullptr) {
-        throw utils::InputException(__FILE__, __LINE__, "invalid controller id");
+        reply.invalidControllerId();
+        return false;
     }
-    return entry->addressText();
+    address = entry->addressText();
+    return true;
 }
 
 } // namespace
@@ -71,7 +72,10 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
                                        {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 6.
-        const std::string sasAddress = sasAddressOf(r);
+        std::string sasAddress;
+        if (!sasAddressOf(r, reply, sasAddress)) {
+            return reply.status();
+        }
         // 7.
         if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
             return reply.status();

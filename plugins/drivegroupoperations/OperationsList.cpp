@@ -8,7 +8,6 @@
 #include "plugins/support/ElementAnswer.h"
 #include "plugins/support/Reply.h"
 #include "utils/Conversion.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -24,74 +23,64 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
     // 1.
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    try {
-        // 2.
-        static const model::OpeningPolicy policy = model::driveGroupOpening(
-            {model::OpeningStep::Server, model::OpeningStep::Table}, &support::Reply::schemaValidationError,
-            &support::Reply::schemaValidationErrorNotFound);
-        model::OperationTarget t;
-        if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
-            return reply.status();
-        }
-        if (!model::controllerListed(t)) {
-            return reply.elementNotInStack();
-        }
-        static const model::OpeningPolicy ids = model::driveGroupOpening(
-            {model::OpeningStep::Controller, model::OpeningStep::Element},
-            &support::Reply::schemaValidationError, &support::Reply::schemaValidationErrorNotFound);
-        model::OpenedTarget checked;
-        if (!model::checkTarget(params, ids, reply, checked)) {
-            return reply.status();
-        }
-        // 3.
-        HTTP::HTTPStatus_ scanStatus = HTTP::HTTP_SUCCESS_OK;
-        const json::Object scan = model::readScan(t, &scanStatus);
-        json::Object entry;
-        if (!model::findByDisplayValue(scan, t.driveGroupText, entry)) {
-            return reply.elementNotInStack();
-        }
-        // 4. A scan that did not answer 200 is read again by each descriptor.
-        const json::Object* shared = scanStatus == HTTP::HTTP_SUCCESS_OK ? &scan : nullptr;
-        // 5.
-        using Describe = Status (DriveGroupOperationPlugin::*)(const RequestTarget&,
-                                                               const model::DescriptorCall&, json::Object&);
-        struct Descriptor {
-            const char* type;
-            Describe describe;
-        };
-        const Descriptor descriptors[] = {
-            {JC::TYPE_SECURITY, &DriveGroupOperationPlugin::describeSecurity},
-            {"MIGRATION", &DriveGroupOperationPlugin::describeMigration},
-            {JC::TYPE_PROTECTION, &DriveGroupOperationPlugin::describeProtection},
-            {JC::TYPE_CONFIGURATION, &DriveGroupOperationPlugin::describeConfiguration},
-            {JC::TYPE_TRANSPORT_READY, &DriveGroupOperationPlugin::describeTransportReady},
-            {JC::TYPE_HIDE, &DriveGroupOperationPlugin::describeHide},
-        };
-        const std::string base = model::withoutQuery(t.requestUri);
-        json::Array values;
-        for (const Descriptor& d : descriptors) {
-            json::Object answer;
-            const model::DescriptorCall call{base + "/" + d.type, shared};
-            const Status described =
-                support::answerElement(answer, [&] { return (this->*d.describe)(params, call, answer); });
-            if (described == HTTP::HTTP_SUCCESS_OK) {
-                values.Insert(answer[JC::VALUE]);
-            }
-        }
-        // 6.
-        reply.success();
-        response[JC::COUNT] = json::UInt64(values.Size());
-        response[JC::VALUE_S] = values;
+    // 2.
+    static const model::OpeningPolicy policy = model::driveGroupOpening(
+        {model::OpeningStep::Server, model::OpeningStep::Table}, &support::Reply::schemaValidationError,
+        &support::Reply::schemaValidationErrorNotFound);
+    model::OperationTarget t;
+    if (!model::readTarget(*getHTTPCommand(), params, policy, reply, t)) {
         return reply.status();
-    } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(utils::DEBUG, "In DriveGroupPlugin utils::PluginException");
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.exceptionRaised(error);
-    } catch (const utils::InputException& error) {
-        utils::formatted_log_t(utils::DEBUG, "In DriveGroupPlugin utils::InputException");
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.exceptionRaised(error);
     }
+    if (!model::controllerListed(t)) {
+        return reply.elementNotInStack();
+    }
+    static const model::OpeningPolicy ids = model::driveGroupOpening(
+        {model::OpeningStep::Controller, model::OpeningStep::Element}, &support::Reply::schemaValidationError,
+        &support::Reply::schemaValidationErrorNotFound);
+    model::OpenedTarget checked;
+    if (!model::checkTarget(params, ids, reply, checked)) {
+        return reply.status();
+    }
+    // 3.
+    HTTP::HTTPStatus_ scanStatus = HTTP::HTTP_SUCCESS_OK;
+    const json::Object scan = model::readScan(t, &scanStatus);
+    json::Object entry;
+    if (!model::findByDisplayValue(scan, t.driveGroupText, entry)) {
+        return reply.elementNotInStack();
+    }
+    // 4. A scan that did not answer 200 is read again by each descriptor.
+    const json::Object* shared = scanStatus == HTTP::HTTP_SUCCESS_OK ? &scan : nullptr;
+    // 5.
+    using Describe = Status (DriveGroupOperationPlugin::*)(const RequestTarget&, const model::DescriptorCall&,
+                                                           json::Object&);
+    struct Descriptor {
+        const char* type;
+        Describe describe;
+    };
+    const Descriptor descriptors[] = {
+        {JC::TYPE_SECURITY, &DriveGroupOperationPlugin::describeSecurity},
+        {"MIGRATION", &DriveGroupOperationPlugin::describeMigration},
+        {JC::TYPE_PROTECTION, &DriveGroupOperationPlugin::describeProtection},
+        {JC::TYPE_CONFIGURATION, &DriveGroupOperationPlugin::describeConfiguration},
+        {JC::TYPE_TRANSPORT_READY, &DriveGroupOperationPlugin::describeTransportReady},
+        {JC::TYPE_HIDE, &DriveGroupOperationPlugin::describeHide},
+    };
+    const std::string base = model::withoutQuery(t.requestUri);
+    json::Array values;
+    for (const Descriptor& d : descriptors) {
+        json::Object answer;
+        const model::DescriptorCall call{base + "/" + d.type, shared};
+        const Status described =
+            support::answerElement(answer, [&] { return (this->*d.describe)(params, call, answer); });
+        if (described == HTTP::HTTP_SUCCESS_OK) {
+            values.Insert(answer[JC::VALUE]);
+        }
+    }
+    // 6.
+    reply.success();
+    response[JC::COUNT] = json::UInt64(values.Size());
+    response[JC::VALUE_S] = values;
+    return reply.status();
 }
 
 } // namespace plugins

@@ -16,7 +16,6 @@
 #include "plugins/support/UploadRecords.h"
 
 #include "common/JsonConstants.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/System.h"
@@ -198,11 +197,9 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         // 11.
         stored.keep();
         return reply.status();
-    } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failureWithText(error.what());
     } catch (const std::exception& error) {
-        // Nothing changed and the image goes.
+        // The configuration write of step 7 throws when its file cannot be
+        // written: nothing is registered and the image goes.
         utils::formatted_log_t(utils::ERROR, "the upload was not registered: %1%") % error.what();
         return reply.internalFailure();
     }
@@ -246,26 +243,21 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /
     support::Reply reply(response);
     PendingUpload stored;
     // 1. Full access, before the body is looked at (the row's access).
-    try {
-        // 2. A request without a body is the client's fault, answered with its status.
-        const std::string& body = getHTTPCommand()->getRequestBodyInString();
-        if (body.empty()) {
-            utils::formatted_log_t(utils::ERROR, "an upload request without the uploaded file's form");
-            return reply.invalidInput();
-        }
-        // 3. The stored image, checked as the upload's is; the flash
-        // descriptor lists it.
-        std::string path;
-        std::string newFolder;
-        if (!takeStoredUpload(body, reply, stored, path, newFolder)) {
-            return reply.status();
-        }
-        stored.keep();
-        return reply.success();
-    } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(utils::DEBUG, "%1%") % error.what();
-        return reply.failureWithText(error.what());
+    // 2. A request without a body is the client's fault, answered with its status.
+    const std::string& body = getHTTPCommand()->getRequestBodyInString();
+    if (body.empty()) {
+        utils::formatted_log_t(utils::ERROR, "an upload request without the uploaded file's form");
+        return reply.invalidInput();
     }
+    // 3. The stored image, checked as the upload's is; the flash
+    // descriptor lists it.
+    std::string path;
+    std::string newFolder;
+    if (!takeStoredUpload(body, reply, stored, path, newFolder)) {
+        return reply.status();
+    }
+    stored.keep();
+    return reply.success();
 }
 
 } // namespace plugins

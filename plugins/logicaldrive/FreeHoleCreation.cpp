@@ -20,7 +20,6 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -122,8 +121,11 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
         return reply.maximumLogicalDrivesPresent();
     }
     // 11-14. The group's own array records in the configuration's form, then the new drives.
-    const model::ScannedDriveGroup group = model::scannedDriveGroup(
-        target.serverId, params.controller().text(), target.session, driveGroupNumber);
+    model::ScannedDriveGroup group;
+    if (!model::scannedDriveGroup(target.serverId, params.controller().text(), target.session,
+                                  driveGroupNumber, group, reply)) {
+        return reply.status();
+    }
     if (group.arrayRefs.empty()) {
         return reply.invalidInput();
     }
@@ -138,7 +140,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
         break;
     case model::FreeHoleOutcome::Refused:
         if (records.refusal == NAME_TOO_LONG) {
-            throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, NAME_TOO_LONG);
+            return reply.nameTooLong();
         }
         utils::formatted_log_t(utils::WARNING, "%1%") % records.refusal;
         return reply.invalidInput();

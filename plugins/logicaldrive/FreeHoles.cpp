@@ -30,7 +30,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     // the scan does not have.
     const DriveGroupId& driveGroup = params.driveGroup();
     if (!params.controller().inRange() || !driveGroup.inRange()) {
-        model::refuseDriveGroup();
+        return reply.driveGroupNotScanned();
     }
     const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
     const std::uint32_t driveGroupId = driveGroup.value();
@@ -49,8 +49,11 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
         return reply.configurationReadFailed(status);
     }
     // 5-7.
-    const model::ScannedDriveGroup group =
-        model::scannedDriveGroup(target.serverId, params.controller().text(), target.session, driveGroupId);
+    model::ScannedDriveGroup group;
+    if (!model::scannedDriveGroup(target.serverId, params.controller().text(), target.session, driveGroupId,
+                                  group, reply)) {
+        return reply.status();
+    }
     // 8. The holes of the group's last array.
     model::RaidUtility holes;
     for (std::uint16_t ref : group.arrayRefs) {

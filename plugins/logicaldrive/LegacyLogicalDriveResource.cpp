@@ -18,7 +18,6 @@
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Conversion.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -242,8 +241,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
     }
     const std::string name = support::textAt(request, "name");
     if (name.size() > MAX_NAME_LENGTH) {
-        return reply.exceptionRaised(
-            utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15"));
+        return reply.nameTooLong();
     }
     // One of the codes the body takes.
     const auto writeCode = static_cast<std::uint8_t>(std::stoul(support::textAt(request, "writePolicy")));

@@ -13,12 +13,14 @@
 //   "clusterAccess"  bit 2 of byte 25 (1 for "EXCLUSIVE")
 //
 // Names are those of the Brimlok vocabulary (VirtualDrivePropertyMapper).
-// The count is that of the members acted on, "setting" itself not counted.
-// Throws utils::InputException "Character length exceeds allowed limit of 15"
-// for a longer name, and "Invalid Input" for a member of the wrong JSON kind
-// or a name the vocabulary lacks; the record is then left as it was.
+// True with `changes` the count of the members acted on, "setting" itself
+// not counted. False, the record left as it was, with the first refusal met
+// answered on `reply` (which carries no failure when called): nameTooLong
+// for a longer name, invalidInput for a name of two lines, a member of the
+// wrong JSON kind or a name the vocabulary lacks.
 
 #include "controllerlib/RecordAccess.h"
+#include "plugins/support/Reply.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -26,8 +28,8 @@
 namespace plugins {
 namespace vdrive {
 
-HUBREX_EXPORT unsigned applyPropertyChanges(const json::Object& request,
-                                            const drovex::MutableRecord& properties);
+HUBREX_EXPORT bool applyPropertyChanges(const json::Object& request, const drovex::MutableRecord& properties,
+                                        support::Reply& reply, unsigned& changes);
 
 } // namespace vdrive
 } // namespace plugins

@@ -7,7 +7,6 @@
 #include "plugins/logicaldrive/VirtualDrivePropertyChanges.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/BodyContract.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 #include <vector>
@@ -55,8 +54,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
 
     // 8-14. Nothing is sent when nothing is to change.
     const drovex::MutableRecord info(ldInfo.data(), ldInfo.size());
-    if (vdrive::applyPropertyChanges(request, info) == 0) {
-        throw utils::InputException(__FILE__, __LINE__, "Invalid Input");
+    unsigned changes = 0;
+    if (!vdrive::applyPropertyChanges(request, info, reply, changes)) {
+        return reply.status();
+    }
+    if (changes == 0) {
+        return reply.invalidInput();
     }
     info.set(drovex::ldinfo::kTargetId, targetId);
 

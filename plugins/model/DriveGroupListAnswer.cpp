@@ -12,7 +12,6 @@
 #include "plugins/support/PathValues.h"
 
 #include "controllerlib/records/CtrlInfo.h"
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 #include <cstdint>
@@ -51,81 +50,77 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
     HandlerTarget target;
     target.uri = std::move(listing.uri);
     target.session = std::move(listing.session);
-    try {
-        const std::string controllerText = params.controller().text();
-        static const OpeningPolicy policy = controllerOpening();
-        if (!checkTarget(params, policy, reply, target)) {
-            return reply.status();
-        }
-        const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-        const std::optional<bool> asked = foreignListing(listing.query);
-        if (!asked) {
-            return reply.refusedWithoutBody();
-        }
-        const bool foreign = *asked;
-
-        // The drive groups of the scan; entries are named on the request
-        // URI without its query.
-        const std::shared_ptr<const json::Object> scan =
-            foreign ? arrayHelperAnswer(target.serverId, controllerText, target.session).document
-                    : currentArrayHelper(target.serverId, controllerText, target.session);
-        const json::Array& groups = support::arrayAt(*scan, "driveGroup");
-        support::ListEntries values(command, response, "values");
-        const std::string base = withoutQuery(target.uri);
-        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-
-        // Each drive group of the listing asked for; the controller
-        // information is read for the first of them.
-        std::vector<std::uint8_t> ctrlInfo;
-        for (const json::UnknownElement& entry : groups) {
-            if (!listedIn(entry, foreign)) {
-                continue;
-            }
-            const std::string displayValue = support::textAt(entry, "displayValue");
-            if (ctrlInfo.empty()) {
-                const int status = reads.controllerInfo(ctrlInfo);
-                if (status != 0) {
-                    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-                    return commandFailure(reply, target, status);
-                }
-            }
-            const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-            std::string uri = base;
-            uri.append("/").append(displayValue);
-            utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
-                support::numberAt(entry, "dataProtection");
-
-            DriveGroupFacts facts;
-            facts.displayId = displayValue;
-            facts.encryption = encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
-            facts.isTransportReady = !foreign && booleanOf(entry, "isTransportReady");
-            facts.health = listedHealth(
-                {*target.table, target.serverId, controllerText, target.session, operations}, entry, uri);
-            DriveGroupStyle style;
-            style.transportReadyFirst = true;
-            style.virtualDriveCountAsUInt64 = true;
-            style.spareIdsBy16Bits = true;
-
-            values.addObject([&](json::ObjectBuilder& group) {
-                addEntrySelf(group, uri, "DRIVE-GROUP");
-                {
-                    json::ObjectBuilder uris = group.AddObject("uris");
-                    addDriveGroupUris(uris, uri,
-                                      foreign ? DriveGroupLinks::Foreign
-                                              : DriveGroupLinks::NativeWithConfigurationService);
-                }
-                json::ObjectBuilder properties = group.AddObject("properties");
-                addDriveGroupProperties(properties, entry, facts, style);
-            });
-        }
-        values.finish();
-
-        const http::HTTPCommand::HTTPStatus_ answer = reply.success();
-        response["count"] = json::Number(static_cast<double>(values.size()));
-        return answer;
-    } catch (const utils::InputException& error) {
-        return reply.exceptionRaisedServerError(error);
+    const std::string controllerText = params.controller().text();
+    static const OpeningPolicy policy = controllerOpening();
+    if (!checkTarget(params, policy, reply, target)) {
+        return reply.status();
     }
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const std::optional<bool> asked = foreignListing(listing.query);
+    if (!asked) {
+        return reply.refusedWithoutBody();
+    }
+    const bool foreign = *asked;
+
+    // The drive groups of the scan; entries are named on the request
+    // URI without its query.
+    const std::shared_ptr<const json::Object> scan =
+        foreign ? arrayHelperAnswer(target.serverId, controllerText, target.session).document
+                : currentArrayHelper(target.serverId, controllerText, target.session);
+    const json::Array& groups = support::arrayAt(*scan, "driveGroup");
+    support::ListEntries values(command, response, "values");
+    const std::string base = withoutQuery(target.uri);
+    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+
+    // Each drive group of the listing asked for; the controller
+    // information is read for the first of them.
+    std::vector<std::uint8_t> ctrlInfo;
+    for (const json::UnknownElement& entry : groups) {
+        if (!listedIn(entry, foreign)) {
+            continue;
+        }
+        const std::string displayValue = support::textAt(entry, "displayValue");
+        if (ctrlInfo.empty()) {
+            const int status = reads.controllerInfo(ctrlInfo);
+            if (status != 0) {
+                utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+                return commandFailure(reply, target, status);
+            }
+        }
+        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+        std::string uri = base;
+        uri.append("/").append(displayValue);
+        utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
+            support::numberAt(entry, "dataProtection");
+
+        DriveGroupFacts facts;
+        facts.displayId = displayValue;
+        facts.encryption = encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
+        facts.isTransportReady = !foreign && booleanOf(entry, "isTransportReady");
+        facts.health = listedHealth(
+            {*target.table, target.serverId, controllerText, target.session, operations}, entry, uri);
+        DriveGroupStyle style;
+        style.transportReadyFirst = true;
+        style.virtualDriveCountAsUInt64 = true;
+        style.spareIdsBy16Bits = true;
+
+        values.addObject([&](json::ObjectBuilder& group) {
+            addEntrySelf(group, uri, "DRIVE-GROUP");
+            {
+                json::ObjectBuilder uris = group.AddObject("uris");
+                addDriveGroupUris(uris, uri,
+                                  foreign ? DriveGroupLinks::Foreign
+                                          : DriveGroupLinks::NativeWithConfigurationService);
+            }
+            json::ObjectBuilder properties = group.AddObject("properties");
+            addDriveGroupProperties(properties, entry, facts, style);
+        });
+    }
+    values.finish();
+
+    const http::HTTPCommand::HTTPStatus_ answer = reply.success();
+    response["count"] = json::Number(static_cast<double>(values.size()));
+    return answer;
 }
 
 ListedValues listDriveGroups(http::HTTPCommand& command, const RequestTarget& params,

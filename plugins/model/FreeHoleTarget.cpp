@@ -6,8 +6,6 @@
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/support/MemberReads.h"
 
-#include "plugins/support/EscapedAnswer.h"
-#include "utils/Exceptions.h"
 #include "utils/Preferences.h"
 
 #include <algorithm>
@@ -21,13 +19,12 @@ namespace {
 constexpr unsigned NAME_BITS = 8;
 constexpr std::uint64_t NAME_LIMIT = 256;
 
-// The answer of GET <prefix><space.path()> for session `sessionId` into
-// `answer`; returns its status.
+// The document of the free space `space` as GET <prefix><space.path()>
+// answers it for session `sessionId`, into `answer`; returns its status.
 http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, const std::string& sessionId,
                                                const support::RecommendedOperations& operations,
                                                json::Object& answer)
 {
-    const std::string path = space.path();
     ParameterMap values = {{RequestTarget::SERVER_ID, space.serverId},
                            {RequestTarget::CONTROLLER_ID, std::to_string(space.controllerId)},
                            {RequestTarget::FREE_SPACE_ID, std::to_string(space.freeSpaceId)}};
@@ -35,10 +32,8 @@ http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, 
         values[RequestTarget::DRIVE_GROUP_ID] = std::to_string(space.driveGroupId);
     }
     const RequestTarget params = inProcessTarget(values, sessionId);
-    return support::answerAsRequest(answer, "GET " + path, [&] {
-        return model::answerFreeSpace(params, utils::Preferences::get_instance()->get_uri_prefix() + path,
-                                      sessionId, !space.ofDriveGroup, operations, answer);
-    });
+    return model::answerFreeSpace(params, utils::Preferences::get_instance()->get_uri_prefix() + space.path(),
+                                  sessionId, !space.ofDriveGroup, operations, answer);
 }
 
 } // namespace
@@ -61,19 +56,15 @@ bool findScannedDriveGroup(const std::string& serverId, const std::string& contr
     return true;
 }
 
-ScannedDriveGroup scannedDriveGroup(const std::string& serverId, const std::string& controllerText,
-                                    const std::string& sessionId, std::uint64_t number)
+bool scannedDriveGroup(const std::string& serverId, const std::string& controllerText,
+                       const std::string& sessionId, std::uint64_t number, ScannedDriveGroup& group,
+                       support::Reply& reply)
 {
-    ScannedDriveGroup group;
     if (!findScannedDriveGroup(serverId, controllerText, sessionId, number, group)) {
-        refuseDriveGroup();
+        reply.driveGroupNotScanned();
+        return false;
     }
-    return group;
-}
-
-void refuseDriveGroup()
-{
-    throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, "invalid Array id ");
+    return true;
 }
 
 bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vector<std::uint16_t>& arrayRefs,

@@ -30,12 +30,10 @@ struct ScannedDriveGroup {
 HUBREX_EXPORT bool findScannedDriveGroup(const std::string& serverId, const std::string& controllerText,
                                          const std::string& sessionId, std::uint64_t number,
                                          ScannedDriveGroup& group);
-// The same, throwing an input exception "invalid Array id " when there is none.
-HUBREX_EXPORT ScannedDriveGroup scannedDriveGroup(const std::string& serverId,
-                                                  const std::string& controllerText,
-                                                  const std::string& sessionId, std::uint64_t number);
-// The input exception "invalid Array id ": no such drive group.
-[[noreturn]] HUBREX_EXPORT void refuseDriveGroup();
+// The same, answering Reply::driveGroupNotScanned on `reply` when there is none.
+HUBREX_EXPORT bool scannedDriveGroup(const std::string& serverId, const std::string& controllerText,
+                                     const std::string& sessionId, std::uint64_t number,
+                                     ScannedDriveGroup& group, support::Reply& reply);
 
 // The first logical-drive record with a span on one of `arrayRefs`;
 // false when the drive group carries none.

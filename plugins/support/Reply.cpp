@@ -29,6 +29,8 @@ const char* const Reply::GATEWAY_ERROR_TEXT = "Gateway error";
 
 namespace {
 const char* const INVALID_INPUT_TEXT = "Invalid Input";
+const char* const NAME_TOO_LONG_TEXT = "Character length exceeds allowed limit of 15";
+const char* const INVALID_CONTROLLER_ID_TEXT = "invalid controller id";
 const char* const CONFIGURATION_UNREADABLE_TEXT = "error in getConfigurationData";
 const char* const FOREIGN_CONFIGURATION_UNREADABLE_TEXT = "Failed to get foreign configuration data";
 const char* const DRIVE_GROUP_NOT_SCANNED_TEXT = "invalid Array id ";
@@ -170,16 +172,6 @@ Reply::Status Reply::exceptionRaised(const utils::StatusException& error)
     return fail(input ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST : HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
 }
 
-Reply::Status Reply::exceptionRaisedServerError(const utils::StatusException& error)
-{
-    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
-}
-
-Reply::Status Reply::exceptionRaisedWithOk(const utils::StatusException& error)
-{
-    return fail(HTTP::HTTP_SUCCESS_OK, error);
-}
-
 Reply::Status Reply::creationAborted(std::uint64_t code, const std::string& text, const std::string& remedy)
 {
     return failWithReason(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, code, text, remedy);
@@ -289,6 +281,16 @@ Reply::Status Reply::schemaValidationErrorServerError()
 Reply::Status Reply::invalidInput()
 {
     return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
+}
+
+Reply::Status Reply::nameTooLong()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, NAME_TOO_LONG_TEXT);
+}
+
+Reply::Status Reply::invalidControllerId()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_CONTROLLER_ID_TEXT);
 }
 
 Reply::Status Reply::bodyTooLarge()
@@ -683,11 +685,6 @@ Reply::Status Reply::operationNotSupported()
 Reply::Status Reply::emptyRequestBody()
 {
     return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-}
-
-Reply::Status Reply::failureWithText(const std::string& text)
-{
-    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, text);
 }
 
 Reply::Status Reply::rawCommandFailure(int libraryStatus, const std::string& errorText)

@@ -104,6 +104,9 @@ public:
     Status schemaValidationErrorServerError();
     // 400 {2, "Invalid Input"}: a request body that is not valid input.
     Status invalidInput();
+    // 400 {2, "Character length exceeds allowed limit of 15"}: a virtual
+    // drive's name longer than its record holds.
+    Status nameTooLong();
     // 413 {2, "Request body too large"}: a body above the size the server reads.
     Status bodyTooLarge();
     // 413 {2, "Batch answer too large"}: the answers of a batch's sub-requests
@@ -128,6 +131,9 @@ public:
     Status insufficientPermission();
     // 404 {12, "failure"}: a controller id that is no controller index.
     Status controllerNotFound();
+    // 400 {2, "invalid controller id"}: a controller that the server's
+    // SAS-address list does not hold, or a list that cannot be read.
+    Status invalidControllerId();
     // 500 {libraryStatus, "Get Config data Failed"}: the configuration read
     // of the array scan failed with that controller status (1026, no
     // controller library for the server, answers repositoryNotInitialized).
@@ -439,8 +445,6 @@ public:
     Status operationNotSupported();
     // 400, no status object: an upload with an empty request body.
     Status emptyRequestBody();
-    // 500 {1, text}: the whole text of an exception that ended an upload.
-    Status failureWithText(const std::string& text);
 
     // --- Reads below a handler that failed, given back to it ---
     // 500 {status, text}: a controller read that failed, its status and the
@@ -461,10 +465,6 @@ public:
     // PluginException. The answer of such an exception that leaves a handler
     // (launcher/EscapedException.cpp).
     Status exceptionRaised(const utils::StatusException& error);
-    // The same answered 500 whatever its kind (the drive-group lists).
-    Status exceptionRaisedServerError(const utils::StatusException& error);
-    // The same answered 200 (a drive group's document, a refused flash input).
-    Status exceptionRaisedWithOk(const utils::StatusException& error);
     // 408 [{code, text}, {code, remedy}]: a creation of virtual drives or
     // drive groups refused, and what the client can do about it
     // (model::refuseCreation gives both).

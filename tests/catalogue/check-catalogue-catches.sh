@@ -30,7 +30,6 @@ put plugins/controller/Good.cpp '        throw std::logic_error("unreachable");'
 put plugins/controller/Good.cpp '    log("throw utils::InputException(text)");'
 put plugins/controller/Good.cpp '    } else {'
 put plugins/controller/Good.cpp '    Status status{reply.status()};'
-put plugins/logicaldrive/VirtualDrivePropertyChanges.cpp '        throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);'
 put plugins/auth/HostAuthenticator.cpp '        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;'
 put plugins/controller/Good.cpp '    return reply.refusedWithoutBodyNotFound();'
 put plugins/controller/Good.cpp '    if (status == HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE) {'
@@ -92,6 +91,9 @@ put gateway/BracedMember.h '    Status m_status = {HTTP::HTTP_CLIENT_ERROR_BAD_R
 put plugins/logicaldrive/Throws.cpp '        throw utils::InputException(__FILE__, __LINE__, "Invalid Input");'
 put launcher/Throws.cpp '    throw utils::PluginException(__FILE__, __LINE__, "failed", 1);'
 put plugins/family/bk/Throws.cpp '    throw StatusException{__FILE__, __LINE__, "failed", 1};'
+# No source is passed for its throws, the ones that once were among them.
+put plugins/logicaldrive/VirtualDrivePropertyChanges.cpp '        throw utils::InputException(__FILE__, __LINE__, INVALID_INPUT);'
+put plugins/model/FreeHoleTarget.cpp '    throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, "invalid Array id ");'
 
 output=$(sh "$check" "$tree" 2>/dev/null)
 status=$?
@@ -108,7 +110,8 @@ for breach in plugins/logicaldrive/Bad.cpp:1: gateway/Bad.cpp:2: launcher/Bad.h:
     plugins/controller/PassedOn.cpp:1: plugins/controller/Handed.cpp:1: plugins/auth/LogonStatus.cpp:1: \
     plugins/auth/LogonCode.cpp:1: plugins/auth/LogonText.cpp:1: plugins/controller/Braced.cpp:1: \
     plugins/model/BracedAnswer.cpp:1: gateway/BracedMember.h:1: plugins/logicaldrive/Throws.cpp:1: \
-    launcher/Throws.cpp:1: plugins/family/bk/Throws.cpp:1:; do
+    launcher/Throws.cpp:1: plugins/family/bk/Throws.cpp:1: plugins/logicaldrive/VirtualDrivePropertyChanges.cpp:1: \
+    plugins/model/FreeHoleTarget.cpp:1:; do
     if ! printf '%s\n' "$output" | grep -q "^$breach"; then
         echo "not reported: $breach"
         failed=1
@@ -116,15 +119,15 @@ for breach in plugins/logicaldrive/Bad.cpp:1: gateway/Bad.cpp:2: launcher/Bad.h:
 done
 for allowed in plugins/support/ plugins/framework/BasePlugin.cpp launcher/HubrexDispatch.cpp \
     launcher/SessionManager.cpp plugins/auth/HostAuthenticator.cpp plugins/auth/AuthenticationLogin.cpp \
-    gateway/RemoteForwarding.cpp plugins/controller/Good.cpp plugins/logicaldrive/VirtualDrivePropertyChanges.cpp \
+    gateway/RemoteForwarding.cpp plugins/controller/Good.cpp \
     gateway/GatewayManager.cpp tests/plugins/FakeHandler.cpp build/; do
     if printf '%s\n' "$output" | grep -q "^$allowed"; then
         echo "reported although allowed: $allowed"
         failed=1
     fi
 done
-if [ "$(printf '%s\n' "$output" | grep -c .)" -ne 29 ]; then
-    echo "expected 29 reported lines, got:"
+if [ "$(printf '%s\n' "$output" | grep -c .)" -ne 31 ]; then
+    echo "expected 31 reported lines, got:"
     printf '%s\n' "$output"
     failed=1
 fi

@@ -21,7 +21,8 @@
 #     a comparison (`status == HTTP::HTTP_...`, in a call's parentheses
 #     too) and a case label are no answer;
 #   - throws a status exception (utils::StatusException, PluginException,
-#     InputException) for the request core to answer with its code and text.
+#     InputException) for the request core to answer with its code and text:
+#     every source returns its failures through the catalogue, none passed.
 # Prints each breach under the given source root (build folders left out) as
 # file:line:text and fails when there is one.
 set -u
@@ -44,20 +45,6 @@ barePassed() {
     # The statuses this server answers with, which a managed server's status
     # is compared against before its answer is passed on.
     gateway/PassedOnAnswer.cpp) return 0 ;;
-    esac
-    return 1
-}
-
-# Sources that still throw a status exception for the request core to answer
-# (support::answerEscaped, Reply::exceptionRaised), each group with its
-# reason; each becomes a returned failure of the catalogue.
-thrownPassed() {
-    case "$1" in
-    # Bad input refused by an InputException, answered 400 with its code
-    # and text; the handlers' steps do not yet return a failure.
-    plugins/logicaldrive/VirtualDriveUpdate.cpp | plugins/logicaldrive/FreeHoleCreation.cpp | \
-        plugins/logicaldrive/VirtualDrivePropertyChanges.cpp | plugins/model/FreeHoleTarget.cpp | \
-        plugins/controlleroperations/TtyLogOperations.cpp) return 0 ;;
     esac
     return 1
 }
@@ -168,7 +155,7 @@ breaches=$(
             rules=any
             if answerSource "$file"; then
                 barePassed "$file" || rules=$rules,bare
-                thrownPassed "$file" || rules=$rules,thrown
+                rules=$rules,thrown
             fi
             printf '%s %s\n' "$rules" "$file"
         done | awk -v passedList="$passedStatements" -f "$codeOnly" -f "$program"

@@ -76,6 +76,7 @@ FileState readFile(const std::string& path, json::Object& document)
         return read == utils::RegularFileStatus::TooLarge ? FileState::Unparsable : FileState::Missing;
     }
     std::istringstream in(text);
+    // The reader answers a text that is no document with its exception only.
     try {
         json::Reader::Read(document, in);
         return FileState::Read;

@@ -9,6 +9,7 @@
 
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
+#include "support/CompactJson.h"
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 #include "utils/StringHelper.h"
@@ -307,17 +308,17 @@ TEST_F(ReportOperationsTest, TtyLogRefusals)
     // controller as invalid.
     opsState().controllers = {1, 0, 7};
     opsState().failures = {{"getMfcDefaults:7", 12}};
+    const char* const refused = R"({"status":[{"code":2,"description":"invalid controller id"}]})";
     Answer a = call(RestApi::POST, path("0", "7", "/ttylog/operations/REPORT"), "{}");
     EXPECT_EQ(400, a.status);
-    EXPECT_EQ(2u, code(a.body));
-    EXPECT_EQ("invalid controller id", description(a.body));
+    EXPECT_EQ(refused, testsupport::compactJson(a.body));
     // Controller 0 itself reads well: a failure before or after its entry still refuses it.
     for (const char* failing :
          {"getControllersList", "getControllerGenName", "getMfcDefaults:1", "getMfcDefaults:7"}) {
         opsState().failures = {{failing, 12}};
         a = call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})");
         EXPECT_EQ(400, a.status) << failing;
-        EXPECT_EQ("invalid controller id", description(a.body)) << failing;
+        EXPECT_EQ(refused, testsupport::compactJson(a.body)) << failing;
     }
     opsState().failures.clear();
     for (const char* body : {"{}", R"({"action": "download"})", R"({"action": 1})"}) {

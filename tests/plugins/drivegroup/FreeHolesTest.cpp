@@ -7,6 +7,7 @@
 #include "plugins/model/RaidUtility.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "support/CompactJson.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -91,8 +92,9 @@ TEST_F(FreeHoles, ADriveGroupTheScanDoesNotHaveAndAFailedRead)
           "/controller/65536/drivegroup/0"}) {
         const Answer answer = request(std::string(path) + "/freeholes");
         EXPECT_EQ(400, answer.status) << path;
-        EXPECT_EQ(2u, code(answer.body)) << path;
-        EXPECT_EQ("invalid Array id ", description(answer.body)) << path;
+        EXPECT_EQ(R"({"status":[{"code":2,"description":"invalid Array id "}]})",
+                  testsupport::compactJson(answer.body))
+            << path;
     }
     state().failures["getConfigurationData"] = 4;
     const Answer failed = request("/controller/0/drivegroup/0/freeholes");
@@ -178,8 +180,8 @@ TEST_F(CreationOnAHole, RefusalsSendNothing)
     answer =
         create("{\"name\": \"sixteen-letters!\", \"size\": {\"storage\": {\"value\": 1, \"unit\": \"MB\"}}}");
     EXPECT_EQ(400, answer.status);
-    EXPECT_EQ(2u, code(answer.body));
-    EXPECT_EQ("Character length exceeds allowed limit of 15", description(answer.body));
+    EXPECT_EQ(R"({"status":[{"code":2,"description":"Character length exceeds allowed limit of 15"}]})",
+              testsupport::compactJson(answer.body));
     EXPECT_TRUE(state().added.empty());
 }
 

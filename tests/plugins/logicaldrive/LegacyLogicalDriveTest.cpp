@@ -9,6 +9,7 @@
 #include "VirtualDriveFixture.h"
 #include "VirtualDriveRecords.h"
 
+#include "support/CompactJson.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,13 @@ TEST_F(LegacyLogicalDrive, FlashCacheRequestsThatSendNothing)
         EXPECT_EQ(c.code, code(answer.body));
         EXPECT_EQ(0, tableState().calledTimes("setLogicalDriveProperties"));
     }
+    // The long name's whole answer.
+    json::Object request;
+    request["name"] = json::String("sixteen-letters!");
+    request["writePolicy"] = json::String("1");
+    const testsupport::Answer answer = run(RestApi::POST, PATH, request);
+    EXPECT_EQ(R"({"status":[{"code":2,"description":"Character length exceeds allowed limit of 15"}]})",
+              testsupport::compactJson(answer.body));
 }
 
 TEST_F(LegacyLogicalDrive, DeletionGuardedByTheOperatingSystemProbe)

@@ -8,6 +8,7 @@
 #include "VirtualDriveFixture.h"
 #include "VirtualDriveRecords.h"
 
+#include "support/CompactJson.h"
 #include "json/Reader.h"
 
 #include <gtest/gtest.h>
@@ -106,33 +107,42 @@ TEST_F(VirtualDriveUpdate, EachChangeRuleOnTheBytesSent)
 
 TEST_F(VirtualDriveUpdate, RequestsThatSendNothing)
 {
+    // The whole answer: "Invalid Input" alone where the change itself finds
+    // nothing it can write, followed by the member at fault where the
+    // declared body refuses the request.
+    const std::string invalid = R"({"status":[{"code":2,"description":"Invalid Input"}])";
+    const auto because = [&](const std::string& reason) {
+        return invalid.substr(0, invalid.size() - 1) + R"(,{"code":2,"description":")" + reason + R"("}]})";
+    };
     struct Case {
         const char* body;
-        const char* description;
+        std::string answer;
     };
     const std::vector<Case> cases = {
-        {"{}", "Invalid Input"},
-        {R"({"setting": {}})", "Invalid Input"},
-        {R"({"name": "sixteen-letters!"})", "Character length exceeds allowed limit of 15"},
+        {"{}", invalid + "}"},
+        {R"({"setting": {}})", invalid + "}"},
+        {R"({"name": "sixteen-letters!"})",
+         R"({"status":[{"code":2,"description":"Character length exceeds allowed limit of 15"}]})"},
         // Stored, the name would end at its NUL: "ab", never what was asked.
-        {R"({"name": "ab\u0000cd"})", "Invalid Input"},
-        {R"({"name": "\u0000"})", "Invalid Input"},
-        {R"({"name": "ok", "setting": {"readPolicy": "SOMETIMES"}})", "Invalid Input"},
-        {R"({"clusterAccess": ""})", "Invalid Input"},
-        {R"({"name": 7})", "Invalid Input"},
-        {R"({"enableBGI": "yes"})", "Invalid Input"},
+        {R"({"name": "ab\u0000cd"})", because(R"(\"name\" takes a text on one line; given \"ab\\u0000cd\")")},
+        {R"({"name": "\u0000"})", because(R"(\"name\" takes a text on one line; given \"\\u0000\")")},
+        {R"({"name": "ok", "setting": {"readPolicy": "SOMETIMES"}})", invalid + "}"},
+        {R"({"clusterAccess": ""})", invalid + "}"},
+        {R"({"name": 7})", because(R"(\"name\" takes a text on one line; given 7)")},
+        {R"({"enableBGI": "yes"})", because(R"(\"enableBGI\" takes true or false; given \"yes\")")},
         // A policy outside "setting" would be left aside while the name is
         // written: refused, as any member of another name.
-        {R"({"writePolicy": "WRITE-BACK", "name": "x"})", "Invalid Input"},
-        {R"({"setting": {"writePolicy": "WRITE-BACK", "cachePolicy": "x"}})", "Invalid Input"},
+        {R"({"writePolicy": "WRITE-BACK", "name": "x"})",
+         because(R"(\"writePolicy\" takes no member of this name; given \"WRITE-BACK\")")},
+        {R"({"setting": {"writePolicy": "WRITE-BACK", "cachePolicy": "x"}})",
+         because(R"(\"setting.cachePolicy\" takes no member of this name; given \"x\")")},
     };
     for (const Case& c : cases) {
         vdtest::resetTableState();
         tableState().ldInfo[1] = original();
         const testsupport::Answer answer = run(RestApi::PUT, PATH, body(c.body));
         EXPECT_EQ(400, answer.status) << c.body;
-        EXPECT_EQ(2u, code(answer.body)) << c.body;
-        EXPECT_EQ(c.description, description(answer.body)) << c.body;
+        EXPECT_EQ(c.answer, testsupport::compactJson(answer.body)) << c.body;
         EXPECT_EQ(0, tableState().calledTimes("modifyLogicalDriveSettings")) << c.body;
     }
 }
