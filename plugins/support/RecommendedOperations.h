@@ -28,6 +28,10 @@ struct RecommendedOperation {
     std::string name; // as the health-spec file names it
 };
 
+// The operation's own path:
+// /servers/<server>/controllers/<controller><element>/operations/<name>.
+HUBREX_EXPORT std::string operationPath(const RecommendedOperation& operation);
+
 class HUBREX_EXPORT RecommendedOperations {
 public:
     // The operation's descriptor, null when there is none.
