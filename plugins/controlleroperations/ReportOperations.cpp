@@ -11,9 +11,9 @@
 // The file gets a name of its own below the report folder
 // ("Json_<SAS address>_Diagnostic-<random>.log"); "Location" names it.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/model/DriveListAnswer.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/ReportDescriptor.h"
+#include "plugins/physicaldisk/DriveListBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/MemberReads.h"
@@ -119,8 +119,8 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         // 7. - 10.
         // The drive list by its own steps, a call.
         json::Object physicalDisks;
-        if (model::driveListAt(support::OperationsOfTheirRoutes(*this), r.serverId, r.controllerText,
-                               r.sessionId, physicalDisks) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        if (physicaldisk::driveListAt(*this, r.serverId, r.controllerText, r.sessionId, physicalDisks) !=
+            http::HTTPCommand::HTTP_SUCCESS_OK) {
             return reply.childRequestFailed();
         }
         const bool logicalDrives = ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0;

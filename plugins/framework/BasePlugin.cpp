@@ -42,6 +42,11 @@ BasePlugin::~BasePlugin()
     LOG_FUNCTION_ENTRY();
 }
 
+const http::HTTPCommand& BasePlugin::command() const
+{
+    return *m_command;
+}
+
 http::HTTPCommand* BasePlugin::getHTTPCommand() const
 {
     LOG_FUNCTION_ENTRY();

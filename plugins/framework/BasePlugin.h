@@ -67,6 +67,9 @@ public:
     // The host the plugin's proxy was made with (or started by); a builder
     // handed the plugin asks it too.
     const PluginHost& host() const;
+    // The request the plugin answers, as a builder handed the plugin reads it
+    // (its session, its URI prefix) to answer a part of it by a call.
+    const http::HTTPCommand& command() const;
 
     // The registration map that plugin libraries hand out by getRegisteredRestApis.
     static RegisteredRestApis& getRegisteredRestApis();

@@ -31,7 +31,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     if (!model::parseElementId(params.virtualDrive().text(), target.drive)) {
         return reply.schemaValidationErrorNotFound();
     }
-    // 5-12.
+    // 5-12. The drive family includes this one's builders, so the drives'
+    // descriptors are asked of their routes.
     return model::answerMemberDrives(getHTTPCommand(), support::OperationsOfTheirRoutes(*this), target,
                                      response);
 }

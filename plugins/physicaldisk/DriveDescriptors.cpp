@@ -47,6 +47,18 @@ const Step STEPS[] = {
 
 } // namespace
 
+bool descriptorBodyOf(const std::string& name, DescriptorBody& body, const char*& handler)
+{
+    for (const Step& step : STEPS) {
+        if (name == step.name) {
+            body = step.body;
+            handler = step.handler;
+            return true;
+        }
+    }
+    return false;
+}
+
 support::Reply::Status answerDescriptorRequest(const PhysicalDiskPlugin& plugin,
                                                const http::HTTPCommand& command, const RequestTarget& params,
                                                const json::Object& request, json::Object& response,

@@ -19,6 +19,8 @@
 
 #include "hubrex_export.h"
 
+#include <string>
+
 namespace plugins {
 namespace physicaldisk {
 
@@ -67,6 +69,11 @@ support::Reply::Status answerDescriptorRequest(const PhysicalDiskPlugin& plugin,
                                                const http::HTTPCommand& command, const RequestTarget& params,
                                                const json::Object& request, json::Object& response,
                                                const char* handler, DescriptorBody body);
+
+// The body of the descriptor named `name` exactly as its row names it
+// ("REBUILD"), with what its failure is logged as; false for a name that is
+// no drive operation's.
+bool descriptorBodyOf(const std::string& name, DescriptorBody& body, const char*& handler);
 
 // Every descriptor of the opened drive `drive`, in the list's order (a
 // software-RAID controller leaves six out), each taken only from a 200 of its

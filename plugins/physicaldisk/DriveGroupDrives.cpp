@@ -8,7 +8,7 @@
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedDriveOperations.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ListEntries.h"
 #include "plugins/support/MemberReads.h"
@@ -99,8 +99,8 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
         driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
         driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
         values.addObject([&](json::ObjectBuilder& entry) {
-            model::buildDriveResource(support::OperationsOfTheirRoutes(plugin), entry, prefix, driveUri,
-                                      context, deviceId);
+            model::buildDriveResource(physicaldisk::RecommendedDriveOperations(plugin), entry, prefix,
+                                      driveUri, context, deviceId);
         });
     }
     values.finish();

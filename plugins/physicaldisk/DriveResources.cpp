@@ -4,7 +4,7 @@
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveResource.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedDriveOperations.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
@@ -64,7 +64,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     json::Object resource;
     {
         json::ObjectBuilder builder(resource);
-        model::buildDriveResource(support::OperationsOfTheirRoutes(*this), builder,
+        model::buildDriveResource(physicaldisk::RecommendedDriveOperations(*this), builder,
                                   utils::Preferences::get_instance()->get_uri_prefix(), uri, context, device);
     }
     reply.success();
@@ -89,7 +89,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
         return reply.status();
     }
     // 7-11. The list.
-    return model::answerDriveList(getHTTPCommand(), support::OperationsOfTheirRoutes(*this), target,
+    return model::answerDriveList(getHTTPCommand(), physicaldisk::RecommendedDriveOperations(*this), target,
                                   response);
 }
 

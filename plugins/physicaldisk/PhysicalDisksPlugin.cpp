@@ -3,6 +3,7 @@
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/DriveResource.h"
 #include "plugins/model/ListedDisks.h"
+#include "plugins/physicaldisk/RecommendedDriveOperations.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ListEntries.h"
@@ -109,8 +110,8 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
             prefix + support::childPath({"servers", serverId, "controllers", controllerText,
                                          "physicaldevices", std::to_string(deviceId)});
         add([&](json::ObjectBuilder& element) {
-            model::buildDriveResource(support::OperationsOfTheirRoutes(*this), element, prefix, driveUri,
-                                      context, deviceId);
+            model::buildDriveResource(physicaldisk::RecommendedDriveOperations(*this), element, prefix,
+                                      driveUri, context, deviceId);
         });
     }
 }

@@ -2,7 +2,7 @@
 
 #include "plugins/model/SpareDocument.h"
 #include "plugins/model/SpareList.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedDriveOperations.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
@@ -38,7 +38,7 @@ SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, co
                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return model::answerSpareList(support::OperationsOfTheirRoutes(*this), params,
+    return model::answerSpareList(physicaldisk::RecommendedDriveOperations(*this), params,
                                   getHTTPCommand()->getRequestURI(),
                                   support::sessionIdText(*getHTTPCommand()), response);
 }
@@ -47,7 +47,7 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, co
                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return model::answerSpare(support::OperationsOfTheirRoutes(*this), params,
+    return model::answerSpare(physicaldisk::RecommendedDriveOperations(*this), params,
                               getHTTPCommand()->getRequestURI(), support::sessionIdText(*getHTTPCommand()),
                               nullptr, response);
 }

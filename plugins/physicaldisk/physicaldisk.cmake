@@ -35,4 +35,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDiskPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDisksPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDisksPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecommendedDriveOperations.cpp
 )

@@ -2,7 +2,6 @@
 
 #include "plugins/framework/BasePlugin.h"
 
-#include "common/JsonConstants.h"
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -40,9 +39,7 @@ http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::str
 
 json::UnknownElement OperationsOfTheirRoutes::descriptor(const RecommendedOperation& operation) const
 {
-    const std::string path =
-        childPath({"servers", operation.serverId, "controllers", operation.controllerText}) +
-        operation.element + "/" + constants::JsonConstants::OPERATIONS + "/" + operation.name;
+    const std::string path = operationPath(operation);
     utils::formatted_log_t(utils::DEBUG, " Operations URI:  %1%") % path;
     json::Object answer;
     getChild(m_plugin, path, json::Object(), answer);

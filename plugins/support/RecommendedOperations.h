@@ -6,8 +6,10 @@
 // being examined; its descriptor is what that operation's own GET answers as
 // "value". The model asks this interface for it by those parts and never
 // builds or sends a request itself: the asking handler hands in the source,
-// which asks the operation's route (support::OperationsOfTheirRoutes,
-// plugins/support/ChildRequest.h), or none (NoRecommendedOperations).
+// which builds the descriptor by its GET's own call (a drive's:
+// plugins/physicaldisk/RecommendedDriveOperations.h), asks the operation's
+// route (support::OperationsOfTheirRoutes, plugins/support/ChildRequest.h),
+// or is none (NoRecommendedOperations).
 
 #include "json/Elements.h"
 
@@ -27,6 +29,10 @@ struct RecommendedOperation {
     std::string element;
     std::string name; // as the health-spec file names it
 };
+
+// The operation's own path:
+// /servers/<server>/controllers/<controller><element>/operations/<name>.
+HUBREX_EXPORT std::string operationPath(const RecommendedOperation& operation);
 
 class HUBREX_EXPORT RecommendedOperations {
 public:

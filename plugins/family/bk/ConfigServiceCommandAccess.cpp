@@ -1,7 +1,6 @@
 #include "plugins/family/bk/ConfigServiceCommandAccess.h"
 
-#include "plugins/model/DriveListAnswer.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/DriveListBuilder.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -74,8 +73,7 @@ http::HTTPCommand::HTTPStatus_
 ConfigServiceCommandAccess::getPhysicalDevices(const std::string& serverId, const std::string& controllerText,
                                                json::Object& answer)
 {
-    return model::driveListAt(support::OperationsOfTheirRoutes(m_plugin), serverId, controllerText,
-                              m_sessionId, answer);
+    return physicaldisk::driveListAt(m_plugin, serverId, controllerText, m_sessionId, answer);
 }
 
 } // namespace bk

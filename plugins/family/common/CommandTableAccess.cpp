@@ -2,10 +2,10 @@
 
 #include "plugins/model/ControllerHealth.h"
 #include "plugins/model/DeviceSummary.h"
-#include "plugins/model/DriveListAnswer.h"
 #include "plugins/model/ListedDisks.h"
 #include "plugins/model/ListedDriveGroups.h"
 #include "plugins/model/ListedEnclosures.h"
+#include "plugins/physicaldisk/DriveListBuilder.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -437,8 +437,7 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::physicalDeviceList(const std:
                                                                       const std::string& controllerText,
                                                                       json::Object& response)
 {
-    return model::driveListAt(support::OperationsOfTheirRoutes(m_plugin), serverId, controllerText,
-                              m_sessionId, response);
+    return physicaldisk::driveListAt(m_plugin, serverId, controllerText, m_sessionId, response);
 }
 
 } // namespace bk

@@ -1,8 +1,7 @@
 #include "plugins/family/common/GXConfigurationService.h"
 
 #include "plugins/family/common/GXRaidLevels.h"
-#include "plugins/model/DriveListAnswer.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/DriveListBuilder.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ConfigDataView.h"
 #include "plugins/support/Reply.h"
@@ -257,8 +256,7 @@ HTTP::HTTPStatus_ CommandTableConfigurationAccess::getPhysicalDevices(const std:
                                                                       const std::string& controllerText,
                                                                       json::Object& answer)
 {
-    return model::driveListAt(support::OperationsOfTheirRoutes(m_plugin), serverId, controllerText, m_session,
-                              answer);
+    return physicaldisk::driveListAt(m_plugin, serverId, controllerText, m_session, answer);
 }
 
 } // namespace gx

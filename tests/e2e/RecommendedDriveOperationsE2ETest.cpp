@@ -1,0 +1,157 @@
+// The operations a drive's health issue recommends, over a health-spec file
+// whose every condition recommends a few drive operations and a name that is
+// none: in the drive document, the controller's drive list and a drive
+// group's drives, each descriptor is what the operation's own GET answers as
+// "value" for the same session (its "isAllowed" follows the session's access,
+// PATROL-READ's never), and the unknown name reads null.
+// The hardware is tests/e2e/fixtures/health-hardware.json: drive 8 of
+// controller 1 is unconfigured-bad, drive 4 of controller 2 failed.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+
+#include "json/Elements.h"
+#include "json/Reader.h"
+#include "json/Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The shipped health-spec file (the test support's path).
+namespace orviktestpaths {
+extern const char* const ORVIK_E2E_HEALTH_SPEC;
+}
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::parse;
+
+const std::vector<std::string> NAMES = {"LOCATE", "PATROL-READ", "REBUILD", "NO-SUCH-OPERATION"};
+
+// The element as JSON text, as the member of an object.
+std::string written(const json::UnknownElement& element)
+{
+    json::Object holder;
+    holder["x"] = element;
+    return e2e::writtenText(holder);
+}
+
+// The shipped health-spec file with NAMES as every condition's actions.
+std::string recommendingSpec()
+{
+    std::ifstream in(orviktestpaths::ORVIK_E2E_HEALTH_SPEC);
+    json::Object spec;
+    json::Reader::Read(spec, in);
+    json::Array actions;
+    for (const std::string& name : NAMES) {
+        actions.Insert(json::String(name));
+    }
+    for (json::Object::iterator condition = spec.begin(); condition != spec.end(); ++condition) {
+        if (condition->element.Is<json::Object>()) {
+            condition->element.ConvertTo<json::Object>()["actions"] = actions;
+        }
+    }
+    const std::string path = ::testing::TempDir() + "recommending-healthspec.json";
+    std::ofstream out(path);
+    json::Writer::Write(spec, out);
+    return path;
+}
+
+// Every "recommendation" of the document with the URI of its issue's first
+// affected element.
+void recommendations(const json::UnknownElement& element,
+                     const std::function<void(const std::string&, const json::Array&)>& each)
+{
+    if (element.Is<json::Array>()) {
+        for (const json::UnknownElement& item : element.CastTo<json::Array>()) {
+            recommendations(item, each);
+        }
+        return;
+    }
+    if (!element.Is<json::Object>()) {
+        return;
+    }
+    const json::Object& object = element.CastTo<json::Object>();
+    const json::Object::const_iterator recommendation = object.Find("recommendation");
+    const json::Object::const_iterator affected = object.Find("affectedElements");
+    if (recommendation != object.end() && affected != object.end()) {
+        std::string uri;
+        const json::Array& elements = affected->element.CastTo<json::Array>();
+        if (elements.Size() > 0) {
+            const json::Object& first = elements[0].CastTo<json::Object>();
+            const json::Object::const_iterator named = first.Find("uri");
+            uri = named == first.end() ? std::string() : e2e::textOf(named->element);
+        }
+        const json::Object& recommended = recommendation->element.CastTo<json::Object>();
+        each(uri, recommended.Find("operations")->element.CastTo<json::Array>());
+        return;
+    }
+    for (json::Object::const_iterator member = object.begin(); member != object.end(); ++member) {
+        recommendations(member->element, each);
+    }
+}
+
+class RecommendedDriveOperationsE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/health-hardware.json";
+        options.files["conf/languages/en-US/healthspec.json"] = recommendingSpec();
+        startServer(options);
+    }
+
+    using Session = HttpResponse (*)(const std::string&, const std::string&, const std::string&);
+
+    // The recommendations of `path`'s answer, each checked against the GETs
+    // of its operations; how many operations were checked.
+    static std::size_t checkRecommendations(Session session, const std::string& path)
+    {
+        const HttpResponse answer = session("GET", path, "");
+        EXPECT_EQ(200, answer.status) << path << " " << answer.body;
+        std::size_t checked = 0;
+        recommendations(parse(answer), [&](const std::string& uri, const json::Array& operations) {
+            ASSERT_EQ(NAMES.size(), operations.Size()) << path;
+            const std::string drive = uri.substr(uri.find("/servers/"));
+            for (std::size_t i = 0; i < NAMES.size(); ++i) {
+                const HttpResponse own = session("GET", drive + "/operations/" + NAMES[i], "");
+                json::Object document = parse(own);
+                const json::Object::iterator value = document.Find("value");
+                const std::string expected =
+                    written(value == document.end() ? json::UnknownElement(json::Null()) : value->element);
+                EXPECT_EQ(expected, written(operations[i])) << path << " " << NAMES[i];
+                ++checked;
+            }
+        });
+        return checked;
+    }
+};
+
+TEST_F(RecommendedDriveOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
+{
+    struct Case {
+        const char* path;
+        std::size_t leastChecked; // the unhealthy drives the answer holds, times NAMES
+    };
+    const Case cases[] = {
+        {"/servers/0/controllers/1/physicalDevices/8", NAMES.size()},
+        {"/servers/0/controllers/2/physicalDevices/4", NAMES.size()},
+        {"/servers/0/controllers/1/physicalDevices", NAMES.size()},
+        {"/servers/0/controllers/2/physicalDevices", NAMES.size()},
+    };
+    for (const Case& c : cases) {
+        for (const Session session : {Session(&full), Session(&readOnly)}) {
+            EXPECT_LE(c.leastChecked, checkRecommendations(session, c.path)) << c.path;
+        }
+    }
+}
+
+} // namespace
