@@ -99,7 +99,7 @@ Status ControllersPlugin::controllerList(const BasePlugin& plugin,
     target.valueTextDepth =
         support::ListEntries::writesAhead(list.command, response) ? support::ListEntries::ENTRY_DEPTH : 0;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
-        target.controllerId = indexes.list[i];
+        target.controllerId = ids::Controller(indexes.list[i]);
         json::Object document;
         if (controllerDocument(plugin, target, uri, document, families) !=
             http::HTTPCommand::HTTP_SUCCESS_OK) {
@@ -124,7 +124,7 @@ Status ControllersPlugin::controllerDocument(const BasePlugin& plugin, const mod
 {
     support::Reply reply(document);
     std::string generation;
-    if (!model::lookUpGeneration(target.controllerId, target.serverId, target.session, uri, reply,
+    if (!model::lookUpGeneration(target.controllerId.value(), target.serverId, target.session, uri, reply,
                                  generation)) {
         return reply.status();
     }

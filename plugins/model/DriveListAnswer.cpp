@@ -33,7 +33,7 @@ void addDrives(support::ListEntries& values, const support::RecommendedOperation
                const _COMMAND_HELPER_INFO& table)
 {
     DriveRecordMemo memo;
-    const DriveContext context{table, target.controllerId, target.serverId, target.session, &memo};
+    const DriveContext context{table, target.controllerId.value(), target.serverId, target.session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : listedDiskIds(list)) {
         values.addObject([&](json::ObjectBuilder& entry) {
@@ -58,7 +58,7 @@ http::HTTPCommand::HTTPStatus_ answerDriveList(http::HTTPCommand* command,
         return reply.repositoryNotInitialized();
     }
     // The drive list, released on every path.
-    PhysicalDeviceList list(*table, target.controllerId, target.serverId, target.session);
+    PhysicalDeviceList list(*table, target.controllerId.value(), target.serverId, target.session);
     if (list.status() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
         return support::answerCommandFailure(reply, *table, list.status(), target.uri);

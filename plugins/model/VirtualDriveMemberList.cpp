@@ -36,7 +36,7 @@ void addMembers(support::ListEntries& values, const support::RecommendedOperatio
                 const _COMMAND_HELPER_INFO& table)
 {
     DriveRecordMemo memo;
-    const DriveContext context{table, target.controllerId, target.serverId, target.session, &memo};
+    const DriveContext context{table, target.controllerId.value(), target.serverId, target.session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
         const std::uint16_t deviceId = array.deviceId(slot);
@@ -71,10 +71,11 @@ http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
     // The configuration the virtual drive is in.
     const std::string generation =
         target.drive.foreign
-            ? VirtualDriveReads(table, target.controllerId, target.serverId, target.session).generationName()
+            ? VirtualDriveReads(table, target.controllerId.value(), target.serverId, target.session)
+                  .generationName()
             : std::string();
     support::RepositoryBlock config(table.freeConfigurationData);
-    const int status = readConfigurationFor(target.drive, table, target.controllerId, generation,
+    const int status = readConfigurationFor(target.drive, table, target.controllerId.value(), generation,
                                             target.serverId, target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;

@@ -71,7 +71,7 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
     const std::string controllerText = params.controller().text();
     const std::string& groupId = params.driveGroup().text();
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
@@ -91,7 +91,8 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
     }
     // 12. The drives, span by span, over the controller records read once; empty slots are left out.
     model::DriveRecordMemo memo;
-    const model::DriveContext context{*support::commandTable(), controllerId, serverId, session, &memo};
+    const model::DriveContext context{*support::commandTable(), controllerId.value(), serverId, session,
+                                      &memo};
     for (const std::uint16_t deviceId : deviceIds) {
         const std::string id = std::to_string(deviceId);
         std::string driveUri = prefix;

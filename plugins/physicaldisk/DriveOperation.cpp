@@ -81,8 +81,8 @@ bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command, 
     if (!opens) {
         return false;
     }
-    drive.controllerId = opened.controllerId;
-    drive.deviceId = static_cast<std::uint16_t>(opened.elementId);
+    drive.controllerId = opened.controllerId.value();
+    drive.deviceId = static_cast<std::uint16_t>(opened.element.number());
     return true;
 }
 

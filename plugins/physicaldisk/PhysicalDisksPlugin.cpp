@@ -124,14 +124,14 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const R
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
-    std::uint32_t controllerId = 0;
-    if (!support::readDecimalId(params, PathValue::Controller, reply,
-                                &support::Reply::schemaValidationErrorNotFound, controllerId)) {
+    ids::Controller controllerId;
+    if (!support::readId(params.controller(), reply, &support::Reply::schemaValidationErrorNotFound,
+                         controllerId)) {
         return reply.status();
     }
     std::vector<std::uint16_t> disks;
     // The legacy lists name no server: theirs is the local one.
-    if (!readDisks(reply, uri, controllerId, utils::LOCAL_SERVER_ID, session, nullptr, disks)) {
+    if (!readDisks(reply, uri, controllerId.value(), utils::LOCAL_SERVER_ID, session, nullptr, disks)) {
         return reply.status();
     }
     json::Array list;
