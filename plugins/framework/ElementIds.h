@@ -13,6 +13,7 @@
 // one goes out (a command of the controller library, a URI, a document).
 
 #include <cstdint>
+#include <ostream>
 
 namespace plugins {
 
@@ -59,6 +60,8 @@ public:
     friend constexpr bool operator==(Of a, Of b) { return a.m_value == b.m_value; }
     friend constexpr bool operator!=(Of a, Of b) { return a.m_value != b.m_value; }
     friend constexpr bool operator<(Of a, Of b) { return a.m_value < b.m_value; }
+    // The number, for log lines and test failures.
+    friend std::ostream& operator<<(std::ostream& out, Of id) { return out << +id.m_value; }
 
 private:
     Value m_value = 0;

@@ -33,13 +33,13 @@ void addDrives(support::ListEntries& values, const support::RecommendedOperation
                const _COMMAND_HELPER_INFO& table)
 {
     DriveRecordMemo memo;
-    const DriveContext context{table, target.controllerId.value(), target.serverId, target.session, &memo};
+    const DriveContext context{table, target.controllerId, target.serverId, target.session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : listedDiskIds(list)) {
         values.addObject([&](json::ObjectBuilder& entry) {
             buildDriveResource(operations, entry, prefix,
                                support::joinedText({target.uri, "/", std::to_string(deviceId)}), context,
-                               deviceId);
+                               ids::Device(deviceId));
         });
     }
     values.finish();

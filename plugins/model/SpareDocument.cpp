@@ -82,13 +82,13 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
     properties[JsonConstants::IS_TRANSPORT_READY] = json::Boolean(false);
     // The drive's own document as its resource answers it (an empty object
     // when it answers none), over the drive records of these spares.
-    const DriveContext drives{m_table, m_controllerId, m_serverId, m_session, &m_drives};
+    const DriveContext drives{m_table, ids::Controller(m_controllerId), m_serverId, m_session, &m_drives};
     json::Object driveValue;
-    if (hasDriveDocument(m_drives.deviceInfo(drives, spare.deviceId()))) {
+    if (hasDriveDocument(m_drives.deviceInfo(drives, ids::Device(spare.deviceId())))) {
         const std::string driveUri =
             prefix + controllerPath + "/" + JsonConstants::PHYSICAL_DEVICES + "/" + deviceText;
         json::ObjectBuilder builder(driveValue);
-        buildDriveResource(m_operations, builder, prefix, driveUri, drives, spare.deviceId());
+        buildDriveResource(m_operations, builder, prefix, driveUri, drives, ids::Device(spare.deviceId()));
     }
     const bool isForeign = support::booleanAt(driveValue, JsonConstants::PROPERTIES, "isForeign");
     properties[JsonConstants::LOCALITY] =

@@ -36,14 +36,14 @@ void addMembers(support::ListEntries& values, const support::RecommendedOperatio
                 const _COMMAND_HELPER_INFO& table)
 {
     DriveRecordMemo memo;
-    const DriveContext context{table, target.controllerId.value(), target.serverId, target.session, &memo};
+    const DriveContext context{table, target.controllerId, target.serverId, target.session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
         const std::uint16_t deviceId = array.deviceId(slot);
         if (deviceId == EMPTY_SLOT) {
             continue;
         }
-        if (!hasDriveDocument(memo.deviceInfo(context, deviceId))) {
+        if (!hasDriveDocument(memo.deviceInfo(context, ids::Device(deviceId)))) {
             values.next();
             continue;
         }
@@ -51,7 +51,7 @@ void addMembers(support::ListEntries& values, const support::RecommendedOperatio
             support::joinedText({prefix, "/servers/", target.serverId, "/controllers/", target.controllerText,
                                  "/physicalDevices/", std::to_string(deviceId)});
         values.addObject([&](json::ObjectBuilder& entry) {
-            buildDriveResource(operations, entry, prefix, driveUri, context, deviceId);
+            buildDriveResource(operations, entry, prefix, driveUri, context, ids::Device(deviceId));
         });
     }
 }

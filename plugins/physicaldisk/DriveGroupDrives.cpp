@@ -91,8 +91,7 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
     }
     // 12. The drives, span by span, over the controller records read once; empty slots are left out.
     model::DriveRecordMemo memo;
-    const model::DriveContext context{*support::commandTable(), controllerId.value(), serverId, session,
-                                      &memo};
+    const model::DriveContext context{*support::commandTable(), controllerId, serverId, session, &memo};
     for (const std::uint16_t deviceId : deviceIds) {
         const std::string id = std::to_string(deviceId);
         std::string driveUri = prefix;
@@ -101,7 +100,7 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
         driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
         values.addObject([&](json::ObjectBuilder& entry) {
             model::buildDriveResource(support::OperationsOfTheirRoutes(plugin), entry, prefix, driveUri,
-                                      context, deviceId);
+                                      context, ids::Device(deviceId));
         });
     }
     values.finish();

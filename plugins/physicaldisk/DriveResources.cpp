@@ -48,9 +48,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     }
     // 7, 8. The drive record, kept in the memo for the document.
     model::DriveRecordMemo memo;
-    const model::DriveContext context{*table, controllerId.value(), serverId, session, &memo};
-    const auto device = deviceId.value();
-    const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, device);
+    const model::DriveContext context{*table, controllerId, serverId, session, &memo};
+    const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
     if (drive.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % drive.status;
         return support::answerCommandFailure(reply, *table, drive.status, uri);
@@ -65,7 +64,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     {
         json::ObjectBuilder builder(resource);
         model::buildDriveResource(support::OperationsOfTheirRoutes(*this), builder,
-                                  utils::Preferences::get_instance()->get_uri_prefix(), uri, context, device);
+                                  utils::Preferences::get_instance()->get_uri_prefix(), uri, context, deviceId);
     }
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];

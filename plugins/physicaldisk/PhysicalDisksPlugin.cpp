@@ -91,11 +91,11 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
 {
     const _COMMAND_HELPER_INFO& table = *support::commandTable();
     model::DriveRecordMemo memo;
-    const model::DriveContext context{table, controllerId, serverId, session, &memo};
+    const model::DriveContext context{table, ids::Controller(controllerId), serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : disks) {
         // The drive's record, kept in the memo for its document.
-        const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
+        const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, ids::Device(deviceId));
         if (!model::hasDriveDocument(drive)) {
             // No document of the drive: its members stay empty.
             add([](json::ObjectBuilder& element) {
@@ -110,7 +110,7 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
                                          "physicaldevices", std::to_string(deviceId)});
         add([&](json::ObjectBuilder& element) {
             model::buildDriveResource(support::OperationsOfTheirRoutes(*this), element, prefix, driveUri,
-                                      context, deviceId);
+                                      context, ids::Device(deviceId));
         });
     }
 }
