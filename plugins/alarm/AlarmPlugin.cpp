@@ -114,7 +114,7 @@ bool AlarmPlugin::reachTable(support::Reply& reply, Target& target) const
 
 bool AlarmPlugin::readAlarm(support::Reply& reply, Target& target) const
 {
-    const int status = model::readAlarmState(*target.table, target.controllerId.value(), target.serverId,
+    const int status = model::readAlarmState(*target.table, target.controllerId, target.serverId,
                                              target.session, target.state);
     if (status != 0) {
         support::answerCommandFailure(reply, *target.table, status, target.uri);

@@ -322,7 +322,7 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     }
     std::string generation;
     int status = 0;
-    if (!model::readGeneration(controllerId.value(), serverId, session, generation, status)) {
+    if (!model::readGeneration(controllerId, serverId, session, generation, status)) {
         if (status == model::GENERATION_REPOSITORY_MISSING) {
             return reply.resourceReservationError();
         }

@@ -73,7 +73,7 @@ bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& r
     }
     target.serverId = opened.serverId;
     target.controllerText = opened.controllerText;
-    target.controllerId = static_cast<std::uint16_t>(opened.controllerId.value());
+    target.controllerId = opened.controllerId;
     return true;
 }
 
@@ -104,7 +104,7 @@ model::DocumentTarget ControllerPlugin::documentTarget(const Target& target, con
 {
     model::DocumentTarget document;
     document.serverId = target.serverId;
-    document.controllerId = ids::Controller(target.controllerId);
+    document.controllerId = target.controllerId;
     document.controllerText = target.controllerText;
     document.session = support::sessionIdText(*getHTTPCommand());
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();

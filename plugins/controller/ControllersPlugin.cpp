@@ -124,7 +124,7 @@ Status ControllersPlugin::controllerDocument(const BasePlugin& plugin, const mod
 {
     support::Reply reply(document);
     std::string generation;
-    if (!model::lookUpGeneration(target.controllerId.value(), target.serverId, target.session, uri, reply,
+    if (!model::lookUpGeneration(target.controllerId, target.serverId, target.session, uri, reply,
                                  generation)) {
         return reply.status();
     }

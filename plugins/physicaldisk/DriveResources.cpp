@@ -64,7 +64,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     {
         json::ObjectBuilder builder(resource);
         model::buildDriveResource(support::OperationsOfTheirRoutes(*this), builder,
-                                  utils::Preferences::get_instance()->get_uri_prefix(), uri, context, deviceId);
+                                  utils::Preferences::get_instance()->get_uri_prefix(), uri, context,
+                                  deviceId);
     }
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];

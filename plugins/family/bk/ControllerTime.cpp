@@ -65,7 +65,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const RequestTarget& par
     const std::string session = support::sessionIdText(*getHTTPCommand());
     model::ControllerClock time;
     const int status =
-        model::readControllerClock(*clock.table, clock.controllerId.value(), clock.serverId, session, time);
+        model::readControllerClock(*clock.table, clock.controllerId, clock.serverId, session, time);
     if (status != 0) {
         return support::answerCommandFailure(reply, *clock.table, status, uri);
     }
@@ -90,8 +90,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const RequestTarget& par
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const int status = model::setControllerClockToLocalTime(*clock.table, clock.controllerId.value(),
-                                                            clock.serverId, session);
+    const int status =
+        model::setControllerClockToLocalTime(*clock.table, clock.controllerId, clock.serverId, session);
     if (status != 0) {
         return support::answerCommandFailure(reply, *clock.table, status, uri);
     }
