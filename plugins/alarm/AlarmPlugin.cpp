@@ -203,15 +203,15 @@ int AlarmPlugin::runAction(const Target& target, const std::string& action)
     const char* server = target.serverId.c_str();
     const char* session = target.session.c_str();
     if (action == ACTIONS[ENABLE]) {
-        return target.table->enableAlarm(target.controllerId, server, session);
+        return target.table->enableAlarm(target.controllerId.value(), server, session);
     }
     if (action == ACTIONS[DISABLE]) {
-        return target.table->disableAlarm(target.controllerId, server, session);
+        return target.table->disableAlarm(target.controllerId.value(), server, session);
     }
     if (action == ACTIONS[SILENCE]) {
-        return target.table->silenceAlarm(target.controllerId, server, session);
+        return target.table->silenceAlarm(target.controllerId.value(), server, session);
     }
-    return target.table->testAlarm(target.controllerId, server, session);
+    return target.table->testAlarm(target.controllerId.value(), server, session);
 }
 
 AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, const json::Object& request,

@@ -77,7 +77,7 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
@@ -95,7 +95,7 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    return model::clearConfiguration({*table, controllerId, serverId, session}, uri, force, reply);
+    return model::clearConfiguration({*table, controllerId.value(), serverId, session}, uri, force, reply);
 }
 
 } // namespace plugins

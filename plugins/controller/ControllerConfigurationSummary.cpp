@@ -63,7 +63,7 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
@@ -80,13 +80,13 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     std::uint16_t locked = 0;
     std::uint16_t lockedForeign = 0;
     {
-        const PhysicalDeviceList list(*table, controllerId, serverId, session);
+        const PhysicalDeviceList list(*table, controllerId.value(), serverId, session);
         if (list.status() != 0) {
             return support::answerCommandFailure(reply, *table, list.status(), uri);
         }
         for (const PhysicalDeviceList::Entry& entry : list.entries()) {
             std::vector<std::uint8_t> info(drovex::pdinfo::kSize, 0);
-            const int status = table->getPhysicalDeviceInfo(controllerId, entry.deviceId, info.data(),
+            const int status = table->getPhysicalDeviceInfo(controllerId.value(), entry.deviceId, info.data(),
                                                             serverId.c_str(), session.c_str());
             if (status != 0) {
                 return support::answerCommandFailure(reply, *table, status, uri);

@@ -78,7 +78,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const RequestTarget& params,
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();

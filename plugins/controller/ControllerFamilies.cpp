@@ -58,8 +58,8 @@ answerConfigurationService(const ControllerFamilies& families, const BasePlugin&
 {
     support::Reply reply(response);
     std::string generation;
-    if (!model::lookUpGeneration(static_cast<std::uint16_t>(controller.value()), serverId,
-                                 support::sessionIdText(command), requestUri, reply, generation)) {
+    if (!model::lookUpGeneration(controller.id(), serverId, support::sessionIdText(command), requestUri,
+                                 reply, generation)) {
         return reply.status();
     }
     const std::string family = model::documentFamily(generation);

@@ -316,7 +316,7 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -329,15 +329,17 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
         return reply.commandFailureBadRequest(status, generation, withoutQuery(uri));
     }
     const bool bk = generation == BK_GENERATION;
-    const bool hardwareRaid = !isYGVController(controllerId, serverId, session);
+    const bool hardwareRaid = !isYGVController(controllerId.value(), serverId, session);
     const ControllerOperationPaths paths{
         base + "/", controllerPath, std::string("/") + JC::OPERATIONS + "/" + JC::REPORT, bk, hardwareRaid};
 
     Descriptors descriptors(*this);
     addControllerOperations(descriptors, paths, returnAll == 1);
     if (returnAll == 1) {
-        const OperationsController controller{
-            *table, controllerId, session, {serverId, controllerText, params.access()}};
+        const OperationsController controller{*table,
+                                              static_cast<std::uint16_t>(controllerId.value()),
+                                              session,
+                                              {serverId, controllerText, params.access()}};
         addDriveOperations(descriptors, *this, *getHTTPCommand(), controller, m_builders.driveOperations);
         addVirtualDriveOperations(descriptors, *this, *getHTTPCommand(), controller,
                                   m_builders.virtualDriveOperations);

@@ -73,7 +73,7 @@ bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& r
     }
     target.serverId = opened.serverId;
     target.controllerText = opened.controllerText;
-    target.controllerId = static_cast<std::uint16_t>(opened.controllerId);
+    target.controllerId = opened.controllerId;
     return true;
 }
 

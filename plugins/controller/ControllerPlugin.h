@@ -102,7 +102,7 @@ private:
     struct Target {
         std::string serverId;
         std::string controllerText;
-        std::uint16_t controllerId = 0;
+        ids::Controller controllerId;
         std::string generation;
     };
     bool readTarget(const RequestTarget& params, support::Reply& reply, support::Reply::Answer whenNoServer,

@@ -99,7 +99,7 @@ Status ControllersPlugin::controllerList(const BasePlugin& plugin,
     target.valueTextDepth =
         support::ListEntries::writesAhead(list.command, response) ? support::ListEntries::ENTRY_DEPTH : 0;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
-        target.controllerId = indexes.list[i];
+        target.controllerId = ids::Controller(indexes.list[i]);
         json::Object document;
         if (controllerDocument(plugin, target, uri, document, families) !=
             http::HTTPCommand::HTTP_SUCCESS_OK) {

@@ -197,8 +197,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     }
     const std::string& controllerText = target.controllerText;
     const std::string& driveGroupText = target.elementText;
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-    const std::uint32_t driveGroupId = target.elementId;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
+    const std::uint32_t driveGroupId = target.element.number();
     const std::string groupPath = support::childPath(
         {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
     // The drive group's document and free spaces are built as their GETs

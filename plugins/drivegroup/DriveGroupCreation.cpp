@@ -240,7 +240,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
-    return addNewDriveGroup(target, static_cast<std::uint16_t>(target.controllerId), request, reply);
+    return addNewDriveGroup(target, static_cast<std::uint16_t>(target.controllerId.value()), request, reply);
 }
 
 } // namespace plugins

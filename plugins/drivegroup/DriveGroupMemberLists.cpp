@@ -130,7 +130,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     const std::string listUri = getHTTPCommand()->getURI();
     // The controller records and each drive's record read once for the list.
     model::DriveRecordMemo memo;
-    const model::DriveContext context{*table, controllerId, target.serverId, target.session, &memo};
+    const model::DriveContext context{*table, ids::Controller(controllerId), target.serverId, target.session,
+                                      &memo};
     // The health resource's answer, computed by a call.
     const support::OperationsOfTheirRoutes operations(*this);
     const model::DriveHealthQuestion health{found.controllerText, operations};
@@ -145,13 +146,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
             if (deviceId == kEmptyMember || deviceId < 0 || deviceId > kEmptyMember) {
                 continue;
             }
-            const auto device = static_cast<std::uint16_t>(deviceId);
+            const ids::Device device(static_cast<std::uint16_t>(deviceId));
             const model::DriveRecordMemo::Record& record = memo.deviceInfo(context, device);
             if (record.status != 0) {
                 utils::formatted_log_t(utils::ERROR, "drive %1% unreadable") % device;
                 continue;
             }
-            const std::string deviceText = std::to_string(device);
+            const std::string deviceText = std::to_string(device.value());
             // Health questions name the drive itself.
             std::string driveUri = controllerUri;
             driveUri.append("/").append(JC::PHYSICAL_DEVICES).append("/").append(deviceText);

@@ -105,8 +105,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
     }
     const std::string& controllerText = params.controller().text();
     const std::string& driveGroupText = params.driveGroup().text();
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-    const std::uint32_t driveGroupId = target.elementId;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
+    const std::uint32_t driveGroupId = target.element.number();
 
     // 5-7. The drive group in the array scan.
     json::Object found;
@@ -181,7 +181,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         return reply.status();
     }
     const std::string& controllerText = target.controllerText;
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     // 3. The drive groups of the scan.
     const json::Array groups =
         model::driveGroupsOf(model::readArrayHelper(target.serverId, controllerText, target.session));

@@ -26,20 +26,22 @@ std::string portName(const EnclosureDocumentContext& context, const PhyCapabilit
     const std::string& server = context.server;
     const std::string& session = context.session;
     Bytes phys(drovex::phyconnections::kSize, 0);
-    if (table->getControllerPhyConnectionsInfo(context.controller, phys.data(), server.c_str(),
+    if (table->getControllerPhyConnectionsInfo(context.controller.value(), phys.data(), server.c_str(),
                                                session.c_str()) != 0) {
         return std::string();
     }
     Bytes sas(drovex::sasconnectors::kSize, 0);
     enclosure::PhyWalkInput input;
-    if (table->getSASConnectors(context.controller, sas.data(), server.c_str(), session.c_str()) == 0) {
+    if (table->getSASConnectors(context.controller.value(), sas.data(), server.c_str(), session.c_str()) ==
+        0) {
         input.sasConnectors = &sas;
     }
     input.partnerInfo = [&] {
         Bytes partner(pd::kSize, 0);
         const auto id = static_cast<std::uint16_t>(
             drovex::ConstRecord(context.pdInfo.data(), context.pdInfo.size()).get(pd::kEnclPartnerDeviceId));
-        table->getPhysicalDeviceInfo(context.controller, id, partner.data(), server.c_str(), session.c_str());
+        table->getPhysicalDeviceInfo(context.controller.value(), id, partner.data(), server.c_str(),
+                                     session.c_str());
         return partner;
     };
     return enclosure::phyCountAndName(port, phys, input, caps, context.pdInfo, context.type);
@@ -73,11 +75,11 @@ int writeConnection(EnclosureDocumentContext& context, json::Object& properties)
     // SAS connectors of a BK controller
     Bytes connectors(drovex::sasconnectors::kSize, 0);
     char generation[5] = {};
-    const int genStatus = table->getControllerGenName(context.controller, generation, context.server.c_str(),
-                                                      context.session.c_str());
+    const int genStatus = table->getControllerGenName(context.controller.value(), generation,
+                                                      context.server.c_str(), context.session.c_str());
     const bool isBk = genStatus == 0 && std::strcmp(generation, GENERATION_BK) == 0;
     if (isBk) {
-        const int status = table->getSASConnectors(context.controller, connectors.data(),
+        const int status = table->getSASConnectors(context.controller.value(), connectors.data(),
                                                    context.server.c_str(), context.session.c_str());
         if (status != 0) {
             return status;
@@ -93,7 +95,7 @@ int writeConnection(EnclosureDocumentContext& context, json::Object& properties)
         } else {
             utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");
         }
-    } else if (context.enclosure == kBackplaneId) {
+    } else if (context.enclosure.value() == kBackplaneId) {
         properties["location"] = json::String("INTERNAL");
     } else {
         writeLocation(context, connectors, properties);

@@ -21,9 +21,10 @@ void writeDisksAndHealth(EnclosureDocumentContext& context, json::Object& proper
     const bool extended = context.extended;
     const std::uint8_t type = context.type;
     // disks in the enclosure
-    const PhysicalDeviceList drives(*context.table, context.controller, context.server, context.session);
-    properties["physicalDeviceCount"] =
-        json::Number(drives.status() == 0 ? model::disksInEnclosure(drives.entries(), context.enclosure) : 0);
+    const PhysicalDeviceList drives(*context.table, context.controller.value(), context.server,
+                                    context.session);
+    properties["physicalDeviceCount"] = json::Number(
+        drives.status() == 0 ? model::disksInEnclosure(drives.entries(), context.enclosure.value()) : 0);
     // box and spin-up count
     json::Object box;
     if (type == drovex::kEnclSc) {

@@ -36,10 +36,10 @@ int readRecord(EnclosureDocumentContext& context, ListRecord which, Bytes& bytes
 int readEnclosureList(EnclosureDocumentContext& context)
 {
     const _COMMAND_HELPER_INFO* table = context.table;
-    const std::uint32_t enclosure = context.enclosure;
+    const std::uint32_t enclosure = context.enclosure.value();
     int status = readRecord(context, ListRecord::ControllerInfo, context.ctrlInfo, [&](Bytes& bytes) {
         bytes.assign(drovex::ctrlinfo::kSize, 0);
-        return table->getControllerInfo(context.controller, bytes.data(), context.server.c_str(),
+        return table->getControllerInfo(context.controller.value(), bytes.data(), context.server.c_str(),
                                         context.session.c_str());
     });
     if (status != 0) {
@@ -57,7 +57,8 @@ int readEnclosureList(EnclosureDocumentContext& context)
     context.pdInfo.assign(pd::kSize, 0);
     if (extended) {
         status = readRecord(context, ListRecord::ExtendedList, list, [&](Bytes& bytes) {
-            model::ExtendedEnclosureList owned(*table, context.controller, context.server, context.session);
+            model::ExtendedEnclosureList owned(*table, context.controller.value(), context.server,
+                                               context.session);
             bytes = owned.bytes();
             return owned.status();
         });
@@ -74,7 +75,7 @@ int readEnclosureList(EnclosureDocumentContext& context)
     } else {
         status = readRecord(context, ListRecord::StandardList, list, [&](Bytes& bytes) {
             bytes.assign(drovex::encllist::kSize, 0);
-            return table->getEnclosureList(context.controller, bytes.data(), context.server.c_str(),
+            return table->getEnclosureList(context.controller.value(), bytes.data(), context.server.c_str(),
                                            context.session.c_str());
         });
         if (status != 0) {
@@ -88,8 +89,9 @@ int readEnclosureList(EnclosureDocumentContext& context)
 
 int readEnclosureDevice(EnclosureDocumentContext& context)
 {
-    return context.table->getPhysicalDeviceInfo(context.controller, context.device, context.pdInfo.data(),
-                                                context.server.c_str(), context.session.c_str());
+    return context.table->getPhysicalDeviceInfo(context.controller.value(), context.device,
+                                                context.pdInfo.data(), context.server.c_str(),
+                                                context.session.c_str());
 }
 
 void readInventory(EnclosureDocumentContext& context)

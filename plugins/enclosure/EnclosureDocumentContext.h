@@ -5,6 +5,7 @@
 // the whole document (controller information, the enclosure list in its
 // standard or extended form, the enclosure device's drive record).
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/KeptRecords.h"
 
 #include "json/Elements.h"
@@ -35,8 +36,8 @@ struct EnclosureDocumentContext {
     std::string uri;
     std::string server;
     std::string session;
-    std::uint16_t controller = 0;
-    std::uint32_t enclosure = 0;
+    ids::Controller controller;
+    ids::Enclosure enclosure;
     std::uint16_t device = 0;
     // Where the controller's records are kept across documents; null: each
     // document reads its own.

@@ -55,7 +55,7 @@ void writeIdentity(const EnclosureDocumentContext& context, json::Object& proper
         properties["serialNumber"] = json::String(serial);
     } else {
         properties["serialNumber"] = json::String(pageSerialNumber(
-            *context.table, context.controller, context.device, context.server, context.session));
+            *context.table, context.controller.value(), context.device, context.server, context.session));
     }
 }
 

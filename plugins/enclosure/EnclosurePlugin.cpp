@@ -61,11 +61,11 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
         }
         context.session = support::sessionIdText(*getHTTPCommand());
         if (!support::readControllerId(params, reply, context.controller) ||
-            !support::readDecimalId(params, PathValue::Enclosure, reply,
-                                    &support::Reply::schemaValidationErrorNotFound, context.enclosure)) {
+            !support::readId(params.enclosure(), reply, &support::Reply::schemaValidationErrorNotFound,
+                             context.enclosure)) {
             return reply.status();
         }
-        context.device = static_cast<std::uint16_t>(context.enclosure);
+        context.device = context.enclosure.value();
         // command table
         context.table = support::commandTable();
         if (context.table == nullptr) {
@@ -107,7 +107,7 @@ EnclosurePlugin::Status EnclosurePlugin::answerEnclosure(enclosure::EnclosureDoc
     root[JC::SELF][JC::TYPE] = json::String(TYPE_ENCLOSURE);
     json::Object properties;
     properties["displayId"] = json::String(displayId);
-    properties["deviceId"] = json::Number(context.enclosure);
+    properties["deviceId"] = json::Number(context.enclosure.value());
     if (!context.extended) {
         properties["position"] = context.details["enclPosition"];
     }

@@ -22,10 +22,10 @@ void writeStatus(EnclosureDocumentContext& context, json::Object& properties)
     Bytes statusExt(drovex::enclstatusext::kBufferSize, 0);
     Bytes statusPlain(drovex::enclstatus::kSize, 0);
     const bool extOk =
-        context.table->getEnclosureStatusExt(context.controller, context.device, statusExt.data(),
+        context.table->getEnclosureStatusExt(context.controller.value(), context.device, statusExt.data(),
                                              context.server.c_str(), context.session.c_str()) == 0;
     const bool plainOk =
-        context.table->getEnclosureStatus(context.controller, context.device, statusPlain.data(),
+        context.table->getEnclosureStatus(context.controller.value(), context.device, statusPlain.data(),
                                           context.server.c_str(), context.session.c_str()) == 0;
     if (!plainOk) {
         utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");

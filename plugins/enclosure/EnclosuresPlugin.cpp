@@ -122,8 +122,8 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
                                                        "enclosures", deviceText});
             context.server = server;
             context.session = session;
-            context.controller = static_cast<std::uint16_t>(controller);
-            context.enclosure = deviceId;
+            context.controller = ids::Controller(static_cast<std::uint16_t>(controller));
+            context.enclosure = ids::Enclosure(deviceId);
             context.device = deviceId;
             context.kept = &kept;
             json::Object answer;

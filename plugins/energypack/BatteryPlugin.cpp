@@ -71,8 +71,8 @@ bool BatteryPlugin::reachTable(support::Reply& reply, Target& target)
 bool BatteryPlugin::energyPackPresent(const Target& target, int& read)
 {
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    read = target.table->getControllerInfo(target.controllerId, ctrlInfo.data(), target.serverId.c_str(),
-                                           target.session.c_str());
+    read = target.table->getControllerInfo(target.controllerId.value(), ctrlInfo.data(),
+                                           target.serverId.c_str(), target.session.c_str());
     return read == 0 &&
            drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::ctrlinfo::kHwEnergyPack);
 }

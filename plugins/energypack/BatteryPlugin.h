@@ -49,7 +49,7 @@ private:
     struct Target {
         std::string serverId;
         std::string controllerText;
-        std::uint16_t controllerId = 0;
+        ids::Controller controllerId;
         std::string uri;
         std::string session;
         const _COMMAND_HELPER_INFO* table = nullptr;

@@ -111,7 +111,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
         if (action == JC::ACTION_START) {
             LearnPlan start;
             start.start = true;
-            return carryOut(start, reply, table, target.controllerId, properties, server, session,
+            return carryOut(start, reply, table, target.controllerId.value(), properties, server, session,
                             target.uri);
         }
         if (collection && action == JC::ACTION_STOP) {
@@ -123,13 +123,14 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
         }
         // 12. The properties as the controller holds them, then the body's changes.
         properties.assign(drovex::bbuproperties::kSize, 0);
-        const int status = table.getBBUProperties(target.controllerId, properties.data(), server, session);
+        const int status =
+            table.getBBUProperties(target.controllerId.value(), properties.data(), server, session);
         if (status != 0) {
             return commandFailure(reply, target, status);
         }
         if (collection) {
             return carryOut(energypack::scheduleOperations(request, properties), reply, table,
-                            target.controllerId, properties, server, session, target.uri);
+                            target.controllerId.value(), properties, server, session, target.uri);
         }
         const support::StrictMember<const json::Object*> parameters =
             support::strictObject(support::memberOf(request, JC::PARAMETERS));
@@ -138,7 +139,8 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
             return reply.invalidUriParameter();
         }
         const LearnPlan plan = energypack::scheduleLearn(*parameters.value, properties);
-        return carryOut(plan, reply, table, target.controllerId, properties, server, session, target.uri);
+        return carryOut(plan, reply, table, target.controllerId.value(), properties, server, session,
+                        target.uri);
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::BatteryPlugin learn request failed");
         return reply.internalFailure();

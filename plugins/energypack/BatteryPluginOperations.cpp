@@ -73,16 +73,16 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
         const bool fullAccess = params.access().full;
         Target target;
         readRequest(params, target);
-        std::uint32_t controller = 0;
+        ids::Controller controller;
         if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
             !reachTable(reply, target) ||
-            !support::readDecimalId(params, PathValue::Controller, reply,
-                                    collection ? &support::Reply::schemaValidationError
-                                               : &support::Reply::schemaValidationErrorNotFound,
-                                    controller)) {
+            !support::readId(params.controller(), reply,
+                             collection ? &support::Reply::schemaValidationError
+                                        : &support::Reply::schemaValidationErrorNotFound,
+                             controller)) {
             return reply.status();
         }
-        target.controllerId = static_cast<std::uint16_t>(controller);
+        target.controllerId = controller;
         const _COMMAND_HELPER_INFO& table = *target.table;
         // A failing read: the collection answers the command's own status
         // and text, the single form the mapped status.
@@ -104,15 +104,18 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
         const char* server = target.serverId.c_str();
         const char* session = target.session.c_str();
         std::vector<std::uint8_t> bbuStatus(drovex::bbustatus::kSize, 0);
-        if ((status = table.getBBUStatus(target.controllerId, bbuStatus.data(), server, session)) != 0) {
+        if ((status = table.getBBUStatus(target.controllerId.value(), bbuStatus.data(), server, session)) !=
+            0) {
             return failed(status, false);
         }
         std::vector<std::uint8_t> properties(drovex::bbuproperties::kSize, 0);
-        if ((status = table.getBBUProperties(target.controllerId, properties.data(), server, session)) != 0) {
+        if ((status = table.getBBUProperties(target.controllerId.value(), properties.data(), server,
+                                             session)) != 0) {
             return failed(status, false);
         }
         std::vector<std::uint8_t> design(drovex::bbudesign::kSize, 0);
-        if ((status = table.getBBUDesignInfo(target.controllerId, design.data(), server, session)) != 0) {
+        if ((status = table.getBBUDesignInfo(target.controllerId.value(), design.data(), server, session)) !=
+            0) {
             return failed(status, true);
         }
         // 14. The descriptor.

@@ -44,7 +44,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
     support::Reply reply(response);
     // 1. and 2. The server and the controller (a 16-bit controller index).
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
@@ -68,7 +68,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
         // 6. and 7. The controller's information; without it the file list
         // still answers.
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        const int status = table->getControllerInfo(controllerId, info.data(), serverId.c_str(),
+        const int status = table->getControllerInfo(controllerId.value(), info.data(), serverId.c_str(),
                                                     support::sessionIdText(*getHTTPCommand()).c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::WARNING, "controller information failed: %1%") %
@@ -98,7 +98,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
         value[JC::PARAMETERS][JC::AVAILABLE_FILES] = files;
         // 14. The image type the flash of the GX3 line needs.
         std::string family;
-        if (support::readGenerationName(*table, controllerId, serverId,
+        if (support::readGenerationName(*table, controllerId.value(), serverId,
                                         support::sessionIdText(*getHTTPCommand()), family) == 0 &&
             model::flashLineOf(family) == model::FlashLine::GX3) {
             json::Object imageType;

@@ -20,6 +20,7 @@
 // never throws; how a bad value is answered is up to each resource.
 
 #include "plugins/framework/CallerAccess.h"
+#include "plugins/framework/ElementIds.h"
 
 #include "hubrex_export.h"
 
@@ -36,16 +37,6 @@ struct BodyContract;
 
 // Template segment (with its braces) -> concrete segment of the request.
 using ParameterMap = std::map<std::string, std::string>;
-
-// The largest values of the identifiers of a path.
-constexpr std::uint64_t MAX_CONTROLLER_INDEX = 0xFFFF; // the command table's controller index
-constexpr std::uint64_t MAX_DEVICE_ID = 0xFFFF;        // a drive's device id
-constexpr std::uint64_t MAX_ENCLOSURE_ID = 0xFFFF;     // an enclosure's device id
-constexpr std::uint64_t MAX_TARGET_ID = 0xFF;          // a virtual drive's target id
-constexpr std::uint64_t MAX_DRIVE_GROUP_ID = 0xFFFFFFFF;
-constexpr std::uint64_t MAX_FREE_SPACE_ID = 0xFFFFFFFF;
-constexpr std::uint64_t MAX_ELEMENT_NUMBER = 0x7FFFFFFF; // a phy, lane, connector or event number
-constexpr std::uint64_t MAX_32_BITS = 0xFFFFFFFF;        // any other numeric value
 
 // One numeric value of the path.
 class HUBREX_EXPORT PathId {
@@ -89,38 +80,19 @@ private:
     bool m_namesNothing = false;
 };
 
-// The kinds of identifier a path names. Each kind has an id type of its own
-// over the same reading, so that a drive's id passed where a controller's is
-// expected fails to compile; a function that reads any identifier (within a
-// range it is given) takes the common PathId.
-struct ControllerKind {
-    static constexpr std::uint64_t maximum = MAX_CONTROLLER_INDEX;
-};
-struct DeviceKind {
-    static constexpr std::uint64_t maximum = MAX_DEVICE_ID;
-};
-struct EnclosureKind {
-    static constexpr std::uint64_t maximum = MAX_ENCLOSURE_ID;
-};
-struct TargetKind {
-    static constexpr std::uint64_t maximum = MAX_TARGET_ID;
-};
-struct DriveGroupKind {
-    static constexpr std::uint64_t maximum = MAX_DRIVE_GROUP_ID;
-};
-struct FreeSpaceKind {
-    static constexpr std::uint64_t maximum = MAX_FREE_SPACE_ID;
-};
-struct ElementKind {
-    static constexpr std::uint64_t maximum = MAX_ELEMENT_NUMBER;
-};
-
+// The kinds of identifier a path names (ElementIds.h). Each kind has an id
+// type of its own over the same reading, so that a drive's id passed where a
+// controller's is expected fails to compile; a function that reads any
+// identifier (within a range it is given) takes the common PathId.
 template <class Kind> class Id : public PathId {
 public:
     // A value the path does not have.
     Id() : PathId(Kind::maximum) {}
     // The value read from its text, within the kind's range.
     explicit Id(const std::string& text) : PathId(text, Kind::maximum) {}
+
+    // The id the value names when in range; the kind's 0 otherwise.
+    ids::Of<Kind> id() const { return ids::Of<Kind>(static_cast<typename Kind::Value>(value())); }
 };
 
 using ControllerId = Id<ControllerKind>; // a controller index of the command table
@@ -168,6 +140,38 @@ enum class PathValue : std::uint8_t {
     SeverityCode,   // "{severity_code}"
 };
 constexpr std::size_t PATH_VALUE_COUNT = static_cast<std::size_t>(PathValue::SeverityCode) + 1;
+
+// The values of the path that name an identifier of `Kind`.
+template <class Kind> constexpr bool namesKind(PathValue which);
+template <> constexpr bool namesKind<ControllerKind>(PathValue which)
+{
+    return which == PathValue::Controller;
+}
+template <> constexpr bool namesKind<DeviceKind>(PathValue which)
+{
+    return which == PathValue::PhysicalDevice || which == PathValue::Spare;
+}
+template <> constexpr bool namesKind<EnclosureKind>(PathValue which)
+{
+    return which == PathValue::Enclosure;
+}
+template <> constexpr bool namesKind<TargetKind>(PathValue which)
+{
+    return which == PathValue::VirtualDrive || which == PathValue::LogicalDrive;
+}
+template <> constexpr bool namesKind<DriveGroupKind>(PathValue which)
+{
+    return which == PathValue::DriveGroup;
+}
+template <> constexpr bool namesKind<FreeSpaceKind>(PathValue which)
+{
+    return which == PathValue::FreeSpace;
+}
+template <> constexpr bool namesKind<ElementKind>(PathValue which)
+{
+    return which == PathValue::Phy || which == PathValue::Lane || which == PathValue::Connector ||
+           which == PathValue::Event;
+}
 
 class HUBREX_EXPORT RequestTarget {
 public:

@@ -257,7 +257,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         return model::driveGroupHealthStatus(r, id, response);
     }
     if (r.type == JC::TYPE_PHYSICALDEVICE) {
-        return model::physicalDeviceHealthStatus(r, id, response);
+        return model::physicalDeviceHealthStatus(r, ids::Device(id), response);
     }
     if (r.type == JC::TYPE_SERVER) {
         return model::serverHealthStatus(r, flag, response);

@@ -85,9 +85,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         return reply.status();
     }
     const std::string& controllerText = target.controllerText;
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     std::uint8_t targetId = 0;
-    const bool namesTarget = model::targetIdOf(target.elementId, targetId);
+    const bool namesTarget = model::targetIdOf(target.element.number(), targetId);
     // An id above 255 names no virtual drive: like any drive that is no
     // SSD-cache drive and not cached, an empty object.
     if (!namesTarget) {

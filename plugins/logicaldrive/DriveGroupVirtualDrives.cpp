@@ -96,7 +96,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     const std::string controllerText = list.controller.text();
     const std::string& groupText = list.groupText;
     target.serverId = list.serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::serverIdNotEmpty(target.serverId, reply) ||
         !support::readControllerId(list.controller, reply, controllerId)) {
         return reply.status();
@@ -120,7 +120,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     // 10-11.
     reply.success();
     response[JC::COUNT] = json::Number(static_cast<double>(entries.Size()));
-    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, controllerId.value(), target.serverId, target.session);
     Bytes ctrlInfo;
     int status = reads.controllerInfo(ctrlInfo);
     if (status != 0) {
@@ -131,8 +131,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
 
     // 12.
     const std::string generation = reads.generationName();
-    status = model::readConfigurationFor({foreign, 0}, table, controllerId, generation, target.serverId,
-                                         target.session, config);
+    status = model::readConfigurationFor({foreign, 0}, table, controllerId.value(), generation,
+                                         target.serverId, target.session, config);
     if (status != 0) {
         return foreign ? reply.foreignConfigurationUnreadable() : reply.configurationUnreadable(status);
     }
@@ -149,7 +149,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
         const std::uint8_t arrayRef = static_cast<std::uint8_t>(support::numberAt(entry, "arrayRef"));
         Bytes ldInfo(drovex::ldinfo::kSize, 0);
         if (!foreign) {
-            table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
+            table.getLogicalDriveInfo(controllerId.value(), targetId, ldInfo.data(), target.serverId.c_str(),
                                       target.session.c_str());
         }
         if (targetId > maxLds) {

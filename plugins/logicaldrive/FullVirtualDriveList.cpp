@@ -49,7 +49,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         return reply.status();
     }
     const std::string& controllerText = target.controllerText;
-    const std::uint32_t controllerId = target.controllerId;
+    const std::uint32_t controllerId = target.controllerId.value();
     const _COMMAND_HELPER_INFO& table = *target.table;
     const char* server = target.serverId.c_str();
     const char* session = target.session.c_str();

@@ -65,8 +65,8 @@ bool legacyTarget(const RequestTarget& params, model::HandlerTarget& target, sup
         !model::checkTarget(params, policy, reply, target)) {
         return false;
     }
-    controllerId = target.controllerId;
-    driveId = target.elementId;
+    controllerId = target.controllerId.value();
+    driveId = target.element.number();
     return true;
 }
 

@@ -35,7 +35,7 @@ bool listedDrives(const RequestTarget& params, model::HandlerTarget& target, sup
         !model::checkTarget(params, policy, reply, target)) {
         return false;
     }
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const int status =
         model::readLogicalDriveTargets(*target.table, controllerId, target.serverId, target.session, targets);
     if (status != 0) {

@@ -26,7 +26,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     target.uri = opened.uri;
     target.session = opened.session;
     target.serverId = opened.serverId;
-    target.controllerId = static_cast<std::uint16_t>(opened.controllerId);
+    target.controllerId = opened.controllerId;
     target.controllerText = opened.controllerText;
     if (!model::parseElementId(params.virtualDrive().text(), target.drive)) {
         return reply.schemaValidationErrorNotFound();

@@ -58,7 +58,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
     target.uri = std::move(list.uri);
     target.session = std::move(list.session);
     const std::string& controllerText = target.controllerText;
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const _COMMAND_HELPER_INFO& table = *target.table;
     const char* server = target.serverId.c_str();
     const char* session = target.session.c_str();

@@ -60,7 +60,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
     }
     const std::string& controllerText = target.controllerText;
     const std::string& driveText = params.virtualDrive().text();
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const bool softwareRaid =
         model::MaintenancePredicates(*target.table, controllerId, target.serverId, target.session)
             .softwareRaid();

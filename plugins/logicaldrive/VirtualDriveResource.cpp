@@ -57,16 +57,16 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
             return reply.status();
         }
         return answerForeignVirtualDrive(*this, target, target.controllerText,
-                                         static_cast<std::uint16_t>(target.controllerId), foreign.value,
-                                         reply, response);
+                                         static_cast<std::uint16_t>(target.controllerId.value()),
+                                         foreign.value, reply, response);
     }
     static const model::OpeningPolicy policy = model::elementOpening(PathValue::VirtualDrive);
     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
     const std::string& controllerText = target.controllerText;
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-    const std::uint32_t driveId = target.elementId;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
+    const std::uint32_t driveId = target.element.number();
     const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
     vdrive::SharedConfiguration shared;
     const Status status = answerVirtualDrive(*this, target, controllerText, controllerId, driveId, reads,

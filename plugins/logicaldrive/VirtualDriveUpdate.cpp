@@ -26,8 +26,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
-    const std::uint32_t driveId = target.elementId;
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
+    const std::uint32_t driveId = target.element.number();
     const _COMMAND_HELPER_INFO& table = *target.table;
 
     // 7. An id above 255 names no virtual drive: answered as one the

@@ -18,12 +18,12 @@ AlarmState alarmStateOf(const std::uint8_t* ctrlInfo, std::size_t size)
     return state;
 }
 
-int readAlarmState(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, const std::string& serverId,
-                   const std::string& session, AlarmState& state)
+int readAlarmState(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                   const std::string& serverId, const std::string& session, AlarmState& state)
 {
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
     const int status =
-        table.getControllerInfo(controllerId, ctrlInfo.data(), serverId.c_str(), session.c_str());
+        table.getControllerInfo(controllerId.value(), ctrlInfo.data(), serverId.c_str(), session.c_str());
     if (status == 0) {
         state = alarmStateOf(ctrlInfo.data(), ctrlInfo.size());
     }

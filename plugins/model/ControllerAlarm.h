@@ -9,6 +9,7 @@
 //     if (status != 0) { ... the command's failure ... }
 
 #include "hubrex_export.h"
+#include "plugins/framework/ElementIds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,7 @@ HUBREX_EXPORT AlarmState alarmStateOf(const std::uint8_t* ctrlInfo, std::size_t 
 // Reads the information record of controller `controllerId` of server
 // `serverId` for `session`: 0 with `state` set, or the command's status with
 // `state` untouched.
-HUBREX_EXPORT int readAlarmState(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+HUBREX_EXPORT int readAlarmState(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                  const std::string& serverId, const std::string& session, AlarmState& state);
 
 } // namespace model

@@ -13,12 +13,12 @@ namespace model {
 
 namespace ct = drovex::ctrltime;
 
-int readControllerClock(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+int readControllerClock(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                         const std::string& serverId, const std::string& session, ControllerClock& clock)
 {
     std::vector<std::uint8_t> record(ct::kSize, 0);
     const int status =
-        table.getControllerTime(controllerId, record.data(), serverId.c_str(), session.c_str());
+        table.getControllerTime(controllerId.value(), record.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
         return status;
     }
@@ -32,7 +32,7 @@ int readControllerClock(const _COMMAND_HELPER_INFO& table, std::uint16_t control
     return 0;
 }
 
-int setControllerClockToLocalTime(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+int setControllerClockToLocalTime(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                   const std::string& serverId, const std::string& session)
 {
     const std::time_t now = std::time(nullptr);
@@ -50,7 +50,7 @@ int setControllerClockToLocalTime(const _COMMAND_HELPER_INFO& table, std::uint16
                            "System's Time: Year %1% Month %2% Date %3% Hour %4% Min %5% Sec %6% ") %
         local.tm_year % local.tm_mon % local.tm_mday % local.tm_hour % local.tm_min % local.tm_sec;
     const int status =
-        table.setControllerTime(controllerId, record.data(), serverId.c_str(), session.c_str());
+        table.setControllerTime(controllerId.value(), record.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::CRITICAL, " Set Controller time failure to %1%") % controllerId;
     }

@@ -5,6 +5,7 @@
 // check and the clock routes both go through here.
 
 #include "hubrex_export.h"
+#include "plugins/framework/ElementIds.h"
 
 #include <cstdint>
 #include <string>
@@ -25,14 +26,15 @@ struct ControllerClock {
 };
 
 // Reads the clock of the controller; the command's status (0 when read).
-HUBREX_EXPORT int readControllerClock(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+HUBREX_EXPORT int readControllerClock(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                       const std::string& serverId, const std::string& session,
                                       ControllerClock& clock);
 
 // Sets the controller's clock to the local time now, with a log line of the
 // time and one of a failure; the command's status (0 when set).
-HUBREX_EXPORT int setControllerClockToLocalTime(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
-                                                const std::string& serverId, const std::string& session);
+HUBREX_EXPORT int setControllerClockToLocalTime(const _COMMAND_HELPER_INFO& table,
+                                                ids::Controller controllerId, const std::string& serverId,
+                                                const std::string& session);
 
 } // namespace model
 } // namespace plugins

@@ -34,9 +34,9 @@ http::HTTPCommand::HTTPStatus_ buildDocument(DocumentBuilder builder, const Base
         return support::answerElement(response,
                                       [&] { return answerDocument(builder, plugin, target, response); });
     } catch (const std::exception& error) {
-        logEscaped(target.controllerId, error.what());
+        logEscaped(target.controllerId.value(), error.what());
     } catch (...) {
-        logEscaped(target.controllerId, "unknown exception");
+        logEscaped(target.controllerId.value(), "unknown exception");
     }
     response = json::Object();
     return support::Reply(response).internalFailure();

@@ -13,6 +13,8 @@
 //     if (model::buildDocument(&bk::document, *this, target, document) ==
 //     http::HTTPCommand::HTTP_SUCCESS_OK)
 
+#include "plugins/framework/ElementIds.h"
+
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
 
@@ -32,7 +34,7 @@ namespace model {
 // prefix of the request that asks.
 struct DocumentTarget {
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     std::string session;
     std::string uriPrefix;
     // The controller id as the request's path gave it ("007"), which the

@@ -25,7 +25,7 @@ constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
 
 } // namespace
 
-bool readGeneration(std::uint16_t controllerId, const std::string& serverId, const std::string& sessionId,
+bool readGeneration(ids::Controller controllerId, const std::string& serverId, const std::string& sessionId,
                     std::string& generation, int& status)
 {
     LOG_FUNCTION_ENTRY();
@@ -35,7 +35,7 @@ bool readGeneration(std::uint16_t controllerId, const std::string& serverId, con
         return false;
     }
     char name[GENERATION_BUFFER_SIZE + 1] = {};
-    int result = table->getControllerGenName(controllerId, name, serverId.c_str(), sessionId.c_str());
+    int result = table->getControllerGenName(controllerId.value(), name, serverId.c_str(), sessionId.c_str());
     if (result == kCommandStatusNoControllerLibrary) {
         // No controller library serves the server: the lookup's answer for a missing repository.
         status = GENERATION_REPOSITORY_MISSING;
@@ -48,7 +48,8 @@ bool readGeneration(std::uint16_t controllerId, const std::string& serverId, con
     }
     // On the stack: a record this large would otherwise be allocated for every request.
     std::array<std::uint8_t, drovex::ctrlinfo::kSize> ctrlInfo{};
-    result = table->getControllerInfo(controllerId, ctrlInfo.data(), serverId.c_str(), sessionId.c_str());
+    result =
+        table->getControllerInfo(controllerId.value(), ctrlInfo.data(), serverId.c_str(), sessionId.c_str());
     if (result != 0) {
         status = result;
         generation = support::errorText(*table, result);
@@ -67,7 +68,7 @@ bool readGeneration(std::uint16_t controllerId, const std::string& serverId, con
     return true;
 }
 
-bool lookUpGeneration(std::uint16_t controllerId, const std::string& serverId, const std::string& sessionId,
+bool lookUpGeneration(ids::Controller controllerId, const std::string& serverId, const std::string& sessionId,
                       const std::string& requestUri, support::Reply& reply, std::string& generation)
 {
     int status = 0;

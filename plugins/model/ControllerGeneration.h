@@ -17,6 +17,7 @@
 //     }
 //     const std::string family = model::documentFamily(generation);
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/support/Reply.h"
 
@@ -35,14 +36,14 @@ constexpr int GENERATION_REPOSITORY_MISSING = static_cast<int>(support::Reply::R
 // `generation`; on a failed command false with `status` the command's status
 // and `generation` the command table's text for it; without a repository
 // false with `status` GENERATION_REPOSITORY_MISSING and `generation` unchanged.
-HUBREX_EXPORT bool readGeneration(std::uint16_t controllerId, const std::string& serverId,
+HUBREX_EXPORT bool readGeneration(ids::Controller controllerId, const std::string& serverId,
                                   const std::string& sessionId, std::string& generation, int& status);
 
 // The same with a failed lookup answered on `reply` as the controller's
 // resources answer it (Reply::resourceReservationError without a repository,
 // otherwise Reply::commandFailureBadRequest with the command's text for
 // `requestUri`); false once answered.
-HUBREX_EXPORT bool lookUpGeneration(std::uint16_t controllerId, const std::string& serverId,
+HUBREX_EXPORT bool lookUpGeneration(ids::Controller controllerId, const std::string& serverId,
                                     const std::string& sessionId, const std::string& requestUri,
                                     support::Reply& reply, std::string& generation);
 

@@ -24,7 +24,7 @@ bool controllerGeneration(const DriveContext& context, std::string& name)
     // One byte beyond the command's buffer ends a text it did not end.
     char buffer[kGenerationBufferSize + 1] = {};
     const int status =
-        context.table.getControllerGenName(static_cast<std::uint16_t>(context.controllerId), buffer,
+        context.table.getControllerGenName(static_cast<std::uint16_t>(context.controllerId.value()), buffer,
                                            context.serverId.c_str(), context.sessionId.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "%1%") % support::errorText(context.table, status);
@@ -39,7 +39,7 @@ bool isSoftwareRaidController(const DriveContext& context)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isYGVController");
     std::vector<std::uint8_t> record(drovex::ctrlinfo::kSize, 0);
-    if (context.table.getControllerInfo(context.controllerId, record.data(), context.serverId.c_str(),
+    if (context.table.getControllerInfo(context.controllerId.value(), record.data(), context.serverId.c_str(),
                                         context.sessionId.c_str()) != 0) {
         return false;
     }

@@ -5,6 +5,8 @@
 // controller records that the drives of one list share (none: each document
 // reads its own).
 
+#include "plugins/framework/ElementIds.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,7 @@ class DriveRecordMemo;
 
 struct DriveContext {
     const _COMMAND_HELPER_INFO& table;
-    std::uint32_t controllerId;
+    ids::Controller controllerId;
     std::string serverId;
     std::string sessionId;
     DriveRecordMemo* memo = nullptr;

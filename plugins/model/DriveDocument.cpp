@@ -179,7 +179,7 @@ void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
                  json::String(driveAttachment(context, drive, connectors, controller).connector));
     } else {
         const EnclosurePart& enclosure = context.memo->enclosurePart(
-            context, static_cast<std::uint16_t>(drive.get(pdinfo::kEnclDeviceId)));
+            context, ids::Enclosure(static_cast<std::uint16_t>(drive.get(pdinfo::kEnclDeviceId))));
         json::ObjectBuilder member = properties.AddObject("enclosure");
         addDriveEnclosure(member, context, enclosure, drive, connectors, controller);
     }
@@ -201,9 +201,9 @@ void writeStates(const DriveContext& context, const drovex::ConstRecord& drive,
     properties.Add(JsonConstants::IS_FOREIGN, json::Boolean(foreign));
     if (foreign) {
         support::RepositoryBlock config(context.table.freeConfigAfterImport);
-        const int status =
-            context.table.readConfigAfterImport(context.controllerId, kConfigAfterImportIndex, config.out(),
-                                                context.serverId.c_str(), context.sessionId.c_str());
+        const int status = context.table.readConfigAfterImport(
+            context.controllerId.value(), kConfigAfterImportIndex, config.out(), context.serverId.c_str(),
+            context.sessionId.c_str());
         properties.Add("isForeignImportable", json::Boolean(status == 0));
     }
 
@@ -219,7 +219,7 @@ void writeStates(const DriveContext& context, const drovex::ConstRecord& drive,
 }
 
 // 13. Health: healthy states are optimal, others ask the health resource.
-void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, std::uint16_t deviceId,
+void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, ids::Device deviceId,
                  const DriveContext& context, const DriveHealthQuestion& health,
                  json::ObjectBuilder& properties)
 {
@@ -252,7 +252,7 @@ void writePaths(const DriveContext& context, const drovex::ConstRecord& drive,
 }
 
 // 15-17. Vendor data, usability and serial number.
-void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive, std::uint16_t deviceId,
+void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive, ids::Device deviceId,
                    json::ObjectBuilder& properties)
 {
     InquiryIdentity inquiry = inquiryIdentity(drovex::ConstRecord(
@@ -282,7 +282,7 @@ void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive
 }
 
 // 18. Security of a self-encrypting drive.
-void writeSecurity(const DriveContext& context, const drovex::ConstRecord& drive, std::uint16_t deviceId,
+void writeSecurity(const DriveContext& context, const drovex::ConstRecord& drive, ids::Device deviceId,
                    json::ObjectBuilder& properties)
 {
     if (drive.flag(pdinfo::kFdeCapable)) {
@@ -296,7 +296,7 @@ void writeSecurity(const DriveContext& context, const drovex::ConstRecord& drive
         std::string keyId = "NA";
         if (drive.flag(pdinfo::kSecurityLocked)) {
             Bytes key(kKeyIdSize, 0);
-            context.table.getKeyIDForDevice(context.controllerId, 0, deviceId, key.data(),
+            context.table.getKeyIDForDevice(context.controllerId.value(), 0, deviceId.value(), key.data(),
                                             context.serverId.c_str(), context.sessionId.c_str());
             keyId = drovex::ConstRecord(key.data(), key.size()).text(0, key.size());
         }
@@ -354,7 +354,7 @@ void writeCapabilities(const drovex::ConstRecord& drive, bool ncq, json::ObjectB
 
 // 24-26. Temperature, SMART and error counters.
 void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
-                 const drovex::ConstRecord& controller, std::uint16_t deviceId, const std::string& driveUri,
+                 const drovex::ConstRecord& controller, ids::Device deviceId, const std::string& driveUri,
                  json::ObjectBuilder& properties)
 {
     json::ObjectBuilder status = properties.AddObject("status");
@@ -388,17 +388,17 @@ void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
 } // namespace
 
 void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driveUri,
-                        const DriveContext& shared, std::uint16_t deviceId, const DriveHealthQuestion& health)
+                        const DriveContext& shared, ids::Device deviceId, const DriveHealthQuestion& health)
 {
     MemoOf memo(shared);
     const DriveContext& context = memo.context();
-    const std::string deviceText = std::to_string(deviceId);
+    const std::string deviceText = std::to_string(deviceId.value());
 
     // 1-3. The controller and drive records; failed reads leave zeros.
     const DriveRecordMemo::Record& controllerRecord = memo->controllerInfo(context);
     const drovex::ConstRecord controller(controllerRecord.bytes.data(), controllerRecord.bytes.size());
     properties.Add("displayId", json::String(deviceText));
-    properties.Add(JsonConstants::DEVICE_ID, json::UInt64(deviceId));
+    properties.Add(JsonConstants::DEVICE_ID, json::UInt64(deviceId.value()));
     const DriveRecordMemo::Record& driveRecord = memo->deviceInfo(context, deviceId);
     const drovex::ConstRecord drive(driveRecord.bytes.data(), driveRecord.bytes.size());
     const std::uint32_t autoConfigOption = autoConfigOptionOf(context, controller);
@@ -423,15 +423,15 @@ void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driv
 
 // 28. Links.
 void buildDriveLinks(json::ObjectBuilder& links, const std::string& uriPrefix, const DriveContext& shared,
-                     std::uint16_t deviceId)
+                     ids::Device deviceId)
 {
     MemoOf memo(shared);
     const DriveContext& context = memo.context();
     const DriveRecordMemo::Record& driveRecord = memo->deviceInfo(context, deviceId);
     const drovex::ConstRecord drive(driveRecord.bytes.data(), driveRecord.bytes.size());
-    const std::string deviceText = std::to_string(deviceId);
-    const std::string base = support::joinedText(
-        {uriPrefix, "/servers/", context.serverId, "/controllers/", std::to_string(context.controllerId)});
+    const std::string deviceText = std::to_string(deviceId.value());
+    const std::string base = support::joinedText({uriPrefix, "/servers/", context.serverId, "/controllers/",
+                                                  std::to_string(context.controllerId.value())});
     const std::string driveBase = support::joinedText({base, "/physicalDevices/", deviceText});
     // No resource lists the connectors or the virtual drives of one drive:
     // the links name the controller's lists, as "driveGroup" does. Only a

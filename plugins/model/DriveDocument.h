@@ -6,6 +6,7 @@
 // single drive resource, the controller's drive list and the drive-group
 // drive list all build their drives with it.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/DriveContext.h"
 #include "plugins/support/RecommendedOperations.h"
 
@@ -36,11 +37,11 @@ struct DriveHealthQuestion {
 // drive's record is read through the context's memo, where its caller may
 // have read it already.
 HUBREX_EXPORT void buildDriveDocument(json::ObjectBuilder& properties, const std::string& driveUri,
-                                      const DriveContext& context, std::uint16_t deviceId,
+                                      const DriveContext& context, ids::Device deviceId,
                                       const DriveHealthQuestion& health);
 // Adds the links of drive `deviceId`, under `uriPrefix`, to `links`.
 HUBREX_EXPORT void buildDriveLinks(json::ObjectBuilder& links, const std::string& uriPrefix,
-                                   const DriveContext& context, std::uint16_t deviceId);
+                                   const DriveContext& context, ids::Device deviceId);
 
 // The block-size members of a drive record: the logical size L (512 for 0)
 // and the physical size P, L shifted by emulatedBlockSize and kept to 16 bits.

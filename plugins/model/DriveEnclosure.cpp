@@ -40,7 +40,7 @@ template <typename Value> json::UnknownElement orNull(bool has, Value&& value)
 
 } // namespace
 
-EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclosureId)
+EnclosurePart readEnclosurePart(const DriveContext& context, ids::Enclosure enclosureId)
 {
     LOG_FUNCTION_ENTRY();
     MemoOf memo(context);
@@ -51,7 +51,8 @@ EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclo
         logFailure(context, "getControllerInfo Failed ::  = '%1%'", controllerRecord.status);
         return part;
     }
-    const DriveRecordMemo::Record& enclosureRecord = memo->deviceInfo(context, enclosureId);
+    const DriveRecordMemo::Record& enclosureRecord =
+        memo->deviceInfo(context, ids::Device(enclosureId.value()));
     if (enclosureRecord.status != 0) {
         logFailure(context, "%1%", enclosureRecord.status);
         return part;
@@ -60,7 +61,7 @@ EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclo
     const drovex::ConstRecord enclosure(enclosureRecord.bytes.data(), enclosureRecord.bytes.size());
 
     // 3. The extended list where the controller offers it, but never for the virtual enclosure.
-    const bool virtualEnclosure = enclosureId == kVirtualEnclosure;
+    const bool virtualEnclosure = enclosureId.value() == kVirtualEnclosure;
     const bool extended =
         controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) && !virtualEnclosure;
     const EnclosureLookup& lookup = memo->enclosure(context, extended, enclosureId);
@@ -102,7 +103,7 @@ EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclo
     }
     part.found = true;
     part.sc = lookup.entry.type == drovex::kEnclSc;
-    part.deviceId = enclosureId;
+    part.deviceId = enclosureId.value();
     part.type = enclosureTypeText(lookup.entry.type);
     utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % part.type;
     part.identity = inquiryIdentity(drovex::ConstRecord(

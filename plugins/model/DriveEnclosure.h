@@ -6,6 +6,7 @@
 // the drive's own (its attachment: connectors, connection status, location;
 // for an SC enclosure its box).
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/DriveContext.h"
 #include "plugins/model/DriveVocabulary.h"
 
@@ -45,7 +46,7 @@ struct EnclosurePart {
 // memo (the controller record, the enclosure's own drive record, the
 // extended enclosure list where the controller offers it, never for the
 // virtual enclosure, else the plain one, the generation and connectors).
-HUBREX_EXPORT EnclosurePart readEnclosurePart(const DriveContext& context, std::uint16_t enclosureId);
+HUBREX_EXPORT EnclosurePart readEnclosurePart(const DriveContext& context, ids::Enclosure enclosureId);
 
 // The members of drive `drive`'s "enclosure", in the enclosure of `part`:
 // none when the part was not found. `connectors` is the controller's

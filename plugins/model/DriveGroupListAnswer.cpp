@@ -55,7 +55,7 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
     if (!checkTarget(params, policy, reply, target)) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const std::optional<bool> asked = foreignListing(listing.query);
     if (!asked) {
         return reply.refusedWithoutBody();

@@ -47,7 +47,7 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
     if (!checkTarget(params, controller, reply, target)) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const bool foreign = driveGroupText[0] == 'f';
 
     // 7-8. The entry named by the drive-group id; the child's status is not looked at.

@@ -75,17 +75,17 @@ std::string physicalDiskConnector(const HealthRequest& r, const std::uint8_t* pd
 
 } // namespace
 
-std::string driveIssueName(const HealthRequest& r, std::uint16_t deviceId)
+std::string driveIssueName(const HealthRequest& r, ids::Device deviceId)
 {
     Bytes pd(drovex::pdinfo::kSize, 0);
-    if (r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId, pd.data(), r.serverId.c_str(),
+    if (r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId.value(), pd.data(), r.serverId.c_str(),
                                        r.session.c_str()) != 0) {
-        return std::to_string(deviceId);
+        return std::to_string(deviceId.value());
     }
     return physicalDiskConnector(r, pd.data());
 }
 
-support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::uint16_t deviceId,
+support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, ids::Device deviceId,
                                                   json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
@@ -97,7 +97,7 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, std::u
     {
         // 1. The drive record.
         Bytes pd(drovex::pdinfo::kSize, 0);
-        const int status = r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId, pd.data(),
+        const int status = r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId.value(), pd.data(),
                                                           r.serverId.c_str(), r.session.c_str());
         if (status != 0) {
             return healthCommandFailure(reply, r, status);
@@ -137,7 +137,7 @@ namespace {
 // {"uri", "type": "PHYSICAL-DEVICE", "details": true, "deviceId": the
 // drive's id as text}: `response` is its document, the return its status.
 support::Reply::Status answerDriveQuestion(const _COMMAND_HELPER_INFO& table, const HealthQuestion& question,
-                                           std::uint16_t deviceId, json::Object& response)
+                                           ids::Device deviceId, json::Object& response)
 {
     response = json::Object();
     return answerElementQuestion(
@@ -149,7 +149,7 @@ support::Reply::Status answerDriveQuestion(const _COMMAND_HELPER_INFO& table, co
 
 json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                const std::string& controllerText, const std::string& session,
-                               const std::string& driveUri, std::uint16_t deviceId,
+                               const std::string& driveUri, ids::Device deviceId,
                                const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{

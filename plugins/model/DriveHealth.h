@@ -5,6 +5,7 @@
 // type "PHYSICAL-DEVICE", and the drive documents state it as the "health"
 // of a drive that is not in a healthy state.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/model/HealthRules.h"
 #include "plugins/support/Reply.h"
@@ -23,13 +24,13 @@ namespace model {
 
 // The health of drive `deviceId` of r's controller into `response`; the
 // HTTP status it answers.
-HUBREX_EXPORT support::Reply::Status
-physicalDeviceHealthStatus(const HealthRequest& r, std::uint16_t deviceId, json::Object& response);
+HUBREX_EXPORT support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, ids::Device deviceId,
+                                                                json::Object& response);
 
 // How a drive's issue names drive `deviceId` of r's controller
 // ("<connectors>:<slot>:<device id>"); its device id alone when its record
 // cannot be read. Other elements' issues about the drive name it the same.
-HUBREX_EXPORT std::string driveIssueName(const HealthRequest& r, std::uint16_t deviceId);
+HUBREX_EXPORT std::string driveIssueName(const HealthRequest& r, ids::Device deviceId);
 
 // The answer the health resource gives to POST
 // <prefix>/servers/<serverId>/controllers/<controllerText>/health with the
@@ -38,7 +39,7 @@ HUBREX_EXPORT std::string driveIssueName(const HealthRequest& r, std::uint16_t d
 // computed under the configured URI prefix: the answer's document.
 HUBREX_EXPORT json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                              const std::string& controllerText, const std::string& session,
-                                             const std::string& driveUri, std::uint16_t deviceId,
+                                             const std::string& driveUri, ids::Device deviceId,
                                              const support::RecommendedOperations& operations);
 
 } // namespace model

@@ -32,7 +32,7 @@ void addDrives(support::ListEntries& values, const support::RecommendedOperation
         values.addObject([&](json::ObjectBuilder& entry) {
             buildDriveResource(operations, entry, prefix,
                                support::joinedText({target.uri, "/", std::to_string(deviceId)}), context,
-                               deviceId);
+                               ids::Device(deviceId));
         });
     }
     values.finish();
@@ -51,7 +51,7 @@ http::HTTPCommand::HTTPStatus_ answerDriveList(http::HTTPCommand* command,
         return reply.repositoryNotInitialized();
     }
     // The drive list, released on every path.
-    PhysicalDeviceList list(*table, target.controllerId, target.serverId, target.session);
+    PhysicalDeviceList list(*table, target.controllerId.value(), target.serverId, target.session);
     if (list.status() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
         return support::answerCommandFailure(reply, *table, list.status(), target.uri);

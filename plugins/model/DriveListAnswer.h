@@ -8,6 +8,7 @@
 // configuration service) calls driveListAt with the values its own path
 // gave, and gets the list's answer as that GET gives it.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/HealthIssue.h"
 
 #include "http/HTTPCommand.h"
@@ -24,7 +25,7 @@ namespace model {
 // The list once its path values are read.
 struct DriveListTarget {
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     std::string session;
     // The list's URI: what a failure names and the base of each entry's "self".
     std::string uri;

@@ -219,7 +219,8 @@ DriveAttachment driveAttachment(const DriveContext& context, const drovex::Const
     if (enclosure != drovex::pdlist::kNoEnclosure) {
         const bool extended = controller.flag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) &&
                               enclosure != kVirtualEnclosure;
-        const EnclosureLookup lookup = MemoOf(context)->enclosure(context, extended, enclosure);
+        const EnclosureLookup lookup =
+            MemoOf(context)->enclosure(context, extended, ids::Enclosure(enclosure));
         if (lookup.found) {
             enclosureType = lookup.entry.type;
             sgpio = enclosureType == drovex::kEnclSgpio;

@@ -17,7 +17,7 @@ namespace {
 
 CommandTarget targetOf(const DriveContext& c)
 {
-    return CommandTarget{c.table, c.controllerId, c.serverId, c.sessionId};
+    return CommandTarget{c.table, c.controllerId.value(), c.serverId, c.sessionId};
 }
 
 } // namespace
@@ -52,8 +52,8 @@ const DriveRecordMemo::Record& DriveRecordMemo::autoConfig(const DriveContext& c
 {
     return m_records.read(ControllerRecord::AutoConfig, [&c](std::vector<std::uint8_t>& data) {
         data.assign(drovex::autoconfig::kSize, 0);
-        const int status = c.table.getControllerAutoConfig(c.controllerId, data.data(), c.serverId.c_str(),
-                                                           c.sessionId.c_str(), 0, 0);
+        const int status = c.table.getControllerAutoConfig(c.controllerId.value(), data.data(),
+                                                           c.serverId.c_str(), c.sessionId.c_str(), 0, 0);
         utils::formatted_log_t(utils::DEBUG, "nRetVal for getControllerAutoConfig:%1%") % status;
         return status;
     });
@@ -76,9 +76,9 @@ const std::vector<model::LaneEntry>& DriveRecordMemo::lanes(const DriveContext& 
     return *m_lanes;
 }
 
-const DriveRecordMemo::Record& DriveRecordMemo::deviceInfo(const DriveContext& c, std::uint16_t deviceId)
+const DriveRecordMemo::Record& DriveRecordMemo::deviceInfo(const DriveContext& c, ids::Device deviceId)
 {
-    return m_records.deviceInfo(targetOf(c), deviceId, drovex::pdinfo::kSize);
+    return m_records.deviceInfo(targetOf(c), deviceId.value(), drovex::pdinfo::kSize);
 }
 
 bool DriveRecordMemo::generation(const DriveContext& c, std::string& name)
@@ -95,24 +95,24 @@ bool DriveRecordMemo::generation(const DriveContext& c, std::string& name)
 }
 
 const EnclosureLookup& DriveRecordMemo::enclosure(const DriveContext& c, bool extended,
-                                                  std::uint16_t deviceId)
+                                                  ids::Enclosure deviceId)
 {
-    const std::pair<bool, std::uint16_t> key(extended, deviceId);
+    const std::pair<bool, std::uint16_t> key(extended, deviceId.value());
     auto found = m_enclosures.find(key);
     if (found == m_enclosures.end()) {
         found = m_enclosures
-                    .emplace(key, findEnclosure(c.table, c.controllerId, extended, deviceId, c.serverId,
-                                                c.sessionId))
+                    .emplace(key, findEnclosure(c.table, c.controllerId.value(), extended, deviceId.value(),
+                                                c.serverId, c.sessionId))
                     .first;
     }
     return found->second;
 }
 
-const EnclosurePart& DriveRecordMemo::enclosurePart(const DriveContext& c, std::uint16_t deviceId)
+const EnclosurePart& DriveRecordMemo::enclosurePart(const DriveContext& c, ids::Enclosure deviceId)
 {
-    auto found = m_parts.find(deviceId);
+    auto found = m_parts.find(deviceId.value());
     if (found == m_parts.end()) {
-        found = m_parts.emplace(deviceId, readEnclosurePart(c, deviceId)).first;
+        found = m_parts.emplace(deviceId.value(), readEnclosurePart(c, deviceId)).first;
     }
     return found->second;
 }
@@ -120,7 +120,7 @@ const EnclosurePart& DriveRecordMemo::enclosurePart(const DriveContext& c, std::
 const KeptConfiguration& DriveRecordMemo::configuration(const DriveContext& c)
 {
     if (!m_configuration) {
-        m_configuration = KeptConfiguration::read(c.table, c.controllerId, c.serverId, c.sessionId);
+        m_configuration = KeptConfiguration::read(c.table, c.controllerId.value(), c.serverId, c.sessionId);
     }
     return *m_configuration;
 }
@@ -128,7 +128,8 @@ const KeptConfiguration& DriveRecordMemo::configuration(const DriveContext& c)
 const PhysicalDeviceList& DriveRecordMemo::driveList(const DriveContext& c)
 {
     if (!m_driveList) {
-        m_driveList = std::make_unique<PhysicalDeviceList>(c.table, c.controllerId, c.serverId, c.sessionId);
+        m_driveList =
+            std::make_unique<PhysicalDeviceList>(c.table, c.controllerId.value(), c.serverId, c.sessionId);
     }
     return *m_driveList;
 }

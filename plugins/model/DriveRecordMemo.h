@@ -50,13 +50,13 @@ public:
     // The record of device `deviceId`: a drive's own record, or an
     // enclosure's. A list that reads a drive's record to choose its entries
     // reads it here, and the drive's document takes it from here.
-    const Record& deviceInfo(const DriveContext& context, std::uint16_t deviceId);
+    const Record& deviceInfo(const DriveContext& context, ids::Device deviceId);
     // As controllerGeneration: false (and `name` untouched) when it cannot be read.
     bool generation(const DriveContext& context, std::string& name);
     // As findEnclosure over the extended or the plain list.
-    const EnclosureLookup& enclosure(const DriveContext& context, bool extended, std::uint16_t deviceId);
+    const EnclosureLookup& enclosure(const DriveContext& context, bool extended, ids::Enclosure deviceId);
     // What the drives of enclosure `deviceId` share of it (readEnclosurePart).
-    const EnclosurePart& enclosurePart(const DriveContext& context, std::uint16_t deviceId);
+    const EnclosurePart& enclosurePart(const DriveContext& context, ids::Enclosure deviceId);
 
     // The configuration (getConfigurationData).
     const KeptConfiguration& configuration(const DriveContext& context);

@@ -13,13 +13,13 @@ using constants::JsonConstants;
 
 void buildDriveResource(const support::RecommendedOperations& operations, json::ObjectBuilder& resource,
                         const std::string& uriPrefix, const std::string& driveUri, const DriveContext& shared,
-                        std::uint16_t deviceId)
+                        ids::Device deviceId)
 {
     // The properties and the links read the drive's record once.
     MemoOf memo(shared);
     const DriveContext& context = memo.context();
     // The health resource's answer, computed by a call.
-    const DriveHealthQuestion health{std::to_string(context.controllerId), operations};
+    const DriveHealthQuestion health{std::to_string(context.controllerId.value()), operations};
     {
         json::ObjectBuilder self = resource.AddObject(JsonConstants::SELF);
         self.Add(JsonConstants::URI, json::String(driveUri));

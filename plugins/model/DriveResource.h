@@ -4,6 +4,7 @@
 // single drive resource and every drive list build their entries with it,
 // the entries of one list sharing the records of their context's memo.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/DriveContext.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/model/KeptRecords.h"
@@ -29,7 +30,7 @@ namespace model {
 HUBREX_EXPORT void buildDriveResource(const support::RecommendedOperations& operations,
                                       json::ObjectBuilder& resource, const std::string& uriPrefix,
                                       const std::string& driveUri, const DriveContext& context,
-                                      std::uint16_t deviceId);
+                                      ids::Device deviceId);
 
 // True when the drive of `record` (its record as read) has a document: the
 // record was read and is a disk's. The single drive resource answers the

@@ -48,16 +48,15 @@ void addSmartMembers(json::Object& smart, const drovex::ConstRecord& record)
     timeLeft[JsonConstants::ERROR] = measure(record.get(pdsmart::kTimeLeftError), PERCENT);
 }
 
-support::Reply::Status readSmartInfo(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
-                                     std::uint16_t deviceId, json::Object& target,
-                                     const std::string& serverId, const std::string& sessionId,
-                                     const std::string& requestUri)
+support::Reply::Status readSmartInfo(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                                     ids::Device deviceId, json::Object& target, const std::string& serverId,
+                                     const std::string& sessionId, const std::string& requestUri)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPdSMARTInfo");
     support::Reply reply(target);
     std::vector<std::uint8_t> record(pdsmart::kSize, 0);
-    const int status =
-        table.getPdSMARTInfo(controllerId, deviceId, record.data(), serverId.c_str(), sessionId.c_str());
+    const int status = table.getPdSMARTInfo(controllerId.value(), deviceId.value(), record.data(),
+                                            serverId.c_str(), sessionId.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return support::answerCommandFailure(reply, table, status, requestUri);

@@ -2,6 +2,7 @@
 
 // The "smart" sub-document of a drive, read from its SMART record (slot 69).
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/support/Reply.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -26,7 +27,7 @@ HUBREX_EXPORT void addSmartMembers(json::Object& smart, const drovex::ConstRecor
 // read sets target["status"] to the command failure instead and answers
 // 500.
 HUBREX_EXPORT support::Reply::Status readSmartInfo(const _COMMAND_HELPER_INFO& table,
-                                                   std::uint32_t controllerId, std::uint16_t deviceId,
+                                                   ids::Controller controllerId, ids::Device deviceId,
                                                    json::Object& target, const std::string& serverId,
                                                    const std::string& sessionId,
                                                    const std::string& requestUri);

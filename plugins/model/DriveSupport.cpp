@@ -43,14 +43,13 @@ std::string serialNumberOfPage(const drovex::ConstRecord& page)
     return serial.empty() ? NOT_AVAILABLE : serial;
 }
 
-std::string readSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
-                             std::uint16_t deviceId, const std::string& serverId,
-                             const std::string& sessionId)
+std::string readSerialNumber(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                             ids::Device deviceId, const std::string& serverId, const std::string& sessionId)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getSerialNumber");
     std::array<std::uint8_t, drovex::scsipage::kSize> page{};
-    const int status = table.getPhysicalDeviceSerialNumber(controllerId, deviceId, page.data(),
-                                                           serverId.c_str(), sessionId.c_str());
+    const int status = table.getPhysicalDeviceSerialNumber(controllerId.value(), deviceId.value(),
+                                                           page.data(), serverId.c_str(), sessionId.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "Error Fetching PD Serial Number %1%") % status;
         return NOT_AVAILABLE;
@@ -61,12 +60,11 @@ std::string readSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t co
     return serial;
 }
 
-std::uint8_t readTemperature(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
-                             std::uint16_t deviceId, const std::string& serverId,
-                             const std::string& sessionId)
+std::uint8_t readTemperature(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                             ids::Device deviceId, const std::string& serverId, const std::string& sessionId)
 {
     std::array<std::uint8_t, drovex::scsipage::kSize> page{};
-    const int status = table.getPhysicalDeviceTemperature(controllerId, deviceId, page.data(),
+    const int status = table.getPhysicalDeviceTemperature(controllerId.value(), deviceId.value(), page.data(),
                                                           serverId.c_str(), sessionId.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "%1%") % status;

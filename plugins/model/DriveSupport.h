@@ -5,6 +5,7 @@
 // through the SCSI pass-through.
 
 #include "controllerlib/RecordAccess.h"
+#include "plugins/framework/ElementIds.h"
 
 #include "hubrex_export.h"
 
@@ -29,14 +30,14 @@ HUBREX_EXPORT std::uint16_t mixingGroup(const drovex::ConstRecord& drive,
 HUBREX_EXPORT std::string serialNumberOfPage(const drovex::ConstRecord& page);
 
 // The drive's serial number read with slot 67; "N/A" when the read fails.
-HUBREX_EXPORT std::string readSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
-                                           std::uint16_t deviceId, const std::string& serverId,
+HUBREX_EXPORT std::string readSerialNumber(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                                           ids::Device deviceId, const std::string& serverId,
                                            const std::string& sessionId);
 
 // The drive's current temperature in degrees Celsius read with slot 68; 0
 // when the read fails.
-HUBREX_EXPORT std::uint8_t readTemperature(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
-                                           std::uint16_t deviceId, const std::string& serverId,
+HUBREX_EXPORT std::uint8_t readTemperature(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                                           ids::Device deviceId, const std::string& serverId,
                                            const std::string& sessionId);
 
 } // namespace model

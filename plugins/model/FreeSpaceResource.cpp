@@ -97,14 +97,14 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     if (!checkTarget(params, paths[formIndex], reply, target)) {
         return reply.status();
     }
-    const std::uint32_t pathGroup = target.elementId;
+    const std::uint32_t pathGroup = target.element.number();
     if (!checkTarget(params, holes[formIndex], reply, target)) {
         return reply.status();
     }
     // 6. The hole from the identifier; the drive group from the path or from the identifier.
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId);
+    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     std::uint16_t identifierGroup = 0;
-    const std::uint16_t hole = RaidUtility::holeIndexOf(target.elementId, identifierGroup);
+    const std::uint16_t hole = RaidUtility::holeIndexOf(target.element.number(), identifierGroup);
     const std::uint64_t driveGroupId = form.controllerForm ? identifierGroup : pathGroup;
     const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
 

@@ -32,7 +32,8 @@ ControllerId inProcessController(const std::string& serverId, ControllerId contr
 }
 
 bool readInProcessController(const std::string& serverId, const std::string& controllerText,
-                             const std::string& sessionId, support::Reply& reply, std::uint16_t& controllerId)
+                             const std::string& sessionId, support::Reply& reply,
+                             ids::Controller& controllerId)
 {
     return support::serverIdNotEmpty(serverId, reply) &&
            support::readControllerId(inProcessController(serverId, controllerText, sessionId), reply,

@@ -37,7 +37,7 @@ HUBREX_EXPORT ControllerId inProcessController(const std::string& serverId, Cont
 // {69633}; false once `reply` answered.
 HUBREX_EXPORT bool readInProcessController(const std::string& serverId, const std::string& controllerText,
                                            const std::string& sessionId, support::Reply& reply,
-                                           std::uint16_t& controllerId);
+                                           ids::Controller& controllerId);
 
 } // namespace model
 } // namespace plugins

@@ -148,7 +148,7 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
     json::Object refusal;
     support::Reply reply(refusal);
     const ControllerId controller(controllerText);
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::serverIdNotEmpty(serverId, reply) ||
         !support::readControllerId(controller, reply, controllerId)) {
         return states;

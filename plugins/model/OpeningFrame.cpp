@@ -33,7 +33,12 @@ bool passes(OpeningStep step, const RequestTarget& params, const OpeningPolicy& 
     case OpeningStep::Element: {
         const PathId& element = elementOf(params, policy);
         const std::uint64_t limit = policy.elementLimit != 0 ? policy.elementLimit : element.maximum();
-        return support::readId(element, limit, reply, policy.badElement, target.elementId);
+        if (!support::checkId(element, limit, reply, policy.badElement)) {
+            return false;
+        }
+        // Held in 32 bits, as the resources with ANY_DECIMAL read it.
+        target.element = OpenedElement(policy.element, static_cast<std::uint32_t>(element.number()));
+        return true;
     }
     }
     return false;

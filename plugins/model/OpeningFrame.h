@@ -59,6 +59,33 @@ struct OpeningPolicy {
     support::Reply::Answer noTable = &support::Reply::repositoryNotInitialized;
 };
 
+// The policy's element once the Element step passed: its number read within
+// the policy's limit, which may be wider than its kind's.
+class OpenedElement {
+public:
+    OpenedElement() = default;
+    OpenedElement(PathValue which, std::uint32_t number) : m_which(which), m_number(number) {}
+
+    // The element as an id of `Kind`: false when the policy's element is of
+    // another kind or its number lies past the kind's range (for the
+    // resource to answer as its own element not found).
+    template <class Kind> bool as(ids::Of<Kind>& id) const
+    {
+        if (!namesKind<Kind>(m_which) || m_number > Kind::maximum) {
+            return false;
+        }
+        id = ids::Of<Kind>(static_cast<typename Kind::Value>(m_number));
+        return true;
+    }
+    // The number within the policy's limit, for a resource whose limit
+    // goes past its kind's and that answers such a number itself.
+    std::uint32_t number() const { return m_number; }
+
+private:
+    PathValue m_which = PathValue::Controller;
+    std::uint32_t m_number = 0;
+};
+
 // What the opening read, the texts as they came: what every handler takes
 // from its request before its own steps (model::HandlerTarget).
 struct OpenedTarget {
@@ -67,10 +94,10 @@ struct OpenedTarget {
     std::string serverId; // "{server_id}", or this server's identifier
     std::string controllerText;
     std::string elementText; // the policy's element, when it has an Element step
-    // The values once their steps passed, for a limit within 32 bits (with
+    // The controller once its step passed, for a limit within 32 bits (with
     // ANY_DECIMAL the resource reads the number it takes from the path).
-    std::uint32_t controllerId = 0;
-    std::uint32_t elementId = 0;
+    ids::Controller controllerId;
+    OpenedElement element;                       // once the Element step passed
     const _COMMAND_HELPER_INFO* table = nullptr; // once the Table step passed
 };
 

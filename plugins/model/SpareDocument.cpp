@@ -82,13 +82,13 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
     properties[JsonConstants::IS_TRANSPORT_READY] = json::Boolean(false);
     // The drive's own document as its resource answers it (an empty object
     // when it answers none), over the drive records of these spares.
-    const DriveContext drives{m_table, m_controllerId, m_serverId, m_session, &m_drives};
+    const DriveContext drives{m_table, ids::Controller(m_controllerId), m_serverId, m_session, &m_drives};
     json::Object driveValue;
-    if (hasDriveDocument(m_drives.deviceInfo(drives, spare.deviceId()))) {
+    if (hasDriveDocument(m_drives.deviceInfo(drives, ids::Device(spare.deviceId())))) {
         const std::string driveUri =
             prefix + controllerPath + "/" + JsonConstants::PHYSICAL_DEVICES + "/" + deviceText;
         json::ObjectBuilder builder(driveValue);
-        buildDriveResource(m_operations, builder, prefix, driveUri, drives, spare.deviceId());
+        buildDriveResource(m_operations, builder, prefix, driveUri, drives, ids::Device(spare.deviceId()));
     }
     const bool isForeign = support::booleanAt(driveValue, JsonConstants::PROPERTIES, "isForeign");
     properties[JsonConstants::LOCALITY] =
@@ -124,10 +124,10 @@ ControllerSpares* openSpares(const support::RecommendedOperations& operations, c
 {
     // The failures of the path values and of the repository answer 200.
     std::string serverId;
-    std::uint32_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationErrorWithOk, serverId) ||
-        !support::readDecimalId(params, PathValue::Controller, reply,
-                                &support::Reply::schemaValidationErrorWithOk, controllerId)) {
+        !support::readId(params.controller(), reply, &support::Reply::schemaValidationErrorWithOk,
+                         controllerId)) {
         return nullptr;
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -136,7 +136,7 @@ ControllerSpares* openSpares(const support::RecommendedOperations& operations, c
         return nullptr;
     }
     const std::string controllerText = params.controller().text();
-    const auto controller = static_cast<std::uint16_t>(controllerId);
+    const auto controller = static_cast<std::uint16_t>(controllerId.value());
     ControllerSpares* spares = shared;
     if (spares == nullptr || !spares->serves(serverId, controller, controllerText)) {
         own = std::make_unique<ControllerSpares>(operations, *table, controller, serverId, controllerText,
@@ -160,9 +160,8 @@ http::HTTPCommand::HTTPStatus_ answerSpare(const support::RecommendedOperations&
     support::Reply reply(response);
     // The spare id is a drive id: all digits, at most 65535, checked
     // before the configuration is read.
-    std::uint32_t spareId = 0;
-    if (!support::readDecimalId(params, PathValue::Spare, reply, &support::Reply::schemaValidationErrorWithOk,
-                                spareId)) {
+    ids::Device spareId;
+    if (!support::readId(params.spare(), reply, &support::Reply::schemaValidationErrorWithOk, spareId)) {
         return reply.status();
     }
     std::unique_ptr<ControllerSpares> own;
@@ -174,7 +173,7 @@ http::HTTPCommand::HTTPStatus_ answerSpare(const support::RecommendedOperations&
     const support::ConfigDataView view = spares->configuration();
     for (std::size_t i = 0; i < view.spareCount(); ++i) {
         const support::SpareRecordView spare = view.spare(i);
-        if (isShownSpare(spare) && spare.deviceId() == spareId) {
+        if (isShownSpare(spare) && spare.deviceId() == spareId.value()) {
             json::Object value = spares->document(spare);
             reply.success();
             response[JsonConstants::VALUE] = std::move(value);

@@ -133,7 +133,7 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uin
                 // drive's own health names it (never the virtual drive's id).
                 std::string names;
                 for (const std::uint16_t deviceId : deviceIds) {
-                    names += (names.empty() ? "" : ", ") + driveIssueName(r, deviceId);
+                    names += (names.empty() ? "" : ", ") + driveIssueName(r, ids::Device(deviceId));
                 }
                 json::Object issue;
                 if (!formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,

@@ -41,7 +41,7 @@ void addMembers(support::ListEntries& values, const support::RecommendedOperatio
         if (deviceId == EMPTY_SLOT) {
             continue;
         }
-        if (!hasDriveDocument(memo.deviceInfo(context, deviceId))) {
+        if (!hasDriveDocument(memo.deviceInfo(context, ids::Device(deviceId)))) {
             values.next();
             continue;
         }
@@ -49,7 +49,7 @@ void addMembers(support::ListEntries& values, const support::RecommendedOperatio
             support::joinedText({prefix, "/servers/", target.serverId, "/controllers/", target.controllerText,
                                  "/physicalDevices/", std::to_string(deviceId)});
         values.addObject([&](json::ObjectBuilder& entry) {
-            buildDriveResource(operations, entry, prefix, driveUri, context, deviceId);
+            buildDriveResource(operations, entry, prefix, driveUri, context, ids::Device(deviceId));
         });
     }
 }
@@ -69,10 +69,11 @@ http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
     // The configuration the virtual drive is in.
     const std::string generation =
         target.drive.foreign
-            ? VirtualDriveReads(table, target.controllerId, target.serverId, target.session).generationName()
+            ? VirtualDriveReads(table, target.controllerId.value(), target.serverId, target.session)
+                  .generationName()
             : std::string();
     support::RepositoryBlock config(table.freeConfigurationData);
-    const int status = readConfigurationFor(target.drive, table, target.controllerId, generation,
+    const int status = readConfigurationFor(target.drive, table, target.controllerId.value(), generation,
                                             target.serverId, target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;

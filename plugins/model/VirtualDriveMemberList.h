@@ -9,6 +9,7 @@
 // a critical virtual drive reads its failed members through memberDrivesOf
 // with the ids its own path gave.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ForeignIdentifier.h"
 #include "plugins/model/HealthIssue.h"
@@ -30,7 +31,7 @@ struct MemberDrivesTarget {
     std::string uri; // the list's request URI, which a failure names
     std::string session;
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     std::string controllerText; // as the path names it, in each entry's "self"
     ElementId drive;
 };

@@ -97,8 +97,8 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
     if (!opens) {
         return false;
     }
-    target.controllerId = static_cast<std::uint16_t>(opened.controllerId);
-    target.element = opened.elementId;
+    target.controllerId = static_cast<std::uint16_t>(opened.controllerId.value());
+    target.element = opened.element.number();
     return readRecord(target, reply, target.table->getControllerInfo, drovex::ctrlinfo::kSize, ctrlInfo);
 }
 

@@ -35,7 +35,7 @@ constexpr std::uint64_t kUnusableMark = 1; // 2 and above do not exclude
 class DriveReads {
 public:
     explicit DriveReads(const model::DriveContext& context)
-        : m_context(context), m_shared(model::currentDriveRecords(context.table, context.controllerId,
+        : m_context(context), m_shared(model::currentDriveRecords(context.table, context.controllerId.value(),
                                                                   context.serverId, context.sessionId))
     {
     }
@@ -51,11 +51,11 @@ public:
             }
         }
         if (m_context.memo != nullptr) {
-            const model::KeptRecord& kept = m_context.memo->deviceInfo(m_context, deviceId);
+            const model::KeptRecord& kept = m_context.memo->deviceInfo(m_context, ids::Device(deviceId));
             return kept.status == 0 ? &kept.bytes : nullptr;
         }
         scratch.assign(kSize, 0);
-        return m_context.table.getPhysicalDeviceInfo(m_context.controllerId, deviceId, scratch.data(),
+        return m_context.table.getPhysicalDeviceInfo(m_context.controllerId.value(), deviceId, scratch.data(),
                                                      m_context.serverId.c_str(),
                                                      m_context.sessionId.c_str()) == 0
                    ? &scratch
@@ -74,7 +74,7 @@ public:
     explicit ControllerReads(const model::DriveContext& context)
         : m_context(context),
           m_configuration(context.memo != nullptr ? &context.memo->configuration(context) : nullptr,
-                          context.table, context.controllerId, context.serverId, context.sessionId)
+                          context.table, context.controllerId.value(), context.serverId, context.sessionId)
     {
     }
 
@@ -87,7 +87,7 @@ public:
             return m_context.memo->driveList(m_context);
         }
         if (!m_ownList) {
-            m_ownList = std::make_unique<PhysicalDeviceList>(m_context.table, m_context.controllerId,
+            m_ownList = std::make_unique<PhysicalDeviceList>(m_context.table, m_context.controllerId.value(),
                                                              m_context.serverId, m_context.sessionId);
         }
         return *m_ownList;
@@ -183,7 +183,7 @@ std::vector<std::uint16_t> search(const model::DriveContext& context, const Cons
     const MixRules rules{controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixInLD),
                          controller.flag(drovex::ctrlinfo::kPdMixSupportAllowSSDMixInLD),
                          controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixSSDHDDInLD)};
-    const PredicateContext predicates{&context.table, context.controllerId, context.serverId,
+    const PredicateContext predicates{&context.table, context.controllerId.value(), context.serverId,
                                       context.sessionId};
     const std::vector<std::uint8_t> sourceDrives = logicalDriveOf(config, array.reference());
     // 7. First pass.

@@ -36,14 +36,14 @@ bool refuse(const char* why)
 int readDrive(const model::DriveContext& context, std::uint16_t deviceId, Bytes& pd)
 {
     pd.assign(drovex::pdinfo::kSize, 0);
-    return context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, pd.data(),
+    return context.table.getPhysicalDeviceInfo(context.controllerId.value(), deviceId, pd.data(),
                                                context.serverId.c_str(), context.sessionId.c_str());
 }
 
 int readLogicalDrive(const model::DriveContext& context, std::uint8_t targetId, Bytes& ld)
 {
     ld.assign(drovex::ldinfo::kSize, 0);
-    return context.table.getLogicalDriveInfo(context.controllerId, targetId, ld.data(),
+    return context.table.getLogicalDriveInfo(context.controllerId.value(), targetId, ld.data(),
                                              context.serverId.c_str(), context.sessionId.c_str());
 }
 
@@ -200,7 +200,7 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32
         return refuse("the drive group has no virtual drive");
     }
     // 4, 5.
-    const PredicateContext predicates{&context.table, context.controllerId, context.serverId,
+    const PredicateContext predicates{&context.table, context.controllerId.value(), context.serverId,
                                       context.sessionId};
     if (isCSATorvane(predicates, ctrl, virtualDrives)) {
         return refuse("isCSATorvanen true so returning");
@@ -229,8 +229,8 @@ bool isEligibleForDedicatedSpare(const model::DriveContext& context, std::uint32
     // 8-11. The size of the arrays the first virtual drive starts on.
     {
         support::RepositoryBlock block(context.table.freeConfigurationData);
-        if (context.table.getConfigurationData(context.controllerId, block.out(), context.serverId.c_str(),
-                                               context.sessionId.c_str()) != 0) {
+        if (context.table.getConfigurationData(context.controllerId.value(), block.out(),
+                                               context.serverId.c_str(), context.sessionId.c_str()) != 0) {
             return false;
         }
         const support::ConfigDataView config = block.configuration();
@@ -266,8 +266,8 @@ std::vector<std::uint16_t> eligibleSpanReferences(const model::DriveContext& con
     // 3. The configuration must be readable.
     {
         support::RepositoryBlock block(context.table.freeConfigurationData);
-        if (context.table.getConfigurationData(context.controllerId, block.out(), context.serverId.c_str(),
-                                               context.sessionId.c_str()) != 0) {
+        if (context.table.getConfigurationData(context.controllerId.value(), block.out(),
+                                               context.serverId.c_str(), context.sessionId.c_str()) != 0) {
             utils::formatted_log_t(utils::DEBUG, "getConfigurationData is failed so returning");
             return references;
         }

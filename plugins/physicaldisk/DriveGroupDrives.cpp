@@ -71,7 +71,7 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
     const std::string controllerText = params.controller().text();
     const std::string& groupId = params.driveGroup().text();
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
@@ -100,7 +100,7 @@ http::HTTPCommand::HTTPStatus_ driveGroupDrives(const BasePlugin& plugin, http::
         driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
         values.addObject([&](json::ObjectBuilder& entry) {
             model::buildDriveResource(physicaldisk::RecommendedDriveOperations(plugin), entry, prefix,
-                                      driveUri, context, deviceId);
+                                      driveUri, context, ids::Device(deviceId));
         });
     }
     values.finish();

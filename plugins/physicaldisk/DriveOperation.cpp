@@ -57,7 +57,7 @@ int copied(const model::KeptRecord& kept, Bytes& bytes)
 
 model::DriveContext DriveRequest::context() const
 {
-    return model::DriveContext{*table, controllerId, serverId, session,
+    return model::DriveContext{*table, ids::Controller(controllerId), serverId, session,
                                reads != nullptr ? &reads->records() : nullptr};
 }
 
@@ -81,8 +81,8 @@ bool openDriveRequest(const PluginHost& host, const http::HTTPCommand& command, 
     if (!opens) {
         return false;
     }
-    drive.controllerId = opened.controllerId;
-    drive.deviceId = static_cast<std::uint16_t>(opened.elementId);
+    drive.controllerId = opened.controllerId.value();
+    drive.deviceId = static_cast<std::uint16_t>(opened.element.number());
     return true;
 }
 
@@ -115,7 +115,8 @@ bool readDrive(const DriveRequest& drive, support::Reply& reply, Bytes& pdInfo)
 {
     int status = 0;
     if (drive.reads != nullptr) {
-        status = copied(drive.reads->records().deviceInfo(drive.context(), drive.deviceId), pdInfo);
+        status =
+            copied(drive.reads->records().deviceInfo(drive.context(), ids::Device(drive.deviceId)), pdInfo);
     } else {
         pdInfo.assign(drovex::pdinfo::kSize, 0);
         status = drive.table->getPhysicalDeviceInfo(drive.controllerId, drive.deviceId, pdInfo.data(),

@@ -14,7 +14,7 @@ OperationReads::~OperationReads() = default;
 const model::KeptRecord& OperationReads::progress(const model::DriveContext& c, std::uint16_t deviceId)
 {
     return m_progress.once(deviceId, drovex::pdprogress::kSize, [&c, deviceId](std::uint8_t* data) {
-        return c.table.getPhysicalDeviceProgress(c.controllerId, deviceId, data, c.serverId.c_str(),
+        return c.table.getPhysicalDeviceProgress(c.controllerId.value(), deviceId, data, c.serverId.c_str(),
                                                  c.sessionId.c_str());
     });
 }
@@ -22,7 +22,7 @@ const model::KeptRecord& OperationReads::progress(const model::DriveContext& c, 
 const model::KeptRecord& OperationReads::allowedOptions(const model::DriveContext& c)
 {
     return m_controller.once(Whole::AllowedOptions, drovex::configallowed::kSize, [&c](std::uint8_t* data) {
-        return c.table.getConfigurationAllowedOptions(c.controllerId, data, c.serverId.c_str(),
+        return c.table.getConfigurationAllowedOptions(c.controllerId.value(), data, c.serverId.c_str(),
                                                       c.sessionId.c_str());
     });
 }
@@ -30,7 +30,7 @@ const model::KeptRecord& OperationReads::allowedOptions(const model::DriveContex
 const model::KeptRecord& OperationReads::personality(const model::DriveContext& c)
 {
     return m_controller.once(Whole::Personality, drovex::personalityinfo::kSize, [&c](std::uint8_t* data) {
-        return c.table.getControllerPersonalityInfo(c.controllerId, data, c.serverId.c_str(),
+        return c.table.getControllerPersonalityInfo(c.controllerId.value(), data, c.serverId.c_str(),
                                                     c.sessionId.c_str());
     });
 }

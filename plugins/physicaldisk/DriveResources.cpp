@@ -37,20 +37,19 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     }
     // 4-6. The path values; a drive id is at most 65535.
     std::string serverId;
-    std::uint32_t controllerId = 0;
-    std::uint32_t deviceId = 0;
+    ids::Controller controllerId;
+    ids::Device deviceId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
-        !support::readDecimalId(params, PathValue::Controller, reply,
-                                &support::Reply::schemaValidationErrorNotFound, controllerId) ||
-        !support::readDecimalId(params, PathValue::PhysicalDevice, reply,
-                                &support::Reply::schemaValidationErrorNotFound, deviceId)) {
+        !support::readId(params.controller(), reply, &support::Reply::schemaValidationErrorNotFound,
+                         controllerId) ||
+        !support::readId(params.physicalDevice(), reply, &support::Reply::schemaValidationErrorNotFound,
+                         deviceId)) {
         return reply.status();
     }
     // 7, 8. The drive record, kept in the memo for the document.
     model::DriveRecordMemo memo;
     const model::DriveContext context{*table, controllerId, serverId, session, &memo};
-    const auto device = static_cast<std::uint16_t>(deviceId);
-    const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, device);
+    const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
     if (drive.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % drive.status;
         return support::answerCommandFailure(reply, *table, drive.status, uri);
@@ -65,7 +64,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     {
         json::ObjectBuilder builder(resource);
         model::buildDriveResource(physicaldisk::RecommendedDriveOperations(*this), builder,
-                                  utils::Preferences::get_instance()->get_uri_prefix(), uri, context, device);
+                                  utils::Preferences::get_instance()->get_uri_prefix(), uri, context,
+                                  deviceId);
     }
     reply.success();
     json::Object& value = response[JsonConstants::VALUE];

@@ -50,12 +50,12 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
     const std::string session = support::sessionIdText(*getHTTPCommand());
 
     // 2. The identifiers: decimal digits, at most 65535.
-    std::uint32_t controllerId = 0;
-    std::uint32_t deviceId = 0;
-    if (!support::readDecimalId(params, PathValue::Controller, reply,
-                                &support::Reply::schemaValidationErrorNotFound, controllerId) ||
-        !support::readDecimalId(params, PathValue::PhysicalDevice, reply,
-                                &support::Reply::schemaValidationErrorNotFound, deviceId)) {
+    ids::Controller controllerId;
+    ids::Device deviceId;
+    if (!support::readId(params.controller(), reply, &support::Reply::schemaValidationErrorNotFound,
+                         controllerId) ||
+        !support::readId(params.physicalDevice(), reply, &support::Reply::schemaValidationErrorNotFound,
+                         deviceId)) {
         return reply.status();
     }
 
@@ -67,11 +67,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
 
     // 5, 6. The drive record and the controller record.
     std::vector<std::uint8_t> drive(pdinfo::kSize, 0);
-    int status = table->getPhysicalDeviceInfo(controllerId, static_cast<std::uint16_t>(deviceId),
-                                              drive.data(), utils::LOCAL_SERVER_ID, session.c_str());
+    int status = table->getPhysicalDeviceInfo(controllerId.value(), deviceId.value(), drive.data(),
+                                              utils::LOCAL_SERVER_ID, session.c_str());
     std::vector<std::uint8_t> controller(drovex::ctrlinfo::kSize, 0);
     if (status == 0) {
-        status = table->getControllerInfo(controllerId, controller.data(), utils::LOCAL_SERVER_ID,
+        status = table->getControllerInfo(controllerId.value(), controller.data(), utils::LOCAL_SERVER_ID,
                                           session.c_str());
     }
     if (status != 0) {

@@ -92,11 +92,11 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
 {
     const _COMMAND_HELPER_INFO& table = *support::commandTable();
     model::DriveRecordMemo memo;
-    const model::DriveContext context{table, controllerId, serverId, session, &memo};
+    const model::DriveContext context{table, ids::Controller(controllerId), serverId, session, &memo};
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     for (const std::uint16_t deviceId : disks) {
         // The drive's record, kept in the memo for its document.
-        const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, deviceId);
+        const model::DriveRecordMemo::Record& drive = memo.deviceInfo(context, ids::Device(deviceId));
         if (!model::hasDriveDocument(drive)) {
             // No document of the drive: its members stay empty.
             add([](json::ObjectBuilder& element) {
@@ -111,7 +111,7 @@ void PhysicalDisksPlugin::addDriveDocuments(const std::function<void(const json:
                                          "physicaldevices", std::to_string(deviceId)});
         add([&](json::ObjectBuilder& element) {
             model::buildDriveResource(physicaldisk::RecommendedDriveOperations(*this), element, prefix,
-                                      driveUri, context, deviceId);
+                                      driveUri, context, ids::Device(deviceId));
         });
     }
 }
@@ -125,14 +125,14 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const R
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
-    std::uint32_t controllerId = 0;
-    if (!support::readDecimalId(params, PathValue::Controller, reply,
-                                &support::Reply::schemaValidationErrorNotFound, controllerId)) {
+    ids::Controller controllerId;
+    if (!support::readId(params.controller(), reply, &support::Reply::schemaValidationErrorNotFound,
+                         controllerId)) {
         return reply.status();
     }
     std::vector<std::uint16_t> disks;
     // The legacy lists name no server: theirs is the local one.
-    if (!readDisks(reply, uri, controllerId, utils::LOCAL_SERVER_ID, session, nullptr, disks)) {
+    if (!readDisks(reply, uri, controllerId.value(), utils::LOCAL_SERVER_ID, session, nullptr, disks)) {
         return reply.status();
     }
     json::Array list;

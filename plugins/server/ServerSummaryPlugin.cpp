@@ -117,8 +117,7 @@ void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32
         return;
     }
     model::AlarmState state;
-    if (model::readAlarmState(*context.table, static_cast<std::uint16_t>(id.value()), context.serverId,
-                              context.session, state) != 0 ||
+    if (model::readAlarmState(*context.table, id.id(), context.serverId, context.session, state) != 0 ||
         !state.present) {
         return;
     }

@@ -40,7 +40,7 @@ bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEm
     return nonEmpty(serverId, reply, whenEmpty);
 }
 
-bool readId(const PathId& id, std::uint64_t maximum, Reply& reply, BadPathValue whenBad, std::uint32_t& value)
+bool checkId(const PathId& id, std::uint64_t maximum, Reply& reply, BadPathValue whenBad)
 {
     if (!id.atMost(maximum)) {
         utils::formatted_log_t(utils::ERROR, "invalid identifier %1% in the request path") %
@@ -48,38 +48,15 @@ bool readId(const PathId& id, std::uint64_t maximum, Reply& reply, BadPathValue 
         (reply.*whenBad)();
         return false;
     }
-    value = static_cast<std::uint32_t>(id.number());
     return true;
 }
 
-bool readDecimalId(const RequestTarget& params, PathValue which, std::uint64_t maximum, Reply& reply,
-                   BadPathValue whenBad, std::uint32_t& value)
+bool readControllerId(const ControllerId& controller, Reply& reply, ids::Controller& controllerId)
 {
-    return readId(params.id(which), maximum, reply, whenBad, value);
+    return readId(controller, reply, &Reply::schemaValidationErrorNotFound, controllerId);
 }
 
-bool readDecimalId(const RequestTarget& params, PathValue which, Reply& reply, BadPathValue whenBad,
-                   std::uint32_t& value)
-{
-    return readId(params.id(which), RequestTarget::maximumOf(which), reply, whenBad, value);
-}
-
-bool readId32(const PathId& id, Reply& reply, std::uint32_t& value)
-{
-    return readId(id, MAX_32_BITS, reply, &Reply::schemaValidationErrorNotFound, value);
-}
-
-bool readControllerId(const ControllerId& controller, Reply& reply, std::uint16_t& controllerId)
-{
-    std::uint32_t value = 0;
-    if (!readId(controller, MAX_CONTROLLER_INDEX, reply, &Reply::schemaValidationErrorNotFound, value)) {
-        return false;
-    }
-    controllerId = static_cast<std::uint16_t>(value);
-    return true;
-}
-
-bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
+bool readControllerId(const RequestTarget& params, Reply& reply, ids::Controller& controllerId)
 {
     return readControllerId(params.controller(), reply, controllerId);
 }

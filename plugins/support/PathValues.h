@@ -6,7 +6,7 @@
 // returns false:
 //
 //     std::string serverId;
-//     std::uint16_t controllerId = 0;
+//     ids::Controller controllerId;
 //     if (!support::readServerId(params, reply, &Reply::schemaValidationError, serverId) ||
 //         !support::readControllerId(params, reply, controllerId)) {
 //         return reply.status();
@@ -36,28 +36,35 @@ HUBREX_EXPORT bool readServerId(const RequestTarget& params, Reply& reply, BadPa
 // this host's identifier is false).
 HUBREX_EXPORT bool namesRemoteServer(const std::string& serverId);
 
-// A decimal path identifier within `maximum`, its value in `value`;
-// otherwise answers `whenBad`. Every reader of an identifier below ends here.
-HUBREX_EXPORT bool readId(const PathId& id, std::uint64_t maximum, Reply& reply, BadPathValue whenBad,
-                          std::uint32_t& value);
-// A path identifier within its identifier's range; otherwise answers
-// `whenBad`.
-HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, PathValue which, Reply& reply,
-                                 BadPathValue whenBad, std::uint32_t& value);
-// The same for a resource that reads the identifier up to `maximum` instead.
-HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, PathValue which, std::uint64_t maximum,
-                                 Reply& reply, BadPathValue whenBad, std::uint32_t& value);
-// An identifier read within 32 bits, whatever its own range (a virtual-drive
-// id above 255 is refused by the resource itself); anything else answers
-// 69633 with 404.
-HUBREX_EXPORT bool readId32(const PathId& id, Reply& reply, std::uint32_t& value);
+// A decimal path identifier within `maximum`; otherwise answers `whenBad`.
+// Every reader of an identifier below ends here.
+HUBREX_EXPORT bool checkId(const PathId& id, std::uint64_t maximum, Reply& reply, BadPathValue whenBad);
+
+// A path identifier within `maximum` (no wider than its kind's value), its
+// id in `value`; otherwise answers `whenBad`.
+template <class Kind>
+bool readId(const Id<Kind>& id, std::uint64_t maximum, Reply& reply, BadPathValue whenBad,
+            ids::Of<Kind>& value)
+{
+    if (!checkId(id, maximum, reply, whenBad)) {
+        return false;
+    }
+    value = ids::Of<Kind>(static_cast<typename Kind::Value>(id.number()));
+    return true;
+}
+// A path identifier within its kind's range.
+template <class Kind>
+bool readId(const Id<Kind>& id, Reply& reply, BadPathValue whenBad, ids::Of<Kind>& value)
+{
+    return readId(id, Kind::maximum, reply, whenBad, value);
+}
 
 // "{controller_id}": a controller index of the command table (16 bits);
 // anything else answers 69633 with 404. No index is cut down to another
 // controller's.
-HUBREX_EXPORT bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId);
+HUBREX_EXPORT bool readControllerId(const RequestTarget& params, Reply& reply, ids::Controller& controllerId);
 HUBREX_EXPORT bool readControllerId(const ControllerId& controller, Reply& reply,
-                                    std::uint16_t& controllerId);
+                                    ids::Controller& controllerId);
 
 // An empty server identifier answers 69633 with 400: for a resource that
 // takes its server identifier from elsewhere than its own path.

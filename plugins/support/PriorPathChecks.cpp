@@ -13,7 +13,7 @@ namespace {
 bool serverAndControllerIds(const RequestTarget& params, Reply& reply, BadPathValue whenNoServer)
 {
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     return readServerId(params, reply, whenNoServer, serverId) &&
            readControllerId(params, reply, controllerId);
 }

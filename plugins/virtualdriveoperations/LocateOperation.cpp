@@ -90,7 +90,9 @@ bool memberDeviceIds(const VirtualDriveRequest& r, model::DriveRecordMemo& recor
         for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
             const std::uint16_t deviceId = array.deviceId(slot);
             if (deviceId != EMPTY_SLOT) {
-                ids.push_back(model::hasDriveDocument(records.deviceInfo(context, deviceId)) ? deviceId : 0);
+                ids.push_back(model::hasDriveDocument(records.deviceInfo(context, ids::Device(deviceId)))
+                                  ? deviceId
+                                  : 0);
             }
         }
         return true;
@@ -117,8 +119,8 @@ Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     // Each member drive's record; the drive list's members are asked as
     // that list answers them, without building their documents.
     model::DriveRecordMemo records;
-    const model::DriveContext context{r.table(), r.controllerId, r.target.serverId, r.target.session,
-                                      &records};
+    const model::DriveContext context{r.table(), ids::Controller(r.controllerId), r.target.serverId,
+                                      r.target.session, &records};
     std::vector<std::uint16_t> members;
     if (!memberDeviceIds(r, records, context, members)) {
         return reply.childRequestFailed();
@@ -126,7 +128,7 @@ Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     utils::formatted_log_t(utils::DEBUG, "PDCollectionArray.Size(): %1%") % members.size();
     bool drivesAllow = false;
     for (const std::uint16_t deviceId : members) {
-        const model::KeptRecord& pdInfo = records.deviceInfo(context, deviceId);
+        const model::KeptRecord& pdInfo = records.deviceInfo(context, ids::Device(deviceId));
         if (pdInfo.status != 0) {
             model::HandlerTarget failed = r.target;
             failed.uri = upon;

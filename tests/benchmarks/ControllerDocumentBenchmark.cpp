@@ -84,7 +84,7 @@ void BM_ControllerDocument(benchmark::State& state)
     plugins::ControllerPluginBK::DocumentRequest request;
     request.serverId = "0";
     request.controllerIdText = "0";
-    request.controllerId = 0;
+    request.controllerId = plugins::ids::Controller(0);
     request.uriPrefix = "/veltrax/storage/bk/api/1.0";
     request.requestUri = request.uriPrefix + "/servers/0/controllers/0";
     auto build = [&] {

@@ -133,7 +133,8 @@ void EventProducer::checkClock(std::uint16_t controllerId) const
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     const std::string session = support::sessionIdText(*m_command);
     model::ControllerClock clock;
-    if (table == nullptr || model::readControllerClock(*table, controllerId, server, session, clock) != 0) {
+    if (table == nullptr ||
+        model::readControllerClock(*table, ids::Controller(controllerId), server, session, clock) != 0) {
         utils::formatted_log_t(utils::WARNING,
                                "Get Controller Time call failed. Time sync thread can't work properly for "
                                "controller %1%.") %
@@ -150,7 +151,7 @@ void EventProducer::checkClock(std::uint16_t controllerId) const
     if (!clockcheck::needsSetting(clock, local)) {
         return;
     }
-    if (model::setControllerClockToLocalTime(*table, controllerId, server, session) != 0) {
+    if (model::setControllerClockToLocalTime(*table, ids::Controller(controllerId), server, session) != 0) {
         utils::formatted_log_t(utils::WARNING,
                                "Set Controller Time call failed. Time sync thread can't work properly for "
                                "controller %1%.") %

@@ -111,7 +111,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
     // 3-5. The local server's controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -134,8 +134,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
     // Every id names a virtual drive the controller has: the controller
     // would otherwise be told to cache a drive no one named.
     std::vector<std::uint8_t> targets;
-    const int listed =
-        model::readLogicalDriveTargets(*table, controllerId, utils::LOCAL_SERVER_ID, session, targets);
+    const int listed = model::readLogicalDriveTargets(*table, controllerId.value(), utils::LOCAL_SERVER_ID,
+                                                      session, targets);
     if (listed != 0) {
         return support::answerCommandFailure(reply, *table, listed, requestUri);
     }
@@ -149,7 +149,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
     }
     // 9-10. Send.
     void* list = record.data();
-    const int status = table->setSSCDLDs(controllerId, &list, utils::LOCAL_SERVER_ID, session.c_str());
+    const int status =
+        table->setSSCDLDs(controllerId.value(), &list, utils::LOCAL_SERVER_ID, session.c_str());
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, requestUri);
     }

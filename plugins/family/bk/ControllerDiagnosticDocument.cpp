@@ -275,7 +275,7 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    response["ctrlId"] = number(request.controllerId);
+    response["ctrlId"] = number(request.controllerId.value());
 
     // Buffers start cleared: a short answer never leaves stale bytes behind.
     Bytes ctrlInfo(ci::kSize, 0);
@@ -373,7 +373,7 @@ http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin, const 
     support::Reply reply(response);
     bk::DiagnosticRequest document;
     document.serverId = target.serverId;
-    document.controllerId = static_cast<std::uint16_t>(target.controller.value());
+    document.controllerId = target.controller.id();
     document.controllerIdText = target.controller.text();
     document.requestUri = target.requestUri;
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
@@ -382,11 +382,11 @@ http::HTTPCommand::HTTPStatus_ answerDiagnostic(const BasePlugin& plugin, const 
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        response["ctrlId"] = json::Number(document.controllerId);
+        response["ctrlId"] = json::Number(document.controllerId.value());
         return reply.repositoryNotInitialized();
     }
-    bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
-    const std::uint32_t controller = document.controllerId;
+    bk::CommandTableAccess access(*table, plugin, document.controllerId.value(), document.serverId, session);
+    const std::uint32_t controller = document.controllerId.value();
     const std::string serverId = document.serverId;
     bk::AllowedOptionsRead allowedOptions = [table, controller, serverId, session](bk::Bytes& record) {
         std::fill(record.begin(), record.end(), 0);
@@ -420,7 +420,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
     }
     model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
     target.access = params.access();
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }

@@ -196,7 +196,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::answerDocument(const BasePlug
         family::writeDocumentFrame(request, response);
         return support::Reply(response).repositoryNotInitialized();
     }
-    bk::CommandTableAccess access(*table, plugin, request.controllerId, request.serverId, session);
+    bk::CommandTableAccess access(*table, plugin, request.controllerId.value(), request.serverId, session);
     access.useHealthSpec(request.healthSpec);
     return buildControllerDocument(access, request, response, kind);
 }

@@ -31,7 +31,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string& uri = getHTTPCommand()->getRequestURI();
     // 3. Controller index, range-checked (an id above 65535 is no controller).
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -42,19 +42,20 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
     }
     // The families of the GX line and ZQ keep no such properties record:
     // nothing a request names would change.
-    const std::string generation = support::generationName(*table, controllerId, serverId, session);
+    const std::string generation = support::generationName(*table, controllerId.value(), serverId, session);
     if (generation == "GX2" || generation == "GX3" || generation == "ZQ") {
         return reply.invalidUriParameter();
     }
     // 5. The properties record.
     bk::Bytes properties(drovex::ctrlprop::kSize, 0);
-    int status = table->getControllerProp(controllerId, properties.data(), serverId.c_str(), session.c_str());
+    int status =
+        table->getControllerProp(controllerId.value(), properties.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri);
     }
     // 6. The controller information (the SES association bit).
     bk::Bytes info(drovex::ctrlinfo::kSize, 0);
-    status = table->getControllerInfo(controllerId, info.data(), serverId.c_str(), session.c_str());
+    status = table->getControllerInfo(controllerId.value(), info.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri);
     }
@@ -77,7 +78,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
         return reply.invalidUriParameter();
     }
     // 9. Write.
-    status = table->modifyControllerProp(controllerId, properties.data(), sequence, serverId.c_str(),
+    status = table->modifyControllerProp(controllerId.value(), properties.data(), sequence, serverId.c_str(),
                                          session.c_str());
     // 10. Answer from the write's status.
     if (status == DONE_AFTER_REBOOT) {

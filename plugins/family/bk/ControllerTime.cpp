@@ -31,7 +31,7 @@ const char* const SECOND = "second";
 // The path values and the command table that both clock handlers need.
 struct ClockRequest {
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     const _COMMAND_HELPER_INFO* table = nullptr;
 };
 

@@ -32,7 +32,7 @@ ControllerDocumentRequest documentRequestOf(const model::DocumentTarget& target)
     ControllerDocumentRequest request;
     request.serverId = target.serverId;
     request.controllerIdText =
-        target.controllerText.empty() ? std::to_string(target.controllerId) : target.controllerText;
+        target.controllerText.empty() ? std::to_string(target.controllerId.value()) : target.controllerText;
     request.controllerId = target.controllerId;
     request.uriPrefix = target.uriPrefix;
     request.valueTextDepth = target.valueTextDepth;
@@ -64,7 +64,7 @@ void writeDocumentSelf(const ControllerDocumentRequest& request, json::ObjectBui
 void writeDocumentIds(const ControllerDocumentRequest& request, json::ObjectBuilder& properties)
 {
     properties.Add(JC::DISPLAY_ID, json::String(request.controllerIdText));
-    properties.Add(JC::CONTROLLER_ID, json::Number(request.controllerId));
+    properties.Add(JC::CONTROLLER_ID, json::Number(request.controllerId.value()));
 }
 
 } // namespace family

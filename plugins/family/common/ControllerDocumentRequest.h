@@ -24,7 +24,7 @@ namespace family {
 struct ControllerDocumentRequest {
     std::string serverId;
     std::string controllerIdText; // as it came in the path
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     std::string requestUri;
     std::string uriPrefix;
     bool fullAccess = false; // the diagnostic documents' "isConfigAllowed"

@@ -18,7 +18,7 @@ http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plug
 {
     support::Reply reply(response);
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();

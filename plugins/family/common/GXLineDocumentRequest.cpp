@@ -30,12 +30,12 @@ http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const Do
     if (table == nullptr) {
         return support::Reply(response).repositoryNotInitialized();
     }
-    bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
+    bk::CommandTableAccess access(*table, plugin, document.controllerId.value(), document.serverId, session);
     access.useHealthSpec(document.healthSpec);
     GenerationLookup lookup;
     if (generation) {
         lookup = [&](std::string& name) {
-            return generation(document.controllerId, document.serverId, session, name);
+            return generation(document.controllerId.value(), document.serverId, session, name);
         };
     }
     return buildDocument(access, line, lookup, document, response);

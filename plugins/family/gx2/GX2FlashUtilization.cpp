@@ -32,7 +32,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Reques
     // 2-4. The request URI and the path values.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();

@@ -63,7 +63,7 @@ bool writeProperties(gx3::DocumentContext& context, support::Reply& reply,
     if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
         return false;
     }
-    gx3::writeFirmwareAndLimits(context, defaults, request.controllerId, properties);
+    gx3::writeFirmwareAndLimits(context, defaults, request.controllerId.value(), properties);
     gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties);
     return true;
 }
@@ -103,7 +103,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const Reque
         family::writeDocumentFrame(document, response);
         return reply.repositoryNotInitialized();
     }
-    bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId,
+    bk::CommandTableAccess access(*table, *this, document.controllerId.value(), document.serverId,
                                   support::sessionIdText(*getHTTPCommand()));
     return buildControllerDocument(access, document, response);
 }

@@ -53,7 +53,7 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
                                             const DocumentRequest& request, json::Object& response)
 {
     support::Reply reply(response);
-    response["ctrlId"] = json::Number(request.controllerId);
+    response["ctrlId"] = json::Number(request.controllerId.value());
     bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
@@ -82,7 +82,7 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
     const std::string controllerUri =
         request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
     json::Object counts;
-    gx3::getStorageCounts(access, counts, controllerUri, request.controllerId, request.serverId);
+    gx3::getStorageCounts(access, counts, controllerUri, request.controllerId.value(), request.serverId);
     response[JC::STORAGE] = support::copyAt(counts, JC::STORAGE);
 
     json::Object metaData;
@@ -118,18 +118,18 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::diagnostic(const BasePlugin& 
     DocumentRequest document;
     document.requestUri = target.requestUri;
     document.serverId = target.serverId;
-    document.controllerId = static_cast<std::uint16_t>(target.controller.value());
+    document.controllerId = target.controller.id();
     document.controllerIdText = target.controller.text();
     document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     document.fullAccess = target.access.full;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        response["ctrlId"] = json::Number(document.controllerId);
+        response["ctrlId"] = json::Number(document.controllerId.value());
         return reply.repositoryNotInitialized();
     }
-    bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
-    const std::uint32_t controller = document.controllerId;
+    bk::CommandTableAccess access(*table, plugin, document.controllerId.value(), document.serverId, session);
+    const std::uint32_t controller = document.controllerId.value();
     const std::string serverId = document.serverId;
     auto allowedOptions = [table, controller, serverId, session](bk::Bytes& record) {
         return table->getConfigurationAllowedOptions(controller, record.data(), serverId.c_str(),
@@ -150,7 +150,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
     }
     model::FamilyTarget target = model::familyTarget(*getHTTPCommand(), serverId, params.controller());
     target.access = params.access();
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }

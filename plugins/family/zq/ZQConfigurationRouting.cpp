@@ -58,7 +58,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const
     support::Reply reply(response);
     // 2-5. The path values; a controller id beyond 16 bits is no controller.
     std::string serverId;
-    std::uint16_t controllerId = 0;
+    ids::Controller controllerId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();

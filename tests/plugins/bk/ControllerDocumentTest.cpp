@@ -30,7 +30,7 @@ ControllerPluginBK::DocumentRequest request(const std::string& prefix = "/veltra
     ControllerPluginBK::DocumentRequest r;
     r.serverId = "abc";
     r.controllerIdText = "0";
-    r.controllerId = 0;
+    r.controllerId = plugins::ids::Controller(0);
     r.requestUri = prefix + "/servers/abc/bk/controllers/0";
     r.uriPrefix = prefix;
     return r;

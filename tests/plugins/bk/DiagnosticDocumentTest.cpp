@@ -29,7 +29,7 @@ DiagnosticRequest diagRequest(bool fullAccess = true)
     DiagnosticRequest r;
     r.serverId = "abc";
     r.controllerIdText = "0";
-    r.controllerId = 0;
+    r.controllerId = plugins::ids::Controller(0);
     r.requestUri = std::string(PREFIX) + "/servers/abc/controllers/0/diag";
     r.uriPrefix = PREFIX;
     r.fullAccess = fullAccess;

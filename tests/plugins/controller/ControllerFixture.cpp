@@ -35,7 +35,7 @@ HTTPCommand::HTTPStatus_ probeAnswer(const plugins::BasePlugin&, const plugins::
 HTTPCommand::HTTPStatus_ probeDocument(const char* family, const plugins::model::DocumentTarget& target,
                                        json::Object& response)
 {
-    const std::string controller = std::to_string(target.controllerId);
+    const std::string controller = std::to_string(target.controllerId.value());
     response["served"] = json::String(target.requestUri);
     json::Object& value = response["value"];
     value["id"] = json::String(controller);

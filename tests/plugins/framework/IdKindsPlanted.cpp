@@ -1,6 +1,7 @@
 // Compiled on its own by check-id-kinds.sh: as it stands it must compile, and
 // with one breach planted (-DPLANT_<case>) it must not. Each breach is an id
-// of one kind handed where the reader of another kind is expected.
+// of one kind handed where the reader of another kind is expected, or an id
+// and a bare number taken for each other.
 #include "plugins/framework/RequestTarget.h"
 
 namespace {
@@ -27,6 +28,14 @@ bool readsTargetOf(const RequestTarget& target)
 {
     return target.values().empty();
 }
+bool takesController(ids::Controller controller)
+{
+    return controller.value() == 0;
+}
+bool takesDrive(ids::Device drive)
+{
+    return drive.value() == 0;
+}
 
 } // namespace
 
@@ -37,6 +46,8 @@ int main()
                 readsTarget(target.logicalDrive()) && readsAnyId(target.physicalDevice()) &&
                 readsAnyId(target.id(PathValue::Controller)) && readsTargetOf(target) &&
                 readsController(ControllerId("1"));
+    read = takesController(target.controller().id()) && takesDrive(target.spare().id()) &&
+           takesDrive(ids::Device(7)) && ids::Controller(1) != ids::Controller(2);
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -51,6 +62,19 @@ int main()
     read = readsController(std::string("0"));
 #elif defined(PLANT_map_as_target)
     read = readsTargetOf(ParameterMap{{RequestTarget::CONTROLLER_ID, "0"}});
+#elif defined(PLANT_device_id_as_controller_id)
+    read = takesController(ids::Device(0));
+#elif defined(PLANT_path_device_as_controller_id)
+    read = takesController(target.physicalDevice().id());
+#elif defined(PLANT_reading_as_controller_id)
+    read = takesController(target.controller());
+#elif defined(PLANT_number_as_controller_id)
+    read = takesController(std::uint32_t{0});
+#elif defined(PLANT_controller_id_as_number)
+    const std::uint32_t number = ids::Controller(0);
+    read = number == 0;
+#elif defined(PLANT_device_id_compared_with_controller_id)
+    read = ids::Device(0) == ids::Controller(0);
 #endif
     return read ? 0 : 1;
 }

@@ -36,7 +36,7 @@ DocumentRequest request(const std::string& prefix = PREFIX)
     DocumentRequest r;
     r.serverId = "abc";
     r.controllerIdText = "7";
-    r.controllerId = 7;
+    r.controllerId = plugins::ids::Controller(7);
     r.uriPrefix = prefix;
     r.requestUri = r.uriPrefix + "/servers/abc/gx2/controller/7";
     return r;

@@ -31,7 +31,7 @@ json::Object document(FakeBKAccess& access, http::HTTPCommand::HTTPStatus_& stat
     ControllerPluginGX::DocumentRequest r;
     r.serverId = "abc";
     r.controllerIdText = "7";
-    r.controllerId = 7;
+    r.controllerId = plugins::ids::Controller(7);
     r.uriPrefix = "/veltrax/storage/bk/api/1.0";
     r.requestUri = r.uriPrefix + "/servers/abc/gx3/controllers/7";
     json::Object response;

@@ -58,7 +58,7 @@ struct Diagnostic {
         ControllerPluginGX::DocumentRequest r;
         r.serverId = "abc";
         r.controllerIdText = "7";
-        r.controllerId = 7;
+        r.controllerId = plugins::ids::Controller(7);
         r.uriPrefix = "/veltrax/storage/bk/api/1.0";
         r.requestUri = r.uriPrefix + "/servers/abc/gx3/controller/7/diag";
         r.fullAccess = fullAccess;

@@ -114,7 +114,7 @@ json::Object document(FakeBKAccess& access)
     ControllerPluginGX::DocumentRequest r;
     r.serverId = "abc";
     r.controllerIdText = "7";
-    r.controllerId = 7;
+    r.controllerId = plugins::ids::Controller(7);
     r.uriPrefix = "/veltrax/storage/bk/api/1.0";
     r.requestUri = r.uriPrefix + "/servers/abc/gx3/controllers/7";
     json::Object response;

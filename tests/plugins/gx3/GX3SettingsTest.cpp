@@ -24,7 +24,7 @@ json::Object document(FakeBKAccess& access, const std::string& prefix = "/veltra
     ControllerPluginGX::DocumentRequest r;
     r.serverId = "5A";
     r.controllerIdText = "7";
-    r.controllerId = 7;
+    r.controllerId = plugins::ids::Controller(7);
     r.uriPrefix = prefix;
     r.requestUri = prefix + "/servers/5A/gx3/controllers/7";
     json::Object response;

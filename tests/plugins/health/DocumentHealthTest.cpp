@@ -112,7 +112,7 @@ private:
         response["health"] = plugins::model::driveHealthAnswer(
             *plugins::support::commandTable(), params.serverId(), params.controller().text(),
             plugins::support::sessionIdText(*getHTTPCommand()), plugins::support::textAt(question, "uri"),
-            deviceId, plugins::support::OperationsOfTheirRoutes(*this));
+            plugins::ids::Device(deviceId), plugins::support::OperationsOfTheirRoutes(*this));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };

@@ -137,7 +137,7 @@ TEST(OpeningFrame, TheFirstFailingStepAnswersAndNothingAfterItRuns)
     // A step the policy does not name is not made.
     const Opening noServer = open(policyOf({Step::Controller}), path("", "7"));
     EXPECT_TRUE(noServer.opened);
-    EXPECT_EQ(7u, noServer.target.controllerId);
+    EXPECT_EQ(7u, noServer.target.controllerId.value());
     EXPECT_EQ(nullptr, noServer.target.table);
 }
 
@@ -153,9 +153,9 @@ TEST(OpeningFrame, ValuesWithinThePolicysLimits)
     ASSERT_TRUE(opened.opened);
     EXPECT_EQ("srv", opened.target.serverId);
     EXPECT_EQ("70000", opened.target.controllerText);
-    EXPECT_EQ(70000u, opened.target.controllerId);
+    EXPECT_EQ(70000u, opened.target.controllerId.value());
     EXPECT_EQ("0019", opened.target.elementText);
-    EXPECT_EQ(19u, opened.target.elementId);
+    EXPECT_EQ(19u, opened.target.element.number());
     EXPECT_EQ(0u, opened.entries);
 
     EXPECT_FALSE(open(wide, path("srv", "2147483648")).opened);
@@ -171,6 +171,44 @@ TEST(OpeningFrame, ValuesWithinThePolicysLimits)
     EXPECT_TRUE(open(digits, path("0", "99999999999999999999999")).opened);
     EXPECT_FALSE(open(digits, path("0", "9a")).opened);
     EXPECT_FALSE(open(digits, path("0", "")).opened);
+}
+
+// The element comes out as an id of its own kind only: another kind, or a
+// number past the kind's range that a wider limit let through, gives none.
+TEST(OpeningFrame, ElementIsTakenAsAnIdOfItsKindOnly)
+{
+    struct Case {
+        PathValue which;
+        const char* text;
+        bool asDevice;
+        bool asTarget;
+        std::uint32_t number;
+    } cases[] = {
+        {PathValue::PhysicalDevice, "0019", true, false, 19},
+        {PathValue::Spare, "65535", true, false, 65535},
+        {PathValue::VirtualDrive, "255", false, true, 255},
+        {PathValue::VirtualDrive, "256", false, false, 256},
+        {PathValue::LogicalDrive, "4294967295", false, false, 4294967295u},
+        {PathValue::Enclosure, "5", false, false, 5},
+    };
+    for (const Case& c : cases) {
+        OpeningPolicy policy = policyOf({Step::Element});
+        policy.element = c.which;
+        policy.elementLimit = plugins::MAX_32_BITS;
+        const Opening opened = open(policy, {{RequestTarget::nameOf(c.which), c.text}});
+        ASSERT_TRUE(opened.opened) << c.text;
+        plugins::ids::Device device(1);
+        plugins::ids::Target target(1);
+        EXPECT_EQ(c.asDevice, opened.target.element.as(device)) << c.text;
+        EXPECT_EQ(c.asTarget, opened.target.element.as(target)) << c.text;
+        EXPECT_EQ(c.number, opened.target.element.number()) << c.text;
+        if (c.asDevice) {
+            EXPECT_EQ(c.number, device.value()) << c.text;
+        }
+        if (c.asTarget) {
+            EXPECT_EQ(c.number, target.value()) << c.text;
+        }
+    }
 }
 
 // A controller index that the server does not have is refused as one past 16

@@ -107,7 +107,7 @@ protected:
     static drovex::MutableRecord ld(std::uint8_t targetId) { return record(state().logicalDrives[targetId]); }
     plugins::model::DriveContext context() const
     {
-        return plugins::model::DriveContext{*driveCommandTable(), 0, "0", "s"};
+        return plugins::model::DriveContext{*driveCommandTable(), plugins::ids::Controller(0), "0", "s"};
     }
     bool fromConfiguration(bool extended, std::uint8_t targetId = 3)
     {

@@ -59,7 +59,8 @@ protected:
     }
     static Ids search()
     {
-        const plugins::model::DriveContext context{*driveCommandTable(), 0, "0", "s"};
+        const plugins::model::DriveContext context{*driveCommandTable(), plugins::ids::Controller(0), "0",
+                                                   "s"};
         return getEligibleCopyBackDrives(
             context, drovex::ConstRecord(state().ctrlInfo.data(), state().ctrlInfo.size()),
             drovex::ConstRecord(drive(8).data(), drive(8).size()));

@@ -49,7 +49,7 @@ protected:
 
     const DriveContext& context()
     {
-        static const DriveContext c{*driveCommandTable(), 0, "0", ""};
+        static const DriveContext c{*driveCommandTable(), plugins::ids::Controller(0), "0", ""};
         return c;
     }
     drovex::ConstRecord drive() const { return drovex::ConstRecord(m_drive->data(), m_drive->size()); }
@@ -277,7 +277,7 @@ protected:
     // The member of the fixture's drive in enclosure `id`.
     json::Object member(std::uint16_t id, bool found = true)
     {
-        const EnclosurePart part = readEnclosurePart(context(), id);
+        const EnclosurePart part = readEnclosurePart(context(), plugins::ids::Enclosure(id));
         EXPECT_EQ(found, part.found) << id;
         json::Object member;
         json::ObjectBuilder builder(member);

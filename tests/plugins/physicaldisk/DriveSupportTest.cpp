@@ -171,12 +171,16 @@ TEST_F(DriveSupportResource, SerialNumberAndTemperatureReads)
     state().serialPage[3] = 10;
     std::memcpy(state().serialPage.data() + 4, " QX 7710 Z", 10);
     state().temperaturePage[9] = 41;
-    EXPECT_EQ("QX7710Z", plugins::model::readSerialNumber(table, 0, 9, "0", ""));
-    EXPECT_EQ(41, plugins::model::readTemperature(table, 0, 9, "0", ""));
+    EXPECT_EQ("QX7710Z", plugins::model::readSerialNumber(table, plugins::ids::Controller(0),
+                                                          plugins::ids::Device(9), "0", ""));
+    EXPECT_EQ(41, plugins::model::readTemperature(table, plugins::ids::Controller(0), plugins::ids::Device(9),
+                                                  "0", ""));
     state().failures["getPhysicalDeviceSerialNumber"] = 3;
     state().failures["getPhysicalDeviceTemperature"] = 3;
-    EXPECT_EQ("N/A", plugins::model::readSerialNumber(table, 0, 9, "0", ""));
-    EXPECT_EQ(0, plugins::model::readTemperature(table, 0, 9, "0", ""));
+    EXPECT_EQ("N/A", plugins::model::readSerialNumber(table, plugins::ids::Controller(0),
+                                                      plugins::ids::Device(9), "0", ""));
+    EXPECT_EQ(0, plugins::model::readTemperature(table, plugins::ids::Controller(0), plugins::ids::Device(9),
+                                                 "0", ""));
 }
 
 } // namespace

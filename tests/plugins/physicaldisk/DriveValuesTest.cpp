@@ -78,7 +78,8 @@ TEST_F(DriveSmartRead, FailureLeavesNoSmart)
 {
     state().failures["getPdSMARTInfo"] = 3;
     json::Object target;
-    EXPECT_EQ(500, plugins::model::readSmartInfo(*driveCommandTable(), 0, 4, target, "0", "", "/x"));
+    EXPECT_EQ(500, plugins::model::readSmartInfo(*driveCommandTable(), plugins::ids::Controller(0),
+                                                 plugins::ids::Device(4), target, "0", "", "/x"));
     EXPECT_TRUE(target.Find("smart") == target.end());
     EXPECT_EQ(0x11007u, static_cast<const json::UInt64&>(target["status"][0]["code"]).Value());
 }

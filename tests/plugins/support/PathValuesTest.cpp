@@ -11,6 +11,7 @@
 namespace {
 
 using http::HTTPCommand;
+using plugins::MAX_32_BITS;
 using plugins::PathValue;
 using plugins::RequestTarget;
 using namespace plugins::support;
@@ -24,7 +25,7 @@ TEST(PathValues, BadControllerIdAnswers404AndEmptyServerTheGivenStatus)
 {
     json::Object body;
     Reply reply(body);
-    std::uint16_t controller = 0;
+    plugins::ids::Controller controller;
     EXPECT_FALSE(readControllerId(
         RequestTarget(plugins::ParameterMap{{RequestTarget::CONTROLLER_ID, "70000"}}), reply, controller));
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
@@ -43,7 +44,7 @@ TEST(PathValues, BadControllerIdAnswers404AndEmptyServerTheGivenStatus)
                              &plugins::support::Reply::schemaValidationError, server));
     EXPECT_TRUE(readControllerId(RequestTarget(plugins::ParameterMap{{RequestTarget::CONTROLLER_ID, "0042"}}),
                                  third, controller));
-    EXPECT_EQ(42, controller);
+    EXPECT_EQ(plugins::ids::Controller(42), controller);
     EXPECT_FALSE(third.failed());
 }
 
@@ -72,14 +73,13 @@ TEST(PathValues, DecimalIdsWithinTheirRangeOrTheGivenLimit)
         json::Object body;
         Reply reply(body);
         const RequestTarget path(plugins::ParameterMap{{c.name, c.text}});
-        std::uint32_t value = 7;
         const bool accepted =
-            c.limit == 0
-                ? readDecimalId(path, c.which, reply, &Reply::schemaValidationErrorWithOk, value)
-                : readDecimalId(path, c.which, c.limit, reply, &Reply::schemaValidationErrorNotFound, value);
+            c.limit == 0 ? checkId(path.id(c.which), RequestTarget::maximumOf(c.which), reply,
+                                   &Reply::schemaValidationErrorWithOk)
+                         : checkId(path.id(c.which), c.limit, reply, &Reply::schemaValidationErrorNotFound);
         EXPECT_EQ(c.accepted, accepted) << c.name << " " << c.text;
         if (c.accepted) {
-            EXPECT_EQ(c.value, value) << c.name << " " << c.text;
+            EXPECT_EQ(c.value, path.id(c.which).number()) << c.name << " " << c.text;
             EXPECT_FALSE(reply.failed());
         } else {
             EXPECT_EQ(c.limit == 0 ? HTTPCommand::HTTP_SUCCESS_OK : HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND,
@@ -87,6 +87,36 @@ TEST(PathValues, DecimalIdsWithinTheirRangeOrTheGivenLimit)
             EXPECT_EQ(69633u, codeOf(body)) << c.name << " " << c.text;
         }
     }
+}
+
+// The typed reader gives the id of the value's own kind, within the kind's
+// range or a wider limit that the kind's value still holds.
+TEST(PathValues, TypedReadersGiveTheIdOfTheirKind)
+{
+    const RequestTarget path(plugins::ParameterMap{{RequestTarget::CONTROLLER_ID, "70000"},
+                                                   {RequestTarget::SPARE_ID, "0019"},
+                                                   {RequestTarget::VIRTUAL_DRIVE_ID, "255"},
+                                                   {RequestTarget::ENCLOSURE_ID, "65536"}});
+    json::Object body;
+    Reply reply(body);
+    plugins::ids::Controller controller(3);
+    EXPECT_FALSE(readId(path.controller(), reply, &Reply::schemaValidationErrorNotFound, controller));
+    EXPECT_EQ(plugins::ids::Controller(3), controller);
+    EXPECT_TRUE(
+        readId(path.controller(), MAX_32_BITS, reply, &Reply::schemaValidationErrorNotFound, controller));
+    EXPECT_EQ(70000u, controller.value());
+    plugins::ids::Device spare;
+    EXPECT_TRUE(readId(path.spare(), reply, &Reply::schemaValidationErrorNotFound, spare));
+    EXPECT_EQ(plugins::ids::Device(19), spare);
+    plugins::ids::Target drive;
+    EXPECT_TRUE(readId(path.virtualDrive(), reply, &Reply::schemaValidationErrorNotFound, drive));
+    EXPECT_EQ(plugins::ids::Target(255), drive);
+    plugins::ids::Enclosure enclosure(4);
+    EXPECT_FALSE(readId(path.enclosure(), reply, &Reply::schemaValidationErrorNotFound, enclosure));
+    EXPECT_EQ(plugins::ids::Enclosure(4), enclosure);
+    // The path value's id: its number in range, the kind's 0 otherwise.
+    EXPECT_EQ(plugins::ids::Device(19), path.spare().id());
+    EXPECT_EQ(plugins::ids::Controller(0), path.controller().id());
 }
 
 std::string descriptionOf(const json::Object& body)
@@ -128,10 +158,10 @@ TEST(PathValues, ControllerAndIdentifiersOf32BitsOrAnswer404)
         Reply reply(body);
         const RequestTarget path(
             plugins::ParameterMap{{"{controller_id}", c.controller}, {"{virtualdrive_id}", c.drive}});
-        std::uint16_t controller = 0;
-        std::uint32_t drive = 0;
+        plugins::ids::Controller controller;
         const bool valid =
-            readControllerId(path, reply, controller) && readId32(path.virtualDrive(), reply, drive);
+            readControllerId(path, reply, controller) &&
+            checkId(path.virtualDrive(), MAX_32_BITS, reply, &Reply::schemaValidationErrorNotFound);
         EXPECT_EQ(c.valid, valid) << c.controller << "/" << c.drive;
         if (!c.valid) {
             EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
@@ -142,14 +172,13 @@ TEST(PathValues, ControllerAndIdentifiersOf32BitsOrAnswer404)
         plugins::ParameterMap{{"{controller_id}", "007"}, {"{virtualdrive_id}", "4294967295"}});
     json::Object body;
     Reply reply(body);
-    std::uint16_t controller = 0;
-    std::uint32_t drive = 0;
+    plugins::ids::Controller controller;
     EXPECT_TRUE(readControllerId(path.controller(), reply, controller));
-    EXPECT_TRUE(readId32(path.virtualDrive(), reply, drive));
-    EXPECT_EQ(7u, controller);
-    EXPECT_EQ(4294967295u, drive);
+    EXPECT_TRUE(checkId(path.virtualDrive(), MAX_32_BITS, reply, &Reply::schemaValidationErrorNotFound));
+    EXPECT_EQ(plugins::ids::Controller(7), controller);
+    EXPECT_EQ(4294967295u, path.virtualDrive().number());
     // A value the template does not have is no identifier.
-    EXPECT_FALSE(readId32(path.driveGroup(), reply, drive));
+    EXPECT_FALSE(checkId(path.driveGroup(), MAX_32_BITS, reply, &Reply::schemaValidationErrorNotFound));
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
 }
 
