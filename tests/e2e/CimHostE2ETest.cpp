@@ -4,9 +4,8 @@
 // controller simulator) announced as a VMware host. After a login to the
 // host's server id and POST /loadIndirectAgent with that session, the
 // host's controllers answer through the REST API.
-#include "compat/cim/CimServerFixture.h"
 #include "compat/slp/PrivateNetwork.h"
-#include "compat/slp/SlpPeer.h"
+#include "e2e/support/E2ECimHost.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2ENetworkSessions.h"
@@ -15,12 +14,11 @@
 #include "json/Elements.h"
 #include "json/Writer.h"
 
-#include "support/WaitFor.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -30,7 +28,7 @@ using e2e::HttpResponse;
 using e2e::numberOf;
 using e2e::parse;
 
-const char* const VMWARE_HOST = slptest::OTHER_IP;
+const char* const VMWARE_HOST = e2e::CimHost::ADDRESS;
 
 class CimHostE2E : public e2e::NetworkSessionsTest {
 protected:
@@ -39,72 +37,35 @@ protected:
         if (!enterNetwork()) {
             return;
         }
-        s_certificates = new cimtest::Certificates(cimtest::makeCertificates({VMWARE_HOST}));
-        cimtest::ServerOptions cim;
-        cim.address = VMWARE_HOST;
-        cim.port = 5989;
-        cim.requireClientCertificate = true;
-        cim.simulatorLibrary = ORVIK_E2E_HOST_SIMULATOR;
-        s_cim = new cimtest::CimServer(*s_certificates, cim);
-        s_peer = new slptest::SlpPeer(
-            VMWARE_HOST,
-            {{std::string("service:wbem:https://") + VMWARE_HOST + ":5989", "(Namespace=root/veltraxbk13)"}});
-        e2e::ServerOptions options = sessionOptions({{"installation_type", "0"},
-                                                     {"slp_interface", slptest::HOST_IP},
-                                                     {"slp_find_service_interval", "1"},
-                                                     {"log_level", "63"},
-                                                     {"cim_trust_store", s_certificates->caFile}});
-        options.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
-        options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
+        s_host = std::make_unique<e2e::CimHost>();
+        e2e::ServerOptions options = sessionOptions();
+        s_host->addTo(options);
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
         options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
-        options.files["lib/libOstrel.so"] = ORVIK_E2E_OSTREL_LIBRARY;
-        options.files["bin/server.cert"] = s_certificates->clientCert;
-        options.files["bin/server.key"] = s_certificates->clientKey;
         startServer(options);
-        // Until a discovery pass has found the host.
-        testsupport::waitFor(
-            [] { return s_server->get("/servers").body.find(VMWARE_HOST) != std::string::npos; },
-            testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
+        e2e::CimHost::awaitDiscovery(*s_server);
     }
 
     static void TearDownTestSuite()
     {
         SimulatedSessionsTest::TearDownTestSuite();
-        delete s_peer;
-        delete s_cim;
-        if (s_certificates != nullptr) {
-            cimtest::removeCertificates(*s_certificates);
-            delete s_certificates;
-        }
+        s_host.reset();
     }
 
-    static cimtest::Certificates* s_certificates;
-    static cimtest::CimServer* s_cim;
-    static slptest::SlpPeer* s_peer;
+    inline static std::unique_ptr<e2e::CimHost> s_host;
 };
-
-cimtest::Certificates* CimHostE2E::s_certificates = nullptr;
-cimtest::CimServer* CimHostE2E::s_cim = nullptr;
-slptest::SlpPeer* CimHostE2E::s_peer = nullptr;
 
 TEST_F(CimHostE2E, ATakenOnHostAnswersItsControllersThroughTheApi)
 {
-    const std::string loginBody =
-        R"({"authentication": {"type": "HOST"}, "username": "writer", "password": "writer-pw"})";
-    const HttpResponse login = s_server->request("POST", std::string("/servers/") + VMWARE_HOST + "/login",
-                                                 loginBody, {"Content-Type: application/json"});
+    const HttpResponse login =
+        s_server->request("POST", std::string("/servers/") + VMWARE_HOST + "/login",
+                          e2e::CimHost::loginBody(), {"Content-Type: application/json"});
     ASSERT_EQ(200, login.status) << login.body;
     const std::string cookie = "Cookie: " + login.cookie();
     const std::string session = login.cookie().substr(std::string("SESSIONID=").size());
     ASSERT_FALSE(session.empty());
 
-    const std::string load =
-        std::string(R"({"serverIP": ")") + VMWARE_HOST +
-        R"(", "nameSpace": "root/veltraxbk13", "username": "writer", "password": "writer-pw",)"
-        R"( "port": 5989, "handleType": 1, "interoNameSpace": "root/interop", "systemId": ")" +
-        VMWARE_HOST + R"(", "sessionId": ")" + session + "\"}";
-    const HttpResponse loaded = full("POST", "/loadIndirectAgent", load);
+    const HttpResponse loaded = full("POST", "/loadIndirectAgent", e2e::CimHost::loadBody(session));
     ASSERT_EQ(200, loaded.status) << loaded.body;
 
     const HttpResponse controllers =
@@ -119,30 +80,26 @@ TEST_F(CimHostE2E, ATakenOnHostAnswersItsControllersThroughTheApi)
     ASSERT_EQ(200, controller.status) << controller.body;
     EXPECT_NE(std::string::npos, controller.body.find("\"serialNumber\"")) << controller.body;
     bool invoked = false;
-    for (const json::Object& request : s_cim->requests()) {
+    for (const json::Object& request : s_host->cim().requests()) {
         invoked = invoked || static_cast<const json::String&>(request["method"]).Value() == "InvokeCommandEx";
     }
     EXPECT_TRUE(invoked) << "the controllers came from the host";
-    EXPECT_EQ(s_server->logText().find("writer-pw"), std::string::npos);
+    EXPECT_EQ(s_server->logText().find(e2e::CimHost::PASSWORD), std::string::npos);
 }
 
 TEST_F(CimHostE2E, AnAlertOfTheHostReachesALongPoll)
 {
-    const HttpResponse login = s_server->request("POST", std::string("/servers/") + VMWARE_HOST + "/login",
-                                                 e2e::hostLoginWithEvents("writer", "writer-pw"),
-                                                 {"Content-Type: application/json"});
+    const HttpResponse login =
+        s_server->request("POST", std::string("/servers/") + VMWARE_HOST + "/login",
+                          e2e::hostLoginWithEvents(e2e::CimHost::USER, e2e::CimHost::PASSWORD),
+                          {"Content-Type: application/json"});
     ASSERT_EQ(200, login.status) << login.body;
     const std::string cookie = "Cookie: " + login.cookie();
     const std::string session = login.cookie().substr(std::string("SESSIONID=").size());
     const std::string uri = e2e::textOf(parse(login)["value"]["uris"]["eventMonitoring"]);
     const std::string poll = uri.substr(std::min(uri.size(), uri.find("/servers/")));
     ASSERT_FALSE(poll.empty()) << login.body;
-    const std::string load =
-        std::string(R"({"serverIP": ")") + VMWARE_HOST +
-        R"(", "nameSpace": "root/veltraxbk13", "username": "writer", "password": "writer-pw",)"
-        R"( "port": 5989, "handleType": 1, "interoNameSpace": "root/interop", "systemId": ")" +
-        VMWARE_HOST + R"(", "sessionId": ")" + session + "\"}";
-    ASSERT_EQ(200, full("POST", "/loadIndirectAgent", load).status);
+    ASSERT_EQ(200, full("POST", "/loadIndirectAgent", e2e::CimHost::loadBody(session)).status);
     // Each round: an indication in the host's name from another address
     // (sequence 77), then one from the host; only the host's reaches the poll.
     HttpResponse last;
@@ -153,9 +110,9 @@ TEST_F(CimHostE2E, AnAlertOfTheHostReachesALongPoll)
             std::async(std::launch::async, [&] { return s_server->request("GET", poll, "", {cookie}); });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(std::vector<int>{200},
-                  s_cim->sendIndications(std::string("{\"sequence\": 77, \"source\": \"") + slptest::PEER_IP +
-                                         "\"}"));
-        s_cim->sendIndications("{\"sequence\": " + std::to_string(attempt + 1) + "}");
+                  s_host->cim().sendIndications(std::string("{\"sequence\": 77, \"source\": \"") +
+                                                slptest::PEER_IP + "\"}"));
+        s_host->cim().sendIndications("{\"sequence\": " + std::to_string(attempt + 1) + "}");
         last = waiting.get();
         seen = last.body;
         all += seen;
