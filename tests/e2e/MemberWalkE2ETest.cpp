@@ -5,7 +5,9 @@
 // flashes, the test mail, the managed servers, the expansion) are walked
 // with requests of the walk's own, each over a subject the walk gives it:
 // an upload, an SMTP server, this server found by discovery in a private
-// network, a virtual drive with free space beside it.
+// network, a virtual drive with free space beside it, a VMware host whose
+// CIM server the load of its agent reaches (its request log shows what
+// reached it).
 //
 // Each example is first sent as it stands, over the hardware as it comes
 // (after the example PREPARED names, where it stands on what an earlier one
@@ -39,6 +41,7 @@
 // its reason.
 #include "compat/slp/PrivateNetwork.h"
 #include "e2e/support/E2EApiGuide.h"
+#include "e2e/support/E2ECimHost.h"
 #include "e2e/support/E2EFirmwareImages.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ERestoredServer.h"
@@ -64,6 +67,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,8 +92,6 @@ const std::map<std::string, std::string> NOT_WALKED = {
     {"POST /user_", "in process only"},
     {"DELETE /user_", "in process only"},
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime", "in process only"},
-    {"POST /loadIndirectAgent",
-     "needs a host's CIM server that discovery finds and a login to it: the CIM host tests load one"},
     {"POST /rollback", "reads no body"},
     {"POST /servers/{server_id}/controllers/{controller_id}/lanes/{lane_id}/operations/LANE-SPEED",
      "the default hardware lists no PCIe lanes"},
@@ -498,7 +501,10 @@ const Prepared PREPARED[] = {
 // restore (uploadSubject); SMTP_PORT for the port of the fixture's SMTP
 // server, which counts the mails sent; DISPLAY_ID for the name discovery
 // shows for this server in the fixture's private network, which the
-// gateway manages; an expansion grows the virtual drive PREPARED builds.
+// gateway manages; an expansion grows the virtual drive PREPARED builds;
+// CIM_HOST_LOAD for the load of the VMware host's agent (E2ECimHost.h),
+// whose session HOST_SESSION stands for: the session of a login to the
+// host, made after each restore.
 struct SubjectRequest {
     const char* verb;
     const char* path;
@@ -529,10 +535,21 @@ const SubjectRequest SUBJECT_REQUESTS[] = {
     {"PUT", "/managedservers/DISPLAY_ID",
      "{\"login\": {\"username\": \"changed\", \"password\": \"walk-pass-2\"}}"},
     {"DELETE", "/managedservers/DISPLAY_ID", ""},
+    {"POST", "/loadIndirectAgent", "CIM_HOST_LOAD"},
 };
 const std::string FILE_ID = "FILEID";
 const std::string SMTP_PORT = "SMTP_PORT";
 const std::string DISPLAY_ID = "DISPLAY_ID";
+const std::string CIM_HOST_LOAD = "CIM_HOST_LOAD";
+const std::string HOST_SESSION = "HOST_SESSION";
+
+// The documents that show what a route's request left, where they are not
+// its path without its operation: the VMware host's controllers, which
+// answer once its agent is loaded (read with the session of the login to
+// the host).
+const std::map<std::string, std::string> DOCUMENTS = {
+    {"POST /loadIndirectAgent", std::string("/servers/") + e2e::CimHost::ADDRESS + "/controllers"},
+};
 
 // The signature word of the images the flash of a request's controller
 // takes: the GX3 controller 2's, else Brimlok's.
@@ -971,7 +988,8 @@ struct Family {
 const Family FAMILIES[] = {
     {"subjects",
      {"/operations/fw-flash", "/alertConfiguration/operations/test", "/operations/EXPANSION",
-      "/managedservers", "/loadIndirectAgent"}},
+      "/managedservers"}},
+    {"cimhost", {"/loadIndirectAgent"}},
     {"drives", {"/physicalDevices/", "/physicaldevice/"}},
     {"virtualdrives", {"/virtualdrives", "/logicaldrive", "LogicalDrives"}},
     {"drivegroups", {"/drivegroups"}},
@@ -1023,6 +1041,14 @@ protected:
                 walked.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
             }
         }
+        // The load of a host's agent needs a VMware host in the network.
+        if (family.empty() || family == "cimhost") {
+            s_network = s_network || slptest::addHostInterface(HOST_INTERFACE_ADDRESS);
+            if (s_network) {
+                s_cimHost = std::make_unique<e2e::CimHost>();
+                s_cimHost->addTo(walked);
+            }
+        }
         s_smtp = std::make_unique<smtptest::SmtpTestServer>(smtptest::SmtpTestServer::aiosmtpd({}));
         startTraced("memberwalk", walked, ORVIK_E2E_LIST_ROUTES);
     }
@@ -1030,6 +1056,7 @@ protected:
     {
         RestoredServerTest::TearDownTestSuite();
         s_smtp.reset();
+        s_cimHost.reset();
     }
 
     // The guide's examples and the walk's own requests of the routes it
@@ -1045,6 +1072,9 @@ protected:
             const std::size_t port = example.body.find(SMTP_PORT);
             if (port != std::string::npos) {
                 example.body.replace(port, SMTP_PORT.size(), std::to_string(s_smtp->port()));
+            }
+            if (example.body == CIM_HOST_LOAD) {
+                example.body = e2e::CimHost::loadBody(HOST_SESSION);
             }
             example.status = 200;
             examples.push_back(example);
@@ -1083,6 +1113,36 @@ protected:
         return "";
     }
 
+    // A login to the VMware host's server id with the host's account: its
+    // session id and its cookie header.
+    static std::pair<std::string, std::string> hostLogin()
+    {
+        EXPECT_TRUE(e2e::CimHost::awaitDiscovery(*s_server)) << "discovery finds no VMware host";
+        const HttpResponse login =
+            s_server->request("POST", std::string("/servers/") + e2e::CimHost::ADDRESS + "/login",
+                              e2e::CimHost::loginBody(), {"Content-Type: application/json"});
+        EXPECT_EQ(200, login.status) << "the login to the host answers " << login.body;
+        const std::string cookie = login.cookie();
+        const std::string prefix = "SESSIONID=";
+        return {cookie.compare(0, prefix.size(), prefix) == 0 ? cookie.substr(prefix.size()) : cookie,
+                "Cookie: " + cookie};
+    }
+
+    // The requests that reached the host's CIM server since its log was
+    // cleared, one line each: method, namespace, class and object.
+    static std::vector<std::string> hostRequests()
+    {
+        std::vector<std::string> out;
+        for (const json::Object& request : s_cimHost->cim().requests()) {
+            std::string line = "CIM";
+            for (const char* member : {"method", "namespace", "class", "object"}) {
+                line += " " + e2e::textOf(request[member]);
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+
     // The file of the full-access user's list of managed servers.
     static std::string managedListFile()
     {
@@ -1107,6 +1167,7 @@ protected:
     }
 
     inline static std::unique_ptr<smtptest::SmtpTestServer> s_smtp;
+    inline static std::unique_ptr<e2e::CimHost> s_cimHost;
     // The address of the host interface in the private network.
     static constexpr const char* HOST_INTERFACE_ADDRESS = "198.51.100.1";
     inline static bool s_network = false;
@@ -1209,7 +1270,9 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
         }
         walkedRoutes.insert(route->key());
         const auto stateRead = STATE_READS.find(route->key());
-        const std::string documentPath = documentPathOf(example);
+        const auto document = DOCUMENTS.find(route->key());
+        const std::string documentPath =
+            document == DOCUMENTS.end() ? documentPathOf(example) : document->second;
         const std::string at = whereOf(example);
         const GuideExample* first = preparationOf(examples, index);
         if (first != nullptr) {
@@ -1224,14 +1287,23 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
                       << ")\n";
             continue;
         }
-        std::string uploadId;  // the upload FILEID stands for, since the last restore
-        std::string displayId; // the name DISPLAY_ID stands for
-        int preparedAt = -1;   // the restore it was sent after
+        const bool namesHost = example.body.find(HOST_SESSION) != std::string::npos;
+        if (namesHost && s_cimHost == nullptr) {
+            std::cout << at << ": not walked, no VMware host in a private network ("
+                      << slptest::privateNetworkProblem() << ")\n";
+            continue;
+        }
+        std::string uploadId;    // the upload FILEID stands for, since the last restore
+        std::string displayId;   // the name DISPLAY_ID stands for
+        std::string hostSession; // the session HOST_SESSION stands for
+        std::string hostCookie;  // the header of that session
+        int preparedAt = -1;     // the restore it was sent after
         // A path or body as sent: FILEID the upload's id, DISPLAY_ID the
-        // server's name.
+        // server's name, HOST_SESSION the session of the login to the host.
         auto withSubject = [&](std::string text) {
             for (const auto& [name, value] :
-                 {std::make_pair(&FILE_ID, &uploadId), std::make_pair(&DISPLAY_ID, &displayId)}) {
+                 {std::make_pair(&FILE_ID, &uploadId), std::make_pair(&DISPLAY_ID, &displayId),
+                  std::make_pair(&HOST_SESSION, &hostSession)}) {
                 for (std::size_t i = text.find(*name); i != std::string::npos; i = text.find(*name, i)) {
                     text.replace(i, name->size(), *value);
                 }
@@ -1257,15 +1329,24 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             if (namesUpload) {
                 uploadId = uploadSubject(example.path);
             }
+            if (namesHost) {
+                std::tie(hostSession, hostCookie) = hostLogin();
+            }
+        };
+        // The element's document, read with the session of the login to the
+        // host where the request names it.
+        auto readDocument = [&] {
+            return namesHost ? s_server->request("GET", documentPath, "", {hostCookie})
+                             : full("GET", withSubject(documentPath));
         };
         // The document after a request: once it settles where the request
         // it stands for left it, when that one is named (the server reads
         // the hardware again after a change, in its own time).
         auto documentAfter = [&](const std::string* expected) {
-            std::string document = documentText(full("GET", withSubject(documentPath)));
+            std::string document = documentText(readDocument());
             for (int i = 0; expected != nullptr && document != *expected && i < 100; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                document = documentText(full("GET", withSubject(documentPath)));
+                document = documentText(readDocument());
             }
             return document;
         };
@@ -1283,14 +1364,24 @@ TEST_F(MemberWalk, EveryMutatedMemberIsRefusedOrIsTheRequestItsTableNames)
             // hardware as it was, not over its own first change.
             const std::string lines = e2e::commandsOf(
                 trace,
-                [&] { outcome.answer = full(example.verb, withSubject(example.path), withSubject(body)); },
+                [&] {
+                    if (namesHost) {
+                        s_cimHost->cim().clearLog();
+                    }
+                    outcome.answer = full(example.verb, withSubject(example.path), withSubject(body));
+                },
                 [&](const std::string& firstLines) {
-                    if (!changes(firstLines).empty()) {
+                    if (!changes(firstLines).empty() || (namesHost && !hostRequests().empty())) {
                         restore();
                         prepare();
                     }
                 });
             outcome.changes = changes(lines);
+            if (namesHost) {
+                // What reached the host's CIM server: a load asks it for the
+                // host's controllers.
+                outcome.changes = hostRequests();
+            }
             if (stateRead != STATE_READS.end()) {
                 outcome.documentsKept = full("GET", stateRead->second).body == before;
             }

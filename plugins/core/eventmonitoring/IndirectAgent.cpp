@@ -24,7 +24,9 @@ constexpr std::uint64_t HANDLE_TYPE_MAXIMUM = 1;
 constexpr std::uint64_t PORT_MINIMUM = 1;
 constexpr std::uint64_t PORT_MAXIMUM = 65535;
 
-// Copies a string member into a field of `width` bytes with its NUL.
+// Copies a string member into a field of `width` bytes with its NUL: a text
+// on one line, not empty (each names something the host checks, or the id
+// the host is loaded under).
 bool text(const json::Object& body, const char* name, char* field, std::size_t width, std::string& value,
           std::string& problem)
 {
@@ -34,7 +36,8 @@ bool text(const json::Object& body, const char* name, char* field, std::size_t w
         return false;
     }
     value = found->element.CastTo<json::String>().Value();
-    if (value.size() >= width || value.find('\0') != std::string::npos) {
+    if (value.empty() || value.size() >= width ||
+        value.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) {
         problem = name;
         return false;
     }
@@ -58,10 +61,11 @@ bool number(const json::Object& body, const char* name, std::uint64_t minimum, s
     return true;
 }
 
-// A required text that fits the field `field` with its NUL.
+// A required text on one line, not empty, that fits the field `field` with
+// its NUL.
 template <std::size_t N> support::MemberRule fitting(const char* name, const char (&/*field*/)[N])
 {
-    return support::required(support::atMost(support::text(name), N - 1));
+    return support::required(support::filled(support::atMost(support::line(name), N - 1)));
 }
 
 // The same for a password or a session, named by its kind alone.

@@ -153,6 +153,15 @@ TEST_F(IndirectAgent, RefusedBodiesLoadNothing)
         {R"("serverIP": "10.1.2.3")", R"("serverIP": ")" + std::string(40, '1') + "\""},
         {R"("username": "admin")", R"("username": ")" + std::string(256, 'u') + "\""},
         {R"("sessionId": "token-1")", R"("sessionId": ")" + std::string(128, 't') + "\""},
+        // Each text names something: empty, or broken over lines, it names
+        // no session, host id, account or namespace.
+        {R"("sessionId": "token-1")", R"("sessionId": "")"},
+        {R"("systemId": "00:0c:29:aa:bb:cc")", R"("systemId": "")"},
+        {R"("systemId": "00:0c:29:aa:bb:cc")", R"("systemId": "00:0c:29:aa:bb:cc\rx")"},
+        {R"("password": "s3cret")", R"("password": "")"},
+        {R"("username": "admin")", R"("username": "admin\nx")"},
+        {R"("nameSpace": "root/cimv2")", R"("nameSpace": "root/cimv2\rx")"},
+        {R"("interoNameSpace": "root/interop")", R"("interoNameSpace": "")"},
     };
     for (const auto& [replace, with] : cases) {
         SCOPED_TRACE(with);
