@@ -44,16 +44,15 @@ public:
     // The list GET /servers/{server_id}/controllers answers for `target`;
     // the server report and the server summary read it the same way, through
     // controller::answerServerControllerList (ServerControllerListBuilder.h).
-    // Each document is built by its family's builder in `families`.
+    // Each document is built by its family's builder in `families`. The
+    // list answers its failures by status and throws nothing into its
+    // callers: its reads are the command table's, which returns statuses,
+    // and what a document's builder lets escape fails that document alone
+    // (model::buildDocument).
     static http::HTTPCommand::HTTPStatus_ controllerList(const BasePlugin& plugin,
                                                          const model::ServerControllerListTarget& target,
                                                          json::Object& response,
                                                          const controller::ControllerFamilies& families);
-    // The same answered as its request would be: what the list lets escape is
-    // answered as the request core answers it (ServerControllerListBuilder.cpp).
-    static http::HTTPCommand::HTTPStatus_
-    answerControllerList(const BasePlugin& plugin, const model::ServerControllerListTarget& target,
-                         json::Object& response, const controller::ControllerFamilies& families);
 
 private:
     http::HTTPCommand::HTTPStatus_ getControllerList(const RequestTarget& params, const json::Object& request,

@@ -22,11 +22,10 @@ class BasePlugin;
 
 namespace controller {
 
-// The list's answer, status and body, as its own GET would give them: what
-// its building lets escape is answered as the request core answers it
-// (plugins/support/EscapedAnswer.h), from the starting status 400 of a
-// request made in process; the documents' own in-process requests are made
-// from `plugin`'s request.
+// The list's answer, status and body, as its own GET would give them: its
+// failures are answered by status and nothing is thrown into the caller
+// (ControllersPlugin::controllerList); the documents' own in-process requests
+// are made from `plugin`'s request.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerServerControllerList(const BasePlugin& plugin, const model::ServerControllerListTarget& target,
                            json::Object& response);

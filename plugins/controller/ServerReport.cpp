@@ -103,8 +103,7 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     // answers it.
     const std::string listPath = server + "/" + JC::CONTROLLERS;
     json::Object list;
-    Status status =
-        answerControllerList(*this, {prefix + listPath, params, *getHTTPCommand()}, list, m_families);
+    Status status = controllerList(*this, {prefix + listPath, params, *getHTTPCommand()}, list, m_families);
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.childFailure(status);
     }

@@ -5,7 +5,6 @@
 #include "common/JsonConstants.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/ElementAnswer.h"
 #include "plugins/support/Reply.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
@@ -70,8 +69,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
     for (const Descriptor& d : descriptors) {
         json::Object answer;
         const model::DescriptorCall call{base + "/" + d.type, shared};
-        const Status described =
-            support::answerElement(answer, [&] { return (this->*d.describe)(params, call, answer); });
+        const Status described = (this->*d.describe)(params, call, answer);
         if (described == HTTP::HTTP_SUCCESS_OK) {
             values.Insert(answer[JC::VALUE]);
         }

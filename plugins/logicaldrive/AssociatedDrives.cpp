@@ -12,7 +12,6 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/LogicalDriveTargets.h"
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/ElementAnswer.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
@@ -54,11 +53,9 @@ bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin, const model::Hand
                                      std::to_string(targetId)});
     // What would leave the drive's GET makes it answer another status.
     try {
-        return support::answerElement(answer, [&] {
-                   support::Reply reply(answer);
-                   return answerVirtualDrive(plugin, target, controllerText, controllerId, targetId, reads,
-                                             shared, reply, answer);
-               }) == HTTP::HTTP_SUCCESS_OK;
+        support::Reply reply(answer);
+        return answerVirtualDrive(plugin, target, controllerText, controllerId, targetId, reads, shared,
+                                  reply, answer) == HTTP::HTTP_SUCCESS_OK;
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "listed drive %1%: %2%") % static_cast<unsigned>(targetId) %
             error.what();

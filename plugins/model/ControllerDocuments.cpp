@@ -1,6 +1,5 @@
 #include "plugins/model/ControllerDocuments.h"
 
-#include "plugins/support/ElementAnswer.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 
@@ -31,8 +30,7 @@ http::HTTPCommand::HTTPStatus_ buildDocument(DocumentBuilder builder, const Base
                                              const DocumentTarget& target, json::Object& response)
 {
     try {
-        return support::answerElement(response,
-                                      [&] { return answerDocument(builder, plugin, target, response); });
+        return answerDocument(builder, plugin, target, response);
     } catch (const std::exception& error) {
         logEscaped(target.controllerId.value(), error.what());
     } catch (...) {

@@ -67,9 +67,9 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerDocument(DocumentBuilder buil
                                                             const DocumentTarget& target,
                                                             json::Object& response);
 
-// The same for an entry of a list. What the builder lets escape fails this
-// document alone: a StatusException answers its status and code, anything
-// else 500 (logged).
+// The same for an entry of a list. What the builder lets escape, the
+// server's own fault (the builders answer their failures by status), fails
+// this document alone with 500 (logged).
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ buildDocument(DocumentBuilder builder, const BasePlugin& plugin,
                                                            const DocumentTarget& target,
                                                            json::Object& response);

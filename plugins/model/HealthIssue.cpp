@@ -4,7 +4,6 @@
 #include "plugins/model/HealthSpecCache.h"
 #include "plugins/model/HealthUri.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/ElementAnswer.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Exceptions.h"
@@ -99,7 +98,7 @@ answerElementQuestion(const _COMMAND_HELPER_INFO* table, const HealthQuestion& q
     if (!questionRequest(table, question, type, spec, reply, r)) {
         return reply.status();
     }
-    return support::answerElement(response, [&] { return serve(r); });
+    return serve(r);
 }
 
 void writeIssues(json::Object& response, Level level, const json::Array& issues)

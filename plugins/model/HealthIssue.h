@@ -104,8 +104,7 @@ inline bool questionRequest(const _COMMAND_HELPER_INFO& table, const HealthQuest
 
 // The answer of `question` about an element of `type` into `response`:
 // the failed check of questionRequest, else what `serve` answers for the
-// request (a status exception it lets escape answered for the element
-// alone, plugins/support/ElementAnswer.h). Its status.
+// request, which answers its failures by status. Its status.
 HUBREX_EXPORT support::Reply::Status
 answerElementQuestion(const _COMMAND_HELPER_INFO* table, const HealthQuestion& question, const char* type,
                       json::Object& response,

@@ -4,18 +4,10 @@
 // for: the server plugin builds it (plugins/server/ServerDocumentBuilder.h
 // for the resources of other folders).
 
-#include "http/HTTPCommand.h"
-#include "json/Object.h"
-
-#include "hubrex_export.h"
-
 #include <string>
 
 namespace plugins {
 namespace model {
-
-// The REST API of the document, as an escaped exception's log line names it.
-HUBREX_EXPORT extern const char* const SERVER_DOCUMENT_API;
 
 // The document asked for, and what it reads of the request that asks.
 struct ServerDocumentTarget {

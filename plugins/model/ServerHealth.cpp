@@ -1,7 +1,6 @@
 #include "plugins/model/ServerHealth.h"
 
 #include "plugins/model/ControllerHealth.h"
-#include "plugins/support/ElementAnswer.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -105,10 +104,8 @@ support::Reply::Status serverHealthStatus(const HealthRequest& r, bool cluster, 
         json::Object result;
         const HealthRequest controller =
             controllerRequest(r, index, r.uri + "/controllers/" + std::to_string(index));
-        support::answerElement(result, [&] {
-            TableDriveRecords drives(controller);
-            return controllerHealthStatus(controller, drives, result);
-        });
+        TableDriveRecords drives(controller);
+        controllerHealthStatus(controller, drives, result);
         if (controller.specIncomplete) {
             return reply.internalFailure();
         }
@@ -139,10 +136,8 @@ support::Reply::Status serverDetailHealthStatus(const HealthRequest& r, json::Ob
         json::Object result;
         const std::string uri = prefix + "/servers/" + r.serverId + "/controllers/" + std::to_string(index);
         const HealthRequest controller = controllerRequest(r, index, uri);
-        support::answerElement(result, [&] {
-            TableDriveRecords drives(controller);
-            return controllerHealthStatus(controller, drives, result);
-        });
+        TableDriveRecords drives(controller);
+        controllerHealthStatus(controller, drives, result);
         if (controller.specIncomplete) {
             return reply.internalFailure();
         }

@@ -98,7 +98,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReportBodies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ServerDocumentAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedRecords.cpp

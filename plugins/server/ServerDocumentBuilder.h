@@ -19,9 +19,9 @@ namespace plugins {
 namespace server {
 
 // The document's answer, status and body, as its own GET would give them:
-// what its building lets escape is answered as the request core answers it
-// (plugins/support/EscapedAnswer.h), from the starting status 400 of a
-// request made in process.
+// its failures are answered by status and nothing is thrown into the caller
+// (the host facts are read without exceptions, the controller scan and the
+// health are the command table's reads, which return statuses).
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ answerServerDocument(const model::ServerDocumentTarget& target,
                                                                   json::Object& response);
 

@@ -11,7 +11,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDataView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentValues.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ElementAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ElementUri.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EscapedAnswer.cpp

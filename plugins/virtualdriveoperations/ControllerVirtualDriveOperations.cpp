@@ -6,7 +6,6 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsBuilder.h"
 
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/ElementAnswer.h"
 #include "plugins/virtualdriveoperations/KeptReads.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 
@@ -83,12 +82,12 @@ private:
                           });
     }
 
-    // What escapes answers as the request core answers it: a status
-    // exception its status, anything else 500.
+    // What escapes, the server's own fault (the descriptors answer their
+    // failures by status), answers 500 as the request core answers it.
     template <class Work> static Status guarded(json::Object& response, Work&& work)
     {
         try {
-            return support::answerElement(response, work);
+            return work();
         } catch (const std::exception& error) {
             logEscaped(error.what());
         } catch (...) {

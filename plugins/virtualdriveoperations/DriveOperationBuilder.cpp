@@ -1,6 +1,5 @@
 #include "plugins/virtualdriveoperations/DriveOperationBuilder.h"
 
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/virtualdriveoperations/InitializationSteps.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 
@@ -14,22 +13,10 @@ const FramePolicy ERASE_POLICY = {"plugins::VirtualDriveOperationsPlugin::getVir
 const FramePolicy INITIALIZATION_POLICY = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveInitOp"};
 const FramePolicy INITIALIZE_POLICY = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveInitOp"};
 
-// The resources these stand for, as the log names them.
-const char* const ERASE_API =
-    "GET /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations/ERASE";
-const char* const INITIALIZATION_API = "GET "
-                                       "/servers/{server_id}/controllers/{controller_id}/virtualdrives/"
-                                       "{virtualdrive_id}/operations/INITIALIZATION";
-const char* const INITIALIZE_API = "POST "
-                                   "/servers/{server_id}/controllers/{controller_id}/virtualdrives/"
-                                   "{virtualdrive_id}/operations/INITIALIZATION";
-
-Status inFrame(const char* api, const model::VirtualDriveOperationTarget& target, const FramePolicy& policy,
+Status inFrame(const model::VirtualDriveOperationTarget& target, const FramePolicy& policy,
                json::Object& response, const FrameBody& body)
 {
-    return support::answerAsRequest(response, api, [&] {
-        return runFrameAt(target.command, target.uri, policy, target.params, response, body);
-    });
+    return runFrameAt(target.command, target.uri, policy, target.params, response, body);
 }
 
 } // namespace
@@ -37,16 +24,15 @@ Status inFrame(const char* api, const model::VirtualDriveOperationTarget& target
 Status answerEraseDescriptor(const model::VirtualDriveOperationTarget& target,
                              const json::Object& /*request*/, json::Object& response)
 {
-    return inFrame(ERASE_API, target, ERASE_POLICY, response,
-                   [&](const VirtualDriveRequest& r, support::Reply& reply) {
-                       return eraseDescriptor(r, reply, response);
-                   });
+    return inFrame(target, ERASE_POLICY, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
+        return eraseDescriptor(r, reply, response);
+    });
 }
 
 Status answerInitializationDescriptor(const model::VirtualDriveOperationTarget& target,
                                       const json::Object& /*request*/, json::Object& response)
 {
-    return inFrame(INITIALIZATION_API, target, INITIALIZATION_POLICY, response,
+    return inFrame(target, INITIALIZATION_POLICY, response,
                    [&](const VirtualDriveRequest& r, support::Reply& reply) {
                        return initializationDescriptor(r, reply, response);
                    });
@@ -55,7 +41,7 @@ Status answerInitializationDescriptor(const model::VirtualDriveOperationTarget& 
 Status answerInitialization(const model::VirtualDriveOperationTarget& target, const json::Object& request,
                             json::Object& response)
 {
-    return inFrame(INITIALIZE_API, target, INITIALIZE_POLICY, response,
+    return inFrame(target, INITIALIZE_POLICY, response,
                    [&](const VirtualDriveRequest& r, support::Reply& reply) {
                        return initialization(r, reply, request, target.params, target.command);
                    });

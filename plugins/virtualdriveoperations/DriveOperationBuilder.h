@@ -5,9 +5,10 @@
 // the resources of other folders: a builder header, the one kind of file of
 // a family that another family may include (tests/layers/check-layers.sh).
 // Each runs in the frame of its own GET or POST at the URI its target names,
-// and answers as that request would: what it lets escape is answered as the
-// request core answers it (plugins/support/EscapedAnswer.h), from the
-// starting status 400 of a request made in process.
+// and answers as that request would: its failures by status, with nothing
+// thrown into the caller (the frame's and the descriptors' reads are the
+// command table's, which returns statuses, and json::find and
+// support/MemberReads.h on the bodies).
 //
 //     const model::VirtualDriveOperationTarget target = model::virtualDriveOperationTarget(
 //         model::VirtualDriveAnswer::EraseDescriptor, host, command, serverId, controllerText, targetId);

@@ -4,7 +4,6 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/ElementAnswer.h"
 #include "plugins/virtualdriveoperations/KeptReads.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -100,10 +99,8 @@ Status answerOperations(const VirtualDriveRequest& r, support::Reply& reply, jso
             continue;
         }
         element.target.uri = base + row.type;
-        const Status answered = support::answerElement(work, [&] {
-            support::Reply rowReply(work);
-            return row.body(element, rowReply, work);
-        });
+        support::Reply rowReply(work);
+        const Status answered = row.body(element, rowReply, work);
         if (answered == http::HTTPCommand::HTTP_SUCCESS_OK) {
             values.Insert(std::move(work[JC::VALUE]));
         }

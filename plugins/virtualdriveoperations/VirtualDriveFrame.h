@@ -18,9 +18,9 @@
 //      VirtualDriveRequest::commandFailure
 //
 // Steps 4 to 6 are those of the opening frame (plugins/model/OpeningFrame.h).
-// The frame answers no exception: what leaves the handler is answered by the
-// request core (the operations list answers its rows' through
-// support::answerElement).
+// The frame answers no exception: the handlers answer their failures by
+// status (the command table returns statuses), and what would leave one is
+// answered by the request core.
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/model/HandlerSteps.h"

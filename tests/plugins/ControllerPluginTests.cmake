@@ -12,7 +12,6 @@ orvik_test(ControllerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/model/OpeningFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/BodyContractTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/BuiltMemberTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/support/ElementAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ElementUriTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/EnclosureListWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/FlashLockTest.cpp

@@ -3,7 +3,6 @@
 #include "support/FakeDriveList.h"
 
 #include "controllerlib/RecordAccess.h"
-#include "utils/Exceptions.h"
 
 #include <cstring>
 
@@ -50,9 +49,6 @@ int controllerInfo(std::uint32_t ctrl, void* out, const char*, const char*)
     g_state.calls.push_back(2);
     if (g_state.failingControllers.count(static_cast<std::uint16_t>(ctrl)) != 0) {
         return 3;
-    }
-    if (g_state.throwingControllers.count(static_cast<std::uint16_t>(ctrl)) != 0) {
-        throw utils::PluginException(__FILE__, __LINE__, "controller gone", 7);
     }
     std::memcpy(out, g_state.ctrlInfo.data(), g_state.ctrlInfo.size());
     return 0;

@@ -17,8 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct TableState {
     std::vector<std::uint16_t> controllers{0};
-    std::set<std::uint16_t> failingControllers;  // getControllerInfo answers 3
-    std::set<std::uint16_t> throwingControllers; // getControllerInfo throws a PluginException (code 7)
+    std::set<std::uint16_t> failingControllers; // getControllerInfo answers 3
     std::string generation = "BK";
     Bytes ctrlInfo = Bytes(2384, 0);
     Bytes connectors = Bytes(168, 0);

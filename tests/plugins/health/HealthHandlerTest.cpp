@@ -320,17 +320,21 @@ TEST_F(HealthResource, ServerRollUpsCountAFailedControllerAsNeedingAttention)
     EXPECT_EQ("{}", toText(post(body("SYSTEMDETAIL", true, "/api/servers/0"), status)));
 }
 
-// A controller whose health raises an exception: its own request answers
-// it, and the server's roll-ups count it as needing attention and go on.
-TEST_F(HealthResource, ServerRollUpsGoOnPastAControllerWhoseHealthThrows)
+// A controller whose health fails, as a command of the table fails (by its
+// status): its own request answers that failure, and the server's roll-ups
+// count it as needing attention and go on to the next controller.
+TEST_F(HealthResource, ServerRollUpsGoOnPastAControllerWhoseHealthFails)
 {
     g_state.controllers = {0, 1};
-    g_state.throwingControllers = {1};
+    g_state.failingControllers = {1};
     int status = 0;
     json::Object health = post(body("CONTROLLER", false, "/api/servers/0/controllers/1"), status,
                                "/servers/0/controllers/1/health");
     EXPECT_EQ(500, status);
-    EXPECT_EQ("{\"status\":[{\"code\":7,\"description\":\"controller gone\"}]}", toText(health));
+    EXPECT_EQ("{\"status\":[{\"code\":69637,\"description\":\"Operation is either not allowed or not "
+              "supported.\\n Operation Details : /api/servers/0/controllers/1/health\\n Element Details : "
+              "/api/servers/0/controllers/1/health\"}]}",
+              toText(health));
 
     g_state.drives = {{9, pdInfo(9, 17)}};
     json::Object system = body("SYSTEM", false, "/api/servers/0");

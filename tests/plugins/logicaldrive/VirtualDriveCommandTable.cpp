@@ -4,8 +4,6 @@
 
 #include "plugins/model/ArrayHelperCache.h"
 
-#include "utils/Exceptions.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +20,10 @@ TableState& state()
     return s;
 }
 
-// Records the call; the injected status, or 0, or the injected exception.
+// Records the call; the injected status, or 0.
 int call(const char* name)
 {
     state().calls.push_back(name);
-    if (state().throwing.count(name) != 0) {
-        throw utils::PluginException(__FILE__, __LINE__, std::string(name) + " broke", 7);
-    }
     auto failure = state().failures.find(name);
     return failure == state().failures.end() ? 0 : failure->second;
 }

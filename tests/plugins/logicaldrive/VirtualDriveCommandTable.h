@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,6 @@ struct TableState {
     std::vector<Bytes> foreignConfigs;      // slot 158 by index; 255: the last one
     std::uint32_t foreignCount = 0;         // slot 156
     std::map<std::string, int> failures;    // injected status by entry name
-    std::set<std::string> throwing;         // entries that throw a PluginException (code 7)
     std::vector<std::string> calls;         // entry names in order
     std::vector<int> importIndexes;         // readConfigAfterImport indexes in order
     std::vector<int> infoTargets;           // getLogicalDriveInfo target ids in order

@@ -275,12 +275,16 @@ TEST_F(VirtualDriveHandlers, ListFailedInformationReadKeepsTheDrivesBefore)
 }
 
 // The operations lists of a virtual drive and of a drive group run each
-// operation's GET handler in process: an exception that one of them raises
-// (here a command that throws) answers that operation alone, and the list
-// holds, in order, the descriptors of exactly the operations whose own
-// resource answers 200.
-TEST_F(VirtualDriveHandlers, OperationsListsGoOnPastAnOperationThatThrows)
+// operation's GET handler in process: a command that fails, as the command
+// table fails (by its status), fails the operations that read it alone,
+// and the list holds, in order, the descriptors of exactly the operations
+// whose own resource answers 200.
+TEST_F(VirtualDriveHandlers, OperationsListsGoOnPastAnOperationThatFails)
 {
+    // A status that no operation reads as a fact of the drive: each that
+    // meets it answers the command's failure, 0x11004.
+    const int failure = 77;
+    const std::uint64_t failureCode = 0x11004;
     const std::vector<std::string> driveOperations = {"DELETE",         "ERASE",
                                                       "LOCATE",         "CONSISTENCY-CHECK",
                                                       "INITIALIZATION", "BACKGROUND-CONSISTENCY-CHECK",
@@ -293,29 +297,31 @@ TEST_F(VirtualDriveHandlers, OperationsListsGoOnPastAnOperationThatThrows)
     const struct {
         const std::string& list;
         const std::vector<std::string>& operations;
-        const char* throwing;
+        const char* failing;
     } cases[] = {
+        // A failed generation read fails no operation (each takes it for no
+        // generation): the reads that fail some are the records'.
         {drive, driveOperations, "getPhysicalDeviceInfo"},
-        {drive, driveOperations, "getControllerGenName"},
+        {drive, driveOperations, "getControllerInfo"},
         {group, groupOperations, "getConfigurationData"},
-        {group, groupOperations, "getControllerGenName"},
+        {group, groupOperations, "getControllerInfo"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.list + " with " + c.throwing + " throwing");
-        tableState().throwing = {c.throwing};
+        SCOPED_TRACE(c.list + " with " + c.failing + " failing");
+        tableState().failures = {{c.failing, failure}};
         json::Object own;
         json::Array& answered = own["values"];
-        std::size_t thrown = 0;
+        std::size_t failed = 0;
         for (const std::string& operation : c.operations) {
             const testsupport::Answer answer = run(RestApi::GET, c.list + "/" + operation);
             if (answer.status == 200) {
                 answered.Insert(answer.body["value"]);
-            } else if (answer.status == 500 && code(answer.body) == 7) {
-                EXPECT_EQ(std::string(c.throwing) + " broke", description(answer.body));
-                ++thrown;
+            } else if (code(answer.body) == failureCode) {
+                EXPECT_EQ(500, answer.status) << operation << ": " << description(answer.body);
+                ++failed;
             }
         }
-        EXPECT_NE(0u, thrown) << "no operation met the exception";
+        EXPECT_NE(0u, failed) << "no operation met the failure";
         EXPECT_NE(0u, answered.Size()) << "no operation answered";
         const testsupport::Answer list = run(RestApi::GET, c.list);
         ASSERT_EQ(200, list.status) << description(list.body);
