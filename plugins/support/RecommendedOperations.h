@@ -9,10 +9,10 @@
 // which builds the descriptor by its GET's own call (a drive's:
 // plugins/physicaldisk/RecommendedDriveOperations.h; a virtual drive's:
 // plugins/virtualdriveoperations/RecommendedVirtualDriveOperationsBuilder.h;
+// the energy pack's: plugins/energypack/RecommendedEnergyPackOperations.h;
 // one of several kinds by its element's kind: OperationsByElementKind.h),
-// asks the operation's
-// route (support::OperationsOfTheirRoutes, plugins/support/ChildRequest.h),
-// or is none (NoRecommendedOperations).
+// asks the operation's route (support::OperationsOfTheirRoutes,
+// plugins/support/ChildRequest.h), or is none (NoRecommendedOperations).
 
 #include "json/Elements.h"
 

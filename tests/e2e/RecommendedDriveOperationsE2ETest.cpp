@@ -1,8 +1,8 @@
-// The operations a drive's or a virtual drive's health issue recommends, over
-// a health-spec file whose every condition recommends a few drive and
-// virtual-drive operations and a name that is none: in the drive document,
+// The operations a drive's, a virtual drive's or an energy pack's health issue
+// recommends, over a health-spec file whose every condition recommends a few
+// operations of those kinds and a name that is none: in the drive document,
 // the controller's drive list, the drive groups' documents, lists and free
-// spaces and the virtual drive's document, each descriptor is what the
+// spaces, the virtual drive's document and the energy pack's, each descriptor is what the
 // operation's own GET answers as "value" for the same session (its
 // "isAllowed" follows the session's access, PATROL-READ's never), and a name
 // that the element's kind lacks reads null.
@@ -11,7 +11,7 @@
 // failed; that of the drive groups is
 // tests/e2e/fixtures/recommended-operations-hardware.json: drive 9 of drive
 // group 0 is offline and its virtual drive 0 degraded, drive group 1 is
-// healthy.
+// healthy, the energy pack reports a critical status.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
@@ -37,8 +37,8 @@ namespace {
 using e2e::HttpResponse;
 using e2e::parse;
 
-const std::vector<std::string> NAMES = {"LOCATE", "PATROL-READ", "REBUILD", "CONSISTENCY-CHECK",
-                                        "NO-SUCH-OPERATION"};
+const std::vector<std::string> NAMES = {"LOCATE", "PATROL-READ",      "REBUILD", "CONSISTENCY-CHECK",
+                                        "LEARN",  "NO-SUCH-OPERATION"};
 
 // The element as JSON text, as the member of an object.
 std::string written(const json::UnknownElement& element)
@@ -178,7 +178,8 @@ TEST_F(RecommendedDriveOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
 }
 
 // The offline drive's issue and the degraded virtual drive's, wherever a
-// drive group's document carries them, and the virtual drive's own.
+// drive group's document carries them, the virtual drive's own, and the
+// failing energy pack's.
 TEST_F(RecommendedGroupOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
 {
     const std::size_t both = 2 * NAMES.size();
@@ -190,6 +191,7 @@ TEST_F(RecommendedGroupOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
         {"/servers/0/controllers/0/freespaces", 0},
         {"/servers/0/controllers/0/virtualdrives/0", NAMES.size()},
         {"/servers/0/controllers/0/driveGroups/0/configurationservice", 0},
+        {"/servers/0/controllers/0/energypack", NAMES.size()},
     });
 }
 
