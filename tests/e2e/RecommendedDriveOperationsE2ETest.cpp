@@ -121,9 +121,10 @@ protected:
 
     // The recommendations of `path`'s answer, each checked against the GETs
     // of its operations; how many operations were checked.
-    static std::size_t checkRecommendations(Session session, const std::string& path)
+    static std::size_t checkRecommendations(Session session, const std::string& method,
+                                            const std::string& path, const std::string& body)
     {
-        const HttpResponse answer = session("GET", path, "");
+        const HttpResponse answer = session(method.c_str(), path, body);
         EXPECT_EQ(200, answer.status) << path << " " << answer.body;
         std::size_t checked = 0;
         recommendations(parse(answer), [&](const std::string& uri, const json::Array& operations) {
@@ -143,15 +144,17 @@ protected:
     }
 
     struct Case {
-        const char* path;
-        std::size_t leastChecked; // the issues the answer holds, times NAMES
+        std::string path;
+        std::size_t leastChecked;         // the issues the answer holds, times NAMES
+        std::string body = std::string(); // a POST's; none: a GET
     };
 
     static void checkEach(const std::vector<Case>& cases)
     {
         for (const Case& c : cases) {
+            const std::string method = c.body.empty() ? "GET" : "POST";
             for (const Session session : {Session(&full), Session(&readOnly)}) {
-                EXPECT_LE(c.leastChecked, checkRecommendations(session, c.path)) << c.path;
+                EXPECT_LE(c.leastChecked, checkRecommendations(session, method, c.path, c.body)) << c.path;
             }
         }
     }
@@ -192,6 +195,20 @@ TEST_F(RecommendedGroupOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
         {"/servers/0/controllers/0/virtualdrives/0", NAMES.size()},
         {"/servers/0/controllers/0/driveGroups/0/configurationservice", 0},
         {"/servers/0/controllers/0/energypack", NAMES.size()},
+    });
+}
+
+// The controller's health names every kind: its drive's, virtual drive's and
+// energy pack's issues; the controller's configuration carries its drive
+// groups' and spares' documents.
+TEST_F(RecommendedGroupOperationsE2E, ControllerDescriptorsAreTheOperationsOwnAnswers)
+{
+    const std::string controller = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0";
+    checkEach({
+        {"/servers/0/controllers/0/health", 3 * NAMES.size(),
+         R"({"type": "CONTROLLER", "details": true, "uri": ")" + controller + "\"}"},
+        {"/servers/0/controllers/0/configuration", 2 * NAMES.size()},
+        {"/servers/0/controllers/0", 0},
     });
 }
 
