@@ -15,6 +15,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/model/DriveGroupListAnswer.h"
 #include "plugins/model/SpareList.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -27,6 +28,7 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -110,7 +112,9 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     const std::string controllerPath =
         support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText});
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-    const support::OperationsOfTheirRoutes operations(*this);
+    const std::unique_ptr<support::RecommendedOperations> recommended =
+        physicaldisk::recommendedGroupOperations(*this);
+    const support::RecommendedOperations& operations = *recommended;
     const std::string driveGroupPath = controllerPath + "/" + DRIVE_GROUP_LIST;
     model::ListedValues driveGroups = model::listDriveGroups(
         *getHTTPCommand(), params, {prefix + driveGroupPath, session, nullptr}, operations);

@@ -10,6 +10,7 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListedValues.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -237,7 +238,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 13-14. The RAID level of the drive group.
     const model::DriveGroupRead driveGroup =
         model::readDriveGroup(model::targetAt(groupUri, target.session, target.serverId), controllerText,
-                              driveGroupText, support::OperationsOfTheirRoutes(*this));
+                              driveGroupText, *physicaldisk::recommendedGroupOperations(*this));
     if (!driveGroup.read()) {
         return reply.passedOnWithoutBody(driveGroup.status);
     }

@@ -4,7 +4,7 @@
 
 #include "plugins/model/DriveGroupResource.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 
 #include "utils/Logger.h"
 
@@ -16,8 +16,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
 {
     LOG_FUNCTION_ENTRY();
     const model::HandlerTarget start = model::start(*getHTTPCommand());
-    return model::answerDriveGroup(params, start.uri, start.session, support::OperationsOfTheirRoutes(*this),
-                                   response);
+    return model::answerDriveGroup(params, start.uri, start.session,
+                                   *physicaldisk::recommendedGroupOperations(*this), response);
 }
 
 } // namespace plugins

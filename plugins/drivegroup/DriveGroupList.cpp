@@ -4,7 +4,7 @@
 
 #include "plugins/model/DriveGroupListAnswer.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 
 #include "utils/Logger.h"
 
@@ -20,7 +20,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
     model::HandlerTarget target = model::start(*getHTTPCommand());
     return model::answerDriveGroupList(*getHTTPCommand(), params,
                                        {std::move(target.uri), std::move(target.session), getHTTPCommand()},
-                                       support::OperationsOfTheirRoutes(*this), response);
+                                       *physicaldisk::recommendedGroupOperations(*this), response);
 }
 
 } // namespace plugins

@@ -11,6 +11,7 @@
 #include "plugins/model/DriveRecordMemo.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/SpareDocument.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -133,7 +134,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     const model::DriveContext context{*table, ids::Controller(controllerId), target.serverId, target.session,
                                       &memo};
     // The health resource's answer, computed by a call.
-    const support::OperationsOfTheirRoutes operations(*this);
+    const std::unique_ptr<support::RecommendedOperations> recommended =
+        physicaldisk::recommendedGroupOperations(*this);
+    const support::RecommendedOperations& operations = *recommended;
     const model::DriveHealthQuestion health{found.controllerText, operations};
 
     // The members span by span; empty slots and unreadable drives give none.
@@ -248,7 +251,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
     // null when it answers none, over the records read once for the list.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     std::unique_ptr<model::ControllerSpares> shared;
-    const support::OperationsOfTheirRoutes operations(*this);
+    const std::unique_ptr<support::RecommendedOperations> recommended =
+        physicaldisk::recommendedGroupOperations(*this);
+    const support::RecommendedOperations& operations = *recommended;
     if (table != nullptr) {
         shared = std::make_unique<model::ControllerSpares>(
             operations, *table, static_cast<std::uint16_t>(found.controllerId), found.target.serverId,

@@ -8,6 +8,7 @@
 #include "plugins/model/FreeSpaceDocument.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/RaidUtility.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace plugins {
 
@@ -129,7 +131,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
     // 10. The drive group's own document, once.
     const model::DriveGroupRead driveGroup =
         model::readDriveGroup(target.serverId, controllerText, driveGroupText, target.session,
-                              support::OperationsOfTheirRoutes(plugin));
+                              *physicaldisk::recommendedGroupOperations(plugin));
 
     // 11. One entry per hole, each named on the request URI without its query.
     const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
@@ -196,7 +198,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
     // 5. Each free space of each drive group as its own resource answers it, over the scan and the
     // configuration read once; null where that resource answers none.
     const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-    const support::OperationsOfTheirRoutes operations(*this);
+    const std::unique_ptr<support::RecommendedOperations> recommended =
+        physicaldisk::recommendedGroupOperations(*this);
+    const support::RecommendedOperations& operations = *recommended;
     DriveGroupDocuments documents(target.serverId, controllerText, target.session, operations);
     const std::string controllerPath =
         utils::Preferences::get_instance()->get_uri_prefix() +

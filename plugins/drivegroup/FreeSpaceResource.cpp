@@ -4,7 +4,7 @@
 
 #include "plugins/model/FreeSpaceResource.h"
 #include "plugins/model/HandlerSteps.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 
 namespace plugins {
 
@@ -14,7 +14,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaceData(const Requ
 {
     const model::HandlerTarget start = model::start(*getHTTPCommand());
     return model::answerFreeSpace(params, start.uri, start.session, false,
-                                  support::OperationsOfTheirRoutes(*this), response);
+                                  *physicaldisk::recommendedGroupOperations(*this), response);
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaceData(const RequestTarget& params,
@@ -23,7 +23,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaceData(const Requ
 {
     const model::HandlerTarget start = model::start(*getHTTPCommand());
     return model::answerFreeSpace(params, start.uri, start.session, true,
-                                  support::OperationsOfTheirRoutes(*this), response);
+                                  *physicaldisk::recommendedGroupOperations(*this), response);
 }
 
 } // namespace plugins

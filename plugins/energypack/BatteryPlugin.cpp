@@ -52,7 +52,12 @@ const RouteTable<BatteryPlugin>& BatteryPlugin::routes()
 
 void BatteryPlugin::readRequest(const RequestTarget& params, Target& target) const
 {
-    target.uri = getHTTPCommand()->getRequestURI();
+    readRequest(params, getHTTPCommand()->getRequestURI(), target);
+}
+
+void BatteryPlugin::readRequest(const RequestTarget& params, const std::string& uri, Target& target) const
+{
+    target.uri = uri;
     target.serverId = params.serverId();
     target.controllerText = params.controller().text();
     target.session = support::sessionIdText(*getHTTPCommand());

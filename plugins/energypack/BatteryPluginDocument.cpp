@@ -5,10 +5,10 @@
 // read before it goes into the answer.
 #include "plugins/energypack/BatteryPlugin.h"
 
+#include "plugins/energypack/RecommendedEnergyPackOperations.h"
 #include "plugins/model/EnergyPackDocument.h"
 #include "plugins/model/EnergyPackHealth.h"
 #include "plugins/model/EnergyPackReads.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
 
@@ -45,7 +45,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         // is, computed by a call between the VPD and the TTY log state.
         model::EnergyPackRecords records;
         json::Object health;
-        const support::OperationsOfTheirRoutes operations(*this);
+        const RecommendedOperations operations(*this);
         status = model::readEnergyPackRecords(
             *target.table, target.controllerId.value(), target.serverId.c_str(), target.session.c_str(),
             records, [&]() {

@@ -53,7 +53,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperations(const RequestTarget
                                                              json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return answerLearnDescriptor(params, response, true);
+    return answerLearnDescriptor(params, getHTTPCommand()->getRequestURI(), response, true);
 }
 
 BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const RequestTarget& params,
@@ -61,18 +61,19 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const RequestTa
                                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return answerLearnDescriptor(params, response, false);
+    return answerLearnDescriptor(params, getHTTPCommand()->getRequestURI(), response, false);
 }
 
 BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& params,
-                                                           json::Object& response, bool collection) const
+                                                           const std::string& uri, json::Object& response,
+                                                           bool collection) const
 {
     support::Reply reply(response);
     try {
         // 2-7. Access level (asked, refusing nothing), server, table, controller.
         const bool fullAccess = params.access().full;
         Target target;
-        readRequest(params, target);
+        readRequest(params, uri, target);
         ids::Controller controller;
         if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
             !reachTable(reply, target) ||

@@ -8,4 +8,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BatteryPluginOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BatteryPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LearnRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecommendedEnergyPackOperations.cpp
 )

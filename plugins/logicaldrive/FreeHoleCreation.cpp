@@ -3,6 +3,7 @@
 // space by its URI; the new logical drives go to the controller with the
 // drive group's own array records in one addConfigurationData.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
+#include "plugins/logicaldrive/RecommendedVirtualDriveOperations.h"
 
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
@@ -11,7 +12,6 @@
 #include "plugins/model/FreeSpaceReference.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/VirtualDriveLayout.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/ControllerConfigLock.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
@@ -69,7 +69,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     const std::uint32_t controllerId = params.controller().value();
     std::uint32_t driveGroupNumber = 0;
     if (!params.controller().inRange() ||
-        !driveGroupNumberOf(target.session, support::OperationsOfTheirRoutes(*this),
+        !driveGroupNumberOf(target.session, vdrive::RecommendedVirtualDriveOperations(*this),
                             support::textAt(*element, "freeSpace"), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }

@@ -1,9 +1,9 @@
 // The virtual-drive plugin: its REST table.
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
+#include "plugins/logicaldrive/RecommendedVirtualDriveOperations.h"
 #include "plugins/logicaldrive/VirtualDriveBodies.h"
 
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PriorPathChecks.h"
 
@@ -64,7 +64,7 @@ vdrive::BuiltDocument LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin&
 vdrive::HealthRequest LogicalDrivePlugin::healthRequest(const BasePlugin& plugin)
 {
     return [&plugin](const model::VirtualDriveQuestion& question) {
-        const support::OperationsOfTheirRoutes operations(plugin);
+        const vdrive::RecommendedVirtualDriveOperations operations(plugin);
         return model::virtualDriveHealthAnswer(support::commandTable(), question, operations);
     };
 }

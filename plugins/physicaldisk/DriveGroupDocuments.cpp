@@ -4,7 +4,7 @@
 #include "plugins/model/DriveGroupResource.h"
 #include "plugins/model/InProcessTarget.h"
 #include "plugins/physicaldisk/DriveGroupDrives.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/CommandTable.h"
 
 #include "utils/Logger.h"
@@ -13,7 +13,7 @@ namespace plugins {
 namespace physicaldisk {
 
 DriveGroupDocuments::DriveGroupDocuments(const BasePlugin& plugin, const DriveRequest& drive)
-    : m_plugin(plugin), m_drive(drive), m_operations(plugin),
+    : m_plugin(plugin), m_drive(drive), m_operations(recommendedGroupOperations(plugin)),
       m_controller(model::inProcessController(drive.serverId, drive.controllerText, drive.session))
 {
 }
@@ -21,7 +21,7 @@ DriveGroupDocuments::DriveGroupDocuments(const BasePlugin& plugin, const DriveRe
 bool DriveGroupDocuments::answers(std::uint32_t group) const
 {
     return model::readDriveGroup(m_drive.serverId, m_drive.controllerText, std::to_string(group),
-                                 m_drive.session, m_operations)
+                                 m_drive.session, *m_operations)
         .read();
 }
 

@@ -10,13 +10,14 @@
 #include "plugins/model/HealthIssue.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 #include "plugins/physicaldisk/DriveOperation.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/support/RecommendedOperations.h"
 
 #include "http/HTTPCommand.h"
 
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
 private:
     const BasePlugin& m_plugin;
     const DriveRequest& m_drive;
-    const support::OperationsOfTheirRoutes m_operations;
+    const std::unique_ptr<support::RecommendedOperations> m_operations;
     const ControllerId m_controller;
 };
 

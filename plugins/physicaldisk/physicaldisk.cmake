@@ -36,4 +36,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDisksPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDisksPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecommendedDriveOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecommendedGroupOperations.cpp
 )

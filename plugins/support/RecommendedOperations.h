@@ -7,9 +7,12 @@
 // "value". The model asks this interface for it by those parts and never
 // builds or sends a request itself: the asking handler hands in the source,
 // which builds the descriptor by its GET's own call (a drive's:
-// plugins/physicaldisk/RecommendedDriveOperations.h), asks the operation's
-// route (support::OperationsOfTheirRoutes, plugins/support/ChildRequest.h),
-// or is none (NoRecommendedOperations).
+// plugins/physicaldisk/RecommendedDriveOperations.h; a virtual drive's:
+// plugins/virtualdriveoperations/RecommendedVirtualDriveOperationsBuilder.h;
+// the energy pack's: plugins/energypack/RecommendedEnergyPackOperations.h;
+// one of several kinds by its element's kind: OperationsByElementKind.h),
+// asks the operation's route (support::OperationsOfTheirRoutes,
+// plugins/support/ChildRequest.h), or is none (NoRecommendedOperations).
 
 #include "json/Elements.h"
 
@@ -38,10 +41,11 @@ class HUBREX_EXPORT RecommendedOperations {
 public:
     // The operation's descriptor, null when there is none.
     virtual json::UnknownElement descriptor(const RecommendedOperation& operation) const = 0;
+    // A builder of another family hands its source out as this interface.
+    virtual ~RecommendedOperations() = default;
 
 protected:
     RecommendedOperations() = default;
-    ~RecommendedOperations() = default;
     RecommendedOperations(const RecommendedOperations&) = default;
     RecommendedOperations& operator=(const RecommendedOperations&) = default;
 };

@@ -23,6 +23,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MissingController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PriorPathChecks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationsByElementKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecommendedOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemplateValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reply.cpp

@@ -7,7 +7,7 @@
 #include "plugins/model/FreeHoleTarget.h"
 #include "plugins/model/FreeSpaceReference.h"
 #include "plugins/model/VirtualDriveLayout.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ControllerConfigLock.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -107,7 +107,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     // F1-F3.
     std::uint32_t displayId = 0;
     if (!model::driveGroupDisplayId(target.serverId, controllerId, target.session,
-                                    support::OperationsOfTheirRoutes(plugin), space, displayId)) {
+                                    *physicaldisk::recommendedGroupOperations(plugin), space, displayId)) {
         return reply.elementNotFoundBadRequest(NOT_FOUND_ELEMENT);
     }
     const _COMMAND_HELPER_INFO& table = *target.table;

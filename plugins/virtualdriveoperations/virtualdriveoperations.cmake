@@ -15,6 +15,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ModifyOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationsList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecommendedVirtualDriveOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TorvaneOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDescriptor.cpp

@@ -1,11 +1,17 @@
-// The operations a drive's health issue recommends, over a health-spec file
-// whose every condition recommends a few drive operations and a name that is
-// none: in the drive document, the controller's drive list and a drive
-// group's drives, each descriptor is what the operation's own GET answers as
-// "value" for the same session (its "isAllowed" follows the session's access,
-// PATROL-READ's never), and the unknown name reads null.
-// The hardware is tests/e2e/fixtures/health-hardware.json: drive 8 of
-// controller 1 is unconfigured-bad, drive 4 of controller 2 failed.
+// The operations a drive's, a virtual drive's or an energy pack's health issue
+// recommends, over a health-spec file whose every condition recommends a few
+// operations of those kinds and a name that is none: in the drive document,
+// the controller's drive list, the drive groups' documents, lists and free
+// spaces, the virtual drive's document and the energy pack's, each descriptor is what the
+// operation's own GET answers as "value" for the same session (its
+// "isAllowed" follows the session's access, PATROL-READ's never), and a name
+// that the element's kind lacks reads null.
+// The hardware of the drives is tests/e2e/fixtures/health-hardware.json:
+// drive 8 of controller 1 is unconfigured-bad, drive 4 of controller 2
+// failed; that of the drive groups is
+// tests/e2e/fixtures/recommended-operations-hardware.json: drive 9 of drive
+// group 0 is offline and its virtual drive 0 degraded, drive group 1 is
+// healthy, the energy pack reports a critical status.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
@@ -31,7 +37,8 @@ namespace {
 using e2e::HttpResponse;
 using e2e::parse;
 
-const std::vector<std::string> NAMES = {"LOCATE", "PATROL-READ", "REBUILD", "NO-SUCH-OPERATION"};
+const std::vector<std::string> NAMES = {"LOCATE", "PATROL-READ",      "REBUILD", "CONSISTENCY-CHECK",
+                                        "LEARN",  "NO-SUCH-OPERATION"};
 
 // The element as JSON text, as the member of an object.
 std::string written(const json::UnknownElement& element)
@@ -96,15 +103,16 @@ void recommendations(const json::UnknownElement& element,
     }
 }
 
-class RecommendedDriveOperationsE2E : public e2e::SimulatedSessionsTest {
+class RecommendedOperationsE2E : public e2e::SimulatedSessionsTest {
 protected:
-    static void SetUpTestSuite()
+    // The server over the fixture `hardware` and the recommending spec.
+    static void startOver(const char* hardware)
     {
         if (!createAccounts()) {
             return;
         }
         e2e::ServerOptions options = sessionOptions();
-        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/health-hardware.json";
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/" + hardware;
         options.files["conf/languages/en-US/healthspec.json"] = recommendingSpec();
         startServer(options);
     }
@@ -113,45 +121,95 @@ protected:
 
     // The recommendations of `path`'s answer, each checked against the GETs
     // of its operations; how many operations were checked.
-    static std::size_t checkRecommendations(Session session, const std::string& path)
+    static std::size_t checkRecommendations(Session session, const std::string& method,
+                                            const std::string& path, const std::string& body)
     {
-        const HttpResponse answer = session("GET", path, "");
+        const HttpResponse answer = session(method.c_str(), path, body);
         EXPECT_EQ(200, answer.status) << path << " " << answer.body;
         std::size_t checked = 0;
         recommendations(parse(answer), [&](const std::string& uri, const json::Array& operations) {
             ASSERT_EQ(NAMES.size(), operations.Size()) << path;
-            const std::string drive = uri.substr(uri.find("/servers/"));
+            const std::string element = uri.substr(uri.find("/servers/"));
             for (std::size_t i = 0; i < NAMES.size(); ++i) {
-                const HttpResponse own = session("GET", drive + "/operations/" + NAMES[i], "");
+                const HttpResponse own = session("GET", element + "/operations/" + NAMES[i], "");
                 json::Object document = parse(own);
                 const json::Object::iterator value = document.Find("value");
                 const std::string expected =
                     written(value == document.end() ? json::UnknownElement(json::Null()) : value->element);
-                EXPECT_EQ(expected, written(operations[i])) << path << " " << NAMES[i];
+                EXPECT_EQ(expected, written(operations[i])) << path << " " << element << " " << NAMES[i];
                 ++checked;
             }
         });
         return checked;
     }
+
+    struct Case {
+        std::string path;
+        std::size_t leastChecked;         // the issues the answer holds, times NAMES
+        std::string body = std::string(); // a POST's; none: a GET
+    };
+
+    static void checkEach(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            const std::string method = c.body.empty() ? "GET" : "POST";
+            for (const Session session : {Session(&full), Session(&readOnly)}) {
+                EXPECT_LE(c.leastChecked, checkRecommendations(session, method, c.path, c.body)) << c.path;
+            }
+        }
+    }
+};
+
+class RecommendedDriveOperationsE2E : public RecommendedOperationsE2E {
+protected:
+    static void SetUpTestSuite() { startOver("health-hardware.json"); }
+};
+
+class RecommendedGroupOperationsE2E : public RecommendedOperationsE2E {
+protected:
+    static void SetUpTestSuite() { startOver("recommended-operations-hardware.json"); }
 };
 
 TEST_F(RecommendedDriveOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
 {
-    struct Case {
-        const char* path;
-        std::size_t leastChecked; // the unhealthy drives the answer holds, times NAMES
-    };
-    const Case cases[] = {
+    checkEach({
         {"/servers/0/controllers/1/physicalDevices/8", NAMES.size()},
         {"/servers/0/controllers/2/physicalDevices/4", NAMES.size()},
         {"/servers/0/controllers/1/physicalDevices", NAMES.size()},
         {"/servers/0/controllers/2/physicalDevices", NAMES.size()},
-    };
-    for (const Case& c : cases) {
-        for (const Session session : {Session(&full), Session(&readOnly)}) {
-            EXPECT_LE(c.leastChecked, checkRecommendations(session, c.path)) << c.path;
-        }
-    }
+    });
+}
+
+// The offline drive's issue and the degraded virtual drive's, wherever a
+// drive group's document carries them, the virtual drive's own, and the
+// failing energy pack's.
+TEST_F(RecommendedGroupOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
+{
+    const std::size_t both = 2 * NAMES.size();
+    checkEach({
+        {"/servers/0/controllers/0/drivegroups/0", both},
+        {"/servers/0/controllers/0/drivegroups", both},
+        {"/servers/0/controllers/0/drivegroups/0/physicaldevices", NAMES.size()},
+        {"/servers/0/controllers/0/drivegroups/0/freespaces", 0},
+        {"/servers/0/controllers/0/freespaces", 0},
+        {"/servers/0/controllers/0/virtualdrives/0", NAMES.size()},
+        {"/servers/0/controllers/0/driveGroups/0/configurationservice", 0},
+        {"/servers/0/controllers/0/energypack", NAMES.size()},
+    });
+}
+
+// The controller's health names every kind: its drive's, virtual drive's and
+// energy pack's issues; the controller's configuration carries its drive
+// groups' and spares' documents.
+TEST_F(RecommendedGroupOperationsE2E, ControllerDescriptorsAreTheOperationsOwnAnswers)
+{
+    const std::string controller = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0";
+    checkEach({
+        {"/servers/0/controllers/0/health", 3 * NAMES.size(),
+         R"({"type": "CONTROLLER", "details": true, "uri": ")" + controller + "\"}"},
+        {"/servers/0/controllers/0/configuration", 2 * NAMES.size()},
+        {"/servers/0/controllers/0", 0},
+    });
 }
 
 } // namespace

@@ -32,10 +32,6 @@ allowedFiles='^(plugins/framework/|plugins/support/RequestContext\.(h|cpp)$)'
 #   plugins/virtualdriveoperations/ControllerVirtualDriveOperations.cpp
 #                                     the target of one element of a list is handed the access the
 #                                     row decided for the list's request (model::ControllerTarget::access)
-#   plugins/physicaldisk/RecommendedDriveOperations.cpp
-#                                     a drive document's recommended descriptor, built in process, is
-#                                     decided by the descriptor's own GET row (decidedAccess), as the
-#                                     dispatch decides that GET
 allowedUses='
 gateway/RemoteForwarding.cpp hasFullAccess
 plugins/core/eventmonitoring/EventConsumerHandling.cpp isMonitorSession
@@ -45,7 +41,6 @@ gateway/UserResources.cpp getAccessLevel
 plugins/model/VirtualDriveOperationAnswers.cpp decideAccess
 plugins/physicaldisk/ControllerDriveOperations.cpp decideAccess
 plugins/virtualdriveoperations/ControllerVirtualDriveOperations.cpp decideAccess
-plugins/physicaldisk/RecommendedDriveOperations.cpp decideAccess
 '
 breaches=$(find plugins gateway -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) 2>/dev/null | sort |
     grep -vE "$allowedFiles" | while read -r file; do

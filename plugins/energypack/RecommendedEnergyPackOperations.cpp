@@ -1,0 +1,26 @@
+#include "plugins/energypack/RecommendedEnergyPackOperations.h"
+
+#include "plugins/framework/OperationRows.h"
+
+#include "common/JsonConstants.h"
+
+#include <string>
+
+namespace plugins {
+
+json::UnknownElement
+BatteryPlugin::RecommendedOperations::descriptor(const support::RecommendedOperation& operation) const
+{
+    const std::string path = support::operationPath(operation);
+    const http::HTTPCommand& command = m_plugin.command();
+    RequestTarget params;
+    const OperationRow* row = rowTargetOf(getRowsOf<BatteryPlugin>(), path, m_plugin.host(), command, params);
+    if (row == nullptr || row->name != constants::JsonConstants::TYPE_LEARN) {
+        return json::UnknownElement(json::Null());
+    }
+    json::Object answer;
+    m_plugin.answerLearnDescriptor(params, command.getURIPrefix() + path, answer, false);
+    return descriptorValue(answer);
+}
+
+} // namespace plugins
