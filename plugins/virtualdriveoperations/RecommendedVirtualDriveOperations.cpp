@@ -2,7 +2,6 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/OperationRows.h"
-#include "plugins/support/ElementAnswer.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptors.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
@@ -31,11 +30,9 @@ public:
             return json::UnknownElement(json::Null());
         }
         json::Object answer;
-        support::answerElement(answer, [&] {
-            return runFrameAt(
-                command, command.getURIPrefix() + path, POLICY, params, answer,
-                [&](const VirtualDriveRequest& r, support::Reply& reply) { return body(r, reply, answer); });
-        });
+        runFrameAt(
+            command, command.getURIPrefix() + path, POLICY, params, answer,
+            [&](const VirtualDriveRequest& r, support::Reply& reply) { return body(r, reply, answer); });
         return descriptorValue(answer);
     }
 
