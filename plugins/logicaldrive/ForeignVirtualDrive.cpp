@@ -39,7 +39,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
 
     // The configuration as it would be after the import, read as the
     // foreign drive group's list of virtual drives reads it.
-    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, ids::Controller(controllerId), target.serverId,
+                                         target.session);
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
     const int status = model::readForeignConfiguration(table, controllerId, generation, target.serverId,

@@ -167,7 +167,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     const model::VirtualDriveReads& reads = records.controller();
     const vdrive::PertainingDrives members = vdrive::pertainingDrives(
         config, targetId, [&reads](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
-            reads.memberDrive(deviceId, blockSize, foreign);
+            reads.memberDrive(ids::Device(deviceId), blockSize, foreign);
         });
     vdrive::fillLegacyDriveDetail(response,
                                   {info, targetId, members.userDataBlockSize, params.access().full});
@@ -183,7 +183,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     if (info.get(drovex::configdata::kLdIsSscd) == 0) {
         json::Object additional;
-        const bool cacheEnabled = reads.isCacheEnabled(targetId);
+        const bool cacheEnabled = reads.isCacheEnabled(ids::Target(targetId));
         additional["isCacheEnabled"] = json::Number(cacheEnabled ? 1 : 0);
         if (cacheEnabled) {
             const bool cached = controller.get(drovex::ctrlinfo::kCachedCount) != 0;

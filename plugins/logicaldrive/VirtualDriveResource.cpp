@@ -67,7 +67,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     const std::string& controllerText = target.controllerText;
     const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const std::uint32_t driveId = target.element.number();
-    const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(*target.table, ids::Controller(controllerId), target.serverId,
+                                         target.session);
     vdrive::SharedConfiguration shared;
     const Status status = answerVirtualDrive(*this, target, controllerText, controllerId, driveId, reads,
                                              shared, reply, response);

@@ -13,7 +13,8 @@ namespace model {
 LegacyDriveReads::LegacyDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                                    const std::string& serverId, const std::string& sessionId)
     : m_table(table), m_controllerId(controllerId), m_serverId(serverId), m_sessionId(sessionId),
-      m_controller(table, controllerId, serverId, sessionId), m_config(table.freeConfigurationData)
+      m_controller(table, ids::Controller(controllerId), serverId, sessionId),
+      m_config(table.freeConfigurationData)
 {
 }
 
@@ -45,7 +46,7 @@ int LegacyDriveReads::cacheMemberStatus(std::uint8_t targetId)
     const drovex::ConstRecord record(info.bytes.data(), info.bytes.size());
     int status = 0;
     if (record.get(drovex::configdata::kLdIsSscd) == 0) {
-        if (m_controller.isCacheEnabled(targetId)) {
+        if (m_controller.isCacheEnabled(ids::Target(targetId))) {
             m_controller.keptControllerInfo(status);
         }
         return status;

@@ -72,7 +72,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     std::vector<std::uint8_t> targets;
     if (serverId.empty() || table == nullptr ||
-        model::readLogicalDriveTargets(*table, controllerId, serverId, session, targets) != 0) {
+        model::readLogicalDriveTargets(*table, ids::Controller(controllerId), serverId, session, targets) !=
+            0) {
         return reply.readFailed(support::Reply::FailedRead::DriveGroupVirtualDrives);
     }
     // 5. Each drive's allowed operations, as its older document states them,
@@ -134,8 +135,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
     // Every id names a virtual drive the controller has: the controller
     // would otherwise be told to cache a drive no one named.
     std::vector<std::uint8_t> targets;
-    const int listed = model::readLogicalDriveTargets(*table, controllerId.value(), utils::LOCAL_SERVER_ID,
-                                                      session, targets);
+    const int listed =
+        model::readLogicalDriveTargets(*table, controllerId, utils::LOCAL_SERVER_ID, session, targets);
     if (listed != 0) {
         return support::answerCommandFailure(reply, *table, listed, requestUri);
     }
