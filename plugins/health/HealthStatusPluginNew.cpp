@@ -254,7 +254,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         return model::controllerHealthStatus(r, drives, response);
     }
     if (r.type == JC::TYPE_DRIVEGROUP) {
-        return model::driveGroupHealthStatus(r, id, response);
+        return model::driveGroupHealthStatus(r, ids::DriveGroup(id), response);
     }
     if (r.type == JC::TYPE_PHYSICALDEVICE) {
         return model::physicalDeviceHealthStatus(r, ids::Device(id), response);

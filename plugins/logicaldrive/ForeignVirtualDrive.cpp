@@ -62,7 +62,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
         model::currentArrayHelper(target.serverId, controllerText, target.session);
     const model::DriveGroupNumbering groups(*scan);
     const model::DriveGroupNumbering::Group* group =
-        groups.holding(view.logicalDrive(index).span(0).arrayRef);
+        groups.holding(ids::Array(view.logicalDrive(index).span(0).arrayRef));
     if (group == nullptr || !group->foreign) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }

@@ -389,7 +389,8 @@ void buildVirtualDriveLinks(json::ObjectBuilder& links, const model::VirtualDriv
     links.Add(JC::CONTROLLERS, json::String(support::joinedText(
                                    {place.uriPrefix, "/servers/", reads.serverId(), "/controllers"})));
     links.Add(JC::PHYSICAL_DEVICES, json::String(support::joinedText({place.selfUri, "/physicalDevices"})));
-    const model::DriveGroupNumbering::Group* group = place.driveGroups.holding(drive.record.span(0).arrayRef);
+    const model::DriveGroupNumbering::Group* group =
+        place.driveGroups.holding(ids::Array(drive.record.span(0).arrayRef));
     links.Add(JC::DRIVE_GROUP,
               json::String(support::joinedText(
                   {place.uriPrefix, "/servers/", reads.serverId(), "/controllers/",

@@ -126,7 +126,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     // A drive of a foreign configuration, found after import under its
     // plain number, is named and linked as its own resource ("f" + target
     // id): no resource below the plain number answers it.
-    const model::DriveGroupNumbering::Group* group = groups.holding(drive.record.span(0).arrayRef);
+    const model::DriveGroupNumbering::Group* group =
+        groups.holding(ids::Array(drive.record.span(0).arrayRef));
     const std::string uri =
         group != nullptr && group->foreign
             ? utils::Preferences::get_instance()->get_uri_prefix() +

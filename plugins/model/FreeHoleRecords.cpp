@@ -110,7 +110,8 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
 
     // Records that cannot be written are refused first.
     std::vector<std::uint8_t> usedIds;
-    readUsedTargetIds(reads.table(), reads.controllerId(), reads.serverId(), reads.sessionId(), usedIds);
+    readUsedTargetIds(reads.table(), ids::Controller(reads.controllerId()), reads.serverId(),
+                      reads.sessionId(), usedIds);
     TargetIdTable targetIds = markFreeTargetIds(config);
     out.refusal = checkVirtualDrives(drives, layout, targetIds, usedIds);
     if (!out.refusal.empty()) {
