@@ -47,6 +47,9 @@ struct ElementKind : IdKind<MAX_ELEMENT_NUMBER, std::uint32_t> {};
 // An array of the configuration, which no path names: a drive group is the
 // arrays its spans lie on, numbered apart from them.
 struct ArrayKind : IdKind<MAX_ARRAY_REF, std::uint16_t> {};
+// A free extent of a drive group, by its place among the group's holes: the
+// low half of a free space's number.
+struct HoleKind : IdKind<MAX_ARRAY_REF, std::uint16_t> {};
 
 namespace ids {
 
@@ -79,6 +82,7 @@ using DriveGroup = Of<DriveGroupKind>; // a drive group's number
 using FreeSpace = Of<FreeSpaceKind>;   // a free space's number
 using Element = Of<ElementKind>;       // a phy, lane, connector or event number
 using Array = Of<ArrayKind>;           // an array record's reference in the configuration
+using Hole = Of<HoleKind>;             // a free extent's index among its drive group's holes
 
 } // namespace ids
 } // namespace plugins

@@ -48,6 +48,10 @@ bool takesArray(ids::Array array)
 {
     return array.value() == 0;
 }
+bool takesHole(ids::Hole hole)
+{
+    return hole.value() == 0;
+}
 bool takesFreeSpace(ids::FreeSpace space)
 {
     return space.value() == 0;
@@ -65,7 +69,7 @@ int main()
     read = takesController(target.controller().id()) && takesDrive(target.spare().id()) &&
            takesDrive(ids::Device(7)) && ids::Controller(1) != ids::Controller(2) &&
            takesTarget(target.logicalDrive().id()) && takesDriveGroup(ids::DriveGroup(3)) &&
-           takesFreeSpace(ids::FreeSpace(4)) && takesArray(ids::Array(5));
+           takesFreeSpace(ids::FreeSpace(4)) && takesArray(ids::Array(5)) && takesHole(ids::Hole(6));
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -107,6 +111,10 @@ int main()
     read = takesDriveGroup(ids::Array(0));
 #elif defined(PLANT_drive_group_id_as_array)
     read = takesArray(ids::DriveGroup(0));
+#elif defined(PLANT_hole_as_array)
+    read = takesArray(ids::Hole(0));
+#elif defined(PLANT_array_as_hole)
+    read = takesHole(ids::Array(0));
 #elif defined(PLANT_number_as_drive_group_id)
     read = takesDriveGroup(std::uint16_t{0});
 #endif
