@@ -109,7 +109,7 @@ json::Array cacheDrives(model::LegacyDriveReads& records)
     records.controller().sscdTargetIds(targetIds);
     json::Array drives;
     for (const std::uint8_t targetId : targetIds) {
-        const model::KeptRecord& kept = records.driveInfo(targetId);
+        const model::KeptRecord& kept = records.driveInfo(ids::Target(targetId));
         const drovex::ConstRecord info(kept.bytes.data(), kept.bytes.size());
         double value = 0;
         std::string unit;
@@ -146,9 +146,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
 
     // 6-7. An id above 255 names no virtual drive.
     std::uint8_t targetId = 0;
-    model::LegacyDriveReads records(*target.table, controllerId, target.serverId, target.session);
+    model::LegacyDriveReads records(*target.table, ids::Controller(controllerId), target.serverId,
+                                    target.session);
     support::ConfigDataView config(nullptr, 0);
-    int status = model::targetIdOf(driveId, targetId) ? records.driveInfo(targetId).status
+    int status = model::targetIdOf(driveId, targetId) ? records.driveInfo(ids::Target(targetId)).status
                                                       : model::ELEMENT_NOT_FOUND_STATUS;
     if (status != 0) {
         // The virtual drive the path names: one the controller does not have is not there.
@@ -160,7 +161,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);
     }
-    const model::KeptRecord& kept = records.driveInfo(targetId);
+    const model::KeptRecord& kept = records.driveInfo(ids::Target(targetId));
     const drovex::ConstRecord info(kept.bytes.data(), kept.bytes.size());
 
     // 8-9. The block size of the member drives gives the size its unit.
@@ -173,7 +174,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
                                   {info, targetId, members.userDataBlockSize, params.access().full});
 
     // 10. A failure answers after what the document holds so far.
-    status = records.cacheMemberStatus(targetId);
+    status = records.cacheMemberStatus(ids::Target(targetId));
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);

@@ -79,14 +79,14 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     // 5. Each drive's allowed operations, as its older document states them,
     // over records read once for the list; a read the document fails on
     // fails the list.
-    model::LegacyDriveReads records(*table, controllerId, serverId, session);
+    model::LegacyDriveReads records(*table, ids::Controller(controllerId), serverId, session);
     const bool fullAccess = params.access().full;
     json::Array drives;
     for (const std::uint8_t targetId : targets) {
-        if (records.documentStatus(targetId) != 0) {
+        if (records.documentStatus(ids::Target(targetId)) != 0) {
             return reply.readFailed(support::Reply::FailedRead::VirtualDrive);
         }
-        const model::KeptRecord& info = records.driveInfo(targetId);
+        const model::KeptRecord& info = records.driveInfo(ids::Target(targetId));
         if (model::legacySscCacheable(drovex::ConstRecord(info.bytes.data(), info.bytes.size()),
                                       fullAccess)) {
             json::Object entry;
