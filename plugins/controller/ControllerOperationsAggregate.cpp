@@ -266,7 +266,8 @@ void addVirtualDriveOperations(Descriptors& descriptors, const BasePlugin& plugi
                                model::VirtualDriveMaker maker)
 {
     std::vector<std::uint8_t> targets;
-    if (model::readLogicalDriveTargets(c.table, c.controllerId, c.target.serverId, c.session, targets) != 0) {
+    if (model::readLogicalDriveTargets(c.table, ids::Controller(c.controllerId), c.target.serverId, c.session,
+                                       targets) != 0) {
         utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
     } else {
         const std::unique_ptr<model::VirtualDriveOperations> lists = maker(plugin, command, c.target);

@@ -96,7 +96,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     if (read == model::CreationRead::NoElement ||
         !model::creationElementKinds(creation.element, model::CreationKeys(), false) ||
         (creation.spanCount == 0 && creation.driveCount == 0) ||
-        !model::readCreationDrives(creation, target.serverId, controllerId)) {
+        !model::readCreationDrives(creation, target.serverId, ids::Controller(controllerId))) {
         return reply.invalidInput();
     }
     const std::string twice = model::driveNamedTwice(creation);
@@ -144,14 +144,14 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
     layout.formula = model::BlockFormula::NewDriveGroup;
     layout.policies = model::manufacturingRules(reads);
     std::vector<std::uint8_t> usedIds;
-    model::readUsedTargetIds(table, controllerId, target.serverId, target.session, usedIds);
+    model::readUsedTargetIds(table, ids::Controller(controllerId), target.serverId, target.session, usedIds);
     model::TargetIdTable targetIds = model::markFreeTargetIds(existing);
 
     // Every member drive is unconfigured and good: one in use (online, a
     // spare) is refused before the controller is sent a configuration.
     for (std::uint16_t deviceId : creation.driveIds) {
         model::MemberDrive member;
-        if (model::readMemberDrive(reads, deviceId, member) == 0 && !member.unconfiguredGood) {
+        if (model::readMemberDrive(reads, ids::Device(deviceId), member) == 0 && !member.unconfiguredGood) {
             return reply.refusedBecause(&support::Reply::invalidInput,
                                         "\"physicalDevices\" takes unconfigured good drives; given drive " +
                                             std::to_string(deviceId) + ", which is in use");

@@ -151,7 +151,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
         properties["displayRaidLevel"] = json::String(raidLevel);
         properties["displayId"] = json::String(id);
         properties["size"] = model::sizeObject(
-            model::freeSizeOf(entry, configuration, static_cast<std::uint16_t>(hole), reads));
+            model::freeSizeOf(entry, configuration, ids::Hole(static_cast<std::uint16_t>(hole)), reads));
         model::copyDriveGroupSettings(properties, driveGroup);
         json::Object value;
         value["self"] = self;
@@ -226,7 +226,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
             const model::FreeSpaceNames names{controllerPath + "/" + idText, idText, target.serverId,
                                               controllerText, groupText};
             values.Insert(model::freeSpaceValue(names, json::UnknownElement(found), configuration,
-                                                identifierHole, reads, driveGroup));
+                                                ids::Hole(identifierHole), reads, driveGroup));
         }
     }
     // 6.

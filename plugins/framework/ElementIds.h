@@ -24,6 +24,7 @@ constexpr std::uint64_t MAX_ENCLOSURE_ID = 0xFFFF;     // an enclosure's device 
 constexpr std::uint64_t MAX_TARGET_ID = 0xFF;          // a virtual drive's target id
 constexpr std::uint64_t MAX_DRIVE_GROUP_ID = 0xFFFFFFFF;
 constexpr std::uint64_t MAX_FREE_SPACE_ID = 0xFFFFFFFF;
+constexpr std::uint64_t MAX_ARRAY_REF = 0xFFFF;          // an array record's reference
 constexpr std::uint64_t MAX_ELEMENT_NUMBER = 0x7FFFFFFF; // a phy, lane, connector or event number
 constexpr std::uint64_t MAX_32_BITS = 0xFFFFFFFF;        // any other numeric value
 
@@ -43,6 +44,12 @@ struct DriveGroupKind : IdKind<MAX_DRIVE_GROUP_ID, std::uint32_t> {};
 // A free space's number pairs a drive group's number with its hole's.
 struct FreeSpaceKind : IdKind<MAX_FREE_SPACE_ID, std::uint64_t> {};
 struct ElementKind : IdKind<MAX_ELEMENT_NUMBER, std::uint32_t> {};
+// An array of the configuration, which no path names: a drive group is the
+// arrays its spans lie on, numbered apart from them.
+struct ArrayKind : IdKind<MAX_ARRAY_REF, std::uint16_t> {};
+// A free extent of a drive group, by its place among the group's holes: the
+// low half of a free space's number.
+struct HoleKind : IdKind<MAX_ARRAY_REF, std::uint16_t> {};
 
 namespace ids {
 
@@ -71,9 +78,11 @@ using Controller = Of<ControllerKind>; // a controller index of the command tabl
 using Device = Of<DeviceKind>;         // a drive's device id (a physical device or a spare)
 using Enclosure = Of<EnclosureKind>;   // an enclosure's device id
 using Target = Of<TargetKind>;         // a virtual (logical) drive's target id
-using DriveGroup = Of<DriveGroupKind>; // a drive group's number (an array reference)
+using DriveGroup = Of<DriveGroupKind>; // a drive group's number
 using FreeSpace = Of<FreeSpaceKind>;   // a free space's number
 using Element = Of<ElementKind>;       // a phy, lane, connector or event number
+using Array = Of<ArrayKind>;           // an array record's reference in the configuration
+using Hole = Of<HoleKind>;             // a free extent's index among its drive group's holes
 
 } // namespace ids
 } // namespace plugins

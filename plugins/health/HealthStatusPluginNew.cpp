@@ -254,7 +254,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         return model::controllerHealthStatus(r, drives, response);
     }
     if (r.type == JC::TYPE_DRIVEGROUP) {
-        return model::driveGroupHealthStatus(r, id, response);
+        return model::driveGroupHealthStatus(r, ids::DriveGroup(id), response);
     }
     if (r.type == JC::TYPE_PHYSICALDEVICE) {
         return model::physicalDeviceHealthStatus(r, ids::Device(id), response);
@@ -265,7 +265,12 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     if (r.type == JC::TYPE_SERVERDETAIL) {
         return model::serverDetailHealthStatus(r, response);
     }
-    return model::virtualDriveHealthStatus(r, id, flag, response);
+    // A number past the target ids names no virtual drive (once there is a
+    // command table to look in).
+    if (r.table != nullptr && id > MAX_TARGET_ID) {
+        return reply.elementNotFoundAtNotFound(r.requestUri);
+    }
+    return model::virtualDriveHealthStatus(r, ids::Target(static_cast<std::uint8_t>(id)), flag, response);
 }
 
 } // namespace plugins

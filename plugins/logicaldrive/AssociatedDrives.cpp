@@ -91,17 +91,18 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         return HTTP::HTTP_SUCCESS_OK;
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, ids::Controller(controllerId), target.serverId,
+                                         target.session);
 
     // 5-8. An SSD-cache drive lists the drives it caches, a cached drive
     // the SSD-cache drives; any other drive answers an empty object.
     const bool cacheDrive = isSscd(table, controllerId, targetId, target.serverId, target.session);
-    if (!cacheDrive && !reads.isCacheEnabled(targetId)) {
+    if (!cacheDrive && !reads.isCacheEnabled(ids::Target(targetId))) {
         return HTTP::HTTP_SUCCESS_OK;
     }
     std::vector<std::uint8_t> listed;
-    const int status =
-        model::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, listed);
+    const int status = model::readLogicalDriveTargets(table, ids::Controller(controllerId), target.serverId,
+                                                      target.session, listed);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);
@@ -115,7 +116,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
             continue;
         }
         const bool associated = cacheDrive
-                                    ? reads.isCacheEnabled(other)
+                                    ? reads.isCacheEnabled(ids::Target(other))
                                     : isSscd(table, controllerId, other, target.serverId, target.session);
         if (!associated) {
             continue;

@@ -120,7 +120,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
     // 10-11.
     reply.success();
     response[JC::COUNT] = json::Number(static_cast<double>(entries.Size()));
-    const model::VirtualDriveReads reads(table, controllerId.value(), target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
     Bytes ctrlInfo;
     int status = reads.controllerInfo(ctrlInfo);
     if (status != 0) {

@@ -39,7 +39,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
 
     // The configuration as it would be after the import, read as the
     // foreign drive group's list of virtual drives reads it.
-    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, ids::Controller(controllerId), target.serverId,
+                                         target.session);
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
     const int status = model::readForeignConfiguration(table, controllerId, generation, target.serverId,
@@ -61,7 +62,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
         model::currentArrayHelper(target.serverId, controllerText, target.session);
     const model::DriveGroupNumbering groups(*scan);
     const model::DriveGroupNumbering::Group* group =
-        groups.holding(view.logicalDrive(index).span(0).arrayRef);
+        groups.holding(ids::Array(view.logicalDrive(index).span(0).arrayRef));
     if (group == nullptr || !group->foreign) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }

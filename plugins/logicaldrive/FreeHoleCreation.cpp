@@ -33,7 +33,8 @@ const char* const NAME_TOO_LONG = "Character length exceeds allowed limit of 15"
 // Step 5 with the free space parsed, never run as given: the drive-group
 // number behind it; false when the free space is not one of this controller's.
 bool driveGroupNumberOf(const std::string& session, const support::RecommendedOperations& operations,
-                        const std::string& freeSpaceUri, std::uint32_t controllerId, std::uint32_t& number)
+                        const std::string& freeSpaceUri, ids::Controller controllerId,
+                        ids::DriveGroup& number)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     model::FreeSpaceReference space;
@@ -67,10 +68,11 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     // The free space must be one of the controller's: a controller id that
     // is not a decimal controller index has none.
     const std::uint32_t controllerId = params.controller().value();
-    std::uint32_t driveGroupNumber = 0;
+    ids::DriveGroup driveGroupNumber;
     if (!params.controller().inRange() ||
         !driveGroupNumberOf(target.session, vdrive::RecommendedVirtualDriveOperations(*this),
-                            support::textAt(*element, "freeSpace"), controllerId, driveGroupNumber)) {
+                            support::textAt(*element, "freeSpace"), ids::Controller(controllerId),
+                            driveGroupNumber)) {
         return reply.invalidInput();
     }
     // 6-7. A new drive's member of another kind or out of range refuses the

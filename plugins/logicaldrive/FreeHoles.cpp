@@ -50,8 +50,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     }
     // 5-7.
     model::ScannedDriveGroup group;
-    if (!model::scannedDriveGroup(target.serverId, params.controller().text(), target.session, driveGroupId,
-                                  group, reply)) {
+    if (!model::scannedDriveGroup(target.serverId, params.controller().text(), target.session,
+                                  ids::DriveGroup(driveGroupId), group, reply)) {
         return reply.status();
     }
     // 8. The holes of the group's last array.

@@ -62,7 +62,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::pathElementReadFailure(reply, target, status);
     }
-    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, ids::Controller(controllerId), target.serverId,
+                                         target.session);
     const std::string generation = reads.generationName();
 
     // 7-8.

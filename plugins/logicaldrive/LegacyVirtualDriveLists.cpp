@@ -36,8 +36,8 @@ bool listedDrives(const RequestTarget& params, model::HandlerTarget& target, sup
         return false;
     }
     const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
-    const int status =
-        model::readLogicalDriveTargets(*target.table, controllerId, target.serverId, target.session, targets);
+    const int status = model::readLogicalDriveTargets(*target.table, ids::Controller(controllerId),
+                                                      target.serverId, target.session, targets);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         model::commandFailure(reply, target, status);
@@ -102,7 +102,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Reque
     // 4. Each drive as its own GET answers it, with the controller's
     // configuration read once for all of them.
     const std::uint32_t controllerId = params.controller().value();
-    const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(*target.table, ids::Controller(controllerId), target.serverId,
+                                         target.session);
     vdrive::SharedConfiguration shared;
     json::Array drives;
     for (const std::uint8_t targetId : targets) {

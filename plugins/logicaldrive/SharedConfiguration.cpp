@@ -18,7 +18,7 @@ bool holdsForeignDrive(const PhysicalDeviceList& list, const model::VirtualDrive
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
         std::uint32_t blockSize = 0;
         bool foreign = false;
-        reads.memberDrive(entry.deviceId, blockSize, foreign);
+        reads.memberDrive(ids::Device(entry.deviceId), blockSize, foreign);
         if (foreign) {
             utils::formatted_log_t(utils::DEBUG, " LogicalDrivePlugin: foreign drives found...");
             return true;

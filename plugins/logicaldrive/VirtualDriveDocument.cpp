@@ -149,8 +149,8 @@ void writeHealth(json::ObjectBuilder& document, const DriveRecords& drive, const
         return;
     }
     // Asked of the controller by its number, whatever text the request named it by.
-    json::Object answer = health({reads.serverId(), std::to_string(reads.controllerId()), reads.sessionId(),
-                                  place.selfUri, drive.targetId, drive.foreign});
+    json::Object answer = health({reads.serverId(), std::to_string(reads.controllerId().value()),
+                                  reads.sessionId(), place.selfUri, drive.targetId, drive.foreign});
     document.Add(JC::HEALTH, json::UnknownElement(std::move(answer)));
 }
 
@@ -188,7 +188,7 @@ PertainingDrives writeIdentity(json::ObjectBuilder& document, const model::Virtu
     document.Add(JC::RAID_LEVEL, json::String(raidLevel));
     PertainingDrives members = pertainingDrives(
         drive.config, drive.targetId, [&](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
-            reads.memberDrive(deviceId, blockSize, foreign);
+            reads.memberDrive(ids::Device(deviceId), blockSize, foreign);
         });
     document.Add(JC::DISPLAY_RAID_LEVEL, json::String(raidLevel));
     document.Add(JC::LOCALITY, json::String(members.foreign ? JC::LOCALITY_FOREIGN : JC::LOCALITY_NATIVE));
@@ -288,7 +288,7 @@ int writeTorvane(json::ObjectBuilder& document, const model::VirtualDriveReads& 
                  const DriveRecords& drive, const drovex::ConstRecord& ctrlInfo, bool& cached)
 {
     const support::LogicalDriveRecordView& r = drive.record;
-    cached = reads.isCacheEnabled(drive.targetId);
+    cached = reads.isCacheEnabled(ids::Target(drive.targetId));
     if (r.isSscd() == 0 && ctrlInfo.flag(drovex::ctrlinfo::kLdOperationsSupportSSCAssociation)) {
         std::string type = JC::TYPE_UNKNOWN;
         if (cached) {
@@ -315,8 +315,8 @@ void writeSchedules(json::ObjectBuilder& document, const model::VirtualDriveRead
     bool consistencyCheck = true;
     if (place.generation == BK) {
         const bool extended = ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules);
-        patrolRead = reads.patrolReadScheduled(extended, drive.targetId);
-        consistencyCheck = reads.consistencyCheckScheduled(extended, drive.targetId);
+        patrolRead = reads.patrolReadScheduled(extended, ids::Target(drive.targetId));
+        consistencyCheck = reads.consistencyCheckScheduled(extended, ids::Target(drive.targetId));
     }
     addSchedule(document, JC::PATROL_READ, patrolRead);
     addSchedule(document, JC::KEY_CONSISTENCEY_CHECK, consistencyCheck);
@@ -389,11 +389,12 @@ void buildVirtualDriveLinks(json::ObjectBuilder& links, const model::VirtualDriv
     links.Add(JC::CONTROLLERS, json::String(support::joinedText(
                                    {place.uriPrefix, "/servers/", reads.serverId(), "/controllers"})));
     links.Add(JC::PHYSICAL_DEVICES, json::String(support::joinedText({place.selfUri, "/physicalDevices"})));
-    const model::DriveGroupNumbering::Group* group = place.driveGroups.holding(drive.record.span(0).arrayRef);
+    const model::DriveGroupNumbering::Group* group =
+        place.driveGroups.holding(ids::Array(drive.record.span(0).arrayRef));
     links.Add(JC::DRIVE_GROUP,
               json::String(support::joinedText(
                   {place.uriPrefix, "/servers/", reads.serverId(), "/controllers/",
-                   std::to_string(reads.controllerId()), "/driveGroups/",
+                   std::to_string(reads.controllerId().value()), "/driveGroups/",
                    group != nullptr ? group->displayValue : std::to_string(place.driveGroups.size())})));
     if (associated) {
         links.Add(JC::ASSOCIATED_VDS, json::String(support::joinedText({place.selfUri, "/virtualDrives"})));

@@ -62,12 +62,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
     const _COMMAND_HELPER_INFO& table = *target.table;
     const char* server = target.serverId.c_str();
     const char* session = target.session.c_str();
-    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, ids::Controller(controllerId), target.serverId,
+                                         target.session);
 
     // 4-7.
     std::vector<std::uint8_t> targets;
-    int status =
-        model::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, targets);
+    int status = model::readLogicalDriveTargets(table, ids::Controller(controllerId), target.serverId,
+                                                target.session, targets);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);

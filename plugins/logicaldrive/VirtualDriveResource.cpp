@@ -67,7 +67,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     const std::string& controllerText = target.controllerText;
     const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const std::uint32_t driveId = target.element.number();
-    const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::VirtualDriveReads reads(*target.table, ids::Controller(controllerId), target.serverId,
+                                         target.session);
     vdrive::SharedConfiguration shared;
     const Status status = answerVirtualDrive(*this, target, controllerText, controllerId, driveId, reads,
                                              shared, reply, response);
@@ -125,7 +126,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     // A drive of a foreign configuration, found after import under its
     // plain number, is named and linked as its own resource ("f" + target
     // id): no resource below the plain number answers it.
-    const model::DriveGroupNumbering::Group* group = groups.holding(drive.record.span(0).arrayRef);
+    const model::DriveGroupNumbering::Group* group =
+        groups.holding(ids::Array(drive.record.span(0).arrayRef));
     const std::string uri =
         group != nullptr && group->foreign
             ? utils::Preferences::get_instance()->get_uri_prefix() +

@@ -17,10 +17,11 @@ constexpr std::uint16_t BK_FOREIGN_COUNTER_KEY = 0xFF;
 
 } // namespace
 
-UpdateCounters readUpdateCounters(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+UpdateCounters readUpdateCounters(const _COMMAND_HELPER_INFO& table, ids::Controller controller,
                                   const std::string& generation, const std::string& serverId,
                                   const std::string& sessionId)
 {
+    const auto controllerId = static_cast<std::uint16_t>(controller.value());
     std::uint32_t configuration = 0;
     std::uint32_t foreign = 0;
     table.getOpCodeUpdateCounter(controllerId, drovex::dcmd::kCfgRead, 0, &configuration, serverId.c_str(),
@@ -40,11 +41,11 @@ ArrayHelperCache& ArrayHelperCache::instance()
     return cache;
 }
 
-std::string ArrayHelperCache::key(const std::string& serverId, std::uint16_t controllerId)
+std::string ArrayHelperCache::key(const std::string& serverId, ids::Controller controllerId)
 {
     std::string lower = serverId;
     utils::StringHelper::to_lower(lower);
-    return lower + "_ctrl_" + std::to_string(controllerId);
+    return lower + "_ctrl_" + std::to_string(static_cast<std::uint16_t>(controllerId.value()));
 }
 
 ArrayHelperCache::Document ArrayHelperCache::find(const std::string& key,
@@ -59,11 +60,12 @@ ArrayHelperCache::Document ArrayHelperCache::find(const std::string& key,
 }
 
 ArrayHelperCache::Document ArrayHelperCache::findCurrent(const _COMMAND_HELPER_INFO& table,
-                                                         std::uint16_t controllerId,
+                                                         ids::Controller controllerId,
                                                          const std::string& serverId,
                                                          const std::string& sessionId) const
 {
-    const std::string generation = support::generationName(table, controllerId, serverId, sessionId);
+    const std::string generation =
+        support::generationName(table, static_cast<std::uint16_t>(controllerId.value()), serverId, sessionId);
     return find(key(serverId, controllerId),
                 readUpdateCounters(table, controllerId, generation, serverId, sessionId));
 }

@@ -8,6 +8,8 @@
 // Keys: lower-cased server id + "_ctrl_" + controller index. A stored
 // document is shared, never changed: readers hold it without copying it.
 
+#include "plugins/framework/ElementIds.h"
+
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -36,9 +38,9 @@ struct UpdateCounters {
 // The repository's counters of the configuration and of the foreign
 // configuration (on the "BK" generation under the key of all foreign
 // configurations) of a controller.
-HUBREX_EXPORT UpdateCounters readUpdateCounters(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
-                                                const std::string& generation, const std::string& serverId,
-                                                const std::string& sessionId);
+HUBREX_EXPORT UpdateCounters readUpdateCounters(const _COMMAND_HELPER_INFO& table,
+                                                ids::Controller controllerId, const std::string& generation,
+                                                const std::string& serverId, const std::string& sessionId);
 
 class HUBREX_EXPORT ArrayHelperCache {
 public:
@@ -46,13 +48,13 @@ public:
 
     static ArrayHelperCache& instance();
 
-    static std::string key(const std::string& serverId, std::uint16_t controllerId);
+    static std::string key(const std::string& serverId, ids::Controller controllerId);
 
     // The stored document when it was built under `counters`; nullptr otherwise.
     Document find(const std::string& key, const UpdateCounters& counters) const;
     // The stored document of the controller while the repository's counters
     // are still those it was built under; nullptr otherwise.
-    Document findCurrent(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+    Document findCurrent(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                          const std::string& serverId, const std::string& sessionId) const;
     // Stores the document and gives the stored one.
     Document store(const std::string& key, const UpdateCounters& counters, json::Object document);

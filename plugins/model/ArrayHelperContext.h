@@ -5,6 +5,7 @@
 // the links), the URI prefix and the controller's generation name; and the
 // failure that ends a scan.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/ControllerReads.h"
 
 #include <cstdint>
@@ -22,10 +23,11 @@ struct ArrayHelperContext {
     std::string generation;
 
     // prefix + "/servers/" + server + "/controllers/" + controller + "/" + kind + "/" + id
-    std::string controllerLink(const std::string& kind, std::uint64_t id, bool withPrefix = true) const
+    template <class Kind>
+    std::string controllerLink(const std::string& kind, ids::Of<Kind> id, bool withPrefix = true) const
     {
         return (withPrefix ? uriPrefix : std::string()) + "/servers/" + serverText + "/controllers/" +
-               controllerText + "/" + kind + "/" + std::to_string(id);
+               controllerText + "/" + kind + "/" + std::to_string(std::uint64_t{id.value()});
     }
 };
 

@@ -58,7 +58,7 @@ json::Array dedicatedSpares(const support::ConfigDataView& config, std::uint16_t
             json::Object entry;
             entry["dedicatedSpare"] = json::Boolean(true);
             entry["deviceId"] = json::Number(spare.deviceId());
-            entry["uri"] = json::String(context.controllerLink("spares", spare.deviceId()));
+            entry["uri"] = json::String(context.controllerLink("spares", ids::Device(spare.deviceId())));
             entries.Insert(entry);
         }
     }
@@ -132,14 +132,14 @@ std::optional<UnsupportedRaidLevel> buildGroup(const support::ConfigDataView& co
         const std::uint16_t arrayRef = refs[k];
         support::ArrayRecordView array;
         if (config.findArray(arrayRef, array)) {
-            getSpanInfo(config, array, arrayRef, spans, context);
+            getSpanInfo(config, array, ids::Array(arrayRef), spans, context);
             if (form == ArrayHelperForm::Native) {
                 physicalDrives += array.driveCount();
                 group["physicalDriveCount"] = json::Number(array.driveCount());
             }
         }
         json::Object scratch;
-        getArrayStorageJson(config, scratch, arrayRef, freeExtents, context);
+        getArrayStorageJson(config, scratch, ids::Array(arrayRef), freeExtents, context);
         storage = static_cast<json::Object&>(scratch["storage"]);
     }
     finishGroup(group, form, index, spans, physicalDrives, config, freeExtents, storage);
@@ -181,7 +181,7 @@ DriveGroupMap groupArrays(const support::ConfigDataView& config)
 }
 
 void getSpanInfo(const support::ConfigDataView& config, const support::ArrayRecordView& array,
-                 std::uint16_t arrayRef, json::Array& spans, const ArrayHelperContext& context)
+                 ids::Array arrayRef, json::Array& spans, const ArrayHelperContext& context)
 {
     LOG_FUNCTION_ENTRY();
     json::Object span;
@@ -203,11 +203,11 @@ void getSpanInfo(const support::ConfigDataView& config, const support::ArrayReco
         entry["dedicatedSpare"] = json::Boolean(false);
         entry["deviceId"] = json::Number(deviceId);
         entry["sizeInBlocks"] = json::Number(static_cast<double>(drive.sizeInBlocks));
-        entry["uri"] = json::String(context.controllerLink("physicalDevices", deviceId));
+        entry["uri"] = json::String(context.controllerLink("physicalDevices", ids::Device(deviceId)));
         drives.Insert(entry);
         blockSize = drive.blockSize;
         if (slot == 0) {
-            span["arrayRef"] = json::Number(arrayRef);
+            span["arrayRef"] = json::Number(arrayRef.value());
         }
     }
     if (array.driveCount() != 0) {
@@ -219,7 +219,7 @@ void getSpanInfo(const support::ConfigDataView& config, const support::ArrayReco
     span["foreign"] = json::Boolean(foreign);
     span["blockSize"] = json::Number(blockSize);
     if (config.spareCount() != 0) {
-        span["spares"] = dedicatedSpares(config, arrayRef, context);
+        span["spares"] = dedicatedSpares(config, arrayRef.value(), context);
     }
     spans.Insert(span);
 }
@@ -244,17 +244,18 @@ void getParticipatingSparesDrives(const support::ConfigDataView& config, const j
         entry["locality"] = json::String(drive.foreign ? FOREIGN : NATIVE);
         entry["driveGroups"] = driveGroups;
         entry["dedicatedSpare"] = json::Boolean(spare.dedicated());
-        entry["uri"] = json::String(context.controllerLink("physicalDevices", spare.deviceId()));
+        entry["uri"] = json::String(context.controllerLink("physicalDevices", ids::Device(spare.deviceId())));
         entry["deviceId"] = json::Number(spare.deviceId());
         entry["isRevertible"] = json::Boolean(spare.revertible());
         spares.Insert(entry);
     }
 }
 
-void getArrayStorageJson(const support::ConfigDataView& config, json::Object& out, std::uint16_t arrayRef,
+void getArrayStorageJson(const support::ConfigDataView& config, json::Object& out, ids::Array array,
                          std::uint16_t& freeExtents, const ArrayHelperContext& context)
 {
     LOG_FUNCTION_ENTRY();
+    const std::uint16_t arrayRef = array.value();
     const std::uint64_t depth = spanDepthOf(config, arrayRef);
     ArrayExtents extents;
     computeArrayExtents(config, arrayRef, ExtentRules(), extents);

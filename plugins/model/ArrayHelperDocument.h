@@ -9,6 +9,7 @@
 //
 // Array records are always found by their own reference, never by position.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/ArrayHelperContext.h"
 #include "plugins/support/ConfigDataView.h"
 
@@ -46,7 +47,7 @@ buildArrayHelperDocument(const support::ConfigDataView& config, ArrayHelperForm 
 
 // Appends the span object of an array record to `spans`.
 HUBREX_EXPORT void getSpanInfo(const support::ConfigDataView& config, const support::ArrayRecordView& array,
-                               std::uint16_t arrayRef, json::Array& spans, const ArrayHelperContext& context);
+                               ids::Array arrayRef, json::Array& spans, const ArrayHelperContext& context);
 
 // Appends one object per spare record with a drive; a dedicated spare links
 // the groups of `driveGroupList` (the document's "driveGroup") that hold its
@@ -57,7 +58,7 @@ HUBREX_EXPORT void getParticipatingSparesDrives(const support::ConfigDataView& c
 
 // Writes out["storage"] for array `arrayRef` and gives its free-extent count.
 HUBREX_EXPORT void getArrayStorageJson(const support::ConfigDataView& config, json::Object& out,
-                                       std::uint16_t arrayRef, std::uint16_t& freeExtents,
+                                       ids::Array arrayRef, std::uint16_t& freeExtents,
                                        const ArrayHelperContext& context);
 
 } // namespace model

@@ -152,9 +152,9 @@ ArrayHelperCache::Document scanArrays(const ArrayScanTarget& target, support::Re
     // A repository without update counters keeps no document current.
     const bool counted = table->getOpCodeUpdateCounter != nullptr;
     const UpdateCounters counters =
-        counted ? readUpdateCounters(*table, controllerId, generation, serverId, sessionId)
+        counted ? readUpdateCounters(*table, target.controller.id(), generation, serverId, sessionId)
                 : UpdateCounters();
-    const std::string cacheKey = ArrayHelperCache::key(serverId, controllerId);
+    const std::string cacheKey = ArrayHelperCache::key(serverId, target.controller.id());
     if (ArrayHelperCache::Document cached =
             counted ? ArrayHelperCache::instance().find(cacheKey, counters) : nullptr) {
         return cached;

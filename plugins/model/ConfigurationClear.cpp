@@ -23,8 +23,8 @@ support::Reply::Status clearConfiguration(const CommandTarget& target, const std
                                           std::uint8_t force, support::Reply& reply)
 {
     std::vector<std::uint8_t> targets;
-    int status = readLogicalDriveTargets(target.table, target.controllerId, target.serverId, target.sessionId,
-                                         targets);
+    int status = readLogicalDriveTargets(target.table, ids::Controller(target.controllerId), target.serverId,
+                                         target.sessionId, targets);
     if (status != 0) {
         return support::answerCommandFailure(reply, target.table, status, uri);
     }

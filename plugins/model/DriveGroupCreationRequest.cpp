@@ -139,10 +139,10 @@ bool readDriveIds(const std::vector<std::string>& uris, const std::string& serve
 } // namespace
 
 bool readCreationDrives(DriveGroupCreationRequest& request, const std::string& serverId,
-                        std::uint32_t controllerId)
+                        ids::Controller controllerId)
 {
-    return readDriveIds(request.driveUris, serverId, controllerId, request.driveIds) &&
-           readDriveIds(request.spareUris, serverId, controllerId, request.spareIds);
+    return readDriveIds(request.driveUris, serverId, controllerId.value(), request.driveIds) &&
+           readDriveIds(request.spareUris, serverId, controllerId.value(), request.spareIds);
 }
 
 namespace {
@@ -283,10 +283,10 @@ std::string checkDriveGroupShape(const DriveGroupCreationRequest& request)
     return std::string();
 }
 
-int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, MemberDrive& drive)
+int readMemberDrive(const ControllerReads& reads, ids::Device deviceId, MemberDrive& drive)
 {
     std::vector<std::uint8_t> record;
-    const int status = reads.physicalDrive(deviceId, record);
+    const int status = reads.physicalDrive(deviceId.value(), record);
     if (status != 0) {
         return status;
     }
@@ -299,21 +299,21 @@ int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, Member
     return 0;
 }
 
-int readUsedTargetIds(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+int readUsedTargetIds(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                       const std::string& serverId, const std::string& sessionId,
-                      std::vector<std::uint8_t>& ids)
+                      std::vector<std::uint8_t>& usedIds)
 {
-    ids.clear();
+    usedIds.clear();
     support::RepositoryBlock list(table.freeLDQueryList);
-    const int status =
-        table.getLDQueryList(controllerId, QUERY_IN_USE, 0, list.out(), serverId.c_str(), sessionId.c_str());
+    const int status = table.getLDQueryList(static_cast<std::uint16_t>(controllerId.value()), QUERY_IN_USE, 0,
+                                            list.out(), serverId.c_str(), sessionId.c_str());
     if (status != 0 || list.get() == nullptr) {
         return status;
     }
     const ConstRecord record(list.get(), list.size());
     const std::uint32_t count = record.u32(QUERY_COUNT_OFFSET);
     for (std::uint32_t j = 0; j < count && QUERY_IDS_OFFSET + j < record.size(); ++j) {
-        ids.push_back(record.u8(QUERY_IDS_OFFSET + j));
+        usedIds.push_back(record.u8(QUERY_IDS_OFFSET + j));
     }
     return 0;
 }

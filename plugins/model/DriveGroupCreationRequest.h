@@ -6,6 +6,7 @@
 // admission of the RAID level against the controller's drive limits, and
 // the reads of the member and spare drives.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/NewConfiguration.h"
 #include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/support/ConfigDataView.h"
@@ -70,7 +71,7 @@ HUBREX_EXPORT bool readCreationElement(const json::UnknownElement& element, Driv
 // The device ids of the drive and spare URIs (support/ElementUri.h): false
 // unless every one names a drive of the request's own server and controller.
 HUBREX_EXPORT bool readCreationDrives(DriveGroupCreationRequest& request, const std::string& serverId,
-                                      std::uint32_t controllerId);
+                                      ids::Controller controllerId);
 
 // "" when the request names each drive once (its device ids, read by
 // readCreationDrives, whatever form the URIs take): no member drive twice,
@@ -112,13 +113,13 @@ struct MemberDrive {
     bool unconfiguredGood = false;
 };
 // Reads a drive; the command's status.
-HUBREX_EXPORT int readMemberDrive(const ControllerReads& reads, std::uint16_t deviceId, MemberDrive& drive);
+HUBREX_EXPORT int readMemberDrive(const ControllerReads& reads, ids::Device deviceId, MemberDrive& drive);
 
 // The target ids the controller has in use (slot 107, kind 2); the
 // command's status (the list stays empty on a failure).
-HUBREX_EXPORT int readUsedTargetIds(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+HUBREX_EXPORT int readUsedTargetIds(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                     const std::string& serverId, const std::string& sessionId,
-                                    std::vector<std::uint8_t>& ids);
+                                    std::vector<std::uint8_t>& usedIds);
 
 } // namespace model
 } // namespace plugins

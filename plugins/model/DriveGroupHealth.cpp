@@ -24,16 +24,17 @@ namespace model {
 
 using JC = constants::JsonConstants;
 
-std::uint16_t displayIdOf(double number)
+ids::DriveGroup displayIdOf(double number)
 {
     const double truncated = std::trunc(number);
     if (!(truncated >= 0 && truncated < 65536.0)) {
-        return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(truncated, 65536.0)));
+        return ids::DriveGroup(
+            static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(truncated, 65536.0))));
     }
-    return static_cast<std::uint16_t>(truncated);
+    return ids::DriveGroup(static_cast<std::uint16_t>(truncated));
 }
 
-support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint16_t driveGroupId,
+support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, ids::DriveGroup driveGroup,
                                               json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
@@ -59,7 +60,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
     const DriveGroupMap groups = groupArrays(config);
     const std::string controller = std::to_string(r.controllerIndex());
     const model::DriveGroupNumbering numbering(model::readArrayHelper(r.serverId, controller, r.session));
-    const model::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
+    const model::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroup.value()));
     if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
         return reply.elementNotFoundAtNotFound(r.requestUri);
     }
@@ -112,7 +113,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, std::uint1
 
 json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
                                     const std::string& controllerText, const std::string& session,
-                                    const std::string& groupUri, std::uint16_t driveGroupId,
+                                    const std::string& groupUri, ids::DriveGroup driveGroup,
                                     const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
@@ -120,7 +121,7 @@ json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table, const std
         {},       &operations};
     json::Object answer;
     answerElementQuestion(&table, question, JC::TYPE_DRIVEGROUP, answer, [&](const HealthRequest& r) {
-        return driveGroupHealthStatus(r, driveGroupId, answer);
+        return driveGroupHealthStatus(r, driveGroup, answer);
     });
     return answer;
 }

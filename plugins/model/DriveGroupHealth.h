@@ -7,6 +7,7 @@
 // The health resource answers it for POST .../health of type "DRIVE-GROUP";
 // the drive-group documents and lists state it as a group's "health".
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/support/Reply.h"
 
@@ -24,12 +25,12 @@ namespace model {
 
 // A question's "displayId" number as the health resource reads it:
 // truncated toward zero and kept to 16 bits.
-HUBREX_EXPORT std::uint16_t displayIdOf(double number);
+HUBREX_EXPORT ids::DriveGroup displayIdOf(double number);
 
-// The health of drive group `driveGroupId` of r's controller into
+// The health of drive group `driveGroup` of r's controller into
 // `response`; the HTTP status it answers.
 HUBREX_EXPORT support::Reply::Status
-driveGroupHealthStatus(const HealthRequest& r, std::uint16_t driveGroupId, json::Object& response);
+driveGroupHealthStatus(const HealthRequest& r, ids::DriveGroup driveGroup, json::Object& response);
 
 // The answer the health resource gives to POST
 // <prefix>/servers/<serverId>/controllers/<controllerText>/health with the
@@ -40,7 +41,7 @@ HUBREX_EXPORT json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& ta
                                                   const std::string& serverId,
                                                   const std::string& controllerText,
                                                   const std::string& session, const std::string& groupUri,
-                                                  std::uint16_t driveGroupId,
+                                                  ids::DriveGroup driveGroup,
                                                   const support::RecommendedOperations& operations);
 
 } // namespace model

@@ -46,10 +46,10 @@ const DriveGroupNumbering::Group* DriveGroupNumbering::named(const std::string& 
     return nullptr;
 }
 
-const DriveGroupNumbering::Group* DriveGroupNumbering::holding(std::uint16_t arrayRef) const
+const DriveGroupNumbering::Group* DriveGroupNumbering::holding(ids::Array array) const
 {
     for (const Group& group : m_groups) {
-        if (std::find(group.arrays.begin(), group.arrays.end(), arrayRef) != group.arrays.end()) {
+        if (std::find(group.arrays.begin(), group.arrays.end(), array.value()) != group.arrays.end()) {
             return &group;
         }
     }
@@ -61,7 +61,7 @@ DriveGroupNumbering::holdingAny(const std::vector<std::uint16_t>& arrayRefs) con
 {
     std::vector<const Group*> groups;
     for (const std::uint16_t arrayRef : arrayRefs) {
-        const Group* group = holding(arrayRef);
+        const Group* group = holding(ids::Array(arrayRef));
         if (group != nullptr && std::find(groups.begin(), groups.end(), group) == groups.end()) {
             groups.push_back(group);
         }

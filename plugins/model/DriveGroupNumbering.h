@@ -11,6 +11,8 @@
 //     const DriveGroupNumbering groups(readArrayHelper(serverId, controllerText, session));
 //     if (const DriveGroupNumbering::Group* group = groups.named("3")) ... group->arrayRefs
 
+#include "plugins/framework/ElementIds.h"
+
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
@@ -42,7 +44,7 @@ public:
     // none); null when none is.
     const Group* named(const std::string& displayValue) const;
     // The first group with a span on array `arrayRef`; null when none has.
-    const Group* holding(std::uint16_t arrayRef) const;
+    const Group* holding(ids::Array array) const;
     // The groups with a span on any of `arrayRefs`, each once, in the order
     // of the first array of each: the groups a spare dedicated to those
     // arrays serves (the spans of a RAID 10, 50 or 60 group are arrays of

@@ -89,8 +89,8 @@ std::shared_ptr<const json::Object> currentArrayHelper(const std::string& server
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (!serverId.empty() && controller.inRange() && table != nullptr &&
         table->getOpCodeUpdateCounter != nullptr) {
-        if (ArrayHelperCache::Document stored = ArrayHelperCache::instance().findCurrent(
-                *table, static_cast<std::uint16_t>(controller.value()), serverId, sessionId)) {
+        if (ArrayHelperCache::Document stored =
+                ArrayHelperCache::instance().findCurrent(*table, controller.id(), serverId, sessionId)) {
             return stored;
         }
     }

@@ -51,8 +51,9 @@ std::uint8_t levelCodeOf(std::uint8_t primary, std::size_t spans)
     return primary;
 }
 
-std::uint8_t encryptionTypeOf(const support::ConfigDataView& config, std::uint16_t firstRef)
+std::uint8_t encryptionTypeOf(const support::ConfigDataView& config, ids::Array first)
 {
+    const std::uint16_t firstRef = first.value();
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
         const support::LogicalDriveRecordView drive = config.logicalDrive(i);
         if (drive.span(0).arrayRef == firstRef && drive.field(drovex::configdata::kLdEncryption) == 1) {
@@ -100,7 +101,7 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
                                 : static_cast<std::uint8_t>(leadingInteger(group.raidLevel));
     layout.drivesPerSpan = first.rawDriveCount();
     layout.formula = rules.formula;
-    layout.encryptionType = encryptionTypeOf(config, group.arrayRefs[0]);
+    layout.encryptionType = encryptionTypeOf(config, ids::Array(group.arrayRefs[0]));
     layout.policies = rules.policies;
     if (rules.blockSizeOfFirstDrive) {
         const std::uint32_t blockSize = reads.blockSize(first.deviceId(0));
@@ -110,7 +111,8 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
 
     // Records that cannot be written are refused first.
     std::vector<std::uint8_t> usedIds;
-    readUsedTargetIds(reads.table(), reads.controllerId(), reads.serverId(), reads.sessionId(), usedIds);
+    readUsedTargetIds(reads.table(), ids::Controller(reads.controllerId()), reads.serverId(),
+                      reads.sessionId(), usedIds);
     TargetIdTable targetIds = markFreeTargetIds(config);
     out.refusal = checkVirtualDrives(drives, layout, targetIds, usedIds);
     if (!out.refusal.empty()) {

@@ -10,6 +10,7 @@
 // comes in as FreeHoleRules; what went wrong comes back as an outcome that
 // each caller answers in its own way.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/ArrayExtents.h"
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/FreeHoleTarget.h"
@@ -80,7 +81,7 @@ HUBREX_EXPORT std::uint8_t levelCodeOf(std::uint8_t primary, std::size_t spans);
 
 // 1 when a logical drive whose first span is on array `firstRef` is
 // encrypted, else 0.
-HUBREX_EXPORT std::uint8_t encryptionTypeOf(const support::ConfigDataView& config, std::uint16_t firstRef);
+HUBREX_EXPORT std::uint8_t encryptionTypeOf(const support::ConfigDataView& config, ids::Array first);
 
 // The hole the first drive of `firstBlocks` per member drive goes to: hole
 // 0 when it fits there, else the first one it fits, else the last.

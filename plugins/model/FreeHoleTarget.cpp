@@ -26,10 +26,10 @@ http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, 
                                                json::Object& answer)
 {
     ParameterMap values = {{RequestTarget::SERVER_ID, space.serverId},
-                           {RequestTarget::CONTROLLER_ID, std::to_string(space.controllerId)},
-                           {RequestTarget::FREE_SPACE_ID, std::to_string(space.freeSpaceId)}};
+                           {RequestTarget::CONTROLLER_ID, std::to_string(space.controllerId.value())},
+                           {RequestTarget::FREE_SPACE_ID, std::to_string(space.freeSpaceId.value())}};
     if (space.ofDriveGroup) {
-        values[RequestTarget::DRIVE_GROUP_ID] = std::to_string(space.driveGroupId);
+        values[RequestTarget::DRIVE_GROUP_ID] = std::to_string(space.driveGroupId.value());
     }
     const RequestTarget params = inProcessTarget(values, sessionId);
     return model::answerFreeSpace(params, utils::Preferences::get_instance()->get_uri_prefix() + space.path(),
@@ -39,8 +39,9 @@ http::HTTPCommand::HTTPStatus_ answerFreeSpace(const FreeSpaceReference& space, 
 } // namespace
 
 bool findScannedDriveGroup(const std::string& serverId, const std::string& controllerText,
-                           const std::string& sessionId, std::uint64_t number, ScannedDriveGroup& group)
+                           const std::string& sessionId, ids::DriveGroup named, ScannedDriveGroup& group)
 {
+    const std::uint64_t number = named.value();
     const json::Array groups =
         model::driveGroupsOf(model::readArrayHelper(serverId, controllerText, sessionId));
     json::Object entry;
@@ -57,7 +58,7 @@ bool findScannedDriveGroup(const std::string& serverId, const std::string& contr
 }
 
 bool scannedDriveGroup(const std::string& serverId, const std::string& controllerText,
-                       const std::string& sessionId, std::uint64_t number, ScannedDriveGroup& group,
+                       const std::string& sessionId, ids::DriveGroup number, ScannedDriveGroup& group,
                        support::Reply& reply)
 {
     if (!findScannedDriveGroup(serverId, controllerText, sessionId, number, group)) {
@@ -83,9 +84,9 @@ bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vecto
     return false;
 }
 
-bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId,
+bool driveGroupDisplayId(const std::string& serverId, ids::Controller controllerId,
                          const std::string& sessionId, const support::RecommendedOperations& operations,
-                         FreeSpaceReference space, std::uint32_t& displayId)
+                         FreeSpaceReference space, ids::DriveGroup& displayId)
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     space.serverId = serverId;
@@ -94,16 +95,16 @@ bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId
         return false;
     }
     std::string groupServer;
-    std::uint32_t groupController = 0;
-    std::uint32_t group = 0;
+    ids::Controller groupController;
+    ids::DriveGroup group;
     if (!parseDriveGroupUri(support::textAt(spaceDocument, "value", "uris", "driveGroup"), prefix,
                             groupServer, groupController, group) ||
         groupController != controllerId) {
         return false;
     }
     json::Object groupDocument;
-    if (model::readDriveGroupDocument(serverId, std::to_string(controllerId), std::to_string(group),
-                                      sessionId, operations,
+    if (model::readDriveGroupDocument(serverId, std::to_string(controllerId.value()),
+                                      std::to_string(group.value()), sessionId, operations,
                                       groupDocument) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return false;
     }

@@ -28,11 +28,11 @@ struct ScannedDriveGroup {
 // The drive group numbered `number` (compared on its low 8 bits; 256 and
 // above match none) in the controller's scan; false when there is none.
 HUBREX_EXPORT bool findScannedDriveGroup(const std::string& serverId, const std::string& controllerText,
-                                         const std::string& sessionId, std::uint64_t number,
+                                         const std::string& sessionId, ids::DriveGroup number,
                                          ScannedDriveGroup& group);
 // The same, answering Reply::driveGroupNotScanned on `reply` when there is none.
 HUBREX_EXPORT bool scannedDriveGroup(const std::string& serverId, const std::string& controllerText,
-                                     const std::string& sessionId, std::uint64_t number,
+                                     const std::string& sessionId, ids::DriveGroup number,
                                      ScannedDriveGroup& group, support::Reply& reply);
 
 // The first logical-drive record with a span on one of `arrayRefs`;
@@ -47,10 +47,10 @@ HUBREX_EXPORT bool firstLogicalDriveOf(const support::ConfigDataView& config,
 // ids; false when either is not answered or the free space names a drive
 // group of another controller. The documents' health issues read their
 // operations through `operations`.
-HUBREX_EXPORT bool driveGroupDisplayId(const std::string& serverId, std::uint32_t controllerId,
+HUBREX_EXPORT bool driveGroupDisplayId(const std::string& serverId, ids::Controller controllerId,
                                        const std::string& sessionId,
                                        const support::RecommendedOperations& operations,
-                                       FreeSpaceReference space, std::uint32_t& displayId);
+                                       FreeSpaceReference space, ids::DriveGroup& displayId);
 
 // The first element of the request's "parameters" whose member `key` is a
 // non-empty text; nullptr when none is, "parameters" missing or no array

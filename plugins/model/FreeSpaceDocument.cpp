@@ -36,13 +36,13 @@ std::vector<std::uint32_t> holesOf(const json::UnknownElement& entry, const supp
     return holes;
 }
 
-FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigDataView& config,
-                    std::uint16_t hole, const ControllerReads& reads)
+FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigDataView& config, ids::Hole hole,
+                    const ControllerReads& reads)
 {
     const RaidUtility raid(arrayRefOf(entry), config);
     const auto spans = static_cast<std::uint8_t>(support::arrayAt(entry, "span").Size());
     FreeSize size;
-    size.blocks = raid.getRaidSpecificSize(hole) * spans;
+    size.blocks = raid.getRaidSpecificSize(hole.value()) * spans;
     const ArrayExtents* extents = raid.getExistingArrayInfo();
     size.blockSize = extents == nullptr ? 0 : reads.blockSize(extents->firstDeviceId);
     return size;
@@ -88,7 +88,7 @@ json::Object freeSpaceUris(const std::string& serverId, const std::string& contr
 }
 
 json::Object freeSpaceValue(const FreeSpaceNames& names, const json::UnknownElement& entry,
-                            const support::ConfigDataView& config, std::uint16_t hole,
+                            const support::ConfigDataView& config, ids::Hole hole,
                             const ControllerReads& reads, const DriveGroupRead& driveGroup)
 {
     json::Object value;

@@ -6,6 +6,7 @@
 // group's RAID level over all its spans, the drive group's settings copied
 // from its own document, and the links.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupRead.h"
 #include "plugins/support/ConfigDataView.h"
@@ -37,7 +38,7 @@ struct FreeSize {
     std::uint32_t blockSize = 0;
 };
 HUBREX_EXPORT FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigDataView& config,
-                                  std::uint16_t hole, const ControllerReads& reads);
+                                  ids::Hole hole, const ControllerReads& reads);
 
 // {"free": {"value", "unit", "512blocks"}}: the size in the largest unit
 // that keeps the value at 1 or more ("KB" for 0).
@@ -67,7 +68,7 @@ struct FreeSpaceNames {
 // group of scan entry `entry`, its settings copied from the drive group's
 // document as read.
 HUBREX_EXPORT json::Object freeSpaceValue(const FreeSpaceNames& names, const json::UnknownElement& entry,
-                                          const support::ConfigDataView& config, std::uint16_t hole,
+                                          const support::ConfigDataView& config, ids::Hole hole,
                                           const ControllerReads& reads, const DriveGroupRead& driveGroup);
 
 } // namespace model

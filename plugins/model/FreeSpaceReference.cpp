@@ -20,10 +20,11 @@ std::string lowered(std::string text)
 
 std::string FreeSpaceReference::path() const
 {
-    const std::string controller = std::to_string(controllerId);
-    const std::string group = ofDriveGroup ? "/drivegroups/" + std::to_string(driveGroupId) : std::string();
+    const std::string controller = std::to_string(controllerId.value());
+    const std::string group =
+        ofDriveGroup ? "/drivegroups/" + std::to_string(driveGroupId.value()) : std::string();
     return "/servers/" + serverId + "/controllers/" + controller + group + "/freespaces/" +
-           std::to_string(freeSpaceId);
+           std::to_string(freeSpaceId.value());
 }
 
 bool parseFreeSpaceUri(const std::string& uri, const std::string& uriPrefix, FreeSpaceReference& out)
@@ -31,7 +32,7 @@ bool parseFreeSpaceUri(const std::string& uri, const std::string& uriPrefix, Fre
     support::ElementUri element;
     if (support::parseElementUri(uri, uriPrefix, support::UriKind::DriveGroupFreeSpace, element)) {
         out.ofDriveGroup = true;
-        out.driveGroupId = element.driveGroupId;
+        out.driveGroupId = ids::DriveGroup(element.driveGroupId);
     } else if (support::parseElementUri(uri, uriPrefix, support::UriKind::FreeSpace, element)) {
         out.ofDriveGroup = false;
     } else {
@@ -41,13 +42,13 @@ bool parseFreeSpaceUri(const std::string& uri, const std::string& uriPrefix, Fre
         return false;
     }
     out.serverId = lowered(element.serverId);
-    out.controllerId = element.controllerId;
-    out.freeSpaceId = element.id;
+    out.controllerId = ids::Controller(element.controllerId);
+    out.freeSpaceId = ids::FreeSpace(element.id);
     return true;
 }
 
 bool parseDriveGroupUri(const std::string& uri, const std::string& uriPrefix, std::string& serverId,
-                        std::uint32_t& controllerId, std::uint32_t& driveGroupId)
+                        ids::Controller& controllerId, ids::DriveGroup& driveGroupId)
 {
     support::ElementUri element;
     if (!support::parseElementUri(uri, uriPrefix, support::UriKind::DriveGroup, element) ||
@@ -55,8 +56,8 @@ bool parseDriveGroupUri(const std::string& uri, const std::string& uriPrefix, st
         return false;
     }
     serverId = lowered(element.serverId);
-    controllerId = element.controllerId;
-    driveGroupId = element.id;
+    controllerId = ids::Controller(element.controllerId);
+    driveGroupId = ids::DriveGroup(element.id);
     return true;
 }
 

@@ -6,6 +6,8 @@
 // controller's, .../freespaces/{freespace_id}) under the URI prefix, never
 // run as given.
 
+#include "plugins/framework/ElementIds.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -16,10 +18,10 @@ namespace model {
 
 struct HUBREX_EXPORT FreeSpaceReference {
     std::string serverId;
-    std::uint32_t controllerId = 0;
+    ids::Controller controllerId;
     bool ofDriveGroup = false; // the drive group's form (else the controller's)
-    std::uint32_t driveGroupId = 0;
-    std::uint64_t freeSpaceId = 0;
+    ids::DriveGroup driveGroupId;
+    ids::FreeSpace freeSpaceId;
     // The path of the free space (without the URI prefix), built from the parsed ids.
     std::string path() const;
 };
@@ -33,8 +35,8 @@ HUBREX_EXPORT bool parseFreeSpaceUri(const std::string& uri, const std::string& 
 // /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id};
 // false otherwise.
 HUBREX_EXPORT bool parseDriveGroupUri(const std::string& uri, const std::string& uriPrefix,
-                                      std::string& serverId, std::uint32_t& controllerId,
-                                      std::uint32_t& driveGroupId);
+                                      std::string& serverId, ids::Controller& controllerId,
+                                      ids::DriveGroup& driveGroupId);
 
 } // namespace model
 } // namespace plugins

@@ -134,7 +134,8 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
     const FreeSpaceNames names{target.uri, params.freeSpace().text(), target.serverId, controllerText,
                                driveGroupText};
-    json::Object value = freeSpaceValue(names, entry, config.configuration(), hole, reads, driveGroup);
+    json::Object value =
+        freeSpaceValue(names, entry, config.configuration(), ids::Hole(hole), reads, driveGroup);
     const Status answer = reply.success();
     response["value"] = value;
     return answer;

@@ -10,18 +10,18 @@
 namespace plugins {
 namespace model {
 
-LegacyDriveReads::LegacyDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+LegacyDriveReads::LegacyDriveReads(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                    const std::string& serverId, const std::string& sessionId)
     : m_table(table), m_controllerId(controllerId), m_serverId(serverId), m_sessionId(sessionId),
       m_controller(table, controllerId, serverId, sessionId), m_config(table.freeConfigurationData)
 {
 }
 
-const KeptRecord& LegacyDriveReads::driveInfo(std::uint8_t targetId)
+const KeptRecord& LegacyDriveReads::driveInfo(ids::Target targetId)
 {
-    return m_drives.once(targetId, drovex::ldinfo::kSize, [this, targetId](std::uint8_t* record) {
-        return m_table.getLogicalDriveInfo(m_controllerId, targetId, record, m_serverId.c_str(),
-                                           m_sessionId.c_str());
+    return m_drives.once(targetId.value(), drovex::ldinfo::kSize, [this, targetId](std::uint8_t* record) {
+        return m_table.getLogicalDriveInfo(m_controllerId.value(), targetId.value(), record,
+                                           m_serverId.c_str(), m_sessionId.c_str());
     });
 }
 
@@ -29,8 +29,8 @@ int LegacyDriveReads::configuration(support::ConfigDataView& view)
 {
     if (!m_configRead) {
         m_configRead = true;
-        m_configStatus = m_table.getConfigurationData(m_controllerId, m_config.out(), m_serverId.c_str(),
-                                                      m_sessionId.c_str());
+        m_configStatus = m_table.getConfigurationData(m_controllerId.value(), m_config.out(),
+                                                      m_serverId.c_str(), m_sessionId.c_str());
         if (m_configStatus != 0) {
             m_config.reset();
         }
@@ -39,7 +39,7 @@ int LegacyDriveReads::configuration(support::ConfigDataView& view)
     return m_configStatus;
 }
 
-int LegacyDriveReads::cacheMemberStatus(std::uint8_t targetId)
+int LegacyDriveReads::cacheMemberStatus(ids::Target targetId)
 {
     const KeptRecord& info = driveInfo(targetId);
     const drovex::ConstRecord record(info.bytes.data(), info.bytes.size());
@@ -53,12 +53,12 @@ int LegacyDriveReads::cacheMemberStatus(std::uint8_t targetId)
     std::vector<std::uint8_t> cacheDrives;
     status = m_controller.sscdTargetIds(cacheDrives);
     for (std::size_t i = 0; status == 0 && i < cacheDrives.size(); ++i) {
-        status = driveInfo(cacheDrives[i]).status;
+        status = driveInfo(ids::Target(cacheDrives[i])).status;
     }
     return status;
 }
 
-int LegacyDriveReads::documentStatus(std::uint8_t targetId)
+int LegacyDriveReads::documentStatus(ids::Target targetId)
 {
     int status = driveInfo(targetId).status;
     support::ConfigDataView view(nullptr, 0);

@@ -9,10 +9,10 @@
 // runs those reads in the same order, for a list that states a member of
 // each drive's document over one object for all of them:
 //
-//     model::LegacyDriveReads records(table, controllerId, serverId, session);
+//     model::LegacyDriveReads records(table, ids::Controller(index), serverId, session);
 //     for (std::uint8_t targetId : targets) {
-//         if (records.documentStatus(targetId) != 0) ... // the document answers that failure
-//         const KeptRecord& info = records.driveInfo(targetId);
+//         if (records.documentStatus(ids::Target(targetId)) != 0) ... // the document answers that failure
+//         const KeptRecord& info = records.driveInfo(ids::Target(targetId));
 //         if (model::legacySscCacheable(ConstRecord(info.bytes.data(), info.bytes.size()), full)) ...
 
 #include "plugins/model/KeptRecords.h"
@@ -33,7 +33,7 @@ namespace model {
 
 class HUBREX_EXPORT LegacyDriveReads {
 public:
-    LegacyDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+    LegacyDriveReads(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                      const std::string& serverId, const std::string& sessionId);
     LegacyDriveReads(const LegacyDriveReads&) = delete;
     LegacyDriveReads& operator=(const LegacyDriveReads&) = delete;
@@ -43,7 +43,7 @@ public:
 
     // Slot 101: the drive's information record, zero-filled past what the
     // read wrote, with the read's status.
-    const KeptRecord& driveInfo(std::uint8_t targetId);
+    const KeptRecord& driveInfo(ids::Target targetId);
 
     // Slot 151: the current configuration, read at the first call; returns
     // the read's status. The view is empty after a failure.
@@ -54,17 +54,17 @@ public:
     // drive that is no SSD cache the controller information when the SSD
     // cache caches it, for an SSD-cache drive the SSD-cache list and each
     // listed drive's record. 0, or the status of the first that failed.
-    int cacheMemberStatus(std::uint8_t targetId);
+    int cacheMemberStatus(ids::Target targetId);
 
     // 0 when the document of `targetId` reads all it needs, in its order:
     // its record, the configuration, the cache member's reads and the
     // controller information (for "ldType"). Otherwise the status of the
     // first read that failed.
-    int documentStatus(std::uint8_t targetId);
+    int documentStatus(ids::Target targetId);
 
 private:
     const _COMMAND_HELPER_INFO& m_table;
-    std::uint32_t m_controllerId;
+    ids::Controller m_controllerId;
     std::string m_serverId;
     std::string m_sessionId;
     VirtualDriveReads m_controller;

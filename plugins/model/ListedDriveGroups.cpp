@@ -165,8 +165,8 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
         if (groups == scan->end() || !groups->element.Is<json::Array>()) {
             return states;
         }
-        const std::shared_ptr<const Facts> facts = factsOfScan(ArrayHelperCache::key(serverId, controllerId),
-                                                               scan, groups->element.CastTo<json::Array>());
+        const std::shared_ptr<const Facts> facts = factsOfScan(
+            ArrayHelperCache::key(serverId, controller.id()), scan, groups->element.CastTo<json::Array>());
         const ControllerReads reads(*table, controllerId, serverId, sessionId);
         bool controllerRead = false;
         // The URI base of the health resource's questions, made for the

@@ -94,7 +94,7 @@ json::Object logicalDriveEntry(const support::LogicalDriveRecordView& ld, const 
     entry["state"] = json::Number(ld.state());
     entry["arrayRef"] = json::Number(arrayRef);
     entry["isSSD"] = json::Boolean(ld.isSscd() != 0);
-    entry["uri"] = json::String(context.controllerLink("virtualDrives", ld.targetId()));
+    entry["uri"] = json::String(context.controllerLink("virtualDrives", ids::Target(ld.targetId())));
     return entry;
 }
 

@@ -9,14 +9,14 @@
 namespace plugins {
 namespace model {
 
-int readLogicalDriveTargets(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+int readLogicalDriveTargets(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                             const std::string& serverId, const std::string& sessionId,
                             std::vector<std::uint8_t>& targets)
 {
     targets.clear();
     std::vector<std::uint8_t> list(drovex::ldlist::kSize, 0);
     const int status =
-        table.getLogicalDriveList(controllerId, list.data(), serverId.c_str(), sessionId.c_str());
+        table.getLogicalDriveList(controllerId.value(), list.data(), serverId.c_str(), sessionId.c_str());
     if (status != 0) {
         return status;
     }

@@ -34,7 +34,7 @@ int addDriveGroupArrays(const DriveGroupCreationRequest& request, const Controll
     std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
     for (std::size_t i = 0; i < request.driveIds.size(); ++i) {
         MemberDrive drive;
-        const int status = readMemberDrive(reads, request.driveIds[i], drive);
+        const int status = readMemberDrive(reads, ids::Device(request.driveIds[i]), drive);
         if (status != 0) {
             return status;
         }
@@ -57,7 +57,7 @@ int addRequestSpares(const DriveGroupCreationRequest& request, const std::vector
 {
     for (std::uint16_t deviceId : request.spareIds) {
         MemberDrive drive;
-        if (const int status = readMemberDrive(reads, deviceId, drive)) {
+        if (const int status = readMemberDrive(reads, ids::Device(deviceId), drive)) {
             utils::formatted_log_t(utils::DEBUG, "Error Processing spare %1%") % deviceId;
             return status;
         }

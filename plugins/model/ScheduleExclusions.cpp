@@ -19,8 +19,9 @@ static_assert(layout::kExcludedCount.offset == drovex::ccscheduleprops::kExclude
 } // namespace
 
 bool isExcludedFromSchedule(const std::vector<std::uint8_t>& record, bool extended, std::size_t plainEntries,
-                            std::uint8_t targetId)
+                            ids::Target target)
 {
+    const std::uint8_t targetId = target.value();
     if (extended) {
         const std::size_t at = layout::kExtExclusionMap + targetId / 8;
         return at < record.size() && ((record[at] >> (targetId % 8)) & 1U) != 0;

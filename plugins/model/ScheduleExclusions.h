@@ -6,6 +6,8 @@
 // record's start time; the extended 120-byte records hold a map of 256 bits
 // at bytes 8 to 39, bit (id mod 8) of byte (id div 8) for each excluded id.
 
+#include "plugins/framework/ElementIds.h"
+
 #include "hubrex_export.h"
 
 #include <cstddef>
@@ -19,7 +21,7 @@ namespace model {
 // first count entries, of which at most `plainEntries` are read; in the
 // extended form, when its bit of the map is set.
 HUBREX_EXPORT bool isExcludedFromSchedule(const std::vector<std::uint8_t>& record, bool extended,
-                                          std::size_t plainEntries, std::uint8_t targetId);
+                                          std::size_t plainEntries, ids::Target targetId);
 
 } // namespace model
 } // namespace plugins

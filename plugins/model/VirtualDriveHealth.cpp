@@ -80,17 +80,15 @@ bool foreignVirtualDriveState(const HealthRequest& r, std::uint16_t virtualDrive
 
 } // namespace
 
-support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, std::uint16_t virtualDriveId,
-                                                bool isForeign, json::Object& response)
+support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, ids::Target drive, bool isForeign,
+                                                json::Object& response)
 {
+    const std::uint16_t virtualDriveId = drive.value();
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::HealthStatusPluginNew::getVirtualDriveHealthStatus");
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
-    }
-    if (virtualDriveId > MAX_TARGET_ID) {
-        return reply.elementNotFoundAtNotFound(r.requestUri);
     }
     {
         // 1. The state.
@@ -221,7 +219,7 @@ json::Object virtualDriveHealthAnswer(const _COMMAND_HELPER_INFO* table, const V
                             &operations};
     json::Object answer;
     answerElementQuestion(table, question, JC::TYPE_VIRTUALDRIVE, answer, [&](const HealthRequest& r) {
-        return virtualDriveHealthStatus(r, drive.targetId, drive.foreign, answer);
+        return virtualDriveHealthStatus(r, ids::Target(drive.targetId), drive.foreign, answer);
     });
     return answer;
 }

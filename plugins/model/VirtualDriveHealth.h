@@ -7,6 +7,7 @@
 // virtual-drive documents state it as the "health" of a drive that is not
 // optimal.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/HealthIssue.h"
 #include "plugins/support/Reply.h"
 
@@ -22,12 +23,12 @@ struct _COMMAND_HELPER_INFO;
 namespace plugins {
 namespace model {
 
-// The health of virtual drive `virtualDriveId` of r's controller (a foreign
-// one: its state in the foreign configuration) into `response`; the HTTP
-// status it answers.
-HUBREX_EXPORT support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r,
-                                                              std::uint16_t virtualDriveId, bool isForeign,
-                                                              json::Object& response);
+// The health of virtual drive `drive` of r's controller (a foreign one: its
+// state in the foreign configuration) into `response`; the HTTP status it
+// answers. A question that names a number past the target ids is answered by
+// its asker: the drive it names is not found.
+HUBREX_EXPORT support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, ids::Target drive,
+                                                              bool isForeign, json::Object& response);
 
 // The virtual drive a document asks the health of.
 struct VirtualDriveQuestion {

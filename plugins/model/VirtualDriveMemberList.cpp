@@ -69,8 +69,7 @@ http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
     // The configuration the virtual drive is in.
     const std::string generation =
         target.drive.foreign
-            ? VirtualDriveReads(table, target.controllerId.value(), target.serverId, target.session)
-                  .generationName()
+            ? VirtualDriveReads(table, target.controllerId, target.serverId, target.session).generationName()
             : std::string();
     support::RepositoryBlock config(table.freeConfigurationData);
     const int status = readConfigurationFor(target.drive, table, target.controllerId.value(), generation,

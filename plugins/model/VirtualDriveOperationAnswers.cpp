@@ -9,10 +9,10 @@ namespace model {
 VirtualDriveOperationTarget virtualDriveOperationTarget(VirtualDriveAnswer answer,
                                                         const http::HTTPCommand& command,
                                                         const std::string& serverId,
-                                                        const std::string& controllerText, int targetId,
-                                                        const CallerAccess& access)
+                                                        const std::string& controllerText,
+                                                        ids::Target targetId, const CallerAccess& access)
 {
-    const std::string driveText = std::to_string(targetId);
+    const std::string driveText = std::to_string(targetId.value());
     const char* const type = answer == VirtualDriveAnswer::EraseDescriptor ? "ERASE" : "INITIALIZATION";
     RequestTarget params = inProcessTarget({{RequestTarget::SERVER_ID, serverId},
                                             {RequestTarget::CONTROLLER_ID, controllerText},

@@ -43,7 +43,7 @@ struct VirtualDriveOperationTarget {
 // /servers/<server>/controllers/<controller>/virtualDrives/<targetId>/operations/<TYPE>.
 HUBREX_EXPORT VirtualDriveOperationTarget virtualDriveOperationTarget(
     VirtualDriveAnswer answer, const http::HTTPCommand& command, const std::string& serverId,
-    const std::string& controllerText, int targetId, const CallerAccess& access);
+    const std::string& controllerText, ids::Target targetId, const CallerAccess& access);
 
 // A builder of the answer into `response`, which may already hold what the
 // caller wrote, and its status: the type of the one a caller is handed (a

@@ -42,7 +42,7 @@ bool ssdCachingNotOffered(int status)
 
 } // namespace
 
-VirtualDriveReads::VirtualDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+VirtualDriveReads::VirtualDriveReads(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                      std::string serverId, std::string sessionId)
     : m_table(table), m_controllerId(controllerId), m_serverId(std::move(serverId)),
       m_sessionId(std::move(sessionId))
@@ -56,7 +56,7 @@ std::string VirtualDriveReads::errorText(int status) const
 
 std::string VirtualDriveReads::generationName() const
 {
-    return support::generationName(m_table, static_cast<std::uint16_t>(m_controllerId), m_serverId,
+    return support::generationName(m_table, static_cast<std::uint16_t>(m_controllerId.value()), m_serverId,
                                    m_sessionId);
 }
 
@@ -86,11 +86,11 @@ bool VirtualDriveReads::showRaid1EAsRaid10(std::uint8_t& show) const
     return true;
 }
 
-void VirtualDriveReads::memberDrive(std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) const
+void VirtualDriveReads::memberDrive(ids::Device deviceId, std::uint32_t& blockSize, bool& foreign) const
 {
     std::array<std::uint8_t, drovex::pdinfo::kSize> record{};
     // The status is not looked at: a failed read leaves the record zero.
-    m_table.getPhysicalDeviceInfo(m_controllerId, deviceId, record.data(), m_serverId.c_str(),
+    m_table.getPhysicalDeviceInfo(m_controllerId.value(), deviceId.value(), record.data(), m_serverId.c_str(),
                                   m_sessionId.c_str());
     const drovex::ConstRecord pd(record.data(), record.size());
     blockSize = static_cast<std::uint32_t>(pd.get(drovex::pdinfo::kUserDataBlockSize));
@@ -102,7 +102,7 @@ int VirtualDriveReads::sscdTargetIds(std::vector<std::uint8_t>& targetIds) const
     const KeptRecord& kept = m_reads.read(ControllerRecord::SsdCacheTargets, [this](Bytes& ids) {
         support::RepositoryBlock list(m_table.freeSSCDLDs);
         const int status =
-            m_table.getSSCDLDs(m_controllerId, list.out(), m_serverId.c_str(), m_sessionId.c_str());
+            m_table.getSSCDLDs(m_controllerId.value(), list.out(), m_serverId.c_str(), m_sessionId.c_str());
         if (status != 0) {
             return status;
         }
@@ -120,7 +120,7 @@ int VirtualDriveReads::sscdTargetIds(std::vector<std::uint8_t>& targetIds) const
     return kept.status;
 }
 
-bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
+bool VirtualDriveReads::isCacheEnabled(ids::Target targetId) const
 {
     LOG_FUNCTION_ENTRY();
     std::vector<std::uint8_t> targetIds;
@@ -132,7 +132,7 @@ bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
             errorText(status);
         return false;
     }
-    return std::find(targetIds.begin(), targetIds.end(), targetId) != targetIds.end();
+    return std::find(targetIds.begin(), targetIds.end(), targetId.value()) != targetIds.end();
 }
 
 int VirtualDriveReads::torvaneWritePolicy(int& policy) const
@@ -158,7 +158,7 @@ int VirtualDriveReads::readTorvaneWritePolicy(std::uint8_t& policy) const
     for (const std::uint8_t targetId : targets) {
         Bytes info(drovex::ldinfo::kSize, 0);
         // The status is not looked at: a failed read leaves an ordinary drive.
-        m_table.getLogicalDriveInfo(m_controllerId, targetId, info.data(), m_serverId.c_str(),
+        m_table.getLogicalDriveInfo(m_controllerId.value(), targetId, info.data(), m_serverId.c_str(),
                                     m_sessionId.c_str());
         const drovex::ConstRecord ld(info.data(), info.size());
         const auto write =
@@ -178,12 +178,12 @@ const KeptRecord& VirtualDriveReads::scheduleRecord(ControllerRecord record, std
     return m_reads.read(record, [this, size, read](Bytes& bytes) {
         bytes.assign(size, 0);
         // The status is not looked at: a failed read excludes nothing.
-        read(m_controllerId, bytes.data(), m_serverId.c_str(), m_sessionId.c_str());
+        read(m_controllerId.value(), bytes.data(), m_serverId.c_str(), m_sessionId.c_str());
         return 0;
     });
 }
 
-bool VirtualDriveReads::patrolReadScheduled(bool extended, std::uint8_t targetId) const
+bool VirtualDriveReads::patrolReadScheduled(bool extended, ids::Target targetId) const
 {
     const KeptRecord& kept =
         extended ? scheduleRecord(ControllerRecord::PatrolReadExtended, drovex::patrolreadprops::kExtSize,
@@ -193,7 +193,7 @@ bool VirtualDriveReads::patrolReadScheduled(bool extended, std::uint8_t targetId
     return !isExcludedFromSchedule(kept.bytes, extended, drovex::patrolreadprops::kMaxExcludedIds, targetId);
 }
 
-bool VirtualDriveReads::consistencyCheckScheduled(bool extended, std::uint8_t targetId) const
+bool VirtualDriveReads::consistencyCheckScheduled(bool extended, ids::Target targetId) const
 {
     const KeptRecord& kept =
         extended ? scheduleRecord(ControllerRecord::ConsistencyCheckExtended,

@@ -12,6 +12,7 @@
 // the whole list. An object serves one request; it never sees a change the
 // request makes itself.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/CommandRecords.h"
 
 #include "hubrex_export.h"
@@ -30,10 +31,10 @@ namespace model {
 
 class HUBREX_EXPORT VirtualDriveReads {
 public:
-    VirtualDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::string serverId,
+    VirtualDriveReads(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId, std::string serverId,
                       std::string sessionId);
 
-    std::uint32_t controllerId() const { return m_controllerId; }
+    ids::Controller controllerId() const { return m_controllerId; }
     const std::string& serverId() const { return m_serverId; }
     const std::string& sessionId() const { return m_sessionId; }
 
@@ -55,14 +56,14 @@ public:
 
     // Slot 65: a member drive's user-data block size and foreign flag; a
     // failed read gives block size 0 and not foreign.
-    void memberDrive(std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) const;
+    void memberDrive(ids::Device deviceId, std::uint32_t& blockSize, bool& foreign) const;
 
     // Slots 127 and 129: the target ids of the controller's list of SSD-cache
     // and cached drives, in list order; returns the status.
     int sscdTargetIds(std::vector<std::uint8_t>& targetIds) const;
     // Slots 127 and 129: true when `targetId` is in the controller's list of
     // drives cached by an SSD cache; false when the list cannot be read.
-    bool isCacheEnabled(std::uint8_t targetId) const;
+    bool isCacheEnabled(ids::Target targetId) const;
 
     // Slots 100 and 101: `policy` 1 when some SSD-cache drive caches writes
     // (write back, forced or not), else 0; returns the status of the
@@ -72,19 +73,22 @@ public:
     // Slots 32 / 33 and 40 / 41 (plain or extended form): false when the
     // drive is in the exclusion list of the patrol read, respectively of the
     // consistency-check schedule. A failed read excludes nothing.
-    bool patrolReadScheduled(bool extended, std::uint8_t targetId) const;
-    bool consistencyCheckScheduled(bool extended, std::uint8_t targetId) const;
+    bool patrolReadScheduled(bool extended, ids::Target targetId) const;
+    bool consistencyCheckScheduled(bool extended, ids::Target targetId) const;
 
 private:
     // A schedule record of `size` bytes read by `read`, kept as `record`.
     const KeptRecord& scheduleRecord(ControllerRecord record, std::size_t size,
                                      CommandRecords::Command read) const;
-    CommandTarget target() const { return CommandTarget{m_table, m_controllerId, m_serverId, m_sessionId}; }
+    CommandTarget target() const
+    {
+        return CommandTarget{m_table, m_controllerId.value(), m_serverId, m_sessionId};
+    }
     // The write policy's command reads; returns the list's status.
     int readTorvaneWritePolicy(std::uint8_t& policy) const;
 
     const _COMMAND_HELPER_INFO& m_table;
-    std::uint32_t m_controllerId;
+    ids::Controller m_controllerId;
     std::string m_serverId;
     std::string m_sessionId;
     mutable CommandRecords m_reads;

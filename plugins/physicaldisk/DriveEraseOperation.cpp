@@ -103,8 +103,8 @@ support::Reply::Status eraseDescriptor(const BasePlugin& /*plugin*/, const Drive
             getEPDLDId(*drive.table, drive.controllerId, drive.serverId, drive.session, drive.deviceId);
         utils::formatted_log_t(utils::DEBUG, "nEPDVDId:%1%") % target;
         if (target != kNoExposedLogicalDrive) {
-            return forwardDescriptor(drive, target, model::VirtualDriveAnswer::EraseDescriptor, request,
-                                     response);
+            return forwardDescriptor(drive, ids::Target(static_cast<std::uint8_t>(target)),
+                                     model::VirtualDriveAnswer::EraseDescriptor, request, response);
         }
     } else {
         // 8, 9.

@@ -63,8 +63,8 @@ support::Reply::Status initializationDescriptor(const BasePlugin& /*plugin*/, co
     // 9-12. An exposed drive: the descriptor of its virtual drive.
     const int target = exposingTarget(drive, pd);
     if (target != kNoExposedLogicalDrive) {
-        return forwardDescriptor(drive, target, model::VirtualDriveAnswer::InitializationDescriptor, request,
-                                 response);
+        return forwardDescriptor(drive, ids::Target(static_cast<std::uint8_t>(target)),
+                                 model::VirtualDriveAnswer::InitializationDescriptor, request, response);
     }
     // 8. Any other drive: every action refused.
     json::Object value = descriptorHead(drive);
@@ -129,8 +129,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskInitOp(const Reque
             return reply.status();
         }
         // 12.
-        return answerThroughVirtualDrive(drive, target, model::VirtualDriveAnswer::Initialization, request,
-                                         response);
+        return answerThroughVirtualDrive(drive, ids::Target(static_cast<std::uint8_t>(target)),
+                                         model::VirtualDriveAnswer::Initialization, request, response);
     });
 }
 

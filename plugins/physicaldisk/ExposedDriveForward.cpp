@@ -8,7 +8,7 @@ namespace physicaldisk {
 
 using constants::JsonConstants;
 
-support::Reply::Status answerThroughVirtualDrive(const DriveRequest& drive, int targetId,
+support::Reply::Status answerThroughVirtualDrive(const DriveRequest& drive, ids::Target targetId,
                                                  model::VirtualDriveAnswer answer,
                                                  const json::Object& request, json::Object& response)
 {
@@ -20,7 +20,7 @@ support::Reply::Status answerThroughVirtualDrive(const DriveRequest& drive, int 
     return status;
 }
 
-support::Reply::Status forwardDescriptor(const DriveRequest& drive, int targetId,
+support::Reply::Status forwardDescriptor(const DriveRequest& drive, ids::Target targetId,
                                          model::VirtualDriveAnswer descriptor, const json::Object& request,
                                          json::Object& response)
 {

@@ -16,15 +16,14 @@ namespace physicaldisk {
 // What `answer` of virtual drive `targetId` answers into `response`, for the
 // drive's request, with the virtual drive's own URI
 // (.../virtualDrives/<targetId>/operations/<TYPE>) in its failures.
-HUBREX_EXPORT support::Reply::Status answerThroughVirtualDrive(const DriveRequest& drive, int targetId,
-                                                               model::VirtualDriveAnswer answer,
-                                                               const json::Object& request,
-                                                               json::Object& response);
+HUBREX_EXPORT support::Reply::Status
+answerThroughVirtualDrive(const DriveRequest& drive, ids::Target targetId, model::VirtualDriveAnswer answer,
+                          const json::Object& request, json::Object& response);
 
 // The virtual drive's `descriptor` into `response`; on 200 "value"."self"."uri"
 // becomes the request URI and "value"."upon" the drive. Any other status is
 // the answer, the response as the virtual drive's operation wrote it.
-HUBREX_EXPORT support::Reply::Status forwardDescriptor(const DriveRequest& drive, int targetId,
+HUBREX_EXPORT support::Reply::Status forwardDescriptor(const DriveRequest& drive, ids::Target targetId,
                                                        model::VirtualDriveAnswer descriptor,
                                                        const json::Object& request, json::Object& response);
 

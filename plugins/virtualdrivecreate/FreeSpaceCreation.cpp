@@ -47,7 +47,7 @@ bool parseOwnFreeSpace(const std::string& uri, const model::HandlerTarget& targe
 {
     const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     return model::parseFreeSpaceUri(uri, prefix, space) && space.serverId == lowered(target.serverId) &&
-           space.controllerId == controllerId;
+           space.controllerId == ids::Controller(controllerId);
 }
 
 // The policy rules of the new drives: no defaults but the forced write
@@ -105,8 +105,8 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     // change the drive groups between the reads.
     support::ControllerConfigLock lock(target.serverId, controllerId);
     // F1-F3.
-    std::uint32_t displayId = 0;
-    if (!model::driveGroupDisplayId(target.serverId, controllerId, target.session,
+    ids::DriveGroup displayId;
+    if (!model::driveGroupDisplayId(target.serverId, ids::Controller(controllerId), target.session,
                                     *physicaldisk::recommendedGroupOperations(plugin), space, displayId)) {
         return reply.elementNotFoundBadRequest(NOT_FOUND_ELEMENT);
     }

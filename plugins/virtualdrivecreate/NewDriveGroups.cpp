@@ -191,7 +191,7 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     if (!model::readCreationElement(element, creation, creationKeys())) {
         return unreadable(reply, "a drive URI that is no text");
     }
-    if (!model::readCreationDrives(creation, target.serverId, groups.reads.controllerId())) {
+    if (!model::readCreationDrives(creation, target.serverId, ids::Controller(groups.reads.controllerId()))) {
         return invalidInput(reply, "Error. A drive that is none of this controller's");
     }
     // Each drive once: in this group, and in no other group of the request.
@@ -372,7 +372,8 @@ Status createNewDriveGroups(const model::HandlerTarget& target, std::uint16_t co
     groups.several = severalEntries;
     groups.freeRefs = model::getFreeArrayRefs(existing);
     groups.targetIds = model::markFreeTargetIds(existing);
-    model::readUsedTargetIds(table, controllerId, target.serverId, target.session, groups.usedIds);
+    model::readUsedTargetIds(table, ids::Controller(controllerId), target.serverId, target.session,
+                             groups.usedIds);
     groups.named =
         support::readGenerationName(table, controllerId, target.serverId, target.session, groups.family) == 0;
     groups.policies = model::manufacturingRules(reads);

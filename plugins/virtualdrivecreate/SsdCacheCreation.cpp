@@ -169,7 +169,7 @@ Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16
         return model::creationUnreadable(reply, "\"parameters\" no array, or a drive URI no text");
     }
     if (read == model::CreationRead::NoElement ||
-        !model::readCreationDrives(creation, target.serverId, controllerId)) {
+        !model::readCreationDrives(creation, target.serverId, ids::Controller(controllerId))) {
         return reply.ssdCacheInvalidInput();
     }
     const std::string twice = model::driveNamedTwice(creation, creationKeys());
@@ -205,8 +205,8 @@ Status createTorvaneVirtualDrive(const model::HandlerTarget& target, std::uint16
     }
     // Every new logical drive needs an id of its own.
     SsdCacheLayout layout;
-    layout.usedIdsRead =
-        model::readUsedTargetIds(table, controllerId, target.serverId, target.session, layout.usedIds) == 0;
+    layout.usedIdsRead = model::readUsedTargetIds(table, ids::Controller(controllerId), target.serverId,
+                                                  target.session, layout.usedIds) == 0;
     model::TargetIdTable targetIds = model::markFreeTargetIds(existing);
     if (freeSsdCacheTargetIds(targetIds, layout) < creation.virtualDrives.size()) {
         utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");

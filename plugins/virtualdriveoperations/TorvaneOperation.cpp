@@ -52,7 +52,8 @@ int changeAssociation(const VirtualDriveRequest& r, bool assign)
 {
     const support::ControllerConfigLock held(r.target.serverId, r.controllerId);
     std::vector<std::uint8_t> targetIds;
-    const model::VirtualDriveReads reads(r.table(), r.controllerId, r.target.serverId, r.target.session);
+    const model::VirtualDriveReads reads(r.table(), ids::Controller(r.controllerId), r.target.serverId,
+                                         r.target.session);
     int status = reads.sscdTargetIds(targetIds);
     if (status != 0) {
         return status;

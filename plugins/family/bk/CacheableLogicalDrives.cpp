@@ -72,20 +72,21 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     std::vector<std::uint8_t> targets;
     if (serverId.empty() || table == nullptr ||
-        model::readLogicalDriveTargets(*table, controllerId, serverId, session, targets) != 0) {
+        model::readLogicalDriveTargets(*table, ids::Controller(controllerId), serverId, session, targets) !=
+            0) {
         return reply.readFailed(support::Reply::FailedRead::DriveGroupVirtualDrives);
     }
     // 5. Each drive's allowed operations, as its older document states them,
     // over records read once for the list; a read the document fails on
     // fails the list.
-    model::LegacyDriveReads records(*table, controllerId, serverId, session);
+    model::LegacyDriveReads records(*table, ids::Controller(controllerId), serverId, session);
     const bool fullAccess = params.access().full;
     json::Array drives;
     for (const std::uint8_t targetId : targets) {
-        if (records.documentStatus(targetId) != 0) {
+        if (records.documentStatus(ids::Target(targetId)) != 0) {
             return reply.readFailed(support::Reply::FailedRead::VirtualDrive);
         }
-        const model::KeptRecord& info = records.driveInfo(targetId);
+        const model::KeptRecord& info = records.driveInfo(ids::Target(targetId));
         if (model::legacySscCacheable(drovex::ConstRecord(info.bytes.data(), info.bytes.size()),
                                       fullAccess)) {
             json::Object entry;
@@ -134,8 +135,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
     // Every id names a virtual drive the controller has: the controller
     // would otherwise be told to cache a drive no one named.
     std::vector<std::uint8_t> targets;
-    const int listed = model::readLogicalDriveTargets(*table, controllerId.value(), utils::LOCAL_SERVER_ID,
-                                                      session, targets);
+    const int listed =
+        model::readLogicalDriveTargets(*table, controllerId, utils::LOCAL_SERVER_ID, session, targets);
     if (listed != 0) {
         return support::answerCommandFailure(reply, *table, listed, requestUri);
     }

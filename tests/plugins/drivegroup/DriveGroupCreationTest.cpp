@@ -142,7 +142,7 @@ TEST(DriveGroupCreationValues, DeviceIdsFreeReferencesAndTargetIds)
     DriveGroupCreationRequest request;
     request.driveUris = {drives + "0/physicaldevices/12", drives + "0/physicalDevices/300"};
     request.spareUris = {drives + "0/physicaldevices/65535"};
-    ASSERT_TRUE(readCreationDrives(request, "0", 0));
+    ASSERT_TRUE(readCreationDrives(request, "0", plugins::ids::Controller(0)));
     EXPECT_EQ((std::vector<std::uint16_t>{12, 300}), request.driveIds);
     EXPECT_EQ((std::vector<std::uint16_t>{65535}), request.spareIds);
     for (const std::string& bad :
@@ -151,10 +151,10 @@ TEST(DriveGroupCreationValues, DeviceIdsFreeReferencesAndTargetIds)
           drives + "0/physicaldevices/ 12", drives + "0/drivegroups/1", std::string("12"), std::string()}) {
         DriveGroupCreationRequest refused = request;
         refused.spareUris.push_back(bad);
-        EXPECT_FALSE(readCreationDrives(refused, "0", 0)) << bad;
+        EXPECT_FALSE(readCreationDrives(refused, "0", plugins::ids::Controller(0))) << bad;
         refused = request;
         refused.driveUris.push_back(bad);
-        EXPECT_FALSE(readCreationDrives(refused, "0", 0)) << bad;
+        EXPECT_FALSE(readCreationDrives(refused, "0", plugins::ids::Controller(0))) << bad;
     }
 
     const Bytes config = ConfigBuilder()

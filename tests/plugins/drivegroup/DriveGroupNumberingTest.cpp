@@ -90,7 +90,7 @@ TEST_F(DriveGroupNumberingTest, GroupsAreNamedByTheirPlaceInTheScan)
     };
     for (const Holding& c : {Holding{0, "0"}, Holding{1, "f1"}, Holding{2, "2"}, Holding{3, "2"},
                              Holding{4, ""}, Holding{5, ""}}) {
-        const DriveGroupNumbering::Group* group = groups.holding(c.array);
+        const DriveGroupNumbering::Group* group = groups.holding(plugins::ids::Array(c.array));
         EXPECT_EQ(c.name, group != nullptr ? group->displayValue : "") << c.array;
     }
 }
@@ -126,7 +126,7 @@ TEST_F(DriveGroupNumberingTest, ADocumentWithoutGroupsNamesNone)
     const DriveGroupNumbering groups(failed);
     EXPECT_EQ(0u, groups.size());
     EXPECT_EQ(nullptr, groups.named("0"));
-    EXPECT_EQ(nullptr, groups.holding(0));
+    EXPECT_EQ(nullptr, groups.holding(plugins::ids::Array(0)));
 }
 
 } // namespace

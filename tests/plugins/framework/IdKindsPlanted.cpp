@@ -36,6 +36,26 @@ bool takesDrive(ids::Device drive)
 {
     return drive.value() == 0;
 }
+bool takesTarget(ids::Target drive)
+{
+    return drive.value() == 0;
+}
+bool takesDriveGroup(ids::DriveGroup group)
+{
+    return group.value() == 0;
+}
+bool takesArray(ids::Array array)
+{
+    return array.value() == 0;
+}
+bool takesHole(ids::Hole hole)
+{
+    return hole.value() == 0;
+}
+bool takesFreeSpace(ids::FreeSpace space)
+{
+    return space.value() == 0;
+}
 
 } // namespace
 
@@ -47,7 +67,9 @@ int main()
                 readsAnyId(target.id(PathValue::Controller)) && readsTargetOf(target) &&
                 readsController(ControllerId("1"));
     read = takesController(target.controller().id()) && takesDrive(target.spare().id()) &&
-           takesDrive(ids::Device(7)) && ids::Controller(1) != ids::Controller(2);
+           takesDrive(ids::Device(7)) && ids::Controller(1) != ids::Controller(2) &&
+           takesTarget(target.logicalDrive().id()) && takesDriveGroup(ids::DriveGroup(3)) &&
+           takesFreeSpace(ids::FreeSpace(4)) && takesArray(ids::Array(5)) && takesHole(ids::Hole(6));
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -75,6 +97,26 @@ int main()
     read = number == 0;
 #elif defined(PLANT_device_id_compared_with_controller_id)
     read = ids::Device(0) == ids::Controller(0);
+#elif defined(PLANT_target_id_as_device_id)
+    read = takesDrive(ids::Target(0));
+#elif defined(PLANT_device_id_as_target_id)
+    read = takesTarget(ids::Device(0));
+#elif defined(PLANT_number_as_target_id)
+    read = takesTarget(std::uint8_t{0});
+#elif defined(PLANT_drive_group_id_as_free_space_id)
+    read = takesFreeSpace(ids::DriveGroup(0));
+#elif defined(PLANT_free_space_id_as_drive_group_id)
+    read = takesDriveGroup(ids::FreeSpace(0));
+#elif defined(PLANT_array_as_drive_group_id)
+    read = takesDriveGroup(ids::Array(0));
+#elif defined(PLANT_drive_group_id_as_array)
+    read = takesArray(ids::DriveGroup(0));
+#elif defined(PLANT_hole_as_array)
+    read = takesArray(ids::Hole(0));
+#elif defined(PLANT_array_as_hole)
+    read = takesHole(ids::Array(0));
+#elif defined(PLANT_number_as_drive_group_id)
+    read = takesDriveGroup(std::uint16_t{0});
 #endif
     return read ? 0 : 1;
 }

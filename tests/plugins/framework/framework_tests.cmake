@@ -8,7 +8,10 @@ orvik_test(RouteAccessTests SOURCES ${CMAKE_CURRENT_LIST_DIR}/RouteAccessTest.cp
 foreach(plant device_as_controller spare_as_controller target_as_device controller_as_target
               untyped_as_controller text_as_controller map_as_target device_id_as_controller_id
               path_device_as_controller_id reading_as_controller_id number_as_controller_id
-              controller_id_as_number device_id_compared_with_controller_id)
+              controller_id_as_number device_id_compared_with_controller_id
+              target_id_as_device_id device_id_as_target_id number_as_target_id
+              drive_group_id_as_free_space_id free_space_id_as_drive_group_id number_as_drive_group_id
+              array_as_drive_group_id drive_group_id_as_array hole_as_array array_as_hole)
   add_test(NAME IdKindsRefuse.${plant}
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check-id-kinds.sh ${CMAKE_CXX_COMPILER} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/exports ${plant})

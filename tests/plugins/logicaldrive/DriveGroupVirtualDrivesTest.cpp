@@ -47,8 +47,9 @@ void keepScan(const json::Array& groups)
 {
     json::Object scan;
     scan["driveGroup"] = groups;
-    plugins::model::ArrayHelperCache::instance().store(plugins::model::ArrayHelperCache::key("0", 0),
-                                                       plugins::model::UpdateCounters{1, 1}, scan);
+    plugins::model::ArrayHelperCache::instance().store(
+        plugins::model::ArrayHelperCache::key("0", plugins::ids::Controller(0)),
+        plugins::model::UpdateCounters{1, 1}, scan);
 }
 
 TEST(DriveGroupRecords, NativeByTargetForeignByArrayAndHandedOutInTurn)
@@ -208,8 +209,8 @@ TEST_F(DriveGroupVirtualDrives, ScansTheConfigurationWithoutAStoredDocument)
               static_cast<const json::String&>(values[1]["self"]["uri"]).Value());
     // The scan is stored for the next request, with its own path as "self".
     const plugins::model::ArrayHelperCache::Document stored =
-        plugins::model::ArrayHelperCache::instance().find(plugins::model::ArrayHelperCache::key("0", 0),
-                                                          {1, 1});
+        plugins::model::ArrayHelperCache::instance().find(
+            plugins::model::ArrayHelperCache::key("0", plugins::ids::Controller(0)), {1, 1});
     ASSERT_NE(nullptr, stored);
     EXPECT_EQ("/api/servers/0/controller/0/arrayhelper",
               static_cast<const json::String&>((*stored)["self"]["uri"]).Value());

@@ -45,9 +45,9 @@ TEST(FreeSpaceReference, OnlyTheFreeSpaceFormsOfThisServerPass)
         ASSERT_EQ(c.parsed, parseFreeSpaceUri(c.uri, P, ref)) << c.uri;
         if (c.parsed) {
             EXPECT_EQ(c.ofDriveGroup, ref.ofDriveGroup) << c.uri;
-            EXPECT_EQ(c.controller, ref.controllerId) << c.uri;
-            EXPECT_EQ(c.group, ref.driveGroupId) << c.uri;
-            EXPECT_EQ(c.space, ref.freeSpaceId) << c.uri;
+            EXPECT_EQ(c.controller, ref.controllerId.value()) << c.uri;
+            EXPECT_EQ(c.group, ref.driveGroupId.value()) << c.uri;
+            EXPECT_EQ(c.space, ref.freeSpaceId.value()) << c.uri;
         }
     }
     FreeSpaceReference ref;
@@ -56,12 +56,12 @@ TEST(FreeSpaceReference, OnlyTheFreeSpaceFormsOfThisServerPass)
     EXPECT_EQ("/servers/0/controllers/2/drivegroups/1/freespaces/4", ref.path());
 
     std::string server;
-    std::uint32_t controller = 9;
-    std::uint32_t group = 9;
+    plugins::ids::Controller controller(9);
+    plugins::ids::DriveGroup group(9);
     EXPECT_TRUE(
         parseDriveGroupUri(P + "/servers/0/controllers/3/driveGroups/2", P, server, controller, group));
-    EXPECT_EQ(3u, controller);
-    EXPECT_EQ(2u, group);
+    EXPECT_EQ(3u, controller.value());
+    EXPECT_EQ(2u, group.value());
     EXPECT_FALSE(parseDriveGroupUri(P + "/servers/0/controllers/3/driveGroups/2/spares", P, server,
                                     controller, group));
 }

@@ -262,8 +262,9 @@ TEST_F(LegacyLogicalDrive, DetailFailsAtTheStepOfTheFailedRead)
         tableState().failures[c.entry] = 3;
         const testsupport::Answer answer =
             run(RestApi::GET, "/controller/0/logicaldrive/" + std::to_string(c.targetId));
-        plugins::model::LegacyDriveReads reads(*vdtest::virtualDriveCommandTable(), 0, "0", "session");
-        const int status = reads.documentStatus(static_cast<std::uint8_t>(c.targetId));
+        plugins::model::LegacyDriveReads reads(*vdtest::virtualDriveCommandTable(),
+                                               plugins::ids::Controller(0), "0", "session");
+        const int status = reads.documentStatus(plugins::ids::Target(static_cast<std::uint8_t>(c.targetId)));
         if (c.members.empty()) {
             EXPECT_EQ(200, answer.status);
             EXPECT_EQ(0, status);

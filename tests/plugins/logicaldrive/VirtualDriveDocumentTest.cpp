@@ -68,7 +68,8 @@ protected:
         while (index < view.logicalDriveCount() && view.logicalDrive(index).targetId() != drive.targetId) {
             ++index;
         }
-        const plugins::model::VirtualDriveReads reads(*vdtest::virtualDriveCommandTable(), 0, "0", "session");
+        const plugins::model::VirtualDriveReads reads(*vdtest::virtualDriveCommandTable(),
+                                                      plugins::ids::Controller(0), "0", "session");
         const vdrive::DriveRecords records{
             {info.data(), info.size()}, view.logicalDrive(index), view, foreign, drive.targetId};
         const plugins::model::DriveGroupNumbering groups(scan != nullptr ? *scan : vdtest::scanOf(config));
