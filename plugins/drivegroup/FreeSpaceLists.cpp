@@ -132,7 +132,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
                               support::OperationsOfTheirRoutes(plugin));
 
     // 11. One entry per hole, each named on the request URI without its query.
-    const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(*target.table, target.controllerId, target.serverId, target.session);
     const std::string base = model::withoutQuery(target.uri);
     const std::string raidLevel = support::textAt(entry, "raidLevel");
     json::Array values;
@@ -195,7 +195,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
     const support::ConfigDataView configuration = config.configuration();
     // 5. Each free space of each drive group as its own resource answers it, over the scan and the
     // configuration read once; null where that resource answers none.
-    const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(*target.table, target.controllerId, target.serverId, target.session);
     const support::OperationsOfTheirRoutes operations(*this);
     DriveGroupDocuments documents(target.serverId, controllerText, target.session, operations);
     const std::string controllerPath =

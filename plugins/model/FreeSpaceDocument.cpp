@@ -44,7 +44,7 @@ FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigData
     FreeSize size;
     size.blocks = raid.getRaidSpecificSize(hole) * spans;
     const ArrayExtents* extents = raid.getExistingArrayInfo();
-    size.blockSize = extents == nullptr ? 0 : reads.blockSize(extents->firstDeviceId);
+    size.blockSize = extents == nullptr ? 0 : reads.blockSize(ids::Device(extents->firstDeviceId));
     return size;
 }
 

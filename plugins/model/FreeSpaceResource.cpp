@@ -131,7 +131,7 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     // 12-22.
     const DriveGroupRead driveGroup =
         readDriveGroup(target.serverId, controllerText, driveGroupText, target.session, operations);
-    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const ControllerReads reads(*target.table, target.controllerId, target.serverId, target.session);
     const FreeSpaceNames names{target.uri, params.freeSpace().text(), target.serverId, controllerText,
                                driveGroupText};
     json::Object value = freeSpaceValue(names, entry, config.configuration(), hole, reads, driveGroup);

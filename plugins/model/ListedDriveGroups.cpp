@@ -167,7 +167,7 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
         }
         const std::shared_ptr<const Facts> facts = factsOfScan(ArrayHelperCache::key(serverId, controllerId),
                                                                scan, groups->element.CastTo<json::Array>());
-        const ControllerReads reads(*table, controllerId, serverId, sessionId);
+        const ControllerReads reads(*table, controller.id(), serverId, sessionId);
         bool controllerRead = false;
         // The URI base of the health resource's questions, made for the
         // first group that is not optimal.

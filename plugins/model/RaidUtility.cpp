@@ -98,10 +98,11 @@ void RaidUtility::getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_I
     if (!m_extents) {
         return;
     }
-    ControllerReads drives(table, controllerId, serverId, sessionId);
+    ControllerReads drives(table, ids::Controller(controllerId), serverId, sessionId);
     StorageStyle style;
     style.freeBlocksAsUInt64 = true;
-    writeStorageJson(out, arrayCapacity(*m_extents, 1), drives.blockSize(m_extents->firstDeviceId), style);
+    writeStorageJson(out, arrayCapacity(*m_extents, 1),
+                     drives.blockSize(ids::Device(m_extents->firstDeviceId)), style);
 }
 
 std::uint64_t RaidUtility::freeSpaceId(std::uint16_t driveGroupId, std::uint16_t hole)
