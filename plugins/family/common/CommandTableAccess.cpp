@@ -373,7 +373,7 @@ class AccessDriveRecords : public model::DriveRecords {
 public:
     explicit AccessDriveRecords(CommandTableAccess& access) : m_access(access) {}
 
-    int deviceIds(std::vector<std::uint16_t>& ids) override
+    int deviceIds(std::vector<ids::Device>& ids) override
     {
         Bytes list;
         const int status = m_access.getPhysicalDevicesList(list);
@@ -382,25 +382,25 @@ public:
         }
         for (const PhysicalDeviceList::Entry& entry :
              PhysicalDeviceList::entriesOf(list.data(), list.size())) {
-            ids.push_back(entry.deviceId);
+            ids.emplace_back(entry.deviceId);
         }
         return status;
     }
 
-    int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) override
+    int driveRecord(ids::Device deviceId, std::vector<std::uint8_t>& record) override
     {
-        return m_access.getPhysicalDeviceInfo(deviceId, record);
+        return m_access.getPhysicalDeviceInfo(deviceId.value(), record);
     }
 
-    int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) override
+    int virtualDriveRecord(ids::Target targetId, std::vector<std::uint8_t>& record) override
     {
-        return m_access.getLogicalDriveInfo(targetId, record);
+        return m_access.getLogicalDriveInfo(targetId.value(), record);
     }
 
-    int driveState(std::uint16_t deviceId, std::uint16_t& state) override
+    int driveState(ids::Device deviceId, std::uint16_t& state) override
     {
         int status = 0;
-        const Bytes& record = m_access.driveRecord(deviceId, status);
+        const Bytes& record = m_access.driveRecord(deviceId.value(), status);
         if (status == 0) {
             state = static_cast<std::uint16_t>(
                 drovex::ConstRecord(record.data(), record.size()).get(drovex::pdinfo::kFwState));
