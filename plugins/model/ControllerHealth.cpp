@@ -74,7 +74,7 @@ int DriveRecords::driveState(ids::Device deviceId, std::uint16_t& state)
 }
 
 TableDriveRecords::TableDriveRecords(const HealthRequest& r)
-    : m_request(r), m_shared(r.table, r.controllerId().value(), r.serverId, r.session)
+    : m_request(r), m_shared(r.table, r.controllerId(), r.serverId, r.session)
 {
 }
 
@@ -90,7 +90,7 @@ int TableDriveRecords::deviceIds(std::vector<ids::Device>& ids)
 
 int TableDriveRecords::driveRecord(ids::Device deviceId, std::vector<std::uint8_t>& record)
 {
-    const SharedRecords::Record* shared = m_shared.drive(deviceId.value());
+    const SharedRecord* shared = m_shared.drive(deviceId);
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;
@@ -103,7 +103,7 @@ int TableDriveRecords::driveRecord(ids::Device deviceId, std::vector<std::uint8_
 
 int TableDriveRecords::virtualDriveRecord(ids::Target targetId, std::vector<std::uint8_t>& record)
 {
-    const SharedRecords::Record* shared = m_shared.virtualDrive(targetId.value());
+    const SharedRecord* shared = m_shared.virtualDrive(targetId);
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;
@@ -116,7 +116,7 @@ int TableDriveRecords::virtualDriveRecord(ids::Target targetId, std::vector<std:
 
 int TableDriveRecords::driveState(ids::Device deviceId, std::uint16_t& state)
 {
-    const SharedRecords::Record* shared = m_shared.drive(deviceId.value());
+    const SharedRecord* shared = m_shared.drive(deviceId);
     if (shared == nullptr || shared->size() != drovex::pdinfo::kSize) {
         return DriveRecords::driveState(deviceId, state);
     }

@@ -51,7 +51,8 @@ std::uint32_t countOf(const model::ListedEnclosures& listed)
 CommandTableAccess::CommandTableAccess(const _COMMAND_HELPER_INFO& table, const BasePlugin& plugin,
                                        std::uint32_t controller, std::string serverId, std::string sessionId)
     : m_table(table), m_plugin(plugin), m_controller(controller), m_serverId(std::move(serverId)),
-      m_sessionId(std::move(sessionId)), m_shared(&table, controller, m_serverId, m_sessionId)
+      m_sessionId(std::move(sessionId)),
+      m_shared(&table, ids::Controller(controller), m_serverId, m_sessionId)
 {
 }
 
@@ -189,7 +190,7 @@ const Bytes& CommandTableAccess::driveRecord(std::uint16_t deviceId, int& status
 
 const Bytes& CommandTableAccess::driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status)
 {
-    const model::SharedRecords::Record* shared = m_shared.drive(deviceId);
+    const model::SharedRecord* shared = m_shared.drive(ids::Device(deviceId));
     if (shared != nullptr && shared->size() == size) {
         status = 0;
         return *shared;
@@ -213,7 +214,7 @@ int CommandTableAccess::getLogicalDriveList(Bytes& record)
 
 int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record)
 {
-    const model::SharedRecords::Record* shared = m_shared.virtualDrive(targetId);
+    const model::SharedRecord* shared = m_shared.virtualDrive(ids::Target(targetId));
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;
