@@ -78,7 +78,7 @@ const std::vector<model::LaneEntry>& DriveRecordMemo::lanes(const DriveContext& 
 
 const DriveRecordMemo::Record& DriveRecordMemo::deviceInfo(const DriveContext& c, ids::Device deviceId)
 {
-    return m_records.deviceInfo(targetOf(c), deviceId.value(), drovex::pdinfo::kSize);
+    return m_records.deviceInfo(targetOf(c), deviceId, drovex::pdinfo::kSize);
 }
 
 bool DriveRecordMemo::generation(const DriveContext& c, std::string& name)

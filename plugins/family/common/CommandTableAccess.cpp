@@ -195,7 +195,7 @@ const Bytes& CommandTableAccess::driveRecordOfSize(std::uint16_t deviceId, std::
         status = 0;
         return *shared;
     }
-    const model::KeptRecord& kept = m_records.deviceInfo(target(), deviceId, size);
+    const model::KeptRecord& kept = m_records.deviceInfo(target(), ids::Device(deviceId), size);
     if (kept.bytes.size() == size) {
         status = kept.status;
         return kept.bytes;
