@@ -69,13 +69,13 @@ std::shared_ptr<const SharedVirtualDriveRecords> readVirtualDrives(const _COMMAN
         return nullptr;
     }
     std::vector<std::pair<ids::Target, SharedRecord>> records;
-    for (const std::uint8_t target : model::MaintenancePredicates::targetIds(list)) {
+    for (const ids::Target target : model::MaintenancePredicates::targetIds(list)) {
         SharedRecord record(drovex::ldinfo::kSize, 0);
-        if (table.getLogicalDriveInfo(controllerId.value(), target, record.data(), serverId.c_str(),
+        if (table.getLogicalDriveInfo(controllerId.value(), target.value(), record.data(), serverId.c_str(),
                                       sessionId.c_str()) != 0) {
             return nullptr;
         }
-        records.emplace_back(ids::Target(target), std::move(record));
+        records.emplace_back(target, std::move(record));
     }
     return std::make_shared<const SharedVirtualDriveRecords>(std::move(records));
 }
