@@ -101,8 +101,8 @@ const EnclosureLookup& DriveRecordMemo::enclosure(const DriveContext& c, bool ex
     auto found = m_enclosures.find(key);
     if (found == m_enclosures.end()) {
         found = m_enclosures
-                    .emplace(key, findEnclosure(c.table, c.controllerId.value(), extended, deviceId.value(),
-                                                c.serverId, c.sessionId))
+                    .emplace(key, findEnclosure(c.table, c.controllerId, extended, deviceId, c.serverId,
+                                                c.sessionId))
                     .first;
     }
     return found->second;

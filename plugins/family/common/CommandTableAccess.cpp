@@ -298,7 +298,8 @@ std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& server
         return 0;
     }
     if (serverId != m_serverId) {
-        return countOf(model::listedEnclosures(m_table, m_controller, serverId, m_sessionId));
+        return countOf(
+            model::listedEnclosures(m_table, ids::Controller(m_controller), serverId, m_sessionId));
     }
     // The drive list, the controller record and the drive records as the document read them.
     model::KnownReads known;
@@ -307,10 +308,11 @@ std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& server
         return getPhysicalDevicesList(list);
     };
     known.controllerRecord = [this](Bytes& record) { return getControllerInfo(record); };
-    known.driveRecord = [this](std::uint16_t deviceId, Bytes& record) {
-        return getPhysicalDeviceInfo(deviceId, record);
+    known.driveRecord = [this](ids::Device deviceId, Bytes& record) {
+        return getPhysicalDeviceInfo(deviceId.value(), record);
     };
-    return countOf(model::listedEnclosures(m_table, m_controller, serverId, m_sessionId, known));
+    return countOf(
+        model::listedEnclosures(m_table, ids::Controller(m_controller), serverId, m_sessionId, known));
 }
 
 // A list that cannot be read is left to the list's own answer.
