@@ -3,6 +3,7 @@
 // of one kind handed where the reader of another kind is expected, or an id
 // and a bare number taken for each other.
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/SharedRecords.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ int main()
                 readsController(ControllerId("1"));
     read = takesController(target.controller().id()) && takesDrive(target.spare().id()) &&
            takesDrive(ids::Device(7)) && ids::Controller(1) != ids::Controller(2);
+    // A set of records kept by the id of one kind.
+    const model::SharedDriveRecords drives({{ids::Device(3), {1}}});
+    read = read && drives.find(ids::Device(3)) != nullptr;
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -75,6 +79,14 @@ int main()
     read = number == 0;
 #elif defined(PLANT_device_id_compared_with_controller_id)
     read = ids::Device(0) == ids::Controller(0);
+#elif defined(PLANT_target_id_as_device_id)
+    read = takesDrive(ids::Target(0));
+#elif defined(PLANT_enclosure_id_as_device_id)
+    read = takesDrive(ids::Enclosure(0));
+#elif defined(PLANT_target_id_in_drive_records)
+    read = drives.find(ids::Target(3)) != nullptr;
+#elif defined(PLANT_number_in_drive_records)
+    read = drives.find(std::uint16_t{3}) != nullptr;
 #endif
     return read ? 0 : 1;
 }
