@@ -43,6 +43,8 @@ struct DriveGroupKind : IdKind<MAX_DRIVE_GROUP_ID, std::uint32_t> {};
 // A free space's number pairs a drive group's number with its hole's.
 struct FreeSpaceKind : IdKind<MAX_FREE_SPACE_ID, std::uint64_t> {};
 struct ElementKind : IdKind<MAX_ELEMENT_NUMBER, std::uint32_t> {};
+// A hole's index among the free extents of a drive group's array.
+struct HoleKind : IdKind<0xFFFF, std::uint16_t> {};
 
 namespace ids {
 
@@ -74,6 +76,7 @@ using Target = Of<TargetKind>;         // a virtual (logical) drive's target id
 using DriveGroup = Of<DriveGroupKind>; // a drive group's number (an array reference)
 using FreeSpace = Of<FreeSpaceKind>;   // a free space's number
 using Element = Of<ElementKind>;       // a phy, lane, connector or event number
+using Hole = Of<HoleKind>;             // a hole (free extent) of a drive group's array
 
 } // namespace ids
 } // namespace plugins

@@ -73,8 +73,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     if (extents != nullptr) {
         const std::uint32_t blockSize = reads.blockSize(ids::Device(extents->firstDeviceId));
         for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
-            const std::uint64_t raw =
-                holes.getFreeHoleSize(h) * group.arrayRefs.size() * std::uint64_t{extents->driveCount};
+            const std::uint64_t raw = holes.getFreeHoleSize(ids::Hole(h)) * group.arrayRefs.size() *
+                                      std::uint64_t{extents->driveCount};
             const std::uint64_t usable = model::RaidUtility::getRaidSpecificFreeSpaceInBlocks(
                 raw, extents->raidLevel(), extents->driveCount);
             double value = 0;

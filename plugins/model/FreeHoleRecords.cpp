@@ -125,7 +125,7 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     }
     std::vector<std::uint64_t> sizes;
     for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
-        sizes.push_back(holes.getFreeHoleSize(h));
+        sizes.push_back(holes.getFreeHoleSize(ids::Hole(h)));
     }
     const std::uint16_t hole = chooseHole(sizes, blocksPerMemberDrive(drives[0], layout));
     layout.firstStartBlock = holes.getExistingArrayInfo()->extents[hole].start;

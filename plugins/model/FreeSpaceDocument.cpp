@@ -42,7 +42,7 @@ FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigData
     const RaidUtility raid(arrayRefOf(entry), config);
     const auto spans = static_cast<std::uint8_t>(support::arrayAt(entry, "span").Size());
     FreeSize size;
-    size.blocks = raid.getRaidSpecificSize(hole) * spans;
+    size.blocks = raid.getRaidSpecificSize(ids::Hole(hole)) * spans;
     const ArrayExtents* extents = raid.getExistingArrayInfo();
     size.blockSize = extents == nullptr ? 0 : reads.blockSize(ids::Device(extents->firstDeviceId));
     return size;

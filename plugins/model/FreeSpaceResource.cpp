@@ -103,8 +103,10 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     }
     // 6. The hole from the identifier; the drive group from the path or from the identifier.
     const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
-    std::uint16_t identifierGroup = 0;
-    const std::uint16_t hole = RaidUtility::holeIndexOf(target.element.number(), identifierGroup);
+    ids::DriveGroup group;
+    const std::uint16_t hole =
+        RaidUtility::holeIndexOf(ids::FreeSpace(target.element.number()), group).value();
+    const auto identifierGroup = static_cast<std::uint16_t>(group.value());
     const std::uint64_t driveGroupId = form.controllerForm ? identifierGroup : pathGroup;
     const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
 

@@ -37,6 +37,10 @@ bool takesDrive(ids::Device drive)
 {
     return drive.value() == 0;
 }
+bool takesHole(ids::Hole hole)
+{
+    return hole.value() == 0;
+}
 
 } // namespace
 
@@ -48,7 +52,7 @@ int main()
                 readsAnyId(target.id(PathValue::Controller)) && readsTargetOf(target) &&
                 readsController(ControllerId("1"));
     read = takesController(target.controller().id()) && takesDrive(target.spare().id()) &&
-           takesDrive(ids::Device(7)) && ids::Controller(1) != ids::Controller(2);
+           takesDrive(ids::Device(7)) && ids::Controller(1) != ids::Controller(2) && takesHole(ids::Hole(0));
     // A set of records kept by the id of one kind.
     const model::SharedDriveRecords drives({{ids::Device(3), {1}}});
     read = read && drives.find(ids::Device(3)) != nullptr;
@@ -87,6 +91,10 @@ int main()
     read = drives.find(ids::Target(3)) != nullptr;
 #elif defined(PLANT_number_in_drive_records)
     read = drives.find(std::uint16_t{3}) != nullptr;
+#elif defined(PLANT_number_as_hole)
+    read = takesHole(std::uint16_t{0});
+#elif defined(PLANT_target_id_as_hole)
+    read = takesHole(ids::Target(0));
 #endif
     return read ? 0 : 1;
 }

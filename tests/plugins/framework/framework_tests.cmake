@@ -9,7 +9,8 @@ foreach(plant device_as_controller spare_as_controller target_as_device controll
               untyped_as_controller text_as_controller map_as_target device_id_as_controller_id
               path_device_as_controller_id reading_as_controller_id number_as_controller_id
               controller_id_as_number device_id_compared_with_controller_id target_id_as_device_id
-              enclosure_id_as_device_id target_id_in_drive_records number_in_drive_records)
+              enclosure_id_as_device_id target_id_in_drive_records number_in_drive_records number_as_hole
+              target_id_as_hole)
   add_test(NAME IdKindsRefuse.${plant}
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check-id-kinds.sh ${CMAKE_CXX_COMPILER} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/exports ${plant})
