@@ -35,14 +35,14 @@ public:
     explicit SharedRecords(std::vector<std::pair<Id, Record>> records)
     {
         for (auto& entry : records) {
-            const std::size_t id = entry.first.value();
-            if (m_positions.size() <= id) {
-                m_positions.resize(id + 1, 0);
+            const std::size_t at = entry.first.value();
+            if (m_positions.size() <= at) {
+                m_positions.resize(at + 1, 0);
             }
             // An id listed twice keeps its first record.
-            if (m_positions[id] == 0) {
+            if (m_positions[at] == 0) {
                 m_records.push_back(std::move(entry.second));
-                m_positions[id] = static_cast<std::uint32_t>(m_records.size());
+                m_positions[at] = static_cast<std::uint32_t>(m_records.size());
             }
         }
     }
