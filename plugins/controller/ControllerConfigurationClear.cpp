@@ -42,8 +42,9 @@ bool ControllerPlugin::isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t
 {
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     return table != nullptr &&
-           model::OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId)
-                   .virtualDrive(targetId) != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
+           model::OperatingSystemDriveCheck(*table, ids::Controller(controllerId), serverId, sessionId)
+                   .virtualDrive(ids::Target(targetId)) !=
+               model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
 }
 
 bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16_t deviceId,
@@ -51,8 +52,9 @@ bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16
 {
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     return table != nullptr &&
-           model::OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId)
-                   .physicalDrive(deviceId) != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
+           model::OperatingSystemDriveCheck(*table, ids::Controller(controllerId), serverId, sessionId)
+                   .physicalDrive(ids::Device(deviceId)) !=
+               model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
 }
 
 bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::string& serverId,

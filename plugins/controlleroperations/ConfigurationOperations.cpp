@@ -89,7 +89,8 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
         const drovex::ConstRecord allowedOps(options.data(), options.size());
         const bool torvane = subtype == JC::TYPE_TORVANE;
         const std::string details = torvane ? r.requestUri + TORVANE_SELF_SUFFIX : r.requestUri;
-        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
+                                                 r.sessionId);
         const bool purgeOffered =
             !drovex::ctrlinfo::isSoftwareRaidProductName(ctrlInfo.text(drovex::ctrlinfo::kProductName));
 
@@ -107,7 +108,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
             return r.commandFailure(reply, status, details);
         }
         bool cacheDrive = false;
-        for (std::uint8_t targetId : model::MaintenancePredicates::targetIds(ldList)) {
+        for (const ids::Target targetId : model::MaintenancePredicates::targetIds(ldList)) {
             if (facts.cachedBySsd(targetId)) {
                 cacheDrive = true;
                 break;
@@ -188,13 +189,14 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
-        for (std::uint8_t targetId : model::MaintenancePredicates::targetIds(ldList)) {
+        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
+                                                 r.sessionId);
+        for (const ids::Target targetId : model::MaintenancePredicates::targetIds(ldList)) {
             const model::OperatingSystemDriveCheck::Result held = facts.operatingSystemOn(targetId);
             if (held != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
                 utils::formatted_log_t(utils::ERROR,
                                        "virtual drive %1% %2% the operating system; not purged") %
-                    static_cast<int>(targetId) %
+                    targetId %
                     (held == model::OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds"
                                                                                 : "could not be checked for");
                 return reply.operationRefused(JC::CONFIGURATION);

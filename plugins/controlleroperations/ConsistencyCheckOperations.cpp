@@ -102,7 +102,8 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
             return r.commandFailure(reply, status);
         }
         utils::formatted_log_t(utils::DEBUG, "bkCCStatus nRetVal:%1%") % status;
-        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
+                                                 r.sessionId);
         const int online = facts.onlineDriveCount();
         const auto code = static_cast<std::uint8_t>(
             drovex::ConstRecord(run.data(), run.size()).get(drovex::patrolreadstatus::kState));
@@ -151,7 +152,8 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
         "plugins::ControllerOperationsPlugin::postControllerConsistencyCheckOperations",
         {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
+                                                 r.sessionId);
         if (facts.consistencyCheckDriveCount() <= 0) {
             return reply.invalidUriParameterUnprocessable();
         }

@@ -103,7 +103,8 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
             return r.commandFailure(reply, status);
         }
         const drovex::ConstRecord ctrlInfo(info.data(), info.size());
-        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
+                                                 r.sessionId);
         const int online = facts.onlineDriveCount();
         std::string family;
         if (facts.familyName(family) && family != BK_FAMILY && online == 0) {
@@ -195,7 +196,8 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
         "plugins::ControllerOperationsPlugin::postControllerPatrolReadOperations",
         {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
+                                                 r.sessionId);
         if (facts.onlineDriveCount() == 0) {
             return reply.invalidUriParameterUnprocessable();
         }

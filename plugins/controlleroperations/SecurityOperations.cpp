@@ -237,7 +237,8 @@ Status ControllerOperationsPlugin::getControllerSecurityOperations(const Request
             }
         }
         // 5.
-        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
+                                                 r.sessionId);
         allowed[UNLOCK] = facts.lockedDriveCount() > 0;
         // 6.
         json::Array drives;

@@ -86,17 +86,18 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
             if (status != 0) {
                 return failed(r, reply, status);
             }
-            const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+            const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
+                                                     r.sessionId);
             const std::string drives = r.controllerUri() + VIRTUAL_DRIVES_SEGMENT;
             // At most the 256 entries the list holds, whatever count it states.
-            for (std::uint8_t targetId : model::MaintenancePredicates::targetIds(ldList)) {
-                const std::string uri = drives + std::to_string(targetId);
+            for (const ids::Target targetId : model::MaintenancePredicates::targetIds(ldList)) {
+                const std::string uri = drives + std::to_string(targetId.value());
                 if (facts.cachedBySsd(targetId)) {
                     cached.Insert(json::String(uri));
                     continue;
                 }
                 std::vector<std::uint8_t> info(drovex::ldinfo::kSize, 0);
-                status = r.table->getLogicalDriveInfo(r.controllerId, targetId, info.data(),
+                status = r.table->getLogicalDriveInfo(r.controllerId, targetId.value(), info.data(),
                                                       r.serverId.c_str(), r.sessionId.c_str());
                 if (status != 0) {
                     return failed(r, reply, status);

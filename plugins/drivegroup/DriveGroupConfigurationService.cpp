@@ -96,7 +96,7 @@ int readServiceRecords(const model::HandlerTarget& target, std::uint16_t control
                        support::RepositoryBlock& config, ServiceRecords& records)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, ids::Controller(controllerId), target.serverId, target.session);
     int status = reads.manufacturingDefaults(records.mfcDefaults);
     if (status == 0) {
         status = reads.controllerInfo(records.ctrlInfo);

@@ -64,7 +64,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const model::Handler
                                                             support::Reply& reply)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, ids::Controller(controllerId), target.serverId, target.session);
 
     // From the configuration read to the answer of the add, one request per controller.
     support::ControllerConfigLock lock(target.serverId, controllerId);

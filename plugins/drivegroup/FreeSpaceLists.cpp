@@ -134,13 +134,15 @@ DriveGroupPlugin::Status DriveGroupPlugin::driveGroupFreeSpaces(const BasePlugin
                               *physicaldisk::recommendedGroupOperations(plugin));
 
     // 11. One entry per hole, each named on the request URI without its query.
-    const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(*target.table, target.controllerId, target.serverId, target.session);
     const std::string base = model::withoutQuery(target.uri);
     const std::string raidLevel = support::textAt(entry, "raidLevel");
     json::Array values;
     for (std::uint32_t hole : holes) {
-        const std::string id = std::to_string(model::RaidUtility::freeSpaceId(
-            static_cast<std::uint16_t>(driveGroupId), static_cast<std::uint16_t>(hole)));
+        const std::string id = std::to_string(
+            model::RaidUtility::freeSpaceId(ids::DriveGroup(static_cast<std::uint16_t>(driveGroupId)),
+                                            ids::Hole(static_cast<std::uint16_t>(hole)))
+                .value());
         json::Object self;
         std::string uri = base;
         uri.append("/").append(id);
@@ -197,7 +199,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
     const support::ConfigDataView configuration = config.configuration();
     // 5. Each free space of each drive group as its own resource answers it, over the scan and the
     // configuration read once; null where that resource answers none.
-    const model::ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(*target.table, target.controllerId, target.serverId, target.session);
     const std::unique_ptr<support::RecommendedOperations> recommended =
         physicaldisk::recommendedGroupOperations(*this);
     const support::RecommendedOperations& operations = *recommended;
@@ -211,16 +213,17 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         const auto driveGroupId = static_cast<std::uint16_t>(name < 0 ? 0 : static_cast<std::uint64_t>(name));
         for (std::uint32_t hole : model::holesOf(entry, configuration)) {
             // The resource takes its drive group and hole back from the identifier.
-            const std::uint64_t id =
-                model::RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole));
-            std::uint16_t identifierGroup = 0;
-            const std::uint16_t identifierHole = model::RaidUtility::holeIndexOf(id, identifierGroup);
+            const ids::FreeSpace id = model::RaidUtility::freeSpaceId(
+                ids::DriveGroup(driveGroupId), ids::Hole(static_cast<std::uint16_t>(hole)));
+            ids::DriveGroup group;
+            const std::uint16_t identifierHole = model::RaidUtility::holeIndexOf(id, group).value();
+            const auto identifierGroup = static_cast<std::uint16_t>(group.value());
             json::Object found;
             if (!model::findByName(groups, identifierGroup, 64, found)) {
                 values.Insert(json::UnknownElement());
                 continue;
             }
-            const std::string idText = std::to_string(id);
+            const std::string idText = std::to_string(id.value());
             const std::string groupText = std::to_string(identifierGroup);
             const model::DriveGroupRead& driveGroup = documents.of(groupText);
             const model::FreeSpaceNames names{controllerPath + "/" + idText, idText, target.serverId,

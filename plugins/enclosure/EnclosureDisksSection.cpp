@@ -23,8 +23,8 @@ void writeDisksAndHealth(EnclosureDocumentContext& context, json::Object& proper
     // disks in the enclosure
     const PhysicalDeviceList drives(*context.table, context.controller.value(), context.server,
                                     context.session);
-    properties["physicalDeviceCount"] = json::Number(
-        drives.status() == 0 ? model::disksInEnclosure(drives.entries(), context.enclosure.value()) : 0);
+    properties["physicalDeviceCount"] =
+        json::Number(drives.status() == 0 ? model::disksInEnclosure(drives.entries(), context.enclosure) : 0);
     // box and spin-up count
     json::Object box;
     if (type == drovex::kEnclSc) {

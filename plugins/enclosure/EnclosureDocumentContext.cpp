@@ -57,8 +57,7 @@ int readEnclosureList(EnclosureDocumentContext& context)
     context.pdInfo.assign(pd::kSize, 0);
     if (extended) {
         status = readRecord(context, ListRecord::ExtendedList, list, [&](Bytes& bytes) {
-            model::ExtendedEnclosureList owned(*table, context.controller.value(), context.server,
-                                               context.session);
+            model::ExtendedEnclosureList owned(*table, context.controller, context.server, context.session);
             bytes = owned.bytes();
             return owned.status();
         });
@@ -81,8 +80,8 @@ int readEnclosureList(EnclosureDocumentContext& context)
         if (status != 0) {
             return status;
         }
-        context.found = model::lastListRecord(list, enclosure, context.typeRecord) &&
-                        model::findListRecord(list, enclosure, context.match);
+        context.found = model::lastListRecord(list, context.enclosure, context.typeRecord) &&
+                        model::findListRecord(list, context.enclosure, context.match);
     }
     return 0;
 }

@@ -84,7 +84,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
         if (server.empty()) {
             return reply.invalidUriParameter();
         }
-        const std::uint32_t controller = params.controller().value();
+        const ids::Controller controller = params.controller().id();
         if (!params.controller().inRange()) {
             return reply.pathIdNotANumber();
         }
@@ -122,7 +122,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
                                                        "enclosures", deviceText});
             context.server = server;
             context.session = session;
-            context.controller = ids::Controller(static_cast<std::uint16_t>(controller));
+            context.controller = controller;
             context.enclosure = ids::Enclosure(deviceId);
             context.device = deviceId;
             context.kept = &kept;

@@ -72,7 +72,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
 ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, json::Object& response) const
 {
     support::Reply reply(response);
-    const model::ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
+    const model::ControllerReads reads(*f.table, ids::Controller(f.controllerId), f.serverId, f.sessionId);
     // S2. The controller's limit of logical drives.
     std::vector<std::uint8_t> ctrlInfo;
     const int infoStatus = reads.controllerInfo(ctrlInfo);
@@ -97,7 +97,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
         }
         std::vector<std::uint8_t> pdInfo;
         for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-            reads.physicalDrive(entry.deviceId, pdInfo); // a failed read leaves zeros
+            reads.physicalDrive(ids::Device(entry.deviceId), pdInfo); // a failed read leaves zeros
             const drovex::ConstRecord pd(pdInfo.data(), pdInfo.size());
             if (pd.get(drovex::pdinfo::kSecurityLocked) != 0) {
                 ++locked;

@@ -97,7 +97,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
     const auto controller = static_cast<std::uint16_t>(controllerId);
-    const model::ControllerReads reads(table, controller, target.serverId, target.session);
+    const model::ControllerReads reads(table, ids::Controller(controller), target.serverId, target.session);
 
     // From the configuration read to the answer of the add, one request per controller.
     support::ControllerConfigLock lock(target.serverId, controllerId);

@@ -61,7 +61,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     }
     utils::formatted_log_t(utils::ERROR, "After Calling Ex ArayInfo");
     // 9.
-    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, ids::Controller(controllerId), target.serverId, target.session);
     std::vector<std::uint8_t> ctrlInfo;
     if (reads.controllerInfo(ctrlInfo) != 0) {
         utils::formatted_log_t(utils::ERROR, "Error. Fetching Controller Details");
@@ -71,10 +71,10 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     const model::ArrayExtents* extents = holes.getExistingArrayInfo();
     json::Array& list = response["driveGroup"];
     if (extents != nullptr) {
-        const std::uint32_t blockSize = reads.blockSize(extents->firstDeviceId);
+        const std::uint32_t blockSize = reads.blockSize(ids::Device(extents->firstDeviceId));
         for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
-            const std::uint64_t raw =
-                holes.getFreeHoleSize(h) * group.arrayRefs.size() * std::uint64_t{extents->driveCount};
+            const std::uint64_t raw = holes.getFreeHoleSize(ids::Hole(h)) * group.arrayRefs.size() *
+                                      std::uint64_t{extents->driveCount};
             const std::uint64_t usable = model::RaidUtility::getRaidSpecificFreeSpaceInBlocks(
                 raw, extents->raidLevel(), extents->driveCount);
             double value = 0;

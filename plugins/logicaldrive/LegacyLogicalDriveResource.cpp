@@ -295,9 +295,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
     }
 
     // 6. A drive that could not be checked counts as the operating system's.
-    const model::OperatingSystemDriveCheck check(table, controllerId, target.serverId, target.session);
-    const model::OperatingSystemDriveCheck::Result os =
-        check.virtualDrive(static_cast<std::uint16_t>(driveId));
+    const model::OperatingSystemDriveCheck check(table, ids::Controller(controllerId), target.serverId,
+                                                 target.session);
+    const model::OperatingSystemDriveCheck::Result os = check.virtualDrive(ids::Target(targetId));
     if (os != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
         utils::formatted_log_t(utils::ERROR, "logical drive %1% not deleted: %2%") % driveId %
             (os == model::OperatingSystemDriveCheck::UNCHECKED

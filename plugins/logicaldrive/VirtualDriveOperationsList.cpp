@@ -60,9 +60,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
     }
     const std::string& controllerText = target.controllerText;
     const std::string& driveText = params.virtualDrive().text();
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const bool softwareRaid =
-        model::MaintenancePredicates(*target.table, controllerId, target.serverId, target.session)
+        model::MaintenancePredicates(*target.table, target.controllerId, target.serverId, target.session)
             .softwareRaid();
     const auto start = std::chrono::steady_clock::now();
     json::Array operations;

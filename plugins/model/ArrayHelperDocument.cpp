@@ -34,7 +34,7 @@ struct DriveFlags {
 DriveFlags readDrive(const ArrayHelperContext& context, std::uint16_t deviceId)
 {
     std::vector<std::uint8_t> bytes;
-    context.reads.physicalDrive(deviceId, bytes);
+    context.reads.physicalDrive(ids::Device(deviceId), bytes);
     const ConstRecord record(bytes.data(), bytes.size());
     DriveFlags flags;
     flags.foreign = record.flag(pdinfo::kIsForeign);
@@ -259,7 +259,7 @@ void getArrayStorageJson(const support::ConfigDataView& config, json::Object& ou
     const std::uint64_t depth = spanDepthOf(config, arrayRef);
     ArrayExtents extents;
     computeArrayExtents(config, arrayRef, ExtentRules(), extents);
-    const std::uint32_t blockSize = context.reads.blockSize(extents.firstDeviceId);
+    const std::uint32_t blockSize = context.reads.blockSize(ids::Device(extents.firstDeviceId));
     freeExtents = static_cast<std::uint16_t>(extents.extentCount);
     StorageStyle style;
     style.bytesFreeAsZero = true;

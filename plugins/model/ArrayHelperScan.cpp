@@ -41,10 +41,11 @@ void logElapsed(const char* stage, std::clock_t start)
 bool hasForeignDrive(const ArrayHelperContext& context)
 {
     const ControllerReads& reads = context.reads;
-    const PhysicalDeviceList list(reads.table(), reads.controllerId(), reads.serverId(), reads.sessionId());
+    const PhysicalDeviceList list(reads.table(), reads.controllerId().value(), reads.serverId(),
+                                  reads.sessionId());
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
         std::vector<std::uint8_t> info;
-        reads.physicalDrive(entry.deviceId, info);
+        reads.physicalDrive(ids::Device(entry.deviceId), info);
         if (drovex::ConstRecord(info.data(), info.size()).flag(drovex::pdinfo::kIsForeign)) {
             utils::formatted_log_t(utils::DEBUG, " DriveGroupHelper: foreign drives found...");
             return true;
@@ -59,7 +60,7 @@ bool readConfiguration(const ArrayHelperContext& context, bool foreign, const st
 {
     const ControllerReads& reads = context.reads;
     const _COMMAND_HELPER_INFO& table = reads.table();
-    const std::uint16_t controllerId = reads.controllerId();
+    const std::uint16_t controllerId = reads.controllerId().value();
     const char* serverId = reads.serverId().c_str();
     const char* sessionId = reads.sessionId().c_str();
     auto controllerFailure = [&](int status) {
@@ -160,7 +161,7 @@ ArrayHelperCache::Document scanArrays(const ArrayScanTarget& target, support::Re
         return cached;
     }
 
-    const ControllerReads reads(*table, controllerId, serverId, sessionId);
+    const ControllerReads reads(*table, ids::Controller(controllerId), serverId, sessionId);
     const ArrayHelperContext context{reads, serverId, target.controller.text(),
                                      utils::Preferences::get_instance()->get_uri_prefix(), generation};
     const bool foreign = hasForeignDrive(context);

@@ -19,11 +19,11 @@ const KeptRecord& CommandRecords::controllerInfo(const CommandTarget& target, st
     return read(target, ControllerRecord::Info, target.table.getControllerInfo, size);
 }
 
-const KeptRecord& CommandRecords::deviceInfo(const CommandTarget& target, std::uint16_t deviceId,
+const KeptRecord& CommandRecords::deviceInfo(const CommandTarget& target, ids::Device deviceId,
                                              std::size_t size)
 {
     return m_devices.once(deviceId, size, [&target, deviceId](std::uint8_t* data) {
-        return target.table.getPhysicalDeviceInfo(target.controllerId, deviceId, data,
+        return target.table.getPhysicalDeviceInfo(target.controllerId, deviceId.value(), data,
                                                   target.serverId.c_str(), target.sessionId.c_str());
     });
 }

@@ -9,6 +9,7 @@
 // (DriveRecordMemo), the virtual-drive documents (VirtualDriveReads) and the
 // controller documents (bk::CommandTableAccess) all keep their reads here.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/KeptRecords.h"
 
 #include "hubrex_export.h"
@@ -67,11 +68,11 @@ public:
     const KeptRecord& controllerInfo(const CommandTarget& target, std::size_t size);
     // The record of device `deviceId` (getPhysicalDeviceInfo) of `size`
     // bytes; the size of the first read is the size kept.
-    const KeptRecord& deviceInfo(const CommandTarget& target, std::uint16_t deviceId, std::size_t size);
+    const KeptRecord& deviceInfo(const CommandTarget& target, ids::Device deviceId, std::size_t size);
 
 private:
     KeptRecords<ControllerRecord> m_controller;
-    KeptRecords<std::uint16_t> m_devices;
+    KeptRecords<ids::Device> m_devices;
 };
 
 } // namespace model

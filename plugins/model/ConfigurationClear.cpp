@@ -30,11 +30,11 @@ support::Reply::Status clearConfiguration(const CommandTarget& target, const std
     }
     utils::formatted_log_t(utils::DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
     if (force == 0) {
-        const OperatingSystemDriveCheck check(target.table, target.controllerId, target.serverId,
-                                              target.sessionId);
+        const OperatingSystemDriveCheck check(target.table, ids::Controller(target.controllerId),
+                                              target.serverId, target.sessionId);
         for (const std::uint8_t targetId : targets) {
             const auto start = std::chrono::steady_clock::now();
-            const OperatingSystemDriveCheck::Result result = check.logicalDrive(targetId);
+            const OperatingSystemDriveCheck::Result result = check.logicalDrive(ids::Target(targetId));
             utils::formatted_log_t(utils::DEBUG, "#### Time taken for isOSVirtualDrive:  = %1% ms") %
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                       start)

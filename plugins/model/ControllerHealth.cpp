@@ -37,8 +37,8 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
     // asks for it) about the document's own URI. The request's controller
     // was read in range when the request was made.
     model::EnergyPackRecords records;
-    if (model::readEnergyPackRecords(*r.table, r.controllerIndex(), r.serverId.c_str(), r.session.c_str(),
-                                     records) != 0) {
+    if (model::readEnergyPackRecords(*r.table, r.controllerId().value(), r.serverId.c_str(),
+                                     r.session.c_str(), records) != 0) {
         return;
     }
     const Finding finding = energyPackStatusFinding(records.status);
@@ -55,14 +55,14 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
     const std::string uri = support::controllerUri(r.serverId, r.controller.text()) + "/" + JC::ENERGYPACK;
     json::Object issue;
     if (formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
-                  parametersOf({std::to_string(r.controllerIndex())}), issue)) {
+                  parametersOf({std::to_string(r.controllerId().value())}), issue)) {
         findings.add(finding.level, issue);
     }
 }
 
 } // namespace
 
-int DriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
+int DriveRecords::driveState(ids::Device deviceId, std::uint16_t& state)
 {
     Bytes pd(drovex::pdinfo::kSize, 0);
     const int status = driveRecord(deviceId, pd);
@@ -74,47 +74,49 @@ int DriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
 }
 
 TableDriveRecords::TableDriveRecords(const HealthRequest& r)
-    : m_request(r), m_shared(r.table, r.controllerIndex(), r.serverId, r.session)
+    : m_request(r), m_shared(r.table, r.controllerId(), r.serverId, r.session)
 {
 }
 
-int TableDriveRecords::deviceIds(std::vector<std::uint16_t>& ids)
+int TableDriveRecords::deviceIds(std::vector<ids::Device>& ids)
 {
-    const PhysicalDeviceList list(*m_request.table, m_request.controllerIndex(), m_request.serverId,
+    const PhysicalDeviceList list(*m_request.table, m_request.controllerId().value(), m_request.serverId,
                                   m_request.session);
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-        ids.push_back(entry.deviceId);
+        ids.emplace_back(entry.deviceId);
     }
     return list.status();
 }
 
-int TableDriveRecords::driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record)
+int TableDriveRecords::driveRecord(ids::Device deviceId, std::vector<std::uint8_t>& record)
 {
-    const SharedRecords::Record* shared = m_shared.drive(deviceId);
+    const SharedRecord* shared = m_shared.drive(deviceId);
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;
     }
     std::fill(record.begin(), record.end(), 0);
-    return m_request.table->getPhysicalDeviceInfo(m_request.controllerIndex(), deviceId, record.data(),
-                                                  m_request.serverId.c_str(), m_request.session.c_str());
+    return m_request.table->getPhysicalDeviceInfo(m_request.controllerId().value(), deviceId.value(),
+                                                  record.data(), m_request.serverId.c_str(),
+                                                  m_request.session.c_str());
 }
 
-int TableDriveRecords::virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record)
+int TableDriveRecords::virtualDriveRecord(ids::Target targetId, std::vector<std::uint8_t>& record)
 {
-    const SharedRecords::Record* shared = m_shared.virtualDrive(targetId);
+    const SharedRecord* shared = m_shared.virtualDrive(targetId);
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;
     }
     std::fill(record.begin(), record.end(), 0);
-    return m_request.table->getLogicalDriveInfo(m_request.controllerIndex(), targetId, record.data(),
-                                                m_request.serverId.c_str(), m_request.session.c_str());
+    return m_request.table->getLogicalDriveInfo(m_request.controllerId().value(), targetId.value(),
+                                                record.data(), m_request.serverId.c_str(),
+                                                m_request.session.c_str());
 }
 
-int TableDriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
+int TableDriveRecords::driveState(ids::Device deviceId, std::uint16_t& state)
 {
-    const SharedRecords::Record* shared = m_shared.drive(deviceId);
+    const SharedRecord* shared = m_shared.drive(deviceId);
     if (shared == nullptr || shared->size() != drovex::pdinfo::kSize) {
         return DriveRecords::driveState(deviceId, state);
     }
@@ -123,7 +125,7 @@ int TableDriveRecords::driveState(std::uint16_t deviceId, std::uint16_t& state)
     return 0;
 }
 
-int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,
+int addDriveFinding(const HealthRequest& r, DriveRecords& drives, ids::Device device,
                     const std::string& controllerUri, HealthFindings& findings)
 {
     std::uint16_t state = 0;
@@ -134,23 +136,23 @@ int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t 
     }
     const Finding finding = driveFinding(state);
     if (finding.key != nullptr) {
-        const std::string id = std::to_string(device);
+        const std::string id = std::to_string(device.value());
         json::Object issue;
         if (formIssue(r, finding.key, {{controllerUri + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
-                      parametersOf({std::to_string(r.controllerIndex()), id}), issue)) {
+                      parametersOf({std::to_string(r.controllerId().value()), id}), issue)) {
             findings.add(finding.level, issue);
         }
     }
     return 0;
 }
 
-int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint8_t target,
+int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, ids::Target target,
                            const std::string& controllerUri, HealthFindings& findings)
 {
     Bytes ld(drovex::ldinfo::kSize, 0);
     const int status = drives.virtualDriveRecord(target, ld);
     if (status != 0) {
-        utils::formatted_log_t(utils::DEBUG, "LD Info failed for ldId=%1% ") % static_cast<unsigned>(target);
+        utils::formatted_log_t(utils::DEBUG, "LD Info failed for ldId=%1% ") % target;
         return status;
     }
     const drovex::ConstRecord record(ld.data(), ld.size());
@@ -160,10 +162,10 @@ int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::ui
     const Finding finding =
         virtualDriveFinding(static_cast<std::uint8_t>(record.get(drovex::ldinfo::kState)));
     if (finding.key != nullptr) {
-        const std::string id = std::to_string(target);
+        const std::string id = std::to_string(target.value());
         json::Object issue;
         if (formIssue(r, finding.key, {{controllerUri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
-                      parametersOf({std::to_string(r.controllerIndex()), id}), issue)) {
+                      parametersOf({std::to_string(r.controllerId().value()), id}), issue)) {
             findings.add(finding.level, issue);
         }
     }
@@ -182,11 +184,11 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     const _COMMAND_HELPER_INFO& table = *r.table;
     const char* server = r.serverId.c_str();
     const char* session = r.session.c_str();
-    const std::string controller = std::to_string(r.controllerIndex());
+    const std::string controller = std::to_string(r.controllerId().value());
     HealthFindings findings;
     // 1. The controller information.
     Bytes info(drovex::ctrlinfo::kSize, 0);
-    int status = table.getControllerInfo(r.controllerIndex(), info.data(), server, session);
+    int status = table.getControllerInfo(r.controllerId().value(), info.data(), server, session);
     if (status != 0) {
         return healthCommandFailure(reply, r, status);
     }
@@ -207,11 +209,11 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
         }
     }
     // 3. The drives, in list order.
-    std::vector<std::uint16_t> deviceIds;
+    std::vector<ids::Device> deviceIds;
     if ((status = drives.deviceIds(deviceIds)) != 0) {
         return healthCommandFailure(reply, r, status);
     }
-    for (const std::uint16_t deviceId : deviceIds) {
+    for (const ids::Device deviceId : deviceIds) {
         if ((status = addDriveFinding(r, drives, deviceId, r.uri, findings)) != 0) {
             return healthCommandFailure(reply, r, status);
         }
@@ -222,16 +224,17 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     // 4. The virtual drives, when the controller has any.
     if (ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0) {
         Bytes list(drovex::ldlist::kSize, 0);
-        if ((status = table.getLogicalDriveList(r.controllerIndex(), list.data(), server, session)) != 0) {
+        if ((status = table.getLogicalDriveList(r.controllerId().value(), list.data(), server, session)) !=
+            0) {
             return healthCommandFailure(reply, r, status);
         }
         const drovex::ConstRecord lds(list.data(), list.size());
         const std::size_t count =
             std::min<std::size_t>(lds.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
         for (std::size_t i = 0; i < count; ++i) {
-            const auto target = static_cast<std::uint8_t>(lds.get(
+            const ids::Target target(static_cast<std::uint8_t>(lds.get(
                 drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize + drovex::ldlist::kTargetId.offset,
-                drovex::ldlist::kTargetId.width));
+                drovex::ldlist::kTargetId.width)));
             if ((status = addVirtualDriveFinding(r, drives, target, r.uri, findings)) != 0) {
                 return healthCommandFailure(reply, r, status);
             }
@@ -244,7 +247,7 @@ support::Reply::Status controllerHealthStatus(const HealthRequest& r, DriveRecor
     const bool packPresent = ctrlInfo.flag(drovex::ctrlinfo::kHwEnergyPack);
     utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
     utils::formatted_log_t(utils::DEBUG, "requesting the energy pack for the controller id:%1%") %
-        r.controllerIndex();
+        r.controllerId();
     if (packPresent) {
         addEnergyPackFinding(r, findings);
     }

@@ -32,15 +32,15 @@ public:
     virtual ~DriveRecords() = default;
     // The device id of every entry of the drive list, in its order; 0 or
     // the status of the list's read.
-    virtual int deviceIds(std::vector<std::uint16_t>& ids) = 0;
+    virtual int deviceIds(std::vector<ids::Device>& ids) = 0;
     // The drive record of `deviceId` into `record` (sized to the record,
     // zeros past what the read set); 0 or the status of the read.
-    virtual int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) = 0;
+    virtual int driveRecord(ids::Device deviceId, std::vector<std::uint8_t>& record) = 0;
     // The same of the virtual drive `targetId`.
-    virtual int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) = 0;
+    virtual int virtualDriveRecord(ids::Target targetId, std::vector<std::uint8_t>& record) = 0;
     // The firmware state in the drive record of `deviceId`; 0 or the status
     // of the read. Reads the record with driveRecord unless overridden.
-    virtual int driveState(std::uint16_t deviceId, std::uint16_t& state);
+    virtual int driveState(ids::Device deviceId, std::uint16_t& state);
 };
 
 // The records as the command table of the request answers them: the drive
@@ -50,10 +50,10 @@ public:
 class HUBREX_EXPORT TableDriveRecords : public DriveRecords {
 public:
     explicit TableDriveRecords(const HealthRequest& r);
-    int deviceIds(std::vector<std::uint16_t>& ids) override;
-    int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) override;
-    int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) override;
-    int driveState(std::uint16_t deviceId, std::uint16_t& state) override;
+    int deviceIds(std::vector<ids::Device>& ids) override;
+    int driveRecord(ids::Device deviceId, std::vector<std::uint8_t>& record) override;
+    int virtualDriveRecord(ids::Target targetId, std::vector<std::uint8_t>& record) override;
+    int driveState(ids::Device deviceId, std::uint16_t& state) override;
 
 private:
     const HealthRequest& m_request;
@@ -79,9 +79,9 @@ HUBREX_EXPORT support::Reply::Status controllerHealthAnswer(const _COMMAND_HELPE
 // read's status; a virtual drive exposed as a drive adds nothing, and so
 // does a finding whose issue the health-spec file cannot form (it sets
 // r.specIncomplete, which the caller answers).
-HUBREX_EXPORT int addDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint16_t device,
+HUBREX_EXPORT int addDriveFinding(const HealthRequest& r, DriveRecords& drives, ids::Device device,
                                   const std::string& controllerUri, HealthFindings& findings);
-HUBREX_EXPORT int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, std::uint8_t target,
+HUBREX_EXPORT int addVirtualDriveFinding(const HealthRequest& r, DriveRecords& drives, ids::Target target,
                                          const std::string& controllerUri, HealthFindings& findings);
 
 } // namespace model

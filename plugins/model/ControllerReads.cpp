@@ -22,40 +22,42 @@ void zeroed(std::vector<std::uint8_t>& record, std::size_t size)
 
 } // namespace
 
-ControllerReads::ControllerReads(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+ControllerReads::ControllerReads(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                  std::string serverId, std::string sessionId)
     : m_table(table), m_controllerId(controllerId), m_serverId(std::move(serverId)),
       m_sessionId(std::move(sessionId))
 {
 }
 
-int ControllerReads::physicalDrive(std::uint16_t deviceId, std::vector<std::uint8_t>& record) const
+int ControllerReads::physicalDrive(ids::Device deviceId, std::vector<std::uint8_t>& record) const
 {
     zeroed(record, pdinfo::kSize);
-    return m_table.getPhysicalDeviceInfo(m_controllerId, deviceId, record.data(), m_serverId.c_str(),
-                                         m_sessionId.c_str());
+    return m_table.getPhysicalDeviceInfo(m_controllerId.value(), deviceId.value(), record.data(),
+                                         m_serverId.c_str(), m_sessionId.c_str());
 }
 
 int ControllerReads::controllerInfo(std::vector<std::uint8_t>& record) const
 {
     zeroed(record, ctrlinfo::kSize);
-    return m_table.getControllerInfo(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
+    return m_table.getControllerInfo(m_controllerId.value(), record.data(), m_serverId.c_str(),
+                                     m_sessionId.c_str());
 }
 
 int ControllerReads::manufacturingDefaults(std::vector<std::uint8_t>& record) const
 {
     zeroed(record, mfcdefaults::kSize);
-    return m_table.getMfcDefaults(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
+    return m_table.getMfcDefaults(m_controllerId.value(), record.data(), m_serverId.c_str(),
+                                  m_sessionId.c_str());
 }
 
-int ControllerReads::logicalDrive(std::uint8_t targetId, std::vector<std::uint8_t>& record) const
+int ControllerReads::logicalDrive(ids::Target targetId, std::vector<std::uint8_t>& record) const
 {
     zeroed(record, ldinfo::kSize);
-    return m_table.getLogicalDriveInfo(m_controllerId, targetId, record.data(), m_serverId.c_str(),
-                                       m_sessionId.c_str());
+    return m_table.getLogicalDriveInfo(m_controllerId.value(), targetId.value(), record.data(),
+                                       m_serverId.c_str(), m_sessionId.c_str());
 }
 
-std::uint32_t ControllerReads::blockSize(std::uint16_t deviceId) const
+std::uint32_t ControllerReads::blockSize(ids::Device deviceId) const
 {
     std::vector<std::uint8_t> record;
     if (physicalDrive(deviceId, record) != 0) {

@@ -5,6 +5,7 @@
 // it, so a failed read shows as zeros.
 
 #include "hubrex_export.h"
+#include "plugins/framework/ElementIds.h"
 
 #include <cstdint>
 #include <string>
@@ -18,26 +19,26 @@ namespace model {
 
 class HUBREX_EXPORT ControllerReads {
 public:
-    ControllerReads(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, std::string serverId,
+    ControllerReads(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId, std::string serverId,
                     std::string sessionId);
 
     const _COMMAND_HELPER_INFO& table() const { return m_table; }
-    std::uint16_t controllerId() const { return m_controllerId; }
+    ids::Controller controllerId() const { return m_controllerId; }
     const std::string& serverId() const { return m_serverId; }
     const std::string& sessionId() const { return m_sessionId; }
 
     // Each returns the command's status and fills `record` (resized, zeroed).
-    int physicalDrive(std::uint16_t deviceId, std::vector<std::uint8_t>& record) const;
+    int physicalDrive(ids::Device deviceId, std::vector<std::uint8_t>& record) const;
     int controllerInfo(std::vector<std::uint8_t>& record) const;
     int manufacturingDefaults(std::vector<std::uint8_t>& record) const;
-    int logicalDrive(std::uint8_t targetId, std::vector<std::uint8_t>& record) const;
+    int logicalDrive(ids::Target targetId, std::vector<std::uint8_t>& record) const;
 
     // The drive's user-data block size; 0 when the read fails.
-    std::uint32_t blockSize(std::uint16_t deviceId) const;
+    std::uint32_t blockSize(ids::Device deviceId) const;
 
 private:
     const _COMMAND_HELPER_INFO& m_table;
-    std::uint16_t m_controllerId;
+    ids::Controller m_controllerId;
     std::string m_serverId;
     std::string m_sessionId;
 };

@@ -286,7 +286,7 @@ std::string checkDriveGroupShape(const DriveGroupCreationRequest& request)
 int readMemberDrive(const ControllerReads& reads, ids::Device deviceId, MemberDrive& drive)
 {
     std::vector<std::uint8_t> record;
-    const int status = reads.physicalDrive(deviceId.value(), record);
+    const int status = reads.physicalDrive(deviceId, record);
     if (status != 0) {
         return status;
     }

@@ -48,7 +48,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, ids::Drive
     const char* session = r.session.c_str();
     // 3. The configuration.
     support::RepositoryBlock block(table.freeConfigurationData);
-    int status = table.getConfigurationData(r.controllerIndex(), block.out(), server, session);
+    int status = table.getConfigurationData(r.controllerId().value(), block.out(), server, session);
     if (status != 0) {
         return healthCommandFailure(reply, r, status);
     }
@@ -58,7 +58,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, ids::Drive
     // numbers foreign groups between the native ones; the configuration
     // holds the native ones alone, in the same order.
     const DriveGroupMap groups = groupArrays(config);
-    const std::string controller = std::to_string(r.controllerIndex());
+    const std::string controller = std::to_string(r.controllerId().value());
     const model::DriveGroupNumbering numbering(model::readArrayHelper(r.serverId, controller, r.session));
     const model::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroup.value()));
     if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
@@ -79,7 +79,7 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, ids::Drive
         }
         for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
             const std::uint16_t device = array.deviceId(slot);
-            if ((status = addDriveFinding(r, drives, device, base, findings)) != 0) {
+            if ((status = addDriveFinding(r, drives, ids::Device(device), base, findings)) != 0) {
                 if (array.extended() || device == drovex::configdata::kEmptyMember) {
                     continue;
                 }
@@ -98,7 +98,8 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, ids::Drive
             if (ld.span(s).arrayRef != first) {
                 continue;
             }
-            if ((status = addVirtualDriveFinding(r, drives, ld.targetId(), base, findings)) != 0) {
+            if ((status = addVirtualDriveFinding(r, drives, ids::Target(ld.targetId()), base, findings)) !=
+                0) {
                 return healthCommandFailure(reply, r, status);
             }
             if (r.specIncomplete) {

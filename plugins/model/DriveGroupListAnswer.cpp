@@ -55,7 +55,6 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
     if (!checkTarget(params, policy, reply, target)) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
     const std::optional<bool> asked = foreignListing(listing.query);
     if (!asked) {
         return reply.refusedWithoutBody();
@@ -70,7 +69,7 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
     const json::Array& groups = support::arrayAt(*scan, "driveGroup");
     support::ListEntries values(command, response, "values");
     const std::string base = withoutQuery(target.uri);
-    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const ControllerReads reads(*target.table, target.controllerId, target.serverId, target.session);
 
     // Each drive group of the listing asked for; the controller
     // information is read for the first of them.

@@ -63,7 +63,7 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
         position < groups.Size() ? groups[position] : json::UnknownElement(json::Object());
 
     // 10. The controller's drive-security support.
-    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const ControllerReads reads(*target.table, target.controllerId, target.serverId, target.session);
     std::vector<std::uint8_t> ctrlInfo;
     const int status = reads.controllerInfo(ctrlInfo);
     if (status != 0) {

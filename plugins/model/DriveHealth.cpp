@@ -36,14 +36,14 @@ std::string physicalDiskConnector(const HealthRequest& r, const std::uint8_t* pd
     const drovex::ConstRecord drive(pdInfo, drovex::pdinfo::kSize);
     std::string names = NO_CONNECTOR;
     char generation[8] = {0};
-    const int family =
-        r.table->getControllerGenName(r.controllerIndex(), generation, r.serverId.c_str(), r.session.c_str());
+    const int family = r.table->getControllerGenName(r.controllerId().value(), generation, r.serverId.c_str(),
+                                                     r.session.c_str());
     generation[sizeof generation - 1] = '\0';
     if (family != 0 || std::strcmp(generation, BK_GENERATION) != 0) {
         utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");
     } else {
         std::vector<std::uint8_t> list(drovex::sasconnectors::kSize, 0);
-        if (r.table->getSASConnectors(r.controllerIndex(), list.data(), r.serverId.c_str(),
+        if (r.table->getSASConnectors(r.controllerId().value(), list.data(), r.serverId.c_str(),
                                       r.session.c_str()) == 0) {
             const drovex::ConstRecord connectors(list.data(), list.size());
             const std::size_t valid = std::min<std::size_t>(connectors.get(drovex::sasconnectors::kCount),
@@ -78,8 +78,8 @@ std::string physicalDiskConnector(const HealthRequest& r, const std::uint8_t* pd
 std::string driveIssueName(const HealthRequest& r, ids::Device deviceId)
 {
     Bytes pd(drovex::pdinfo::kSize, 0);
-    if (r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId.value(), pd.data(), r.serverId.c_str(),
-                                       r.session.c_str()) != 0) {
+    if (r.table->getPhysicalDeviceInfo(r.controllerId().value(), deviceId.value(), pd.data(),
+                                       r.serverId.c_str(), r.session.c_str()) != 0) {
         return std::to_string(deviceId.value());
     }
     return physicalDiskConnector(r, pd.data());
@@ -97,8 +97,8 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, ids::D
     {
         // 1. The drive record.
         Bytes pd(drovex::pdinfo::kSize, 0);
-        const int status = r.table->getPhysicalDeviceInfo(r.controllerIndex(), deviceId.value(), pd.data(),
-                                                          r.serverId.c_str(), r.session.c_str());
+        const int status = r.table->getPhysicalDeviceInfo(r.controllerId().value(), deviceId.value(),
+                                                          pd.data(), r.serverId.c_str(), r.session.c_str());
         if (status != 0) {
             return healthCommandFailure(reply, r, status);
         }
@@ -119,7 +119,7 @@ support::Reply::Status physicalDeviceHealthStatus(const HealthRequest& r, ids::D
         if (r.details && finding.key != nullptr) {
             json::Object issue;
             if (!formIssue(r, finding.key, {{r.uri, r.type}},
-                           parametersOf({std::to_string(r.controllerIndex()), connector}), issue)) {
+                           parametersOf({std::to_string(r.controllerId().value()), connector}), issue)) {
                 return reply.internalFailure();
             }
             json::Array issues;

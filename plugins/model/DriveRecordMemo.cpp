@@ -78,7 +78,7 @@ const std::vector<model::LaneEntry>& DriveRecordMemo::lanes(const DriveContext& 
 
 const DriveRecordMemo::Record& DriveRecordMemo::deviceInfo(const DriveContext& c, ids::Device deviceId)
 {
-    return m_records.deviceInfo(targetOf(c), deviceId.value(), drovex::pdinfo::kSize);
+    return m_records.deviceInfo(targetOf(c), deviceId, drovex::pdinfo::kSize);
 }
 
 bool DriveRecordMemo::generation(const DriveContext& c, std::string& name)
@@ -101,8 +101,8 @@ const EnclosureLookup& DriveRecordMemo::enclosure(const DriveContext& c, bool ex
     auto found = m_enclosures.find(key);
     if (found == m_enclosures.end()) {
         found = m_enclosures
-                    .emplace(key, findEnclosure(c.table, c.controllerId.value(), extended, deviceId.value(),
-                                                c.serverId, c.sessionId))
+                    .emplace(key, findEnclosure(c.table, c.controllerId, extended, deviceId, c.serverId,
+                                                c.sessionId))
                     .first;
     }
     return found->second;

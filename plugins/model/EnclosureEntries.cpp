@@ -81,8 +81,8 @@ std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::siz
     return entries;
 }
 
-EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, bool extended,
-                              std::uint16_t deviceId, const std::string& serverId,
+EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId, bool extended,
+                              ids::Enclosure deviceId, const std::string& serverId,
                               const std::string& sessionId, std::size_t minimumLength)
 {
     EnclosureLookup lookup;
@@ -90,20 +90,21 @@ EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t c
     if (extended) {
         support::RepositoryBlock block(table.freeEnclosureListExt);
         lookup.status =
-            table.getEnclosureListExt(controllerId, block.out(), serverId.c_str(), sessionId.c_str());
+            table.getEnclosureListExt(controllerId.value(), block.out(), serverId.c_str(), sessionId.c_str());
         if (lookup.status == 0) {
             entries = extendedEnclosureEntries(block.get(), block.size(), minimumLength);
         }
     } else {
         std::vector<std::uint8_t> list(drovex::encllist::kSize, 0);
         lookup.status =
-            table.getEnclosureList(controllerId, list.data(), serverId.c_str(), sessionId.c_str());
+            table.getEnclosureList(controllerId.value(), list.data(), serverId.c_str(), sessionId.c_str());
         if (lookup.status == 0) {
             entries = plainEnclosureEntries(list);
         }
     }
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const EnclosureEntry& entry) { return entry.deviceId == deviceId; });
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const EnclosureEntry& entry) {
+        return entry.deviceId == deviceId.value();
+    });
     if (found != entries.end()) {
         lookup.found = true;
         lookup.entry = *found;

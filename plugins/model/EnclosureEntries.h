@@ -8,6 +8,7 @@
 // walk.
 
 #include "hubrex_export.h"
+#include "plugins/framework/ElementIds.h"
 
 #include <cstdint>
 #include <string>
@@ -52,8 +53,8 @@ struct EnclosureLookup {
 // Reads the extended list (slot 136, released at once) or the plain list
 // (slot 135) and finds the first entry of `deviceId`; `minimumLength` as
 // for extendedEnclosureEntries.
-HUBREX_EXPORT EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
-                                            bool extended, std::uint16_t deviceId,
+HUBREX_EXPORT EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                                            bool extended, ids::Enclosure deviceId,
                                             const std::string& serverId, const std::string& sessionId,
                                             std::size_t minimumLength = 0);
 

@@ -82,11 +82,11 @@ namespace {
 
 // Visits the records among the first min(count, 32) that the list holds
 // with this device id until `visit` returns false.
-template <typename Visit> void eachListRecord(const Bytes& list, std::uint32_t enclosureId, Visit visit)
+template <typename Visit> void eachListRecord(const Bytes& list, ids::Enclosure enclosureId, Visit visit)
 {
     const drovex::ConstRecord r = view(list);
     for (std::size_t base : support::standardEnclosureRecords(r)) {
-        if (at(r, base, std_::kDeviceId) == enclosureId && !visit(base)) {
+        if (at(r, base, std_::kDeviceId) == enclosureId.value() && !visit(base)) {
             return;
         }
     }
@@ -94,7 +94,7 @@ template <typename Visit> void eachListRecord(const Bytes& list, std::uint32_t e
 
 } // namespace
 
-bool lastListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset)
+bool lastListRecord(const Bytes& list, ids::Enclosure enclosureId, std::size_t& offset)
 {
     bool found = false;
     eachListRecord(list, enclosureId, [&](std::size_t base) {
@@ -105,7 +105,7 @@ bool lastListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& o
     return found;
 }
 
-bool findListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset)
+bool findListRecord(const Bytes& list, ids::Enclosure enclosureId, std::size_t& offset)
 {
     bool found = false;
     eachListRecord(list, enclosureId, [&](std::size_t base) {
@@ -174,11 +174,11 @@ void inquiryStrings(const Bytes& pdInfo, std::uint32_t typeCode, json::Object& o
 }
 
 std::uint32_t disksInEnclosure(const std::vector<PhysicalDeviceList::Entry>& entries,
-                               std::uint32_t enclosureId)
+                               ids::Enclosure enclosureId)
 {
     return static_cast<std::uint32_t>(
         std::count_if(entries.begin(), entries.end(), [&](const PhysicalDeviceList::Entry& e) {
-            return e.scsiDevType == 0 && e.enclDeviceId == enclosureId;
+            return e.scsiDevType == 0 && e.enclDeviceId == enclosureId.value();
         }));
 }
 

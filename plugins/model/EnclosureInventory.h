@@ -6,6 +6,7 @@
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "hubrex_export.h"
+#include "plugins/framework/ElementIds.h"
 #include "json/Elements.h"
 
 #include <cstdint>
@@ -28,10 +29,10 @@ HUBREX_EXPORT std::vector<std::size_t> extendedListElements(const Bytes& list);
 
 // The index of the first standard-list record with this device id among the
 // first min(count, 32) records; false when there is none.
-HUBREX_EXPORT bool findListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset);
+HUBREX_EXPORT bool findListRecord(const Bytes& list, ids::Enclosure enclosureId, std::size_t& offset);
 
 // The last such record: the record the document takes its type code from.
-HUBREX_EXPORT bool lastListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset);
+HUBREX_EXPORT bool lastListRecord(const Bytes& list, ids::Enclosure enclosureId, std::size_t& offset);
 
 // The fourteen inventory members from a standard-list record at `offset` or
 // from an extended-list element at `offset`, in the document's order.
@@ -49,7 +50,7 @@ HUBREX_EXPORT void inquiryStrings(const Bytes& pdInfo, std::uint32_t typeCode, j
 
 // The disks (SCSI device type 0) of the enclosure among the list's entries.
 HUBREX_EXPORT std::uint32_t disksInEnclosure(const std::vector<PhysicalDeviceList::Entry>& entries,
-                                             std::uint32_t enclosureId);
+                                             ids::Enclosure enclosureId);
 
 // The health object from the device's firmware state: "state" and, for an
 // unhealthy state, "details" with one issue of the health-spec file.

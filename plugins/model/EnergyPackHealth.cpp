@@ -26,7 +26,7 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::HealthStatusPluginNew::getEnergyPackHealthStatus");
-    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerIndex();
+    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerId();
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -35,13 +35,13 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
     const char* session = r.session.c_str();
     // 1. The controller must answer.
     Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    int status = r.table->getControllerInfo(r.controllerIndex(), ctrlInfo.data(), server, session);
+    int status = r.table->getControllerInfo(r.controllerId().value(), ctrlInfo.data(), server, session);
     if (status != 0) {
         return healthCommandFailure(reply, r, status);
     }
     // 2-3. The pack's type and status word.
     Bytes pack(drovex::bbustatus::kSize, 0);
-    if ((status = r.table->getBBUStatus(r.controllerIndex(), pack.data(), server, session)) != 0) {
+    if ((status = r.table->getBBUStatus(r.controllerId().value(), pack.data(), server, session)) != 0) {
         return healthCommandFailure(reply, r, status);
     }
     const Finding finding = energyPackStatusFinding(pack);
@@ -52,8 +52,8 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
     HealthFindings findings;
     if (finding.key != nullptr && r.details) {
         json::Object issue;
-        if (!formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({std::to_string(r.controllerIndex())}),
-                       issue)) {
+        if (!formIssue(r, finding.key, {{r.uri, r.type}},
+                       parametersOf({std::to_string(r.controllerId().value())}), issue)) {
             return reply.internalFailure();
         }
         findings.add(finding.level, issue);

@@ -3,6 +3,8 @@
 // The extended enclosure list that the repository allocates (slot 136),
 // released (slot 137) when this object ends, whatever the read gave.
 
+#include "plugins/framework/ElementIds.h"
+
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/Enclosure.h"
@@ -19,11 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 class ExtendedEnclosureList {
 public:
-    ExtendedEnclosureList(const _COMMAND_HELPER_INFO& table, std::uint32_t controller,
+    ExtendedEnclosureList(const _COMMAND_HELPER_INFO& table, ids::Controller controller,
                           const std::string& server, const std::string& session)
         : m_table(table)
     {
-        m_status = table.getEnclosureListExt(controller, &m_block, server.c_str(), session.c_str());
+        m_status = table.getEnclosureListExt(controller.value(), &m_block, server.c_str(), session.c_str());
     }
     ~ExtendedEnclosureList()
     {

@@ -104,15 +104,14 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     layout.encryptionType = encryptionTypeOf(config, ids::Array(group.arrayRefs[0]));
     layout.policies = rules.policies;
     if (rules.blockSizeOfFirstDrive) {
-        const std::uint32_t blockSize = reads.blockSize(first.deviceId(0));
+        const std::uint32_t blockSize = reads.blockSize(ids::Device(first.deviceId(0)));
         layout.blockSize = static_cast<std::uint16_t>(blockSize > 0xFFFF ? 0 : blockSize);
         layout.stripeInBlocksOfSize = true;
     }
 
     // Records that cannot be written are refused first.
     std::vector<std::uint8_t> usedIds;
-    readUsedTargetIds(reads.table(), ids::Controller(reads.controllerId()), reads.serverId(),
-                      reads.sessionId(), usedIds);
+    readUsedTargetIds(reads.table(), reads.controllerId(), reads.serverId(), reads.sessionId(), usedIds);
     TargetIdTable targetIds = markFreeTargetIds(config);
     out.refusal = checkVirtualDrives(drives, layout, targetIds, usedIds);
     if (!out.refusal.empty()) {
@@ -126,7 +125,7 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     }
     std::vector<std::uint64_t> sizes;
     for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
-        sizes.push_back(holes.getFreeHoleSize(h));
+        sizes.push_back(holes.getFreeHoleSize(ids::Hole(h)));
     }
     const std::uint16_t hole = chooseHole(sizes, blocksPerMemberDrive(drives[0], layout));
     layout.firstStartBlock = holes.getExistingArrayInfo()->extents[hole].start;

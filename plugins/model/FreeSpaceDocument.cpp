@@ -42,9 +42,9 @@ FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigData
     const RaidUtility raid(arrayRefOf(entry), config);
     const auto spans = static_cast<std::uint8_t>(support::arrayAt(entry, "span").Size());
     FreeSize size;
-    size.blocks = raid.getRaidSpecificSize(hole.value()) * spans;
+    size.blocks = raid.getRaidSpecificSize(hole) * spans;
     const ArrayExtents* extents = raid.getExistingArrayInfo();
-    size.blockSize = extents == nullptr ? 0 : reads.blockSize(extents->firstDeviceId);
+    size.blockSize = extents == nullptr ? 0 : reads.blockSize(ids::Device(extents->firstDeviceId));
     return size;
 }
 

@@ -103,8 +103,10 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     }
     // 6. The hole from the identifier; the drive group from the path or from the identifier.
     const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
-    std::uint16_t identifierGroup = 0;
-    const std::uint16_t hole = RaidUtility::holeIndexOf(target.element.number(), identifierGroup);
+    ids::DriveGroup group;
+    const std::uint16_t hole =
+        RaidUtility::holeIndexOf(ids::FreeSpace(target.element.number()), group).value();
+    const auto identifierGroup = static_cast<std::uint16_t>(group.value());
     const std::uint64_t driveGroupId = form.controllerForm ? identifierGroup : pathGroup;
     const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
 
@@ -131,7 +133,7 @@ support::Reply::Status answerFreeSpace(const RequestTarget& params, const std::s
     // 12-22.
     const DriveGroupRead driveGroup =
         readDriveGroup(target.serverId, controllerText, driveGroupText, target.session, operations);
-    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    const ControllerReads reads(*target.table, target.controllerId, target.serverId, target.session);
     const FreeSpaceNames names{target.uri, params.freeSpace().text(), target.serverId, controllerText,
                                driveGroupText};
     json::Object value =

@@ -33,9 +33,9 @@ namespace model {
 struct HealthRequest {
     std::string serverId;
     // The controller, read once and in range: its text as child paths name
-    // it, its index for the command table.
+    // it, and its index for the command table.
     ControllerId controller;
-    std::uint16_t controllerIndex() const { return static_cast<std::uint16_t>(controller.value()); }
+    ids::Controller controllerId() const { return controller.id(); }
     bool details = false;
     std::string uri;  // the element's URI, without query
     std::string tail; // what follows the server (and controller) in it

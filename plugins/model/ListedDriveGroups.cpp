@@ -158,7 +158,6 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
         return states;
     }
     try {
-        const auto controllerId = static_cast<std::uint16_t>(controller.value());
         const std::shared_ptr<const json::Object> scan =
             currentArrayHelper(serverId, controllerText, sessionId);
         const json::Object::const_iterator groups = scan->Find("driveGroup");
@@ -167,7 +166,7 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
         }
         const std::shared_ptr<const Facts> facts = factsOfScan(
             ArrayHelperCache::key(serverId, controller.id()), scan, groups->element.CastTo<json::Array>());
-        const ControllerReads reads(*table, controllerId, serverId, sessionId);
+        const ControllerReads reads(*table, controller.id(), serverId, sessionId);
         bool controllerRead = false;
         // The URI base of the health resource's questions, made for the
         // first group that is not optimal.

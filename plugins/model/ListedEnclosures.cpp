@@ -14,7 +14,7 @@
 namespace plugins {
 namespace model {
 
-ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32_t controller,
+ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, ids::Controller controller,
                                   const std::string& server, const std::string& session,
                                   const KnownReads& known)
 {
@@ -23,7 +23,7 @@ ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32
     if (known.driveList) {
         listed.status = known.driveList();
     } else {
-        const PhysicalDeviceList drives(table, controller, server, session);
+        const PhysicalDeviceList drives(table, controller.value(), server, session);
         listed.status = drives.status();
     }
     if (listed.status != 0) {
@@ -31,7 +31,7 @@ ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32
     }
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
     listed.status = known.controllerRecord ? known.controllerRecord(ctrlInfo)
-                                           : table.getControllerInfo(controller, ctrlInfo.data(),
+                                           : table.getControllerInfo(controller.value(), ctrlInfo.data(),
                                                                      server.c_str(), session.c_str());
     if (listed.status != 0) {
         return listed;
@@ -49,7 +49,8 @@ ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32
         entries = extendedListEntries(list.bytes());
     } else {
         std::vector<std::uint8_t> list(drovex::encllist::kSize, 0);
-        listed.status = table.getEnclosureList(controller, list.data(), server.c_str(), session.c_str());
+        listed.status =
+            table.getEnclosureList(controller.value(), list.data(), server.c_str(), session.c_str());
         if (listed.status != 0) {
             return listed;
         }
@@ -58,9 +59,11 @@ ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32
     // The multipath pass.
     const auto partnerOf = [&](std::uint16_t device, std::uint16_t& partner) {
         std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-        const int status = known.driveRecord ? known.driveRecord(device, pdInfo)
-                                             : table.getPhysicalDeviceInfo(controller, device, pdInfo.data(),
-                                                                           server.c_str(), session.c_str());
+        // The enclosure's own device record.
+        const int status = known.driveRecord
+                               ? known.driveRecord(ids::Device(device), pdInfo)
+                               : table.getPhysicalDeviceInfo(controller.value(), device, pdInfo.data(),
+                                                             server.c_str(), session.c_str());
         if (status != 0) {
             return false;
         }

@@ -5,6 +5,7 @@
 // documents count them without building those documents.
 
 #include "hubrex_export.h"
+#include "plugins/framework/ElementIds.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,13 +38,13 @@ struct ListedEnclosures {
 struct KnownReads {
     std::function<int()> driveList;
     std::function<int(std::vector<std::uint8_t>& record)> controllerRecord;
-    std::function<int(std::uint16_t deviceId, std::vector<std::uint8_t>& record)> driveRecord;
+    std::function<int(ids::Device deviceId, std::vector<std::uint8_t>& record)> driveRecord;
 };
 
 // Reads the drive list (released unused), the controller record, the
 // enclosure list in the controller's form and the drive records that the
 // multipath pass needs.
-HUBREX_EXPORT ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32_t controller,
+HUBREX_EXPORT ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, ids::Controller controller,
                                                 const std::string& server, const std::string& session,
                                                 const KnownReads& known = KnownReads());
 

@@ -47,7 +47,7 @@ void writeTransportReady(json::Object& group, const ConstRecord& ctrlInfo, std::
         return;
     }
     std::vector<std::uint8_t> ldInfo;
-    if (reads.logicalDrive(targetId, ldInfo) != 0) {
+    if (reads.logicalDrive(ids::Target(targetId), ldInfo) != 0) {
         group["isTransportReady"] = json::Boolean(false);
         return;
     }
@@ -77,7 +77,7 @@ json::Object logicalDriveEntry(const support::LogicalDriveRecordView& ld, const 
     }
     support::ArrayRecordView array;
     config.findArray(arrayRef, array);
-    const std::uint32_t blockSize = context.reads.blockSize(array.deviceId(0));
+    const std::uint32_t blockSize = context.reads.blockSize(ids::Device(array.deviceId(0)));
     double value = 0;
     std::string unit;
     utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(blocks, value, unit, blockSize);

@@ -40,14 +40,14 @@ bool hasBit(std::uint64_t word, std::uint32_t bit)
     return (word & bit) != 0;
 }
 
-std::string virtualDriveUri(const std::string& controllerUri, std::uint8_t targetId)
+std::string virtualDriveUri(const std::string& controllerUri, ids::Target targetId)
 {
-    return controllerUri + "/" + JC::VIRTUAL_DRIVE_S + "/" + std::to_string(targetId);
+    return controllerUri + "/" + JC::VIRTUAL_DRIVE_S + "/" + std::to_string(targetId.value());
 }
 
 } // namespace
 
-MaintenancePredicates::MaintenancePredicates(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+MaintenancePredicates::MaintenancePredicates(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                              std::string serverId, std::string sessionId)
     : m_table(table), m_controllerId(controllerId), m_serverId(std::move(serverId)),
       m_sessionId(std::move(sessionId))
@@ -57,13 +57,13 @@ MaintenancePredicates::MaintenancePredicates(const _COMMAND_HELPER_INFO& table, 
 template <class PerDrive, class OnFailure>
 bool MaintenancePredicates::walkDrives(PerDrive perDrive, OnFailure onFailure) const
 {
-    const PhysicalDeviceList list(m_table, m_controllerId, m_serverId, m_sessionId);
+    const PhysicalDeviceList list(m_table, m_controllerId.value(), m_serverId, m_sessionId);
     if (list.status() != 0) {
         return false;
     }
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
         std::vector<std::uint8_t> info(pdinfo::kSize, 0);
-        const int status = m_table.getPhysicalDeviceInfo(m_controllerId, entry.deviceId, info.data(),
+        const int status = m_table.getPhysicalDeviceInfo(m_controllerId.value(), entry.deviceId, info.data(),
                                                          m_serverId.c_str(), m_sessionId.c_str());
         const bool goOn = status != 0 ? onFailure() : perDrive(ConstRecord(info.data(), info.size()));
         if (!goOn) {
@@ -141,8 +141,8 @@ bool MaintenancePredicates::patrolProgress(bool wantPaused) const
             }
             std::vector<std::uint8_t> progress(pdprogress::kSize, 0);
             if (m_table.getPhysicalDeviceProgress(
-                    m_controllerId, static_cast<std::uint16_t>(info.get(pdinfo::kDeviceId)), progress.data(),
-                    m_serverId.c_str(), m_sessionId.c_str()) != 0) {
+                    m_controllerId.value(), static_cast<std::uint16_t>(info.get(pdinfo::kDeviceId)),
+                    progress.data(), m_serverId.c_str(), m_sessionId.c_str()) != 0) {
                 return false;
             }
             const ConstRecord record(progress.data(), progress.size());
@@ -177,7 +177,7 @@ bool MaintenancePredicates::familyName(std::string& name) const
     logEntry("getControllerTypeStr");
     // The repository writes at most 4 characters and the end.
     char text[GENERATION_BUFFER_SIZE] = {};
-    const int status = m_table.getControllerGenName(static_cast<std::uint16_t>(m_controllerId), text,
+    const int status = m_table.getControllerGenName(static_cast<std::uint16_t>(m_controllerId.value()), text,
                                                     m_serverId.c_str(), m_sessionId.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "%1%") % support::errorText(m_table, status);
@@ -192,19 +192,20 @@ bool MaintenancePredicates::softwareRaid() const
 {
     logEntry("isYGVController");
     std::vector<std::uint8_t> info(ctrlinfo::kSize, 0);
-    if (m_table.getControllerInfo(m_controllerId, info.data(), m_serverId.c_str(), m_sessionId.c_str()) !=
-        0) {
+    if (m_table.getControllerInfo(m_controllerId.value(), info.data(), m_serverId.c_str(),
+                                  m_sessionId.c_str()) != 0) {
         return false;
     }
     return ctrlinfo::isSoftwareRaidProductName(
         ConstRecord(info.data(), info.size()).text(ctrlinfo::kProductName));
 }
 
-bool MaintenancePredicates::cachedBySsd(std::uint8_t targetId) const
+bool MaintenancePredicates::cachedBySsd(ids::Target targetId) const
 {
     logEntry("isVdAssociatedToCache");
     support::RepositoryBlock block(m_table.freeSSCDLDs);
-    if (m_table.getSSCDLDs(m_controllerId, block.out(), m_serverId.c_str(), m_sessionId.c_str()) != 0 ||
+    if (m_table.getSSCDLDs(m_controllerId.value(), block.out(), m_serverId.c_str(), m_sessionId.c_str()) !=
+            0 ||
         block.get() == nullptr || block.size() < sscdldlist::kTargetIds) {
         return false;
     }
@@ -212,45 +213,45 @@ bool MaintenancePredicates::cachedBySsd(std::uint8_t targetId) const
     const std::size_t held = list.size() - sscdldlist::kTargetIds;
     const std::size_t count = std::min<std::size_t>(list.get(sscdldlist::kCount), held);
     for (std::size_t i = 0; i < count; ++i) {
-        if (list.u8(sscdldlist::kTargetIds + i) == targetId) {
+        if (list.u8(sscdldlist::kTargetIds + i) == targetId.value()) {
             return true;
         }
     }
     return false;
 }
 
-OperatingSystemDriveCheck::Result MaintenancePredicates::operatingSystemOn(std::uint8_t targetId) const
+OperatingSystemDriveCheck::Result MaintenancePredicates::operatingSystemOn(ids::Target targetId) const
 {
     logEntry("isOSVirtualDrive");
     return OperatingSystemDriveCheck(m_table, m_controllerId, m_serverId, m_sessionId).virtualDrive(targetId);
 }
 
-std::vector<std::uint8_t> MaintenancePredicates::targetIds(const std::vector<std::uint8_t>& ldList)
+std::vector<ids::Target> MaintenancePredicates::targetIds(const std::vector<std::uint8_t>& ldList)
 {
     const ConstRecord list(ldList.data(), ldList.size());
     const std::size_t held =
         list.size() > ldlist::kEntries ? (list.size() - ldlist::kEntries) / ldlist::kEntrySize : 0;
     const std::size_t count = std::min<std::size_t>({list.get(ldlist::kCount), held, ldlist::kMaxEntries});
-    std::vector<std::uint8_t> ids;
+    std::vector<ids::Target> targets;
     for (std::size_t i = 0; i < count; ++i) {
-        ids.push_back(list.u8(ldlist::kEntries + i * ldlist::kEntrySize + ldlist::kTargetId.offset));
+        targets.emplace_back(list.u8(ldlist::kEntries + i * ldlist::kEntrySize + ldlist::kTargetId.offset));
     }
-    return ids;
+    return targets;
 }
 
 int MaintenancePredicates::consistencyCheckDriveCount() const
 {
     logEntry("getCCAllowedLogicalDriveCount");
     std::vector<std::uint8_t> list(ldlist::kSize, 0);
-    if (m_table.getLogicalDriveList(m_controllerId, list.data(), m_serverId.c_str(), m_sessionId.c_str()) !=
-        0) {
+    if (m_table.getLogicalDriveList(m_controllerId.value(), list.data(), m_serverId.c_str(),
+                                    m_sessionId.c_str()) != 0) {
         return 0;
     }
     int count = 0;
-    for (std::uint8_t targetId : targetIds(list)) {
+    for (const ids::Target targetId : targetIds(list)) {
         std::vector<std::uint8_t> info(ldinfo::kSize, 0);
-        if (m_table.getLogicalDriveInfo(m_controllerId, targetId, info.data(), m_serverId.c_str(),
-                                        m_sessionId.c_str()) != 0) {
+        if (m_table.getLogicalDriveInfo(m_controllerId.value(), targetId.value(), info.data(),
+                                        m_serverId.c_str(), m_sessionId.c_str()) != 0) {
             return 0;
         }
         count += ConstRecord(info.data(), info.size()).flag(ldinfo::kAllowStartCc) ? 1 : 0;
@@ -262,10 +263,10 @@ int MaintenancePredicates::patrolReadDrives(const std::vector<std::uint8_t>& ldL
                                             const std::string& controllerUri, json::Array& uris) const
 {
     int status = 0;
-    for (std::uint8_t targetId : targetIds(ldList)) {
+    for (const ids::Target targetId : targetIds(ldList)) {
         std::vector<std::uint8_t> info(ldinfo::kSize, 0);
-        status = m_table.getLogicalDriveInfo(m_controllerId, targetId, info.data(), m_serverId.c_str(),
-                                             m_sessionId.c_str());
+        status = m_table.getLogicalDriveInfo(m_controllerId.value(), targetId.value(), info.data(),
+                                             m_serverId.c_str(), m_sessionId.c_str());
         if (status != 0 || !ConstRecord(info.data(), info.size()).flag(ldinfo::kIsEpd)) {
             uris.Insert(json::String(virtualDriveUri(controllerUri, targetId)));
         }
@@ -276,10 +277,10 @@ int MaintenancePredicates::patrolReadDrives(const std::vector<std::uint8_t>& ldL
 void MaintenancePredicates::consistencyCheckDrives(const std::vector<std::uint8_t>& ldList,
                                                    const std::string& controllerUri, json::Array& uris) const
 {
-    for (std::uint8_t targetId : targetIds(ldList)) {
+    for (const ids::Target targetId : targetIds(ldList)) {
         std::vector<std::uint8_t> info(ldinfo::kSize, 0);
-        if (m_table.getLogicalDriveInfo(m_controllerId, targetId, info.data(), m_serverId.c_str(),
-                                        m_sessionId.c_str()) == 0 &&
+        if (m_table.getLogicalDriveInfo(m_controllerId.value(), targetId.value(), info.data(),
+                                        m_serverId.c_str(), m_sessionId.c_str()) == 0 &&
             ConstRecord(info.data(), info.size()).flag(ldinfo::kAllowStartCc)) {
             uris.Insert(json::String(virtualDriveUri(controllerUri, targetId)));
         }

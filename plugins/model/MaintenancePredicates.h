@@ -27,8 +27,8 @@ namespace model {
 
 class HUBREX_EXPORT MaintenancePredicates {
 public:
-    MaintenancePredicates(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::string serverId,
-                          std::string sessionId);
+    MaintenancePredicates(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                          std::string serverId, std::string sessionId);
 
     // Online or hot-spare drives that are neither foreign nor EPD; a failed
     // drive read ends the count there.
@@ -50,10 +50,10 @@ public:
     // The product name in CtrlInfo is one of the software-RAID products.
     bool softwareRaid() const;
     // The virtual drive is listed in the SSD-cache list (slot 127).
-    bool cachedBySsd(std::uint8_t targetId) const;
+    bool cachedBySsd(ids::Target targetId) const;
     // Whether the virtual drive holds the operating system (slots 105, 106),
     // UNCHECKED when that could not be read.
-    OperatingSystemDriveCheck::Result operatingSystemOn(std::uint8_t targetId) const;
+    OperatingSystemDriveCheck::Result operatingSystemOn(ids::Target targetId) const;
 
     // Virtual drives on which a consistency check may run (LDInfo allowedOps
     // bit 2); 0 when the list or any drive's LDInfo cannot be read.
@@ -70,7 +70,7 @@ public:
                                 json::Array& uris) const;
 
     // The target ids of a logical-drive list record, as many as it holds.
-    static std::vector<std::uint8_t> targetIds(const std::vector<std::uint8_t>& ldList);
+    static std::vector<ids::Target> targetIds(const std::vector<std::uint8_t>& ldList);
 
 private:
     // Runs `perDrive` on each drive's PDInfo in list order; it returns false
@@ -80,7 +80,7 @@ private:
     bool patrolProgress(bool wantPaused) const;
 
     const _COMMAND_HELPER_INFO& m_table;
-    std::uint32_t m_controllerId;
+    ids::Controller m_controllerId;
     std::string m_serverId;
     std::string m_sessionId;
 };

@@ -32,18 +32,19 @@ bool fitsEightBits(std::uint64_t value)
 } // namespace
 
 OperatingSystemDriveCheck::OperatingSystemDriveCheck(const _COMMAND_HELPER_INFO& table,
-                                                     std::uint32_t controllerId, std::string serverId,
+                                                     ids::Controller controllerId, std::string serverId,
                                                      std::string sessionId)
     : m_table(table), m_controllerId(controllerId), m_serverId(std::move(serverId)),
       m_sessionId(std::move(sessionId))
 {
 }
 
-OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::partitionsOf(int status,
-                                                                          const std::uint8_t* distribution,
-                                                                          std::size_t size,
-                                                                          std::uint16_t id) const
+template <class Kind>
+OperatingSystemDriveCheck::Result
+OperatingSystemDriveCheck::partitionsOf(int status, const std::uint8_t* distribution, std::size_t size,
+                                        ids::Of<Kind> drive) const
 {
+    const std::uint64_t id = drive.value();
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "ptrErrorDesc:%1%") % support::errorText(m_table, status);
         return UNCHECKED;
@@ -63,7 +64,7 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::partitionsOf(int st
             return UNCHECKED;
         }
         std::vector<std::uint8_t> partitions(partitions::kSize, 0);
-        status = m_table.getPartitionInfo(m_controllerId, static_cast<std::uint8_t>(id),
+        status = m_table.getPartitionInfo(m_controllerId.value(), static_cast<std::uint8_t>(id),
                                           static_cast<std::uint8_t>(disk), partitions.data(),
                                           m_serverId.c_str(), m_sessionId.c_str());
         if (status != 0) {
@@ -85,38 +86,36 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::partitionsOf(int st
     return NOT_OPERATING_SYSTEM;
 }
 
-OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::virtualDrive(std::uint16_t targetId) const
+OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::virtualDrive(ids::Target targetId) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::isOSVirtualDrive");
-    if (!fitsEightBits(targetId)) {
-        return UNCHECKED;
-    }
     std::vector<std::uint8_t> list(distribution::kSize, 0);
-    const int status = m_table.getLDDistributionForLD(m_controllerId, static_cast<std::uint8_t>(targetId),
-                                                      list.data(), m_serverId.c_str(), m_sessionId.c_str());
+    const int status = m_table.getLDDistributionForLD(m_controllerId.value(), targetId.value(), list.data(),
+                                                      m_serverId.c_str(), m_sessionId.c_str());
     return partitionsOf(status, list.data(), list.size(), targetId);
 }
 
-OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::physicalDrive(std::uint16_t deviceId) const
+OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::physicalDrive(ids::Device deviceId) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::isOSPhysicalDrive");
-    if (!fitsEightBits(deviceId)) {
+    if (!fitsEightBits(deviceId.value())) {
         utils::formatted_log_t(utils::ERROR, "device %1% cannot be checked") % deviceId;
         return UNCHECKED;
     }
     std::vector<std::uint8_t> list(distribution::kSize, 0);
-    const int status = m_table.getPDDistributionForPD(m_controllerId, static_cast<std::uint8_t>(deviceId),
-                                                      list.data(), m_serverId.c_str(), m_sessionId.c_str());
+    const int status =
+        m_table.getPDDistributionForPD(m_controllerId.value(), static_cast<std::uint8_t>(deviceId.value()),
+                                       list.data(), m_serverId.c_str(), m_sessionId.c_str());
     return partitionsOf(status, list.data(), list.size(), deviceId);
 }
 
-int OperatingSystemDriveCheck::memberOfLogicalDrive(std::uint16_t targetId, bool& readFailed) const
+int OperatingSystemDriveCheck::memberOfLogicalDrive(ids::Target targetId, bool& readFailed) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getLDCorrespondingPDID");
     readFailed = false;
     support::RepositoryBlock block(m_table.freeConfigurationData);
-    if (m_table.getConfigurationData(m_controllerId, block.out(), m_serverId.c_str(), m_sessionId.c_str()) !=
-        0) {
+    if (m_table.getConfigurationData(m_controllerId.value(), block.out(), m_serverId.c_str(),
+                                     m_sessionId.c_str()) != 0) {
         readFailed = true;
         return -1;
     }
@@ -135,7 +134,7 @@ int OperatingSystemDriveCheck::memberOfLogicalDrive(std::uint16_t targetId, bool
         if (!config.contains(ld, configdata::kLdRecordSize)) {
             break;
         }
-        if (config.get(ld + configdata::kLdTargetId.offset, 1) != targetId) {
+        if (config.get(ld + configdata::kLdTargetId.offset, 1) != targetId.value()) {
             continue;
         }
         const std::uint64_t arrayRef = config.get(ld + configdata::kLdSpan0ArrayRef.offset, 2);
@@ -171,10 +170,10 @@ int OperatingSystemDriveCheck::memberOfLogicalDrive(std::uint16_t targetId, bool
     return -1;
 }
 
-OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::logicalDrive(std::uint8_t targetId) const
+OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::logicalDrive(ids::Target targetId) const
 {
     std::vector<std::uint8_t> info(ldinfo::kSize, 0);
-    if (m_table.getLogicalDriveInfo(m_controllerId, targetId, info.data(), m_serverId.c_str(),
+    if (m_table.getLogicalDriveInfo(m_controllerId.value(), targetId.value(), info.data(), m_serverId.c_str(),
                                     m_sessionId.c_str()) != 0) {
         return UNCHECKED;
     }
@@ -189,7 +188,7 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::logicalDrive(std::u
         return UNCHECKED;
     }
     utils::formatted_log_t(utils::DEBUG, "nLDPDId from getLDCorrespondingPDID:%1%") % member;
-    return physicalDrive(static_cast<std::uint16_t>(member));
+    return physicalDrive(ids::Device(static_cast<std::uint16_t>(member)));
 }
 
 } // namespace model

@@ -15,6 +15,9 @@
 //
 // Entries match on the whole 16-bit device id.
 
+#include "plugins/framework/ElementIds.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,28 +31,30 @@ class OperatingSystemDriveCheck {
 public:
     enum Result { NOT_OPERATING_SYSTEM, OPERATING_SYSTEM, UNCHECKED };
 
-    OperatingSystemDriveCheck(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+    OperatingSystemDriveCheck(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                               std::string serverId, std::string sessionId);
 
-    Result virtualDrive(std::uint16_t targetId) const;
-    Result physicalDrive(std::uint16_t deviceId) const;
+    Result virtualDrive(ids::Target targetId) const;
+    Result physicalDrive(ids::Device deviceId) const;
     // The first member drive of the logical drive in the configuration
     // (slot 151): its device id, or -1 when there is none; `readFailed` is
     // set when the configuration could not be read.
-    int memberOfLogicalDrive(std::uint16_t targetId, bool& readFailed) const;
+    int memberOfLogicalDrive(ids::Target targetId, bool& readFailed) const;
     // A logical drive of the list, tested as the configuration clear does:
     // an EPD volume through its member drive, any other through itself. A
     // drive whose information cannot be read is UNCHECKED.
-    Result logicalDrive(std::uint8_t targetId) const;
+    Result logicalDrive(ids::Target targetId) const;
 
 private:
-    // Finds `id` in a distribution list read by `status`, then reads the
-    // partitions of its disk.
+    // Finds `id` (a drive's device id, or a virtual drive's target id) in a
+    // distribution list read by `status`, then reads the partitions of its
+    // disk.
+    template <class Kind>
     Result partitionsOf(int status, const std::uint8_t* distribution, std::size_t size,
-                        std::uint16_t id) const;
+                        ids::Of<Kind> id) const;
 
     const _COMMAND_HELPER_INFO& m_table;
-    std::uint32_t m_controllerId;
+    ids::Controller m_controllerId;
     std::string m_serverId;
     std::string m_sessionId;
 };

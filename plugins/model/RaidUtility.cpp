@@ -56,15 +56,17 @@ void RaidUtility::getDriveGroupFreeSpaceId(std::vector<std::uint32_t>& ids) cons
     }
 }
 
-std::uint64_t RaidUtility::getFreeHoleSize(std::uint16_t hole) const
+std::uint64_t RaidUtility::getFreeHoleSize(ids::Hole at) const
 {
     LOG_FUNCTION_ENTRY();
+    const std::uint16_t hole = at.value();
     return m_extents && hole < m_holeCount ? m_extents->extents[hole].size : 0;
 }
 
-std::uint64_t RaidUtility::getRaidSpecificSize(std::uint16_t hole) const
+std::uint64_t RaidUtility::getRaidSpecificSize(ids::Hole at) const
 {
     LOG_FUNCTION_ENTRY();
+    const std::uint16_t hole = at.value();
     if (!m_extents || hole >= m_holeCount || m_extents->driveCount == 0) {
         return 0;
     }
@@ -91,7 +93,7 @@ std::uint64_t RaidUtility::getRaidSpecificFreeSpaceInBlocks(std::uint64_t blocks
 }
 
 void RaidUtility::getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_INFO& table,
-                                      std::uint16_t controllerId, const std::string& serverId,
+                                      ids::Controller controllerId, const std::string& serverId,
                                       const std::string& sessionId) const
 {
     LOG_FUNCTION_ENTRY();
@@ -101,17 +103,23 @@ void RaidUtility::getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_I
     ControllerReads drives(table, controllerId, serverId, sessionId);
     StorageStyle style;
     style.freeBlocksAsUInt64 = true;
-    writeStorageJson(out, arrayCapacity(*m_extents, 1), drives.blockSize(m_extents->firstDeviceId), style);
+    writeStorageJson(out, arrayCapacity(*m_extents, 1),
+                     drives.blockSize(ids::Device(m_extents->firstDeviceId)), style);
 }
 
-std::uint64_t RaidUtility::freeSpaceId(std::uint16_t driveGroupId, std::uint16_t hole)
+ids::FreeSpace RaidUtility::freeSpaceId(ids::DriveGroup driveGroup, ids::Hole hole)
 {
-    return utils::MathHelper::pairedFreeSpaceId(driveGroupId, hole);
+    return ids::FreeSpace(
+        utils::MathHelper::pairedFreeSpaceId(static_cast<std::uint16_t>(driveGroup.value()), hole.value()));
 }
 
-std::uint16_t RaidUtility::holeIndexOf(std::uint64_t freeSpaceId, std::uint16_t& driveGroupId)
+ids::Hole RaidUtility::holeIndexOf(ids::FreeSpace freeSpace, ids::DriveGroup& driveGroup)
 {
-    return static_cast<std::uint16_t>(utils::MathHelper::unpairedFreeSpaceId(freeSpaceId, driveGroupId));
+    std::uint16_t group = 0;
+    const auto hole =
+        static_cast<std::uint16_t>(utils::MathHelper::unpairedFreeSpaceId(freeSpace.value(), group));
+    driveGroup = ids::DriveGroup(group);
+    return ids::Hole(hole);
 }
 
 } // namespace model

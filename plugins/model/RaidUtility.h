@@ -8,6 +8,7 @@
 // A free space is named by drive-group id x 1024 + hole index
 // (freeSpaceId / holeIndexOf).
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/ArrayExtents.h"
 
 #include "hubrex_export.h"
@@ -53,10 +54,10 @@ public:
     // Appends the hole indexes 0 .. hole count - 1.
     void getDriveGroupFreeSpaceId(std::vector<std::uint32_t>& ids) const;
     // Per-drive blocks of a hole; 0 for an index that is no hole.
-    std::uint64_t getFreeHoleSize(std::uint16_t hole) const;
+    std::uint64_t getFreeHoleSize(ids::Hole hole) const;
     std::uint64_t getDriveGroupLastHoleBlock() const { return m_lastHoleSize; }
     // Usable blocks of a hole at the array's RAID level.
-    std::uint64_t getRaidSpecificSize(std::uint16_t hole) const;
+    std::uint64_t getRaidSpecificSize(ids::Hole hole) const;
     // Usable blocks of `blocks` raw blocks over `drives` drives at a RAID
     // level (PRL or the spanned codes 50, 60; product first, then division).
     static std::uint64_t getRaidSpecificFreeSpaceInBlocks(std::uint64_t blocks, std::uint8_t level,
@@ -64,8 +65,9 @@ public:
 
     // Writes out["storage"]; the block size comes from the array's first
     // drive (slot 65; 512 when that read fails).
-    void getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
-                             const std::string& serverId, const std::string& sessionId) const;
+    void getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_INFO& table,
+                             ids::Controller controllerId, const std::string& serverId,
+                             const std::string& sessionId) const;
 
     static int compareSBlk(const ArraySpanItem& a, const ArraySpanItem& b)
     {
@@ -73,8 +75,8 @@ public:
     }
 
     // Free-space identifier: drive-group id x 1024 + hole index, and back.
-    static std::uint64_t freeSpaceId(std::uint16_t driveGroupId, std::uint16_t hole);
-    static std::uint16_t holeIndexOf(std::uint64_t freeSpaceId, std::uint16_t& driveGroupId);
+    static ids::FreeSpace freeSpaceId(ids::DriveGroup driveGroup, ids::Hole hole);
+    static ids::Hole holeIndexOf(ids::FreeSpace freeSpace, ids::DriveGroup& driveGroup);
 
 private:
     std::uint16_t m_holeCount;

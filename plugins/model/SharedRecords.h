@@ -12,6 +12,7 @@
 // outside that cache (a remote one) has none.
 
 #include "hubrex_export.h"
+#include "plugins/framework/ElementIds.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,15 +26,33 @@ namespace plugins {
 
 namespace model {
 
-// Records by a 16-bit id (a device id, a target id).
-class HUBREX_EXPORT SharedRecords {
+// Records by the id of one kind (drives by device id, virtual drives by
+// target id).
+template <class Id> class SharedRecords {
 public:
     using Record = std::vector<std::uint8_t>;
 
-    explicit SharedRecords(std::vector<std::pair<std::uint16_t, Record>> records);
+    explicit SharedRecords(std::vector<std::pair<Id, Record>> records)
+    {
+        for (auto& entry : records) {
+            const std::size_t at = entry.first.value();
+            if (m_positions.size() <= at) {
+                m_positions.resize(at + 1, 0);
+            }
+            // An id listed twice keeps its first record.
+            if (m_positions[at] == 0) {
+                m_records.push_back(std::move(entry.second));
+                m_positions[at] = static_cast<std::uint32_t>(m_records.size());
+            }
+        }
+    }
 
     // The record of an id of the list, or nullptr.
-    const Record* find(std::uint16_t id) const;
+    const Record* find(Id id) const
+    {
+        const std::size_t at = id.value();
+        return at < m_positions.size() && m_positions[at] != 0 ? &m_records[m_positions[at] - 1] : nullptr;
+    }
 
 private:
     std::vector<Record> m_records;
@@ -41,15 +60,19 @@ private:
     std::vector<std::uint32_t> m_positions;
 };
 
+using SharedRecord = std::vector<std::uint8_t>;
+using SharedDriveRecords = SharedRecords<ids::Device>;
+using SharedVirtualDriveRecords = SharedRecords<ids::Target>;
+
 // The set of the controller for the repository's current cache version:
 // the one kept for it, else read now; nullptr when the server has no cache
 // version or a read of the set failed for this version.
-HUBREX_EXPORT std::shared_ptr<const SharedRecords> currentDriveRecords(const _COMMAND_HELPER_INFO& table,
-                                                                       std::uint32_t controllerId,
-                                                                       const std::string& serverId,
-                                                                       const std::string& sessionId);
-HUBREX_EXPORT std::shared_ptr<const SharedRecords>
-currentVirtualDriveRecords(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+HUBREX_EXPORT std::shared_ptr<const SharedDriveRecords> currentDriveRecords(const _COMMAND_HELPER_INFO& table,
+                                                                            ids::Controller controllerId,
+                                                                            const std::string& serverId,
+                                                                            const std::string& sessionId);
+HUBREX_EXPORT std::shared_ptr<const SharedVirtualDriveRecords>
+currentVirtualDriveRecords(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                            const std::string& serverId, const std::string& sessionId);
 
 // The sets of one controller as one request takes them: each set is asked
@@ -57,25 +80,25 @@ currentVirtualDriveRecords(const _COMMAND_HELPER_INFO& table, std::uint32_t cont
 // are the owner's and must outlive it.
 class HUBREX_EXPORT RequestSharedRecords {
 public:
-    RequestSharedRecords(const _COMMAND_HELPER_INFO* table, std::uint32_t controllerId,
+    RequestSharedRecords(const _COMMAND_HELPER_INFO* table, ids::Controller controllerId,
                          const std::string& serverId, const std::string& sessionId)
         : m_table(table), m_controllerId(controllerId), m_serverId(serverId), m_sessionId(sessionId)
     {
     }
 
     // The shared record of a drive or a virtual drive, or nullptr.
-    const SharedRecords::Record* drive(std::uint16_t deviceId);
-    const SharedRecords::Record* virtualDrive(std::uint8_t targetId);
+    const SharedRecord* drive(ids::Device deviceId);
+    const SharedRecord* virtualDrive(ids::Target targetId);
 
 private:
     const _COMMAND_HELPER_INFO* m_table;
-    std::uint32_t m_controllerId;
+    ids::Controller m_controllerId;
     const std::string& m_serverId;
     const std::string& m_sessionId;
     bool m_drivesAsked = false;
-    std::shared_ptr<const SharedRecords> m_drives;
+    std::shared_ptr<const SharedDriveRecords> m_drives;
     bool m_virtualDrivesAsked = false;
-    std::shared_ptr<const SharedRecords> m_virtualDrives;
+    std::shared_ptr<const SharedVirtualDriveRecords> m_virtualDrives;
 };
 
 } // namespace model

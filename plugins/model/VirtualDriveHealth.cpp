@@ -99,9 +99,9 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, ids::Tar
             }
         } else {
             Bytes ld(drovex::ldinfo::kSize, 0);
-            const int status =
-                r.table->getLogicalDriveInfo(r.controllerIndex(), static_cast<std::uint8_t>(virtualDriveId),
-                                             ld.data(), r.serverId.c_str(), r.session.c_str());
+            const int status = r.table->getLogicalDriveInfo(r.controllerId().value(),
+                                                            static_cast<std::uint8_t>(virtualDriveId),
+                                                            ld.data(), r.serverId.c_str(), r.session.c_str());
             if (status != 0) {
                 return healthCommandFailure(reply, r, status);
             }
@@ -116,7 +116,7 @@ support::Reply::Status virtualDriveHealthStatus(const HealthRequest& r, ids::Tar
         // 3. The issues of a critical virtual drive on request: its failed
         // or offline member drives first, then its own.
         if (r.details && finding.level == Level::Critical) {
-            const std::string controller = std::to_string(r.controllerIndex());
+            const std::string controller = std::to_string(r.controllerId().value());
             const std::string id = std::to_string(virtualDriveId);
             std::string stateText;
             std::vector<AffectedElement> drives;
@@ -160,7 +160,7 @@ bool foreignVirtualDriveState(const HealthRequest& r, std::uint16_t virtualDrive
     const char* server = r.serverId.c_str();
     const char* session = r.session.c_str();
     char generation[8] = {0};
-    const bool bk = table.getControllerGenName(r.controllerIndex(), generation, server, session) == 0 &&
+    const bool bk = table.getControllerGenName(r.controllerId().value(), generation, server, session) == 0 &&
                     std::strncmp(generation, BK_GENERATION, sizeof generation) == 0;
     support::RepositoryBlock imported(table.freeConfigAfterImport);
     support::RepositoryBlock current(table.freeConfigurationData);
@@ -169,25 +169,25 @@ bool foreignVirtualDriveState(const HealthRequest& r, std::uint16_t virtualDrive
     std::uint32_t count = 0;
     if (!bk) {
         Bytes scan(196, 0);
-        table.scanForeignConfig(r.controllerIndex(), scan.data(), server,
+        table.scanForeignConfig(r.controllerId().value(), scan.data(), server,
                                 session); // its status is not examined
         count = static_cast<std::uint32_t>(drovex::ConstRecord(scan.data(), scan.size()).get(0, 4));
     }
     if (bk) {
-        status = table.readConfigAfterImport(r.controllerIndex(), ALL_FOREIGN_CONFIGURATIONS, imported.out(),
-                                             server, session);
+        status = table.readConfigAfterImport(r.controllerId().value(), ALL_FOREIGN_CONFIGURATIONS,
+                                             imported.out(), server, session);
     }
     if ((bk && status == drovex::kStatusNoForeignToImport) || (!bk && count == 0)) {
         // Nothing foreign to read: the current configuration, as the array scan does.
         imported.reset();
         searched = &current;
-        status = table.getConfigurationData(r.controllerIndex(), current.out(), server, session);
+        status = table.getConfigurationData(r.controllerId().value(), current.out(), server, session);
     } else if (!bk) {
         // Index by index, up to 255 configurations (255 itself means all).
         const std::uint32_t last = std::min<std::uint32_t>(count, ALL_FOREIGN_CONFIGURATIONS);
         for (std::uint32_t index = 0; index < last && status == 0; ++index) {
             support::RepositoryBlock next(table.freeConfigAfterImport);
-            status = table.readConfigAfterImport(r.controllerIndex(), static_cast<std::uint8_t>(index),
+            status = table.readConfigAfterImport(r.controllerId().value(), static_cast<std::uint8_t>(index),
                                                  next.out(), server, session);
             imported.replaceWith(next);
         }

@@ -35,7 +35,7 @@ constexpr std::uint64_t kUnusableMark = 1; // 2 and above do not exclude
 class DriveReads {
 public:
     explicit DriveReads(const model::DriveContext& context)
-        : m_context(context), m_shared(model::currentDriveRecords(context.table, context.controllerId.value(),
+        : m_context(context), m_shared(model::currentDriveRecords(context.table, context.controllerId,
                                                                   context.serverId, context.sessionId))
     {
     }
@@ -45,7 +45,7 @@ public:
     const Bytes* read(std::uint16_t deviceId, Bytes& scratch) const
     {
         if (m_shared != nullptr) {
-            const model::SharedRecords::Record* kept = m_shared->find(deviceId);
+            const model::SharedRecord* kept = m_shared->find(ids::Device(deviceId));
             if (kept != nullptr && kept->size() == kSize) {
                 return kept;
             }
@@ -64,7 +64,7 @@ public:
 
 private:
     const model::DriveContext& m_context;
-    const std::shared_ptr<const model::SharedRecords> m_shared;
+    const std::shared_ptr<const model::SharedDriveRecords> m_shared;
 };
 
 // The configuration and the drive list a search reads: the context's

@@ -111,7 +111,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
         return reply.elementNotFoundBadRequest(NOT_FOUND_ELEMENT);
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, ids::Controller(controllerId), target.serverId, target.session);
 
     // F5.
     std::vector<std::uint8_t> ctrlInfo;

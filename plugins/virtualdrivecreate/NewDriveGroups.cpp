@@ -191,7 +191,7 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, model::NewCon
     if (!model::readCreationElement(element, creation, creationKeys())) {
         return unreadable(reply, "a drive URI that is no text");
     }
-    if (!model::readCreationDrives(creation, target.serverId, ids::Controller(groups.reads.controllerId()))) {
+    if (!model::readCreationDrives(creation, target.serverId, groups.reads.controllerId())) {
         return invalidInput(reply, "Error. A drive that is none of this controller's");
     }
     // Each drive once: in this group, and in no other group of the request.
@@ -322,7 +322,7 @@ bool addMappedSpares(const Groups& groups, model::NewConfiguration& config, supp
     }
     for (const auto& spare : groups.spareArrays) {
         std::vector<std::uint8_t> record;
-        if (groups.reads.physicalDrive(spare.first, record) != 0) {
+        if (groups.reads.physicalDrive(ids::Device(spare.first), record) != 0) {
             utils::formatted_log_t(utils::DEBUG, "error in getting pd info for : %1%") % spare.first;
             return refuse(reply, model::SPARE_DRIVE_UNREADABLE);
         }
@@ -355,7 +355,7 @@ Status createNewDriveGroups(const model::HandlerTarget& target, std::uint16_t co
                             const json::Object& request, support::Reply& reply, bool severalEntries)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const model::ControllerReads reads(table, controllerId, target.serverId, target.session);
+    const model::ControllerReads reads(table, ids::Controller(controllerId), target.serverId, target.session);
 
     // From the configuration read to the answer of the add, one request per controller.
     support::ControllerConfigLock lock(target.serverId, controllerId);

@@ -89,7 +89,8 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
     json::Object storage;
     {
         const model::RaidUtility raid(reference, view);
-        raid.getArrayStorageJson(storage, r.table(), static_cast<std::uint16_t>(r.controllerId),
+        raid.getArrayStorageJson(storage, r.table(),
+                                 ids::Controller(static_cast<std::uint16_t>(r.controllerId)),
                                  r.target.serverId, r.target.session);
     }
     const json::Object& free = storage[JC::STORAGE][JC::FREE];

@@ -30,8 +30,8 @@ int copied(const model::KeptRecord& kept, std::vector<std::uint8_t>& record)
 
 model::MaintenancePredicates predicatesOf(const VirtualDriveRequest& request)
 {
-    return model::MaintenancePredicates(request.table(), request.controllerId, request.target.serverId,
-                                        request.target.session);
+    return model::MaintenancePredicates(request.table(), ids::Controller(request.controllerId),
+                                        request.target.serverId, request.target.session);
 }
 
 } // namespace
@@ -69,9 +69,9 @@ int readPointInTime(const VirtualDriveRequest& request, bool& pointInTime)
 bool holdsOperatingSystem(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDriveOperationsPlugin::isOSDrive");
-    const model::OperatingSystemDriveCheck check(request.table(), request.controllerId,
+    const model::OperatingSystemDriveCheck check(request.table(), ids::Controller(request.controllerId),
                                                  request.target.serverId, request.target.session);
-    switch (check.virtualDrive(request.targetId)) {
+    switch (check.virtualDrive(ids::Target(request.targetId))) {
     case model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM:
         return false;
     case model::OperatingSystemDriveCheck::OPERATING_SYSTEM:
@@ -99,7 +99,7 @@ bool associatedToCache(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::VirtualDriveOperationsPlugin::isVdAssociatedToCache");
-    return predicatesOf(request).cachedBySsd(request.targetId);
+    return predicatesOf(request).cachedBySsd(ids::Target(request.targetId));
 }
 
 bool softwareRaidController(const VirtualDriveRequest& request)

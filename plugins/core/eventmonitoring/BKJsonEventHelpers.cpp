@@ -146,8 +146,9 @@ std::string BKJsonEvent::getEnclLocation(std::uint32_t controllerId, std::uint16
     const bool extended = supportsExtendedEnclosures(info) && enclosureDeviceId != kVirtualEnclosure;
     // 3, 4, 8. The first entry of the enclosure (an extended list is released
     // inside the lookup, whatever it gives).
-    const model::EnclosureLookup lookup = model::findEnclosure(
-        *commandTable, controllerId, extended, enclosureDeviceId, serverId, kSession, kMinimumExtendedEntry);
+    const model::EnclosureLookup lookup =
+        model::findEnclosure(*commandTable, ids::Controller(controllerId), extended,
+                             ids::Enclosure(enclosureDeviceId), serverId, kSession, kMinimumExtendedEntry);
     if (lookup.status != 0) {
         return "255";
     }

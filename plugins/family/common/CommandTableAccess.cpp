@@ -51,7 +51,8 @@ std::uint32_t countOf(const model::ListedEnclosures& listed)
 CommandTableAccess::CommandTableAccess(const _COMMAND_HELPER_INFO& table, const BasePlugin& plugin,
                                        std::uint32_t controller, std::string serverId, std::string sessionId)
     : m_table(table), m_plugin(plugin), m_controller(controller), m_serverId(std::move(serverId)),
-      m_sessionId(std::move(sessionId)), m_shared(&table, controller, m_serverId, m_sessionId)
+      m_sessionId(std::move(sessionId)),
+      m_shared(&table, ids::Controller(controller), m_serverId, m_sessionId)
 {
 }
 
@@ -189,12 +190,12 @@ const Bytes& CommandTableAccess::driveRecord(std::uint16_t deviceId, int& status
 
 const Bytes& CommandTableAccess::driveRecordOfSize(std::uint16_t deviceId, std::size_t size, int& status)
 {
-    const model::SharedRecords::Record* shared = m_shared.drive(deviceId);
+    const model::SharedRecord* shared = m_shared.drive(ids::Device(deviceId));
     if (shared != nullptr && shared->size() == size) {
         status = 0;
         return *shared;
     }
-    const model::KeptRecord& kept = m_records.deviceInfo(target(), deviceId, size);
+    const model::KeptRecord& kept = m_records.deviceInfo(target(), ids::Device(deviceId), size);
     if (kept.bytes.size() == size) {
         status = kept.status;
         return kept.bytes;
@@ -213,7 +214,7 @@ int CommandTableAccess::getLogicalDriveList(Bytes& record)
 
 int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record)
 {
-    const model::SharedRecords::Record* shared = m_shared.virtualDrive(targetId);
+    const model::SharedRecord* shared = m_shared.virtualDrive(ids::Target(targetId));
     if (shared != nullptr && shared->size() == record.size()) {
         std::copy(shared->begin(), shared->end(), record.begin());
         return 0;
@@ -297,7 +298,8 @@ std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& server
         return 0;
     }
     if (serverId != m_serverId) {
-        return countOf(model::listedEnclosures(m_table, m_controller, serverId, m_sessionId));
+        return countOf(
+            model::listedEnclosures(m_table, ids::Controller(m_controller), serverId, m_sessionId));
     }
     // The drive list, the controller record and the drive records as the document read them.
     model::KnownReads known;
@@ -306,10 +308,11 @@ std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& server
         return getPhysicalDevicesList(list);
     };
     known.controllerRecord = [this](Bytes& record) { return getControllerInfo(record); };
-    known.driveRecord = [this](std::uint16_t deviceId, Bytes& record) {
-        return getPhysicalDeviceInfo(deviceId, record);
+    known.driveRecord = [this](ids::Device deviceId, Bytes& record) {
+        return getPhysicalDeviceInfo(deviceId.value(), record);
     };
-    return countOf(model::listedEnclosures(m_table, m_controller, serverId, m_sessionId, known));
+    return countOf(
+        model::listedEnclosures(m_table, ids::Controller(m_controller), serverId, m_sessionId, known));
 }
 
 // A list that cannot be read is left to the list's own answer.
@@ -373,7 +376,7 @@ class AccessDriveRecords : public model::DriveRecords {
 public:
     explicit AccessDriveRecords(CommandTableAccess& access) : m_access(access) {}
 
-    int deviceIds(std::vector<std::uint16_t>& ids) override
+    int deviceIds(std::vector<ids::Device>& ids) override
     {
         Bytes list;
         const int status = m_access.getPhysicalDevicesList(list);
@@ -382,25 +385,25 @@ public:
         }
         for (const PhysicalDeviceList::Entry& entry :
              PhysicalDeviceList::entriesOf(list.data(), list.size())) {
-            ids.push_back(entry.deviceId);
+            ids.emplace_back(entry.deviceId);
         }
         return status;
     }
 
-    int driveRecord(std::uint16_t deviceId, std::vector<std::uint8_t>& record) override
+    int driveRecord(ids::Device deviceId, std::vector<std::uint8_t>& record) override
     {
-        return m_access.getPhysicalDeviceInfo(deviceId, record);
+        return m_access.getPhysicalDeviceInfo(deviceId.value(), record);
     }
 
-    int virtualDriveRecord(std::uint8_t targetId, std::vector<std::uint8_t>& record) override
+    int virtualDriveRecord(ids::Target targetId, std::vector<std::uint8_t>& record) override
     {
-        return m_access.getLogicalDriveInfo(targetId, record);
+        return m_access.getLogicalDriveInfo(targetId.value(), record);
     }
 
-    int driveState(std::uint16_t deviceId, std::uint16_t& state) override
+    int driveState(ids::Device deviceId, std::uint16_t& state) override
     {
         int status = 0;
-        const Bytes& record = m_access.driveRecord(deviceId, status);
+        const Bytes& record = m_access.driveRecord(deviceId.value(), status);
         if (status == 0) {
             state = static_cast<std::uint16_t>(
                 drovex::ConstRecord(record.data(), record.size()).get(drovex::pdinfo::kFwState));

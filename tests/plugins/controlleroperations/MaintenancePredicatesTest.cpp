@@ -23,7 +23,7 @@ protected:
 
     MaintenancePredicates facts() const
     {
-        return MaintenancePredicates(*opsCommandTable(), 0, "srv", "sess");
+        return MaintenancePredicates(*opsCommandTable(), plugins::ids::Controller(0), "srv", "sess");
     }
 
     std::vector<std::uint8_t> ldList() const
@@ -140,19 +140,19 @@ TEST_F(MaintenancePredicatesTest, ListCountsAreHeldToWhatTheRecordHolds)
 {
     opsState().logicalDrives = {LogicalDrive{7}};
     opsState().ldListCount = 100000;
-    const std::vector<std::uint8_t> ids = MaintenancePredicates::targetIds(ldList());
+    const std::vector<plugins::ids::Target> ids = MaintenancePredicates::targetIds(ldList());
     EXPECT_EQ(drovex::ldlist::kMaxEntries, ids.size());
-    EXPECT_EQ(7, ids[0]);
+    EXPECT_EQ(plugins::ids::Target(7), ids[0]);
     EXPECT_EQ(0u, MaintenancePredicates::targetIds(std::vector<std::uint8_t>(4, 0xFF)).size());
 }
 
 TEST_F(MaintenancePredicatesTest, SsdCacheMembershipSoftwareRaidAndFamily)
 {
     opsState().sscd = {4, 9};
-    EXPECT_TRUE(facts().cachedBySsd(9));
-    EXPECT_FALSE(facts().cachedBySsd(5));
+    EXPECT_TRUE(facts().cachedBySsd(plugins::ids::Target(9)));
+    EXPECT_FALSE(facts().cachedBySsd(plugins::ids::Target(5)));
     opsState().failures = {{"getSSCDLDs", 12}};
-    EXPECT_FALSE(facts().cachedBySsd(9));
+    EXPECT_FALSE(facts().cachedBySsd(plugins::ids::Target(9)));
 
     EXPECT_FALSE(facts().softwareRaid());
     std::string family = "unchanged";
@@ -168,16 +168,19 @@ TEST_F(MaintenancePredicatesTest, SsdCacheMembershipSoftwareRaidAndFamily)
 TEST_F(MaintenancePredicatesTest, OperatingSystemCheckFailsClosed)
 {
     opsState().osDisks = {{1, OsDisk{3, true}}, {2, OsDisk{4, false}}, {3, OsDisk{300, true}}};
-    EXPECT_EQ(OperatingSystemDriveCheck::OPERATING_SYSTEM, facts().operatingSystemOn(1));
-    EXPECT_EQ(OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM, facts().operatingSystemOn(2));
+    EXPECT_EQ(OperatingSystemDriveCheck::OPERATING_SYSTEM,
+              facts().operatingSystemOn(plugins::ids::Target(1)));
+    EXPECT_EQ(OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM,
+              facts().operatingSystemOn(plugins::ids::Target(2)));
     // Not in the distribution list: checked, no operating system.
-    EXPECT_EQ(OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM, facts().operatingSystemOn(5));
+    EXPECT_EQ(OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM,
+              facts().operatingSystemOn(plugins::ids::Target(5)));
     // A disk number slot 106 cannot carry, or a failed read: not checked.
-    EXPECT_EQ(OperatingSystemDriveCheck::UNCHECKED, facts().operatingSystemOn(3));
+    EXPECT_EQ(OperatingSystemDriveCheck::UNCHECKED, facts().operatingSystemOn(plugins::ids::Target(3)));
     opsState().failures = {{"getLDDistributionForLD:2", 12}};
-    EXPECT_EQ(OperatingSystemDriveCheck::UNCHECKED, facts().operatingSystemOn(2));
+    EXPECT_EQ(OperatingSystemDriveCheck::UNCHECKED, facts().operatingSystemOn(plugins::ids::Target(2)));
     opsState().failures = {{"getPartitionInfo:2", 12}};
-    EXPECT_EQ(OperatingSystemDriveCheck::UNCHECKED, facts().operatingSystemOn(2));
+    EXPECT_EQ(OperatingSystemDriveCheck::UNCHECKED, facts().operatingSystemOn(plugins::ids::Target(2)));
 }
 
 } // namespace

@@ -254,11 +254,11 @@ TEST(RaidUtility, HolesUsableSizesAndFreeSpaceIds)
     std::vector<std::uint32_t> ids;
     utility.getDriveGroupFreeSpaceId(ids);
     EXPECT_EQ((std::vector<std::uint32_t>{0, 1}), ids);
-    EXPECT_EQ(29952u, utility.getFreeHoleSize(0));
-    EXPECT_EQ(50000u, utility.getFreeHoleSize(1));
+    EXPECT_EQ(29952u, utility.getFreeHoleSize(plugins::ids::Hole(0)));
+    EXPECT_EQ(50000u, utility.getFreeHoleSize(plugins::ids::Hole(1)));
     EXPECT_EQ(50000u, utility.getDriveGroupLastHoleBlock());
-    EXPECT_EQ(29952u * 4, utility.getRaidSpecificSize(0));
-    EXPECT_EQ(0u, utility.getRaidSpecificSize(7));
+    EXPECT_EQ(29952u * 4, utility.getRaidSpecificSize(plugins::ids::Hole(0)));
+    EXPECT_EQ(0u, utility.getRaidSpecificSize(plugins::ids::Hole(7)));
 
     struct UsableCase {
         std::uint8_t prl;
@@ -271,16 +271,18 @@ TEST(RaidUtility, HolesUsableSizesAndFreeSpaceIds)
         one.array(0, 2000, {1, 2, 3, 4, 5}).logicalDrive(ld(0, c.prl, 5).span(0, 0, 1000));
         const std::vector<std::uint8_t> b = one.bytes();
         plugins::model::RaidUtility u(0, plugins::support::ConfigDataView(b.data(), b.size()));
-        EXPECT_EQ(c.usable, u.getRaidSpecificSize(0)) << "level " << int(c.prl);
+        EXPECT_EQ(c.usable, u.getRaidSpecificSize(plugins::ids::Hole(0))) << "level " << int(c.prl);
     }
 
-    std::uint16_t group = 0;
-    EXPECT_EQ(2049u, plugins::model::RaidUtility::freeSpaceId(2, 1));
-    EXPECT_EQ(1, plugins::model::RaidUtility::holeIndexOf(2049, group));
-    EXPECT_EQ(2, group);
-    EXPECT_EQ(0, plugins::model::RaidUtility::holeIndexOf(plugins::model::RaidUtility::freeSpaceId(65535, 0),
-                                                          group));
-    EXPECT_EQ(65535, group);
+    using plugins::model::RaidUtility;
+    namespace Id = plugins::ids;
+    Id::DriveGroup group;
+    EXPECT_EQ(Id::FreeSpace(2049), RaidUtility::freeSpaceId(Id::DriveGroup(2), Id::Hole(1)));
+    EXPECT_EQ(Id::Hole(1), RaidUtility::holeIndexOf(Id::FreeSpace(2049), group));
+    EXPECT_EQ(Id::DriveGroup(2), group);
+    EXPECT_EQ(Id::Hole(0),
+              RaidUtility::holeIndexOf(RaidUtility::freeSpaceId(Id::DriveGroup(65535), Id::Hole(0)), group));
+    EXPECT_EQ(Id::DriveGroup(65535), group);
 }
 
 // The block size comes from the array's first drive; a failed read counts
@@ -299,7 +301,8 @@ TEST(RaidUtility, StorageSummaryTakesTheFirstDrivesBlockSize)
             drivegrouptest::scanState().failures["getPhysicalDeviceInfo"] = 4;
         }
         json::Object out;
-        utility.getArrayStorageJson(out, *drivegrouptest::scanCommandTable(), 0, "0", "s");
+        utility.getArrayStorageJson(out, *drivegrouptest::scanCommandTable(), plugins::ids::Controller(0),
+                                    "0", "s");
         // 2^21 blocks: 8 GB of 4096-byte blocks, 1 GB of 512-byte blocks.
         EXPECT_EQ(fails ? 1 : 8, number(out, "storage", "storage", "value"));
         EXPECT_EQ("GB", text(out, "storage", "storage", "unit"));

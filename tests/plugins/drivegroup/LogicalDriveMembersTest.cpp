@@ -60,7 +60,7 @@ TEST(RaidLevelText, ByLevelSpanAndGeneration)
     for (const LevelCase& c : cases) {
         scanState().reset();
         scanState().mfcTreatR1EAsR10 = c.mfc;
-        const ControllerReads reads(*scanCommandTable(), 0, "0", "s");
+        const ControllerReads reads(*scanCommandTable(), plugins::ids::Controller(0), "0", "s");
         const ArrayHelperContext context{reads, "0", "0", "/api", c.generation};
         const std::vector<std::uint8_t> bytes = oneRecord(c.prl, c.rlq, c.depth, c.sscd, c.numDrives);
         const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
@@ -74,7 +74,7 @@ TEST(RaidLevelText, ByLevelSpanAndGeneration)
 TEST(RaidLevelText, AnUnsupportedSingleSpanLevelHasNone)
 {
     scanState().reset();
-    const ControllerReads reads(*scanCommandTable(), 0, "0", "s");
+    const ControllerReads reads(*scanCommandTable(), plugins::ids::Controller(0), "0", "s");
     const ArrayHelperContext context{reads, "0", "0", "/api", "BK"};
     const std::vector<std::uint8_t> bytes = oneRecord(9, 0, 1, 0, 2);
     const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
@@ -136,7 +136,7 @@ TEST(LogicalDriveMembers, TransportReadyRule)
         if (c.word >= 0) {
             scanState().transportWord[0] = static_cast<std::uint32_t>(c.word);
         }
-        const ControllerReads reads(*scanCommandTable(), 0, "0", "s");
+        const ControllerReads reads(*scanCommandTable(), plugins::ids::Controller(0), "0", "s");
         const ArrayHelperContext context{reads, "0", "0", "/api", "BK"};
         LdSpec spec;
         spec.prl = 1;
@@ -164,7 +164,7 @@ TEST(LogicalDriveMembers, QualifyingDrives)
 {
     scanState().reset();
     scanState().maxLds = 5;
-    const ControllerReads reads(*scanCommandTable(), 0, "0", "s");
+    const ControllerReads reads(*scanCommandTable(), plugins::ids::Controller(0), "0", "s");
     const ArrayHelperContext context{reads, "0", "0", "/api", "BK"};
     LdSpec first;
     first.targetId = 1;

@@ -52,7 +52,7 @@ TEST(EnclosureStandardList, WholeInventoryOfTheFirstMatchingRecord)
         r.setU16(record(1 + i), 9);
     }
     std::size_t offset = 0;
-    ASSERT_TRUE(plugins::model::findListRecord(list, 9, offset));
+    ASSERT_TRUE(plugins::model::findListRecord(list, plugins::ids::Enclosure(9), offset));
     EXPECT_EQ(offset, record(1));
     json::Object out;
     plugins::model::listInventory(list, offset, out);
@@ -61,7 +61,7 @@ TEST(EnclosureStandardList, WholeInventoryOfTheFirstMatchingRecord)
               R"("physicalDiskCount":9,"alarmCount":1,"powerSupplyCount":2,"SIMCount":1,"fanCount":3,)"
               R"("enclosureType":"SES","slotCount":12,"tempSensorCount":4,"slotOffset":5,)"
               R"("maxPhysicalDeviceCountSpinup60":6})");
-    EXPECT_FALSE(plugins::model::findListRecord(list, 8, offset));
+    EXPECT_FALSE(plugins::model::findListRecord(list, plugins::ids::Enclosure(8), offset));
 }
 
 TEST(EnclosureStandardList, CountAboveThirtyTwoReadsOnlyTheRecordsHeld)
@@ -71,14 +71,14 @@ TEST(EnclosureStandardList, CountAboveThirtyTwoReadsOnlyTheRecordsHeld)
     r.set(sl::kCount, 0xFFFFFFFFu);
     r.setU16(record(31), 40);
     std::size_t offset = 0;
-    EXPECT_TRUE(plugins::model::findListRecord(list, 40, offset));
-    EXPECT_FALSE(plugins::model::findListRecord(list, 41, offset));
+    EXPECT_TRUE(plugins::model::findListRecord(list, plugins::ids::Enclosure(40), offset));
+    EXPECT_FALSE(plugins::model::findListRecord(list, plugins::ids::Enclosure(41), offset));
     Bytes shortList(record(2)); // a short buffer ends the walk as well
     drovex::MutableRecord s(shortList.data(), shortList.size());
     s.set(sl::kCount, 5);
     s.setU16(record(1), 3);
-    EXPECT_TRUE(plugins::model::findListRecord(shortList, 3, offset));
-    EXPECT_FALSE(plugins::model::findListRecord(shortList, 0xFFFF, offset));
+    EXPECT_TRUE(plugins::model::findListRecord(shortList, plugins::ids::Enclosure(3), offset));
+    EXPECT_FALSE(plugins::model::findListRecord(shortList, plugins::ids::Enclosure(0xFFFF), offset));
 }
 
 Bytes extendedList(const std::vector<std::uint32_t>& sizes, std::uint32_t count, std::uint32_t totalSize)
@@ -183,8 +183,8 @@ TEST(EnclosureDisks, CountsOnlyDisksOfThisEnclosure)
 {
     const std::vector<plugins::PhysicalDeviceList::Entry> entries = {
         {1, 9, 0}, {2, 9, 0}, {3, 8, 0}, {9, 9, 0x0D}, {4, 0xFFFF, 0}};
-    EXPECT_EQ(plugins::model::disksInEnclosure(entries, 9), 2u);
-    EXPECT_EQ(plugins::model::disksInEnclosure(entries, 7), 0u);
+    EXPECT_EQ(plugins::model::disksInEnclosure(entries, plugins::ids::Enclosure(9)), 2u);
+    EXPECT_EQ(plugins::model::disksInEnclosure(entries, plugins::ids::Enclosure(7)), 0u);
 }
 
 json::Object spec(const std::string& text)

@@ -78,10 +78,10 @@ KnownReads known(int driveList, int controllerRecord, int driveRecord)
             .set(drovex::ctrlinfo::kAdapterOperationsSupportMultipath, 1);
         return controllerRecord;
     };
-    reads.driveRecord = [=](std::uint16_t deviceId, Bytes& record) {
+    reads.driveRecord = [=](plugins::ids::Device deviceId, Bytes& record) {
         EXPECT_EQ(record.size(), drovex::pdinfo::kSize);
         drovex::MutableRecord(record.data(), record.size())
-            .set(drovex::pdinfo::kEnclPartnerDeviceId, deviceId == 20 ? 21 : 20);
+            .set(drovex::pdinfo::kEnclPartnerDeviceId, deviceId.value() == 20 ? 21 : 20);
         return driveRecord;
     };
     return reads;
@@ -112,7 +112,8 @@ TEST(ListedEnclosures, HandedOverReadsStandForTheTablesOwn)
     const _COMMAND_HELPER_INFO table = enclosureListOnly();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ListedEnclosures listed = plugins::model::listedEnclosures(table, 0, "0", "session", c.reads);
+        const ListedEnclosures listed =
+            plugins::model::listedEnclosures(table, plugins::ids::Controller(0), "0", "session", c.reads);
         EXPECT_EQ(listed.status, c.status);
         EXPECT_EQ(listed.controllerRecordRead, c.controllerRecordRead);
         EXPECT_EQ(listed.partnerUnread, c.partnerUnread);

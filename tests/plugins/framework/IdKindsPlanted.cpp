@@ -3,6 +3,7 @@
 // of one kind handed where the reader of another kind is expected, or an id
 // and a bare number taken for each other.
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/SharedRecords.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ int main()
            takesDrive(ids::Device(7)) && ids::Controller(1) != ids::Controller(2) &&
            takesTarget(target.logicalDrive().id()) && takesDriveGroup(ids::DriveGroup(3)) &&
            takesFreeSpace(ids::FreeSpace(4)) && takesArray(ids::Array(5)) && takesHole(ids::Hole(6));
+    // A set of records kept by the id of one kind.
+    const model::SharedDriveRecords drives({{ids::Device(3), {1}}});
+    read = read && drives.find(ids::Device(3)) != nullptr;
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -117,6 +121,16 @@ int main()
     read = takesHole(ids::Array(0));
 #elif defined(PLANT_number_as_drive_group_id)
     read = takesDriveGroup(std::uint16_t{0});
+#elif defined(PLANT_enclosure_id_as_device_id)
+    read = takesDrive(ids::Enclosure(0));
+#elif defined(PLANT_target_id_in_drive_records)
+    read = drives.find(ids::Target(3)) != nullptr;
+#elif defined(PLANT_number_in_drive_records)
+    read = drives.find(std::uint16_t{3}) != nullptr;
+#elif defined(PLANT_number_as_hole)
+    read = takesHole(std::uint16_t{0});
+#elif defined(PLANT_target_id_as_hole)
+    read = takesHole(ids::Target(0));
 #endif
     return read ? 0 : 1;
 }
