@@ -137,7 +137,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
     const std::unique_ptr<support::RecommendedOperations> recommended =
         physicaldisk::recommendedGroupOperations(*this);
     const support::RecommendedOperations& operations = *recommended;
-    const model::DriveHealthQuestion health{found.controllerText, operations};
+    const model::DriveHealthQuestion health{ids::Controller(controllerId), found.controllerText, operations};
 
     // The members span by span; empty slots and unreadable drives give none.
     json::Array values;

@@ -49,8 +49,9 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         status = model::readEnergyPackRecords(
             *target.table, target.controllerId.value(), target.serverId.c_str(), target.session.c_str(),
             records, [&]() {
-                health = model::energyPackHealthAnswer(*target.table, target.serverId, target.controllerText,
-                                                       target.session, target.uri, operations);
+                health = model::energyPackHealthAnswer(*target.table, target.serverId, target.controllerId,
+                                                       target.controllerText, target.session, target.uri,
+                                                       operations);
             });
         if (status != 0) {
             return commandFailure(reply, target, status);

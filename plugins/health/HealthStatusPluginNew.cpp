@@ -190,14 +190,16 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     // (a server's health comes through controller 0, also on a server
     // without it), so a controller the server lacks is read as written, not
     // as the dispatch marked it.
-    r.controller = ControllerId(params.controller().text());
-    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controller.text();
+    const ControllerId controller(params.controller().text());
+    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % controller.text();
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, r.serverId)) {
         return reply.status();
     }
-    if (!r.controller.inRange()) {
+    if (!controller.inRange()) {
         return reply.invalidUriParameterNotFound();
     }
+    r.controller = controller.id();
+    r.controllerText = controller.text();
     // 5. The health-spec file, read on every request (parsed again when it changed).
     const std::shared_ptr<const json::Object> spec = model::currentLocaleHealthSpec();
     if (spec == nullptr) {
@@ -230,7 +232,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     }
     model::ElementUri element;
     if (!model::checkElementUri(uri->Value(), r.serverId,
-                                model::isServerType(r.type) ? std::string() : r.controller.text(), element)) {
+                                model::isServerType(r.type) ? std::string() : r.controllerText, element)) {
         return reply.schemaValidationError();
     }
     r.uri = element.uri;

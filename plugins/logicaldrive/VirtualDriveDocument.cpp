@@ -149,8 +149,9 @@ void writeHealth(json::ObjectBuilder& document, const DriveRecords& drive, const
         return;
     }
     // Asked of the controller by its number, whatever text the request named it by.
-    json::Object answer = health({reads.serverId(), std::to_string(reads.controllerId().value()),
-                                  reads.sessionId(), place.selfUri, drive.targetId, drive.foreign});
+    json::Object answer =
+        health({reads.serverId(), reads.controllerId(), std::to_string(reads.controllerId().value()),
+                reads.sessionId(), place.selfUri, drive.targetId, drive.foreign});
     document.Add(JC::HEALTH, json::UnknownElement(std::move(answer)));
 }
 

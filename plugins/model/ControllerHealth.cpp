@@ -52,7 +52,7 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
         utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: condition %1%") % finding.key;
         return;
     }
-    const std::string uri = support::controllerUri(r.serverId, r.controller.text()) + "/" + JC::ENERGYPACK;
+    const std::string uri = support::controllerUri(r.serverId, r.controllerText) + "/" + JC::ENERGYPACK;
     json::Object issue;
     if (formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
                   parametersOf({std::to_string(r.controllerId().value())}), issue)) {

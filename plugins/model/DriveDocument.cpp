@@ -229,8 +229,9 @@ void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, 
             .Add(JsonConstants::STATE, json::String(JsonConstants::HEALTH_OPTIMAL));
     } else {
         properties.Add(JsonConstants::HEALTH,
-                       driveHealthAnswer(context.table, context.serverId, health.controllerText,
-                                         context.sessionId, driveUri, deviceId, health.operations));
+                       driveHealthAnswer(context.table, context.serverId, health.controller,
+                                         health.controllerText, context.sessionId, driveUri, deviceId,
+                                         health.operations));
     }
 }
 

@@ -27,6 +27,7 @@ namespace model {
 // under the controller as its caller's path names it, its issues'
 // recommended operations asked of `operations`.
 struct DriveHealthQuestion {
+    ids::Controller controller;
     std::string controllerText;
     const support::RecommendedOperations& operations;
 };

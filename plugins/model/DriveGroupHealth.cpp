@@ -113,13 +113,14 @@ support::Reply::Status driveGroupHealthStatus(const HealthRequest& r, ids::Drive
 }
 
 json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
-                                    const std::string& controllerText, const std::string& session,
-                                    const std::string& groupUri, ids::DriveGroup driveGroup,
+                                    ids::Controller controller, const std::string& controllerText,
+                                    const std::string& session, const std::string& groupUri,
+                                    ids::DriveGroup driveGroup,
                                     const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
-        serverId, controllerText, groupUri, utils::Preferences::get_instance()->get_uri_prefix(), session,
-        {},       &operations};
+        serverId, controller, controllerText, groupUri, utils::Preferences::get_instance()->get_uri_prefix(),
+        session,  {},         &operations};
     json::Object answer;
     answerElementQuestion(&table, question, JC::TYPE_DRIVEGROUP, answer, [&](const HealthRequest& r) {
         return driveGroupHealthStatus(r, driveGroup, answer);

@@ -38,7 +38,7 @@ driveGroupHealthStatus(const HealthRequest& r, ids::DriveGroup driveGroup, json:
 // "details": true, "displayId"}), computed under the configured URI prefix:
 // the answer's document.
 HUBREX_EXPORT json::Object driveGroupHealthAnswer(const _COMMAND_HELPER_INFO& table,
-                                                  const std::string& serverId,
+                                                  const std::string& serverId, ids::Controller controller,
                                                   const std::string& controllerText,
                                                   const std::string& session, const std::string& groupUri,
                                                   ids::DriveGroup driveGroup,

@@ -97,7 +97,8 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
         facts.encryption = encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
         facts.isTransportReady = !foreign && booleanOf(entry, "isTransportReady");
         facts.health = listedHealth(
-            {*target.table, target.serverId, controllerText, target.session, operations}, entry, uri);
+            {*target.table, target.serverId, target.controllerId, controllerText, target.session, operations},
+            entry, uri);
         DriveGroupStyle style;
         style.transportReadyFirst = true;
         style.virtualDriveCountAsUInt64 = true;

@@ -87,8 +87,8 @@ support::Reply::Status answerDriveGroup(const RequestTarget& params, const std::
         // A native group's id is its display value: decimal digits.
         const double number = static_cast<double>(params.driveGroup().number());
         facts.health =
-            model::driveGroupHealthAnswer(*target.table, target.serverId, controllerText, target.session,
-                                          target.uri, model::displayIdOf(number), operations);
+            model::driveGroupHealthAnswer(*target.table, target.serverId, target.controllerId, controllerText,
+                                          target.session, target.uri, model::displayIdOf(number), operations);
     }
 
     // 11, 13-14. The links are built on the request URI without its query;

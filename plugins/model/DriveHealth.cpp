@@ -148,13 +148,13 @@ support::Reply::Status answerDriveQuestion(const _COMMAND_HELPER_INFO& table, co
 } // namespace
 
 json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
-                               const std::string& controllerText, const std::string& session,
-                               const std::string& driveUri, ids::Device deviceId,
+                               ids::Controller controller, const std::string& controllerText,
+                               const std::string& session, const std::string& driveUri, ids::Device deviceId,
                                const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
-        serverId, controllerText, driveUri, utils::Preferences::get_instance()->get_uri_prefix(), session,
-        {},       &operations};
+        serverId, controller, controllerText, driveUri, utils::Preferences::get_instance()->get_uri_prefix(),
+        session,  {},         &operations};
     json::Object answer;
     answerDriveQuestion(table, question, deviceId, answer);
     return answer;

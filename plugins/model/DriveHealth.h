@@ -38,8 +38,9 @@ HUBREX_EXPORT std::string driveIssueName(const HealthRequest& r, ids::Device dev
 // "PHYSICAL-DEVICE", "details": true, "deviceId": the drive's id as text}),
 // computed under the configured URI prefix: the answer's document.
 HUBREX_EXPORT json::Object driveHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
-                                             const std::string& controllerText, const std::string& session,
-                                             const std::string& driveUri, ids::Device deviceId,
+                                             ids::Controller controller, const std::string& controllerText,
+                                             const std::string& session, const std::string& driveUri,
+                                             ids::Device deviceId,
                                              const support::RecommendedOperations& operations);
 
 } // namespace model

@@ -19,7 +19,8 @@ void buildDriveResource(const support::RecommendedOperations& operations, json::
     MemoOf memo(shared);
     const DriveContext& context = memo.context();
     // The health resource's answer, computed by a call.
-    const DriveHealthQuestion health{std::to_string(context.controllerId.value()), operations};
+    const DriveHealthQuestion health{context.controllerId, std::to_string(context.controllerId.value()),
+                                     operations};
     {
         json::ObjectBuilder self = resource.AddObject(JsonConstants::SELF);
         self.Add(JsonConstants::URI, json::String(driveUri));

@@ -65,13 +65,13 @@ support::Reply::Status energyPackHealthStatus(const HealthRequest& r, json::Obje
 }
 
 json::Object energyPackHealthAnswer(const _COMMAND_HELPER_INFO& table, const std::string& serverId,
-                                    const std::string& controllerText, const std::string& session,
-                                    const std::string& packUri,
+                                    ids::Controller controller, const std::string& controllerText,
+                                    const std::string& session, const std::string& packUri,
                                     const support::RecommendedOperations& operations)
 {
     const HealthQuestion question{
-        serverId, controllerText, packUri, utils::Preferences::get_instance()->get_uri_prefix(), session,
-        {},       &operations};
+        serverId, controller, controllerText, packUri, utils::Preferences::get_instance()->get_uri_prefix(),
+        session,  {},         &operations};
     json::Object answer;
     answerElementQuestion(&table, question, JC::TYPE_ENERGYPACK, answer,
                           [&](const HealthRequest& r) { return energyPackHealthStatus(r, answer); });

@@ -27,7 +27,7 @@ HUBREX_EXPORT support::Reply::Status energyPackHealthStatus(const HealthRequest&
 // "ENERGYPACK", "details": true}), computed under the configured URI
 // prefix: the answer's document.
 HUBREX_EXPORT json::Object energyPackHealthAnswer(const _COMMAND_HELPER_INFO& table,
-                                                  const std::string& serverId,
+                                                  const std::string& serverId, ids::Controller controller,
                                                   const std::string& controllerText,
                                                   const std::string& session, const std::string& packUri,
                                                   const support::RecommendedOperations& operations);

@@ -43,7 +43,7 @@ bool formIssue(const HealthRequest& r, const std::string& key, const std::vector
     const std::string element = affected.empty() ? std::string() : controllerElementTail(affected[0].first);
     for (const std::string& name : actionNames(spec, key)) {
         operations.Insert(r.operations != nullptr
-                              ? r.operations->descriptor({r.serverId, r.controller.text(), element, name})
+                              ? r.operations->descriptor({r.serverId, r.controllerText, element, name})
                               : json::UnknownElement(json::Null()));
     }
     issue = issueObject(affected, description, message, operations);
@@ -54,12 +54,13 @@ bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& qu
                      std::shared_ptr<const json::Object>& spec, support::Reply& reply, HealthRequest& r)
 {
     r.serverId = question.serverId;
-    r.controller = ControllerId(question.controllerText);
+    r.controller = question.controller;
+    r.controllerText = question.controllerText;
     if (r.serverId.empty()) {
         reply.schemaValidationError();
         return false;
     }
-    if (!r.controller.inRange()) {
+    if (r.controller.value() > MAX_CONTROLLER_INDEX) {
         reply.invalidUriParameterNotFound();
         return false;
     }
@@ -70,14 +71,14 @@ bool questionRequest(const _COMMAND_HELPER_INFO* table, const HealthQuestion& qu
     }
     r.spec = spec.get();
     r.requestUri =
-        question.uriPrefix + "/servers/" + r.serverId + "/controllers/" + r.controller.text() + "/health";
+        question.uriPrefix + "/servers/" + r.serverId + "/controllers/" + r.controllerText + "/health";
     r.session = question.session;
     r.table = table;
     r.operations = question.operations;
     r.type = type;
     r.details = question.details;
     ElementUri element;
-    if (!checkElementUri(question.uri, r.serverId, isServerType(r.type) ? std::string() : r.controller.text(),
+    if (!checkElementUri(question.uri, r.serverId, isServerType(r.type) ? std::string() : r.controllerText,
                          element)) {
         reply.schemaValidationError();
         return false;

@@ -32,10 +32,11 @@ namespace model {
 
 struct HealthRequest {
     std::string serverId;
-    // The controller, read once and in range: its text as child paths name
-    // it, and its index for the command table.
-    ControllerId controller;
-    ids::Controller controllerId() const { return controller.id(); }
+    // The controller: its index for the command table, and its text as the
+    // health path and the child paths name it.
+    ids::Controller controller;
+    std::string controllerText;
+    ids::Controller controllerId() const { return controller; }
     bool details = false;
     std::string uri;  // the element's URI, without query
     std::string tail; // what follows the server (and controller) in it
@@ -73,6 +74,7 @@ HUBREX_EXPORT void writeIssues(json::Object& response, Level level, const json::
 // session of the request.
 struct HealthQuestion {
     std::string serverId;
+    ids::Controller controller;
     std::string controllerText; // as the health path names it
     std::string uri;
     std::string uriPrefix;
@@ -87,8 +89,9 @@ struct HealthQuestion {
 };
 
 // The request of `question` about an element of `type`, after the checks
-// the health resource makes of its path and of the element's URI (a
-// server's URI names no controller), in their order; false once `reply` answered a failed check. `spec`
+// the health resource makes of its path (a controller index past the
+// command table's) and of the element's URI (a server's URI names no
+// controller), in their order; false once `reply` answered a failed check. `spec`
 // holds the health-spec file the request reads (the question's, else read now).
 // A request without a command table (`table` null) passes the checks and
 // its serving function answers that the repository is not initialized.

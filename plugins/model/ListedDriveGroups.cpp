@@ -59,9 +59,9 @@ bool optimalWithoutAsking(const json::UnknownElement& entry, const std::string& 
 // atoi reads it (the leading integer, cut to an int).
 json::Object askHealth(const ListedGroups& list, const std::string& displayValue, const std::string& uri)
 {
-    return model::driveGroupHealthAnswer(list.table, list.serverId, list.controllerText, list.sessionId, uri,
-                                         model::displayIdOf(static_cast<int>(leadingInteger(displayValue))),
-                                         list.operations);
+    return model::driveGroupHealthAnswer(
+        list.table, list.serverId, list.controller, list.controllerText, list.sessionId, uri,
+        model::displayIdOf(static_cast<int>(leadingInteger(displayValue))), list.operations);
 }
 
 // What the health count takes from a group of the scan.
@@ -197,7 +197,8 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
             std::string groupUri = base;
             groupUri.append("/").append(displayValue);
             const json::Object health =
-                askHealth({*table, serverId, controllerText, sessionId, operations}, displayValue, groupUri);
+                askHealth({*table, serverId, controllerId, controllerText, sessionId, operations},
+                          displayValue, groupUri);
             const json::Object::const_iterator state = health.Find("state");
             states.push_back(state != health.end() && state->element.Is<json::String>()
                                  ? state->element.CastTo<json::String>().Value()

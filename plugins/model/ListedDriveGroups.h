@@ -25,6 +25,7 @@ namespace model {
 struct ListedGroups {
     const _COMMAND_HELPER_INFO& table;
     const std::string& serverId;
+    ids::Controller controller;
     const std::string& controllerText; // as the list's path names it
     const std::string& sessionId;
     const support::RecommendedOperations& operations; // of the health issues

@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t MAX_CONTROLLERS = 64;
 // The server's health is asked through controller 0, whichever controllers
 // the server has.
-const char* const HEALTH_CONTROLLER = "0";
+constexpr ids::Controller HEALTH_CONTROLLER(0);
 
 struct Counts {
     std::size_t critical = 0;
@@ -78,7 +78,8 @@ bool controllerIndexes(const HealthRequest& r, support::Reply& reply, std::vecto
 HealthRequest controllerRequest(const HealthRequest& server, std::uint16_t index, const std::string& uri)
 {
     HealthRequest r = server;
-    r.controller = ControllerId(std::to_string(index));
+    r.controller = ids::Controller(index);
+    r.controllerText = std::to_string(index);
     r.uri = uri;
     r.tail.clear();
     r.type = JC::TYPE_CONTROLLER;
@@ -174,9 +175,13 @@ support::Reply::Status serverDetailHealthStatus(const HealthRequest& r, json::Ob
 json::Object serverHealthAnswer(const _COMMAND_HELPER_INFO* table, const std::string& serverId,
                                 const std::string& session, const std::string& serverUri, bool cluster)
 {
-    HealthQuestion question{serverId,  HEALTH_CONTROLLER,
-                            serverUri, utils::Preferences::get_instance()->get_uri_prefix(),
-                            session,   {},
+    HealthQuestion question{serverId,
+                            HEALTH_CONTROLLER,
+                            std::to_string(HEALTH_CONTROLLER.value()),
+                            serverUri,
+                            utils::Preferences::get_instance()->get_uri_prefix(),
+                            session,
+                            {},
                             nullptr};
     question.details = false;
     json::Object answer;

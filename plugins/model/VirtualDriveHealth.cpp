@@ -47,7 +47,7 @@ bool affectedMemberDrives(const HealthRequest& r, ElementId drive, std::string& 
     const support::NoRecommendedOperations none;
     const ListedValues members = memberDrivesOf(
         r.operations != nullptr ? *r.operations : static_cast<const support::RecommendedOperations&>(none),
-        r.serverId, r.controller, drive, r.session);
+        r.serverId, r.controllerText, drive, r.session);
     if (!members.listed()) {
         utils::formatted_log_t(utils::ERROR, "the member drives of %1%%2% unread: %3%") %
             (drive.foreign ? "f" : "") % drive.value %
@@ -213,9 +213,13 @@ bool foreignVirtualDriveState(const HealthRequest& r, std::uint16_t virtualDrive
 json::Object virtualDriveHealthAnswer(const _COMMAND_HELPER_INFO* table, const VirtualDriveQuestion& drive,
                                       const support::RecommendedOperations& operations)
 {
-    HealthQuestion question{drive.serverId, drive.controllerText,
-                            drive.uri,      utils::Preferences::get_instance()->get_uri_prefix(),
-                            drive.session,  {},
+    HealthQuestion question{drive.serverId,
+                            drive.controller,
+                            drive.controllerText,
+                            drive.uri,
+                            utils::Preferences::get_instance()->get_uri_prefix(),
+                            drive.session,
+                            {},
                             &operations};
     json::Object answer;
     answerElementQuestion(table, question, JC::TYPE_VIRTUALDRIVE, answer, [&](const HealthRequest& r) {

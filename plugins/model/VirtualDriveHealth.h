@@ -33,6 +33,7 @@ HUBREX_EXPORT support::Reply::Status virtualDriveHealthStatus(const HealthReques
 // The virtual drive a document asks the health of.
 struct VirtualDriveQuestion {
     std::string serverId;
+    ids::Controller controller;
     std::string controllerText; // as the health path names it
     std::string session;
     std::string uri; // the drive's own URI

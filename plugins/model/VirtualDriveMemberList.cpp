@@ -111,22 +111,20 @@ http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
 }
 
 ListedValues memberDrivesOf(const support::RecommendedOperations& operations, const std::string& serverId,
-                            const ControllerId& controller, ElementId drive, const std::string& session)
+                            const std::string& controllerText, ElementId drive, const std::string& session)
 {
     json::Object response;
     support::Reply reply(response);
     MemberDrivesTarget target;
     target.serverId = serverId;
     target.session = session;
-    target.controllerText = controller.text();
+    target.controllerText = controllerText;
     target.drive = drive;
     target.uri =
         support::joinedText({utils::Preferences::get_instance()->get_uri_prefix(), "/servers/", serverId,
-                             "/controllers/", controller.text(), "/virtualDrives/", drive.foreign ? "f" : "",
+                             "/controllers/", controllerText, "/virtualDrives/", drive.foreign ? "f" : "",
                              std::to_string(drive.value), "/physicalDevices"});
-    if (!support::serverIdNotEmpty(serverId, reply) ||
-        !support::readControllerId(inProcessController(serverId, controller, session), reply,
-                                   target.controllerId)) {
+    if (!readInProcessController(serverId, controllerText, session, reply, target.controllerId)) {
         return listedValues(reply.status(), response);
     }
     return listedValues(answerMemberDrives(nullptr, operations, target, response), response);

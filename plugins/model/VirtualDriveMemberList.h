@@ -47,12 +47,12 @@ answerMemberDrives(http::HTTPCommand* command, const support::RecommendedOperati
                    const MemberDrivesTarget& target, json::Object& response);
 
 // The list of virtual drive `drive` of server `serverId` and controller
-// `controller` for session `session`, as GET of
-// <prefix>/servers/<serverId>/controllers/<controller>/virtualDrives/<drive>/physicalDevices
+// `controllerText` (read as its path would be) for session `session`, as GET of
+// <prefix>/servers/<serverId>/controllers/<controllerText>/virtualDrives/<drive>/physicalDevices
 // lists it, the path values checked as the request core and the handler
 // check them.
 HUBREX_EXPORT ListedValues memberDrivesOf(const support::RecommendedOperations& operations,
-                                          const std::string& serverId, const ControllerId& controller,
+                                          const std::string& serverId, const std::string& controllerText,
                                           ElementId drive, const std::string& session);
 
 } // namespace model

@@ -426,6 +426,7 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::s
     AccessDriveRecords drives(*this);
     model::HealthQuestion question;
     question.serverId = serverId;
+    question.controller = ids::Controller(m_controller);
     question.controllerText = controllerText;
     question.uri = uri;
     question.uriPrefix = uriPrefix;

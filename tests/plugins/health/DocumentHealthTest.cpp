@@ -109,8 +109,13 @@ private:
         // HealthResource.TheIdsOfTheBodyNameTheElementOfItsUriOrAreRefused).
         const auto deviceId = static_cast<std::uint16_t>(
             std::strtoul(plugins::support::textAt(question, "deviceId").c_str(), nullptr, 10));
+        // The path's controller number as it came, a number past the command
+        // table's indexes included: the answer refuses it as the resource does.
+        const plugins::ControllerId controller(params.controller().text());
+        const plugins::ids::Controller index(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(controller.number(), plugins::MAX_32_BITS)));
         response["health"] = plugins::model::driveHealthAnswer(
-            *plugins::support::commandTable(), params.serverId(), params.controller().text(),
+            *plugins::support::commandTable(), params.serverId(), index, controller.text(),
             plugins::support::sessionIdText(*getHTTPCommand()), plugins::support::textAt(question, "uri"),
             plugins::ids::Device(deviceId), plugins::support::OperationsOfTheirRoutes(*this));
         return HTTPCommand::HTTP_SUCCESS_OK;

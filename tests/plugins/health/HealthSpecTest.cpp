@@ -314,7 +314,8 @@ TEST(HealthIssueOperations, AskedOfTheHandedInSourceByTheirParts)
     for (const Case& c : cases) {
         plugins::model::HealthRequest r;
         r.serverId = "0";
-        r.controller = plugins::ControllerId("3");
+        r.controller = plugins::ids::Controller(3);
+        r.controllerText = "3";
         r.spec = &spec;
         std::vector<plugins::model::AffectedElement> affected;
         if (c.affectedUri != nullptr) {
@@ -348,7 +349,8 @@ TEST(HealthSpecIssues, IncompleteConditionFormsNoIssue)
     for (const char* key : {"missing", "noRecommendation", "textParams", "notAnObject"}) {
         plugins::model::HealthRequest r;
         r.serverId = "0";
-        r.controller = plugins::ControllerId("3");
+        r.controller = plugins::ids::Controller(3);
+        r.controllerText = "3";
         r.spec = &spec;
         const RecordedOperations source;
         r.operations = &source;
