@@ -57,11 +57,11 @@ const DriveGroupNumbering::Group* DriveGroupNumbering::holding(ids::Array array)
 }
 
 std::vector<const DriveGroupNumbering::Group*>
-DriveGroupNumbering::holdingAny(const std::vector<std::uint16_t>& arrayRefs) const
+DriveGroupNumbering::holdingAny(const std::vector<ids::Array>& arrays) const
 {
     std::vector<const Group*> groups;
-    for (const std::uint16_t arrayRef : arrayRefs) {
-        const Group* group = holding(ids::Array(arrayRef));
+    for (const ids::Array array : arrays) {
+        const Group* group = holding(array);
         if (group != nullptr && std::find(groups.begin(), groups.end(), group) == groups.end()) {
             groups.push_back(group);
         }

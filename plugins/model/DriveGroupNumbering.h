@@ -45,11 +45,11 @@ public:
     const Group* named(const std::string& displayValue) const;
     // The first group with a span on array `arrayRef`; null when none has.
     const Group* holding(ids::Array array) const;
-    // The groups with a span on any of `arrayRefs`, each once, in the order
+    // The groups with a span on any of `arrays`, each once, in the order
     // of the first array of each: the groups a spare dedicated to those
     // arrays serves (the spans of a RAID 10, 50 or 60 group are arrays of
     // their own). Arrays that no group holds add nothing.
-    std::vector<const Group*> holdingAny(const std::vector<std::uint16_t>& arrayRefs) const;
+    std::vector<const Group*> holdingAny(const std::vector<ids::Array>& arrays) const;
     // The number of native groups before `group`: its place among the groups
     // of the controller's own configuration (the document's native groups
     // keep their order there, the foreign ones are not yet in it).
