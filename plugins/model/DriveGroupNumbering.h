@@ -9,7 +9,7 @@
 // so the native groups' numbers need not run 0, 1, 2.
 //
 //     const DriveGroupNumbering groups(readArrayHelper(serverId, controllerText, session));
-//     if (const DriveGroupNumbering::Group* group = groups.named("3")) ... group->arrayRefs
+//     if (const DriveGroupNumbering::Group* group = groups.named("3")) ... group->arrays
 
 #include "plugins/framework/ElementIds.h"
 
@@ -28,11 +28,11 @@ namespace model {
 class HUBREX_EXPORT DriveGroupNumbering {
 public:
     struct Group {
-        std::size_t position;              // its "name": its place in the "driveGroup" list, or the
-                                           // list's size when that names no place
-        std::string displayValue;          // its name: "2", "f1"
-        bool foreign;                      // named "f" + position
-        std::vector<std::uint16_t> arrays; // the array references of its spans, in span order
+        std::size_t position;           // its "name": its place in the "driveGroup" list, or the
+                                        // list's size when that names no place
+        std::string displayValue;       // its name: "2", "f1"
+        bool foreign;                   // named "f" + position
+        std::vector<ids::Array> arrays; // the arrays of its spans, in span order
     };
 
     // The groups of an array-helper document; none when it has no "driveGroup".
