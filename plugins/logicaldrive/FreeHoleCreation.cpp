@@ -128,7 +128,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
                                   driveGroupNumber, group, reply)) {
         return reply.status();
     }
-    if (group.arrayRefs.empty()) {
+    if (group.arrays.empty()) {
         return reply.invalidInput();
     }
     model::FreeHoleRules rules;

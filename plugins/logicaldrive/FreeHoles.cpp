@@ -56,8 +56,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     }
     // 8. The holes of the group's last array.
     model::RaidUtility holes;
-    for (std::uint16_t ref : group.arrayRefs) {
-        holes.setExistingArrayInfo(ref, config.configuration());
+    for (const ids::Array array : group.arrays) {
+        holes.setExistingArrayInfo(array, config.configuration());
     }
     utils::formatted_log_t(utils::ERROR, "After Calling Ex ArayInfo");
     // 9.
@@ -73,7 +73,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     if (extents != nullptr) {
         const std::uint32_t blockSize = reads.blockSize(ids::Device(extents->firstDeviceId));
         for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
-            const std::uint64_t raw = holes.getFreeHoleSize(ids::Hole(h)) * group.arrayRefs.size() *
+            const std::uint64_t raw = holes.getFreeHoleSize(ids::Hole(h)) * group.arrays.size() *
                                       std::uint64_t{extents->driveCount};
             const std::uint64_t usable = model::RaidUtility::getRaidSpecificFreeSpaceInBlocks(
                 raw, extents->raidLevel(), extents->driveCount);

@@ -115,16 +115,17 @@ int compareSpanItemStart(const ArraySpanItem& a, const ArraySpanItem& b)
     return a.startBlock > b.startBlock ? 1 : 0;
 }
 
-void computeArrayExtents(const support::ConfigDataView& config, std::uint16_t reference,
-                         const ExtentRules& rules, ArrayExtents& out)
+void computeArrayExtents(const support::ConfigDataView& config, ids::Array array, const ExtentRules& rules,
+                         ArrayExtents& out)
 {
+    const std::uint16_t reference = array.value();
     out = ArrayExtents();
-    support::ArrayRecordView array;
-    out.found = config.findArray(reference, array);
+    support::ArrayRecordView record;
+    out.found = config.findArray(reference, record);
     if (out.found) {
-        out.blocksPerDrive = array.blocksPerDrive();
-        out.driveCount = array.rawDriveCount();
-        out.firstDeviceId = array.deviceId(0);
+        out.blocksPerDrive = record.blocksPerDrive();
+        out.driveCount = record.rawDriveCount();
+        out.firstDeviceId = record.deviceId(0);
     }
     out.totalBlocks = out.blocksPerDrive * std::uint64_t{out.driveCount};
     collectSpans(config, reference, rules, out);

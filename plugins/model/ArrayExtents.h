@@ -17,6 +17,7 @@
 // capacity is held below 2^64 before it becomes a count; an array without
 // drives has capacity 0.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "hubrex_export.h"
@@ -83,8 +84,8 @@ struct ExtentRules {
     std::size_t maxExtents = ArrayExtents::MAX_EXTENTS;
 };
 
-// Fills `out` for the array record whose own reference is `reference`.
-HUBREX_EXPORT void computeArrayExtents(const support::ConfigDataView& config, std::uint16_t reference,
+// Fills `out` for the array record whose own reference is `array`.
+HUBREX_EXPORT void computeArrayExtents(const support::ConfigDataView& config, ids::Array array,
                                        const ExtentRules& rules, ArrayExtents& out);
 
 // Orders span items by start block (unsigned): -1, 0 or 1.

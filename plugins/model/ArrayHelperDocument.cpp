@@ -236,7 +236,7 @@ void getParticipatingSparesDrives(const support::ConfigDataView& config, const j
         }
         const DriveFlags drive = readDrive(context, spare.deviceId());
         json::Array driveGroups;
-        for (const model::DriveGroupNumbering::Group* group : numbering.holdingAny(spare.arrayRefs())) {
+        for (const model::DriveGroupNumbering::Group* group : numbering.holdingAny(spare.arrays())) {
             driveGroups.Insert(json::String("/servers/" + context.serverText + "/controllers/" +
                                             context.controllerText + "/driveGroups/" + group->displayValue));
         }
@@ -258,7 +258,7 @@ void getArrayStorageJson(const support::ConfigDataView& config, json::Object& ou
     const std::uint16_t arrayRef = array.value();
     const std::uint64_t depth = spanDepthOf(config, arrayRef);
     ArrayExtents extents;
-    computeArrayExtents(config, arrayRef, ExtentRules(), extents);
+    computeArrayExtents(config, array, ExtentRules(), extents);
     const std::uint32_t blockSize = context.reads.blockSize(ids::Device(extents.firstDeviceId));
     freeExtents = static_cast<std::uint16_t>(extents.extentCount);
     StorageStyle style;

@@ -26,7 +26,7 @@ DriveGroupNumbering::DriveGroupNumbering(const json::Array& groups)
             const double reference = support::numberAt(span, "arrayRef");
             if (json::find<json::UnknownElement>(span, "arrayRef") != nullptr && reference >= 0 &&
                 reference <= 0xFFFF) {
-                group.arrays.push_back(static_cast<std::uint16_t>(reference));
+                group.arrays.emplace_back(static_cast<std::uint16_t>(reference));
             }
         }
         m_groups.push_back(group);
@@ -49,7 +49,7 @@ const DriveGroupNumbering::Group* DriveGroupNumbering::named(const std::string& 
 const DriveGroupNumbering::Group* DriveGroupNumbering::holding(ids::Array array) const
 {
     for (const Group& group : m_groups) {
-        if (std::find(group.arrays.begin(), group.arrays.end(), array.value()) != group.arrays.end()) {
+        if (std::find(group.arrays.begin(), group.arrays.end(), array) != group.arrays.end()) {
             return &group;
         }
     }
@@ -57,11 +57,11 @@ const DriveGroupNumbering::Group* DriveGroupNumbering::holding(ids::Array array)
 }
 
 std::vector<const DriveGroupNumbering::Group*>
-DriveGroupNumbering::holdingAny(const std::vector<std::uint16_t>& arrayRefs) const
+DriveGroupNumbering::holdingAny(const std::vector<ids::Array>& arrays) const
 {
     std::vector<const Group*> groups;
-    for (const std::uint16_t arrayRef : arrayRefs) {
-        const Group* group = holding(ids::Array(arrayRef));
+    for (const ids::Array array : arrays) {
+        const Group* group = holding(array);
         if (group != nullptr && std::find(groups.begin(), groups.end(), group) == groups.end()) {
             groups.push_back(group);
         }

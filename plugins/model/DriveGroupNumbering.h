@@ -9,7 +9,7 @@
 // so the native groups' numbers need not run 0, 1, 2.
 //
 //     const DriveGroupNumbering groups(readArrayHelper(serverId, controllerText, session));
-//     if (const DriveGroupNumbering::Group* group = groups.named("3")) ... group->arrayRefs
+//     if (const DriveGroupNumbering::Group* group = groups.named("3")) ... group->arrays
 
 #include "plugins/framework/ElementIds.h"
 
@@ -28,11 +28,11 @@ namespace model {
 class HUBREX_EXPORT DriveGroupNumbering {
 public:
     struct Group {
-        std::size_t position;              // its "name": its place in the "driveGroup" list, or the
-                                           // list's size when that names no place
-        std::string displayValue;          // its name: "2", "f1"
-        bool foreign;                      // named "f" + position
-        std::vector<std::uint16_t> arrays; // the array references of its spans, in span order
+        std::size_t position;           // its "name": its place in the "driveGroup" list, or the
+                                        // list's size when that names no place
+        std::string displayValue;       // its name: "2", "f1"
+        bool foreign;                   // named "f" + position
+        std::vector<ids::Array> arrays; // the arrays of its spans, in span order
     };
 
     // The groups of an array-helper document; none when it has no "driveGroup".
@@ -45,11 +45,11 @@ public:
     const Group* named(const std::string& displayValue) const;
     // The first group with a span on array `arrayRef`; null when none has.
     const Group* holding(ids::Array array) const;
-    // The groups with a span on any of `arrayRefs`, each once, in the order
+    // The groups with a span on any of `arrays`, each once, in the order
     // of the first array of each: the groups a spare dedicated to those
     // arrays serves (the spans of a RAID 10, 50 or 60 group are arrays of
     // their own). Arrays that no group holds add nothing.
-    std::vector<const Group*> holdingAny(const std::vector<std::uint16_t>& arrayRefs) const;
+    std::vector<const Group*> holdingAny(const std::vector<ids::Array>& arrays) const;
     // The number of native groups before `group`: its place among the groups
     // of the controller's own configuration (the document's native groups
     // keep their order there, the foreign ones are not yet in it).

@@ -84,24 +84,26 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     // The level and qualifier of the group's first logical drive.
     std::uint8_t primary = 0;
     std::uint8_t qualifier = 0;
-    const bool recorded = firstLogicalDriveOf(config, group.arrayRefs, primary, qualifier);
+    const bool recorded = firstLogicalDriveOf(config, group.arrays, primary, qualifier);
     if (!recorded && !rules.levelFromScanText) {
         out.outcome = FreeHoleOutcome::NoVirtualDrive;
         return out;
     }
     // The drives per span of the array whose own reference is the first span's.
     support::ArrayRecordView first;
-    if (!config.findArray(group.arrayRefs[0], first)) {
+    if (!config.findArray(group.arrays[0].value(), first)) {
         out.outcome = FreeHoleOutcome::NoArray;
         return out;
     }
     LayoutParameters layout;
-    layout.arrayRefs = group.arrayRefs;
-    layout.raidLevel = recorded ? levelCodeOf(primary, group.arrayRefs.size())
+    for (const ids::Array array : group.arrays) {
+        layout.arrayRefs.push_back(array.value());
+    }
+    layout.raidLevel = recorded ? levelCodeOf(primary, group.arrays.size())
                                 : static_cast<std::uint8_t>(leadingInteger(group.raidLevel));
     layout.drivesPerSpan = first.rawDriveCount();
     layout.formula = rules.formula;
-    layout.encryptionType = encryptionTypeOf(config, ids::Array(group.arrayRefs[0]));
+    layout.encryptionType = encryptionTypeOf(config, group.arrays[0]);
     layout.policies = rules.policies;
     if (rules.blockSizeOfFirstDrive) {
         const std::uint32_t blockSize = reads.blockSize(ids::Device(first.deviceId(0)));
@@ -118,7 +120,7 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
         out.outcome = FreeHoleOutcome::Refused;
         return out;
     }
-    const RaidUtility holes(group.arrayRefs[0], config, rules.holes);
+    const RaidUtility holes(group.arrays[0], config, rules.holes);
     if (holes.getHoleCount() == 0 || drives.empty()) {
         out.outcome = FreeHoleOutcome::NoHole;
         return out;
@@ -150,10 +152,10 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
             added.addArrayCopy(config.array(i));
         }
     } else {
-        for (std::uint16_t ref : group.arrayRefs) {
-            support::ArrayRecordView array;
-            if (config.findArray(ref, array)) {
-                added.addArrayCopy(array);
+        for (const ids::Array array : group.arrays) {
+            support::ArrayRecordView record;
+            if (config.findArray(array.value(), record)) {
+                added.addArrayCopy(record);
             }
         }
     }

@@ -52,7 +52,7 @@ bool findScannedDriveGroup(const std::string& serverId, const std::string& contr
     group.raidLevel = support::textAt(entry, "raidLevel");
     for (const json::UnknownElement& span : support::arrayAt(entry, "span")) {
         const double ref = support::numberAt(span, "arrayRef");
-        group.arrayRefs.push_back(static_cast<std::uint16_t>(ref >= 0 && ref < 65536 ? ref : 0));
+        group.arrays.emplace_back(static_cast<std::uint16_t>(ref >= 0 && ref < 65536 ? ref : 0));
     }
     return true;
 }
@@ -68,13 +68,13 @@ bool scannedDriveGroup(const std::string& serverId, const std::string& controlle
     return true;
 }
 
-bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vector<std::uint16_t>& arrayRefs,
+bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vector<ids::Array>& arrays,
                          std::uint8_t& primaryLevel, std::uint8_t& qualifier)
 {
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
         const support::LogicalDriveRecordView drive = config.logicalDrive(i);
         for (std::size_t s = 0; s < drive.spanDepth(); ++s) {
-            if (std::find(arrayRefs.begin(), arrayRefs.end(), drive.span(s).arrayRef) != arrayRefs.end()) {
+            if (std::find(arrays.begin(), arrays.end(), ids::Array(drive.span(s).arrayRef)) != arrays.end()) {
                 primaryLevel = drive.primaryRaidLevel();
                 qualifier = drive.raidQualifier();
                 return true;

@@ -21,7 +21,7 @@ namespace plugins {
 namespace model {
 
 struct ScannedDriveGroup {
-    std::vector<std::uint16_t> arrayRefs;
+    std::vector<ids::Array> arrays; // its spans' arrays, in span order
     std::string raidLevel;
 };
 
@@ -35,11 +35,11 @@ HUBREX_EXPORT bool scannedDriveGroup(const std::string& serverId, const std::str
                                      const std::string& sessionId, ids::DriveGroup number,
                                      ScannedDriveGroup& group, support::Reply& reply);
 
-// The first logical-drive record with a span on one of `arrayRefs`;
+// The first logical-drive record with a span on one of `arrays`;
 // false when the drive group carries none.
 HUBREX_EXPORT bool firstLogicalDriveOf(const support::ConfigDataView& config,
-                                       const std::vector<std::uint16_t>& arrayRefs,
-                                       std::uint8_t& primaryLevel, std::uint8_t& qualifier);
+                                       const std::vector<ids::Array>& arrays, std::uint8_t& primaryLevel,
+                                       std::uint8_t& qualifier);
 
 // The display id of the drive group that holds the free space `space`,
 // through the free-space and drive-group documents as their resources

@@ -18,14 +18,14 @@ const char* const COPIED_SETTINGS[] = {"encryption",      "type",      "protecti
 
 } // namespace
 
-std::uint16_t arrayRefOf(const json::UnknownElement& entry)
+ids::Array arrayRefOf(const json::UnknownElement& entry)
 {
     const json::Array spans = support::arrayAt(entry, "span");
     if (spans.Empty()) {
-        return 0;
+        return ids::Array(0);
     }
     const double reference = support::numberAt(spans[0], "arrayRef");
-    return static_cast<std::uint16_t>(reference < 0 ? 0 : static_cast<std::uint64_t>(reference));
+    return ids::Array(static_cast<std::uint16_t>(reference < 0 ? 0 : static_cast<std::uint64_t>(reference)));
 }
 
 std::vector<std::uint32_t> holesOf(const json::UnknownElement& entry, const support::ConfigDataView& config)

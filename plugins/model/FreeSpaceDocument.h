@@ -24,7 +24,7 @@ namespace model {
 
 // The array reference of a drive group's scan entry: "arrayRef" of its first
 // span, cut to 16 bits.
-HUBREX_EXPORT std::uint16_t arrayRefOf(const json::UnknownElement& entry);
+HUBREX_EXPORT ids::Array arrayRefOf(const json::UnknownElement& entry);
 
 // The hole indexes of the drive group's array in the configuration.
 HUBREX_EXPORT std::vector<std::uint32_t> holesOf(const json::UnknownElement& entry,

@@ -11,18 +11,17 @@ namespace model {
 
 RaidUtility::RaidUtility() : m_holeCount(0), m_lastHoleSize(0), m_extended(false) {}
 
-RaidUtility::RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config) : RaidUtility()
+RaidUtility::RaidUtility(ids::Array array, const support::ConfigDataView& config) : RaidUtility()
 {
-    setExistingArrayInfo(arrayRef, config);
+    setExistingArrayInfo(array, config);
 }
 
 RaidUtility::~RaidUtility() = default;
 
-RaidUtility::RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config,
-                         const ExtentRules& rules)
+RaidUtility::RaidUtility(ids::Array array, const support::ConfigDataView& config, const ExtentRules& rules)
     : RaidUtility()
 {
-    setExistingArrayInfo(arrayRef, config, rules);
+    setExistingArrayInfo(array, config, rules);
 }
 
 ExtentRules RaidUtility::freeSpaceRules()
@@ -32,18 +31,18 @@ ExtentRules RaidUtility::freeSpaceRules()
     return rules;
 }
 
-void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config)
+void RaidUtility::setExistingArrayInfo(ids::Array array, const support::ConfigDataView& config)
 {
-    setExistingArrayInfo(arrayRef, config, freeSpaceRules());
+    setExistingArrayInfo(array, config, freeSpaceRules());
 }
 
-void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config,
+void RaidUtility::setExistingArrayInfo(ids::Array array, const support::ConfigDataView& config,
                                        const ExtentRules& rules)
 {
     LOG_FUNCTION_ENTRY();
     m_extended = config.extended();
     m_extents.reset(new ArrayExtents());
-    computeArrayExtents(config, arrayRef, rules, *m_extents);
+    computeArrayExtents(config, array, rules, *m_extents);
     m_holeCount = static_cast<std::uint16_t>(m_extents->extentCount);
     m_lastHoleSize = m_extents->lastExtentSize;
 }

@@ -31,16 +31,16 @@ namespace model {
 class HUBREX_EXPORT RaidUtility {
 public:
     RaidUtility();
-    RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config);
+    RaidUtility(ids::Array array, const support::ConfigDataView& config);
     // The holes by other rules than the free-space resources' (which stop
     // at a full span table, give an array of 16 spans none, and hold 32).
-    RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config, const ExtentRules& rules);
+    RaidUtility(ids::Array array, const support::ConfigDataView& config, const ExtentRules& rules);
     ~RaidUtility();
     RaidUtility(const RaidUtility&) = delete;
     RaidUtility& operator=(const RaidUtility&) = delete;
 
-    void setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config);
-    void setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config,
+    void setExistingArrayInfo(ids::Array array, const support::ConfigDataView& config);
+    void setExistingArrayInfo(ids::Array array, const support::ConfigDataView& config,
                               const ExtentRules& rules);
     // The rules of the free-space resources.
     static ExtentRules freeSpaceRules();

@@ -95,7 +95,7 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
         json::String(isForeign ? JsonConstants::LOCALITY_FOREIGN : JsonConstants::LOCALITY_NATIVE);
     if (spare.arrayCount() != 0) {
         json::Array groups;
-        for (const model::DriveGroupNumbering::Group* group : driveGroups().holdingAny(spare.arrayRefs())) {
+        for (const model::DriveGroupNumbering::Group* group : driveGroups().holdingAny(spare.arrays())) {
             groups.Insert(
                 json::String(controllerPath + "/" + JsonConstants::DRIVE_GROUPS + "/" + group->displayValue));
         }

@@ -158,13 +158,13 @@ std::uint16_t SpareRecordView::arrayRef(std::size_t k) const
     return k < sparerecord::kMaxArrays ? m_record.u16(sparerecord::kArrayRefs + 2 * k) : 0;
 }
 
-std::vector<std::uint16_t> SpareRecordView::arrayRefs() const
+std::vector<ids::Array> SpareRecordView::arrays() const
 {
-    std::vector<std::uint16_t> refs;
+    std::vector<ids::Array> arrays;
     for (std::size_t k = 0; k < arrayCount(); ++k) {
-        refs.push_back(arrayRef(k));
+        arrays.emplace_back(arrayRef(k));
     }
-    return refs;
+    return arrays;
 }
 
 ConfigDataView::ConfigDataView(const void* data, std::size_t size)

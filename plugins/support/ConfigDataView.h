@@ -14,6 +14,8 @@
 //     ArrayRecordView array;
 //     if (config.findArray(reference, array)) { ... array.driveCount() ... }
 
+#include "plugins/framework/ElementIds.h"
+
 #include "controllerlib/RecordAccess.h"
 
 #include "hubrex_export.h"
@@ -90,8 +92,8 @@ public:
     // The reference count, held to the 16 slots of the record.
     std::uint8_t arrayCount() const;
     std::uint16_t arrayRef(std::size_t k) const;
-    // The references arrayRef(0) to arrayRef(arrayCount() - 1).
-    std::vector<std::uint16_t> arrayRefs() const;
+    // The arrays of references arrayRef(0) to arrayRef(arrayCount() - 1).
+    std::vector<ids::Array> arrays() const;
 
 private:
     drovex::ConstRecord m_record;

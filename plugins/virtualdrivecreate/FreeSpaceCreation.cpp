@@ -141,7 +141,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
                                       displayId, group)) {
         return reply.invalidArrayId();
     }
-    if (group.arrayRefs.empty()) {
+    if (group.arrays.empty()) {
         utils::formatted_log_t(utils::WARNING, "Error. Maximum number array is already configured");
         return reply.noRoomForLogicalDrives();
     }

@@ -37,7 +37,7 @@ constexpr std::uint32_t BUSY_ACTIVE = ld::kOpCc | ld::kOpBgi | ld::kOpInit | ld:
 constexpr std::uint32_t BUSY_PAUSED = ld::kOpCc | ld::kOpBgi | ld::kOpInit;
 
 // The array of the drive's first span and how many drives use it.
-std::uint16_t arrayOf(const support::ConfigDataView& config, std::uint8_t targetId, std::size_t& drives)
+ids::Array arrayOf(const support::ConfigDataView& config, std::uint8_t targetId, std::size_t& drives)
 {
     std::uint16_t reference = NO_ARRAY;
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
@@ -51,7 +51,7 @@ std::uint16_t arrayOf(const support::ConfigDataView& config, std::uint8_t target
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
         drives += config.logicalDrive(i).span(0).arrayRef == reference ? 1 : 0;
     }
-    return reference;
+    return ids::Array(reference);
 }
 
 std::uint64_t unsignedOf(const json::UnknownElement& element)
@@ -85,10 +85,10 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
     }
     const support::ConfigDataView view = config.configuration();
     std::size_t drivesOfArray = 0;
-    const std::uint16_t reference = arrayOf(view, r.targetId, drivesOfArray);
+    const ids::Array array = arrayOf(view, r.targetId, drivesOfArray);
     json::Object storage;
     {
-        const model::RaidUtility raid(reference, view);
+        const model::RaidUtility raid(array, view);
         raid.getArrayStorageJson(storage, r.table(),
                                  ids::Controller(static_cast<std::uint16_t>(r.controllerId)),
                                  r.target.serverId, r.target.session);

@@ -35,7 +35,7 @@ ArrayExtents extentsOf(const std::vector<std::uint8_t>& bytes, std::uint16_t ref
     ExtentRules rules;
     rules.stopWhenFull = stopWhenFull;
     ArrayExtents out;
-    plugins::model::computeArrayExtents(config, ref, rules, out);
+    plugins::model::computeArrayExtents(config, plugins::ids::Array(ref), rules, out);
     return out;
 }
 
@@ -249,7 +249,7 @@ TEST(RaidUtility, HolesUsableSizesAndFreeSpaceIds)
     config.logicalDrive(ld(0, 5, 5, 7).span(0, 0, 10000)).logicalDrive(ld(1, 5, 5, 7).span(0, 40000, 10000));
     const std::vector<std::uint8_t> bytes = config.bytes();
     const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
-    plugins::model::RaidUtility utility(0, view);
+    plugins::model::RaidUtility utility(plugins::ids::Array(0), view);
     ASSERT_EQ(2, utility.getHoleCount());
     std::vector<std::uint32_t> ids;
     utility.getDriveGroupFreeSpaceId(ids);
@@ -270,7 +270,8 @@ TEST(RaidUtility, HolesUsableSizesAndFreeSpaceIds)
         ConfigBuilder one;
         one.array(0, 2000, {1, 2, 3, 4, 5}).logicalDrive(ld(0, c.prl, 5).span(0, 0, 1000));
         const std::vector<std::uint8_t> b = one.bytes();
-        plugins::model::RaidUtility u(0, plugins::support::ConfigDataView(b.data(), b.size()));
+        plugins::model::RaidUtility u(plugins::ids::Array(0),
+                                      plugins::support::ConfigDataView(b.data(), b.size()));
         EXPECT_EQ(c.usable, u.getRaidSpecificSize(plugins::ids::Hole(0))) << "level " << int(c.prl);
     }
 
@@ -292,7 +293,7 @@ TEST(RaidUtility, StorageSummaryTakesTheFirstDrivesBlockSize)
     ConfigBuilder config;
     config.array(0, 1u << 20, {5, 6});
     const std::vector<std::uint8_t> bytes = config.bytes();
-    const plugins::model::RaidUtility utility(0,
+    const plugins::model::RaidUtility utility(plugins::ids::Array(0),
                                               plugins::support::ConfigDataView(bytes.data(), bytes.size()));
     drivegrouptest::scanState().reset();
     drivegrouptest::scanState().drives[5].blockSize = 4096;
@@ -337,7 +338,7 @@ TEST(ArrayExtentWalk, SpanLimitAndExtentCountByTheRules)
         rules.spanLimit = c.spanLimit;
         rules.maxExtents = c.maxExtents;
         ArrayExtents out;
-        plugins::model::computeArrayExtents(data, 0, rules, out);
+        plugins::model::computeArrayExtents(data, plugins::ids::Array(0), rules, out);
         EXPECT_EQ(c.extents, out.extentCount) << c.spanLimit << " " << c.maxExtents;
         if (out.extentCount == 40) {
             EXPECT_EQ(1000u, out.extents[0].start);

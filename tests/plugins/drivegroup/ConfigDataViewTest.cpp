@@ -117,7 +117,7 @@ TEST(ConfigDataView, HostileCountsAreHeldToTheBuffer)
         }
     }
     plugins::model::ArrayExtents extents;
-    plugins::model::computeArrayExtents(view, 0, plugins::model::ExtentRules(), extents);
+    plugins::model::computeArrayExtents(view, plugins::ids::Array(0), plugins::model::ExtentRules(), extents);
     plugins::model::DriveGroupMap groups = plugins::model::groupArrays(view);
     EXPECT_LE(groups.size(), view.logicalDriveCount());
 }

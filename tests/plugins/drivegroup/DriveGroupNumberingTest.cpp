@@ -18,6 +18,15 @@ using drivegrouptest::LdSpec;
 using plugins::model::DriveGroupNumbering;
 using Arrays = std::vector<std::uint16_t>;
 
+Arrays referencesOf(const std::vector<plugins::ids::Array>& arrays)
+{
+    Arrays references;
+    for (const plugins::ids::Array array : arrays) {
+        references.push_back(array.value());
+    }
+    return references;
+}
+
 class DriveGroupNumberingTest : public ArrayScanFixture {
 protected:
     // Native groups on arrays 0 and 2 (spanned over 2 and 3), a logical
@@ -79,7 +88,7 @@ TEST_F(DriveGroupNumberingTest, GroupsAreNamedByTheirPlaceInTheScan)
             EXPECT_EQ(c.name, group->displayValue);
             EXPECT_EQ(c.name[0] == 'f', group->foreign) << c.name;
             EXPECT_EQ(c.native, groups.nativePosition(*group)) << c.name;
-            EXPECT_EQ(c.arrays, group->arrays) << c.name;
+            EXPECT_EQ(c.arrays, referencesOf(group->arrays)) << c.name;
         }
     }
 

@@ -3,6 +3,8 @@
 // of one kind handed where the reader of another kind is expected, or an id
 // and a bare number taken for each other.
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/RaidUtility.h"
 #include "plugins/model/SharedRecords.h"
 
 namespace {
@@ -74,6 +76,12 @@ int main()
     // A set of records kept by the id of one kind.
     const model::SharedDriveRecords drives({{ids::Device(3), {1}}});
     read = read && drives.find(ids::Device(3)) != nullptr;
+    // The holes of one array, and the drive groups on a spare's arrays.
+    const support::ConfigDataView config(nullptr, 0);
+    model::RaidUtility holes(ids::Array(0), config);
+    holes.setExistingArrayInfo(ids::Array(1), config);
+    const model::DriveGroupNumbering numbering{json::Array()};
+    read = read && numbering.holdingAny({ids::Array(1)}).empty();
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -131,6 +139,14 @@ int main()
     read = takesHole(std::uint16_t{0});
 #elif defined(PLANT_target_id_as_hole)
     read = takesHole(ids::Target(0));
+#elif defined(PLANT_drive_group_id_as_holes_array)
+    const model::RaidUtility planted(ids::DriveGroup(0), config);
+#elif defined(PLANT_number_as_holes_array)
+    holes.setExistingArrayInfo(std::uint16_t{0}, config);
+#elif defined(PLANT_hole_as_holes_array)
+    holes.setExistingArrayInfo(ids::Hole(0), config);
+#elif defined(PLANT_numbers_as_spare_arrays)
+    read = numbering.holdingAny(std::vector<std::uint16_t>{1}).empty();
 #endif
     return read ? 0 : 1;
 }
