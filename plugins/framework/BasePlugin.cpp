@@ -5,7 +5,6 @@
 #include "plugins/framework/RouteAccess.h"
 #include "plugins/support/BodyContract.h"
 #include "plugins/support/DescriptorOffer.h"
-#include "plugins/support/MissingController.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 
@@ -134,15 +133,11 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
     if (!admitsRoute(host(), facts, *m_command, params, reply)) {
         return reply.status();
     }
-    params.decideAccess(decidedAccess(host(), facts, *m_command));
-    // A controller this server does not have is out of range from here on:
-    // the row's path check and the handler answer it as an index past 16
-    // bits. The access check has come first, as for any controller id.
-    if (support::namesMissingController(params, *m_command)) {
-        params.markControllerMissing();
-        if (facts.before != nullptr && !facts.before(params, reply)) {
-            return reply.status();
-        }
+    // A controller this server does not have is answered by the row's own
+    // check first, where it has one.
+    if (decideHandlerTarget(host(), facts, *m_command, params) && facts.before != nullptr &&
+        !facts.before(params, reply)) {
+        return reply.status();
     }
     // The body the row declares, before the handler can send anything (or
     // by the handler, after the openings its resource answers first).

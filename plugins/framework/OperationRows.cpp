@@ -1,7 +1,6 @@
 #include "plugins/framework/OperationRows.h"
 
 #include "plugins/framework/RouteAccess.h"
-#include "plugins/support/MissingController.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
@@ -26,10 +25,7 @@ const OperationRow* rowTargetOf(const std::vector<OperationRow>& rows, const std
         if (http::RestApi::matchSegments(row.segments, asked, &values) == http::RestApi::Match::EQUAL) {
             // As the dispatch hands a row's handler its target.
             target = RequestTarget(values);
-            target.decideAccess(decidedAccess(host, *row.facts, command));
-            if (support::namesMissingController(target, command)) {
-                target.markControllerMissing();
-            }
+            decideHandlerTarget(host, *row.facts, command, target);
             return &row;
         }
     }

@@ -3,6 +3,7 @@
 #include "http/SessionCookie.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/SessionStore.h"
+#include "plugins/support/MissingController.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/System.h"
@@ -111,6 +112,20 @@ CallerAccess decidedAccess(const PluginHost& host, const RouteFacts& facts, cons
         access.full = true;
     }
     return access;
+}
+
+bool decideHandlerTarget(const PluginHost& host, const RouteFacts& facts, const http::HTTPCommand& command,
+                         RequestTarget& target)
+{
+    target.decideAccess(decidedAccess(host, facts, command));
+    // A controller this server does not have is out of range from here on:
+    // the row's path check and the handler answer it as an index past 16
+    // bits. The access has been decided first, as for any controller id.
+    if (!support::namesMissingController(target, command)) {
+        return false;
+    }
+    target.markControllerMissing();
+    return true;
 }
 
 bool admitsFromOutside(const RouteFacts& facts, const RequestTarget& params, support::Reply& reply)

@@ -31,6 +31,13 @@ HUBREX_EXPORT bool admitsRoute(const PluginHost& host, const RouteFacts& facts,
 HUBREX_EXPORT CallerAccess decidedAccess(const PluginHost& host, const RouteFacts& facts,
                                          const http::HTTPCommand& command);
 
+// The target a row of `facts` hands its handler, once the row has admitted
+// the request: its access decided, and a controller this server does not
+// have marked out of range (true then). The dispatch and a descriptor built
+// in process both make it so.
+HUBREX_EXPORT bool decideHandlerTarget(const PluginHost& host, const RouteFacts& facts,
+                                       const http::HTTPCommand& command, RequestTarget& target);
+
 // A request from outside that reaches a row of `facts`, as the row's check
 // sees it before the session's level: the row's prior check, then the
 // refusal of an in-process row (400 without a body); false once one of them
