@@ -8,6 +8,7 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
@@ -57,8 +58,10 @@ protected:
             return;
         }
         s_trace = e2e::testHome() + "/array-helper-trace.txt";
+        s_socket = e2e::testHome() + "/array-helper-sim.sock";
         e2e::ServerOptions options = sessionOptions();
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/array-scan-hardware.json";
         startServer(options);
     }
@@ -69,10 +72,17 @@ protected:
         return get("/servers/0/controller/" + std::to_string(controller) + "/arrayhelper" + query);
     }
 
+    static int control(const std::string& line)
+    {
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
+    }
+
     static std::string s_trace;
+    static std::string s_socket;
 };
 
 std::string ArrayHelperE2E::s_trace;
+std::string ArrayHelperE2E::s_socket;
 
 TEST_F(ArrayHelperE2E, EveryFamilyAnswersItsDocument)
 {
@@ -210,13 +220,16 @@ TEST_F(ArrayHelperE2E, WithoutASessionTheScanIsRefused)
     EXPECT_EQ(401, s_server->get("/servers/0/controller/0/arrayhelper").status);
 }
 
-// Clearing the GX2 controller's configuration raises the simulator's event;
-// the repository's counters move and the next answer is scanned anew, once.
+// Clearing the GX2 controller's configuration counts a change twice: the
+// write marks the configuration read stale, and the simulator's event,
+// delivered on its own thread, moves the repository's counters again. Once
+// the event is in, the next answer is scanned anew, once.
 TEST_F(ArrayHelperE2E, AChangeIsScannedAgainOnce)
 {
     ASSERT_EQ(200, arrayHelper(3).status);
     const HttpResponse cleared = full("DELETE", "/servers/0/controllers/3/configuration");
     ASSERT_EQ(200, cleared.status) << cleared.body;
+    ASSERT_EQ(0, control("sync 60000"));
     HttpResponse answer;
     std::size_t groups = 1;
     testsupport::waitFor(
@@ -236,7 +249,8 @@ TEST_F(ArrayHelperE2E, AChangeIsScannedAgainOnce)
     const HttpResponse again = arrayHelper(3);
     const std::string after = fileText(s_trace);
     EXPECT_EQ(200, again.status);
-    EXPECT_FALSE(readsConfiguration(after.substr(std::min(before.size(), after.size()))));
+    const std::string added = after.substr(std::min(before.size(), after.size()));
+    EXPECT_FALSE(readsConfiguration(added)) << added;
 }
 
 } // namespace

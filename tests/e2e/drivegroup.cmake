@@ -1,7 +1,9 @@
 # End-to-end tests of the array scan (the array-helper document and its
 # cache) behind nginx, over the controller simulator.
 orvik_e2e_test(ArrayHelperE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
-orvik_test_paths(ArrayHelperE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures)
+orvik_test_paths(ArrayHelperE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
+add_dependencies(ArrayHelperE2ETests DrovexSimCtl)
 # The health status resource behind nginx, over the controller simulator.
 orvik_e2e_test(HealthE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/HealthE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
 orvik_test_paths(HealthE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
