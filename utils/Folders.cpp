@@ -7,7 +7,11 @@
 
 namespace utils {
 
-bool makeFolders(const std::string& folder, mode_t mode, std::string& error)
+namespace {
+
+// Each missing folder of the path, made with `mode`; false with `error` at
+// the first that cannot be made.
+bool makeMissing(const std::string& folder, mode_t mode, std::string& error)
 {
     for (std::string::size_type slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
@@ -21,15 +25,33 @@ bool makeFolders(const std::string& folder, mode_t mode, std::string& error)
             }
         }
         if (slash == std::string::npos) {
-            break;
+            return true;
         }
     }
+}
+
+bool isFolder(const std::string& folder, bool followLink, std::string& error)
+{
     struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        error = folder + ": no folder (a file or a link in its place)";
+    const int read = followLink ? ::stat(folder.c_str(), &status) : ::lstat(folder.c_str(), &status);
+    if (read != 0 || !S_ISDIR(status.st_mode)) {
+        error = folder + (followLink ? ": no folder (a file in its place)"
+                                     : ": no folder (a file or a link in its place)");
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool makeFolders(const std::string& folder, mode_t mode, std::string& error)
+{
+    return makeMissing(folder, mode, error) && isFolder(folder, false, error);
+}
+
+bool makeFoldersOrLinks(const std::string& folder, mode_t mode, std::string& error)
+{
+    return makeMissing(folder, mode, error) && isFolder(folder, true, error);
 }
 
 } // namespace utils

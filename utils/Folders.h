@@ -18,4 +18,8 @@ namespace utils {
 // place included).
 UTILITY_EXPORT bool makeFolders(const std::string& folder, mode_t mode, std::string& error);
 
+// The same for a folder an operator may place elsewhere (the events folder,
+// the report folder nginx serves): a link to a folder in its place is taken.
+UTILITY_EXPORT bool makeFoldersOrLinks(const std::string& folder, mode_t mode, std::string& error);
+
 } // namespace utils

@@ -4,6 +4,7 @@
 
 #include "utils/AtomicFile.h"
 #include "utils/Conversion.h"
+#include "utils/Folders.h"
 #include "utils/Logger.h"
 #include "utils/System.h"
 #include "json/Writer.h"
@@ -76,25 +77,14 @@ bool isReportName(const std::string& name)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// The report folder and the web folder above it (the folder path ends in "/").
 bool makeFolder(const std::string& folder)
 {
-    boost::system::error_code error;
-    const fs::path path(folder);
-    const fs::path parent = path.parent_path().parent_path(); // the folder path ends in "/"
-    if (!fs::exists(parent, error)) {
-        fs::create_directories(parent, error);
-        if (error) {
-            utils::formatted_log_t(utils::ERROR, "cannot create %1%: %2%") % parent.string() %
-                error.message();
-            return false;
-        }
-        ::chmod(parent.c_str(), PARENT_MODE);
-    }
-    if (::mkdir(folder.c_str(), FOLDER_MODE) == 0) {
-        // mkdir applies the umask; the mode is set again in full.
-        ::chmod(folder.c_str(), FOLDER_MODE);
-    } else if (errno != EEXIST) {
-        utils::formatted_log_t(utils::ERROR, "cannot create %1%: %2%") % folder % std::strerror(errno);
+    const std::string parent = fs::path(folder).parent_path().parent_path().string();
+    std::string error;
+    if (!utils::makeFoldersOrLinks(parent, PARENT_MODE, error) ||
+        !utils::makeFoldersOrLinks(folder, FOLDER_MODE, error)) {
+        utils::formatted_log_t(utils::ERROR, "cannot create %1%") % error;
         return false;
     }
     return true;

@@ -42,7 +42,9 @@ TEST(Folders, MakesEachMissingFolderWithItsModeAndLeavesThoseThere)
     }
 }
 
-// A file or a link in a folder's place is no folder: refused, and named.
+// A file in a folder's place is no folder: refused, and named. A link to a
+// folder is refused where the folder must be the server's own, and taken
+// where an operator may have placed the folder elsewhere.
 TEST(Folders, RefusesWhatIsNoFolderAndSaysWhich)
 {
     testsupport::TempHome& home = testsupport::processHome();
@@ -51,20 +53,29 @@ TEST(Folders, RefusesWhatIsNoFolderAndSaysWhich)
     home.write("folders-refused/file", "x");
     fs::create_directory(base + "/target");
     fs::create_symlink(base + "/target", base + "/link");
+    fs::create_symlink(base + "/file", base + "/linkToFile");
     const struct {
         const char* folder;
-        const char* named;
+        bool linkTaken; // by makeFoldersOrLinks
     } cases[] = {
-        {"/file", "/file"},
-        {"/file/below", "/file/below"},
-        {"/link", "/link"},
+        {"/file", false},
+        {"/file/below", false},
+        {"/linkToFile", false},
+        {"/link", true},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(utils::makeFolders(base + c.folder, 0700, error)) << c.folder;
-        EXPECT_EQ(0u, error.find(base + c.named)) << c.folder << ": " << error;
+        EXPECT_EQ(0u, error.find(base + c.folder)) << c.folder << ": " << error;
+        error.clear();
+        EXPECT_EQ(c.linkTaken, utils::makeFoldersOrLinks(base + c.folder, 0700, error)) << c.folder;
+        EXPECT_EQ(c.linkTaken ? std::string::npos : 0u, error.find(base + c.folder))
+            << c.folder << ": " << error;
     }
     EXPECT_FALSE(fs::exists(base + "/target/below"));
+    std::string error;
+    EXPECT_TRUE(utils::makeFoldersOrLinks(base + "/link/below", 0750, error)) << error;
+    EXPECT_EQ(0750u, modeOf(base + "/target/below"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "plugins/support/MemberReads.h"
 
 #include "utils/AtomicFile.h"
+#include "utils/Folders.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/RegularFile.h"
@@ -107,14 +108,6 @@ std::int64_t newestPersistent(const std::vector<json::Object>& events)
         }
     }
     return -1;
-}
-
-void makeFolders(const std::string& folder)
-{
-    for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
-        ::mkdir(folder.substr(0, at).c_str(), 0755);
-    }
-    ::mkdir(folder.c_str(), 0755);
 }
 
 } // namespace
@@ -249,11 +242,14 @@ void EventsFile::writeEvent(const json::Object& event)
 
 bool EventsFile::writeFile(const std::string& path, const json::Object& document) const
 {
-    makeFolders(m_settings.folder.empty() ? std::string(".")
-                                          : m_settings.folder.substr(0, m_settings.folder.size() - 1));
+    std::string error;
+    if (!m_settings.folder.empty() &&
+        !utils::makeFoldersOrLinks(m_settings.folder.substr(0, m_settings.folder.size() - 1), 0755, error)) {
+        utils::formatted_log_t(utils::ERROR, "events folder not made: %1%") % error;
+        error.clear();
+    }
     std::ostringstream text;
     json::Writer::Write(document, text);
-    std::string error;
     if (!utils::replaceFileContents(path, text.str(), error)) {
         utils::formatted_log_t(utils::ERROR, "events file %1% not written: %2%") % path % error;
         return false;
