@@ -10,7 +10,7 @@
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/model/DriveHealth.h"
 #include "plugins/model/HealthSpecCache.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedDriveOperations.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RequestContext.h"
@@ -117,7 +117,7 @@ private:
         response["health"] = plugins::model::driveHealthAnswer(
             *plugins::support::commandTable(), params.serverId(), index, controller.text(),
             plugins::support::sessionIdText(*getHTTPCommand()), plugins::support::textAt(question, "uri"),
-            plugins::ids::Device(deviceId), plugins::support::OperationsOfTheirRoutes(*this));
+            plugins::ids::Device(deviceId), plugins::physicaldisk::RecommendedDriveOperations(*this));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
