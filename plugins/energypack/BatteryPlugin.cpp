@@ -52,15 +52,16 @@ const RouteTable<BatteryPlugin>& BatteryPlugin::routes()
 
 void BatteryPlugin::readRequest(const RequestTarget& params, Target& target) const
 {
-    readRequest(params, getHTTPCommand()->getRequestURI(), target);
+    readRequest(*getHTTPCommand(), params, getHTTPCommand()->getRequestURI(), target);
 }
 
-void BatteryPlugin::readRequest(const RequestTarget& params, const std::string& uri, Target& target) const
+void BatteryPlugin::readRequest(const http::HTTPCommand& command, const RequestTarget& params,
+                                const std::string& uri, Target& target)
 {
     target.uri = uri;
     target.serverId = params.serverId();
     target.controllerText = params.controller().text();
-    target.session = support::sessionIdText(*getHTTPCommand());
+    target.session = support::sessionIdText(command);
 }
 
 bool BatteryPlugin::reachTable(support::Reply& reply, Target& target)

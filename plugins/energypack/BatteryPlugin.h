@@ -31,6 +31,11 @@ public:
 
     static const RouteTable<BatteryPlugin>& routes();
 
+    // The operations the energy pack's health issue recommends
+    // (RecommendedEnergyPackOperations.h; other families take them through
+    // RecommendedEnergyPackOperationsBuilder.h).
+    class RecommendedOperations;
+
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
@@ -54,8 +59,9 @@ private:
         std::string session;
         const _COMMAND_HELPER_INFO* table = nullptr;
     };
-    // For request URI `uri`.
-    void readRequest(const RequestTarget& params, const std::string& uri, Target& target) const;
+    // For the request `command` with request URI `uri`.
+    static void readRequest(const http::HTTPCommand& command, const RequestTarget& params,
+                            const std::string& uri, Target& target);
     void readRequest(const RequestTarget& params, Target& target) const;
     // The command table; 500/5057 without it. False once answered.
     static bool reachTable(support::Reply& reply, Target& target);
@@ -73,17 +79,9 @@ private:
     Status answerLearnRequest(const RequestTarget& params, const json::Object& request,
                               json::Object& response, bool collection) const;
     // The LEARN descriptors: the collection form or the single form, for
-    // request URI `uri`.
-    Status answerLearnDescriptor(const RequestTarget& params, const std::string& uri, json::Object& response,
-                                 bool collection) const;
-
-    // The operations the energy pack's health issue recommends, each built
-    // by the call its own GET .../energypack/operations/<NAME> runs: the row
-    // that the operation's path names decides the caller's access as the
-    // request core would, and LEARN's single form answers; its "value" is
-    // the descriptor, null when it answers none or when the path names no
-    // energy-pack operation. No request is made.
-    class RecommendedOperations;
+    // the request `command` with request URI `uri`.
+    static Status answerLearnDescriptor(const http::HTTPCommand& command, const RequestTarget& params,
+                                        const std::string& uri, json::Object& response, bool collection);
 };
 
 } // namespace plugins

@@ -53,7 +53,8 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperations(const RequestTarget
                                                              json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return answerLearnDescriptor(params, getHTTPCommand()->getRequestURI(), response, true);
+    return answerLearnDescriptor(*getHTTPCommand(), params, getHTTPCommand()->getRequestURI(), response,
+                                 true);
 }
 
 BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const RequestTarget& params,
@@ -61,19 +62,21 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const RequestTa
                                                                  json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
-    return answerLearnDescriptor(params, getHTTPCommand()->getRequestURI(), response, false);
+    return answerLearnDescriptor(*getHTTPCommand(), params, getHTTPCommand()->getRequestURI(), response,
+                                 false);
 }
 
-BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& params,
+BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const http::HTTPCommand& command,
+                                                           const RequestTarget& params,
                                                            const std::string& uri, json::Object& response,
-                                                           bool collection) const
+                                                           bool collection)
 {
     support::Reply reply(response);
     try {
         // 2-7. Access level (asked, refusing nothing), server, table, controller.
         const bool fullAccess = params.access().full;
         Target target;
-        readRequest(params, uri, target);
+        readRequest(command, params, uri, target);
         ids::Controller controller;
         if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
             !reachTable(reply, target) ||

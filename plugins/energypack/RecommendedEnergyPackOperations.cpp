@@ -1,5 +1,6 @@
 #include "plugins/energypack/RecommendedEnergyPackOperations.h"
 
+#include "plugins/energypack/RecommendedEnergyPackOperationsBuilder.h"
 #include "plugins/framework/OperationRows.h"
 
 #include "common/JsonConstants.h"
@@ -19,8 +20,16 @@ BatteryPlugin::RecommendedOperations::descriptor(const support::RecommendedOpera
         return json::UnknownElement(json::Null());
     }
     json::Object answer;
-    m_plugin.answerLearnDescriptor(params, command.getURIPrefix() + path, answer, false);
+    answerLearnDescriptor(command, params, command.getURIPrefix() + path, answer, false);
     return descriptorValue(answer);
 }
 
+namespace energypack {
+
+std::unique_ptr<support::RecommendedOperations> recommendedEnergyPackOperations(const BasePlugin& plugin)
+{
+    return std::make_unique<BatteryPlugin::RecommendedOperations>(plugin);
+}
+
+} // namespace energypack
 } // namespace plugins

@@ -2,6 +2,7 @@
 // dispatch to the serving function of the element type.
 #include "plugins/health/HealthStatusPluginNew.h"
 
+#include "plugins/health/RecommendedHealthOperationsBuilder.h"
 #include "plugins/model/ControllerHealth.h"
 #include "plugins/model/DriveGroupHealth.h"
 #include "plugins/model/DriveHealth.h"
@@ -11,7 +12,6 @@
 #include "plugins/model/ServerHealth.h"
 #include "plugins/model/VirtualDriveHealth.h"
 #include "plugins/support/BodyContract.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
@@ -209,8 +209,9 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.requestUri = getHTTPCommand()->getRequestURI();
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();
-    const support::OperationsOfTheirRoutes operations(*this);
-    r.operations = &operations;
+    const std::unique_ptr<support::RecommendedOperations> operations =
+        health::recommendedHealthOperations(*this);
+    r.operations = operations.get();
     // 6. The common members, then the type's own.
     if (!support::keepsDeclaredBody(params, *getHTTPCommand(), reply)) {
         return reply.status();

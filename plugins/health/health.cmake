@@ -5,6 +5,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConnectorHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNew.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNewProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecommendedHealthOperations.cpp
 )
 
 # The health-spec file of the shipped locale.

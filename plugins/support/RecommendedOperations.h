@@ -9,8 +9,9 @@
 // which builds the descriptor by its GET's own call (a drive's:
 // plugins/physicaldisk/RecommendedDriveOperations.h; a virtual drive's:
 // plugins/virtualdriveoperations/RecommendedVirtualDriveOperationsBuilder.h;
-// the energy pack's: plugins/energypack/RecommendedEnergyPackOperations.h;
-// one of several kinds by its element's kind: OperationsByElementKind.h),
+// the energy pack's: plugins/energypack/RecommendedEnergyPackOperationsBuilder.h;
+// one of several kinds by its element's kind: OperationsByElementKind.h, as
+// the health's do, plugins/health/RecommendedHealthOperationsBuilder.h),
 // asks the operation's route (support::OperationsOfTheirRoutes,
 // plugins/support/ChildRequest.h), or is none (NoRecommendedOperations).
 

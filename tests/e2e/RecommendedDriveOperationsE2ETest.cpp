@@ -1,9 +1,10 @@
-// The operations a drive's, a virtual drive's or an energy pack's health issue
-// recommends, over a health-spec file whose every condition recommends a few
-// operations of those kinds and a name that is none: in the drive document,
-// the controller's drive list, the drive groups' documents, lists and free
-// spaces, the virtual drive's document and the energy pack's, each descriptor is what the
-// operation's own GET answers as "value" for the same session (its
+// The operations a drive's, a virtual drive's, an energy pack's or the
+// controller's own health issue recommends, over a health-spec file whose
+// every condition recommends a few operations of those kinds and a name that
+// is none: in the drive document, the controller's drive list, the drive
+// groups' documents, lists and free spaces, the virtual drive's document, the
+// energy pack's, the controller's and the server's health, each descriptor is
+// what the operation's own GET answers as "value" for the same session (its
 // "isAllowed" follows the session's access, PATROL-READ's never), and a name
 // that the element's kind lacks reads null.
 // The hardware of the drives is tests/e2e/fixtures/health-hardware.json:
@@ -11,7 +12,8 @@
 // failed; that of the drive groups is
 // tests/e2e/fixtures/recommended-operations-hardware.json: drive 9 of drive
 // group 0 is offline and its virtual drive 0 degraded, drive group 1 is
-// healthy, the energy pack reports a critical status.
+// healthy, the energy pack reports a critical status and the controller a
+// pinned cache.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
@@ -198,17 +200,30 @@ TEST_F(RecommendedGroupOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
     });
 }
 
-// The controller's health names every kind: its drive's, virtual drive's and
-// energy pack's issues; the controller's configuration carries its drive
-// groups' and spares' documents.
+// The health resource of every element type that states issues: the
+// controller's names every kind (its own pinned cache, its drive's, virtual
+// drive's and energy pack's issues), the server's detail names its
+// controllers', the server's roll-up states no issue. The controller's
+// configuration carries its drive groups' and spares' documents, its document
+// the controller's health.
 TEST_F(RecommendedGroupOperationsE2E, ControllerDescriptorsAreTheOperationsOwnAnswers)
 {
-    const std::string controller = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0";
+    const std::string server = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0";
+    const std::string controller = server + "/controllers/0";
+    const auto health = [](const std::string& type, const std::string& uri, const std::string& more = "") {
+        return R"({"type": ")" + type + R"(", "details": true, "uri": ")" + uri + "\"" + more + "}";
+    };
+    const std::string path = "/servers/0/controllers/0/health";
     checkEach({
-        {"/servers/0/controllers/0/health", 3 * NAMES.size(),
-         R"({"type": "CONTROLLER", "details": true, "uri": ")" + controller + "\"}"},
+        {path, 4 * NAMES.size(), health("CONTROLLER", controller)},
+        {path, 4 * NAMES.size(), health("SYSTEMDETAIL", server)},
+        {path, 0, health("SYSTEM", server, R"(, "cluster": false)")},
+        {path, 2 * NAMES.size(), health("DRIVE-GROUP", controller + "/driveGroups/0", R"(, "displayId": 0)")},
+        {path, NAMES.size(), health("PHYSICAL-DEVICE", controller + "/physicalDevices/9")},
+        {path, NAMES.size(), health("VIRTUAL-DRIVE", controller + "/virtualDrives/0")},
+        {path, NAMES.size(), health("ENERGYPACK", controller + "/energypack")},
         {"/servers/0/controllers/0/configuration", 2 * NAMES.size()},
-        {"/servers/0/controllers/0", 0},
+        {"/servers/0/controllers/0", 4 * NAMES.size()},
     });
 }
 

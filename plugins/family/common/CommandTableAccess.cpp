@@ -1,4 +1,5 @@
 #include "plugins/family/common/CommandTableAccess.h"
+#include "plugins/health/RecommendedHealthOperationsBuilder.h"
 
 #include "plugins/model/ControllerHealth.h"
 #include "plugins/model/DeviceSummary.h"
@@ -6,7 +7,7 @@
 #include "plugins/model/ListedDriveGroups.h"
 #include "plugins/model/ListedEnclosures.h"
 #include "plugins/physicaldisk/DriveListBuilder.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace plugins {
 namespace bk {
@@ -280,11 +282,11 @@ std::vector<std::string> CommandTableAccess::driveGroupHealthStates(const std::s
 {
     if (serverId != m_serverId) {
         return model::listedHealthStates(serverId, controllerText, m_sessionId,
-                                         support::OperationsOfTheirRoutes(m_plugin));
+                                         *physicaldisk::recommendedGroupOperations(m_plugin));
     }
     // The document's own read of the controller record stands for the list's.
     return model::listedHealthStates(serverId, controllerText, m_sessionId,
-                                     support::OperationsOfTheirRoutes(m_plugin), [this] {
+                                     *physicaldisk::recommendedGroupOperations(m_plugin), [this] {
                                          Bytes info(drovex::ctrlinfo::kSize, 0);
                                          return getControllerInfo(info);
                                      });
@@ -432,8 +434,9 @@ http::HTTPCommand::HTTPStatus_ CommandTableAccess::controllerHealth(const std::s
     question.uriPrefix = uriPrefix;
     question.session = m_sessionId;
     question.spec = m_healthSpec;
-    const support::OperationsOfTheirRoutes operations(m_plugin);
-    question.operations = &operations;
+    const std::unique_ptr<support::RecommendedOperations> operations =
+        health::recommendedHealthOperations(m_plugin);
+    question.operations = operations.get();
     return model::controllerHealthAnswer(m_table, question, drives, response);
 }
 

@@ -10,7 +10,7 @@
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/model/DriveHealth.h"
 #include "plugins/model/HealthSpecCache.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/physicaldisk/RecommendedDriveOperations.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/RequestContext.h"
@@ -117,7 +117,7 @@ private:
         response["health"] = plugins::model::driveHealthAnswer(
             *plugins::support::commandTable(), params.serverId(), index, controller.text(),
             plugins::support::sessionIdText(*getHTTPCommand()), plugins::support::textAt(question, "uri"),
-            plugins::ids::Device(deviceId), plugins::support::OperationsOfTheirRoutes(*this));
+            plugins::ids::Device(deviceId), plugins::physicaldisk::RecommendedDriveOperations(*this));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
@@ -145,20 +145,22 @@ protected:
 
 TEST_F(DocumentHealth, IsTheResourcesAnswerFromOneReadOfEachDriveRecord)
 {
-    // A drive that needs attention, a failed one (whose issue fetches its
-    // operation) and a working one.
+    // A drive that needs attention, a failed one (whose issue recommends its
+    // LOCATE operation) and a working one.
     g_state.drives = {{8, pdInfo(8, drovex::kPdUnconfiguredBad)},
                       {9, pdInfo(9, drovex::kPdFailed)},
                       {10, pdInfo(10, drovex::kPdOnline)}};
     int status = 0;
     const json::Object resource = post(body("CONTROLLER", true, CONTROLLER_URI), status);
     ASSERT_EQ(200, status) << toText(resource);
-    ASSERT_NE(std::string::npos, toText(resource).find("REPLACE")) << toText(resource);
+    ASSERT_NE(std::string::npos, toText(resource).find("/physicalDevices/9/operations/LOCATE"))
+        << toText(resource);
 
     g_state.calls.clear();
     EXPECT_EQ(toText(resource), documentHealth());
     EXPECT_EQ(1, count(63)) << "the drive list is read once";
-    EXPECT_EQ(3, count(65)) << "each drive record is read once";
+    // The failed drive's LOCATE descriptor reads its record as its own GET does.
+    EXPECT_EQ(3 + 1, count(65)) << "each drive record is read once, and once by the descriptor";
 }
 
 // The documents of a list state their health from the reading of the

@@ -4,25 +4,18 @@
 
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
-#include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/PluginRegistration.h"
-#include "plugins/framework/RoutedPluginProxy.h"
-#include "plugins/support/PathValues.h"
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
-#include "tests/support/StandInProxy.h"
 
 namespace healthtest {
-
-Doubles g_doubles;
 
 const char* const TEST_SPEC = R"({
   "0": {"description": "vd {1} of {0} degraded", "params": [1, 2], "recommendation": "rebuild", "actions": []},
   "1": {"description": "vd {1} of {0} offline", "params": [1, 2], "recommendation": "restore", "actions": ["CHECK"]},
   "2": {"description": "vd {1} of {0} partially degraded", "params": [1, 2], "recommendation": "rebuild", "actions": []},
-  "3": {"description": "pd {1} of {0} offline", "params": [1, 2], "recommendation": "online", "actions": ["REPLACE"]},
-  "4": {"description": "pd {1} of {0} failed", "params": [1, 2], "recommendation": "replace", "actions": ["REPLACE"]},
+  "3": {"description": "pd {1} of {0} offline", "params": [1, 2], "recommendation": "online", "actions": ["LOCATE"]},
+  "4": {"description": "pd {1} of {0} failed", "params": [1, 2], "recommendation": "replace", "actions": ["LOCATE"]},
   "5": {"description": "pd {1} of {0} bad", "params": [1, 2], "recommendation": "mark good", "actions": []},
   "6": {"description": "pack of {0} failed", "params": [1], "recommendation": "replace pack", "actions": []},
   "7": {"description": "pack of {0} weak", "params": [1], "recommendation": "learn", "actions": []},
@@ -33,48 +26,12 @@ const char* const TEST_SPEC = R"({
 
 namespace {
 
-using http::HTTPCommand;
-using http::RestApi;
-
-// The double of a drive's operations.
-class HealthDoubles : public plugins::BasePlugin {
-public:
-    HealthDoubles(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-
-    static const plugins::RouteTable<HealthDoubles>& routes()
-    {
-        static const plugins::RouteTable<HealthDoubles> table = {
-            {RestApi::GET,
-             "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{pd}/operations/REPLACE",
-             plugins::Access::Session, &HealthDoubles::operation},
-        };
-        return table;
-    }
-
-private:
-    using Status = HTTPCommand::HTTPStatus_;
-    // The drive operation the shipped test keys name; a variable last segment
-    // would stand for the drive plugin's own operation rows.
-    Status operation(const plugins::RequestTarget&, const json::Object&, json::Object& response)
-    {
-        g_doubles.paths.push_back(getHTTPCommand()->getRequestURI());
-        response["value"]["name"] = json::String("REPLACE");
-        return HTTPCommand::HTTP_SUCCESS_OK;
-    }
-};
-
-using HealthDoublesProxy = testsupport::StandInProxy<HealthDoubles>;
-
 class HealthConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
         testsupport::processHome().write("conf/languages/en-US/healthspec.json", TEST_SPEC);
         testsupport::configurePluginTests();
-        static plugins::PluginRegistration<HealthDoublesProxy> doubles;
     }
 };
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new HealthConfiguration);
@@ -84,7 +41,6 @@ public:
 void HealthResource::SetUp()
 {
     g_state = TableState();
-    g_doubles = Doubles();
     m_table = makeTable();
     m_scoped.reset(new plugins::support::ScopedCommandTable(&m_table));
     m_session = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
@@ -99,7 +55,8 @@ void HealthResource::TearDown()
 
 json::Object HealthResource::post(const json::Object& request, int& status, const std::string& path)
 {
-    const testsupport::Answer answer = testsupport::runInProcess(m_session, RestApi::POST, path, request);
+    const testsupport::Answer answer =
+        testsupport::runInProcess(m_session, http::RestApi::POST, path, request);
     status = answer.status;
     return answer.body;
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 // The health resource in process over the test command table, with a small
-// health-spec file in the process's install home and a test double for
-// the resource the health resource reads by child requests: the operations
-// of a drive.
+// health-spec file in the process's install home.
 
 #include "HealthCommandTable.h"
 
@@ -19,14 +17,8 @@
 
 namespace healthtest {
 
-// The paths the operations double saw.
-struct Doubles {
-    std::vector<std::string> paths;
-};
-extern Doubles g_doubles;
-
 // The small health-spec file of the tests: every key the resource raises, the
-// drive keys with the action "REPLACE".
+// offline and failed drive keys with the drive operation "LOCATE".
 extern const char* const TEST_SPEC;
 
 class HealthResource : public ::testing::Test {

@@ -19,7 +19,6 @@ namespace {
 
 using drivegrouptest::ConfigBuilder;
 using drivegrouptest::LdSpec;
-using healthtest::g_doubles;
 using healthtest::g_state;
 using healthtest::HealthResource;
 using healthtest::ldInfo;
@@ -195,11 +194,13 @@ TEST_F(HealthResource, DriveIssueNamesItsConnectorAndFetchesItsOperationsFromThe
         // The affected element is the caller's element, without the query.
         EXPECT_EQ("\"" + CONTROLLER + "/physicalDevices/" + std::to_string(c.device) + "\"",
                   textOf(health["details"][list][0]["affectedElements"][0]["uri"]));
-    }
-    // The failed drive's operation was read from this server and controller.
-    ASSERT_FALSE(g_doubles.paths.empty());
-    for (const std::string& path : g_doubles.paths) {
-        EXPECT_EQ("/api/servers/0/controllers/0/physicalDevices/9/operations/REPLACE", path);
+        // The failed drive's operation is the one of this server's and
+        // controller's drive, whatever the query names.
+        if (c.device == 9) {
+            EXPECT_EQ("\"" + CONTROLLER + "/physicalDevices/9/operations/LOCATE\"",
+                      textOf(health["details"][list][0]["recommendation"]["operations"][0]["self"]["uri"]))
+                << c.generation;
+        }
     }
 }
 
@@ -393,8 +394,9 @@ TEST_F(HealthResource, ControllerTakesTheSharedRecordsWhileTheCacheVersionStays)
         g_state.calls.clear();
         EXPECT_EQ(own, toText(post(body("CONTROLLER", true, CONTROLLER), status))) << request;
         EXPECT_EQ(200, status);
-        // Read by the first request only, each record once.
-        EXPECT_EQ(request == 0 ? 2 : 0, reads(65)) << request;
+        // Read by the first request only, each record once; the failed
+        // drive's LOCATE descriptor reads its record as its own GET does.
+        EXPECT_EQ((request == 0 ? 2 : 0) + 1, reads(65)) << request;
         EXPECT_EQ(request == 0 ? 2 : 0, reads(101)) << request;
     }
 

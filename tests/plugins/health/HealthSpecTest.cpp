@@ -289,7 +289,7 @@ TEST(HealthIssueOperations, AskedOfTheHandedInSourceByTheirParts)
     const json::Object spec = parse(R"({
       "none": {"description": "d", "params": [], "recommendation": "r", "actions": []},
       "one": {"description": "d", "params": [], "recommendation": "r", "actions": ["LEARN"]},
-      "two": {"description": "d", "params": [], "recommendation": "r", "actions": ["REPLACE", "LOCATE"]}
+      "two": {"description": "d", "params": [], "recommendation": "r", "actions": ["REBUILD", "LOCATE"]}
     })");
     struct Case {
         const char* key;
@@ -304,8 +304,8 @@ TEST(HealthIssueOperations, AskedOfTheHandedInSourceByTheirParts)
          R"([{"name":"LEARN"}])"},
         {"two",
          "/api/servers/0/controllers/3/physicalDevices/9?x=1",
-         {"0|3|/physicalDevices/9|REPLACE", "0|3|/physicalDevices/9|LOCATE"},
-         R"([{"name":"REPLACE"},{"name":"LOCATE"}])"},
+         {"0|3|/physicalDevices/9|REBUILD", "0|3|/physicalDevices/9|LOCATE"},
+         R"([{"name":"REBUILD"},{"name":"LOCATE"}])"},
         // The controller's own operations: no element part.
         {"one", "/api/servers/0/controllers/3", {"0|3||LEARN"}, R"([{"name":"LEARN"}])"},
         {"one", nullptr, {"0|3||LEARN"}, R"([{"name":"LEARN"}])"},

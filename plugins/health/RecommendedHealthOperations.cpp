@@ -1,0 +1,54 @@
+#include "plugins/health/RecommendedHealthOperationsBuilder.h"
+
+#include "plugins/energypack/RecommendedEnergyPackOperationsBuilder.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/OperationsByElementKind.h"
+
+#include "common/JsonConstants.h"
+
+namespace plugins {
+namespace health {
+
+namespace {
+
+using JC = constants::JsonConstants;
+
+// The controller itself: the element part of its operations' path is empty.
+const char* const CONTROLLER_ITSELF = "";
+
+class RecommendedHealthOperations final : public support::RecommendedOperations {
+public:
+    explicit RecommendedHealthOperations(const BasePlugin& plugin)
+        : m_drives(physicaldisk::recommendedGroupOperations(plugin)),
+          m_energyPack(energypack::recommendedEnergyPackOperations(plugin)), m_controller(plugin),
+          m_byKind({{JC::PHYSICAL_DEVICES, m_drives.get()},
+                    {JC::VIRTUAL_DRIVES, m_drives.get()},
+                    {JC::ENERGYPACK, m_energyPack.get()},
+                    {CONTROLLER_ITSELF, &m_controller}})
+    {
+    }
+
+    json::UnknownElement descriptor(const support::RecommendedOperation& operation) const override
+    {
+        return m_byKind.descriptor(operation);
+    }
+
+private:
+    // The drives' and the virtual drives' (those of a drive group's issues).
+    const std::unique_ptr<support::RecommendedOperations> m_drives;
+    const std::unique_ptr<support::RecommendedOperations> m_energyPack;
+    // The controller's own operations have no descriptor call: their GETs are a child request's.
+    const support::OperationsOfTheirRoutes m_controller;
+    const support::OperationsByElementKind m_byKind;
+};
+
+} // namespace
+
+std::unique_ptr<support::RecommendedOperations> recommendedHealthOperations(const BasePlugin& plugin)
+{
+    return std::make_unique<RecommendedHealthOperations>(plugin);
+}
+
+} // namespace health
+} // namespace plugins
