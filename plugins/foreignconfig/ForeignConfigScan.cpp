@@ -11,7 +11,6 @@
 #include "plugins/model/SpareDocument.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -30,8 +29,6 @@ using HTTP = http::HTTPCommand;
 namespace {
 
 const char* const FOREIGN = "FOREIGN";
-// The scan's resource, named when what escapes the scan is answered.
-const char* const SCAN_API = "GET /servers/{server_id}/controllers/{controller_id}/foreignconfiguration";
 
 std::string decimal(double number)
 {
@@ -185,9 +182,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
 std::uint16_t ForeignConfigPlugin::getForeignConfigCount(const Frame& frame, json::Object& document) const
 {
     LOG_FUNCTION_ENTRY();
-    // Stays wrapped: an import must go on past a scan whose command table throws.
-    const Status status =
-        support::answerAsRequest(document, SCAN_API, [&] { return scanDocument(frame, document); });
+    const Status status = scanDocument(frame, document);
     return status == HTTP::HTTP_SUCCESS_OK ? 0 : static_cast<std::uint16_t>(status);
 }
 
