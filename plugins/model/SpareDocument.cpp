@@ -113,6 +113,22 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
     return value;
 }
 
+bool ControllerSpares::document(ids::Device spare, json::Object& value)
+{
+    if (configurationStatus() != 0) {
+        return false;
+    }
+    const support::ConfigDataView view = configuration();
+    for (std::size_t i = 0; i < view.spareCount(); ++i) {
+        const support::SpareRecordView record = view.spare(i);
+        if (isShownSpare(record) && record.deviceId() == spare.value()) {
+            value = document(record);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isShownSpare(const support::SpareRecordView& spare)
 {
     return spare.deviceId() != kNoDrive;
@@ -168,18 +184,13 @@ http::HTTPCommand::HTTPStatus_ answerSpare(const support::RecommendedOperations&
     if (spares == nullptr) {
         return reply.status();
     }
-    // Records without a drive are passed over, as the list does.
-    const support::ConfigDataView view = spares->configuration();
-    for (std::size_t i = 0; i < view.spareCount(); ++i) {
-        const support::SpareRecordView spare = view.spare(i);
-        if (isShownSpare(spare) && spare.deviceId() == spareId.value()) {
-            json::Object value = spares->document(spare);
-            reply.success();
-            response[JsonConstants::VALUE] = std::move(value);
-            return http::HTTPCommand::HTTP_SUCCESS_OK;
-        }
+    json::Object value;
+    if (!spares->document(spareId, value)) {
+        return reply.elementNotFoundAt(uri);
     }
-    return reply.elementNotFoundAt(uri);
+    reply.success();
+    response[JsonConstants::VALUE] = std::move(value);
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 } // namespace model

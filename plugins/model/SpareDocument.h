@@ -51,6 +51,10 @@ public:
 
     // {"self", "properties", "uris"} of `spare`, a record of the configuration.
     json::Object document(const support::SpareRecordView& spare);
+    // The same of the spare that drive `spare` stands for, as its resource
+    // answers it; false when the configuration is not read or holds no such
+    // spare (records without a drive are passed over, as the list does).
+    bool document(ids::Device spare, json::Object& value);
 
 private:
     const model::DriveGroupNumbering& driveGroups();

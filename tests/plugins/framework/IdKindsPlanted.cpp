@@ -10,6 +10,7 @@
 #include "plugins/model/RaidUtility.h"
 #include "plugins/model/SharedRecords.h"
 #include "plugins/model/SpareConfiguration.h"
+#include "plugins/model/SpareDocument.h"
 
 namespace {
 
@@ -94,6 +95,11 @@ int main()
            model::readCurrentConfiguration(*table, ids::Controller(0), "", "", block) == 0 &&
            model::KeptConfiguration::read(*table, ids::Controller(0), "", "") != nullptr &&
            model::findLogicalDriveRecord(config, ids::Target(0), position);
+    // The spares of a controller, and one spare's document by its drive.
+    const support::RecommendedOperations* operations = nullptr;
+    model::ControllerSpares spares(*operations, *table, ids::Controller(0), "", "", "");
+    json::Object value;
+    read = read && spares.document(ids::Device(0), value);
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -169,6 +175,12 @@ int main()
     read = model::findLogicalDriveRecord(config, ids::Device(0), position);
 #elif defined(PLANT_number_as_logical_drive_target)
     read = model::findLogicalDriveRecord(config, std::uint32_t{300}, position);
+#elif defined(PLANT_controller_id_as_spare_drive)
+    read = spares.document(ids::Controller(0), value);
+#elif defined(PLANT_number_as_spare_drive)
+    read = spares.document(std::uint16_t{0}, value);
+#elif defined(PLANT_device_id_as_spares_controller)
+    const model::ControllerSpares planted(*operations, *table, ids::Device(0), "", "", "");
 #endif
     return read ? 0 : 1;
 }
