@@ -1,6 +1,5 @@
 #include "utils/Raid.h"
 
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 namespace utils {
@@ -75,12 +74,12 @@ bool Raid::supports(std::uint8_t primary)
     }
 }
 
-std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
+bool Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
 {
     if (!supports(primary)) {
         const unsigned int level = primary;
         formatted_log_t(DEBUG, "Unsupported or invalid Raidlevel %1%") % level;
-        throw PluginException(__FILE__, __LINE__, unsupportedText(primary), 1);
+        return false;
     }
     if (primary != 17) {
         m_level = primary;
@@ -89,7 +88,7 @@ std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
     } else if (qualifier == 1) {
         m_level = 17;
     }
-    return 0;
+    return true;
 }
 
 std::string Raid::unsupportedText(std::uint8_t primary)

@@ -24,17 +24,11 @@ public:
     std::string getRaidLevelStr() const;
     // Whether setRaidLevel takes the firmware's primary level.
     static bool supports(std::uint8_t primary);
-    // Sets the code from the firmware's primary level and qualifier and
-    // returns 0. Primary 17 with a qualifier other than 0 and 1 keeps the
-    // code. Throws utils::PluginException (status 1) for an unsupported
-    // primary level.
-    std::int32_t setRaidLevel(std::uint8_t primary, std::uint8_t qualifier);
-    // Whether setRaidLevel takes the primary level.
-    static constexpr bool supportsPrimary(std::uint8_t primary)
-    {
-        return primary == 0 || primary == 1 || primary == 5 || primary == 6 || primary == 17 || primary == 23;
-    }
-    // The text of the failure setRaidLevel raises for an unsupported primary level.
+    // Sets the code from the firmware's primary level and qualifier: true.
+    // Primary 17 with a qualifier other than 0 and 1 keeps the code. False,
+    // the code kept, for a primary level that names no level.
+    [[nodiscard]] bool setRaidLevel(std::uint8_t primary, std::uint8_t qualifier);
+    // The text of the failure of a primary level that names no level.
     static std::string unsupportedText(std::uint8_t primary);
     bool isSpan() const;
 

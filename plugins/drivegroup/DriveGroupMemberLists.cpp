@@ -256,7 +256,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
     const support::RecommendedOperations& operations = *recommended;
     if (table != nullptr) {
         shared = std::make_unique<model::ControllerSpares>(
-            operations, *table, static_cast<std::uint16_t>(found.controllerId), found.target.serverId,
+            operations, *table, ids::Controller(found.controllerId), found.target.serverId,
             found.controllerText, found.target.session);
     }
     json::Array values;

@@ -67,8 +67,9 @@ std::uint64_t configuredBlocks(const support::LogicalDriveRecordView& ld)
 
 } // namespace
 
-std::string ForeignConfigPlugin::getRaidLevelText(const Frame& frame, const std::string& type,
-                                                  const support::LogicalDriveRecordView& ld) const
+std::optional<std::string>
+ForeignConfigPlugin::getRaidLevelText(const Frame& frame, const std::string& type,
+                                      const support::LogicalDriveRecordView& ld) const
 {
     const std::uint8_t prl = ld.primaryRaidLevel();
     if (ld.spanDepth() >= 2) {
@@ -87,7 +88,9 @@ std::string ForeignConfigPlugin::getRaidLevelText(const Frame& frame, const std:
         }
     }
     utils::Raid raid("");
-    raid.setRaidLevel(prl, ld.raidQualifier());
+    if (!raid.setRaidLevel(prl, ld.raidQualifier())) {
+        return std::nullopt;
+    }
     std::string text = raid.getRaidLevelStr();
     if (type == "GX3" && prl == 17 && ld.raidQualifier() == 0) {
         std::vector<std::uint8_t> defaults(drovex::mfcdefaults::kSize, 0);
@@ -101,9 +104,11 @@ std::string ForeignConfigPlugin::getRaidLevelText(const Frame& frame, const std:
     return text;
 }
 
-void ForeignConfigPlugin::addLogicalDriveInfo(const Frame& frame, const std::string& type,
-                                              const support::ConfigDataView& config, json::Object& group,
-                                              std::uint16_t ref) const
+std::optional<std::uint8_t> ForeignConfigPlugin::addLogicalDriveInfo(const Frame& frame,
+                                                                     const std::string& type,
+                                                                     const support::ConfigDataView& config,
+                                                                     json::Object& group,
+                                                                     std::uint16_t ref) const
 {
     support::ArrayRecordView array;
     const std::uint16_t arrayDrives = config.findArray(ref, array) ? array.rawDriveCount() : 0;
@@ -113,7 +118,11 @@ void ForeignConfigPlugin::addLogicalDriveInfo(const Frame& frame, const std::str
         if (ld.span(0).arrayRef != ref) {
             continue;
         }
-        const std::string raidLevel = getRaidLevelText(frame, type, ld);
+        const std::optional<std::string> level = getRaidLevelText(frame, type, ld);
+        if (!level) {
+            return ld.primaryRaidLevel();
+        }
+        const std::string& raidLevel = *level;
         group["raidLevel"] = json::String(raidLevel);
         group["encryptionType"] = json::Number(ld.field(configdata::kLdEncryption));
         double size = 0;
@@ -130,6 +139,7 @@ void ForeignConfigPlugin::addLogicalDriveInfo(const Frame& frame, const std::str
         drives.Insert(drive);
         group["logicalDriveInfo"] = drives;
     }
+    return std::nullopt;
 }
 
 std::uint16_t ForeignConfigPlugin::addSpanInfo(const Frame& frame, const support::ConfigDataView& config,
@@ -280,7 +290,10 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::getForeignConfiguration(const R
             g["name"] = json::Number(number);
             json::Array spans;
             for (std::uint16_t ref : group.second) {
-                addLogicalDriveInfo(f, type, config, g, ref);
+                if (const std::optional<std::uint8_t> unnamed =
+                        addLogicalDriveInfo(f, type, config, g, ref)) {
+                    return reply.unsupportedRaidLevel(*unnamed);
+                }
                 hidden = addSpanInfo(f, config, ref, spans);
                 g["storage"] = storageInfo(config, static_cast<std::uint8_t>(ref));
             }

@@ -24,6 +24,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct _COMMAND_HELPER_INFO;
@@ -66,9 +67,8 @@ private:
                                     json::Object& response);
     // The scan's answer for the frame's controller (steps after the frame).
     Status scanDocument(const Frame& frame, json::Object& response) const;
-    // The scan's answer into `document` as its own request gives it, what
-    // escapes the scan answered there too; 0 when it answered 200, else its
-    // HTTP status.
+    // The scan's answer into `document` as its own request gives it; 0 when
+    // it answered 200, else its HTTP status.
     std::uint16_t getForeignConfigCount(const Frame& frame, json::Object& document) const;
     Status clearForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
@@ -80,12 +80,15 @@ private:
     Status getForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
     // Writes "raidLevel", "encryptionType" and "logicalDriveInfo" of `group`
-    // from the logical drives whose first span is on array `ref`.
-    void addLogicalDriveInfo(const Frame& frame, const std::string& type,
-                             const support::ConfigDataView& config, json::Object& group,
-                             std::uint16_t ref) const;
-    std::string getRaidLevelText(const Frame& frame, const std::string& type,
-                                 const support::LogicalDriveRecordView& ld) const;
+    // from the logical drives whose first span is on array `ref`; the
+    // primary level of the first drive whose level names none, where the
+    // writing stops.
+    std::optional<std::uint8_t> addLogicalDriveInfo(const Frame& frame, const std::string& type,
+                                                    const support::ConfigDataView& config,
+                                                    json::Object& group, std::uint16_t ref) const;
+    // The drive's RAID level text; none for a primary level that names no level.
+    std::optional<std::string> getRaidLevelText(const Frame& frame, const std::string& type,
+                                                const support::LogicalDriveRecordView& ld) const;
     // Appends the span object of array `ref`; 0 when a member drive reports
     // itself foreign, else 1.
     std::uint16_t addSpanInfo(const Frame& frame, const support::ConfigDataView& config, std::uint16_t ref,

@@ -7,11 +7,10 @@
 
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupReads.h"
-#include "plugins/model/InProcessTarget.h"
 #include "plugins/model/SpareDocument.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
-#include "plugins/support/EscapedAnswer.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -20,6 +19,7 @@
 #include "utils/Logger.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,8 +30,6 @@ using HTTP = http::HTTPCommand;
 namespace {
 
 const char* const FOREIGN = "FOREIGN";
-// The scan's resource, named when what escapes the scan is answered.
-const char* const SCAN_API = "GET /servers/{server_id}/controllers/{controller_id}/foreignconfiguration";
 
 std::string decimal(double number)
 {
@@ -143,26 +141,27 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
                 appendChildValue(*this, controller + "/virtualDrives/f" + decimal(targetId), virtualDrives);
             }
         }
-        // Each foreign spare as its own resource answers it, by the
-        // resource's builder over its path's values; one that fails is left out.
-        const support::OperationsOfTheirRoutes operations(*this);
-        const std::string& prefix = getHTTPCommand()->getURIPrefix();
+        // Each foreign spare as its own resource answers it, over the spare
+        // records read once for the scan, its drive's recommended operations
+        // built by the calls their own GETs run; one that the resource would
+        // not answer (a drive id past its range, a spare the records lack) is
+        // left out.
+        const std::unique_ptr<support::RecommendedOperations> operations =
+            physicaldisk::recommendedGroupOperations(*this);
+        model::ControllerSpares controllerSpares(*operations, *f.table, ids::Controller(f.controllerId),
+                                                 f.serverId, f.controllerText, f.sessionId);
         for (const json::UnknownElement& spareElement : support::arrayAt(helper, "spares")) {
             const json::Object& spare = support::objectAt(spareElement);
             if (support::textAt(spare, "locality") != FOREIGN) {
                 continue;
             }
-            const std::string spareText = decimal(support::numberAt(spare, "deviceId"));
-            const std::string path = controller + "/spares/" + spareText;
-            const RequestTarget spareTarget =
-                model::inProcessTarget({{RequestTarget::SERVER_ID, f.serverId},
-                                        {RequestTarget::CONTROLLER_ID, f.controllerText},
-                                        {RequestTarget::SPARE_ID, spareText}},
-                                       f.sessionId);
-            json::Object answer;
-            const Status status =
-                model::answerSpare(operations, spareTarget, prefix + path, f.sessionId, nullptr, answer);
-            appendValue(status, answer, spares);
+            const double number = support::numberAt(spare, "deviceId");
+            const double deviceId = std::trunc(number > 0 ? number : 0);
+            json::Object value;
+            if (deviceId <= MAX_DEVICE_ID &&
+                controllerSpares.document(ids::Device(static_cast<std::uint16_t>(deviceId)), value)) {
+                spares.Insert(std::move(value));
+            }
         }
         driveGroups = support::copyAt(groups, "values");
     }
@@ -185,9 +184,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
 std::uint16_t ForeignConfigPlugin::getForeignConfigCount(const Frame& frame, json::Object& document) const
 {
     LOG_FUNCTION_ENTRY();
-    // Stays wrapped: an import must go on past a scan whose command table throws.
-    const Status status =
-        support::answerAsRequest(document, SCAN_API, [&] { return scanDocument(frame, document); });
+    const Status status = scanDocument(frame, document);
     return status == HTTP::HTTP_SUCCESS_OK ? 0 : static_cast<std::uint16_t>(status);
 }
 

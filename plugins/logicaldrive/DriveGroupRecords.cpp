@@ -25,7 +25,7 @@ bool findDriveGroupRecord(const support::ConfigDataView& config, bool foreign, s
                           std::uint8_t arrayRef, unsigned& handedOut, std::size_t& index)
 {
     if (!foreign) {
-        return model::findLogicalDriveRecord(config, targetId, index);
+        return model::findLogicalDriveRecord(config, ids::Target(targetId), index);
     }
     unsigned withoutTarget = 0;
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {

@@ -131,8 +131,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
 
     // 12.
     const std::string generation = reads.generationName();
-    status = model::readConfigurationFor({foreign, 0}, table, controllerId.value(), generation,
-                                         target.serverId, target.session, config);
+    status = model::readConfigurationFor({foreign, 0}, table, controllerId, generation, target.serverId,
+                                         target.session, config);
     if (status != 0) {
         return foreign ? reply.foreignConfigurationUnreadable() : reply.configurationUnreadable(status);
     }

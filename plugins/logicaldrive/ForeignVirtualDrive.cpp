@@ -39,11 +39,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
 
     // The configuration as it would be after the import, read as the
     // foreign drive group's list of virtual drives reads it.
-    const model::VirtualDriveReads reads(table, ids::Controller(controllerId), target.serverId,
-                                         target.session);
+    const ids::Controller controller(controllerId);
+    const model::VirtualDriveReads reads(table, controller, target.serverId, target.session);
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
-    const int status = model::readForeignConfiguration(table, controllerId, generation, target.serverId,
+    const int status = model::readForeignConfiguration(table, controller, generation, target.serverId,
                                                        target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
@@ -55,7 +55,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     // foreign ones.
     const support::ConfigDataView view = config.configuration();
     std::size_t index = 0;
-    if (!model::findLogicalDriveRecord(view, driveId, index)) {
+    if (!model::findLogicalDriveRecord(view, ids::Target(targetId), index)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const std::shared_ptr<const json::Object> scan =

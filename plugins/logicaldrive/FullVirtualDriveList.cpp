@@ -68,7 +68,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
 
     // 7-8.
     support::RepositoryBlock config(table.freeConfigurationData);
-    status = model::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
+    status = model::readCurrentConfiguration(table, ids::Controller(controllerId), target.serverId,
+                                             target.session, config);
     if (status != 0) {
         // The controller's own status says why its configuration did not read.
         utils::formatted_log_t(utils::ERROR, "the configuration read failed: %1%") % status;

@@ -47,10 +47,10 @@ void SharedConfiguration::read(const _COMMAND_HELPER_INFO& table, std::uint32_t 
     }
     m_generation = reads.generationName();
     m_config = std::make_unique<support::RepositoryBlock>(table.freeConfigurationData);
-    m_configStatus =
-        foreign
-            ? model::readForeignConfiguration(table, controllerId, m_generation, serverId, session, *m_config)
-            : model::readCurrentConfiguration(table, controllerId, serverId, session, *m_config);
+    m_configStatus = foreign ? model::readForeignConfiguration(table, ids::Controller(controllerId),
+                                                               m_generation, serverId, session, *m_config)
+                             : model::readCurrentConfiguration(table, ids::Controller(controllerId), serverId,
+                                                               session, *m_config);
 }
 
 } // namespace vdrive

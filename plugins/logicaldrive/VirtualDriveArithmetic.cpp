@@ -42,11 +42,10 @@ bool raidLevelText(const support::LogicalDriveRecordView& drive, const std::stri
     }
     const bool erasureCoded = drive.isSscd() == 2 && level == RAID_1E && qualifier == 1;
     const std::uint8_t primary = erasureCoded ? RAID_1_EC : level;
-    if (!utils::Raid::supportsPrimary(primary)) {
+    utils::Raid raid("");
+    if (!raid.setRaidLevel(primary, qualifier)) {
         return false;
     }
-    utils::Raid raid("");
-    raid.setRaidLevel(primary, qualifier);
     // Level 17 with a qualifier other than 0 and 1 names no level.
     text = level == RAID_1E && !erasureCoded && qualifier > 1 ? "UNKNOWN" : raid.getRaidLevelStr();
     if (generation == "GX3" && level == RAID_1E && qualifier == 0) {

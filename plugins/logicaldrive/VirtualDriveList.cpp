@@ -75,7 +75,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
     }
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
-    status = model::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
+    status = model::readCurrentConfiguration(table, ids::Controller(controllerId), target.serverId,
+                                             target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);
@@ -104,7 +105,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
             continue;
         }
         std::size_t index = 0;
-        if (!model::findLogicalDriveRecord(view, targetId, index)) {
+        if (!model::findLogicalDriveRecord(view, ids::Target(targetId), index)) {
             config.reset();
             utils::formatted_log_t(utils::ERROR, "error:  LD not found (target id %1%)") % int(targetId);
             return reply.elementNotFoundAtServerError(target.uri);

@@ -115,7 +115,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     // 13-14.
     const support::ConfigDataView view = shared.configuration();
     std::size_t index = 0;
-    if (!model::findLogicalDriveRecord(view, driveId, index)) {
+    if (!namesTarget || !model::findLogicalDriveRecord(view, ids::Target(targetId), index)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
 

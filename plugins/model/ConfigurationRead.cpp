@@ -7,18 +7,18 @@ namespace plugins {
 namespace model {
 
 std::unique_ptr<KeptConfiguration> KeptConfiguration::read(const _COMMAND_HELPER_INFO& table,
-                                                           std::uint32_t controllerId,
+                                                           ids::Controller controllerId,
                                                            const std::string& serverId,
                                                            const std::string& sessionId)
 {
     auto kept = std::make_unique<KeptConfiguration>(table.freeConfigurationData);
-    kept->status =
-        table.getConfigurationData(controllerId, kept->block.out(), serverId.c_str(), sessionId.c_str());
+    kept->status = table.getConfigurationData(controllerId.value(), kept->block.out(), serverId.c_str(),
+                                              sessionId.c_str());
     return kept;
 }
 
 ConfigurationRead::ConfigurationRead(const KeptConfiguration* kept, const _COMMAND_HELPER_INFO& table,
-                                     std::uint32_t controllerId, const std::string& serverId,
+                                     ids::Controller controllerId, const std::string& serverId,
                                      const std::string& sessionId)
     : m_own(kept == nullptr ? KeptConfiguration::read(table, controllerId, serverId, sessionId) : nullptr),
       m_used(kept == nullptr ? m_own.get() : kept)

@@ -8,6 +8,7 @@
 //     if (config.status() != 0) { ... }
 //     const support::ConfigDataView view = config.configuration();
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "hubrex_export.h"
@@ -27,7 +28,7 @@ struct HUBREX_EXPORT KeptConfiguration {
     explicit KeptConfiguration(support::RepositoryBlock::Release release) : block(release) {}
 
     static std::unique_ptr<KeptConfiguration> read(const _COMMAND_HELPER_INFO& table,
-                                                   std::uint32_t controllerId, const std::string& serverId,
+                                                   ids::Controller controllerId, const std::string& serverId,
                                                    const std::string& sessionId);
 
     int status = 0;
@@ -38,7 +39,8 @@ class HUBREX_EXPORT ConfigurationRead {
 public:
     // `kept` (when not null) is used as it is; it outlives this object.
     ConfigurationRead(const KeptConfiguration* kept, const _COMMAND_HELPER_INFO& table,
-                      std::uint32_t controllerId, const std::string& serverId, const std::string& sessionId);
+                      ids::Controller controllerId, const std::string& serverId,
+                      const std::string& sessionId);
 
     int status() const { return m_used->status; }
     support::ConfigDataView configuration() const { return m_used->block.configuration(); }

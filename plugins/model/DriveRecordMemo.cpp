@@ -120,7 +120,7 @@ const EnclosurePart& DriveRecordMemo::enclosurePart(const DriveContext& c, ids::
 const KeptConfiguration& DriveRecordMemo::configuration(const DriveContext& c)
 {
     if (!m_configuration) {
-        m_configuration = KeptConfiguration::read(c.table, c.controllerId.value(), c.serverId, c.sessionId);
+        m_configuration = KeptConfiguration::read(c.table, c.controllerId, c.serverId, c.sessionId);
     }
     return *m_configuration;
 }

@@ -22,13 +22,13 @@ const char* const BK_GENERATION = "BK";
 
 } // namespace
 
-int readCurrentConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+int readCurrentConfiguration(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                              const std::string& serverId, const std::string& sessionId,
                              support::RepositoryBlock& config)
 {
     support::RepositoryBlock current(table.freeConfigurationData);
     const int status =
-        table.getConfigurationData(controllerId, current.out(), serverId.c_str(), sessionId.c_str());
+        table.getConfigurationData(controllerId.value(), current.out(), serverId.c_str(), sessionId.c_str());
     config.replaceWith(current);
     if (status != 0) {
         config.reset();
@@ -36,7 +36,7 @@ int readCurrentConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t co
     return status;
 }
 
-int readForeignConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+int readForeignConfiguration(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                              const std::string& generation, const std::string& serverId,
                              const std::string& sessionId, support::RepositoryBlock& config)
 {
@@ -44,7 +44,8 @@ int readForeignConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t co
     const char* session = sessionId.c_str();
     auto readImported = [&](std::uint8_t index) {
         support::RepositoryBlock imported(table.freeConfigAfterImport);
-        const int status = table.readConfigAfterImport(controllerId, index, imported.out(), server, session);
+        const int status =
+            table.readConfigAfterImport(controllerId.value(), index, imported.out(), server, session);
         config.replaceWith(imported);
         if (status != 0) {
             config.reset();
@@ -56,7 +57,7 @@ int readForeignConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t co
         return readImported(static_cast<std::uint8_t>(ALL_FOREIGN_CONFIGURATIONS));
     }
     std::vector<std::uint8_t> scan(drovex::foreignscan::kSize, 0);
-    int status = table.scanForeignConfig(controllerId, scan.data(), server, session);
+    int status = table.scanForeignConfig(controllerId.value(), scan.data(), server, session);
     if (status == drovex::kStatusNoForeignToImport) {
         status = readCurrentConfiguration(table, controllerId, serverId, sessionId, config);
         if (status != 0) {

@@ -12,6 +12,7 @@
 // that counts none) reads the current configuration, as the array scan and
 // the health resource do.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "hubrex_export.h"
@@ -26,12 +27,12 @@ namespace model {
 
 // Fills `config` and returns the status of the last command run (0 when
 // the configuration was read). On a failure `config` is released.
-HUBREX_EXPORT int readForeignConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+HUBREX_EXPORT int readForeignConfiguration(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                            const std::string& generation, const std::string& serverId,
                                            const std::string& sessionId, support::RepositoryBlock& config);
 
 // slot 151: the current configuration into `config`; returns the status.
-HUBREX_EXPORT int readCurrentConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+HUBREX_EXPORT int readCurrentConfiguration(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                            const std::string& serverId, const std::string& sessionId,
                                            support::RepositoryBlock& config);
 

@@ -16,7 +16,7 @@ bool parseElementId(const std::string& text, ElementId& id)
                                    std::numeric_limits<std::uint32_t>::max(), id.value);
 }
 
-int readConfigurationFor(const ElementId& id, const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+int readConfigurationFor(const ElementId& id, const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                          const std::string& generation, const std::string& serverId,
                          const std::string& sessionId, support::RepositoryBlock& config)
 {
@@ -30,11 +30,12 @@ int readConfigurationFor(const ElementId& id, const _COMMAND_HELPER_INFO& table,
     return status;
 }
 
-bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t targetId, std::size_t& index)
+bool findLogicalDriveRecord(const support::ConfigDataView& config, ids::Target targetId,
+                            std::size_t& position)
 {
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
-        if (config.logicalDrive(i).targetId() == targetId) {
-            index = i;
+        if (config.logicalDrive(i).targetId() == targetId.value()) {
+            position = i;
             return true;
         }
     }

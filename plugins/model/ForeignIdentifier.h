@@ -7,6 +7,7 @@
 // controller with nothing to import (59) gives the current configuration;
 // and the record of a virtual drive in the configuration searched.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/support/ConfigDataView.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -31,14 +32,14 @@ HUBREX_EXPORT bool parseElementId(const std::string& text, ElementId& id);
 
 // Fills `config` for the element and returns the status of the last command.
 HUBREX_EXPORT int readConfigurationFor(const ElementId& id, const _COMMAND_HELPER_INFO& table,
-                                       std::uint32_t controllerId, const std::string& generation,
+                                       ids::Controller controllerId, const std::string& generation,
                                        const std::string& serverId, const std::string& sessionId,
                                        support::RepositoryBlock& config);
 
-// The position of the first logical-drive record of `config` whose target
-// id equals `targetId` (compared in full); false when none does.
-HUBREX_EXPORT bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t targetId,
-                                          std::size_t& index);
+// The position among the logical-drive records of `config` of the first
+// whose target id is `targetId`; false when none is.
+HUBREX_EXPORT bool findLogicalDriveRecord(const support::ConfigDataView& config, ids::Target targetId,
+                                          std::size_t& position);
 
 } // namespace model
 } // namespace plugins

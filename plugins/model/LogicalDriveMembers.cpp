@@ -167,16 +167,12 @@ std::optional<std::string> getRaidLevelText(const support::LogicalDriveRecordVie
     if (ld.isSscd() == 2 && prl == MIRROR_LEVEL && rlq == 1) {
         level = SSD_CACHE_LEVEL;
     }
-    if (!utils::Raid::supports(level)) {
+    utils::Raid raid("0");
+    if (!raid.setRaidLevel(level, rlq)) {
         return std::nullopt;
     }
-    std::string text = "UNKNOWN";
     // A mirror with a qualifier other than 0 and 1 leaves the level unset.
-    if (!(level == MIRROR_LEVEL && rlq > 1)) {
-        utils::Raid raid("0");
-        raid.setRaidLevel(level, rlq);
-        text = raid.getRaidLevelStr();
-    }
+    std::string text = level == MIRROR_LEVEL && rlq > 1 ? "UNKNOWN" : raid.getRaidLevelStr();
     if (context.generation == GX3_GENERATION && prl == MIRROR_LEVEL && rlq == 0) {
         std::vector<std::uint8_t> defaults;
         if (context.reads.manufacturingDefaults(defaults) == 0) {

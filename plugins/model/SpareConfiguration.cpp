@@ -18,16 +18,16 @@ constexpr std::uint8_t kAllForeignConfigurations = 255;
 
 } // namespace
 
-bool hasForeignDrive(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+bool hasForeignDrive(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                      const std::string& serverId, const std::string& sessionId)
 {
-    const PhysicalDeviceList list(table, controllerId, serverId, sessionId);
+    const PhysicalDeviceList list(table, controllerId.value(), serverId, sessionId);
     if (list.status() != 0) {
         return false;
     }
     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
         std::vector<std::uint8_t> pd(drovex::pdinfo::kSize, 0);
-        table.getPhysicalDeviceInfo(controllerId, entry.deviceId, pd.data(), serverId.c_str(),
+        table.getPhysicalDeviceInfo(controllerId.value(), entry.deviceId, pd.data(), serverId.c_str(),
                                     sessionId.c_str());
         if (drovex::ConstRecord(pd.data(), pd.size()).flag(drovex::pdinfo::kIsForeign)) {
             utils::formatted_log_t(utils::DEBUG, " SparesPlugin: foreign drives found...");
@@ -37,20 +37,20 @@ bool hasForeignDrive(const _COMMAND_HELPER_INFO& table, std::uint32_t controller
     return false;
 }
 
-int readSpareConfiguration(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+int readSpareConfiguration(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                            const std::string& serverId, const std::string& sessionId,
                            support::RepositoryBlock& config)
 {
     if (hasForeignDrive(table, controllerId, serverId, sessionId)) {
         support::RepositoryBlock imported(table.freeConfigAfterImport);
-        const int status = table.readConfigAfterImport(controllerId, kAllForeignConfigurations,
+        const int status = table.readConfigAfterImport(controllerId.value(), kAllForeignConfigurations,
                                                        imported.out(), serverId.c_str(), sessionId.c_str());
         config.replaceWith(imported);
         return status;
     }
     support::RepositoryBlock current(table.freeConfigurationData);
     const int status =
-        table.getConfigurationData(controllerId, current.out(), serverId.c_str(), sessionId.c_str());
+        table.getConfigurationData(controllerId.value(), current.out(), serverId.c_str(), sessionId.c_str());
     config.replaceWith(current);
     return status;
 }

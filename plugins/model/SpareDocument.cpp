@@ -29,7 +29,7 @@ constexpr std::uint16_t kNoDrive = 0xFFFF;
 } // namespace
 
 ControllerSpares::ControllerSpares(const support::RecommendedOperations& operations,
-                                   const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                                   const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                    const std::string& serverId, const std::string& controllerText,
                                    const std::string& session)
     : m_operations(operations), m_table(table), m_controllerId(controllerId), m_serverId(serverId),
@@ -48,7 +48,7 @@ int ControllerSpares::configurationStatus()
     return m_status;
 }
 
-bool ControllerSpares::serves(const std::string& serverId, std::uint16_t controllerId,
+bool ControllerSpares::serves(const std::string& serverId, ids::Controller controllerId,
                               const std::string& controllerText) const
 {
     return serverId == m_serverId && controllerId == m_controllerId && controllerText == m_controllerText;
@@ -82,7 +82,7 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
     properties[JsonConstants::IS_TRANSPORT_READY] = json::Boolean(false);
     // The drive's own document as its resource answers it (an empty object
     // when it answers none), over the drive records of these spares.
-    const DriveContext drives{m_table, ids::Controller(m_controllerId), m_serverId, m_session, &m_drives};
+    const DriveContext drives{m_table, m_controllerId, m_serverId, m_session, &m_drives};
     json::Object driveValue;
     if (hasDriveDocument(m_drives.deviceInfo(drives, ids::Device(spare.deviceId())))) {
         const std::string driveUri =
@@ -113,6 +113,22 @@ json::Object ControllerSpares::document(const support::SpareRecordView& spare)
     return value;
 }
 
+bool ControllerSpares::document(ids::Device spare, json::Object& value)
+{
+    if (configurationStatus() != 0) {
+        return false;
+    }
+    const support::ConfigDataView view = configuration();
+    for (std::size_t i = 0; i < view.spareCount(); ++i) {
+        const support::SpareRecordView record = view.spare(i);
+        if (isShownSpare(record) && record.deviceId() == spare.value()) {
+            value = document(record);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isShownSpare(const support::SpareRecordView& spare)
 {
     return spare.deviceId() != kNoDrive;
@@ -136,10 +152,9 @@ ControllerSpares* openSpares(const support::RecommendedOperations& operations, c
         return nullptr;
     }
     const std::string controllerText = params.controller().text();
-    const auto controller = static_cast<std::uint16_t>(controllerId.value());
     ControllerSpares* spares = shared;
-    if (spares == nullptr || !spares->serves(serverId, controller, controllerText)) {
-        own = std::make_unique<ControllerSpares>(operations, *table, controller, serverId, controllerText,
+    if (spares == nullptr || !spares->serves(serverId, controllerId, controllerText)) {
+        own = std::make_unique<ControllerSpares>(operations, *table, controllerId, serverId, controllerText,
                                                  session);
         spares = own.get();
     }
@@ -169,18 +184,13 @@ http::HTTPCommand::HTTPStatus_ answerSpare(const support::RecommendedOperations&
     if (spares == nullptr) {
         return reply.status();
     }
-    // Records without a drive are passed over, as the list does.
-    const support::ConfigDataView view = spares->configuration();
-    for (std::size_t i = 0; i < view.spareCount(); ++i) {
-        const support::SpareRecordView spare = view.spare(i);
-        if (isShownSpare(spare) && spare.deviceId() == spareId.value()) {
-            json::Object value = spares->document(spare);
-            reply.success();
-            response[JsonConstants::VALUE] = std::move(value);
-            return http::HTTPCommand::HTTP_SUCCESS_OK;
-        }
+    json::Object value;
+    if (!spares->document(spareId, value)) {
+        return reply.elementNotFoundAt(uri);
     }
-    return reply.elementNotFoundAt(uri);
+    reply.success();
+    response[JsonConstants::VALUE] = std::move(value);
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 } // namespace model

@@ -6,6 +6,7 @@
 // list, and the spares of a drive group, build each entry the same way over
 // records read once for the whole list.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveRecordMemo.h"
@@ -34,7 +35,7 @@ namespace model {
 class HUBREX_EXPORT ControllerSpares {
 public:
     ControllerSpares(const support::RecommendedOperations& operations, const _COMMAND_HELPER_INFO& table,
-                     std::uint16_t controllerId, const std::string& serverId,
+                     ids::Controller controllerId, const std::string& serverId,
                      const std::string& controllerText, const std::string& session);
     ~ControllerSpares();
     ControllerSpares(const ControllerSpares&) = delete;
@@ -45,18 +46,22 @@ public:
     support::ConfigDataView configuration() const { return m_config.configuration(); }
 
     // True when the spares of these path values are built over these records.
-    bool serves(const std::string& serverId, std::uint16_t controllerId,
+    bool serves(const std::string& serverId, ids::Controller controllerId,
                 const std::string& controllerText) const;
 
     // {"self", "properties", "uris"} of `spare`, a record of the configuration.
     json::Object document(const support::SpareRecordView& spare);
+    // The same of the spare that drive `spare` stands for, as its resource
+    // answers it; false when the configuration is not read or holds no such
+    // spare (records without a drive are passed over, as the list does).
+    bool document(ids::Device spare, json::Object& value);
 
 private:
     const model::DriveGroupNumbering& driveGroups();
 
     const support::RecommendedOperations& m_operations;
     const _COMMAND_HELPER_INFO& m_table;
-    std::uint16_t m_controllerId;
+    ids::Controller m_controllerId;
     std::string m_serverId;
     std::string m_controllerText;
     std::string m_session;

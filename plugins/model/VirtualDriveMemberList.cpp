@@ -72,7 +72,7 @@ http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
             ? VirtualDriveReads(table, target.controllerId, target.serverId, target.session).generationName()
             : std::string();
     support::RepositoryBlock config(table.freeConfigurationData);
-    const int status = readConfigurationFor(target.drive, table, target.controllerId.value(), generation,
+    const int status = readConfigurationFor(target.drive, table, target.controllerId, generation,
                                             target.serverId, target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
@@ -81,7 +81,9 @@ http::HTTPCommand::HTTPStatus_ answerMemberDrives(http::HTTPCommand* command,
     // The array of the first span, found by its reference.
     const support::ConfigDataView view = config.configuration();
     std::size_t index = 0;
-    if (!findLogicalDriveRecord(view, target.drive.value, index)) {
+    // A number past a target id's range names no virtual drive.
+    if (target.drive.value > MAX_TARGET_ID ||
+        !findLogicalDriveRecord(view, ids::Target(static_cast<std::uint8_t>(target.drive.value)), index)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const support::LogicalDriveRecordView record = view.logicalDrive(index);

@@ -74,7 +74,7 @@ public:
     explicit ControllerReads(const model::DriveContext& context)
         : m_context(context),
           m_configuration(context.memo != nullptr ? &context.memo->configuration(context) : nullptr,
-                          context.table, context.controllerId.value(), context.serverId, context.sessionId)
+                          context.table, context.controllerId, context.serverId, context.sessionId)
     {
     }
 

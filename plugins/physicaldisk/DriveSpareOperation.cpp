@@ -71,7 +71,7 @@ public:
         : m_drive(drive),
           m_configuration(drive.reads != nullptr ? &drive.reads->records().configuration(drive.context())
                                                  : nullptr,
-                          *drive.table, drive.controllerId, drive.serverId, drive.session)
+                          *drive.table, ids::Controller(drive.controllerId), drive.serverId, drive.session)
     {
     }
 

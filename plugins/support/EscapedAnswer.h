@@ -1,9 +1,8 @@
 #pragma once
 
 // The answer to what a handler let escape, in one place: the request core
-// gives it to every request (launcher/EscapedException.h), and a handler that
-// builds another resource's answer in process gives it as that resource's
-// request would have.
+// gives it to every request (launcher/EscapedException.h), and the array
+// scan built in process gives it as that resource's request would have.
 // - a PluginException answers 500 with its status code and message, an
 //   InputException 400 with its own;
 // - anything else is the server's fault, never the request's (a handler
@@ -26,30 +25,6 @@ namespace support {
 // the escaped exception and logs it once, naming the request's REST API.
 HUBREX_EXPORT void answerEscaped(json::Object& body, http::HTTPCommand::HTTPStatus_& status,
                                  const std::exception_ptr& escaped, const std::string& restApi);
-
-// Runs `work`, the steps of another resource's handler answering into `body`
-// in process, and answers what they let escape as that resource's own
-// request would have been answered, from the starting status 400:
-//
-//     json::Object document;
-//     const Status status = support::answerAsRequest(document, DOCUMENT_API, [&] {
-//         return model::driveGroupDocument(childTarget, controllerText, groupText, operations, document);
-//     });
-template <class Work>
-http::HTTPCommand::HTTPStatus_ answerAsRequest(json::Object& body, const std::string& restApi, Work&& work)
-{
-    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
-    std::exception_ptr escaped;
-    try {
-        status = work();
-    } catch (...) {
-        escaped = std::current_exception();
-    }
-    if (escaped) {
-        answerEscaped(body, status, escaped, restApi);
-    }
-    return status;
-}
 
 } // namespace support
 } // namespace plugins

@@ -6,6 +6,7 @@
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
+#include "utils/Raid.h"
 #include "json/Elements.h"
 
 #include <cstddef>
@@ -543,8 +544,12 @@ Reply::Status Reply::possibleSizesUnbuildable()
 
 Reply::Status Reply::unsupportedRaidLevelWithOk(std::uint8_t primary)
 {
-    return fail(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE,
-                "Unsupported or invalid Raidlevel = " + std::to_string(static_cast<unsigned int>(primary)));
+    return fail(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE, utils::Raid::unsupportedText(primary));
+}
+
+Reply::Status Reply::unsupportedRaidLevel(std::uint8_t primary)
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, utils::Raid::unsupportedText(primary));
 }
 
 Reply::Status Reply::physicalDevicesCollectionFailed()

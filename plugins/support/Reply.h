@@ -388,6 +388,8 @@ public:
     // 200 {1, "Unsupported or invalid Raidlevel = <primary>"}: an array scan
     // met a virtual drive of a RAID level no level of this server names.
     Status unsupportedRaidLevelWithOk(std::uint8_t primary);
+    // The same answered 500 (the older foreign-configuration document).
+    Status unsupportedRaidLevel(std::uint8_t primary);
 
     // --- Controller settings and firmware ---
     // 500 {1, "Reading flash file failed"}: the uploaded image cannot be

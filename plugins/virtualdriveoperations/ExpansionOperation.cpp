@@ -77,7 +77,7 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
         return r.commandFailure(reply, status);
     }
     model::ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr, r.table(),
-                                    r.controllerId, r.target.serverId, r.target.session);
+                                    ids::Controller(r.controllerId), r.target.serverId, r.target.session);
     status = config.status();
     if (status != 0) {
         config.release();

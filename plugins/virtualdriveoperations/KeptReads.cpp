@@ -40,8 +40,8 @@ const std::string& KeptReads::generation(const VirtualDriveRequest& r, const std
 const model::KeptConfiguration& KeptReads::configuration(const VirtualDriveRequest& r)
 {
     if (!m_configuration) {
-        m_configuration =
-            model::KeptConfiguration::read(r.table(), r.controllerId, r.target.serverId, r.target.session);
+        m_configuration = model::KeptConfiguration::read(r.table(), ids::Controller(r.controllerId),
+                                                         r.target.serverId, r.target.session);
     }
     return *m_configuration;
 }

@@ -73,7 +73,8 @@ bool memberDeviceIds(const VirtualDriveRequest& r, model::DriveRecordMemo& recor
                      const model::DriveContext& context, std::vector<std::uint16_t>& ids)
 {
     const model::ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr,
-                                          r.table(), r.controllerId, r.target.serverId, r.target.session);
+                                          r.table(), ids::Controller(r.controllerId), r.target.serverId,
+                                          r.target.session);
     if (config.status() != 0) {
         return false;
     }

@@ -1,6 +1,5 @@
 #include "utils/Raid.h"
 #include "utils/Conversion.h"
-#include "utils/Exceptions.h"
 #include "utils/MathHelper.h"
 #include "utils/SpanHolder.h"
 
@@ -43,26 +42,20 @@ TEST(RaidTest, LevelFromFirmwarePrimaryAndQualifier)
          {Case{0, 3, 0, "0"}, Case{1, 0, 1, "1"}, Case{5, 9, 5, "5"}, Case{6, 0, 6, "6"},
           Case{17, 0, 18, "1"}, Case{17, 1, 17, "1"}, Case{17, 2, 5, "5"}, Case{23, 0, 23, "1-EC"}}) {
         utils::Raid raid("5");
-        EXPECT_EQ(0, raid.setRaidLevel(static_cast<std::uint8_t>(c.primary),
-                                       static_cast<std::uint8_t>(c.qualifier)));
+        EXPECT_TRUE(
+            raid.setRaidLevel(static_cast<std::uint8_t>(c.primary), static_cast<std::uint8_t>(c.qualifier)));
         EXPECT_EQ(c.code, raid.getRaidLevel()) << c.primary << "/" << c.qualifier;
         EXPECT_EQ(c.shown, raid.getRaidLevelStr());
     }
 }
 
-TEST(RaidTest, UnsupportedPrimaryLevelThrowsAndKeepsTheCode)
+TEST(RaidTest, UnsupportedPrimaryLevelIsRefusedAndKeepsTheCode)
 {
     for (unsigned int primary : {10u, 50u, 60u, 2u, 255u}) {
         utils::Raid raid("6");
-        try {
-            raid.setRaidLevel(static_cast<std::uint8_t>(primary), 0);
-            ADD_FAILURE() << "no exception for " << primary;
-        } catch (const utils::PluginException& e) {
-            EXPECT_EQ("Unsupported or invalid Raidlevel = " + std::to_string(primary),
-                      e.getErrorStatusMessage());
-            EXPECT_EQ(1, e.getErrorStatusCode());
-            EXPECT_NE(std::string::npos, std::string(e.what()).find("utils/Raid.cpp"));
-        }
+        EXPECT_FALSE(raid.setRaidLevel(static_cast<std::uint8_t>(primary), 0)) << primary;
+        EXPECT_EQ("Unsupported or invalid Raidlevel = " + std::to_string(primary),
+                  utils::Raid::unsupportedText(static_cast<std::uint8_t>(primary)));
         EXPECT_EQ(6u, raid.getRaidLevel());
         EXPECT_FALSE(utils::Raid::supports(static_cast<std::uint8_t>(primary))) << primary;
     }

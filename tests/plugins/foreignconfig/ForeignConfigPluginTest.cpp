@@ -24,6 +24,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
 
@@ -251,17 +252,25 @@ TEST_F(ForeignConfigCommands, OnlyTheImportActionImports)
 }
 
 // The import reads the scan document before and after its commands; a scan
-// that throws is answered as the scan's own request and leaves the import
-// to count no groups, not to fail.
-TEST_F(ForeignConfigCommands, AScanThatThrowsDoesNotFailTheImport)
+// that fails (here its read of the controller's information) leaves the
+// import to count no groups, not to fail. A command table that throws is no
+// answer of the scan's: the request core answers it, before any command of
+// the import is sent.
+TEST_F(ForeignConfigCommands, AScanThatFailsDoesNotFailTheImport)
 {
     g_controller = Controller();
     g_controller.count = 2;
-    g_controller.infoThrows = true;
     EXPECT_EQ(200, request(http::RestApi::POST));
     EXPECT_EQ((std::vector<int>{0, 1}), g_controller.imported);
     EXPECT_EQ(0, m_body["imported"].CastTo<json::Number>().Value());
     EXPECT_EQ(0, m_body["newForeignConfig"].CastTo<json::Number>().Value());
+
+    g_controller = Controller();
+    g_controller.count = 2;
+    g_controller.infoThrows = true;
+    EXPECT_EQ(500, request(http::RestApi::POST));
+    EXPECT_EQ(7, plugins::support::numberAt(m_body, "status", 0, "code"));
+    EXPECT_TRUE(g_controller.imported.empty());
 }
 
 // A controller list that answers without the controller: the controller is
@@ -449,8 +458,8 @@ TEST_F(LegacyForeignConfig, ForeignSparesListTheForeignDrivesWithinTheRecord)
 // RAID 10 spanned over arrays 3 and 5 whose name fills its 16 bytes, a
 // RAID 0 on array 3, a mirror on array 7 of drive 31 (no foreign drive); a
 // spare dedicated to array 5 whose reference count (200) overstates its 16
-// slots, and a global spare.
-std::vector<std::uint8_t> legacyDocumentRecord(bool extended)
+// slots, and a global spare. The RAID 0's primary level is `stripeLevel`.
+std::vector<std::uint8_t> legacyDocumentRecord(bool extended, int stripeLevel = 0)
 {
     const std::size_t arraySize = extended ? 544 : 288;
     struct Array {
@@ -465,7 +474,7 @@ std::vector<std::uint8_t> legacyDocumentRecord(bool extended)
         std::vector<int> spans;
     };
     const std::vector<Ld> lds = {
-        {0, "ABCDEFGHIJKLMNOP", 1, {3, 5}}, {1, "mirror", 1, {7}}, {2, "stripe", 0, {3}}};
+        {0, "ABCDEFGHIJKLMNOP", 1, {3, 5}}, {1, "mirror", 1, {7}}, {2, "stripe", stripeLevel, {3}}};
     const std::size_t ldStart = 32 + arraySize * arrays.size();
     const std::size_t spareStart = ldStart + 256 * lds.size();
     std::vector<std::uint8_t> bytes(spareStart + 40 * 2, 0);
@@ -570,6 +579,30 @@ TEST_F(LegacyForeignConfig, DocumentShowsTheGroupsWithAForeignDriveInBothArrayFo
         }
         const json::Object& spare = static_cast<const json::Array&>(spans[1]["participatingDrives"])[2];
         EXPECT_EQ("35", static_cast<const json::String&>(spare["deviceId"]).Value()) << form;
+    }
+}
+
+// A virtual drive of a primary RAID level that names no level (2, and the
+// spanned levels' own codes) fails the whole document with that level's
+// failure and nothing of the groups; the record is released all the same.
+TEST_F(LegacyForeignConfig, DocumentWithAVirtualDriveOfNoKnownLevelFails)
+{
+    for (int level : {2, 10, 255}) {
+        g_controller = Controller();
+        g_controller.count = 1;
+        g_controller.afterImport = legacyDocumentRecord(false, level);
+        EXPECT_EQ(500, request(http::RestApi::GET, legacy("foreignconfiguration"))) << level;
+        const auto written = [](const json::Object& body) {
+            std::string text;
+            json::Writer::Write(body, text);
+            return text;
+        };
+        EXPECT_EQ(
+            written(parsed(R"({"status": [{"code": 1, "description": "Unsupported or invalid Raidlevel = )" +
+                           std::to_string(level) + R"("}]})")),
+            written(m_body))
+            << level;
+        EXPECT_EQ(0, g_controller.liveRecords) << level;
     }
 }
 

@@ -3,9 +3,14 @@
 // of one kind handed where the reader of another kind is expected, or an id
 // and a bare number taken for each other.
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/ForeignConfiguration.h"
+#include "plugins/model/ForeignIdentifier.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/model/SharedRecords.h"
+#include "plugins/model/SpareConfiguration.h"
+#include "plugins/model/SpareDocument.h"
 
 namespace {
 
@@ -82,6 +87,19 @@ int main()
     holes.setExistingArrayInfo(ids::Array(1), config);
     const model::DriveGroupNumbering numbering{json::Array()};
     read = read && numbering.holdingAny({ids::Array(1)}).empty();
+    // The configurations read for a controller, and a virtual drive's record in one.
+    const _COMMAND_HELPER_INFO* table = nullptr;
+    support::RepositoryBlock block(nullptr);
+    std::size_t position = 0;
+    read = read && model::readSpareConfiguration(*table, ids::Controller(0), "", "", block) == 0 &&
+           model::readCurrentConfiguration(*table, ids::Controller(0), "", "", block) == 0 &&
+           model::KeptConfiguration::read(*table, ids::Controller(0), "", "") != nullptr &&
+           model::findLogicalDriveRecord(config, ids::Target(0), position);
+    // The spares of a controller, and one spare's document by its drive.
+    const support::RecommendedOperations* operations = nullptr;
+    model::ControllerSpares spares(*operations, *table, ids::Controller(0), "", "", "");
+    json::Object value;
+    read = read && spares.document(ids::Device(0), value);
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -147,6 +165,22 @@ int main()
     holes.setExistingArrayInfo(ids::Hole(0), config);
 #elif defined(PLANT_numbers_as_spare_arrays)
     read = numbering.holdingAny(std::vector<std::uint16_t>{1}).empty();
+#elif defined(PLANT_device_id_as_spare_configuration_controller)
+    read = model::readSpareConfiguration(*table, ids::Device(0), "", "", block) == 0;
+#elif defined(PLANT_number_as_configuration_controller)
+    read = model::readCurrentConfiguration(*table, std::uint32_t{0}, "", "", block) == 0;
+#elif defined(PLANT_target_id_as_kept_configuration_controller)
+    read = model::KeptConfiguration::read(*table, ids::Target(0), "", "") != nullptr;
+#elif defined(PLANT_device_id_as_logical_drive_target)
+    read = model::findLogicalDriveRecord(config, ids::Device(0), position);
+#elif defined(PLANT_number_as_logical_drive_target)
+    read = model::findLogicalDriveRecord(config, std::uint32_t{300}, position);
+#elif defined(PLANT_controller_id_as_spare_drive)
+    read = spares.document(ids::Controller(0), value);
+#elif defined(PLANT_number_as_spare_drive)
+    read = spares.document(std::uint16_t{0}, value);
+#elif defined(PLANT_device_id_as_spares_controller)
+    const model::ControllerSpares planted(*operations, *table, ids::Device(0), "", "", "");
 #endif
     return read ? 0 : 1;
 }

@@ -14,7 +14,10 @@ foreach(plant device_as_controller spare_as_controller target_as_device controll
               array_as_drive_group_id drive_group_id_as_array hole_as_array array_as_hole
               enclosure_id_as_device_id target_id_in_drive_records number_in_drive_records number_as_hole
               target_id_as_hole drive_group_id_as_holes_array number_as_holes_array hole_as_holes_array
-              numbers_as_spare_arrays)
+              numbers_as_spare_arrays device_id_as_spare_configuration_controller
+              number_as_configuration_controller target_id_as_kept_configuration_controller
+              device_id_as_logical_drive_target number_as_logical_drive_target
+              controller_id_as_spare_drive number_as_spare_drive device_id_as_spares_controller)
   add_test(NAME IdKindsRefuse.${plant}
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check-id-kinds.sh ${CMAKE_CXX_COMPILER} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/exports ${plant})
