@@ -35,7 +35,7 @@ const char* const TTY_EXTENSION = "log";
 bool sasAddressOf(const FrameRequest& r, support::Reply& reply, std::string& address)
 {
     const model::ControllerSasAddresses listed(*r.table, r.serverId, r.sessionId);
-    const model::ControllerSasAddress* entry = listed.find(r.controllerId);
+    const model::ControllerSasAddress* entry = listed.find(ids::Controller(r.controllerId));
     if (entry == nullptr) {
         reply.invalidControllerId();
         return false;

@@ -14,7 +14,11 @@ foreach(plant device_as_controller spare_as_controller target_as_device controll
               array_as_drive_group_id drive_group_id_as_array hole_as_array array_as_hole
               enclosure_id_as_device_id target_id_in_drive_records number_in_drive_records number_as_hole
               target_id_as_hole drive_group_id_as_holes_array number_as_holes_array hole_as_holes_array
-              numbers_as_spare_arrays)
+              numbers_as_spare_arrays enclosure_id_as_holding_controller controller_id_as_held_enclosure
+              device_id_as_held_enclosure number_as_listed_enclosure device_id_as_summarised_controller
+              drive_probe_as_backplane_probe enclosure_read_as_drive_record_read
+              target_id_as_energy_pack_controller number_as_energy_pack_controller number_as_listed_controller
+              device_id_as_listed_controller device_id_as_target_of_path)
   add_test(NAME IdKindsRefuse.${plant}
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check-id-kinds.sh ${CMAKE_CXX_COMPILER} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/exports ${plant})
