@@ -2,6 +2,7 @@
 // with one breach planted (-DPLANT_<case>) it must not. Each breach is an id
 // of one kind handed where the reader of another kind is expected, or an id
 // and a bare number taken for each other.
+#include "plugins/controlleroperations/OperationFrame.h"
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/model/DeviceSummary.h"
@@ -199,6 +200,15 @@ int main()
     holes.setExistingArrayInfo(ids::Hole(0), config);
 #elif defined(PLANT_numbers_as_spare_arrays)
     read = numbering.holdingAny(std::vector<std::uint16_t>{1}).empty();
+#endif
+    // What the frames hand their handlers.
+    ctrlops::FrameRequest frame;
+    frame.controllerId = ids::Controller(1);
+    read = read && frame.controllerId == ids::Controller(1);
+#if defined(PLANT_target_id_as_frame_controller)
+    frame.controllerId = ids::Target(1);
+#elif defined(PLANT_number_as_frame_controller)
+    frame.controllerId = std::uint32_t{1};
 #endif
     return read ? 0 : 1;
 }
