@@ -12,6 +12,7 @@
 #include "plugins/model/ListedDisks.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/model/SharedRecords.h"
+#include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
 
 namespace {
 
@@ -209,6 +210,16 @@ int main()
     frame.controllerId = ids::Target(1);
 #elif defined(PLANT_number_as_frame_controller)
     frame.controllerId = std::uint32_t{1};
+#endif
+    vdops::VirtualDriveRequest drive;
+    drive.controllerId = ids::Controller(1);
+    drive.targetId = ids::Target(2);
+#if defined(PLANT_target_id_as_virtual_drive_controller)
+    drive.controllerId = drive.targetId;
+#elif defined(PLANT_controller_id_as_virtual_drive_target)
+    drive.targetId = drive.controllerId;
+#elif defined(PLANT_number_as_virtual_drive_target)
+    drive.targetId = std::uint8_t{2};
 #endif
     return read ? 0 : 1;
 }
