@@ -176,8 +176,8 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
             const std::string uri =
                 support::joinedText({getHTTPCommand()->getURIPrefix(), "/", JC::SERVERS, "/", r.serverId, "/",
                                      JC::CONTROLLERS, "/", r.controllerText, "/", JC::CONFIGURATION});
-            return model::clearConfiguration({*r.table, r.controllerId.value(), r.serverId, r.sessionId}, uri,
-                                             0, clearReply);
+            return model::clearConfiguration({*r.table, r.controllerId, r.serverId, r.sessionId}, uri, 0,
+                                             clearReply);
         }
         if (action != JC::ACTION_PURGE) {
             return reply.missingExpectedParameters();

@@ -4,6 +4,7 @@
 // and a bare number taken for each other.
 #include "plugins/controlleroperations/OperationFrame.h"
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/CommandRecords.h"
 #include "plugins/model/ControllerSasAddresses.h"
 #include "plugins/model/DeviceSummary.h"
 #include "plugins/model/DriveGroupNumbering.h"
@@ -88,6 +89,9 @@ bool readsDevices(const _COMMAND_HELPER_INFO& table, const model::ControllerSasA
     ids::Target drive;
     read = read && model::targetIdOf(5, drive);
     ids::Device device;
+    const std::string text = "0";
+    const model::CommandTarget reads{table, controller, text, text};
+    read = read && reads.controllerId == controller;
 #if defined(PLANT_enclosure_id_as_holding_controller)
     read = model::enclosureHoldsDisks(table, ids::Enclosure(0), "0", "session", enclosure);
 #elif defined(PLANT_controller_id_as_held_enclosure)
@@ -110,6 +114,10 @@ bool readsDevices(const _COMMAND_HELPER_INFO& table, const model::ControllerSasA
     read = listed.find(std::int64_t{0}) != nullptr;
 #elif defined(PLANT_device_id_as_listed_controller)
     read = listed.find(ids::Device(0)) != nullptr;
+#elif defined(PLANT_enclosure_id_as_command_controller)
+    const model::CommandTarget planted{table, enclosure, text, text};
+#elif defined(PLANT_number_as_command_controller)
+    const model::CommandTarget planted{table, std::uint32_t{0}, text, text};
 #elif defined(PLANT_device_id_as_target_of_path)
     read = model::targetIdOf(5, device);
 #endif
