@@ -97,7 +97,7 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    return model::clearConfiguration({*table, controllerId.value(), serverId, session}, uri, force, reply);
+    return model::clearConfiguration({*table, controllerId, serverId, session}, uri, force, reply);
 }
 
 } // namespace plugins

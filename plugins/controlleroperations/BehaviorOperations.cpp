@@ -54,7 +54,7 @@ int readBehavior(const FrameRequest& r, std::vector<std::uint8_t>& record, std::
                  std::uint16_t mode)
 {
     record.assign(ac::kSize, 0);
-    return r.table->getControllerAutoConfig(r.controllerId, record.data(), r.serverId.c_str(),
+    return r.table->getControllerAutoConfig(r.controllerId.value(), record.data(), r.serverId.c_str(),
                                             r.sessionId.c_str(), flag, mode);
 }
 
@@ -62,7 +62,7 @@ int readSupported(const FrameRequest& r, std::vector<std::uint8_t>& record, std:
 {
     record.assign(ac::kSize, 0);
     return r.table->getControllerPersonalityModeSupportedParams(
-        r.controllerId, record.data(), r.serverId.c_str(), r.sessionId.c_str(), mode);
+        r.controllerId.value(), record.data(), r.serverId.c_str(), r.sessionId.c_str(), mode);
 }
 
 // What the descriptor offers: whether a change is allowed at all, and the
@@ -282,7 +282,7 @@ Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const RequestTar
             applySwitches(*values.value, several, record);
         }
         // 12., 13.
-        status = r.table->setControllerBehaviorMode(r.controllerId, record.data(), r.serverId.c_str(),
+        status = r.table->setControllerBehaviorMode(r.controllerId.value(), record.data(), r.serverId.c_str(),
                                                     r.sessionId.c_str());
         utils::formatted_log_t(utils::DEBUG, "nRetValue for the setControllerBehaviorMode:%1%") % status;
         if (status == 0) {

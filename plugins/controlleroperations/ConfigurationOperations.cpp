@@ -74,14 +74,14 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
     getHTTPCommand()->getQueryValue(SUBTYPE_QUERY, subtype);
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
         std::vector<std::uint8_t> options(drovex::configallowed::kSize, 0);
-        status = r.table->getConfigurationAllowedOptions(r.controllerId, options.data(), r.serverId.c_str(),
-                                                         r.sessionId.c_str());
+        status = r.table->getConfigurationAllowedOptions(r.controllerId.value(), options.data(),
+                                                         r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -89,8 +89,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
         const drovex::ConstRecord allowedOps(options.data(), options.size());
         const bool torvane = subtype == JC::TYPE_TORVANE;
         const std::string details = torvane ? r.requestUri + TORVANE_SELF_SUFFIX : r.requestUri;
-        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                 r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         const bool purgeOffered =
             !drovex::ctrlinfo::isSoftwareRaidProductName(ctrlInfo.text(drovex::ctrlinfo::kProductName));
 
@@ -102,7 +101,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
                   facts.ssdDriveCount() != 0;
         }
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+        status = r.table->getLogicalDriveList(r.controllerId.value(), ldList.data(), r.serverId.c_str(),
                                               r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status, details);
@@ -123,7 +122,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Re
         json::Object descriptor = model::descriptorHead(details, r.controllerUri(), JC::TYPE_CONTROLLER);
         if (add && !torvane) {
             support::RepositoryBlock config(r.table->freeConfigurationData);
-            status = r.table->getConfigurationData(r.controllerId, config.out(), r.serverId.c_str(),
+            status = r.table->getConfigurationData(r.controllerId.value(), config.out(), r.serverId.c_str(),
                                                    r.sessionId.c_str());
             if (status != 0) {
                 return r.commandFailure(reply, status, details);
@@ -184,13 +183,12 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
             return reply.missingExpectedParameters();
         }
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        int status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+        int status = r.table->getLogicalDriveList(r.controllerId.value(), ldList.data(), r.serverId.c_str(),
                                                   r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                 r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         for (const ids::Target targetId : model::MaintenancePredicates::targetIds(ldList)) {
             const model::OperatingSystemDriveCheck::Result held = facts.operatingSystemOn(targetId);
             if (held != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
@@ -202,7 +200,8 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
                 return reply.operationRefused(JC::CONFIGURATION);
             }
         }
-        status = r.table->clearConfiguration(r.controllerId, FORCED, r.serverId.c_str(), r.sessionId.c_str());
+        status = r.table->clearConfiguration(r.controllerId.value(), FORCED, r.serverId.c_str(),
+                                             r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }

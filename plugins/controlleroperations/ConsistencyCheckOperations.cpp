@@ -55,18 +55,18 @@ int readSchedule(const FrameRequest& r, std::vector<std::uint8_t>& info, Schedul
                  std::vector<std::uint8_t>& record)
 {
     info.assign(drovex::ctrlinfo::kSize, 0);
-    int status =
-        r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+    int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                            r.sessionId.c_str());
     if (status != 0) {
         return status;
     }
     form = consistencyCheckForm(drovex::ConstRecord(info.data(), info.size())
                                     .flag(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules));
     record.assign(form.size, 0);
-    return form.extended ? r.table->getCCSchedulePropertiesEXT(r.controllerId, record.data(),
+    return form.extended ? r.table->getCCSchedulePropertiesEXT(r.controllerId.value(), record.data(),
                                                                r.serverId.c_str(), r.sessionId.c_str())
-                         : r.table->getCCScheduleProperties(r.controllerId, record.data(), r.serverId.c_str(),
-                                                            r.sessionId.c_str());
+                         : r.table->getCCScheduleProperties(r.controllerId.value(), record.data(),
+                                                            r.serverId.c_str(), r.sessionId.c_str());
 }
 
 } // namespace
@@ -96,14 +96,13 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
         const json::Array actions = model::texts({JC::ACTION_SCHEDULE});
         props[JC::ACTION] = actions;
         std::vector<std::uint8_t> run(drovex::patrolreadstatus::kSize, 0);
-        status =
-            r.table->getCCScheduleStatus(r.controllerId, run.data(), r.serverId.c_str(), r.sessionId.c_str());
+        status = r.table->getCCScheduleStatus(r.controllerId.value(), run.data(), r.serverId.c_str(),
+                                              r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
         utils::formatted_log_t(utils::DEBUG, "bkCCStatus nRetVal:%1%") % status;
-        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                 r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         const int online = facts.onlineDriveCount();
         const auto code = static_cast<std::uint8_t>(
             drovex::ConstRecord(run.data(), run.size()).get(drovex::patrolreadstatus::kState));
@@ -123,7 +122,7 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
         parameters[JC::ALLOWED_INTERVAL] =
             model::texts({JC::HOURLY, JC::DAILY, JC::WEEKLY, JC::MONTHLY, JC::CONTINUOUSLY});
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+        status = r.table->getLogicalDriveList(r.controllerId.value(), ldList.data(), r.serverId.c_str(),
                                               r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
@@ -152,8 +151,7 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
         "plugins::ControllerOperationsPlugin::postControllerConsistencyCheckOperations",
         {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                 r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.consistencyCheckDriveCount() <= 0) {
             return reply.invalidUriParameterUnprocessable();
         }
@@ -173,12 +171,12 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
         }
         const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
         if (parameters == nullptr ||
-            !applyConsistencyCheckSchedule(*parameters, {r.serverId, r.controllerId}, form, record)) {
+            !applyConsistencyCheckSchedule(*parameters, {r.serverId, r.controllerId.value()}, form, record)) {
             return reply.invalidUriParameter();
         }
-        status = form.extended ? r.table->setCCSchedulePropertiesEXT(r.controllerId, record.data(),
+        status = form.extended ? r.table->setCCSchedulePropertiesEXT(r.controllerId.value(), record.data(),
                                                                      r.serverId.c_str(), r.sessionId.c_str())
-                               : r.table->setCCScheduleProperties(r.controllerId, record.data(),
+                               : r.table->setCCScheduleProperties(r.controllerId.value(), record.data(),
                                                                   r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);

@@ -16,8 +16,8 @@ int ControllerModes::read(const FrameRequest& r)
 {
     info.assign(drovex::ctrlinfo::kSize, 0);
     personality.assign(pi::kSize, 0);
-    int status =
-        r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+    int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                            r.sessionId.c_str());
     if (status != 0) {
         return status;
     }
@@ -25,8 +25,8 @@ int ControllerModes::read(const FrameRequest& r)
     support = ctrlInfo.get(drovex::ctrlinfo::kAdapterOperations3SupportPersonalityChange);
     pinned = ctrlInfo.flag(drovex::ctrlinfo::kStatusCacheIsPinned);
     if (support != 0) {
-        status = r.table->getControllerPersonalityInfo(r.controllerId, personality.data(), r.serverId.c_str(),
-                                                       r.sessionId.c_str());
+        status = r.table->getControllerPersonalityInfo(r.controllerId.value(), personality.data(),
+                                                       r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return status;
         }

@@ -17,8 +17,8 @@ bool namesPresentVirtualDrives(const FrameRequest& r, const std::vector<std::uin
         return true;
     }
     std::vector<std::uint8_t> present;
-    const int status = model::readLogicalDriveTargets(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                      r.sessionId, present);
+    const int status =
+        model::readLogicalDriveTargets(*r.table, r.controllerId, r.serverId, r.sessionId, present);
     if (status != 0) {
         r.commandFailure(reply, status);
         return false;

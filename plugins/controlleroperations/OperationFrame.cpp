@@ -37,7 +37,7 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Request
     request.requestUri = opened.uri;
     request.serverId = opened.serverId;
     request.controllerText = opened.controllerText;
-    request.controllerId = opened.controllerId.value();
+    request.controllerId = opened.controllerId;
     request.table = opened.table;
     request.commandFailed = policy.commandFailed;
     return body(request, reply);

@@ -62,7 +62,7 @@ struct FramePolicy {
 struct FrameRequest {
     std::string serverId;       // "{server_id}" as it came
     std::string controllerText; // "{controller_id}" as it came
-    std::uint32_t controllerId = 0;
+    ids::Controller controllerId;
     std::string sessionId;
     std::string requestUri; // for "self" and the descriptions of failures
     bool fullAccess = false;

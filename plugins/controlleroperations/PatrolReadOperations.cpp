@@ -61,13 +61,13 @@ int readPatrolProperties(const FrameRequest& r, const ScheduleRecordForm& form,
 {
     record.assign(form.size, 0);
     if (form.extended) {
-        const int status = r.table->getPatrolReadPropertiesEXT(r.controllerId, record.data(),
+        const int status = r.table->getPatrolReadPropertiesEXT(r.controllerId.value(), record.data(),
                                                                r.serverId.c_str(), r.sessionId.c_str());
         utils::formatted_log_t(utils::DEBUG, "getPatrolReadPropertiesEXT nRetVal:%1%") % status;
         return status;
     }
-    const int status = r.table->getPatrolReadProperties(r.controllerId, record.data(), r.serverId.c_str(),
-                                                        r.sessionId.c_str());
+    const int status = r.table->getPatrolReadProperties(r.controllerId.value(), record.data(),
+                                                        r.serverId.c_str(), r.sessionId.c_str());
     utils::formatted_log_t(utils::DEBUG, "getPatrolReadProperties nRetVal:%1%") % status;
     return status;
 }
@@ -75,15 +75,15 @@ int readPatrolProperties(const FrameRequest& r, const ScheduleRecordForm& form,
 int writePatrolProperties(const FrameRequest& r, const ScheduleRecordForm& form,
                           std::vector<std::uint8_t>& record)
 {
-    return form.extended ? r.table->setPatrolReadPropertiesEXT(r.controllerId, record.data(),
+    return form.extended ? r.table->setPatrolReadPropertiesEXT(r.controllerId.value(), record.data(),
                                                                r.serverId.c_str(), r.sessionId.c_str())
-                         : r.table->setPatrolReadProperties(r.controllerId, record.data(), r.serverId.c_str(),
-                                                            r.sessionId.c_str());
+                         : r.table->setPatrolReadProperties(r.controllerId.value(), record.data(),
+                                                            r.serverId.c_str(), r.sessionId.c_str());
 }
 
 int startPatrolRead(const FrameRequest& r)
 {
-    return r.table->startPatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+    return r.table->startPatrolReadOperation(r.controllerId.value(), r.serverId.c_str(), r.sessionId.c_str());
 }
 
 } // namespace
@@ -97,14 +97,13 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
         {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
         const drovex::ConstRecord ctrlInfo(info.data(), info.size());
-        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                 r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         const int online = facts.onlineDriveCount();
         std::string family;
         if (facts.familyName(family) && family != BK_FAMILY && online == 0) {
@@ -126,8 +125,8 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
             {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME, JC::ACTION_SCHEDULE});
         props[JC::ACTION] = actions;
         std::vector<std::uint8_t> run(drovex::patrolreadstatus::kSize, 0);
-        status = r.table->getControllerPatrolReadStatusInfo(r.controllerId, run.data(), r.serverId.c_str(),
-                                                            r.sessionId.c_str());
+        status = r.table->getControllerPatrolReadStatusInfo(r.controllerId.value(), run.data(),
+                                                            r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -163,7 +162,7 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
         const double maxDrives = static_cast<double>(ctrlInfo.get(drovex::ctrlinfo::kMaxPds));
         parameters[JC::MAX_CONCURRENCY] = json::Number(softwareRaid ? maxDrives : maxDrives - 1);
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+        status = r.table->getLogicalDriveList(r.controllerId.value(), ldList.data(), r.serverId.c_str(),
                                               r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
@@ -196,8 +195,7 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
         "plugins::ControllerOperationsPlugin::postControllerPatrolReadOperations",
         {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                 r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.onlineDriveCount() == 0) {
             return reply.invalidUriParameterUnprocessable();
         }
@@ -207,17 +205,17 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
         if (action == JC::ACTION_START) {
             status = startPatrolRead(r);
         } else if (action == JC::ACTION_STOP) {
-            status =
-                r.table->stopPatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+            status = r.table->stopPatrolReadOperation(r.controllerId.value(), r.serverId.c_str(),
+                                                      r.sessionId.c_str());
         } else if (action == JC::ACTION_PAUSE) {
-            status =
-                r.table->suspendPatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+            status = r.table->suspendPatrolReadOperation(r.controllerId.value(), r.serverId.c_str(),
+                                                         r.sessionId.c_str());
         } else if (action == JC::ACTION_RESUME) {
-            status =
-                r.table->resumePatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+            status = r.table->resumePatrolReadOperation(r.controllerId.value(), r.serverId.c_str(),
+                                                        r.sessionId.c_str());
         } else if (action == JC::ACTION_SCHEDULE) {
             std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-            status = r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(),
+            status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
                                                 r.sessionId.c_str());
             if (status != 0) {
                 utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
@@ -233,14 +231,15 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
                 return r.commandFailure(reply, status);
             }
             const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
-            if (parameters == nullptr || !applyPatrolReadSchedule(*parameters, {r.serverId, r.controllerId},
-                                                                  form, record, startAfterwards)) {
+            if (parameters == nullptr ||
+                !applyPatrolReadSchedule(*parameters, {r.serverId, r.controllerId.value()}, form, record,
+                                         startAfterwards)) {
                 return reply.invalidUriParameter();
             }
             // The exclusions name virtual drives the controller has.
             std::vector<std::uint8_t> excluded;
             virtualDriveTargetIds(support::arrayAt(*parameters, JC::EXCLUDE_VIRTUAL_DRIVES),
-                                  {r.serverId, r.controllerId}, excluded);
+                                  {r.serverId, r.controllerId.value()}, excluded);
             if (!namesPresentVirtualDrives(r, excluded,
                                            std::string(JC::PARAMETERS) + "." + JC::EXCLUDE_VIRTUAL_DRIVES,
                                            &support::Reply::invalidUriParameter, reply)) {

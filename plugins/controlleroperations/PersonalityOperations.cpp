@@ -164,7 +164,7 @@ Status ControllerOperationsPlugin::postcontrollerPersonalityInfo(const RequestTa
         }
         // 8. - 11.
         utils::formatted_log_t(utils::DEBUG, "ctrlPersonality:%1%") % static_cast<int>(code);
-        status = r.table->setControllerPersonalityInfo(r.controllerId, code, r.serverId.c_str(),
+        status = r.table->setControllerPersonalityInfo(r.controllerId.value(), code, r.serverId.c_str(),
                                                        r.sessionId.c_str());
         if (status == 0) {
             return reply.success();

@@ -43,8 +43,8 @@ Status ControllerOperationsPlugin::getPinnedCacheInfo(const RequestTarget& param
         props[JC::ACTION] = actions;
 
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        const int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        const int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                      r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -74,8 +74,8 @@ Status ControllerOperationsPlugin::postPinnedCacheInfo(const RequestTarget& para
         if (support::textAt(request, JC::ACTION) != ACTION_DISCARD) {
             return reply.operationNotAllowed();
         }
-        const int status =
-            r.table->discardPinnedCache(r.controllerId, ALL_TARGETS, r.serverId.c_str(), r.sessionId.c_str());
+        const int status = r.table->discardPinnedCache(r.controllerId.value(), ALL_TARGETS,
+                                                       r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return r.commandFailure(reply, status);

@@ -111,8 +111,8 @@ Status ControllerOperationsPlugin::getcontrollerProfileInfo(const RequestTarget&
     return frame(policyOf(false), params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 2.
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -124,11 +124,11 @@ Status ControllerOperationsPlugin::getcontrollerProfileInfo(const RequestTarget&
         // 3., 4.
         std::vector<std::uint8_t> personality(pi::kSize, 0);
         if (personalities) {
-            status = r.table->getControllerPersonalityInfo(r.controllerId, personality.data(),
+            status = r.table->getControllerPersonalityInfo(r.controllerId.value(), personality.data(),
                                                            r.serverId.c_str(), r.sessionId.c_str());
             std::vector<std::uint8_t> autoConfig(drovex::autoconfig::kSize, 0);
             if (status == 0) {
-                status = r.table->getControllerAutoConfig(r.controllerId, autoConfig.data(),
+                status = r.table->getControllerAutoConfig(r.controllerId.value(), autoConfig.data(),
                                                           r.serverId.c_str(), r.sessionId.c_str(), 0, 0);
             }
             if (status != 0) {
@@ -138,8 +138,8 @@ Status ControllerOperationsPlugin::getcontrollerProfileInfo(const RequestTarget&
         // 5.
         ProfileList list;
         if (profiles != 0) {
-            status = r.table->getControllerProfileInfo(r.controllerId, &list.block, r.serverId.c_str(),
-                                                       r.sessionId.c_str());
+            status = r.table->getControllerProfileInfo(r.controllerId.value(), &list.block,
+                                                       r.serverId.c_str(), r.sessionId.c_str());
             if (status != 0) {
                 return r.commandFailure(reply, status);
             }
@@ -205,8 +205,8 @@ Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget
     return frame(policyOf(true), params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 3.
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -215,7 +215,7 @@ Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget
         // 4.
         std::vector<std::uint8_t> personality(pi::kSize, 0);
         if (profiles != 0) {
-            status = r.table->getControllerPersonalityInfo(r.controllerId, personality.data(),
+            status = r.table->getControllerPersonalityInfo(r.controllerId.value(), personality.data(),
                                                            r.serverId.c_str(), r.sessionId.c_str());
             if (status != 0) {
                 return r.commandFailure(reply, status);
@@ -243,7 +243,7 @@ Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget
         }
         // Only a profile the descriptor lists is asked for.
         ProfileList list;
-        status = r.table->getControllerProfileInfo(r.controllerId, &list.block, r.serverId.c_str(),
+        status = r.table->getControllerProfileInfo(r.controllerId.value(), &list.block, r.serverId.c_str(),
                                                    r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
@@ -253,8 +253,8 @@ Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget
             return reply.operationNotAllowed();
         }
         // 9., 10.
-        status = r.table->setControllerProfileInfo(r.controllerId, r.serverId.c_str(), r.sessionId.c_str(),
-                                                   code, id);
+        status = r.table->setControllerProfileInfo(r.controllerId.value(), r.serverId.c_str(),
+                                                   r.sessionId.c_str(), code, id);
         if (status != 0) {
             return r.commandFailure(reply, status);
         }

@@ -75,8 +75,8 @@ Status ControllerOperationsPlugin::getControllerReportInfo(const RequestTarget& 
                                        {FrameCheck::Server, FrameCheck::Controller, FrameCheck::Table}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        const int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        const int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                      r.sessionId.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return r.commandFailure(reply, status, r.controllerUri());
@@ -95,8 +95,8 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 2.
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        const int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        const int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                      r.sessionId.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return r.commandFailure(reply, status);

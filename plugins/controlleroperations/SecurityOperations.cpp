@@ -70,7 +70,7 @@ Status failed(const FrameRequest& r, support::Reply& reply, int status)
 int readKeyValues(const FrameRequest& r, std::uint8_t selector, json::Object& parameters)
 {
     std::vector<std::uint8_t> keyId(drovex::keyid::kSize, 0);
-    int status = r.table->getKeyIDForDevice(r.controllerId, selector, CONTROLLER_DEVICE, keyId.data(),
+    int status = r.table->getKeyIDForDevice(r.controllerId.value(), selector, CONTROLLER_DEVICE, keyId.data(),
                                             r.serverId.c_str(), r.sessionId.c_str());
     if (status != 0) {
         return status;
@@ -81,7 +81,7 @@ int readKeyValues(const FrameRequest& r, std::uint8_t selector, json::Object& pa
         return 0;
     }
     std::vector<std::uint8_t> key(drovex::suggestedkey::kSize, 0);
-    status = r.table->getControllerSuggestedScurityKey(r.controllerId, key.data(), r.serverId.c_str(),
+    status = r.table->getControllerSuggestedScurityKey(r.controllerId.value(), key.data(), r.serverId.c_str(),
                                                        r.sessionId.c_str());
     if (status != 0) {
         return status;
@@ -96,7 +96,7 @@ int readKeyValues(const FrameRequest& r, std::uint8_t selector, json::Object& pa
 // status of the first read that failed.
 int secureableDrives(const FrameRequest& r, json::Array& uris)
 {
-    const PhysicalDeviceList list(*r.table, r.controllerId, r.serverId, r.sessionId);
+    const PhysicalDeviceList list(*r.table, r.controllerId.value(), r.serverId, r.sessionId);
     if (list.status() != 0) {
         return list.status();
     }
@@ -106,7 +106,7 @@ int secureableDrives(const FrameRequest& r, json::Array& uris)
             continue;
         }
         std::vector<std::uint8_t> info(drovex::pdinfo::kSize, 0);
-        const int status = r.table->getPhysicalDeviceInfo(r.controllerId, entry.deviceId, info.data(),
+        const int status = r.table->getPhysicalDeviceInfo(r.controllerId.value(), entry.deviceId, info.data(),
                                                           r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return status;
@@ -130,7 +130,7 @@ json::Array keyModes(const FrameRequest& r, const drovex::ConstRecord& ctrlInfo)
     }
     if (ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperationsSupportEKM)) {
         std::vector<std::uint8_t> bios(drovex::biosdata::kSize, 0);
-        if (r.table->getControllerBIOSData(r.controllerId, bios.data(), r.serverId.c_str(),
+        if (r.table->getControllerBIOSData(r.controllerId.value(), bios.data(), r.serverId.c_str(),
                                            r.sessionId.c_str()) == 0) {
             const auto ekm = static_cast<std::uint8_t>(
                 drovex::ConstRecord(bios.data(), bios.size()).get(drovex::biosdata::kEkmStatus));
@@ -209,8 +209,8 @@ Status ControllerOperationsPlugin::getControllerSecurityOperations(const Request
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 1.
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                r.sessionId.c_str());
         if (status != 0) {
             return failed(r, reply, status);
         }
@@ -237,8 +237,7 @@ Status ControllerOperationsPlugin::getControllerSecurityOperations(const Request
             }
         }
         // 5.
-        const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                 r.sessionId);
+        const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         allowed[UNLOCK] = facts.lockedDriveCount() > 0;
         // 6.
         json::Array drives;
@@ -285,7 +284,8 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
         int status = 0;
         if (action == ACTION_DISABLE) {
             // 4.
-            status = r.table->deleteKeyController(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+            status =
+                r.table->deleteKeyController(r.controllerId.value(), r.serverId.c_str(), r.sessionId.c_str());
             return status != 0 ? failed(r, reply, status) : reply.success();
         }
         const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
@@ -308,8 +308,8 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
                 return reply.invalidUriParameter();
             }
             std::vector<std::uint8_t> record = verificationRecord(verification.value);
-            status = r.table->authenticateKeyController(r.controllerId, record.data(), r.serverId.c_str(),
-                                                        r.sessionId.c_str());
+            status = r.table->authenticateKeyController(r.controllerId.value(), record.data(),
+                                                        r.serverId.c_str(), r.sessionId.c_str());
             return status != 0 ? failed(r, reply, status) : reply.success();
         }
         // 3., 5.
@@ -319,15 +319,15 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
             return reply.invalidUriParameter();
         }
         std::vector<std::uint8_t> create = createRecord(k);
-        status = r.table->createKeyController(r.controllerId, create.data(), 0, k.mode == MODE_TPM ? 1 : 0,
-                                              change ? 1 : 0, k.mode == MODE_EKM ? 1 : 0, r.serverId.c_str(),
-                                              r.sessionId.c_str());
+        status = r.table->createKeyController(
+            r.controllerId.value(), create.data(), 0, k.mode == MODE_TPM ? 1 : 0, change ? 1 : 0,
+            k.mode == MODE_EKM ? 1 : 0, r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return failed(r, reply, status);
         }
         if (change) {
             std::vector<std::uint8_t> record = verificationRecord(k.verification);
-            status = r.table->changeKeyController(r.controllerId, record.data(), r.serverId.c_str(),
+            status = r.table->changeKeyController(r.controllerId.value(), record.data(), r.serverId.c_str(),
                                                   r.sessionId.c_str());
             if (status != 0) {
                 return failed(r, reply, status);

@@ -24,7 +24,8 @@ namespace {
 int readControllerInfo(const FrameRequest& r, std::vector<std::uint8_t>& info)
 {
     info.assign(drovex::ctrlinfo::kSize, 0);
-    return r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+    return r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                      r.sessionId.c_str());
 }
 
 } // namespace

@@ -63,8 +63,8 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
         {FrameCheck::Server, FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         char generation[GENERATION_BUFFER_SIZE] = {};
-        int status = r.table->getControllerGenName(static_cast<std::uint16_t>(r.controllerId), generation,
-                                                   r.serverId.c_str(), r.sessionId.c_str());
+        int status = r.table->getControllerGenName(static_cast<std::uint16_t>(r.controllerId.value()),
+                                                   generation, r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return failed(r, reply, status);
         }
@@ -81,13 +81,12 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
         json::Array candidates;
         if (bk) {
             std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-            status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+            status = r.table->getLogicalDriveList(r.controllerId.value(), ldList.data(), r.serverId.c_str(),
                                                   r.sessionId.c_str());
             if (status != 0) {
                 return failed(r, reply, status);
             }
-            const model::MaintenancePredicates facts(*r.table, ids::Controller(r.controllerId), r.serverId,
-                                                     r.sessionId);
+            const model::MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
             const std::string drives = r.controllerUri() + VIRTUAL_DRIVES_SEGMENT;
             // At most the 256 entries the list holds, whatever count it states.
             for (const ids::Target targetId : model::MaintenancePredicates::targetIds(ldList)) {
@@ -97,7 +96,7 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const R
                     continue;
                 }
                 std::vector<std::uint8_t> info(drovex::ldinfo::kSize, 0);
-                status = r.table->getLogicalDriveInfo(r.controllerId, targetId.value(), info.data(),
+                status = r.table->getLogicalDriveInfo(r.controllerId.value(), targetId.value(), info.data(),
                                                       r.serverId.c_str(), r.sessionId.c_str());
                 if (status != 0) {
                     return failed(r, reply, status);
@@ -137,8 +136,8 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
         auto drives = request.Find(JC::VIRTUAL_DRIVES);
         std::vector<std::uint8_t> targetIds;
         if (drives == request.end() || !drives->element.Is<json::Array>() ||
-            !virtualDriveTargetIds(drives->element.CastTo<json::Array>(), {r.serverId, r.controllerId},
-                                   targetIds)) {
+            !virtualDriveTargetIds(drives->element.CastTo<json::Array>(),
+                                   {r.serverId, r.controllerId.value()}, targetIds)) {
             return reply.missingExpectedParameters();
         }
         if (support::textAt(request, JC::ACTION) != JC::ACTION_ASSIGN) {
@@ -153,8 +152,9 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
         int status = 0;
         {
             // The virtual-drive SSD-cache association changes the same list.
-            const support::ControllerConfigLock held(r.serverId, r.controllerId);
-            status = r.table->setSSCDLDs(r.controllerId, &list, r.serverId.c_str(), r.sessionId.c_str());
+            const support::ControllerConfigLock held(r.serverId, r.controllerId.value());
+            status =
+                r.table->setSSCDLDs(r.controllerId.value(), &list, r.serverId.c_str(), r.sessionId.c_str());
         }
         if (status != 0) {
             return failed(r, reply, status);

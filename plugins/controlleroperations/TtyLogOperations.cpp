@@ -54,8 +54,8 @@ Status ControllerOperationsPlugin::getTTYLOGReportInfo(const RequestTarget& para
                                        {FrameCheck::Server, FrameCheck::Controller, FrameCheck::Table}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        const int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        const int status = r.table->getControllerInfo(r.controllerId.value(), info.data(), r.serverId.c_str(),
+                                                      r.sessionId.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return r.commandFailure(reply, status);
@@ -82,7 +82,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
         }
         // 8.
         const TtyLogReader::Result log =
-            TtyLogReader(*r.table, r.controllerId, r.serverId, r.sessionId).read();
+            TtyLogReader(*r.table, r.controllerId.value(), r.serverId, r.sessionId).read();
         if (log.outcome == TtyLogReader::Outcome::UNBOUNDED) {
             return reply.internalFailure();
         }
@@ -120,7 +120,8 @@ Status ControllerOperationsPlugin::deleteTTYLOGInfo(const RequestTarget& params,
 {
     static const FramePolicy policy = {nullptr, {FrameCheck::Table, FrameCheck::Controller}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        const int status = r.table->clearTTYLogInfo(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+        const int status =
+            r.table->clearTTYLogInfo(r.controllerId.value(), r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return r.commandFailure(reply, status);

@@ -46,13 +46,13 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         model::EnergyPackRecords records;
         json::Object health;
         const RecommendedOperations operations(*this);
-        status = model::readEnergyPackRecords(
-            *target.table, target.controllerId.value(), target.serverId.c_str(), target.session.c_str(),
-            records, [&]() {
-                health = model::energyPackHealthAnswer(*target.table, target.serverId, target.controllerId,
-                                                       target.controllerText, target.session, target.uri,
-                                                       operations);
-            });
+        status = model::readEnergyPackRecords(*target.table, target.controllerId, target.serverId.c_str(),
+                                              target.session.c_str(), records, [&]() {
+                                                  health = model::energyPackHealthAnswer(
+                                                      *target.table, target.serverId, target.controllerId,
+                                                      target.controllerText, target.session, target.uri,
+                                                      operations);
+                                              });
         if (status != 0) {
             return commandFailure(reply, target, status);
         }

@@ -63,7 +63,7 @@ std::string ForeignConfigPlugin::controllerType(const Frame& frame, bool& listed
 {
     const model::ControllerSasAddresses list(*frame.table, frame.serverId, frame.sessionId);
     listed = list.status() == 0;
-    const model::ControllerSasAddress* entry = list.find(frame.controllerId);
+    const model::ControllerSasAddress* entry = list.find(ids::Controller(frame.controllerId));
     return entry != nullptr ? entry->generation : std::string();
 }
 

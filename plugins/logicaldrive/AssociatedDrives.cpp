@@ -83,8 +83,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
     }
     const std::string& controllerText = target.controllerText;
     const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
-    std::uint8_t targetId = 0;
-    const bool namesTarget = model::targetIdOf(target.element.number(), targetId);
+    ids::Target named;
+    const bool namesTarget = model::targetIdOf(target.element.number(), named);
     // An id above 255 names no virtual drive: like any drive that is no
     // SSD-cache drive and not cached, an empty object.
     if (!namesTarget) {
@@ -96,8 +96,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
 
     // 5-8. An SSD-cache drive lists the drives it caches, a cached drive
     // the SSD-cache drives; any other drive answers an empty object.
-    const bool cacheDrive = isSscd(table, controllerId, targetId, target.serverId, target.session);
-    if (!cacheDrive && !reads.isCacheEnabled(ids::Target(targetId))) {
+    const bool cacheDrive = isSscd(table, controllerId, named.value(), target.serverId, target.session);
+    if (!cacheDrive && !reads.isCacheEnabled(named)) {
         return HTTP::HTTP_SUCCESS_OK;
     }
     std::vector<std::uint8_t> listed;
@@ -112,7 +112,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
     // controller's configuration read once for all of them.
     vdrive::SharedConfiguration shared;
     for (const std::uint8_t other : listed) {
-        if (other == targetId) {
+        if (ids::Target(other) == named) {
             continue;
         }
         const bool associated = cacheDrive

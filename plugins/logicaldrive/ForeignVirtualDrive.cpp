@@ -32,8 +32,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     std::uint32_t controllerId, std::uint32_t driveId, support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    std::uint8_t targetId = 0;
-    if (!model::targetIdOf(driveId, targetId)) {
+    ids::Target named;
+    if (!model::targetIdOf(driveId, named)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
 
@@ -55,7 +55,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     // foreign ones.
     const support::ConfigDataView view = config.configuration();
     std::size_t index = 0;
-    if (!model::findLogicalDriveRecord(view, ids::Target(targetId), index)) {
+    if (!model::findLogicalDriveRecord(view, named, index)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const std::shared_ptr<const json::Object> scan =
@@ -71,7 +71,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     // record of its own, the foreign flag for its health.
     const std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
     const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
-                                     view.logicalDrive(index), view, true, targetId};
+                                     view.logicalDrive(index), view, true, named.value()};
     json::Object value;
     const vdrive::BuiltDocument built =
         virtualDriveValue(plugin, target.uri, reads, drive, generation, groups, value);

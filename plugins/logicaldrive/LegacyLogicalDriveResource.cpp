@@ -86,10 +86,10 @@ bool readDriveInfo(const model::HandlerTarget& target, std::uint32_t controllerI
                    Bytes& ldInfo, support::Reply& reply)
 {
     ldInfo.assign(drovex::ldinfo::kSize, 0);
-    std::uint8_t targetId = 0;
+    ids::Target named;
     const int status =
-        model::targetIdOf(driveId, targetId)
-            ? target.table->getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
+        model::targetIdOf(driveId, named)
+            ? target.table->getLogicalDriveInfo(controllerId, named.value(), ldInfo.data(),
                                                 target.serverId.c_str(), target.session.c_str())
             : model::ELEMENT_NOT_FOUND_STATUS;
     if (status != 0) {
@@ -145,12 +145,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     }
 
     // 6-7. An id above 255 names no virtual drive.
-    std::uint8_t targetId = 0;
+    ids::Target named;
     model::LegacyDriveReads records(*target.table, ids::Controller(controllerId), target.serverId,
                                     target.session);
     support::ConfigDataView config(nullptr, 0);
-    int status = model::targetIdOf(driveId, targetId) ? records.driveInfo(ids::Target(targetId)).status
-                                                      : model::ELEMENT_NOT_FOUND_STATUS;
+    int status =
+        model::targetIdOf(driveId, named) ? records.driveInfo(named).status : model::ELEMENT_NOT_FOUND_STATUS;
     if (status != 0) {
         // The virtual drive the path names: one the controller does not have is not there.
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
@@ -161,20 +161,20 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);
     }
-    const model::KeptRecord& kept = records.driveInfo(ids::Target(targetId));
+    const model::KeptRecord& kept = records.driveInfo(named);
     const drovex::ConstRecord info(kept.bytes.data(), kept.bytes.size());
 
     // 8-9. The block size of the member drives gives the size its unit.
     const model::VirtualDriveReads& reads = records.controller();
     const vdrive::PertainingDrives members = vdrive::pertainingDrives(
-        config, targetId, [&reads](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
+        config, named.value(), [&reads](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
             reads.memberDrive(ids::Device(deviceId), blockSize, foreign);
         });
     vdrive::fillLegacyDriveDetail(response,
-                                  {info, targetId, members.userDataBlockSize, params.access().full});
+                                  {info, named.value(), members.userDataBlockSize, params.access().full});
 
     // 10. A failure answers after what the document holds so far.
-    status = records.cacheMemberStatus(ids::Target(targetId));
+    status = records.cacheMemberStatus(named);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);
@@ -184,7 +184,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     if (info.get(drovex::configdata::kLdIsSscd) == 0) {
         json::Object additional;
-        const bool cacheEnabled = reads.isCacheEnabled(ids::Target(targetId));
+        const bool cacheEnabled = reads.isCacheEnabled(named);
         additional["isCacheEnabled"] = json::Number(cacheEnabled ? 1 : 0);
         if (cacheEnabled) {
             const bool cached = controller.get(drovex::ctrlinfo::kCachedCount) != 0;

@@ -86,14 +86,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     vdrive::SharedConfiguration& shared, support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    std::uint8_t targetId = 0;
-    const bool namesTarget = model::targetIdOf(driveId, targetId);
+    ids::Target named;
+    const bool namesTarget = model::targetIdOf(driveId, named);
 
     // 7-8. A failed read leaves the record zero and the drive is looked for
     // all the same; an id above 255 names no virtual drive and reads nothing.
     std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
     if (namesTarget) {
-        table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
+        table.getLogicalDriveInfo(controllerId, named.value(), ldInfo.data(), target.serverId.c_str(),
                                   target.session.c_str());
     }
     const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
@@ -115,14 +115,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     // 13-14.
     const support::ConfigDataView view = shared.configuration();
     std::size_t index = 0;
-    if (!namesTarget || !model::findLogicalDriveRecord(view, ids::Target(targetId), index)) {
+    if (!namesTarget || !model::findLogicalDriveRecord(view, named, index)) {
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
 
     // 15. The links and the health request are built on the URI without its query.
     const model::DriveGroupNumbering& groups = shared.groups(
         [&] { return model::currentArrayHelper(target.serverId, controllerText, target.session); });
-    const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
+    const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, named.value()};
     // A drive of a foreign configuration, found after import under its
     // plain number, is named and linked as its own resource ("f" + target
     // id): no resource below the plain number answers it.
@@ -132,7 +132,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
         group != nullptr && group->foreign
             ? utils::Preferences::get_instance()->get_uri_prefix() +
                   support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                      "virtualDrives", "f" + std::to_string(targetId)})
+                                      "virtualDrives", "f" + std::to_string(named.value())})
             : target.uri;
     json::Object value;
     const vdrive::BuiltDocument built =

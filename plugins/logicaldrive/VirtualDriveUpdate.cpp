@@ -33,9 +33,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     // 7. An id above 255 names no virtual drive: answered as one the
     // controller does not have, nothing sent.
     std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-    std::uint8_t targetId = 0;
-    int status = model::targetIdOf(driveId, targetId)
-                     ? table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
+    ids::Target named;
+    int status = model::targetIdOf(driveId, named)
+                     ? table.getLogicalDriveInfo(controllerId, named.value(), ldInfo.data(),
                                                  target.serverId.c_str(), target.session.c_str())
                      : model::ELEMENT_NOT_FOUND_STATUS;
     if (status == model::ELEMENT_NOT_FOUND_STATUS) {
@@ -61,10 +61,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     if (changes == 0) {
         return reply.invalidInput();
     }
-    info.set(drovex::ldinfo::kTargetId, targetId);
+    info.set(drovex::ldinfo::kTargetId, named.value());
 
     // 15.
-    status = table.modifyLogicalDriveSettings(controllerId, targetId,
+    status = table.modifyLogicalDriveSettings(controllerId, named.value(),
                                               static_cast<std::uint16_t>(info.get(drovex::ldinfo::kSequence)),
                                               ldInfo.data(), target.serverId.c_str(), target.session.c_str());
     if (status != 0) {

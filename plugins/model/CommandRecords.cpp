@@ -10,7 +10,7 @@ const KeptRecord& CommandRecords::read(const CommandTarget& target, ControllerRe
                                        std::size_t size)
 {
     return m_controller.once(record, size, [&target, command](std::uint8_t* data) {
-        return command(target.controllerId, data, target.serverId.c_str(), target.sessionId.c_str());
+        return command(target.controllerId.value(), data, target.serverId.c_str(), target.sessionId.c_str());
     });
 }
 
@@ -23,7 +23,7 @@ const KeptRecord& CommandRecords::deviceInfo(const CommandTarget& target, ids::D
                                              std::size_t size)
 {
     return m_devices.once(deviceId, size, [&target, deviceId](std::uint8_t* data) {
-        return target.table.getPhysicalDeviceInfo(target.controllerId, deviceId.value(), data,
+        return target.table.getPhysicalDeviceInfo(target.controllerId.value(), deviceId.value(), data,
                                                   target.serverId.c_str(), target.sessionId.c_str());
     });
 }

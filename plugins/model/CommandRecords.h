@@ -28,7 +28,7 @@ namespace model {
 // and session of the request.
 struct CommandTarget {
     const _COMMAND_HELPER_INFO& table;
-    std::uint32_t controllerId;
+    ids::Controller controllerId;
     const std::string& serverId;
     const std::string& sessionId;
 };

@@ -23,15 +23,15 @@ support::Reply::Status clearConfiguration(const CommandTarget& target, const std
                                           std::uint8_t force, support::Reply& reply)
 {
     std::vector<std::uint8_t> targets;
-    int status = readLogicalDriveTargets(target.table, ids::Controller(target.controllerId), target.serverId,
-                                         target.sessionId, targets);
+    int status = readLogicalDriveTargets(target.table, target.controllerId, target.serverId, target.sessionId,
+                                         targets);
     if (status != 0) {
         return support::answerCommandFailure(reply, target.table, status, uri);
     }
     utils::formatted_log_t(utils::DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
     if (force == 0) {
-        const OperatingSystemDriveCheck check(target.table, ids::Controller(target.controllerId),
-                                              target.serverId, target.sessionId);
+        const OperatingSystemDriveCheck check(target.table, target.controllerId, target.serverId,
+                                              target.sessionId);
         for (const std::uint8_t targetId : targets) {
             const auto start = std::chrono::steady_clock::now();
             const OperatingSystemDriveCheck::Result result = check.logicalDrive(ids::Target(targetId));
@@ -48,7 +48,7 @@ support::Reply::Status clearConfiguration(const CommandTarget& target, const std
             }
         }
     }
-    status = target.table.clearConfiguration(target.controllerId, FORCED, target.serverId.c_str(),
+    status = target.table.clearConfiguration(target.controllerId.value(), FORCED, target.serverId.c_str(),
                                              target.sessionId.c_str());
     if (status != 0) {
         return support::answerCommandFailure(reply, target.table, status, uri);

@@ -37,8 +37,8 @@ void addEnergyPackFinding(const HealthRequest& r, HealthFindings& findings)
     // asks for it) about the document's own URI. The request's controller
     // was read in range when the request was made.
     model::EnergyPackRecords records;
-    if (model::readEnergyPackRecords(*r.table, r.controllerId().value(), r.serverId.c_str(),
-                                     r.session.c_str(), records) != 0) {
+    if (model::readEnergyPackRecords(*r.table, r.controllerId(), r.serverId.c_str(), r.session.c_str(),
+                                     records) != 0) {
         return;
     }
     const Finding finding = energyPackStatusFinding(records.status);

@@ -70,10 +70,10 @@ ControllerSasAddresses::ControllerSasAddresses(const _COMMAND_HELPER_INFO& table
     }
 }
 
-const ControllerSasAddress* ControllerSasAddresses::find(std::int64_t controllerId) const
+const ControllerSasAddress* ControllerSasAddresses::find(ids::Controller controller) const
 {
     for (const ControllerSasAddress& entry : m_entries) {
-        if (entry.controllerId == controllerId) {
+        if (entry.controllerId == controller.value()) {
             return &entry;
         }
     }

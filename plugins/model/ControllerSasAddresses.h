@@ -8,8 +8,10 @@
 // a controller's address or generation reads it here:
 //
 //     const model::ControllerSasAddresses listed(*table, serverId, sessionId);
-//     const model::ControllerSasAddress* entry = listed.find(controllerId);
+//     const model::ControllerSasAddress* entry = listed.find(controller);
 //     if (entry == nullptr) { ... the list failed or does not hold the controller ... }
+
+#include "plugins/framework/ElementIds.h"
 
 #include "hubrex_export.h"
 
@@ -52,7 +54,7 @@ public:
 
     // The entry of the controller; nullptr when the read failed or the list
     // does not hold it.
-    const ControllerSasAddress* find(std::int64_t controllerId) const;
+    const ControllerSasAddress* find(ids::Controller controller) const;
 
 private:
     int m_status = 0;

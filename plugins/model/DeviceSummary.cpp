@@ -27,7 +27,7 @@ public:
     int read(std::uint16_t deviceId, DriveRecord& record) const
     {
         std::vector<std::uint8_t> bytes(pdinfo::kSize, 0);
-        const int status = m_read(deviceId, bytes);
+        const int status = m_read(ids::Device(deviceId), bytes);
         if (status == 0) {
             const drovex::ConstRecord info(bytes.data(), bytes.size());
             record.enclDeviceId = static_cast<std::uint16_t>(info.get(pdinfo::kEnclDeviceId));
@@ -82,18 +82,18 @@ int referenceEnclosure(const DriveReader& reader, const std::vector<PhysicalDevi
 
 } // namespace
 
-int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+int summariseDevices(const _COMMAND_HELPER_INFO& table, ids::Controller controller,
                      const std::string& serverId, const std::string& sessionId,
                      const BackplaneProbe& holdsDisks, DeviceSummary& summary)
 {
     LOG_FUNCTION_ENTRY();
-    const PhysicalDeviceList list(table, controllerId, serverId, sessionId);
+    const PhysicalDeviceList list(table, controller.value(), serverId, sessionId);
     if (list.status() != 0) {
         return list.status();
     }
-    const DriveRecordRead readDrive = [&](std::uint16_t deviceId, std::vector<std::uint8_t>& record) {
-        return table.getPhysicalDeviceInfo(controllerId, deviceId, record.data(), serverId.c_str(),
-                                           sessionId.c_str());
+    const DriveRecordRead readDrive = [&](ids::Device device, std::vector<std::uint8_t>& record) {
+        return table.getPhysicalDeviceInfo(controller.value(), device.value(), record.data(),
+                                           serverId.c_str(), sessionId.c_str());
     };
     return summariseDevices(list.entries(), readDrive, holdsDisks, summary);
 }
@@ -131,7 +131,7 @@ int summariseDevices(const std::vector<PhysicalDeviceList::Entry>& entries, cons
             }
             break;
         case pdlist::kScsiTypeNoDevice:
-            if (holdsDisks(entry.deviceId)) {
+            if (holdsDisks(ids::Enclosure(entry.deviceId))) {
                 summary.backplanes.push_back(entry.deviceId);
             }
             break;

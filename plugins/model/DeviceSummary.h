@@ -10,6 +10,7 @@
 // disk lies in none, of the first enclosure that has a partner). A backplane
 // is kept when the probe finds at least one disk in it.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "hubrex_export.h"
@@ -30,17 +31,18 @@ struct DeviceSummary {
     std::vector<std::uint16_t> cdRoms;
 };
 
-// Whether the backplane `deviceId` holds at least one disk.
-using BackplaneProbe = std::function<bool(std::uint16_t deviceId)>;
+// Whether the backplane holds at least one disk: a backplane's device id is
+// the enclosure id its disks name.
+using BackplaneProbe = std::function<bool(ids::Enclosure backplane)>;
 
-// Reads the drive record of `deviceId` into `record` (zeros of
+// Reads the drive record of the device into `record` (zeros of
 // drovex::pdinfo::kSize bytes); 0 or the status of the read.
-using DriveRecordRead = std::function<int(std::uint16_t deviceId, std::vector<std::uint8_t>& record)>;
+using DriveRecordRead = std::function<int(ids::Device device, std::vector<std::uint8_t>& record)>;
 
 // Reads the device list (released again on every way out) and the drive
 // records the sorting needs; 0, or the status of the first read that failed
 // (the summary is then incomplete and not to be used).
-HUBREX_EXPORT int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+HUBREX_EXPORT int summariseDevices(const _COMMAND_HELPER_INFO& table, ids::Controller controller,
                                    const std::string& serverId, const std::string& sessionId,
                                    const BackplaneProbe& holdsDisks, DeviceSummary& summary);
 

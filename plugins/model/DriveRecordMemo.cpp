@@ -17,7 +17,7 @@ namespace {
 
 CommandTarget targetOf(const DriveContext& c)
 {
-    return CommandTarget{c.table, c.controllerId.value(), c.serverId, c.sessionId};
+    return CommandTarget{c.table, c.controllerId, c.serverId, c.sessionId};
 }
 
 } // namespace

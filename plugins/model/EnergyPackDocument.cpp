@@ -117,17 +117,17 @@ std::vector<std::uint8_t> vpdIndexes(std::uint8_t packType)
     return {};
 }
 
-json::Object vpdEntry(std::uint8_t index, const Bytes& bytes)
+json::Object vpdEntry(std::uint8_t part, const Bytes& bytes)
 {
     const drovex::ConstRecord vpd = view(bytes);
     const std::uint16_t pcb = vpd.u16(vpdfields::kPcbVersion.offset);
     const std::uint16_t pack = vpd.u16(vpdfields::kPackVersion.offset);
     const std::uint16_t serial = vpd.u16(vpdfields::kSerial.offset);
     json::Object entry;
-    if (index == vpdfields::kIndexModuleBoard) {
+    if (part == vpdfields::kIndexModuleBoard) {
         entry[JC::TYPE] = json::String(VPD_MODULE_BOARD);
         entry[JC::PCB_VERSION] = json::String(digitVersion(pcb));
-    } else if (index == vpdfields::kIndexModule) {
+    } else if (part == vpdfields::kIndexModule) {
         entry[JC::TYPE] = json::String(VPD_MODULE);
         entry[JC::PCB_VERSION] = json::String(characterVersion(pcb));
     } else {
@@ -135,9 +135,9 @@ json::Object vpdEntry(std::uint8_t index, const Bytes& bytes)
         entry[JC::PCB_VERSION] = json::UInt64(pcb);
     }
     entry[JC::PCB_ASSM] = json::String(fieldText(vpd, vpdfields::kPcbAssembly, vpdfields::kPcbAssemblyWidth));
-    if (index == vpdfields::kIndexModuleBoard) {
+    if (part == vpdfields::kIndexModuleBoard) {
         entry[JC::PACK_VERSION] = json::String(digitVersion(pack));
-    } else if (index == vpdfields::kIndexModule) {
+    } else if (part == vpdfields::kIndexModule) {
         entry[JC::PACK_VERSION] = json::String(std::to_string(swapBytes(pack)));
     } else {
         entry[JC::PACK_VERSION] = json::UInt64(pack);
@@ -145,7 +145,7 @@ json::Object vpdEntry(std::uint8_t index, const Bytes& bytes)
     entry[JC::PACK_ASSM] =
         json::String(fieldText(vpd, vpdfields::kPackAssembly, vpdfields::kPackAssemblyWidth));
     entry[JC::SERIAL] =
-        json::String(std::to_string(index == vpdfields::kIndexPack ? serial : swapBytes(serial)));
+        json::String(std::to_string(part == vpdfields::kIndexPack ? serial : swapBytes(serial)));
     entry[JC::MANUFACTURE_DATE] =
         json::String(dateText(vpd.get(vpdfields::kYearsSince1980) + VPD_BASE_YEAR, vpd.get(vpdfields::kMonth),
                               vpd.get(vpdfields::kDay)));

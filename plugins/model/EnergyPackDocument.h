@@ -35,8 +35,9 @@ struct EnergyPackRecords {
 // the capacitor module, 0 for type 5, none for the others.
 HUBREX_EXPORT std::vector<std::uint8_t> vpdIndexes(std::uint8_t packType);
 
-// One "vpd" entry of the record read with `index`.
-HUBREX_EXPORT json::Object vpdEntry(std::uint8_t index, const Bytes& vpd);
+// One "vpd" entry of the record read for `part` (one of vpdIndexes: the
+// module board, the module or the pack).
+HUBREX_EXPORT json::Object vpdEntry(std::uint8_t part, const Bytes& vpd);
 
 // "learnInfo": mode, interval, delay and the next learn date of BBUProperties.
 HUBREX_EXPORT json::Object learnInfo(std::uint8_t packType, const Bytes& properties);

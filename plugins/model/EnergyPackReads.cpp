@@ -47,13 +47,13 @@ private:
 
 } // namespace
 
-int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, std::uint16_t controller, const char* server,
+int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, ids::Controller controller, const char* server,
                           const char* session, EnergyPackRecords& records,
                           const std::function<void()>& afterVpd)
 {
     // Status: the pack type decides the reads below.
     records.status.assign(drovex::bbustatus::kSize, 0);
-    int status = table.getBBUStatus(controller, records.status.data(), server, session);
+    int status = table.getBBUStatus(controller.value(), records.status.data(), server, session);
     if (status != 0) {
         return status;
     }
@@ -61,16 +61,16 @@ int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, std::uint16_t contr
     const bool capacitorModule = type == drovex::bbustatus::kTypeCapacitorModule;
     // FRU texts.
     records.mfcMfg2.assign(drovex::mfcmfg2::kSize, 0);
-    if ((status = table.getMfcMfg2(controller, records.mfcMfg2.data(), server, session)) != 0) {
+    if ((status = table.getMfcMfg2(controller.value(), records.mfcMfg2.data(), server, session)) != 0) {
         return status;
     }
     // Design, then the mode list of a battery pack.
     records.design.assign(drovex::bbudesign::kSize, 0);
     {
         ModeList modes(table);
-        status = table.getBBUDesignInfo(controller, records.design.data(), server, session);
+        status = table.getBBUDesignInfo(controller.value(), records.design.data(), server, session);
         const int modesStatus =
-            capacitorModule ? 0 : table.getBBUModes(controller, modes.address(), server, session);
+            capacitorModule ? 0 : table.getBBUModes(controller.value(), modes.address(), server, session);
         if (status != 0) {
             return status;
         }
@@ -82,7 +82,7 @@ int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, std::uint16_t contr
     // Vital product data, index by index.
     for (std::uint8_t index : vpdIndexes(type)) {
         Bytes vpd(drovex::bbuvpd::kSize, 0);
-        if ((status = table.getBBUVpdInfo(controller, vpd.data(), index, 0, server, session)) != 0) {
+        if ((status = table.getBBUVpdInfo(controller.value(), vpd.data(), index, 0, server, session)) != 0) {
             return status;
         }
         records.vpd.emplace_back(index, vpd);
@@ -92,18 +92,18 @@ int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, std::uint16_t contr
     }
     // TTY log state.
     records.tty.assign(drovex::bbuttystate::kSize, 0);
-    if ((status = table.getBBUTtyState(controller, records.tty.data(), server, session)) != 0) {
+    if ((status = table.getBBUTtyState(controller.value(), records.tty.data(), server, session)) != 0) {
         return status;
     }
     // Capacity of a battery pack (all zero for the capacitor module).
     records.capacity.assign(drovex::bbucapacity::kSize, 0);
     if (!capacitorModule &&
-        (status = table.getBBUCapacity(controller, records.capacity.data(), server, session)) != 0) {
+        (status = table.getBBUCapacity(controller.value(), records.capacity.data(), server, session)) != 0) {
         return status;
     }
     // Learn settings.
     records.properties.assign(drovex::bbuproperties::kSize, 0);
-    return table.getBBUProperties(controller, records.properties.data(), server, session);
+    return table.getBBUProperties(controller.value(), records.properties.data(), server, session);
 }
 
 } // namespace model

@@ -4,6 +4,7 @@
 // document handler and by whatever needs to know whether that document can be
 // read without building it (the controller's health).
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/model/EnergyPackDocument.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -23,7 +24,7 @@ namespace model {
 // The mode list is released before the function returns, on every path.
 // Returns 0, or the status of the first failed read (the design's before the
 // mode list's); nothing after a failed read is read.
-HUBREX_EXPORT int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, std::uint16_t controller,
+HUBREX_EXPORT int readEnergyPackRecords(const _COMMAND_HELPER_INFO& table, ids::Controller controller,
                                         const char* server, const char* session, EnergyPackRecords& records,
                                         const std::function<void()>& afterVpd = {});
 

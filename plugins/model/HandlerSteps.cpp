@@ -52,12 +52,12 @@ std::string localServerId()
     return utils::System::get_instance()->getMACAddress();
 }
 
-bool targetIdOf(std::uint32_t driveId, std::uint8_t& targetId)
+bool targetIdOf(std::uint32_t value, ids::Target& target)
 {
-    if (driveId > MAX_TARGET_ID) {
+    if (value > MAX_TARGET_ID) {
         return false;
     }
-    targetId = static_cast<std::uint8_t>(driveId);
+    target = ids::Target(static_cast<std::uint8_t>(value));
     return true;
 }
 

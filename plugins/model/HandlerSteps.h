@@ -66,11 +66,11 @@ HUBREX_EXPORT std::string localServerId();
 HUBREX_EXPORT OpeningPolicy controllerOpening();
 HUBREX_EXPORT OpeningPolicy elementOpening(PathValue which);
 
-// The target id of a virtual-drive identifier read within 32 bits; false
-// above 255, which names no virtual drive: the handler answers as for one
-// the controller does not have and sends nothing for the target the value
-// would be cut down to.
-HUBREX_EXPORT bool targetIdOf(std::uint32_t driveId, std::uint8_t& targetId);
+// The target id of a virtual-drive identifier's value read within 32 bits;
+// false above 255, which names no virtual drive: the handler answers as for
+// one the controller does not have and sends nothing for the target the
+// value would be cut down to.
+HUBREX_EXPORT bool targetIdOf(std::uint32_t value, ids::Target& target);
 
 // The library status of an element the controller does not have, answered
 // through step 9 for one that is not there.

@@ -4,6 +4,7 @@
 // the list answers the document of each, the controller documents sum their
 // records without building those documents.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "hubrex_export.h"
@@ -16,21 +17,21 @@ namespace plugins {
 namespace model {
 
 // The device id of every entry of the disk type (in the enclosure
-// `enclosureId` when given), in the list's order.
+// `enclosure` when given), in the list's order.
 HUBREX_EXPORT std::vector<std::uint16_t> listedDiskIds(const PhysicalDeviceList& list,
-                                                       const std::uint32_t* enclosureId = nullptr);
+                                                       const ids::Enclosure* enclosure = nullptr);
 // The same of the list's entries.
 HUBREX_EXPORT std::vector<std::uint16_t> listedDiskIds(const std::vector<PhysicalDeviceList::Entry>& entries,
-                                                       const std::uint32_t* enclosureId = nullptr);
+                                                       const ids::Enclosure* enclosure = nullptr);
 
 // Whether the drive list of one enclosure (GET /controller/<id>/physicaldisks/enclosure/<enclosureId>)
 // shows a disk: false for enclosure 0, which names none there, and when the list cannot be read.
-HUBREX_EXPORT bool enclosureHoldsDisks(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+HUBREX_EXPORT bool enclosureHoldsDisks(const _COMMAND_HELPER_INFO& table, ids::Controller controller,
                                        const std::string& serverId, const std::string& sessionId,
-                                       std::uint32_t enclosureId);
+                                       ids::Enclosure enclosure);
 // The same of a drive list already read (its entries).
 HUBREX_EXPORT bool enclosureHoldsDisks(const std::vector<PhysicalDeviceList::Entry>& entries,
-                                       std::uint32_t enclosureId);
+                                       ids::Enclosure enclosure);
 
 } // namespace model
 } // namespace plugins

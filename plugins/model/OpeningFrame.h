@@ -64,7 +64,7 @@ struct OpeningPolicy {
 class OpenedElement {
 public:
     OpenedElement() = default;
-    OpenedElement(PathValue which, std::uint32_t number) : m_which(which), m_number(number) {}
+    OpenedElement(PathValue which, std::uint32_t value) : m_which(which), m_number(value) {}
 
     // The element as an id of `Kind`: false when the policy's element is of
     // another kind or its number lies past the kind's range (for the

@@ -84,14 +84,14 @@ std::vector<ConnectorEntry> connectorEntries(const Bytes& bytes)
     return entries;
 }
 
-std::uint8_t muxModeOf(const Bytes& bytes, std::uint8_t sasMuxIndex)
+std::uint8_t muxModeOf(const Bytes& bytes, std::uint8_t muxPosition)
 {
     namespace f = drovex::muxlist;
     const ConstRecord record(bytes.data(), bytes.size());
-    if (record.get(f::kCount) == 0 || sasMuxIndex >= f::kCapacity) {
+    if (record.get(f::kCount) == 0 || muxPosition >= f::kCapacity) {
         return f::kModeNone;
     }
-    return record.u8(f::kModes + sasMuxIndex);
+    return record.u8(f::kModes + muxPosition);
 }
 
 std::uint32_t laneCount(const Bytes& record)

@@ -51,9 +51,9 @@ HUBREX_EXPORT std::vector<PhyEntry> phyEntries(const Bytes& record);
 HUBREX_EXPORT std::uint32_t connectorCount(const Bytes& record);
 HUBREX_EXPORT std::vector<ConnectorEntry> connectorEntries(const Bytes& record);
 
-// SASMuxList: the mode byte of the connector's mux; kModeNone without muxes
-// or for a mux index beyond the list's four modes.
-HUBREX_EXPORT std::uint8_t muxModeOf(const Bytes& muxList, std::uint8_t sasMuxIndex);
+// SASMuxList: the mode byte of the connector's mux, by its position in the
+// list; kModeNone without muxes or for a position beyond the list's four modes.
+HUBREX_EXPORT std::uint8_t muxModeOf(const Bytes& muxList, std::uint8_t muxPosition);
 
 // PcieLaneConnections: the lanes in record order.
 HUBREX_EXPORT std::uint32_t laneCount(const Bytes& record);

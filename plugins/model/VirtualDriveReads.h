@@ -80,10 +80,7 @@ private:
     // A schedule record of `size` bytes read by `read`, kept as `record`.
     const KeptRecord& scheduleRecord(ControllerRecord record, std::size_t size,
                                      CommandRecords::Command read) const;
-    CommandTarget target() const
-    {
-        return CommandTarget{m_table, m_controllerId.value(), m_serverId, m_sessionId};
-    }
+    CommandTarget target() const { return CommandTarget{m_table, m_controllerId, m_serverId, m_sessionId}; }
     // The write policy's command reads; returns the list's status.
     int readTorvaneWritePolicy(std::uint8_t& policy) const;
 

@@ -65,10 +65,10 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
-    const std::uint32_t controllerId = params.controller().value();
     if (!params.controller().inRange()) {
         return reply.schemaValidationErrorNotFound();
     }
+    const ids::Controller controller = params.controller().id();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -79,10 +79,9 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
     // /controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}) shows a disk.
     // The template binds no server: the summary is the local server's.
     const int status = model::summariseDevices(
-        *table, controllerId, utils::LOCAL_SERVER_ID, session,
-        [&](std::uint16_t deviceId) {
-            return model::enclosureHoldsDisks(*table, controllerId, utils::LOCAL_SERVER_ID, session,
-                                              deviceId);
+        *table, controller, utils::LOCAL_SERVER_ID, session,
+        [&](ids::Enclosure backplane) {
+            return model::enclosureHoldsDisks(*table, controller, utils::LOCAL_SERVER_ID, session, backplane);
         },
         summary);
     if (status != 0) {

@@ -27,10 +27,10 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-// The disks of the controller's list (of one enclosure when `enclosureId`
+// The disks of the controller's list (of one enclosure when `enclosure`
 // is given); false when the list cannot be read, answered through the reply.
 bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t controllerId,
-               const std::string& serverId, const std::string& session, const std::uint32_t* enclosureId,
+               const std::string& serverId, const std::string& session, const ids::Enclosure* enclosure,
                std::vector<std::uint16_t>& disks)
 {
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -44,7 +44,7 @@ bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t cont
         support::answerCommandFailure(reply, *table, list.status(), uri);
         return false;
     }
-    const std::vector<std::uint16_t> listed = model::listedDiskIds(list, enclosureId);
+    const std::vector<std::uint16_t> listed = model::listedDiskIds(list, enclosure);
     disks.insert(disks.end(), listed.begin(), listed.end());
     return true;
 }
@@ -162,9 +162,9 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, co
     const std::string controllerText = params.controller().text();
     const EnclosureId& enclosure = params.enclosure();
     const std::uint32_t controllerId = params.controller().value();
-    std::uint32_t enclosureId = enclosure.value();
+    const ids::Enclosure enclosureId = enclosure.id();
     // An enclosure id of 0 names no enclosure here; controller 0 is the usual one.
-    if (!params.controller().inRange() || !enclosure.inRange() || enclosureId == 0) {
+    if (!params.controller().inRange() || !enclosure.inRange() || enclosureId.value() == 0) {
         return reply.pathIdNotANumber();
     }
     std::vector<std::uint16_t> disks;
@@ -230,7 +230,7 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
     }
     const EnclosureId& enclosure = params.enclosure();
     const std::uint32_t controllerId = params.controller().value();
-    std::uint32_t enclosureId = enclosure.value();
+    const ids::Enclosure enclosureId = enclosure.id();
     if (!params.controller().inRange() || !enclosure.inRange()) {
         utils::formatted_log_t(utils::DEBUG, "returning from !nCtrlId || !nEnclId");
         return reply.pathIdNotANumber();

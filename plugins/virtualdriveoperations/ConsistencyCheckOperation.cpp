@@ -108,8 +108,8 @@ Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const RequestTarget& p
             if (record.get(ld::kAllowStartCc) == 0) {
                 return notAllowed();
             }
-            status = r.table().startLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
-                                                                 r.server(), r.session());
+            status = r.table().startLogicalDriveConsistencyCheck(r.controllerId.value(), r.targetId.value(),
+                                                                 sequence, r.server(), r.session());
         } else if (action == JC::ACTION_STOP) {
             if (!running && !paused) {
                 return refuseForState();
@@ -117,20 +117,20 @@ Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const RequestTarget& p
             if (record.get(ld::kAllowStopCc) == 0) {
                 return notAllowed();
             }
-            status = r.table().stopLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
-                                                                r.server(), r.session());
+            status = r.table().stopLogicalDriveConsistencyCheck(r.controllerId.value(), r.targetId.value(),
+                                                                sequence, r.server(), r.session());
         } else if (action == JC::ACTION_PAUSE) {
             if (paused) {
                 return refuseForState();
             }
-            status = r.table().pauseLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
-                                                                 r.server(), r.session());
+            status = r.table().pauseLogicalDriveConsistencyCheck(r.controllerId.value(), r.targetId.value(),
+                                                                 sequence, r.server(), r.session());
         } else if (action == JC::ACTION_RESUME) {
             if (!paused) {
                 return refuseForState();
             }
-            status = r.table().resumeLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
-                                                                  r.server(), r.session());
+            status = r.table().resumeLogicalDriveConsistencyCheck(r.controllerId.value(), r.targetId.value(),
+                                                                  sequence, r.server(), r.session());
         } else {
             // An action the operation does not offer changes nothing and says so.
             return reply.invalidInput();

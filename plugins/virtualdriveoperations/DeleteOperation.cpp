@@ -110,8 +110,8 @@ Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const RequestTarget& p
             }
             purge = purgeCache->Value();
         }
-        status =
-            r.table().deleteLogicalDrive(r.controllerId, r.targetId, purge ? 1 : 0, r.server(), r.session());
+        status = r.table().deleteLogicalDrive(r.controllerId.value(), r.targetId.value(), purge ? 1 : 0,
+                                              r.server(), r.session());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }

@@ -68,9 +68,9 @@ Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const jso
     if (vdops::holdsOperatingSystem(r) && !destructive) {
         return reply.osVirtualDriveNotConfirmed("Erase cannot be performed");
     }
-    const int status =
-        r.table().startLogicalDeviceErase(r.controllerId, r.targetId, static_cast<std::uint8_t>(type),
-                                          deleteAfter ? 1 : 0, r.server(), r.session());
+    const int status = r.table().startLogicalDeviceErase(r.controllerId.value(), r.targetId.value(),
+                                                         static_cast<std::uint8_t>(type), deleteAfter ? 1 : 0,
+                                                         r.server(), r.session());
     return status != 0 ? r.commandFailure(reply, status) : reply.success();
 }
 
@@ -155,8 +155,8 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveSecureErase(const RequestTa
         if (action == JC::ACTION_STOP) {
             const auto sequence = static_cast<std::uint16_t>(
                 drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kSequence));
-            status = r.table().stopLogicalDeviceErase(r.controllerId, r.targetId, sequence, r.server(),
-                                                      r.session());
+            status = r.table().stopLogicalDeviceErase(r.controllerId.value(), r.targetId.value(), sequence,
+                                                      r.server(), r.session());
             return status != 0 ? r.commandFailure(reply, status) : reply.success();
         }
         return reply.invalidUriParameter();

@@ -37,12 +37,12 @@ constexpr std::uint32_t BUSY_ACTIVE = ld::kOpCc | ld::kOpBgi | ld::kOpInit | ld:
 constexpr std::uint32_t BUSY_PAUSED = ld::kOpCc | ld::kOpBgi | ld::kOpInit;
 
 // The array of the drive's first span and how many drives use it.
-ids::Array arrayOf(const support::ConfigDataView& config, std::uint8_t targetId, std::size_t& drives)
+ids::Array arrayOf(const support::ConfigDataView& config, ids::Target drive, std::size_t& drives)
 {
     std::uint16_t reference = NO_ARRAY;
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
         const support::LogicalDriveRecordView record = config.logicalDrive(i);
-        if (record.targetId() == targetId) {
+        if (ids::Target(record.targetId()) == drive) {
             reference = record.span(0).arrayRef;
             break;
         }
@@ -77,7 +77,7 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
         return r.commandFailure(reply, status);
     }
     model::ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr, r.table(),
-                                    ids::Controller(r.controllerId), r.target.serverId, r.target.session);
+                                    r.controllerId, r.target.serverId, r.target.session);
     status = config.status();
     if (status != 0) {
         config.release();
@@ -89,9 +89,7 @@ Status expansionDescriptor(const VirtualDriveRequest& r, support::Reply& reply, 
     json::Object storage;
     {
         const model::RaidUtility raid(array, view);
-        raid.getArrayStorageJson(storage, r.table(),
-                                 ids::Controller(static_cast<std::uint16_t>(r.controllerId)),
-                                 r.target.serverId, r.target.session);
+        raid.getArrayStorageJson(storage, r.table(), r.controllerId, r.target.serverId, r.target.session);
     }
     const json::Object& free = storage[JC::STORAGE][JC::FREE];
     const std::uint64_t freeBlocks = unsignedOf(free[JC::BLOCKS_512]);

@@ -182,7 +182,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         const drovex::ConstRecord drive(ldInfo.data(), ldInfo.size());
         std::vector<std::uint8_t> record(recon::kSize, 0);
         const drovex::MutableRecord data(record.data(), record.size());
-        data.set(recon::kTargetId, r.targetId);
+        data.set(recon::kTargetId, r.targetId.value());
         data.set(recon::kSequence, drive.get(drovex::ldinfo::kSequence));
         const auto level = static_cast<std::uint8_t>(drive.get(drovex::ldinfo::kPrimaryRaidLevel));
         data.set(recon::kRaidLevel, level == RAID_1_SPANNED ? RAID_1 : level);
@@ -200,7 +200,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
             const json::Object& candidate = element;
             const json::Array drives = support::arrayAt(candidate, JC::LOGICAL_DRIVE_INFO);
             if (drives.Size() != 0 && drives[0].Is<json::Object>() &&
-                static_cast<std::uint16_t>(numberAt(drives[0], JC::TARGET_ID)) == r.targetId) {
+                static_cast<std::uint16_t>(numberAt(drives[0], JC::TARGET_ID)) == r.targetId.value()) {
                 group = candidate;
                 found = true;
                 break;
@@ -228,7 +228,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         std::size_t at = recon::kDrives;
         for (std::uint16_t deviceId : members) {
             std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-            if (r.table().getPhysicalDeviceInfo(r.controllerId, deviceId, pdInfo.data(), r.server(),
+            if (r.table().getPhysicalDeviceInfo(r.controllerId.value(), deviceId, pdInfo.data(), r.server(),
                                                 r.session()) != 0) {
                 return reply.resourceReservationErrorServerError();
             }
@@ -240,8 +240,8 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         std::vector<std::uint8_t> ctrlInfo;
         vdops::readCtrlInfo(r, ctrlInfo);
         const bool flag = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(recon::kCommandFlag);
-        status = r.table().performReconstruction(r.controllerId, record.data(), flag ? 1 : 0, r.server(),
-                                                 r.session());
+        status = r.table().performReconstruction(r.controllerId.value(), record.data(), flag ? 1 : 0,
+                                                 r.server(), r.session());
         return status != 0 ? r.commandFailure(reply, status) : reply.success();
     });
 }

@@ -47,7 +47,7 @@ bool readHideRecords(const VirtualDriveRequest& r, support::Reply& reply, std::v
         reply.invalidUriParameter();
         return false;
     }
-    utils::formatted_log_t(utils::DEBUG, "nLdId:%1%") % static_cast<unsigned>(r.targetId);
+    utils::formatted_log_t(utils::DEBUG, "nLdId:%1%") % static_cast<unsigned>(r.targetId.value());
     status = vdops::readLdInfo(r, ldInfo);
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "LD INFo failed");
@@ -111,7 +111,7 @@ Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& pa
         const std::string action = support::textAt(request, JC::ACTION);
         if (action == JC::ACTION_HIDE) {
             const int status = r.table().setVirtualDriveHidden(
-                r.controllerId, reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());
+                r.controllerId.value(), reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());
             if (status == HIDDEN_ALREADY) {
                 // Counts as done: the mapped status with 200.
                 return model::commandFailureWithOk(reply, r.target, status);
@@ -124,7 +124,7 @@ Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& pa
         }
         if (action == JC::ACTION_UN_HIDE) {
             const int status = r.table().clearVirtualDriveHidden(
-                r.controllerId, reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());
+                r.controllerId.value(), reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());
             if (status != 0) {
                 utils::formatted_log_t(utils::DEBUG, "Virtual drive Hide Clear failed");
                 return r.commandFailure(reply, status);

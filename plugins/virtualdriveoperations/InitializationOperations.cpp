@@ -79,18 +79,18 @@ int stopPauseOrResume(const VirtualDriveRequest& r, const std::string& action,
     if (action == JC::ACTION_STOP) {
         const bool background =
             ((record.get(ld::kProgActive) | record.get(ld::kProgPause)) & ld::kOpBgi) != 0;
-        return background ? t.stopLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
-                                                               r.server(), r.session())
-                          : t.stopLogicalDriveInitialization(r.controllerId, r.targetId, sequence, r.server(),
-                                                             r.session());
+        return background ? t.stopLogicalDriveConsistencyCheck(r.controllerId.value(), r.targetId.value(),
+                                                               sequence, r.server(), r.session())
+                          : t.stopLogicalDriveInitialization(r.controllerId.value(), r.targetId.value(),
+                                                             sequence, r.server(), r.session());
     }
     if (action == JC::ACTION_PAUSE) {
-        return t.pauseLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence, r.server(),
-                                                   r.session());
+        return t.pauseLogicalDriveConsistencyCheck(r.controllerId.value(), r.targetId.value(), sequence,
+                                                   r.server(), r.session());
     }
     if (action == JC::ACTION_RESUME) {
-        return t.resumeLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence, r.server(),
-                                                    r.session());
+        return t.resumeLogicalDriveConsistencyCheck(r.controllerId.value(), r.targetId.value(), sequence,
+                                                    r.server(), r.session());
     }
     return 0;
 }
@@ -169,7 +169,7 @@ Status initialization(const VirtualDriveRequest& r, support::Reply& reply, const
             return reply.osVirtualDriveNotConfirmed("Initialization cannot be performed");
         }
         status = r.table().startLogicalDriveInitialization(
-            r.controllerId, r.targetId, vdops::sequenceOf(ldInfo),
+            r.controllerId.value(), r.targetId.value(), vdops::sequenceOf(ldInfo),
             action == FAST ? FAST_INITIALIZATION : FULL_INITIALIZATION, r.server(), r.session());
     } else if (stopsPausesOrResumes(action)) {
         status = stopPauseOrResume(r, action, ldInfo);

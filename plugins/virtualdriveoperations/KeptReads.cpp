@@ -12,15 +12,16 @@ namespace vdops {
 
 const model::KeptRecord& KeptReads::ldInfo(const VirtualDriveRequest& r)
 {
-    return m_drives.once(r.targetId, drovex::ldinfo::kSize, [&r](std::uint8_t* data) {
-        return r.table().getLogicalDriveInfo(r.controllerId, r.targetId, data, r.server(), r.session());
+    return m_drives.once(r.targetId.value(), drovex::ldinfo::kSize, [&r](std::uint8_t* data) {
+        return r.table().getLogicalDriveInfo(r.controllerId.value(), r.targetId.value(), data, r.server(),
+                                             r.session());
     });
 }
 
 const model::KeptRecord& KeptReads::ctrlInfo(const VirtualDriveRequest& r)
 {
     return m_controller.once(0, drovex::ctrlinfo::kSize, [&r](std::uint8_t* data) {
-        return r.table().getControllerInfo(r.controllerId, data, r.server(), r.session());
+        return r.table().getControllerInfo(r.controllerId.value(), data, r.server(), r.session());
     });
 }
 
@@ -29,9 +30,9 @@ const std::string& KeptReads::generation(const VirtualDriveRequest& r, const std
     auto found = m_generations.find(session);
     if (found == m_generations.end()) {
         found = m_generations
-                    .emplace(session,
-                             support::generationName(r.table(), static_cast<std::uint16_t>(r.controllerId),
-                                                     r.target.serverId, session))
+                    .emplace(session, support::generationName(
+                                          r.table(), static_cast<std::uint16_t>(r.controllerId.value()),
+                                          r.target.serverId, session))
                     .first;
     }
     return found->second;
@@ -40,8 +41,8 @@ const std::string& KeptReads::generation(const VirtualDriveRequest& r, const std
 const model::KeptConfiguration& KeptReads::configuration(const VirtualDriveRequest& r)
 {
     if (!m_configuration) {
-        m_configuration = model::KeptConfiguration::read(r.table(), ids::Controller(r.controllerId),
-                                                         r.target.serverId, r.target.session);
+        m_configuration =
+            model::KeptConfiguration::read(r.table(), r.controllerId, r.target.serverId, r.target.session);
     }
     return *m_configuration;
 }

@@ -73,15 +73,14 @@ bool memberDeviceIds(const VirtualDriveRequest& r, model::DriveRecordMemo& recor
                      const model::DriveContext& context, std::vector<std::uint16_t>& ids)
 {
     const model::ConfigurationRead config(r.reads != nullptr ? &r.reads->configuration(r) : nullptr,
-                                          r.table(), ids::Controller(r.controllerId), r.target.serverId,
-                                          r.target.session);
+                                          r.table(), r.controllerId, r.target.serverId, r.target.session);
     if (config.status() != 0) {
         return false;
     }
     const support::ConfigDataView view = config.configuration();
     for (std::size_t i = 0; i < view.logicalDriveCount(); ++i) {
         const support::LogicalDriveRecordView record = view.logicalDrive(i);
-        if (record.targetId() != r.targetId) {
+        if (ids::Target(record.targetId()) != r.targetId) {
             continue;
         }
         support::ArrayRecordView array;
@@ -120,8 +119,8 @@ Status locateDescriptor(const VirtualDriveRequest& r, support::Reply& reply, jso
     // Each member drive's record; the drive list's members are asked as
     // that list answers them, without building their documents.
     model::DriveRecordMemo records;
-    const model::DriveContext context{r.table(), ids::Controller(r.controllerId), r.target.serverId,
-                                      r.target.session, &records};
+    const model::DriveContext context{r.table(), r.controllerId, r.target.serverId, r.target.session,
+                                      &records};
     std::vector<std::uint16_t> members;
     if (!memberDeviceIds(r, records, context, members)) {
         return reply.childRequestFailed();
@@ -191,10 +190,11 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveLocateOp(const RequestTarget
         }
         const json::String& action = request[JC::ACTION];
         if (action.Value() == JC::ACTION_START) {
-            status = r.table().startLogicalDriveLocate(r.controllerId, r.targetId, locateSeconds(request),
-                                                       r.server(), r.session());
+            status = r.table().startLogicalDriveLocate(r.controllerId.value(), r.targetId.value(),
+                                                       locateSeconds(request), r.server(), r.session());
         } else if (action.Value() == JC::ACTION_STOP) {
-            status = r.table().stopLogicalDriveLocate(r.controllerId, r.targetId, r.server(), r.session());
+            status = r.table().stopLogicalDriveLocate(r.controllerId.value(), r.targetId.value(), r.server(),
+                                                      r.session());
         }
         return status != 0 ? r.commandFailure(reply, status) : reply.success();
     });

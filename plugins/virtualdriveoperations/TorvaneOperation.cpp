@@ -50,26 +50,25 @@ std::vector<std::uint8_t> sscdList(const std::vector<std::uint8_t>& targetIds)
 // the list when it changed; returns the status of the failed command.
 int changeAssociation(const VirtualDriveRequest& r, bool assign)
 {
-    const support::ControllerConfigLock held(r.target.serverId, r.controllerId);
+    const support::ControllerConfigLock held(r.target.serverId, r.controllerId.value());
     std::vector<std::uint8_t> targetIds;
-    const model::VirtualDriveReads reads(r.table(), ids::Controller(r.controllerId), r.target.serverId,
-                                         r.target.session);
+    const model::VirtualDriveReads reads(r.table(), r.controllerId, r.target.serverId, r.target.session);
     int status = reads.sscdTargetIds(targetIds);
     if (status != 0) {
         return status;
     }
-    const auto entry = std::find(targetIds.begin(), targetIds.end(), r.targetId);
+    const auto entry = std::find(targetIds.begin(), targetIds.end(), r.targetId.value());
     if (assign == (entry != targetIds.end())) {
         return 0;
     }
     if (assign) {
-        targetIds.push_back(r.targetId);
+        targetIds.push_back(r.targetId.value());
     } else {
         targetIds.erase(entry);
     }
     std::vector<std::uint8_t> record = sscdList(targetIds);
     void* list = record.data();
-    return r.table().setSSCDLDs(r.controllerId, &list, r.server(), r.session());
+    return r.table().setSSCDLDs(r.controllerId.value(), &list, r.server(), r.session());
 }
 
 } // namespace

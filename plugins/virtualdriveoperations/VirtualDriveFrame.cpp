@@ -52,8 +52,8 @@ Status checkedBody(const HTTP& command, const std::string& uri, const FramePolic
     opened.uri = uri;
     request.controllerText = opened.controllerText;
     request.driveText = opened.elementText;
-    request.controllerId = opened.controllerId.value();
-    request.targetId = static_cast<std::uint8_t>(opened.element.number());
+    request.controllerId = opened.controllerId;
+    request.targetId = ids::Target(static_cast<std::uint8_t>(opened.element.number()));
     request.fullAccess = params.access().full;
     return body(request, reply);
 }

@@ -44,8 +44,8 @@ struct VirtualDriveRequest {
     model::HandlerTarget target; // request URI, session, server id, table
     std::string controllerText;  // "{controller_id}" as it came
     std::string driveText;       // "{virtualdrive_id}" as it came
-    std::uint32_t controllerId = 0;
-    std::uint8_t targetId = 0; // "{virtualdrive_id}"
+    ids::Controller controllerId;
+    ids::Target targetId; // "{virtualdrive_id}"
     bool fullAccess = false;
     // The records kept for a list of descriptors; none: each read runs.
     KeptReads* reads = nullptr;

@@ -30,8 +30,8 @@ int copied(const model::KeptRecord& kept, std::vector<std::uint8_t>& record)
 
 model::MaintenancePredicates predicatesOf(const VirtualDriveRequest& request)
 {
-    return model::MaintenancePredicates(request.table(), ids::Controller(request.controllerId),
-                                        request.target.serverId, request.target.session);
+    return model::MaintenancePredicates(request.table(), request.controllerId, request.target.serverId,
+                                        request.target.session);
 }
 
 } // namespace
@@ -42,8 +42,8 @@ int readLdInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ld
         return copied(request.reads->ldInfo(request), ldInfo);
     }
     ldInfo.assign(drovex::ldinfo::kSize, 0);
-    return request.table().getLogicalDriveInfo(request.controllerId, request.targetId, ldInfo.data(),
-                                               request.server(), request.session());
+    return request.table().getLogicalDriveInfo(request.controllerId.value(), request.targetId.value(),
+                                               ldInfo.data(), request.server(), request.session());
 }
 
 int readCtrlInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ctrlInfo)
@@ -52,7 +52,7 @@ int readCtrlInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& 
         return copied(request.reads->ctrlInfo(request), ctrlInfo);
     }
     ctrlInfo.assign(drovex::ctrlinfo::kSize, 0);
-    return request.table().getControllerInfo(request.controllerId, ctrlInfo.data(), request.server(),
+    return request.table().getControllerInfo(request.controllerId.value(), ctrlInfo.data(), request.server(),
                                              request.session());
 }
 
@@ -69,9 +69,9 @@ int readPointInTime(const VirtualDriveRequest& request, bool& pointInTime)
 bool holdsOperatingSystem(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDriveOperationsPlugin::isOSDrive");
-    const model::OperatingSystemDriveCheck check(request.table(), ids::Controller(request.controllerId),
+    const model::OperatingSystemDriveCheck check(request.table(), request.controllerId,
                                                  request.target.serverId, request.target.session);
-    switch (check.virtualDrive(ids::Target(request.targetId))) {
+    switch (check.virtualDrive(request.targetId)) {
     case model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM:
         return false;
     case model::OperatingSystemDriveCheck::OPERATING_SYSTEM:
@@ -82,7 +82,7 @@ bool holdsOperatingSystem(const VirtualDriveRequest& request)
     utils::formatted_log_t(utils::ERROR,
                            "Virtual drive %1% of controller %2%: whether it holds the operating system could "
                            "not be checked; it is taken to hold it") %
-        static_cast<unsigned>(request.targetId) % request.controllerId;
+        static_cast<unsigned>(request.targetId.value()) % request.controllerId.value();
     return true;
 }
 
@@ -99,7 +99,7 @@ bool associatedToCache(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::VirtualDriveOperationsPlugin::isVdAssociatedToCache");
-    return predicatesOf(request).cachedBySsd(ids::Target(request.targetId));
+    return predicatesOf(request).cachedBySsd(request.targetId);
 }
 
 bool softwareRaidController(const VirtualDriveRequest& request)
@@ -119,7 +119,7 @@ std::string generationName(const VirtualDriveRequest& request, const std::string
     if (request.reads != nullptr) {
         return request.reads->generation(request, session);
     }
-    return support::generationName(request.table(), static_cast<std::uint16_t>(request.controllerId),
+    return support::generationName(request.table(), static_cast<std::uint16_t>(request.controllerId.value()),
                                    request.target.serverId, session);
 }
 

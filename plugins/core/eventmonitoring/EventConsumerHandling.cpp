@@ -74,7 +74,10 @@ void EventConsumerPlugin::storeEvent(json::Object& properties)
         return;
     }
     const model::ControllerSasAddresses listed(*table, systemId, support::sessionIdText(*getHTTPCommand()));
-    if (const model::ControllerSasAddress* controller = listed.find(controllerId)) {
+    // A negative controller id names none of the list.
+    const model::ControllerSasAddress* controller =
+        controllerId < 0 ? nullptr : listed.find(ids::Controller(static_cast<std::uint32_t>(controllerId)));
+    if (controller != nullptr) {
         json::Object event;
         event[JsonConstants::PROPERTIES] = properties;
         logToStandaredLogFile(event, *controller);

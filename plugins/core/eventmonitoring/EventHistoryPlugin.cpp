@@ -75,7 +75,9 @@ bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int contro
         return false;
     }
     const model::ControllerSasAddresses listed(*table, serverId, support::sessionIdText(*getHTTPCommand()));
-    const model::ControllerSasAddress* found = listed.find(controllerId);
+    // A path's controller id that is no number reads as -1: it names none of the list.
+    const model::ControllerSasAddress* found =
+        controllerId < 0 ? nullptr : listed.find(ids::Controller(static_cast<std::uint32_t>(controllerId)));
     if (found == nullptr) {
         return false;
     }

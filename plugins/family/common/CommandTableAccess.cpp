@@ -350,15 +350,17 @@ bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText
             PhysicalDeviceList::entriesOf(list.data(), list.size());
         status = model::summariseDevices(
             entries,
-            [this](std::uint16_t deviceId, Bytes& record) { return getPhysicalDeviceInfo(deviceId, record); },
-            [&entries](std::uint16_t deviceId) { return model::enclosureHoldsDisks(entries, deviceId); },
+            [this](ids::Device device, Bytes& record) {
+                return getPhysicalDeviceInfo(device.value(), record);
+            },
+            [&entries](ids::Enclosure backplane) { return model::enclosureHoldsDisks(entries, backplane); },
             summary);
     } else {
         status = model::summariseDevices(
-            m_table, m_controller, utils::LOCAL_SERVER_ID, m_sessionId,
-            [&](std::uint16_t deviceId) {
-                return model::enclosureHoldsDisks(m_table, m_controller, utils::LOCAL_SERVER_ID, m_sessionId,
-                                                  deviceId);
+            m_table, ids::Controller(m_controller), utils::LOCAL_SERVER_ID, m_sessionId,
+            [&](ids::Enclosure backplane) {
+                return model::enclosureHoldsDisks(m_table, ids::Controller(m_controller),
+                                                  utils::LOCAL_SERVER_ID, m_sessionId, backplane);
             },
             summary);
     }

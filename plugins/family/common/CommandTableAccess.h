@@ -90,7 +90,7 @@ private:
 
     model::CommandTarget target() const
     {
-        return model::CommandTarget{m_table, m_controller, m_serverId, m_sessionId};
+        return model::CommandTarget{m_table, ids::Controller(m_controller), m_serverId, m_sessionId};
     }
 
     const _COMMAND_HELPER_INFO& m_table;

@@ -2,15 +2,23 @@
 // with one breach planted (-DPLANT_<case>) it must not. Each breach is an id
 // of one kind handed where the reader of another kind is expected, or an id
 // and a bare number taken for each other.
+#include "plugins/controlleroperations/OperationFrame.h"
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/model/CommandRecords.h"
 #include "plugins/model/ConfigurationRead.h"
+#include "plugins/model/ControllerSasAddresses.h"
+#include "plugins/model/DeviceSummary.h"
 #include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/EnergyPackReads.h"
 #include "plugins/model/ForeignConfiguration.h"
 #include "plugins/model/ForeignIdentifier.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListedDisks.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/model/SharedRecords.h"
 #include "plugins/model/SpareConfiguration.h"
 #include "plugins/model/SpareDocument.h"
+#include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
 
 namespace {
 
@@ -66,6 +74,60 @@ bool takesFreeSpace(ids::FreeSpace space)
 }
 
 } // namespace
+
+// The reads of the controller's devices and energy pack, and the lists they
+// are looked up in.
+bool readsDevices(const _COMMAND_HELPER_INFO& table, const model::ControllerSasAddresses& listed)
+{
+    const ids::Controller controller(0);
+    const ids::Enclosure enclosure(2);
+    bool read = model::enclosureHoldsDisks(table, controller, "0", "session", enclosure) &&
+                model::enclosureHoldsDisks({}, enclosure) && model::listedDiskIds({}, &enclosure).empty() &&
+                listed.find(controller) != nullptr;
+    model::DeviceSummary summary;
+    const model::BackplaneProbe probe = [](ids::Enclosure backplane) { return backplane.value() != 0; };
+    const model::DriveRecordRead readDrive = [](ids::Device, std::vector<std::uint8_t>&) { return 0; };
+    read = read && model::summariseDevices(table, controller, "0", "session", probe, summary) == 0 &&
+           model::summariseDevices({}, readDrive, probe, summary) == 0;
+    model::EnergyPackRecords records;
+    read = read && model::readEnergyPackRecords(table, controller, "0", "session", records) == 0;
+    ids::Target drive;
+    read = read && model::targetIdOf(5, drive);
+    ids::Device device;
+    const std::string text = "0";
+    const model::CommandTarget reads{table, controller, text, text};
+    read = read && reads.controllerId == controller;
+#if defined(PLANT_enclosure_id_as_holding_controller)
+    read = model::enclosureHoldsDisks(table, ids::Enclosure(0), "0", "session", enclosure);
+#elif defined(PLANT_controller_id_as_held_enclosure)
+    read = model::enclosureHoldsDisks({}, controller);
+#elif defined(PLANT_device_id_as_held_enclosure)
+    read = model::enclosureHoldsDisks({}, device);
+#elif defined(PLANT_number_as_listed_enclosure)
+    read = model::listedDiskIds({}, static_cast<const std::uint32_t*>(nullptr)).empty();
+#elif defined(PLANT_device_id_as_summarised_controller)
+    read = model::summariseDevices(table, ids::Device(0), "0", "session", probe, summary) == 0;
+#elif defined(PLANT_drive_probe_as_backplane_probe)
+    const model::BackplaneProbe planted = [](ids::Device drive) { return drive.value() != 0; };
+#elif defined(PLANT_enclosure_read_as_drive_record_read)
+    const model::DriveRecordRead planted = [](ids::Enclosure, std::vector<std::uint8_t>&) { return 0; };
+#elif defined(PLANT_target_id_as_energy_pack_controller)
+    read = model::readEnergyPackRecords(table, ids::Target(0), "0", "session", records) == 0;
+#elif defined(PLANT_number_as_energy_pack_controller)
+    read = model::readEnergyPackRecords(table, std::uint16_t{0}, "0", "session", records) == 0;
+#elif defined(PLANT_number_as_listed_controller)
+    read = listed.find(std::int64_t{0}) != nullptr;
+#elif defined(PLANT_device_id_as_listed_controller)
+    read = listed.find(ids::Device(0)) != nullptr;
+#elif defined(PLANT_enclosure_id_as_command_controller)
+    const model::CommandTarget planted{table, enclosure, text, text};
+#elif defined(PLANT_number_as_command_controller)
+    const model::CommandTarget planted{table, std::uint32_t{0}, text, text};
+#elif defined(PLANT_device_id_as_target_of_path)
+    read = model::targetIdOf(5, device);
+#endif
+    return read;
+}
 
 int main()
 {
@@ -181,6 +243,25 @@ int main()
     read = spares.document(std::uint16_t{0}, value);
 #elif defined(PLANT_device_id_as_spares_controller)
     const model::ControllerSpares planted(*operations, *table, ids::Device(0), "", "", "");
+#endif
+    // What the frames hand their handlers.
+    ctrlops::FrameRequest frame;
+    frame.controllerId = ids::Controller(1);
+    read = read && frame.controllerId == ids::Controller(1);
+#if defined(PLANT_target_id_as_frame_controller)
+    frame.controllerId = ids::Target(1);
+#elif defined(PLANT_number_as_frame_controller)
+    frame.controllerId = std::uint32_t{1};
+#endif
+    vdops::VirtualDriveRequest drive;
+    drive.controllerId = ids::Controller(1);
+    drive.targetId = ids::Target(2);
+#if defined(PLANT_target_id_as_virtual_drive_controller)
+    drive.controllerId = drive.targetId;
+#elif defined(PLANT_controller_id_as_virtual_drive_target)
+    drive.targetId = drive.controllerId;
+#elif defined(PLANT_number_as_virtual_drive_target)
+    drive.targetId = std::uint8_t{2};
 #endif
     return read ? 0 : 1;
 }

@@ -17,7 +17,15 @@ foreach(plant device_as_controller spare_as_controller target_as_device controll
               numbers_as_spare_arrays device_id_as_spare_configuration_controller
               number_as_configuration_controller target_id_as_kept_configuration_controller
               device_id_as_logical_drive_target number_as_logical_drive_target
-              controller_id_as_spare_drive number_as_spare_drive device_id_as_spares_controller)
+              controller_id_as_spare_drive number_as_spare_drive device_id_as_spares_controller
+              enclosure_id_as_holding_controller controller_id_as_held_enclosure
+              device_id_as_held_enclosure number_as_listed_enclosure device_id_as_summarised_controller
+              drive_probe_as_backplane_probe enclosure_read_as_drive_record_read
+              target_id_as_energy_pack_controller number_as_energy_pack_controller number_as_listed_controller
+              device_id_as_listed_controller device_id_as_target_of_path target_id_as_frame_controller
+              number_as_frame_controller target_id_as_virtual_drive_controller
+              controller_id_as_virtual_drive_target number_as_virtual_drive_target
+              enclosure_id_as_command_controller number_as_command_controller)
   add_test(NAME IdKindsRefuse.${plant}
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check-id-kinds.sh ${CMAKE_CXX_COMPILER} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/exports ${plant})

@@ -30,13 +30,14 @@ std::string descriptionOf(const json::Object& body)
 // A virtual-drive id above 255 names no target: it is never cut down to one.
 TEST(HandlerSteps, TargetIdsFitEightBits)
 {
-    std::uint8_t target = 7;
+    using plugins::ids::Target;
+    Target target(7);
     EXPECT_TRUE(plugins::model::targetIdOf(255, target));
-    EXPECT_EQ(255u, target);
+    EXPECT_EQ(Target(255), target);
     for (std::uint32_t wide : {256u, 300u, 65536u, 4294967295u}) {
-        target = 7;
+        target = Target(7);
         EXPECT_FALSE(plugins::model::targetIdOf(wide, target)) << wide;
-        EXPECT_EQ(7u, target) << wide;
+        EXPECT_EQ(Target(7), target) << wide;
     }
 }
 

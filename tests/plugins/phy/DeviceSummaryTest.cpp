@@ -31,8 +31,11 @@ protected:
     int summarise(DeviceSummary& summary)
     {
         const int status = plugins::model::summariseDevices(
-            *phytest::phyCommandTable(), 0, "0", "session",
-            [this](std::uint16_t id) { return m_backplanesWithDisks.count(id) != 0; }, summary);
+            *phytest::phyCommandTable(), plugins::ids::Controller(0), "0", "session",
+            [this](plugins::ids::Enclosure backplane) {
+                return m_backplanesWithDisks.count(backplane.value()) != 0;
+            },
+            summary);
         EXPECT_EQ(phytest::state().listsHandedOut, phytest::state().listsFreed)
             << "the list was not given back";
         return status;
