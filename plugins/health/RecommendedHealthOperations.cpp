@@ -1,8 +1,8 @@
 #include "plugins/health/RecommendedHealthOperationsBuilder.h"
 
+#include "plugins/controlleroperations/RecommendedControllerOperationsBuilder.h"
 #include "plugins/energypack/RecommendedEnergyPackOperationsBuilder.h"
 #include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/OperationsByElementKind.h"
 
 #include "common/JsonConstants.h"
@@ -21,11 +21,12 @@ class RecommendedHealthOperations final : public support::RecommendedOperations 
 public:
     explicit RecommendedHealthOperations(const BasePlugin& plugin)
         : m_drives(physicaldisk::recommendedGroupOperations(plugin)),
-          m_energyPack(energypack::recommendedEnergyPackOperations(plugin)), m_controller(plugin),
+          m_energyPack(energypack::recommendedEnergyPackOperations(plugin)),
+          m_controller(ctrlops::recommendedControllerOperations(plugin)),
           m_byKind({{JC::PHYSICAL_DEVICES, m_drives.get()},
                     {JC::VIRTUAL_DRIVES, m_drives.get()},
                     {JC::ENERGYPACK, m_energyPack.get()},
-                    {CONTROLLER_ITSELF, &m_controller}})
+                    {CONTROLLER_ITSELF, m_controller.get()}})
     {
     }
 
@@ -38,8 +39,7 @@ private:
     // The drives' and the virtual drives' (those of a drive group's issues).
     const std::unique_ptr<support::RecommendedOperations> m_drives;
     const std::unique_ptr<support::RecommendedOperations> m_energyPack;
-    // The controller's own operations have no descriptor call: their GETs are a child request's.
-    const support::OperationsOfTheirRoutes m_controller;
+    const std::unique_ptr<support::RecommendedOperations> m_controller;
     const support::OperationsByElementKind m_byKind;
 };
 
