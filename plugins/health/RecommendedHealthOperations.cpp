@@ -2,6 +2,7 @@
 
 #include "plugins/controlleroperations/RecommendedControllerOperationsBuilder.h"
 #include "plugins/energypack/RecommendedEnergyPackOperationsBuilder.h"
+#include "plugins/firmware/RecommendedFlashOperationsBuilder.h"
 #include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/OperationsByElementKind.h"
 
@@ -17,16 +18,36 @@ using JC = constants::JsonConstants;
 // The controller itself: the element part of its operations' path is empty.
 const char* const CONTROLLER_ITSELF = "";
 
+// The controller's own operations: the controller-operations rows' and the
+// firmware flash's, which no two rows share.
+class ControllerOperations final : public support::RecommendedOperations {
+public:
+    explicit ControllerOperations(const BasePlugin& plugin)
+        : m_operations(ctrlops::recommendedControllerOperations(plugin)),
+          m_flash(firmware::recommendedFlashOperations(plugin))
+    {
+    }
+
+    json::UnknownElement descriptor(const support::RecommendedOperation& operation) const override
+    {
+        json::UnknownElement found = m_operations->descriptor(operation);
+        return found.Is<json::Null>() ? m_flash->descriptor(operation) : found;
+    }
+
+private:
+    const std::unique_ptr<support::RecommendedOperations> m_operations;
+    const std::unique_ptr<support::RecommendedOperations> m_flash;
+};
+
 class RecommendedHealthOperations final : public support::RecommendedOperations {
 public:
     explicit RecommendedHealthOperations(const BasePlugin& plugin)
         : m_drives(physicaldisk::recommendedGroupOperations(plugin)),
-          m_energyPack(energypack::recommendedEnergyPackOperations(plugin)),
-          m_controller(ctrlops::recommendedControllerOperations(plugin)),
+          m_energyPack(energypack::recommendedEnergyPackOperations(plugin)), m_controller(plugin),
           m_byKind({{JC::PHYSICAL_DEVICES, m_drives.get()},
                     {JC::VIRTUAL_DRIVES, m_drives.get()},
                     {JC::ENERGYPACK, m_energyPack.get()},
-                    {CONTROLLER_ITSELF, m_controller.get()}})
+                    {CONTROLLER_ITSELF, &m_controller}})
     {
     }
 
@@ -39,7 +60,7 @@ private:
     // The drives' and the virtual drives' (those of a drive group's issues).
     const std::unique_ptr<support::RecommendedOperations> m_drives;
     const std::unique_ptr<support::RecommendedOperations> m_energyPack;
-    const std::unique_ptr<support::RecommendedOperations> m_controller;
+    const ControllerOperations m_controller;
     const support::OperationsByElementKind m_byKind;
 };
 

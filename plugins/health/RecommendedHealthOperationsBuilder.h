@@ -11,7 +11,8 @@
 // their own GETs run (as a drive group's documents build them,
 // plugins/physicaldisk/RecommendedGroupOperationsBuilder.h, and
 // plugins/energypack/RecommendedEnergyPackOperationsBuilder.h), and so are the
-// controller's own (plugins/controlleroperations/RecommendedControllerOperationsBuilder.h);
+// controller's own (plugins/controlleroperations/RecommendedControllerOperationsBuilder.h,
+// and the firmware flash, plugins/firmware/RecommendedFlashOperationsBuilder.h);
 // an element of another kind reads null.
 
 #include "plugins/support/RecommendedOperations.h"
