@@ -16,6 +16,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PersonalityOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PinnedCacheOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecommendedControllerOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SecurityOperations.cpp

@@ -1,8 +1,9 @@
 #include "plugins/health/RecommendedHealthOperationsBuilder.h"
 
+#include "plugins/controlleroperations/RecommendedControllerOperationsBuilder.h"
 #include "plugins/energypack/RecommendedEnergyPackOperationsBuilder.h"
+#include "plugins/firmware/RecommendedFlashOperationsBuilder.h"
 #include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
-#include "plugins/support/ChildRequest.h"
 #include "plugins/support/OperationsByElementKind.h"
 
 #include "common/JsonConstants.h"
@@ -16,6 +17,27 @@ using JC = constants::JsonConstants;
 
 // The controller itself: the element part of its operations' path is empty.
 const char* const CONTROLLER_ITSELF = "";
+
+// The controller's own operations: the controller-operations rows' and the
+// firmware flash's, which no two rows share.
+class ControllerOperations final : public support::RecommendedOperations {
+public:
+    explicit ControllerOperations(const BasePlugin& plugin)
+        : m_operations(ctrlops::recommendedControllerOperations(plugin)),
+          m_flash(firmware::recommendedFlashOperations(plugin))
+    {
+    }
+
+    json::UnknownElement descriptor(const support::RecommendedOperation& operation) const override
+    {
+        json::UnknownElement found = m_operations->descriptor(operation);
+        return found.Is<json::Null>() ? m_flash->descriptor(operation) : found;
+    }
+
+private:
+    const std::unique_ptr<support::RecommendedOperations> m_operations;
+    const std::unique_ptr<support::RecommendedOperations> m_flash;
+};
 
 class RecommendedHealthOperations final : public support::RecommendedOperations {
 public:
@@ -38,8 +60,7 @@ private:
     // The drives' and the virtual drives' (those of a drive group's issues).
     const std::unique_ptr<support::RecommendedOperations> m_drives;
     const std::unique_ptr<support::RecommendedOperations> m_energyPack;
-    // The controller's own operations have no descriptor call: their GETs are a child request's.
-    const support::OperationsOfTheirRoutes m_controller;
+    const ControllerOperations m_controller;
     const support::OperationsByElementKind m_byKind;
 };
 

@@ -10,9 +10,10 @@
 // a drive's, a virtual drive's and the energy pack's are built by the calls
 // their own GETs run (as a drive group's documents build them,
 // plugins/physicaldisk/RecommendedGroupOperationsBuilder.h, and
-// plugins/energypack/RecommendedEnergyPackOperationsBuilder.h), the
-// controller's own are asked of their route; an element of another kind
-// reads null.
+// plugins/energypack/RecommendedEnergyPackOperationsBuilder.h), and so are the
+// controller's own (plugins/controlleroperations/RecommendedControllerOperationsBuilder.h,
+// and the firmware flash, plugins/firmware/RecommendedFlashOperationsBuilder.h);
+// an element of another kind reads null.
 
 #include "plugins/support/RecommendedOperations.h"
 

@@ -39,8 +39,13 @@ namespace {
 using e2e::HttpResponse;
 using e2e::parse;
 
-const std::vector<std::string> NAMES = {"LOCATE", "PATROL-READ",      "REBUILD", "CONSISTENCY-CHECK",
-                                        "LEARN",  "NO-SUCH-OPERATION"};
+// A drive's, a virtual drive's and the energy pack's, every operation of the
+// controller itself that its own GET describes, and a name that is none.
+const std::vector<std::string> NAMES = {
+    "LOCATE",        "PATROL-READ",      "REBUILD",      "CONSISTENCY-CHECK", "LEARN",
+    "CONFIGURATION", "LINK-SPEED",       "LANE-SPEED",   "PROGRESS",          "REPORT",
+    "SECURITY",      "TORVANE",          "PINNED-CACHE", "PERSONALITY",       "BEHAVIOR",
+    "PROFILE",       "NO-SUCH-OPERATION"};
 
 // The element as JSON text, as the member of an object.
 std::string written(const json::UnknownElement& element)
