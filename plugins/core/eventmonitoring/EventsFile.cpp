@@ -244,7 +244,7 @@ bool EventsFile::writeFile(const std::string& path, const json::Object& document
 {
     std::string error;
     if (!m_settings.folder.empty() &&
-        !utils::makeFoldersOrLinks(m_settings.folder.substr(0, m_settings.folder.size() - 1), 0755, error)) {
+        !utils::makeFoldersOrLinks(m_settings.folder.substr(0, m_settings.folder.size() - 1), 0750, error)) {
         utils::formatted_log_t(utils::ERROR, "events folder not made: %1%") % error;
         error.clear();
     }
