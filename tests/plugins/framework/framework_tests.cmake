@@ -14,7 +14,8 @@ foreach(plant device_as_controller spare_as_controller target_as_device controll
               array_as_drive_group_id drive_group_id_as_array hole_as_array array_as_hole
               enclosure_id_as_device_id target_id_in_drive_records number_in_drive_records number_as_hole
               target_id_as_hole drive_group_id_as_holes_array number_as_holes_array hole_as_holes_array
-              numbers_as_spare_arrays)
+              numbers_as_spare_arrays array_and_target_swapped_in_record_search
+              sequence_as_event_controller code_as_alert_controller device_and_enclosure_swapped_in_location)
   add_test(NAME IdKindsRefuse.${plant}
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check-id-kinds.sh ${CMAKE_CXX_COMPILER} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/exports ${plant})
