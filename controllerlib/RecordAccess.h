@@ -47,6 +47,8 @@ inline std::uint64_t loadLE(const void* p, std::size_t width)
     return v;
 }
 
+// The width is a field's constant, the value a number: a swap trips the width's check.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 inline void storeLE(void* p, std::size_t width, std::uint64_t value)
 {
     auto* b = static_cast<std::uint8_t*>(p);

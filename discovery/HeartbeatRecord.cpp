@@ -11,6 +11,8 @@ namespace {
 
 using namespace heartbeatrecord;
 
+// Offset and width: constants of the record's layout at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool putText(std::string& bytes, std::size_t offset, std::size_t width, const std::string& text)
 {
     if (text.size() >= width || text.find('\0') != std::string::npos) {

@@ -102,6 +102,8 @@ MulticastHeartBeat::~MulticastHeartBeat()
     stopNotificationThread();
 }
 
+// The kind and lifetime: constants of the heartbeat.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int MulticastHeartBeat::performMulticast(const std::string& serviceUrl, std::int32_t kind,
                                          std::uint16_t lifetime, const std::string& attributes)
 {

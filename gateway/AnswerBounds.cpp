@@ -4,6 +4,8 @@
 
 namespace gateway {
 
+// The two bounds: the preferences' pair, named by their roles.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 AnswerShape::AnswerShape(std::size_t mostDepth, std::size_t mostValues)
     : m_mostDepth(mostDepth), m_mostValues(mostValues)
 {

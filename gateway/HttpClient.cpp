@@ -73,6 +73,8 @@ bool holdUpTo(RemoteAnswer& answer, std::size_t bytes)
 // any of the body comes, so that answers arriving together cannot each take
 // part of the room and all fail; one past the bound, or past the room left,
 // is refused before its body is read.
+// The header line and its value: the one header's pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool declaredBodyFits(Transfer& transfer, const std::string& line, const std::string& value)
 {
     static const std::string NAME = "content-length";
@@ -180,6 +182,8 @@ const char* methodOf(int verb)
 // The options every exchange shares: the URL and its one scheme, the
 // answer into the transfer, the time limits (0: none) and the interruption check.
 void commonOptions(CURL* easy, const std::string& url, const char* scheme, Transfer& transfer,
+                   // The two timeouts of a transfer, read from the client's own settings.
+                   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                    const HttpClient* client, long connectMs, long transferMs)
 {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -264,6 +268,8 @@ bool HttpClient::limits(long ownLimitMs, long& connectMs, long& transferMs) cons
     return true;
 }
 
+// URL, body and cookie of one request: named by their roles at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool HttpClient::send(int verb, const std::string& url, const std::string& body, const std::string& cookie,
                       RemoteAnswer& answer, Body kind)
 {

@@ -71,6 +71,8 @@ std::mutex& ManagedServerList::lock()
     return listLock;
 }
 
+// Kind, user and identity of one stored login, in the order of its key.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string ManagedServerList::ownerOf(const std::string& kind, const std::string& user,
                                        const std::string& identity)
 {
@@ -175,6 +177,8 @@ int ManagedServerList::decrypt(const std::string& path, std::string& text)
     return total;
 }
 
+// The text and the file it is written to: the list's own path at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int ManagedServerList::encrypt(const std::string& text, const std::string& path)
 {
     std::string key, iv;

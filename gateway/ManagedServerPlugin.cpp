@@ -87,6 +87,8 @@ const support::BodyContract& wholeLoginBody()
 // `stored` with each member of `named` in place of the stored one of its
 // name; an object named where the stored member is an object changes only
 // the members it names in turn (a login's password, not its kind).
+// The stored object and the request's named members, named by their roles.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object namedMembersChanged(const json::Object& stored, const json::Object& named)
 {
     json::Object changed = stored;

@@ -49,6 +49,8 @@ struct HeldList {
 
 } // namespace
 
+// Owner and server id: the request's user and the path's server.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool readStoredLogin(const std::string& owner, const std::string& serverId, StoredLogin& login)
 {
     const HeldList list(owner);
@@ -85,6 +87,8 @@ bool typedLoginOf(const json::Object& body, json::Object& login)
     return login.Find("username") != login.end() && login.Find("password") != login.end();
 }
 
+// Owner, server id and address: the request's user, the path's server and the body's address.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool storeTypedLogin(const std::string& owner, const std::string& serverId, const std::string& address,
                      const json::Object& typed)
 {

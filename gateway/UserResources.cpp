@@ -33,6 +33,8 @@ std::string accessLevelName(utils::System::AccessLevel_ level)
 
 // "managedsystems" names the caller's list of managed servers, which the
 // gateway itself keeps under the URI prefix (ManagedServerPlugin.cpp).
+// The self URI and the user name: the request's own pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object userDocument(const std::string& selfUri, const std::string& user,
                           utils::System::AccessLevel_ level)
 {

@@ -10,6 +10,8 @@ const std::string Cookie::KEY_VALUE_SEPARATOR = "=";
 const std::string Cookie::COOKIE_PATH_KEY = "Path";
 const std::string Cookie::HTTP_ONLY = "HttpOnly";
 
+// Name, value and path of one cookie: named by their roles at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Cookie::Cookie(const std::string& name, const std::string& value, const std::string& path)
     : m_name(name), m_value(value), m_path(path)
 {

@@ -105,6 +105,8 @@ bool isUploadRequest(const std::string& method, const std::string& requestUri)
     return method == "POST" && text::lowered(requestUri).find(UPLOAD_MARKER) != std::string::npos;
 }
 
+// Content type, method and URI: three parameters of the one request.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool isJsonBody(const std::string& contentType, const std::string& method, const std::string& requestUri)
 {
     if (text::startsWith(text::lowered(text::trimmed(contentType)), MULTIPART_FORM)) {
@@ -113,6 +115,8 @@ bool isJsonBody(const std::string& contentType, const std::string& method, const
     return !isUploadRequest(method, requestUri);
 }
 
+// The document URI and the prefix: the request's and the preferences'.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string restPath(const std::string& documentUri, const std::string& uriPrefix)
 {
     std::string path = text::lowered(documentUri);

@@ -47,6 +47,8 @@ RestApi::RestApi(RestVerb_ verb, const std::string& uri, bool authenticationRequ
     LOG_FUNCTION_ENTRY();
 }
 
+// Verb and URI of one route row, in the row's order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 RestApi::RestApi(const std::string& verb, const std::string& uri, bool authenticationRequired)
     : m_verb(verbFromText(verb)), m_uri(uri), m_authenticationRequired(authenticationRequired),
       m_segments(splitSegments(uri))

@@ -163,6 +163,8 @@ void FCGIWebServer::setAcceptFunction(AcceptFunction accept)
     g_accept.store(accept != nullptr ? accept : &acceptConnection);
 }
 
+// The two limits of the preferences, named by their roles.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int FCGIWebServer::poolSize(unsigned int maxThreadCount, unsigned int maxUserCount)
 {
     const int configured = static_cast<int>(maxThreadCount);

@@ -204,6 +204,8 @@ bool refuseDoubledSession(http::HTTPCommand& command)
 
 } // namespace
 
+// The origin URL, the host and the port: three headers of the one request.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool sameOrigin(const std::string& url, const std::string& host, const std::string& serverPort, bool https)
 {
     const Origin named = originOfUrl(url);

@@ -548,6 +548,8 @@ void KeptConnections::lookLater(Waiting& entry, std::size_t bytes, Clock::time_p
     m_nextLook = std::min(m_nextLook, std::min(entry.deadline, entry.lookAgain));
 }
 
+// The connection and the length it writes: an input and an output.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool KeptConnections::take(int connection, Waiting& entry, std::size_t& length, bool& foreign)
 {
     // The records go on from the part of one taken last time. All that has

@@ -20,6 +20,8 @@ std::string lowered(std::string text)
 
 // The value of parameter `key` (lower case) in a header value such as
 // `form-data; name="f"; filename="a.rom"`; false when it has none.
+// The header value and the key looked for: the key a constant at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool headerParameter(const std::string& value, const std::string& key, std::string& result)
 {
     std::string::size_type at = value.find(';');
@@ -93,6 +95,8 @@ std::string multipartBoundary(const std::string& contentType)
     return boundary;
 }
 
+// The body and its boundary: the one request's pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool findMultipartFile(const std::string& body, const std::string& boundary, MultipartFile& file)
 {
     if (boundary.empty()) {

@@ -11,6 +11,8 @@ uint16_t mailboxId(const uint8_t* mailbox)
     return static_cast<uint16_t>(mailbox[0] | (mailbox[1] << 8));
 }
 
+// The node's id and its size: every caller takes the size from the command's layout, by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 CacheNode CacheNode::placeholder(uint16_t id, uint32_t size)
 {
     CacheNode node;
@@ -88,6 +90,8 @@ CacheNodeList& ControllerCache::listOrCreate(uint32_t opcode)
     return m_map[opcode];
 }
 
+// The opcode and the node's id: every caller takes the opcode from a command's entry, by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 const CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id) const
 {
     auto found = m_map.find(opcode);
@@ -104,6 +108,8 @@ void ControllerCache::drop(uint32_t opcode)
     m_map.erase(opcode);
 }
 
+// The opcode and the node's id: every caller takes the opcode from a command's entry, by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void ControllerCache::remove(uint32_t opcode, uint16_t id)
 {
     CacheNodeList* nodes = list(opcode);

@@ -132,6 +132,8 @@ CimBroker::CimServerControllerList* CimBroker::controllers(int serverKey)
     return nullptr;
 }
 
+// The server key and the controller index: the broker's pair, in the order of every broker call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 const ControllerIndexEntry* CimBroker::controller(int serverKey, uint16_t index)
 {
     CimServerControllerList* list = controllers(serverKey);

@@ -51,6 +51,8 @@ private:
 
 class ClientCallbacks::Registration {
 public:
+    // The client's id and the server key: the registration's pair, in the order of every broker call.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     Registration(uint16_t id, int serverKey, ClientEventCallback callback)
         : m_id(id), m_serverKey(serverKey), m_callback(callback)
     {

@@ -8,6 +8,8 @@
 
 namespace repository {
 
+// The log level and the controller index: the level a constant of the trace.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void traceCommand(unsigned char logLevel, std::uint16_t ctrlIndex, const drovex::LibCommandParam& param,
                   int status, const CommandTiming& timing)
 {

@@ -57,6 +57,8 @@ struct WorkEntry {
     PciLocation pci;
 };
 
+// Command type, command and controller: the fields of the library's command, in its order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 drovex::LibCommandParam libraryCommand(uint8_t type, uint8_t cmd, uint32_t ctrlId, void* data, uint32_t size)
 {
     drovex::LibCommandParam param{};
@@ -159,6 +161,8 @@ uint8_t LocalBroker::softRaidLibraryType(uint32_t ctrlId)
     return isSoftRaidProductName(product) ? drovex::kLibSoftRaid : drovex::kLibMain;
 }
 
+// The controller and the three parts of its PCI location, written in the order they are read.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool LocalBroker::readPciLocation(uint32_t ctrlId, uint32_t& bus, uint8_t& device, uint8_t& function)
 {
     drovex::ProcessLibCommandFn entry = m_editions.entry(drovex::libraryTypeOfId(ctrlId));

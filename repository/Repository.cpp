@@ -161,6 +161,8 @@ int Repository::validate(uint16_t index, int serverKey, const char* token)
     return STATUS_SUCCESS;
 }
 
+// Token and operation: the session's token and a constant name of the command.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const char* token,
                             const char* operation)
 {

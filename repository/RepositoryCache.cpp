@@ -79,6 +79,8 @@ int fetchMissing(ControllerCache& cache, uint32_t opcode, const uint8_t* key, co
 
 } // namespace
 
+// The server key and the controller index: the broker's pair, in the order of every broker call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 ControllerCache* Repository::controllerCache(int serverKey, uint16_t index)
 {
     ServerNode* server = m_initialised ? m_servers.findNode(serverKey) : nullptr;
@@ -86,6 +88,8 @@ ControllerCache* Repository::controllerCache(int serverKey, uint16_t index)
 }
 
 template <class Body>
+// Token and operation: the session's token and a constant name of the command.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int Repository::withControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
                                     int noCache, Body&& body)
 {
@@ -99,6 +103,8 @@ int Repository::withControllerCache(uint16_t index, int serverKey, const char* t
 }
 
 template <class Look>
+// Token and operation: the session's token and a constant name of the command.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int Repository::lookInControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
                                       int noCache, Look&& look)
 {
@@ -243,6 +249,8 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
         });
 }
 
+// The controller index and the opcode: every caller passes its own command's pair, by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey,
                                      const char* token)
 {
@@ -255,6 +263,8 @@ int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint
         });
 }
 
+// The controller index and the opcode: every caller passes its own command's pair, by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key,
                                          uint32_t* counter, int serverKey, const char* token)
 {
@@ -319,6 +329,8 @@ int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char*
     return status;
 }
 
+// The controller index and the opcode: every caller passes its own command's pair, by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int Repository::markOpcodeChanged(uint16_t index, uint32_t opcode, int serverKey, const char* token)
 {
     LOG_FUNCTION_ENTRY();
@@ -335,6 +347,8 @@ int Repository::markOpcodeChanged(uint16_t index, uint32_t opcode, int serverKey
                                });
 }
 
+// The controller index and the opcode: every caller passes its own command's pair, by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int Repository::markOpcodeDirty(uint16_t index, uint32_t opcode, int serverKey, const char* token)
 {
     LOG_FUNCTION_ENTRY();

@@ -98,6 +98,8 @@ std::string describe(const char* step)
 
 // `fixedMode`: the permission bits the file gets; null: the old file's (a
 // new file: 0666 less the umask).
+// The path and the contents: named by their roles at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool replace(const std::string& path, const std::string& contents, const mode_t* fixedMode,
              std::string& error)
 {

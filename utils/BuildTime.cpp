@@ -37,6 +37,8 @@ std::string buildMonthDigits(const std::string& date)
     }
 }
 
+// The date and time the compiler gives, in their order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string buildTimeText(const std::string& date, const std::string& time)
 {
     std::string dateText = date;

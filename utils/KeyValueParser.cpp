@@ -49,6 +49,8 @@ KeyValueParser::KeyValueParser(std::string fileName, std::string separator)
     read_file();
 }
 
+// The file's name and the separator: the separator a constant at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 KeyValueParser::KeyValueParser(std::string fileName, std::string separator, const std::string& text)
     : m_fileName(std::move(fileName)), m_separator(usableSeparator(std::move(separator)))
 {

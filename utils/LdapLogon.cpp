@@ -37,6 +37,8 @@ bool isHostCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
 }
 
+// The option is a constant of the library, the seconds a setting.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void setTimeout(LDAP* ld, int option, int seconds)
 {
     timeval value{seconds, 0};
@@ -208,8 +210,14 @@ bool LdapLogon::authenticate(const std::string& user, const std::string& passwor
     }
 }
 
+// User, password, server and directory: each read from the login's own member by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool LdapLogon::logon(const std::string& user, const std::string& password, const std::string& server,
+                      // Binding and the error code it writes: an input and an output.
+                      // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                       const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
+                      // The error text and the entry it writes: two outputs of one logon.
+                      // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                       int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText,
                       std::string& entry) const
 {

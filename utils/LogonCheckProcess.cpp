@@ -70,6 +70,8 @@ std::vector<std::string> programEnvironment()
 
 // Reads until the program closes its output or the deadline passes (then
 // `late` is set).
+// The bytes and the error it writes: two outputs of one read.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool readReply(int fd, std::chrono::steady_clock::time_point deadline, std::string& bytes, std::string& error,
                bool& late)
 {

@@ -15,6 +15,8 @@ double MathHelper::unpairedFreeSpaceId(std::uint64_t id, std::uint16_t& arrayId)
     return static_cast<double>(id % 1024);
 }
 
+// The two halves of one number, high then low as the name says.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint64_t MathHelper::pairNumber(std::uint16_t a, std::uint16_t b)
 {
     std::uint64_t value = a < 64 ? (std::uint64_t{1} << a) : 0;

@@ -74,6 +74,8 @@ bool Raid::supports(std::uint8_t primary)
     }
 }
 
+// The primary level and its qualifier: the two fields of one record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
 {
     if (!supports(primary)) {

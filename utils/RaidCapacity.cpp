@@ -15,6 +15,8 @@ unsigned int dataDrives(std::uint16_t count, unsigned int redundant)
 
 } // namespace
 
+// Drive size, level and count of one array.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 double Conversion::processSizeForRaidLevel(double driveSize, std::uint8_t raidLevel, std::uint16_t driveCount)
 {
     switch (raidLevel) {
@@ -37,6 +39,8 @@ double Conversion::processSizeForRaidLevel(double driveSize, std::uint8_t raidLe
     }
 }
 
+// Drive blocks, count and level of one array.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint64_t Conversion::calculateArraySizeInBlocks(std::uint64_t driveBlocks, std::uint16_t driveCount,
                                                      std::uint8_t raidLevel)
 {

@@ -53,6 +53,8 @@ double Conversion::round(double value)
     return std::round(value);
 }
 
+// The value and the places it is rounded to: the places a constant at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 double Conversion::my_round(double value, double places)
 {
     const double scale = std::pow(10.0, places);
@@ -128,6 +130,8 @@ void Conversion::convertSizeInMB(double value, const std::string& unit, double& 
     }
 }
 
+// The value, the steps per unit and the maximum: the last two constants of each unit.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool Conversion::toWholeSteps(double value, double stepsPerUnit, double maximum, std::uint64_t& steps)
 {
     // Far more than the product of two doubles misses by, far less than

@@ -32,6 +32,8 @@ bool FileSystemLogSink::write(int priority, const std::string& text)
     return std::fclose(out) == 0 && written;
 }
 
+// Event id, severity and locale mask: constants at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool SystemEventLog::report(const std::string& message, int eventId, int severity, int localeMask)
 {
     const std::uint16_t category = convertLocaleToCategory(static_cast<std::uint16_t>(localeMask & 0xFFFF));

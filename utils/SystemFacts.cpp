@@ -15,6 +15,8 @@ namespace {
 
 // The value of KEY=value in os-release syntax: optionally quoted, with
 // backslash escapes inside double quotes.
+// The file's text and the key looked for: the key a constant at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string osReleaseValue(const std::string& text, const std::string& key)
 {
     std::istringstream lines(text);

@@ -27,6 +27,8 @@ const char* const LinuxSystem::DOMAIN_PAM_SERVICE = "orvik-domain";
 
 namespace {
 
+// The variable's name and the fallback: both constants at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string environmentOr(const char* name, const char* fallback)
 {
     const char* value = std::getenv(name);
@@ -219,6 +221,8 @@ int LinuxSystem::getServerIp(std::string& ip)
 }
 
 int LinuxSystem::getServerIPSet(std::vector<std::string>& ipv4, std::vector<std::string>& ipv6,
+                                // The two address counts it writes, each beside its list.
+                                // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                                 int& ipv4Count, int& ipv6Count)
 {
     LOG_FUNCTION_ENTRY();

@@ -70,6 +70,8 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
     return true;
 }
 
+// User, password and domain: each read from the login's own member by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool LinuxSystem::authenticate(const std::string& user, const std::string& password,
                                const std::string& domain, std::string&, AccessLevel_& level, int& errorCode,
                                std::string& errorText)

@@ -40,6 +40,8 @@ bool quoted(const std::string& value, bool withQuotes, std::string& out)
     return true;
 }
 
+// The path and the text: named by their roles at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool writeWhole(const std::string& path, const std::string& text, int& error)
 {
     const std::string temporary = path + ".tmp";
@@ -80,6 +82,8 @@ bool writeWhole(const std::string& path, const std::string& text, int& error)
 
 } // namespace
 
+// The unit's name and its folder: the folder a setting.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 ServiceUnit::ServiceUnit(const std::string& name, std::string unitFolder, CommandRunner& runner,
                          std::string systemctl)
     : m_name(name.substr(0, MAX_NAME_LENGTH)), m_unitFolder(std::move(unitFolder)), m_runner(runner),

@@ -133,6 +133,8 @@ void CimClient::disconnect()
     m_user.clear();
 }
 
+// Method, object and body of one request: named by their roles at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string CimClient::post(const std::string& method, const std::string& object, const std::string& body)
 {
     CURL* curl = static_cast<CURL*>(m_handle);

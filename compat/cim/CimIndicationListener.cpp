@@ -36,6 +36,8 @@ void sendAll(int connection, const std::string& text)
     }
 }
 
+// The connection and the HTTP status: a status is a constant at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void reply(int connection, int status, const char* reason, const std::string& extraHeaders = "",
            const std::string& body = "")
 {

@@ -316,6 +316,8 @@ void decodeDeleteInstance(const std::string& reply)
     response(document.get(), "IMETHODRESPONSE", "DeleteInstance");
 }
 
+// The reply and the method it answers: the one exchange's pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 CimMethodResult decodeInvokeMethod(const std::string& reply, const std::string& method)
 {
     Document document = parse(reply);

@@ -126,6 +126,8 @@ SLPError SLPFindSrvs(SLPHandle handle, const char* serviceType, const char* scop
     return SLP_OK;
 }
 
+// The service URL, scopes and attribute ids: the order the public interface fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 SLPError SLPFindAttrs(SLPHandle handle, const char* serviceUrl, const char* scopeList,
                       const char* attributeIds, SLPAttrCallback* callback, void* cookie)
 {

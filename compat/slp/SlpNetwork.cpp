@@ -47,6 +47,8 @@ int remainingMs(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// The events are poll flags, constants at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool waitFor(int fd, short events, int timeoutMs)
 {
     pollfd entry{fd, events, 0};

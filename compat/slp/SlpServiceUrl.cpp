@@ -80,6 +80,8 @@ bool parseServiceUrl(const std::string& url, ServiceUrl& parsed)
     return true;
 }
 
+// The requested and the registered type, named by their roles at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool typeMatches(const std::string& requested, const std::string& registered)
 {
     const std::string wanted = lower(requested);
@@ -89,6 +91,8 @@ bool typeMatches(const std::string& requested, const std::string& registered)
                                                      offered[wanted.size()] == ':'));
 }
 
+// The list and the item looked for in it, named by their roles at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool listContains(const std::string& list, const std::string& item)
 {
     const std::string wanted = lower(trimmed(item));

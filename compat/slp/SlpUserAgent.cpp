@@ -56,6 +56,8 @@ bool requestSocket(const Settings& settings, net::Interface& interface, net::Des
 // bytes and sender. With `from`, datagrams of any other sender are skipped.
 // A reply with the overflow flag is asked for again over TCP with
 // `streamRequest`, and the stream's reply is handed back.
+// The transaction id and the function id of the one request sent.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool receiveReply(int fd, std::uint16_t xid, std::uint8_t function, Clock::time_point deadline,
                   const Settings& settings, in_addr source, const in_addr* from,
                   const std::string& streamRequest, std::string& reply, sockaddr_in& sender)

@@ -52,6 +52,8 @@ private:
 // Bounds-checked reading: every read after the first failure fails too.
 class Reader {
 public:
+    // Size and offset of one buffer: the offset starts at a constant.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     Reader(const std::uint8_t* data, std::size_t size, std::size_t offset)
         : m_data(data), m_size(size), m_offset(offset)
     {

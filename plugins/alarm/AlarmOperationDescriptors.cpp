@@ -16,6 +16,8 @@ namespace plugins {
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
+// The self and upon links: both named from the alarm's own URI.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object AlarmPlugin::descriptor(const std::string& self, const std::string& upon,
                                      const AlarmState& state)
 {

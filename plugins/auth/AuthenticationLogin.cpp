@@ -132,6 +132,8 @@ bool outOfTime()
 // A read-only login never takes the last place: it is kept for an account
 // with full access, so that read-only logins cannot lock the administrators
 // out.
+// The session count and the limit: read from the store and the preferences next to the one call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool hasPlaceFor(utils::System::AccessLevel_ level, unsigned int sessions, unsigned int limit)
 {
     const unsigned int places = level == utils::System::FULLACCESS || limit == 0 ? limit : limit - 1;
@@ -422,6 +424,8 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
 
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::remoteLogin(
     const std::string& serverId, const json::Object& request, const Credentials& credentials,
+    // The authenticate-only flag and the agent id: both read from the login body.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     int authenticateOnly, int agentId, const std::string& agentAddress, auth::LoginThrottle::Attempt& attempt,
     utils::System::AccessLevel_& level, http::SessionID& session, json::Object& response)
 {

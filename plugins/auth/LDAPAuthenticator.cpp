@@ -188,6 +188,8 @@ json::Object LDAPAuthenticator::configuredDetails()
     return configured;
 }
 
+// The entry and its status object: a pair made together just before the call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
     LOG_FUNCTION_ENTRY();

@@ -11,6 +11,8 @@ namespace auth {
 
 using constants::JsonConstants;
 
+// The entry and its status object: a pair made together just before each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void LoginInfoDocument::addKind(const json::Object& entry, const json::Object& status)
 {
     auto code = status.Find(JsonConstants::CODE);

@@ -50,6 +50,8 @@ std::string addressText(const std::string& address, bool network)
 
 } // namespace
 
+// The pair, client and account keys: made by one call of the throttle, in this order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 LoginThrottle::Attempt::Attempt(LoginThrottle* throttle, Key* pair, Key* client, Key* account,
                                 Clock::duration waited)
     : m_throttle(throttle), m_pair(pair), m_client(client), m_account(account), m_waited(waited),
@@ -110,7 +112,12 @@ LoginThrottle& LoginThrottle::process()
     return throttle;
 }
 
+// The pair, client and account keys: made by one call of the throttle, in this order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 LoginThrottle::Waiting::Waiting(LoginThrottle* throttle, Key* pair, Key* client, Key* account,
+                                // The arrival and the account's start: taken together by the throttle that
+                                // makes the waiting.
+                                // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                                 Clock::time_point arrived, Clock::time_point accountFrom)
     : m_throttle(throttle), m_pair(pair), m_client(client), m_account(account), m_arrived(arrived),
       m_accountFrom(accountFrom)
@@ -155,6 +162,8 @@ LoginThrottle::Attempt LoginThrottle::admit(Waiting waiting)
     }
 }
 
+// User and address: the login hands the request's own pair, each by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 LoginThrottle::Waiting LoginThrottle::wait(const std::string& user, const std::string& address)
 {
     const std::string accountName = accountKey(user);
@@ -234,6 +243,8 @@ void LoginThrottle::changed()
     http::RequestParking::wakeChannel(CHANNEL);
 }
 
+// User and address: the login hands the request's own pair, each by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 LoginThrottle::Clock::duration LoginThrottle::waitBefore(const std::string& user, const std::string& address)
 {
     const std::string account = accountKey(user);

@@ -10,6 +10,8 @@ std::string configuredVendorDomain()
     return utils::Preferences::get_instance()->getVendorDomain();
 }
 
+// Server id, vendor domain and machine id: each read from its own source.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool refusedForServer(const std::string& serverId, const std::string& vendorDomain,
                       const std::string& machineId, bool indirectAgentSession)
 {

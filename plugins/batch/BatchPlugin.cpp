@@ -167,6 +167,8 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
+// Verb and URI: both read from the same sub-request entry.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
                                 http::HTTPCommand::Clock::time_point due, json::Object& answer) const
 {

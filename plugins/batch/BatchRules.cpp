@@ -68,6 +68,8 @@ bool refusedInBatch(const http::RestApi& registered)
     return false;
 }
 
+// Path and query out-parameters: written from one split, the names say which is which.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void splitSubRequestPath(const std::string& path, std::string& lowerPath, std::string& query)
 {
     const std::string::size_type mark = path.find('?');

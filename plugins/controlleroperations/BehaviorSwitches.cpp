@@ -54,6 +54,8 @@ const char* const APPLY_ORDER[] = {JC::ENABLE_AUTO_SECURE,
                                    JC::ENABLE_MULTIINIT_SUPPORT,
                                    JC::SMART_MODE};
 
+// The value and its allowed values: the member's own pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object member(const json::UnknownElement& value, const json::Array& allowed)
 {
     json::Object m;
@@ -99,6 +101,8 @@ const Switch& switchNamed(const char* name)
 
 } // namespace
 
+// The supported switches and their values: two reads of the same controller,.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object supportedSwitches(const std::vector<std::uint8_t>& supported,
                                const std::vector<std::uint8_t>& values)
 {

@@ -44,6 +44,8 @@ const FramePolicy& policyOf(bool post)
     return post ? change : get;
 }
 
+// Four limits of one profile, written in the order of the document's members.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object limits(double virtualDrives, double physicalDevices, double sata, double pcie)
 {
     json::Object maxLimit;

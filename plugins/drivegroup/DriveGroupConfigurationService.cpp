@@ -160,6 +160,8 @@ json::Object raidLevelOf(const json::Object& driveGroup)
 }
 
 // Each configurable RAID level on each free space, with setting 1.
+// Levels and free spaces: two lists of the same controller, crossed with each other.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Array allowedConfigurations(const json::Array& raidLevels, const json::Array& freeSpaces)
 {
     json::Array allowed;

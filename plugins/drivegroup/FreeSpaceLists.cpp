@@ -42,6 +42,8 @@ support::Reply::Status answerList(support::Reply& reply, json::Object& response,
 // from, each read once.
 class DriveGroupDocuments {
 public:
+    // Server id, controller text and session: every caller passes its request's own.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     DriveGroupDocuments(const std::string& serverId, const std::string& controllerText,
                         const std::string& session, const support::RecommendedOperations& operations)
         : m_serverId(serverId), m_controllerText(controllerText), m_session(session), m_operations(operations)

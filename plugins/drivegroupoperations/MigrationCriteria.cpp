@@ -79,6 +79,8 @@ void fromRaid1(std::uint32_t c, const Limits& l, std::vector<MigrationCriterion>
     }
 }
 
+// Member and candidate counts of one migration, named as the table of criteria names them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void fromRaid5(std::uint32_t n, std::uint32_t c, const Limits& l, std::vector<MigrationCriterion>& out)
 {
     if (l.offers(kOffersRaid0)) {
@@ -131,6 +133,8 @@ void fromLevel17(std::uint32_t n, std::uint32_t c, const Limits& l, std::vector<
     }
 }
 
+// The bounds of one range, in their order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object bounds(std::uint32_t min, std::uint32_t max)
 {
     json::Object object;
@@ -141,6 +145,8 @@ json::Object bounds(std::uint32_t min, std::uint32_t max)
 
 } // namespace
 
+// Level, members and candidates: read from the one drive group.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<MigrationCriterion> migrationCriteria(std::uint16_t currentLevel, std::uint16_t members,
                                                   std::uint16_t candidates,
                                                   const drovex::ConstRecord& ctrlInfo)
@@ -170,6 +176,8 @@ std::vector<MigrationCriterion> migrationCriteria(std::uint16_t currentLevel, st
     return out;
 }
 
+// Drives added and removed: counted from the one request body.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool admitsMigration(const std::vector<MigrationCriterion>& criteria, std::uint8_t raidLevel,
                      std::size_t added, std::size_t removed)
 {

@@ -130,6 +130,8 @@ json::Object fanObject(const Bytes& record, std::size_t offset)
     return object;
 }
 
+// The extended and the plain status pages: read side by side.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object enclosureStatusObject(const Bytes* extendedStatus, const Bytes* status)
 {
     json::Array powerSupplies;

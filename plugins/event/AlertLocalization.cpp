@@ -205,6 +205,9 @@ void AlertLocalization::localizeEvents(const std::string& locale, std::vector<js
     }
 }
 
+// Controller, type and argument kind: read side by side from one event's properties, as ints, so that
+// a number the event carries is written back as it came (no id kind holds a negative one).
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string AlertLocalization::createGenericAlertString(int controllerId, int typeId, int argType,
                                                         const json::Array& parameters, json::Array& texts)
 {

@@ -70,6 +70,8 @@ bool isBelow(const std::string& path, const std::string& folder)
 
 } // namespace
 
+// The path and the base it must lie under: named by their roles at the call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool normalisedPath(const std::string& path, const std::string& base, std::string& normalised)
 {
     std::string slashed = path;
@@ -94,6 +96,8 @@ bool normalisedPath(const std::string& path, const std::string& base, std::strin
     return true;
 }
 
+// The stored path, the folder and the web server's home: the upload's own.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool confineUpload(const std::string& storedPath, const std::string& folder, const std::string& webServerHome,
                    std::string& newFolder)
 {

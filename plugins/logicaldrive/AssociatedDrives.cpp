@@ -54,8 +54,8 @@ bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin, const model::Hand
     // What would leave the drive's GET makes it answer another status.
     try {
         support::Reply reply(answer);
-        return answerVirtualDrive(plugin, target, controllerText, controllerId, targetId, reads, shared,
-                                  reply, answer) == HTTP::HTTP_SUCCESS_OK;
+        return answerVirtualDrive(plugin, target, controllerText, ids::Controller(controllerId), targetId,
+                                  reads, shared, reply, answer) == HTTP::HTTP_SUCCESS_OK;
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "listed drive %1%: %2%") % static_cast<unsigned>(targetId) %
             error.what();

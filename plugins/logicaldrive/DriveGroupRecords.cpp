@@ -9,10 +9,10 @@ namespace {
 
 constexpr std::uint8_t NO_TARGET_ID = 255;
 
-bool spansArray(const support::LogicalDriveRecordView& record, std::uint8_t arrayRef)
+bool spansArray(const support::LogicalDriveRecordView& record, ids::Array arrayRef)
 {
     for (std::size_t s = 0; s < record.spanDepth(); ++s) {
-        if (record.span(s).arrayRef == arrayRef) {
+        if (record.span(s).arrayRef == arrayRef.value()) {
             return true;
         }
     }
@@ -21,11 +21,14 @@ bool spansArray(const support::LogicalDriveRecordView& record, std::uint8_t arra
 
 } // namespace
 
-bool findDriveGroupRecord(const support::ConfigDataView& config, bool foreign, std::uint8_t targetId,
-                          std::uint8_t arrayRef, unsigned& handedOut, std::size_t& index)
+bool findDriveGroupRecord(const support::ConfigDataView& config, bool foreign, ids::Target targetId,
+                          // The counter and the index out-parameters: an unsigned& binds no std::size_t, so
+                          // the compiler refuses the swap.
+                          // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+                          ids::Array arrayRef, unsigned& handedOut, std::size_t& index)
 {
     if (!foreign) {
-        return model::findLogicalDriveRecord(config, ids::Target(targetId), index);
+        return model::findLogicalDriveRecord(config, targetId, index);
     }
     unsigned withoutTarget = 0;
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
@@ -34,7 +37,7 @@ bool findDriveGroupRecord(const support::ConfigDataView& config, bool foreign, s
             continue;
         }
         if (record.targetId() != NO_TARGET_ID) {
-            if (record.targetId() == targetId) {
+            if (record.targetId() == targetId.value()) {
                 index = i;
                 return true;
             }

@@ -9,6 +9,7 @@
 //     counter `handedOut` (0 at the start of a request) counting those
 //     already given.
 
+#include "plugins/framework/ElementIds.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "hubrex_export.h"
@@ -20,7 +21,7 @@ namespace plugins {
 namespace vdrive {
 
 HUBREX_EXPORT bool findDriveGroupRecord(const support::ConfigDataView& config, bool foreign,
-                                        std::uint8_t targetId, std::uint8_t arrayRef, unsigned& handedOut,
+                                        ids::Target targetId, ids::Array arrayRef, unsigned& handedOut,
                                         std::size_t& index);
 
 } // namespace vdrive

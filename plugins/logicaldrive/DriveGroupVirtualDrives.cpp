@@ -157,7 +157,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
         }
         const std::string selfUri = base + "/" + (foreign ? "f" : "") + std::to_string(targetId);
         std::size_t index = 0;
-        if (!vdrive::findDriveGroupRecord(view, foreign, targetId, arrayRef, handedOut, index)) {
+        if (!vdrive::findDriveGroupRecord(view, foreign, ids::Target(targetId), ids::Array(arrayRef),
+                                          handedOut, index)) {
             utils::formatted_log_t(utils::ERROR,
                                    foreign ? "error:  Foreign LD not found" : "error:  LD not found");
             return reply.elementNotFoundAtServerError(target.uri);

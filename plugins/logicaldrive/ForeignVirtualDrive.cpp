@@ -29,7 +29,7 @@ const char* const LOGICAL_DRIVE = "Logical Drive";
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
     const BasePlugin& plugin, const model::HandlerTarget& target, const std::string& controllerText,
-    std::uint32_t controllerId, std::uint32_t driveId, support::Reply& reply, json::Object& response)
+    ids::Controller controllerId, std::uint32_t driveId, support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
     ids::Target named;
@@ -39,11 +39,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
 
     // The configuration as it would be after the import, read as the
     // foreign drive group's list of virtual drives reads it.
-    const ids::Controller controller(controllerId);
-    const model::VirtualDriveReads reads(table, controller, target.serverId, target.session);
+    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
-    const int status = model::readForeignConfiguration(table, controller, generation, target.serverId,
+    const int status = model::readForeignConfiguration(table, controllerId, generation, target.serverId,
                                                        target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;

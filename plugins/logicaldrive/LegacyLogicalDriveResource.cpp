@@ -36,6 +36,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t MAX_NAME_LENGTH = 15;
 
 // {"self": the request URI, "root": the URI prefix + "/summary"}
+// The request URI and the prefix: both of the one request.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object legacyUris(const std::string& requestUri, const std::string& uriPrefix)
 {
     json::Object uri;
@@ -46,6 +48,8 @@ json::Object legacyUris(const std::string& requestUri, const std::string& uriPre
 
 // The identifiers and the command table of a legacy request, with the
 // refusals the handler gives.
+// The two refusals of a legacy request: each handler names its pair once.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 model::OpeningPolicy legacyOpening(support::Reply::Answer badIdentifier, support::Reply::Answer noTable)
 {
     model::OpeningPolicy policy = model::elementOpening(PathValue::LogicalDrive);
@@ -58,14 +62,14 @@ model::OpeningPolicy legacyOpening(support::Reply::Answer badIdentifier, support
 
 // The first steps of a legacy request: the local server, then `policy`'s.
 bool legacyTarget(const RequestTarget& params, model::HandlerTarget& target, support::Reply& reply,
-                  const model::OpeningPolicy& policy, std::uint32_t& controllerId, std::uint32_t& driveId)
+                  const model::OpeningPolicy& policy, ids::Controller& controllerId, std::uint32_t& driveId)
 {
     target.serverId = model::localServerId();
     if (!support::serverIdNotEmpty(target.serverId, reply) ||
         !model::checkTarget(params, policy, reply, target)) {
         return false;
     }
-    controllerId = target.controllerId.value();
+    controllerId = target.controllerId;
     driveId = target.element.number();
     return true;
 }
@@ -73,7 +77,7 @@ bool legacyTarget(const RequestTarget& params, model::HandlerTarget& target, sup
 // The first steps of the changing handlers (their rows grant full access
 // only): the identifiers (404), the command table (500).
 bool legacyChangeTarget(const RequestTarget& params, model::HandlerTarget& target, support::Reply& reply,
-                        std::uint32_t& controllerId, std::uint32_t& driveId)
+                        ids::Controller& controllerId, std::uint32_t& driveId)
 {
     static const model::OpeningPolicy change = legacyOpening(&support::Reply::schemaValidationErrorNotFound,
                                                              &support::Reply::repositoryNotInitialized);
@@ -82,14 +86,14 @@ bool legacyChangeTarget(const RequestTarget& params, model::HandlerTarget& targe
 
 // Slot 101 into a zero-filled record; a failure answers as step 9 does, and
 // so does an id above 255, which names no virtual drive.
-bool readDriveInfo(const model::HandlerTarget& target, std::uint32_t controllerId, std::uint32_t driveId,
+bool readDriveInfo(const model::HandlerTarget& target, ids::Controller controllerId, std::uint32_t driveId,
                    Bytes& ldInfo, support::Reply& reply)
 {
     ldInfo.assign(drovex::ldinfo::kSize, 0);
     ids::Target named;
     const int status =
         model::targetIdOf(driveId, named)
-            ? target.table->getLogicalDriveInfo(controllerId, named.value(), ldInfo.data(),
+            ? target.table->getLogicalDriveInfo(controllerId.value(), named.value(), ldInfo.data(),
                                                 target.serverId.c_str(), target.session.c_str())
             : model::ELEMENT_NOT_FOUND_STATUS;
     if (status != 0) {
@@ -135,7 +139,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    std::uint32_t controllerId = 0;
+    ids::Controller controllerId;
     std::uint32_t driveId = 0;
     // 5. The command table too: every refusal answers 200.
     static const model::OpeningPolicy read = legacyOpening(&support::Reply::schemaValidationErrorWithOk,
@@ -146,8 +150,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
 
     // 6-7. An id above 255 names no virtual drive.
     ids::Target named;
-    model::LegacyDriveReads records(*target.table, ids::Controller(controllerId), target.serverId,
-                                    target.session);
+    model::LegacyDriveReads records(*target.table, controllerId, target.serverId, target.session);
     support::ConfigDataView config(nullptr, 0);
     int status =
         model::targetIdOf(driveId, named) ? records.driveInfo(named).status : model::ELEMENT_NOT_FOUND_STATUS;
@@ -228,7 +231,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    std::uint32_t controllerId = 0;
+    ids::Controller controllerId;
     std::uint32_t driveId = 0;
     if (!legacyChangeTarget(params, target, reply, controllerId, driveId)) {
         return reply.status();
@@ -261,8 +264,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
              (getReadPolicy(old) | getIOPolicy(old) | writeCode) & 0xFFU);
 
     // 10-11.
-    const int status = table.setLogicalDriveProperties(controllerId, ldInfo.data(), target.serverId.c_str(),
-                                                       target.session.c_str());
+    const int status = table.setLogicalDriveProperties(controllerId.value(), ldInfo.data(),
+                                                       target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);
@@ -279,7 +282,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     model::HandlerTarget target = model::start(*getHTTPCommand());
-    std::uint32_t controllerId = 0;
+    ids::Controller controllerId;
     std::uint32_t driveId = 0;
     if (!legacyChangeTarget(params, target, reply, controllerId, driveId)) {
         return reply.status();
@@ -295,8 +298,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
     }
 
     // 6. A drive that could not be checked counts as the operating system's.
-    const model::OperatingSystemDriveCheck check(table, ids::Controller(controllerId), target.serverId,
-                                                 target.session);
+    const model::OperatingSystemDriveCheck check(table, controllerId, target.serverId, target.session);
     const model::OperatingSystemDriveCheck::Result os = check.virtualDrive(ids::Target(targetId));
     if (os != model::OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
         utils::formatted_log_t(utils::ERROR, "logical drive %1% not deleted: %2%") % driveId %
@@ -307,8 +309,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
     }
 
     // 7-8.
-    const int status =
-        table.deleteLogicalDrive(controllerId, targetId, 0, target.serverId.c_str(), target.session.c_str());
+    const int status = table.deleteLogicalDrive(controllerId.value(), targetId, 0, target.serverId.c_str(),
+                                                target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return model::commandFailure(reply, target, status);

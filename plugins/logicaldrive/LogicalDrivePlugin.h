@@ -6,6 +6,7 @@
 // one logical drive (detail, flash-cache settings, deletion).
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/ElementIds.h"
 #include "plugins/logicaldrive/VirtualDriveDocument.h"
 #include "plugins/model/ControllerVirtualDriveList.h"
 #include "plugins/model/DriveGroupVirtualDriveList.h"
@@ -110,7 +111,7 @@ private:
     // `reply` and `response`, with the controller's configuration of `shared`,
     // its in-process requests made from `plugin`'s request (VirtualDriveResource.cpp).
     static Status answerVirtualDrive(const BasePlugin& plugin, const model::HandlerTarget& target,
-                                     const std::string& controllerText, std::uint32_t controllerId,
+                                     const std::string& controllerText, ids::Controller controllerId,
                                      std::uint32_t driveId, const model::VirtualDriveReads& reads,
                                      vdrive::SharedConfiguration& shared, support::Reply& reply,
                                      json::Object& response);
@@ -124,7 +125,7 @@ private:
     // The GET of the foreign virtual drive with target id `driveId`, named
     // "f" + the id, from the configuration after import (ForeignVirtualDrive.cpp).
     static Status answerForeignVirtualDrive(const BasePlugin& plugin, const model::HandlerTarget& target,
-                                            const std::string& controllerText, std::uint32_t controllerId,
+                                            const std::string& controllerText, ids::Controller controllerId,
                                             std::uint32_t driveId, support::Reply& reply,
                                             json::Object& response);
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).

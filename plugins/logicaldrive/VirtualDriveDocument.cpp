@@ -86,6 +86,8 @@ const char* powerSavingOptionText(std::uint8_t options)
 }
 
 // The five policy members of "setting" or "current".
+// The three policies of one drive, read from the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void addPolicies(json::ObjectBuilder& document, const char* name, std::uint8_t cachePolicy,
                  std::uint8_t accessPolicy, std::uint8_t powerSavingPolicy)
 {
@@ -408,6 +410,8 @@ void buildVirtualDriveLinks(json::ObjectBuilder& links, const model::VirtualDriv
     }
 }
 
+// The document and its links: the one answer's pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 BuiltDocument fillVirtualDriveInfo(json::Object& document, json::Object& links,
                                    const model::VirtualDriveReads& reads, const DriveRecords& drive,
                                    const DocumentPlace& place, const HealthRequest& health)

@@ -56,19 +56,19 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
         if (target.table == nullptr) {
             return reply.status();
         }
-        return answerForeignVirtualDrive(*this, target, target.controllerText,
-                                         static_cast<std::uint16_t>(target.controllerId.value()),
-                                         foreign.value, reply, response);
+        return answerForeignVirtualDrive(
+            *this, target, target.controllerText,
+            ids::Controller(static_cast<std::uint16_t>(target.controllerId.value())), foreign.value, reply,
+            response);
     }
     static const model::OpeningPolicy policy = model::elementOpening(PathValue::VirtualDrive);
     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
         return reply.status();
     }
     const std::string& controllerText = target.controllerText;
-    const auto controllerId = static_cast<std::uint16_t>(target.controllerId.value());
+    const ids::Controller controllerId(static_cast<std::uint16_t>(target.controllerId.value()));
     const std::uint32_t driveId = target.element.number();
-    const model::VirtualDriveReads reads(*target.table, ids::Controller(controllerId), target.serverId,
-                                         target.session);
+    const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
     vdrive::SharedConfiguration shared;
     const Status status = answerVirtualDrive(*this, target, controllerText, controllerId, driveId, reads,
                                              shared, reply, response);
@@ -82,7 +82,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     const BasePlugin& plugin, const model::HandlerTarget& target, const std::string& controllerText,
-    std::uint32_t controllerId, std::uint32_t driveId, const model::VirtualDriveReads& reads,
+    ids::Controller controllerId, std::uint32_t driveId, const model::VirtualDriveReads& reads,
     vdrive::SharedConfiguration& shared, support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
@@ -93,7 +93,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     // all the same; an id above 255 names no virtual drive and reads nothing.
     std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
     if (namesTarget) {
-        table.getLogicalDriveInfo(controllerId, named.value(), ldInfo.data(), target.serverId.c_str(),
+        table.getLogicalDriveInfo(controllerId.value(), named.value(), ldInfo.data(), target.serverId.c_str(),
                                   target.session.c_str());
     }
     const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
@@ -102,7 +102,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     }
 
     // 9-12. The configuration, read once for the drives of one answer.
-    shared.read(table, controllerId, target.serverId, target.session, reads);
+    shared.read(table, controllerId.value(), target.serverId, target.session, reads);
     if (shared.listStatus() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % shared.listStatus();
         return model::commandFailure(reply, target, shared.listStatus());

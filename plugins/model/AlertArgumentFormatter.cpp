@@ -281,6 +281,8 @@ namespace {
 
 // The text of the value's key, `suffix` after it; empty without a key.
 std::string valueText(const AlertArgumentFormatter& formatter, std::initializer_list<KeyOf> keys,
+                      // The fallback and the suffix: constants of each caller.
+                      // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                       std::int64_t value, const char* fallback, const char* suffix = "")
 {
     const char* key = keyOf(keys, value, fallback);
@@ -288,6 +290,8 @@ std::string valueText(const AlertArgumentFormatter& formatter, std::initializer_
 }
 
 void compare(const AlertArgumentFormatter& formatter, const Field& field, std::uint32_t first,
+             // The two streams the comparison writes, in the order of its fields.
+             // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
              std::uint32_t second, std::stringstream* a, std::stringstream* b)
 {
     const std::uint32_t left = field.mask == 0 ? first : (first & field.mask);

@@ -57,6 +57,8 @@ void collectSpans(const support::ConfigDataView& config, std::uint16_t reference
     out.spanCount = std::min<std::uint32_t>(out.spanCount, ArrayExtents::MAX_SPAN_ITEMS);
 }
 
+// Limit, start and size of one extent, read from the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void addExtent(ArrayExtents& out, std::size_t limit, std::uint64_t start, std::uint64_t size)
 {
     if (out.extentCount < std::min(limit, ArrayExtents::EXTENT_ROOM)) {

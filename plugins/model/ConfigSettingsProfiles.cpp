@@ -184,6 +184,8 @@ json::Object stripeSizeOf(int code)
     return size;
 }
 
+// Smallest, largest and largest shown: one profile's range.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Array allowedStripeSizes(int smallest, int largest, int largestShown)
 {
     json::Array allowed;

@@ -68,6 +68,8 @@ bool readGeneration(ids::Controller controllerId, const std::string& serverId, c
     return true;
 }
 
+// Server id, session id and request URI: every caller passes its request's own.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool lookUpGeneration(ids::Controller controllerId, const std::string& serverId, const std::string& sessionId,
                       const std::string& requestUri, support::Reply& reply, std::string& generation)
 {

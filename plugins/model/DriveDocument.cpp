@@ -44,6 +44,8 @@ constexpr std::size_t kKeyIdSize = 256;
 
 // Writes `value` in decimal at `out`, at least `width` characters wide, padded
 // on the left with `pad`; returns the end of what it wrote.
+// Value, width and pad character of one field.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 char* writePadded(char* out, unsigned int value, std::size_t width, char pad)
 {
     char digits[10];
@@ -86,6 +88,8 @@ bool healthyState(std::uint64_t state)
 }
 
 // The member `name` of a drive's sizes.
+// Blocks and block size of one size member, read from the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void addSize(json::ObjectBuilder& sizes, const char* name, std::uint64_t blocks, std::uint16_t blockSize,
              std::uint64_t blocks512)
 {
@@ -125,6 +129,8 @@ std::string usabilityDeclineReason(const drovex::ConstRecord& drive, std::uint32
 
 } // namespace
 
+// The two block sizes of one drive, read from the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 BlockSizes blockSizes(std::uint16_t userDataBlockSize, std::uint8_t emulatedBlockSize)
 {
     BlockSizes sizes;

@@ -35,6 +35,8 @@ bool isCreationElement(const json::UnknownElement& element, const char* key)
 
 // The limit word of a level (after the 1E readings of the admission);
 // false for a level without one.
+// The minimum and maximum words it fills: one level's pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool limitWord(std::uint8_t level, BitField& minimum, BitField& maximum)
 {
     struct LimitWord {

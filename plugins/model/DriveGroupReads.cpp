@@ -77,6 +77,8 @@ json::Object readArrayHelper(const std::string& serverId, const std::string& con
     return *arrayHelperAnswer(serverId, controllerText, sessionId).document;
 }
 
+// Server id, controller text and session: every caller passes its request's own.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::shared_ptr<const json::Object> currentArrayHelper(const std::string& serverId,
                                                        const std::string& controllerText,
                                                        const std::string& sessionId)
@@ -102,6 +104,8 @@ json::Array driveGroupsOf(const json::Object& scan)
     return support::arrayAt(scan, "driveGroup");
 }
 
+// The name and its width in bits: one group's.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits, json::Object& entry)
 {
     const std::uint64_t mask = bits >= 64 ? std::numeric_limits<std::uint64_t>::max() : (1ull << bits) - 1;

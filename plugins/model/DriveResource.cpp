@@ -12,6 +12,8 @@ namespace model {
 using constants::JsonConstants;
 
 void buildDriveResource(const support::RecommendedOperations& operations, json::ObjectBuilder& resource,
+                        // The URI prefix and the drive's URI: both of the one request.
+                        // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                         const std::string& uriPrefix, const std::string& driveUri, const DriveContext& shared,
                         ids::Device deviceId)
 {

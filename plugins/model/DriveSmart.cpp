@@ -50,6 +50,9 @@ void addSmartMembers(json::Object& smart, const drovex::ConstRecord& record)
 
 support::Reply::Status readSmartInfo(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
                                      ids::Device deviceId, json::Object& target, const std::string& serverId,
+                                     // Server id, session id and request URI: every caller passes its
+                                     // request's own.
+                                     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                                      const std::string& sessionId, const std::string& requestUri)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPdSMARTInfo");

@@ -18,6 +18,8 @@ constexpr std::uint8_t kInterfaceOffset = 3;
 const char* const NOT_AVAILABLE = "N/A";
 } // namespace
 
+// The drive's and the controller's records: read side by side by each caller.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint16_t mixingGroup(const drovex::ConstRecord& drive, const drovex::ConstRecord& controller)
 {
     std::uint16_t group = 0;

@@ -47,6 +47,8 @@ std::vector<EnclosureEntry> plainEnclosureEntries(const std::vector<std::uint8_t
     return entries;
 }
 
+// The size of the block read and the least entry length, a constant: named at the call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::size_t size,
                                                      std::size_t minimumLength)
 {

@@ -60,6 +60,8 @@ const std::uint32_t FIRST_YEAR = 2000;
 const std::uint32_t TOP_BYTE = 0xFF000000u;
 const std::uint32_t LOW_24_BITS = 0x00FFFFFFu;
 
+// The pack's type and charger fields: two fields of the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void writeCharger(std::uint8_t type, std::uint16_t charger, json::Object& out)
 {
     if (type == drovex::bbustatus::kTypeKoru6) {

@@ -69,6 +69,8 @@ bool scannedDriveGroup(const std::string& serverId, const std::string& controlle
 }
 
 bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vector<ids::Array>& arrays,
+                         // The level and qualifier it writes: one drive's pair.
+                         // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                          std::uint8_t& primaryLevel, std::uint8_t& qualifier)
 {
     for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {

@@ -77,6 +77,8 @@ void copyDriveGroupSettings(json::Object& properties, const DriveGroupRead& driv
     }
 }
 
+// Server id, controller text and drive group text: the URI's own parts, in its order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object freeSpaceUris(const std::string& serverId, const std::string& controllerText,
                            const std::string& driveGroupText)
 {

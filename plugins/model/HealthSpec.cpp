@@ -23,6 +23,8 @@ const json::Object& condition(const json::Object& spec, const std::string& key)
 
 } // namespace
 
+// The path and the text: the text is the file the path names, read next to the call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec)
 {
     try {
@@ -94,6 +96,8 @@ std::vector<std::string> actionNames(const json::Object& spec, const std::string
     return names;
 }
 
+// The description and the message of one issue, from the same specification entry.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object issueObject(const std::vector<AffectedElement>& affected, const std::string& description,
                          const std::string& message, const json::Array& operations)
 {

@@ -74,6 +74,8 @@ std::string joinFrom(const std::string& path, const std::vector<Segment>& segmen
 
 } // namespace
 
+// The text to check and the server and controller ids it must name: of different forms.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool checkElementUri(const std::string& text, const std::string& serverId, const std::string& controllerId,
                      ElementUri& element)
 {

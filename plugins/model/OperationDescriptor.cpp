@@ -8,6 +8,8 @@ namespace model {
 
 using JC = constants::JsonConstants;
 
+// URI and type of one link: the callers pass constants side by side.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object uriAndType(const std::string& uri, const std::string& type)
 {
     json::Object object;

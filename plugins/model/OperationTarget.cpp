@@ -55,6 +55,8 @@ bool readTarget(const http::HTTPCommand& command, const RequestTarget& params, c
     return true;
 }
 
+// The two refusals of a drive group's opening: each handler names its pair once.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 OpeningPolicy driveGroupOpening(std::vector<OpeningStep> steps, support::Reply::Answer badServer,
                                 support::Reply::Answer badId)
 {

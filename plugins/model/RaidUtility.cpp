@@ -73,6 +73,8 @@ std::uint64_t RaidUtility::getRaidSpecificSize(ids::Hole at) const
     return getRaidSpecificFreeSpaceInBlocks(m_extents->extents[hole].size * n, m_extents->raidLevel(), n);
 }
 
+// Blocks, level and drives of one drive group.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint64_t RaidUtility::getRaidSpecificFreeSpaceInBlocks(std::uint64_t blocks, std::uint8_t level,
                                                             std::uint64_t drives)
 {

@@ -81,6 +81,8 @@ currentVirtualDriveRecords(const _COMMAND_HELPER_INFO& table, ids::Controller co
 class HUBREX_EXPORT RequestSharedRecords {
 public:
     RequestSharedRecords(const _COMMAND_HELPER_INFO* table, ids::Controller controllerId,
+                         // Server id and session id: every caller passes the request's own pair.
+                         // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                          const std::string& serverId, const std::string& sessionId)
         : m_table(table), m_controllerId(controllerId), m_serverId(serverId), m_sessionId(sessionId)
     {

@@ -38,6 +38,8 @@ std::uint64_t divided(std::uint64_t blocks, std::uint64_t divisor)
 
 // The share of each member drive; `mirrored` is what the formula gives
 // RAID 1E (the one level where the two formulas differ). No division by 0.
+// Blocks, level and drives of one virtual drive.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint64_t blocksOnEachDrive(std::uint64_t blocks, std::uint8_t level, std::uint16_t drives,
                                 std::uint64_t mirrored)
 {

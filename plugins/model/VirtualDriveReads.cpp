@@ -86,6 +86,8 @@ bool VirtualDriveReads::showRaid1EAsRaid10(std::uint8_t& show) const
     return true;
 }
 
+// The block size and foreign flag it writes: one drive's pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void VirtualDriveReads::memberDrive(ids::Device deviceId, std::uint32_t& blockSize, bool& foreign) const
 {
     std::array<std::uint8_t, drovex::pdinfo::kSize> record{};

@@ -246,6 +246,8 @@ json::Object PhyConnectorsPlugin::healthOptimal()
     return health;
 }
 
+// Collection, type and operation of one descriptor: constants of each caller.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object PhyConnectorsPlugin::speedDescriptor(const Target& target, const std::string& collection,
                                                   const std::string& uponType, const std::string& operation,
                                                   bool allowed)

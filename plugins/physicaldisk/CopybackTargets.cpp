@@ -146,6 +146,8 @@ std::vector<std::uint8_t> logicalDriveOf(const support::ConfigDataView& config, 
     return {};
 }
 
+// The controller's and the source drive's records: read side by side.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<std::uint16_t> search(const model::DriveContext& context, const ConstRecord& controller,
                                   const ConstRecord& source, std::vector<std::uint16_t>& result)
 {

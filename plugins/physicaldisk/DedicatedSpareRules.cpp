@@ -112,6 +112,8 @@ bool sizeFits(const ConstRecord& candidate, const support::ArrayRecordView& arra
 
 } // namespace
 
+// Member, candidate and controller records: read side by side.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool memberRefuses(const ConstRecord& member, const ConstRecord& candidate, const ConstRecord& ctrl)
 {
     using namespace drovex::ctrlinfo;

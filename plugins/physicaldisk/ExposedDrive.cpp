@@ -95,6 +95,8 @@ int deleteEPDLD(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, c
 
 void checkEPDLDPartitions(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                           std::uint32_t deviceId, const std::string& serverId, const std::string& sessionId,
+                          // The two flags it writes: one pass over the partitions.
+                          // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                           bool& hasMarkedPartition, bool& hasPartitionTable)
 {
     if (deviceId > kEightBits) {

@@ -29,6 +29,8 @@ double portNumber(const std::string& text)
     return port;
 }
 
+// The agent's name and port text, read from the same entry.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Array agentList(double id, const std::string& name, const std::string& portText)
 {
     json::Object agent;

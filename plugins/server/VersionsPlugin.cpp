@@ -130,6 +130,8 @@ std::string VersionsPlugin::repositoryPluginVersion(const std::map<std::string, 
     return NO_VERSION;
 }
 
+// URI, name, build and date of one entry, written in the order of its members.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object VersionsPlugin::versionEntry(const std::string& uri, const std::string& name,
                                           const std::string& build, const std::string& date)
 {

@@ -12,6 +12,8 @@ namespace support {
 
 namespace {
 
+// The rule's minimum and maximum, in their order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 MemberRule rule(std::string path, MemberKind kind, double minimum = 0, double maximum = 0)
 {
     MemberRule made;
@@ -441,6 +443,8 @@ MemberRule required(MemberRule rule)
     return rule;
 }
 
+// The fewest and the most, in their order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 MemberRule counted(MemberRule rule, std::size_t fewest, std::size_t most)
 {
     rule.fewest = fewest;

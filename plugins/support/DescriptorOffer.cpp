@@ -121,6 +121,8 @@ std::string outsideOffer(const OfferedMember& bounded, const json::UnknownElemen
 
 } // namespace
 
+// The descriptor and the body: the request's own pair.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool keepsDescribedOffer(const json::Object& descriptor, const json::Object& body,
                          const std::vector<OfferedMember>& members, OfferRefusals refusals,
                          const std::string& what, Reply& reply)

@@ -11,6 +11,8 @@ namespace support {
 
 using constants::JsonConstants;
 
+// User and password out-parameters: both read from the one body.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void readCredentials(const json::Object& request, std::string& user, std::string& password)
 {
     const json::String* name = json::find<json::String>(request, JsonConstants::USERNAME);
@@ -19,6 +21,8 @@ void readCredentials(const json::Object& request, std::string& user, std::string
     password = name == nullptr || secret == nullptr ? std::string() : secret->Value();
 }
 
+// The entry and its status object: a pair made together just before each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void describeCaseRule(const std::string& type, json::Object& entry, json::Object& status)
 {
     entry[JsonConstants::TYPE] = json::String(type);

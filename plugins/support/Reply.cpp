@@ -117,6 +117,8 @@ Reply::Status Reply::fail(Status httpStatus, std::uint64_t code, const std::stri
     return recordFailure(httpStatus);
 }
 
+// Description and reason of one failure: the answer's two members.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Reply::Status Reply::failWithReason(Status httpStatus, std::uint64_t code, const std::string& description,
                                     const std::string& reason)
 {
@@ -483,6 +485,8 @@ Reply::Status Reply::commandFailureSessionGone(int libraryStatus, const std::str
     return failedCommand(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE, libraryStatus, errorText, requestUri);
 }
 
+// The error text and the request URI of one failed command.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Reply::Status Reply::failedCommand(Status httpStatus, int libraryStatus, const std::string& errorText,
                                    const std::string& requestUri)
 {

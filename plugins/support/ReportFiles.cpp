@@ -133,6 +133,8 @@ bool writeReport(const json::Object& document, const std::string& stem, const st
     return writeReportIn(reportFolder(), document, stem, extension, written);
 }
 
+// The text and its fallback, a constant at the call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string fileNameStem(const std::string& text, const std::string& fallback)
 {
     std::string stem;
@@ -150,6 +152,8 @@ bool writeTextReport(const std::string& content, const std::string& stem, const 
     return writeTextReportIn(reportFolder(), content, stem, extension, written);
 }
 
+// Folder, content, stem and extension of one report.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool writeTextReportIn(const std::string& folder, const std::string& content, const std::string& stem,
                        const std::string& extension, WrittenReport& written)
 {
@@ -179,6 +183,8 @@ bool writeTextReportIn(const std::string& folder, const std::string& content, co
     return true;
 }
 
+// How many to keep and their greatest age: the two settings of the folder.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void pruneReports(const std::string& folder, std::size_t kept, long maxAgeSeconds)
 {
     struct Report {

@@ -53,6 +53,8 @@ std::vector<std::string> segmentsOf(std::string path)
 
 } // namespace
 
+// Method and path of the one request.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool isUploadPath(const std::string& method, const std::string& restPath)
 {
     if (method != "POST") {

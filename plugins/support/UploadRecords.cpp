@@ -201,6 +201,8 @@ UploadStore storeUpload(const std::string& folder, const std::string& id, const 
 }
 
 UploadCheck checkUpload(const std::string& folder, const std::string& id, const std::uint8_t* image,
+                        // The length, the time and the retention of one upload.
+                        // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                         std::size_t length, std::int64_t now, std::int64_t retention)
 {
     Record record;

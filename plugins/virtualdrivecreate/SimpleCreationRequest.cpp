@@ -146,6 +146,8 @@ const char* shortageText(DriveShortage shortage)
     return "";
 }
 
+// The level entry and the settings: two members of the one request body, named at the call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 DriveShortage buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Object& settings,
                                        json::Array drives, std::uint8_t virtualDriveCount,
                                        std::uint8_t drivesPerGroup, const json::Object& size,

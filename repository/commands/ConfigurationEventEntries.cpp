@@ -204,6 +204,8 @@ int importForeignConfiguration(uint32_t ctrlIndex, uint8_t configIndex, const ch
 
 // The index stays in mailbox byte 0 (its cache key); the spanning value rides
 // in byte 1.
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int readConfigAfterImport(uint32_t ctrlIndex, uint8_t configIndex, void** configData, const char* serverId,
                           const char* token)
 {
@@ -243,6 +245,8 @@ int getEventInfo(uint32_t ctrlIndex, void* eventInfo, const char* serverId, cons
                     token);
 }
 
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int getEventList(uint32_t ctrlIndex, uint32_t startSeqNum, uint32_t classLocale, uint32_t count,
                  void** eventList, const char* serverId, const char* token)
 {

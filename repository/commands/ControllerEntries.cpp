@@ -172,6 +172,8 @@ int getControllerMFCMFG(uint32_t ctrlIndex, void* mfcMfg, uint8_t selector, cons
                     Arguments().mbox8(0, selector), serverId, token);
 }
 
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int flashFirmware(uint32_t ctrlIndex, const void* image, uint32_t imageSize, uint8_t mode, uint8_t flag,
                   const char* serverId, const char* token)
 {
@@ -198,6 +200,8 @@ int flashFirmware(uint32_t ctrlIndex, const void* image, uint32_t imageSize, uin
 // Open (announcing the whole size), every chunk (the last one with its own
 // length, so no byte of the image is left out), then flash; a failed
 // download or flash closes the session again.
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int flashFirmwareUsingDCMD(uint32_t ctrlIndex, const void* image, uint32_t imageSize, uint8_t mode,
                            uint8_t flag, const char* serverId, const char* token)
 {

@@ -127,6 +127,8 @@ const ListSpec kBbuModes{
 
 // The status of an enclosure is read with the length answered before, or
 // 2048 bytes the first time.
+// The controller index and the enclosure id of an entry of the command table, in the order the table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int readEnclosureStatus(const EntrySpec& spec, uint32_t ctrlIndex, uint16_t enclId, void* status,
                         const char* serverId, const char* token)
 {

@@ -161,6 +161,8 @@ CommandRecord::CommandRecord(uint32_t index)
     m_param.ctrlId = index;
 }
 
+// Opcode, direction and length of one frame: the opcode and direction constants of its command.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void CommandRecord::dcmd(uint32_t opcode, uint8_t direction, void* data, uint32_t length, const uint8_t* mbox)
 {
     m_frame.opcode = opcode;
@@ -192,6 +194,8 @@ void CommandRecord::library(drovex::LegacyCommand command, void* data, uint32_t 
     m_param.pData = data;
 }
 
+// The frame's size and the device id: the size a constant of its command.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void CommandRecord::scsi(void* frame, uint32_t size, uint16_t deviceId)
 {
     m_param.cmdType = drovex::kTypePassthrough;

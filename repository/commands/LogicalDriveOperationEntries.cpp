@@ -118,6 +118,8 @@ int readLdInfo(uint32_t ctrlIndex, uint8_t targetId, uint8_t* ldInfo, const char
 } // namespace
 
 // The reference (target id, sequence number) comes from the drive's own record.
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int deleteLogicalDrive(uint32_t ctrlIndex, uint8_t targetId, uint8_t value, const char* serverId,
                        const char* token)
 {

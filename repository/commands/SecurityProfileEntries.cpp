@@ -163,6 +163,8 @@ int getControllerLockKey(uint32_t ctrlIndex, void* keyId, const char* serverId, 
                     Arguments().mbox16(0, 0xFFFF), serverId, token);
 }
 
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int enablePerfInfo(uint32_t ctrlIndex, uint16_t mode, uint16_t value, const char* serverId, const char* token)
 {
     Arguments args;
@@ -178,6 +180,8 @@ int enablePerfInfo(uint32_t ctrlIndex, uint16_t mode, uint16_t value, const char
     return runEntry(kEnablePerfInfo, ctrlIndex, block, drovex::perfinfo::kSize, args, serverId, token);
 }
 
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int getKeyIDForDevice(uint32_t ctrlIndex, uint8_t flag, uint16_t deviceId, void* keyId, const char* serverId,
                       const char* token)
 {
@@ -197,6 +201,8 @@ int getControllerSuggestedScurityKey(uint32_t ctrlIndex, void* key, const char* 
                     Arguments(), serverId, token);
 }
 
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int createKeyController(uint32_t ctrlIndex, void* keyRecord, uint8_t value, uint8_t flagA, uint8_t flagB,
                         uint8_t flagC, const char* serverId, const char* token)
 {
@@ -242,6 +248,9 @@ int discardPinnedCache(uint32_t ctrlIndex, uint8_t targetId, const char* serverI
 }
 
 int getControllerAutoConfig(uint32_t ctrlIndex, void* autoConfig, const char* serverId, const char* token,
+                            // An entry of the command table: its parameters are those the library's table
+                            // fixes.
+                            // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                             uint32_t flag, uint16_t mode)
 {
     Arguments args;

@@ -53,6 +53,8 @@ const EntrySpec kGetDriverVersion =
 // Re-reads that keep the cache fresh: their results only matter to the cache.
 class Refresh {
 public:
+    // Server id and token: the entry's pair, kept in the order of every entry.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     Refresh(uint32_t index, const char* serverId, const char* token)
         : m_index(index), m_serverId(serverId), m_token(token)
     {
@@ -252,6 +254,8 @@ std::string recordText(const char* field, std::size_t width)
 
 } // namespace
 
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int getControllersList(uint16_t* indexes, uint8_t* count, const char* serverId, const char* token)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "getControllersList";
@@ -452,7 +456,12 @@ int updateVolatileData()
 }
 
 // Not cut to 16 bits: the counter query answers the counter itself.
+// An entry of the command table: its parameters are those the library's table fixes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 int getOpCodeUpdateCounter(uint16_t ctrlIndex, uint32_t opcode, uint16_t keyValue, uint32_t* counter,
+                           // An entry of the command table: its parameters are those the library's table
+                           // fixes.
+                           // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                            const char* serverId, const char* token)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "getOpCodeUpdateCounter";

@@ -49,6 +49,8 @@ bool fitsLocally(const std::vector<uint32_t>& ids)
            std::all_of(ids.begin(), ids.end(), [](uint32_t id) { return id <= 0xFFFF; });
 }
 
+// The server key, controller index, version and epoch of one memo, in the order of its key.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void copyLocally(MemoList list, int serverKey, uint32_t index, uint64_t version, uint64_t epoch,
                  const std::vector<uint32_t>& ids)
 {
@@ -74,6 +76,8 @@ ValidationMemo& ValidationMemo::instance()
     return memo;
 }
 
+// The server key, controller index, version and id of one memo, in the order of its key.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool ValidationMemo::lookup(MemoList list, int serverKey, uint32_t index, uint64_t version, uint32_t id,
                             bool& found) const
 {

@@ -70,6 +70,8 @@ EventSpec configEvent(std::uint32_t code, const std::string& description)
     return s;
 }
 
+// The event code is a constant at each call, the device id the drive's.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string& description,
                   std::int8_t eventClass)
 {
@@ -84,6 +86,8 @@ EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string&
     return s;
 }
 
+// The device id and the two states: the states constants at each call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 EventSpec pdStateEvent(std::uint16_t deviceId, std::uint16_t previous, std::uint16_t next)
 {
     EventSpec s = pdEvent(114, deviceId, "State change on PD " + std::to_string(deviceId));
@@ -102,6 +106,8 @@ EventSpec pdProgressEvent(std::uint32_t code, std::uint16_t deviceId, const Oper
     return s;
 }
 
+// The event code is a constant at each call, the target id the drive's.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 EventSpec ldEvent(std::uint32_t code, std::uint8_t targetId, const std::string& description,
                   std::int8_t eventClass)
 {

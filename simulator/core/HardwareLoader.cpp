@@ -753,6 +753,8 @@ void loadController(Hardware& hw, const json::Object& o)
 
 } // namespace
 
+// Level, drives and blocks of one array read from the hardware file.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint64_t raidCapacity(std::uint8_t level, std::size_t drives, std::uint64_t blocksPerDrive)
 {
     std::uint64_t n = drives;

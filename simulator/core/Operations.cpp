@@ -79,6 +79,8 @@ bool memberOnline(const Drive* d)
     return d != nullptr && (d->fwState == kPdOnline || d->fwState == kPdCopyback);
 }
 
+// Level, missing and member counts of one drive group.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint8_t stateFor(std::uint8_t raid, unsigned missing, unsigned members)
 {
     if (missing == 0) {

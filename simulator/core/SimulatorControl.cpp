@@ -93,6 +93,8 @@ std::uint32_t eventTimeStamp(const std::string& text)
 }
 
 // "0x01010000" → DCMD; "t/c" → legacy command.
+// The three outputs of one parse, named by their roles.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void parseCommand(const std::string& text, bool& dcmd, std::uint32_t& opcode, std::uint16_t& legacy)
 {
     auto slash = text.find('/');

@@ -158,7 +158,11 @@ std::string noJsonFault(const std::string& path, const json::Exception& error, s
 }
 
 // Parses `text` into `document`; false, with the fault, when it is no JSON.
+// The path and the text: the text is the file the path names, read next to the call.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool parseDocument(const std::string& path, const std::string& text, json::Object& document,
+                   // Fault and detail out-parameters: both answer one parse failure.
+                   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                    std::string* fault, std::string* detail)
 {
     // The reader answers a text that is no document with its exception only.

@@ -31,6 +31,8 @@ namespace {
 const char* const TEST_MESSAGE = "Test Email Successfully Sent";
 const char* const EMAIL_ACTION = "EMAIL";
 
+// URI and type of one link: the callers pass constants side by side.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object uriAndType(const std::string& uri, const std::string& type)
 {
     json::Object object;

@@ -20,7 +20,9 @@ AlertDescription::~AlertDescription()
     LOG_FUNCTION_ENTRY();
 }
 
-std::string AlertDescription::createGenericAlertString(std::uint32_t controllerId, std::uint32_t code,
+// The event code and the argument kind: two fields of the one event record, each read by name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+std::string AlertDescription::createGenericAlertString(ids::Controller controllerId, std::uint32_t code,
                                                        int kind, const json::Array& parameters,
                                                        json::Array& texts)
 {
@@ -34,7 +36,7 @@ std::string AlertDescription::createGenericAlertString(std::uint32_t controllerI
     alertTexts.getAlertSpecification(alertSpec);
     json::UnknownElement entryElement = alertSpec[std::to_string(code)];
     const json::Object entry = entryElement.ConvertTo<json::Object>();
-    const std::string controller = std::to_string(controllerId);
+    const std::string controller = std::to_string(controllerId.value());
     // 6, 7. The display texts; a failure leaves the caller's array as it was.
     json::Array made;
     try {

@@ -9,6 +9,7 @@
 // and after a failure the caller's array stays as it was. Display words come
 // from the alert-parameter table of AlertSpecification, kept for the call.
 
+#include "plugins/framework/ElementIds.h"
 #include "json/Array.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
 
     // The alert message of an event of `code` and argument kind `kind` (its
     // low 8 bits); appends the display texts of `parameters` to `texts`.
-    std::string createGenericAlertString(std::uint32_t controllerId, std::uint32_t code, int kind,
+    std::string createGenericAlertString(ids::Controller controllerId, std::uint32_t code, int kind,
                                          const json::Array& parameters, json::Array& texts);
 };
 

@@ -62,6 +62,8 @@ std::string severityName(std::int64_t code)
     }
 }
 
+// Event code and severity code: both read from the one event record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Delivery deliveryFor(const json::Object& document, const EventTable& table, std::int64_t eventCode,
                      std::int64_t severityCode)
 {

@@ -20,6 +20,8 @@ namespace {
 
 // Builds the table of one key=value file; a failure keeps the held table.
 void loadTable(std::mutex& mutex, AlertSpecification::Table& held, const std::string& path,
+               // Two log lines: constant texts of each table, written side by side.
+               // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                const char* nameLine, const char* failureLine)
 {
     utils::formatted_log_t(utils::DEBUG, nameLine) % path;

@@ -11,6 +11,7 @@
 // detail is bounded by its 256 bytes and of the union by its 96 bytes,
 // whatever a count or length inside them says.
 
+#include "plugins/framework/ElementIds.h"
 #include "json/Array.h"
 #include "json/Object.h"
 
@@ -56,8 +57,8 @@ public:
     std::string getEnclosureConnector(std::uint32_t controllerId, const DriveArgument& drive,
                                       const _COMMAND_HELPER_INFO* commandTable,
                                       const std::string& serverId) const;
-    std::string getEnclLocation(std::uint32_t controllerId, std::uint16_t enclosureDeviceId,
-                                std::uint16_t driveDeviceId, std::uint8_t unused,
+    std::string getEnclLocation(std::uint32_t controllerId, ids::Enclosure enclosureDeviceId,
+                                ids::Device driveDeviceId, std::uint8_t unused,
                                 const _COMMAND_HELPER_INFO* commandTable, const std::string& serverId) const;
     std::string getBackPlaneInfo(std::uint32_t controllerId, std::uint16_t driveDeviceId,
                                  const _COMMAND_HELPER_INFO* commandTable, const std::string& serverId) const;

@@ -127,12 +127,13 @@ std::string BKJsonEvent::getEnclosureConnector(std::uint32_t controllerId, const
         return text;
     }
     // 3. The enclosure's connector and position, then the slot.
-    return getEnclLocation(controllerId, drive.enclosureIndex, drive.deviceId, 0, commandTable, serverId) +
+    return getEnclLocation(controllerId, ids::Enclosure(drive.enclosureIndex), ids::Device(drive.deviceId), 0,
+                           commandTable, serverId) +
            ":" + slot;
 }
 
-std::string BKJsonEvent::getEnclLocation(std::uint32_t controllerId, std::uint16_t enclosureDeviceId,
-                                         std::uint16_t driveDeviceId, std::uint8_t /*unused*/,
+std::string BKJsonEvent::getEnclLocation(std::uint32_t controllerId, ids::Enclosure enclosureDeviceId,
+                                         ids::Device driveDeviceId, std::uint8_t /*unused*/,
                                          const _COMMAND_HELPER_INFO* commandTable,
                                          const std::string& serverId) const
 {
@@ -143,12 +144,12 @@ std::string BKJsonEvent::getEnclLocation(std::uint32_t controllerId, std::uint16
     // 1, 2. The list the controller supports.
     Bytes info;
     readControllerInfo(commandTable, controllerId, serverId, info);
-    const bool extended = supportsExtendedEnclosures(info) && enclosureDeviceId != kVirtualEnclosure;
+    const bool extended = supportsExtendedEnclosures(info) && enclosureDeviceId.value() != kVirtualEnclosure;
     // 3, 4, 8. The first entry of the enclosure (an extended list is released
     // inside the lookup, whatever it gives).
     const model::EnclosureLookup lookup =
-        model::findEnclosure(*commandTable, ids::Controller(controllerId), extended,
-                             ids::Enclosure(enclosureDeviceId), serverId, kSession, kMinimumExtendedEntry);
+        model::findEnclosure(*commandTable, ids::Controller(controllerId), extended, enclosureDeviceId,
+                             serverId, kSession, kMinimumExtendedEntry);
     if (lookup.status != 0) {
         return "255";
     }
@@ -162,7 +163,7 @@ std::string BKJsonEvent::getEnclLocation(std::uint32_t controllerId, std::uint16
     }
     // 6. A backplane without connector: the drive's own connector.
     if (lookup.entry.connectorIndex == kNoConnector && lookup.entry.type == drovex::kEnclSgpio) {
-        return getBackPlaneInfo(controllerId, driveDeviceId, commandTable, serverId);
+        return getBackPlaneInfo(controllerId, driveDeviceId.value(), commandTable, serverId);
     }
     // 7. Connector name and position.
     return connectorName(connectors, lookup.entry.connectorIndex) + ":" +

@@ -39,6 +39,8 @@ std::string EmailNotifier::Type()
     return JsonConstants::PERFORM_EMAIL;
 }
 
+// Severity and system id: read from the one event.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string EmailNotifier::subject(const std::string& severity, const std::string& systemId)
 {
     // 6. This server by its host name, another by its systemId.

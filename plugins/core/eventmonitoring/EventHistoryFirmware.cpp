@@ -44,6 +44,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::failedAfterException(json::Object& respons
     return failed.internalFailure();
 }
 
+// Offset and limit out-parameters: both read from the one query.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 EventHistoryPlugin::QueryResult EventHistoryPlugin::pagingQuery(std::int32_t& offset,
                                                                 std::int32_t& limit) const
 {

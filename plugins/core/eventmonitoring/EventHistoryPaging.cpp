@@ -36,6 +36,9 @@ bool historyFromEventsFile(unsigned int monitorLogLevel, const std::string& cont
     return monitorLogLevel == LEVEL_CONTROLLER_KEEPS_OWN && controllerType != "BK";
 }
 
+// The request URI and the base of the links: both of the one request; total, offset and page size: the paging
+// figures of one request, as the document orders them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string monitorLogLinks(const std::string& requestUri, const std::string& base, std::size_t total,
                             std::size_t offset, std::size_t pageSize)
 {
@@ -69,6 +72,8 @@ std::int32_t pathControllerNumber(const std::string& text)
     return pagingNumber(text, number) ? number : -1;
 }
 
+// Offset, limit and page size, newest and clear: one request's paging and one controller's sequence window.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 FirmwareWindow firmwareWindow(std::int64_t offset, std::int64_t limit, std::int64_t pageSize,
                               std::uint32_t newest, std::uint32_t clear, std::int64_t maxEvents)
 {
@@ -95,6 +100,9 @@ FirmwareWindow firmwareWindow(std::int64_t offset, std::int64_t limit, std::int6
     return window;
 }
 
+// The request URI and the base of the links: both of the one request; start, newest and clear: one window of
+// the firmware log, made by firmwareWindow.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string firmwareLinks(const std::string& requestUri, const std::string& base, std::int64_t start,
                           std::int64_t startAfter, std::uint32_t newest, std::uint32_t clear,
                           std::int64_t pageSize)

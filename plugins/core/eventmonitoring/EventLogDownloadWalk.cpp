@@ -3,6 +3,8 @@
 namespace plugins {
 namespace eventhistory {
 
+// Newest, clear and count: one controller's sequence window, from one read.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 DownloadWalk::DownloadWalk(std::uint32_t newest, std::uint32_t clear, std::int64_t downloadCount)
 {
     const std::int64_t n = newest;

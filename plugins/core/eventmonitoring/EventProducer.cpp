@@ -63,9 +63,9 @@ EventProducer& EventProducer::instance()
 }
 
 json::Object EventProducer::eventItem(const json::Object& document, const std::string& serverId,
-                                      std::uint32_t controllerId, std::uint32_t sequenceNumber)
+                                      ids::Controller controllerId, std::uint32_t sequenceNumber)
 {
-    const std::string controller = controllerUri(serverId, controllerId);
+    const std::string controller = controllerUri(serverId, controllerId.value());
     json::Object self;
     self[JsonConstants::URI] = json::String(controller + "/events/" + std::to_string(sequenceNumber));
     self[JsonConstants::TYPE] = json::String(kEventType);
@@ -79,7 +79,7 @@ json::Object EventProducer::eventItem(const json::Object& document, const std::s
 }
 
 json::Object EventProducer::publishedEvent(const json::Object& document, const std::string& serverId,
-                                           std::uint32_t controllerId, std::uint32_t sequenceNumber)
+                                           ids::Controller controllerId, std::uint32_t sequenceNumber)
 {
     json::Object published;
     published["event"] = eventItem(document, serverId, controllerId, sequenceNumber);
@@ -211,6 +211,9 @@ int EventProducer::onEvent(const void* notice, std::string serverId, int refresh
 }
 
 bool EventProducer::buildPublished(const void* notice, const _COMMAND_HELPER_INFO& table,
+                                   // The server id of the URI and the system id: the callback's pair, kept
+                                   // apart by name.
+                                   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                                    const std::string& uriServerId, const std::string& systemId,
                                    bool duringBoot, json::Object& published)
 {
@@ -237,7 +240,7 @@ bool EventProducer::buildPublished(const void* notice, const _COMMAND_HELPER_INF
     MonitorJsonEvent::get_instance().getMonitorJsonEvent(notice, duringBoot, document, &table, rule,
                                                          uriServerId, true);
     document[JsonConstants::SERVER_ID] = json::String(systemId);
-    published = publishedEvent(document, uriServerId, controllerId, sequence);
+    published = publishedEvent(document, uriServerId, ids::Controller(controllerId), sequence);
     return true;
 }
 

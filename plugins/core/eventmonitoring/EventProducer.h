@@ -18,6 +18,7 @@
 // path out of the registration, so none waits for ever. A stop that comes
 // before the thread has registered leaves the thread nothing to do.
 
+#include "plugins/framework/ElementIds.h"
 #include "json/Object.h"
 
 #include <condition_variable>
@@ -59,11 +60,11 @@ public:
 
     // An event document as an item: {"self", "properties", "uris"}.
     static json::Object eventItem(const json::Object& document, const std::string& serverId,
-                                  std::uint32_t controllerId, std::uint32_t sequenceNumber);
+                                  ids::Controller controllerId, std::uint32_t sequenceNumber);
 
     // The published form of an event document: {"event": its item}.
     static json::Object publishedEvent(const json::Object& document, const std::string& serverId,
-                                       std::uint32_t controllerId, std::uint32_t sequenceNumber);
+                                       ids::Controller controllerId, std::uint32_t sequenceNumber);
 
 private:
     EventProducer() = default;

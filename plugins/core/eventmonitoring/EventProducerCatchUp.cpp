@@ -42,6 +42,8 @@ const std::uint32_t kBatch = 64;
 enum RetrieveSince : unsigned { kSinceShutdown = 0, kSinceClear = 1, kSinceBoot = 2 };
 
 // The sequence number recorded at the last stop; -1 when nothing is.
+// The file and the SAS address that keys a line in it: of different forms, a swap finds nothing.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::int64_t lastProcessed(const std::string& path, const std::string& sasAddress)
 {
     std::string text;
@@ -74,6 +76,8 @@ struct Range {
 };
 
 // Where to resume and how many events to read (steps 5 to 7).
+// The start and the most to read: the producer's two settings.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Range rangeOf(std::int64_t last, const drovex::EventSequenceInfo& info, unsigned since, unsigned maximum)
 {
     const auto newest = static_cast<std::int32_t>(info.newest);

@@ -192,6 +192,8 @@ int EventsFile::setLogFileName(const std::string& name)
     return 0;
 }
 
+// The former and the new file name: both named from the same folder.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool EventsFile::adoptFormerFile(const std::string& formerName, const std::string& name)
 {
     const std::string upperFormer = upperCased(formerName);

@@ -70,6 +70,8 @@ bool firmwareEventDocument(const _COMMAND_HELPER_INFO& table, std::uint32_t cont
 }
 
 bool firmwareEventItem(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                       // Server id and system id: every caller passes its own pair.
+                       // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                        const std::uint8_t* detail, const std::string& serverId, const std::string& systemId,
                        json::Object& item)
 {
@@ -84,7 +86,8 @@ bool firmwareEventItem(const _COMMAND_HELPER_INFO& table, std::uint32_t controll
         document = withoutArgType(document);
     }
     const drovex::ConstRecord event(detail, drovex::kEventDetailSize);
-    item = EventProducer::eventItem(document, "0", controllerId, event.u32(drovex::eventdetail::kSequence));
+    item = EventProducer::eventItem(document, "0", ids::Controller(controllerId),
+                                    event.u32(drovex::eventdetail::kSequence));
     return true;
 }
 

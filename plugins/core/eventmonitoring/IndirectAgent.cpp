@@ -27,6 +27,8 @@ constexpr std::uint64_t PORT_MAXIMUM = 65535;
 // Copies a string member into a field of `width` bytes with its NUL: a text
 // on one line, not empty (each names something the host checks, or the id
 // the host is loaded under).
+// The value and the problem out-parameters: one member read.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool text(const json::Object& body, const char* name, char* field, std::size_t width, std::string& value,
           std::string& problem)
 {

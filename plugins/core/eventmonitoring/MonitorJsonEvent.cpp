@@ -125,8 +125,8 @@ void MonitorJsonEvent::getMonitorJsonEvent(const void* notice, bool duringBoot, 
     const json::Array parameters = worker->getParameters();
     AlertDescription description;
     json::Array displayTexts;
-    document[JsonConstants::MESSAGE] = json::String(
-        description.createGenericAlertString(controllerId, code, kind, parameters, displayTexts));
+    document[JsonConstants::MESSAGE] = json::String(description.createGenericAlertString(
+        ids::Controller(controllerId), code, kind, parameters, displayTexts));
     // 7.
     document[JsonConstants::MESSAGE_FORMAT] = json::String(codeText(alertTexts.getEventSpecData(), code));
     // 8.

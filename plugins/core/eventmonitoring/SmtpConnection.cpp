@@ -82,6 +82,8 @@ SmtpConnection::~SmtpConnection()
     close();
 }
 
+// Port and timeout: the connection's two settings.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool SmtpConnection::connect(const std::string& host, int port, int timeoutSeconds)
 {
     LOG_FUNCTION_ENTRY();
@@ -151,6 +153,8 @@ bool SmtpConnection::send(const std::string& text)
     return true;
 }
 
+// Size and timeout: the buffer's size and the connection's setting.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 long SmtpConnection::readSome(char* buffer, int size, int timeoutMilliseconds)
 {
     if (m_ssl == nullptr || SSL_pending(m_ssl) == 0) {

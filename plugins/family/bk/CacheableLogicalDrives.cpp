@@ -35,6 +35,8 @@ using JC = constants::JsonConstants;
 using PJC = pyrrhexConstants::JsonConstants;
 
 // "uri": {"self": the request URI, "root": prefix + "/summary"}.
+// The request URI and the prefix: both of the one request.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void writeUri(json::Object& response, const std::string& requestUri, const std::string& prefix)
 {
     json::Object& uri = response[JC::URI];

@@ -42,6 +42,8 @@ GroupFacts factsOf(const json::UnknownElement& group)
             support::textAt(group, "groupName").compare(0, 4, "SSCD") == 0, drives};
 }
 
+// RAID level, group and setting: the three ids of one entry, written in its order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object allowedEntry(std::uint8_t raidId, std::int64_t groupId, int settingId)
 {
     json::Object entry;
@@ -122,6 +124,8 @@ void buildAllowedConfigurations(const RaidLevelOffer& offer, const json::Array& 
     }
 }
 
+// The levels and the subgroups: two lists of the same controller.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void buildAllowedSimpleConfigurations(const RaidLevelOffer& offer, const json::Array& raidLevels,
                                       const json::Array& subgroups, const drovex::ConstRecord& ctrlInfo,
                                       bool ygv, json::Array& simple)
@@ -165,7 +169,11 @@ void buildAllowedSimpleConfigurations(const RaidLevelOffer& offer, const json::A
     }
 }
 
+// Drive count and smallest size: read from one drive group.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void populateSimpleConfigOptions(std::size_t driveCount, double smallestBlocks, json::Array& options,
+                                 // Fewest drives and parity drives: the two figures of one RAID level.
+                                 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                                  std::size_t minimumDrives, std::size_t parityDrives, bool noSpare)
 {
     LOG_FUNCTION_ENTRY();
@@ -184,6 +192,8 @@ void populateSimpleConfigOptions(std::size_t driveCount, double smallestBlocks, 
     }
 }
 
+// Drive count and smallest size: read from one drive group.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void populateMirrorSimpleConfigOptions(std::size_t driveCount, double smallestBlocks, json::Array& options,
                                        std::size_t minimumDrives, bool spare, bool evenOnly, bool noSpare)
 {

@@ -28,6 +28,8 @@ template <class Test> void collect(const json::Object& list, json::Array& drives
 
 } // namespace
 
+// The two counts it writes: configurable and configured, written in one pass.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void collectConfigurableDevices(const json::Object& list, json::Array& drives, std::uint16_t& configurable,
                                 std::uint16_t& configured)
 {

@@ -126,6 +126,8 @@ std::int64_t lessEpd(std::int64_t count, std::int64_t epd)
 }
 
 void writeCounts(const drovex::ConstRecord& ctrlInfo, const ConfiguredCounts& counts,
+                 // The configured and configurable objects it fills: one document's pair.
+                 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                  json::Object& configured, json::Object& configurable)
 {
     const auto field = [&ctrlInfo](drovex::Field f) { return static_cast<std::int64_t>(ctrlInfo.get(f)); };

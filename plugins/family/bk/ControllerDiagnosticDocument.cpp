@@ -218,6 +218,8 @@ std::string clusterIdText(const drovex::ConstRecord& ctrlInfo)
     return text;
 }
 
+// Time and driver version: two reads of the same controller.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 json::Object diagnosticControllerInfo(const drovex::ConstRecord& r, bool softwareRaid, const Bytes& time,
                                       const Bytes& driverVersion)
 {

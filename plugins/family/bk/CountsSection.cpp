@@ -27,12 +27,16 @@ namespace {
 const char* const KB = "KB";
 
 // Entries of `entrySize` bytes from `first` that the buffer holds, at most `count`.
+// The offset, entry size and count of one list: constants of its layout.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::size_t entriesHeld(const Bytes& buffer, std::size_t first, std::size_t entrySize, std::uint64_t count)
 {
     std::size_t held = buffer.size() > first ? (buffer.size() - first) / entrySize : 0;
     return static_cast<std::size_t>(std::min<std::uint64_t>(count, held));
 }
 
+// The enclosure and backplane counts it adds to: one counting pass.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void countType(std::uint8_t type, std::uint16_t& enclosures, std::uint16_t& backplanes)
 {
     if (type == kEnclSes || type == kEnclSc) {

@@ -38,6 +38,8 @@ std::string componentDate(const ConstRecord& info, std::size_t i)
            DATE_END;
 }
 
+// Build and date of one component, read from the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void writeComponent(json::ArrayBuilder& components, const char* id, const std::string& build,
                     const std::string& date)
 {

@@ -48,6 +48,8 @@ bool isFreeForConfiguration(const json::UnknownElement& drive)
 }
 
 void classifyDrives(const json::Object& list, const DriveClassRule& rule, json::Array& freeDrives,
+                    // The free and configured counts it writes: one counting pass.
+                    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                     std::uint32_t& free, std::uint32_t& configured)
 {
     for (const json::UnknownElement& drive : support::arrayAt(list, "values")) {

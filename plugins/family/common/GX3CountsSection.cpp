@@ -98,6 +98,8 @@ bool countDisks(DocumentContext& context, DiskCounts& counts, int& status)
     return true;
 }
 
+// Four counts of one kind, written in the order of the document's members.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void addFourCounts(json::ObjectBuilder& properties, json::Name name, double total, double optimal,
                    double degraded, double offline)
 {

@@ -133,6 +133,8 @@ std::size_t imageComponentCount(const ConstRecord& info)
     return std::min<std::size_t>(info.get(ctrlinfo::kImageComponentCount), ctrlinfo::kMaxImageComponents);
 }
 
+// Id, build and date of one component, read from the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void addImageComponent(json::ArrayBuilder& components, const std::string& id, const std::string& build,
                        const std::string& date, bool withDescription)
 {

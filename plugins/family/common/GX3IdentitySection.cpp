@@ -45,6 +45,8 @@ const char* subTypeText(const ConstRecord& ctrlInfo)
     return ctrlInfo.u8(ctrlinfo::kMaxLDs.offset) == GX3_MAX_LDS ? SUB_TYPE_GX3 : SUB_TYPE_ZQ;
 }
 
+// Flags and interface type: two fields of the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 DeviceInterface deviceInterfaceOf(std::uint8_t flags, std::uint8_t interfaceType)
 {
     DeviceInterface result{interfaceType != 0 ? JC::GEN2 : JC::GEN1, ""};
@@ -94,6 +96,8 @@ void writeHostInterface(const ConstRecord& info, DocumentLine line, json::Object
                                   line != DocumentLine::GX3, properties);
 }
 
+// Type and speed of one interface, read from the same record.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void addInterface(json::ArrayBuilder& interfaces, const std::string& type, const std::string& speed)
 {
     json::ObjectBuilder entry = interfaces.AddObject();

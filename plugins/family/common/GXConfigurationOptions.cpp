@@ -30,6 +30,8 @@ std::optional<std::uint32_t> virtualDriveCounts(std::uint32_t driveCount, std::u
 
 // Appends option `m` of an element: the size in blocks (cut to whole
 // blocks) in suitable units, no spare, `drives` per drive group.
+// Members, blocks and drives of one option.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void addOption(json::Object& element, std::size_t m, double blocks, std::uint32_t drives)
 {
     double value = 0;
@@ -52,7 +54,11 @@ json::Object& optionElement(json::Array& options, std::uint32_t k)
 
 } // namespace
 
+// Drive count and smallest size: read from one drive group.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool populateStripedPossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
+                                  // Fewest drives and parity drives: the two figures of one RAID level.
+                                  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                                   std::uint8_t minimum, std::uint8_t parityDrives)
 {
     const std::optional<std::uint32_t> counts = virtualDriveCounts(driveCount, minimum);
@@ -69,6 +75,8 @@ bool populateStripedPossibleSizes(std::uint32_t driveCount, double smallestSize,
     return true;
 }
 
+// Drive count and smallest size: read from one drive group.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool populateRaid1PossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
                                 std::uint8_t minimum)
 {
@@ -85,6 +93,8 @@ bool populateRaid1PossibleSizes(std::uint32_t driveCount, double smallestSize, j
     return true;
 }
 
+// Drive count and smallest size: read from one drive group.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool populateMirroredPossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
                                    std::uint8_t minimum, bool evenOnly)
 {

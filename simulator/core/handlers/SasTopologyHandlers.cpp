@@ -47,6 +47,8 @@ bool connectorUsed(const Controller& c, std::uint8_t connector)
     return false;
 }
 
+// The key and the fallback: a phy's number and a constant.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::uint8_t speedOr(const std::map<std::uint8_t, std::uint8_t>& speeds, std::size_t key,
                      std::uint8_t fallback)
 {

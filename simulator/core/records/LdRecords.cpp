@@ -10,6 +10,8 @@ using namespace drovex;
 
 namespace {
 
+// The fields of the record's layout, constants in the order of its operations.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void writeAllProgress(const MutableRecord& r, Field active, Field pause, Field cc, Field bgi, Field init,
                       Field recon, const VirtualDrive& v)
 {

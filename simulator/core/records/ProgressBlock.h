@@ -9,6 +9,8 @@
 
 namespace drovexsim {
 
+// The fields of the record's layout, constants in the order of the block.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 inline void writeProgress(const drovex::MutableRecord& r, drovex::Field active, drovex::Field pause,
                           drovex::Field block, std::uint32_t bit, const Operation& op)
 {

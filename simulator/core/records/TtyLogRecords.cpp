@@ -30,6 +30,8 @@ std::string defaultTtyLog(const Controller& c)
     return log;
 }
 
+// Offset and length of one chunk, as the command asks.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Bytes buildTtyLogChunk(const Controller& c, std::uint32_t offset, std::size_t length)
 {
     Bytes b(std::max<std::size_t>(length, ttylogchunk::kText), 0);

@@ -68,8 +68,8 @@ protected:
         json::Array texts = arrayOf(before);
         AlertDescription description;
         Result result;
-        result.message =
-            description.createGenericAlertString(controller, code, kind, arrayOf(parameters), texts);
+        result.message = description.createGenericAlertString(plugins::ids::Controller(controller), code,
+                                                              kind, arrayOf(parameters), texts);
         result.texts = written(texts);
         return result;
     }

@@ -3,7 +3,11 @@
 // of one kind handed where the reader of another kind is expected, or an id
 // and a bare number taken for each other.
 #include "plugins/controlleroperations/OperationFrame.h"
+#include "plugins/core/eventmonitoring/AlertDescription.h"
+#include "plugins/core/eventmonitoring/BKJsonEvent.h"
+#include "plugins/core/eventmonitoring/EventProducer.h"
 #include "plugins/framework/RequestTarget.h"
+#include "plugins/logicaldrive/DriveGroupRecords.h"
 #include "plugins/model/CommandRecords.h"
 #include "plugins/model/ConfigurationRead.h"
 #include "plugins/model/ControllerSasAddresses.h"
@@ -71,6 +75,15 @@ bool takesHole(ids::Hole hole)
 bool takesFreeSpace(ids::FreeSpace space)
 {
     return space.value() == 0;
+}
+// Where an event's drive sits: its enclosure's id, then its own.
+bool locates(const BKJsonEvent& event)
+{
+#if defined(PLANT_device_and_enclosure_swapped_in_location)
+    return event.getEnclLocation(0, ids::Device(1), ids::Enclosure(2), 0, nullptr, "0").empty();
+#else
+    return event.getEnclLocation(0, ids::Enclosure(2), ids::Device(1), 0, nullptr, "0").empty();
+#endif
 }
 
 } // namespace
@@ -162,6 +175,21 @@ int main()
     model::ControllerSpares spares(*operations, *table, ids::Controller(0), "", "", "");
     json::Object value;
     read = read && spares.document(ids::Device(0), value);
+    // A virtual drive's record by its target id among the records on an array.
+    unsigned handedOut = 0;
+    std::size_t index = 0;
+    read =
+        read && vdrive::findDriveGroupRecord(config, true, ids::Target(1), ids::Array(2), handedOut, index);
+    // An event of a controller: its item and its alert text.
+    const json::Object item = EventProducer::eventItem(json::Object(), "0", ids::Controller(0), 1);
+    read = read && item.Find("self") != item.end();
+    const std::vector<std::uint8_t> detail(256, 0);
+    const BKJsonEvent event(0, detail.data(), nullptr, "0");
+    read = read && locates(event);
+    AlertDescription description;
+    json::Array texts;
+    read =
+        read && !description.createGenericAlertString(ids::Controller(0), 9, 5, json::Array(), texts).empty();
 #if defined(PLANT_device_as_controller)
     read = readsController(target.physicalDevice());
 #elif defined(PLANT_spare_as_controller)
@@ -243,6 +271,12 @@ int main()
     read = spares.document(std::uint16_t{0}, value);
 #elif defined(PLANT_device_id_as_spares_controller)
     const model::ControllerSpares planted(*operations, *table, ids::Device(0), "", "", "");
+#elif defined(PLANT_array_and_target_swapped_in_record_search)
+    read = vdrive::findDriveGroupRecord(config, true, ids::Array(2), ids::Target(1), handedOut, index);
+#elif defined(PLANT_sequence_as_event_controller)
+    const json::Object planted = EventProducer::eventItem(json::Object(), "0", 1, ids::Controller(0));
+#elif defined(PLANT_code_as_alert_controller)
+    read = description.createGenericAlertString(9, ids::Controller(0), 5, json::Array(), texts).empty();
 #endif
     // What the frames hand their handlers.
     ctrlops::FrameRequest frame;

@@ -25,7 +25,9 @@ foreach(plant device_as_controller spare_as_controller target_as_device controll
               device_id_as_listed_controller device_id_as_target_of_path target_id_as_frame_controller
               number_as_frame_controller target_id_as_virtual_drive_controller
               controller_id_as_virtual_drive_target number_as_virtual_drive_target
-              enclosure_id_as_command_controller number_as_command_controller)
+              enclosure_id_as_command_controller number_as_command_controller
+              array_and_target_swapped_in_record_search
+              sequence_as_event_controller code_as_alert_controller device_and_enclosure_swapped_in_location)
   add_test(NAME IdKindsRefuse.${plant}
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check-id-kinds.sh ${CMAKE_CXX_COMPILER} ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR}/exports ${plant})

@@ -64,22 +64,30 @@ TEST(DriveGroupRecords, NativeByTargetForeignByArrayAndHandedOutInTurn)
         const plugins::support::ConfigDataView config(bytes.data(), bytes.size());
         unsigned handedOut = 0;
         std::size_t index = 99;
-        EXPECT_TRUE(plugins::vdrive::findDriveGroupRecord(config, false, 6, 0, handedOut, index));
+        EXPECT_TRUE(plugins::vdrive::findDriveGroupRecord(config, false, plugins::ids::Target(6),
+                                                          plugins::ids::Array(0), handedOut, index));
         EXPECT_EQ(3u, index);
-        EXPECT_FALSE(plugins::vdrive::findDriveGroupRecord(config, false, 9, 0, handedOut, index));
+        EXPECT_FALSE(plugins::vdrive::findDriveGroupRecord(config, false, plugins::ids::Target(9),
+                                                           plugins::ids::Array(0), handedOut, index));
         // Foreign: the 255-records one after the other (to any entry on the
         // array, in record order), then target 6 by its second span.
-        EXPECT_TRUE(plugins::vdrive::findDriveGroupRecord(config, true, 255, 1, handedOut, index));
+        EXPECT_TRUE(plugins::vdrive::findDriveGroupRecord(config, true, plugins::ids::Target(255),
+                                                          plugins::ids::Array(1), handedOut, index));
         EXPECT_EQ(1u, index);
-        EXPECT_TRUE(plugins::vdrive::findDriveGroupRecord(config, true, 6, 1, handedOut, index));
+        EXPECT_TRUE(plugins::vdrive::findDriveGroupRecord(config, true, plugins::ids::Target(6),
+                                                          plugins::ids::Array(1), handedOut, index));
         EXPECT_EQ(2u, index);
-        EXPECT_TRUE(plugins::vdrive::findDriveGroupRecord(config, true, 6, 1, handedOut, index));
+        EXPECT_TRUE(plugins::vdrive::findDriveGroupRecord(config, true, plugins::ids::Target(6),
+                                                          plugins::ids::Array(1), handedOut, index));
         EXPECT_EQ(3u, index);
-        EXPECT_FALSE(plugins::vdrive::findDriveGroupRecord(config, true, 255, 1, handedOut, index));
+        EXPECT_FALSE(plugins::vdrive::findDriveGroupRecord(config, true, plugins::ids::Target(255),
+                                                           plugins::ids::Array(1), handedOut, index));
         EXPECT_EQ(2u, handedOut);
         // A reference above 255 never matches the 8-bit "arrayRef"; 4 is not on array 1.
-        EXPECT_FALSE(plugins::vdrive::findDriveGroupRecord(config, true, 7, 300 & 0xFF, handedOut, index));
-        EXPECT_FALSE(plugins::vdrive::findDriveGroupRecord(config, true, 4, 1, handedOut, index));
+        EXPECT_FALSE(plugins::vdrive::findDriveGroupRecord(
+            config, true, plugins::ids::Target(7), plugins::ids::Array(300 & 0xFF), handedOut, index));
+        EXPECT_FALSE(plugins::vdrive::findDriveGroupRecord(config, true, plugins::ids::Target(4),
+                                                           plugins::ids::Array(1), handedOut, index));
     }
 }
 
