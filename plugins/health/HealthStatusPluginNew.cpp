@@ -55,6 +55,8 @@ bool displayIdMember(const json::Object& body, std::uint16_t& id)
 // type's collection (letter case aside) and the id in decimal digits alone,
 // of 16 bits, as decimal writes it; "f" before it names a foreign virtual drive where `foreignName`
 // allows it. False for any other tail.
+// The id and its foreign flag: a number and a bool, which the compiler will not swap (a false report).
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool idOfTail(const std::string& tail, const char* collection, bool foreignName, std::uint16_t& id,
               bool& foreign)
 {
@@ -97,6 +99,8 @@ bool deviceIdAgrees(const json::Object& body, std::uint16_t id)
 // its flag (a virtual drive's foreign name, a server's "cluster"). A drive
 // and a virtual drive are named by the uri alone; a virtual drive's optional
 // "isForeign" agrees with it.
+// The type and the tail: two members of one body, read side by side.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool typeMembers(const json::Object& body, const std::string& type, const std::string& tail,
                  std::uint16_t& id, bool& flag)
 {

@@ -36,7 +36,9 @@ int readCurrentConfiguration(const _COMMAND_HELPER_INFO& table, ids::Controller 
     return status;
 }
 
+// Generation, server id and session id: every caller passes its request's own.
 int readForeignConfiguration(const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                             // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                              const std::string& generation, const std::string& serverId,
                              const std::string& sessionId, support::RepositoryBlock& config)
 {

@@ -28,8 +28,10 @@ constexpr std::uint16_t kNoDrive = 0xFFFF;
 
 } // namespace
 
+// Server id, controller text and session: every caller passes its request's own.
 ControllerSpares::ControllerSpares(const support::RecommendedOperations& operations,
                                    const _COMMAND_HELPER_INFO& table, ids::Controller controllerId,
+                                   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                                    const std::string& serverId, const std::string& controllerText,
                                    const std::string& session)
     : m_operations(operations), m_table(table), m_controllerId(controllerId), m_serverId(serverId),
@@ -134,7 +136,9 @@ bool isShownSpare(const support::SpareRecordView& spare)
     return spare.deviceId() != kNoDrive;
 }
 
+// URI and session: every caller passes its request's own.
 ControllerSpares* openSpares(const support::RecommendedOperations& operations, const RequestTarget& params,
+                             // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
                              const std::string& uri, const std::string& session, ControllerSpares* shared,
                              std::unique_ptr<ControllerSpares>& own, support::Reply& reply)
 {

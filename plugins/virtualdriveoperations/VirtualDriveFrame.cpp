@@ -21,6 +21,8 @@ using HTTP = http::HTTPCommand;
 // Server, controller and virtual drive, then the command table: a bad
 // identifier answers 69633 or 5002, an empty server id with 400 and the
 // others with 404.
+// The two refusals: each handler names its pair once, side by side.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 model::OpeningPolicy opening(support::Reply::Answer badServer, support::Reply::Answer badId)
 {
     model::OpeningPolicy policy{{model::OpeningStep::Server, model::OpeningStep::Controller,

@@ -335,6 +335,8 @@ bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_
 // The summary of the local server, as its legacy path names no server; a
 // backplane counts when its own drive list shows a disk. A document of the
 // local server takes the list and the drive records it reads itself.
+// Two counts of one pass, written side by side.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText*/, std::uint32_t& disks,
                                              std::uint32_t& backplanes)
 {
