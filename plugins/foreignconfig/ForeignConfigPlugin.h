@@ -18,6 +18,7 @@
 // ForeignConfigLegacy.cpp.
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/ElementIds.h"
 #include "plugins/framework/RouteTable.h"
 #include "plugins/support/Reply.h"
 
@@ -49,8 +50,8 @@ private:
     // What every handler takes from its request before it sends a command.
     struct Frame {
         std::string serverId;
-        std::string controllerText; // as it stood in the request path
-        std::uint16_t controllerId = 0;
+        std::string controllerText;   // as it stood in the request path
+        ids::Controller controllerId; // within the opening's 16 bits
         std::string requestUri;
         std::string sessionId;
         const _COMMAND_HELPER_INFO* table = nullptr;

@@ -70,7 +70,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
 ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, json::Object& response) const
 {
     support::Reply reply(response);
-    const model::ControllerReads reads(*f.table, ids::Controller(f.controllerId), f.serverId, f.sessionId);
+    const model::ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
     // S2. The controller's limit of logical drives.
     std::vector<std::uint8_t> ctrlInfo;
     const int infoStatus = reads.controllerInfo(ctrlInfo);
@@ -89,7 +89,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
     std::uint16_t locked = 0;
     std::uint16_t lockedForeign = 0;
     {
-        const PhysicalDeviceList list(*f.table, f.controllerId, f.serverId, f.sessionId);
+        const PhysicalDeviceList list(*f.table, f.controllerId.value(), f.serverId, f.sessionId);
         if (list.status() != 0) {
             return commandFailure(reply, f, list.status());
         }
@@ -148,8 +148,8 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
         // left out.
         const std::unique_ptr<support::RecommendedOperations> operations =
             physicaldisk::recommendedGroupOperations(*this);
-        model::ControllerSpares controllerSpares(*operations, *f.table, ids::Controller(f.controllerId),
-                                                 f.serverId, f.controllerText, f.sessionId);
+        model::ControllerSpares controllerSpares(*operations, *f.table, f.controllerId, f.serverId,
+                                                 f.controllerText, f.sessionId);
         for (const json::UnknownElement& spareElement : support::arrayAt(helper, "spares")) {
             const json::Object& spare = support::objectAt(spareElement);
             if (support::textAt(spare, "locality") != FOREIGN) {
