@@ -129,7 +129,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     const _COMMAND_HELPER_INFO& table = *f.table;
     // I1.-I4. The foreign drive groups before.
     json::Object before;
-    getForeignConfigCount(f, before);
+    getForeignConfigCount(params, f, before);
     const std::uint16_t groupsBefore = foreignGroupCount(before);
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::getArrayRefBeforeImport");
     const std::vector<int> refsBefore = arrayReferences(before);
@@ -168,7 +168,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     }
     // I8.-I10. The foreign drive groups after.
     json::Object after;
-    getForeignConfigCount(f, after);
+    getForeignConfigCount(params, f, after);
     const std::uint16_t groupsAfter = foreignGroupCount(after);
     bool same = false;
     if (groupsAfter > 0) {

@@ -66,11 +66,13 @@ private:
 
     Status scanForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
-    // The scan's answer for the frame's controller (steps after the frame).
-    Status scanDocument(const Frame& frame, json::Object& response) const;
+    // The scan's answer for the frame's controller (steps after the frame),
+    // opened from the path values `params`.
+    Status scanDocument(const RequestTarget& params, const Frame& frame, json::Object& response) const;
     // The scan's answer into `document` as its own request gives it; 0 when
     // it answered 200, else its HTTP status.
-    std::uint16_t getForeignConfigCount(const Frame& frame, json::Object& document) const;
+    std::uint16_t getForeignConfigCount(const RequestTarget& params, const Frame& frame,
+                                        json::Object& document) const;
     Status clearForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
     Status importForeignConfiguration(const RequestTarget& params, const json::Object& request,

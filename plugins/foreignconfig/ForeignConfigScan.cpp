@@ -6,6 +6,7 @@
 #include "plugins/support/MemberReads.h"
 
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/DriveGroupListAnswer.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/SpareDocument.h"
 #include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
@@ -17,6 +18,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 
 #include <cmath>
 #include <memory>
@@ -64,10 +66,11 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     if (!openFrame(params, reply, f)) {
         return reply.status();
     }
-    return scanDocument(f, response);
+    return scanDocument(params, f, response);
 }
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, json::Object& response) const
+ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const RequestTarget& params, const Frame& f,
+                                                              json::Object& response) const
 {
     support::Reply reply(response);
     const model::ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
@@ -111,18 +114,17 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
     json::UnknownElement driveGroups = json::Array();
     if (lockedForeign == 0) {
         const json::Object helper = model::readArrayHelper(f.serverId, f.controllerText, f.sessionId);
-        json::Object groups;
-        // A sub-request: the scan's drive groups are the foreign drive-group
-        // list exactly as that resource answers it. Its builder
-        // (model::answerDriveGroupList) takes the listing from the query of
-        // the request it answers ("?foreign=1"), which only a request of the
-        // list's path carries.
-        support::getChild(*this,
-                          support::childPath({"servers", f.serverId, "controllers", f.controllerText,
-                                              "drivegroups?foreign=1"}),
-                          json::Object(), groups);
+        const std::unique_ptr<support::RecommendedOperations> operations =
+            physicaldisk::recommendedGroupOperations(*this);
+        // The foreign drive groups as their list answers them
+        // (drivegroups?foreign=1): its entries, or what a failed list held
+        // under "values".
         const std::string controller =
             support::childPath({"servers", f.serverId, "controllers", f.controllerText});
+        model::ListedValues groups = model::listDriveGroups(
+            *getHTTPCommand(), params,
+            {utils::Preferences::get_instance()->get_uri_prefix() + controller + "/drivegroups", f.sessionId},
+            model::DriveGroupLocality::Foreign, *operations);
         for (const json::UnknownElement& groupElement : support::arrayAt(helper, "driveGroup")) {
             const json::Object& group = support::objectAt(groupElement);
             if (support::textAt(group, "locality") != FOREIGN) {
@@ -146,8 +148,6 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
         // built by the calls their own GETs run; one that the resource would
         // not answer (a drive id past its range, a spare the records lack) is
         // left out.
-        const std::unique_ptr<support::RecommendedOperations> operations =
-            physicaldisk::recommendedGroupOperations(*this);
         model::ControllerSpares controllerSpares(*operations, *f.table, f.controllerId, f.serverId,
                                                  f.controllerText, f.sessionId);
         for (const json::UnknownElement& spareElement : support::arrayAt(helper, "spares")) {
@@ -163,7 +163,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
                 spares.Insert(std::move(value));
             }
         }
-        driveGroups = support::copyAt(groups, "values");
+        driveGroups = std::move(groups.values);
     }
     // S8.-S12.
     json::Object properties;
@@ -181,10 +181,11 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
     return status;
 }
 
-std::uint16_t ForeignConfigPlugin::getForeignConfigCount(const Frame& frame, json::Object& document) const
+std::uint16_t ForeignConfigPlugin::getForeignConfigCount(const RequestTarget& params, const Frame& frame,
+                                                         json::Object& document) const
 {
     LOG_FUNCTION_ENTRY();
-    const Status status = scanDocument(frame, document);
+    const Status status = scanDocument(params, frame, document);
     return status == HTTP::HTTP_SUCCESS_OK ? 0 : static_cast<std::uint16_t>(status);
 }
 
