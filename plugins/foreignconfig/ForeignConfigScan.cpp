@@ -5,9 +5,11 @@
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
 #include "plugins/support/MemberReads.h"
 
+#include "plugins/logicaldrive/ForeignVirtualDriveBuilder.h"
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupListAnswer.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/model/SpareDocument.h"
 #include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
@@ -33,24 +35,20 @@ namespace {
 
 const char* const FOREIGN = "FOREIGN";
 
-std::string decimal(double number)
+// The whole part of a number read from the scan, 0 for one that is not
+// above 0.
+std::uint32_t wholeNumber(double number)
 {
-    return std::to_string(static_cast<unsigned long long>(std::trunc(number > 0 ? number : 0)));
+    return static_cast<std::uint32_t>(std::trunc(number > 0 ? number : 0));
 }
 
-// Appends the "value" of an answer of 200.
+// Appends the "value" of an answer of 200; null for one of 200 that holds
+// none (a virtual drive that stands in no foreign drive group).
 void appendValue(HTTP::HTTPStatus_ status, const json::Object& answer, json::Array& list)
 {
     if (status == HTTP::HTTP_SUCCESS_OK) {
         list.Insert(support::copyAt(answer, "value"));
     }
-}
-
-// Appends the "value" of the child's answer when it answered 200.
-void appendChildValue(const BasePlugin& plugin, const std::string& path, json::Array& list)
-{
-    json::Object answer;
-    appendValue(support::getChild(plugin, path, json::Object(), answer), answer, list);
 }
 
 } // namespace
@@ -130,17 +128,22 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const RequestTarge
             if (support::textAt(group, "locality") != FOREIGN) {
                 continue;
             }
+            // Each foreign virtual drive within the controller's limit (a
+            // byte, so each is a target id) as its resource, named "f" + its
+            // target id, answers it.
             for (const json::UnknownElement& ldElement : support::arrayAt(group, "logicalDriveInfo")) {
                 const double targetId = support::numberAt(ldElement, "targetId");
-                if (targetId > maxLds) {
+                ids::Target drive;
+                if (targetId > maxLds || !model::targetIdOf(wholeNumber(targetId), drive)) {
                     continue;
                 }
-                utils::formatted_log_t(utils::DEBUG, "nLDId :  %1% ") % decimal(targetId);
-                // A foreign virtual drive's resource is named "f" + its target
-                // id. A sub-request: the document as that resource answers it
-                // is built within the logical-drive family, which hands no
-                // builder of it to other families.
-                appendChildValue(*this, controller + "/virtualDrives/f" + decimal(targetId), virtualDrives);
+                utils::formatted_log_t(utils::DEBUG, "nLDId :  %1% ") % drive;
+                json::Object answer;
+                appendValue(logicaldrive::answerForeignVirtualDrive(
+                                *this,
+                                {*f.table, f.serverId, f.controllerText, f.controllerId, drive, f.sessionId},
+                                answer),
+                            answer, virtualDrives);
             }
         }
         // Each foreign spare as its own resource answers it, over the spare

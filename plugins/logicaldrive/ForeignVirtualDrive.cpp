@@ -27,19 +27,17 @@ const char* const LOGICAL_DRIVE = "Logical Drive";
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
-    const BasePlugin& plugin, const model::HandlerTarget& target, const std::string& controllerText,
-    std::uint32_t controllerId, std::uint32_t driveId, support::Reply& reply, json::Object& response)
+LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(const BasePlugin& plugin,
+                                                                         const model::HandlerTarget& target,
+                                                                         ids::Target named,
+                                                                         support::Reply& reply,
+                                                                         json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    ids::Target named;
-    if (!model::targetIdOf(driveId, named)) {
-        return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
-    }
 
     // The configuration as it would be after the import, read as the
     // foreign drive group's list of virtual drives reads it.
-    const ids::Controller controller(controllerId);
+    const ids::Controller controller = target.controllerId;
     const model::VirtualDriveReads reads(table, controller, target.serverId, target.session);
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
@@ -59,7 +57,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const std::shared_ptr<const json::Object> scan =
-        model::currentArrayHelper(target.serverId, controllerText, target.session);
+        model::currentArrayHelper(target.serverId, target.controllerText, target.session);
     const model::DriveGroupNumbering groups(*scan);
     const model::DriveGroupNumbering::Group* group =
         groups.holding(ids::Array(view.logicalDrive(index).span(0).arrayRef));

@@ -12,6 +12,7 @@
 #include "plugins/model/EnergyPackReads.h"
 #include "plugins/model/ForeignConfiguration.h"
 #include "plugins/model/ForeignIdentifier.h"
+#include "plugins/model/ForeignVirtualDriveQuery.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListedDisks.h"
 #include "plugins/model/RaidUtility.h"
@@ -243,6 +244,14 @@ int main()
     read = spares.document(std::uint16_t{0}, value);
 #elif defined(PLANT_device_id_as_spares_controller)
     const model::ControllerSpares planted(*operations, *table, ids::Device(0), "", "", "");
+#endif
+    // The foreign virtual drive another family asks the virtual-drive family for.
+    model::ForeignVirtualDriveQuery foreign{*table, "", "", ids::Controller(0), ids::Target(1), ""};
+    read = read && foreign.drive == ids::Target(1);
+#if defined(PLANT_device_id_as_foreign_virtual_drive)
+    foreign.drive = ids::Device(1);
+#elif defined(PLANT_target_id_as_foreign_virtual_drive_controller)
+    foreign.controller = foreign.drive;
 #endif
     // What the frames hand their handlers.
     ctrlops::FrameRequest frame;
