@@ -116,8 +116,9 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
         physicaldisk::recommendedGroupOperations(*this);
     const support::RecommendedOperations& operations = *recommended;
     const std::string driveGroupPath = controllerPath + "/" + DRIVE_GROUP_LIST;
-    model::ListedValues driveGroups = model::listDriveGroups(
-        *getHTTPCommand(), params, {prefix + driveGroupPath, session, nullptr}, operations);
+    model::ListedValues driveGroups =
+        model::listDriveGroups(*getHTTPCommand(), params, {prefix + driveGroupPath, session},
+                               model::DriveGroupLocality::Own, operations);
     model::ListedVirtualDrives virtualDrives = m_builders.virtualDrives(
         *this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params, *getHTTPCommand()});
     const std::string sparePath = controllerPath + "/" + JsonConstants::SPARES;

@@ -19,7 +19,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
     LOG_FUNCTION_ENTRY();
     model::HandlerTarget target = model::start(*getHTTPCommand());
     return model::answerDriveGroupList(*getHTTPCommand(), params,
-                                       {std::move(target.uri), std::move(target.session), getHTTPCommand()},
+                                       {std::move(target.uri), std::move(target.session)},
                                        *physicaldisk::recommendedGroupOperations(*this), response);
 }
 

@@ -63,7 +63,7 @@ std::string ForeignConfigPlugin::controllerType(const Frame& frame, bool& listed
 {
     const model::ControllerSasAddresses list(*frame.table, frame.serverId, frame.sessionId);
     listed = list.status() == 0;
-    const model::ControllerSasAddress* entry = list.find(ids::Controller(frame.controllerId));
+    const model::ControllerSasAddress* entry = list.find(frame.controllerId);
     return entry != nullptr ? entry->generation : std::string();
 }
 
@@ -91,15 +91,16 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const
     // C3.-C5. All at once on BK, one by one elsewhere.
     bool listed = false;
     if (controllerType(f, listed) == BK) {
-        const int status = table.clearForeignConfiguration(f.controllerId, ALL_CONFIGURATIONS,
+        const int status = table.clearForeignConfiguration(f.controllerId.value(), ALL_CONFIGURATIONS,
                                                            f.serverId.c_str(), f.sessionId.c_str());
         if (status != 0) {
             return commandFailure(reply, f, status);
         }
     } else {
         for (std::uint32_t j = 0; j < std::min(count, MAX_PER_INDEX); ++j) {
-            const int status = table.clearForeignConfiguration(f.controllerId, static_cast<std::uint8_t>(j),
-                                                               f.serverId.c_str(), f.sessionId.c_str());
+            const int status =
+                table.clearForeignConfiguration(f.controllerId.value(), static_cast<std::uint8_t>(j),
+                                                f.serverId.c_str(), f.sessionId.c_str());
             if (status != 0) {
                 return commandFailure(reply, f, status);
             }
@@ -128,7 +129,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     const _COMMAND_HELPER_INFO& table = *f.table;
     // I1.-I4. The foreign drive groups before.
     json::Object before;
-    getForeignConfigCount(f, before);
+    getForeignConfigCount(params, f, before);
     const std::uint16_t groupsBefore = foreignGroupCount(before);
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::getArrayRefBeforeImport");
     const std::vector<int> refsBefore = arrayReferences(before);
@@ -136,11 +137,12 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     bool listed = false;
     std::string type = controllerType(f, listed);
     if (listed && type.empty()) {
-        support::readGenerationName(table, f.controllerId, f.serverId, f.sessionId, type);
+        support::readGenerationName(table, static_cast<std::uint16_t>(f.controllerId.value()), f.serverId,
+                                    f.sessionId, type);
     }
     if (type == BK) {
         // I6. All at once.
-        const int status = table.importForeignConfiguration(f.controllerId, ALL_CONFIGURATIONS,
+        const int status = table.importForeignConfiguration(f.controllerId.value(), ALL_CONFIGURATIONS,
                                                             f.serverId.c_str(), f.sessionId.c_str());
         if (status == NOTHING_TO_IMPORT) {
             return reply.elementMissing("foreign");
@@ -156,8 +158,9 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
             return commandFailure(reply, f, scanStatus);
         }
         for (std::uint32_t j = 0; j < std::min(count, MAX_PER_INDEX); ++j) {
-            const int status = table.importForeignConfiguration(f.controllerId, static_cast<std::uint8_t>(j),
-                                                                f.serverId.c_str(), f.sessionId.c_str());
+            const int status =
+                table.importForeignConfiguration(f.controllerId.value(), static_cast<std::uint8_t>(j),
+                                                 f.serverId.c_str(), f.sessionId.c_str());
             if (status != 0) {
                 return commandFailure(reply, f, status);
             }
@@ -165,7 +168,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     }
     // I8.-I10. The foreign drive groups after.
     json::Object after;
-    getForeignConfigCount(f, after);
+    getForeignConfigCount(params, f, after);
     const std::uint16_t groupsAfter = foreignGroupCount(after);
     bool same = false;
     if (groupsAfter > 0) {

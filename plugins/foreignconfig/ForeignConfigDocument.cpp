@@ -94,7 +94,7 @@ ForeignConfigPlugin::getRaidLevelText(const Frame& frame, const std::string& typ
     std::string text = raid.getRaidLevelStr();
     if (type == "GX3" && prl == 17 && ld.raidQualifier() == 0) {
         std::vector<std::uint8_t> defaults(drovex::mfcdefaults::kSize, 0);
-        if (frame.table->getMfcDefaults(frame.controllerId, defaults.data(), frame.serverId.c_str(),
+        if (frame.table->getMfcDefaults(frame.controllerId.value(), defaults.data(), frame.serverId.c_str(),
                                         frame.sessionId.c_str()) == 0) {
             const bool asRaid10 = drovex::ConstRecord(defaults.data(), defaults.size())
                                       .get(drovex::mfcdefaults::kTreatR1EAsR10) == 1;
@@ -246,7 +246,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::getForeignConfiguration(const R
         const std::string type = controllerType(f, listed);
         auto read = [&](std::uint8_t index) {
             support::RepositoryBlock next(table.freeConfigAfterImport);
-            const int status = table.readConfigAfterImport(f.controllerId, index, next.out(),
+            const int status = table.readConfigAfterImport(f.controllerId.value(), index, next.out(),
                                                            f.serverId.c_str(), f.sessionId.c_str());
             record.replaceWith(next);
             return status;

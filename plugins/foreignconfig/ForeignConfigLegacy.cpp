@@ -35,8 +35,8 @@ constexpr std::uint32_t MAX_PER_INDEX = 255; // index 255 means all
 int ForeignConfigPlugin::scanCount(const Frame& frame, std::uint32_t& count)
 {
     std::vector<std::uint8_t> scan(drovex::foreignscan::kSize, 0);
-    const int status = frame.table->scanForeignConfig(frame.controllerId, scan.data(), frame.serverId.c_str(),
-                                                      frame.sessionId.c_str());
+    const int status = frame.table->scanForeignConfig(frame.controllerId.value(), scan.data(),
+                                                      frame.serverId.c_str(), frame.sessionId.c_str());
     count = status == 0
                 ? static_cast<std::uint32_t>(
                       drovex::ConstRecord(scan.data(), scan.size()).get(drovex::foreignscan::kConfigCount))
@@ -92,14 +92,14 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::readConfigAfterImport(const Req
     const _COMMAND_HELPER_INFO& table = *f.table;
     // R1.
     std::string generation;
-    const int nameStatus =
-        support::readGenerationName(table, f.controllerId, f.serverId, f.sessionId, generation);
+    const int nameStatus = support::readGenerationName(
+        table, static_cast<std::uint16_t>(f.controllerId.value()), f.serverId, f.sessionId, generation);
     if (nameStatus != 0) {
         return commandFailure(reply, f, nameStatus);
     }
     auto read = [&](std::uint8_t index) {
         support::RepositoryBlock record(table.freeConfigAfterImport);
-        return table.readConfigAfterImport(f.controllerId, index, record.out(), f.serverId.c_str(),
+        return table.readConfigAfterImport(f.controllerId.value(), index, record.out(), f.serverId.c_str(),
                                            f.sessionId.c_str());
     };
     // Without a foreign configuration there is nothing to read.
@@ -155,7 +155,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const Request
     }
     // S2.
     support::RepositoryBlock record(table.freeConfigAfterImport);
-    const int status = table.readConfigAfterImport(f.controllerId, ALL_CONFIGURATIONS, record.out(),
+    const int status = table.readConfigAfterImport(f.controllerId.value(), ALL_CONFIGURATIONS, record.out(),
                                                    f.serverId.c_str(), f.sessionId.c_str());
     if (status != 0) {
         return commandFailure(reply, f, status);

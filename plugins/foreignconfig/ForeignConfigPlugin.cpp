@@ -68,7 +68,7 @@ bool ForeignConfigPlugin::openFrame(const RequestTarget& params, support::Reply&
     frame.requestUri = opened.uri;
     frame.sessionId = opened.session;
     frame.serverId = opened.serverId;
-    frame.controllerId = static_cast<std::uint16_t>(opened.controllerId.value());
+    frame.controllerId = opened.controllerId;
     frame.controllerText = opened.controllerText;
     frame.table = opened.table;
     return true;

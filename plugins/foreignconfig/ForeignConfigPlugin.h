@@ -18,6 +18,7 @@
 // ForeignConfigLegacy.cpp.
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/ElementIds.h"
 #include "plugins/framework/RouteTable.h"
 #include "plugins/support/Reply.h"
 
@@ -49,8 +50,8 @@ private:
     // What every handler takes from its request before it sends a command.
     struct Frame {
         std::string serverId;
-        std::string controllerText; // as it stood in the request path
-        std::uint16_t controllerId = 0;
+        std::string controllerText;   // as it stood in the request path
+        ids::Controller controllerId; // within the opening's 16 bits
         std::string requestUri;
         std::string sessionId;
         const _COMMAND_HELPER_INFO* table = nullptr;
@@ -65,11 +66,13 @@ private:
 
     Status scanForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
-    // The scan's answer for the frame's controller (steps after the frame).
-    Status scanDocument(const Frame& frame, json::Object& response) const;
+    // The scan's answer for the frame's controller (steps after the frame),
+    // opened from the path values `params`.
+    Status scanDocument(const RequestTarget& params, const Frame& frame, json::Object& response) const;
     // The scan's answer into `document` as its own request gives it; 0 when
     // it answered 200, else its HTTP status.
-    std::uint16_t getForeignConfigCount(const Frame& frame, json::Object& document) const;
+    std::uint16_t getForeignConfigCount(const RequestTarget& params, const Frame& frame,
+                                        json::Object& document) const;
     Status clearForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
     Status importForeignConfiguration(const RequestTarget& params, const json::Object& request,

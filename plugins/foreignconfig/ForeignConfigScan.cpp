@@ -5,8 +5,11 @@
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
 #include "plugins/support/MemberReads.h"
 
+#include "plugins/logicaldrive/ForeignVirtualDriveBuilder.h"
 #include "plugins/model/ControllerReads.h"
+#include "plugins/model/DriveGroupListAnswer.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/model/SpareDocument.h"
 #include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
@@ -17,6 +20,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 
 #include <cmath>
 #include <memory>
@@ -31,24 +35,20 @@ namespace {
 
 const char* const FOREIGN = "FOREIGN";
 
-std::string decimal(double number)
+// The whole part of a number read from the scan, 0 for one that is not
+// above 0.
+std::uint32_t wholeNumber(double number)
 {
-    return std::to_string(static_cast<unsigned long long>(std::trunc(number > 0 ? number : 0)));
+    return static_cast<std::uint32_t>(std::trunc(number > 0 ? number : 0));
 }
 
-// Appends the "value" of an answer of 200.
+// Appends the "value" of an answer of 200; null for one of 200 that holds
+// none (a virtual drive that stands in no foreign drive group).
 void appendValue(HTTP::HTTPStatus_ status, const json::Object& answer, json::Array& list)
 {
     if (status == HTTP::HTTP_SUCCESS_OK) {
         list.Insert(support::copyAt(answer, "value"));
     }
-}
-
-// Appends the "value" of the child's answer when it answered 200.
-void appendChildValue(const BasePlugin& plugin, const std::string& path, json::Array& list)
-{
-    json::Object answer;
-    appendValue(support::getChild(plugin, path, json::Object(), answer), answer, list);
 }
 
 } // namespace
@@ -64,13 +64,14 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     if (!openFrame(params, reply, f)) {
         return reply.status();
     }
-    return scanDocument(f, response);
+    return scanDocument(params, f, response);
 }
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, json::Object& response) const
+ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const RequestTarget& params, const Frame& f,
+                                                              json::Object& response) const
 {
     support::Reply reply(response);
-    const model::ControllerReads reads(*f.table, ids::Controller(f.controllerId), f.serverId, f.sessionId);
+    const model::ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
     // S2. The controller's limit of logical drives.
     std::vector<std::uint8_t> ctrlInfo;
     const int infoStatus = reads.controllerInfo(ctrlInfo);
@@ -89,7 +90,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
     std::uint16_t locked = 0;
     std::uint16_t lockedForeign = 0;
     {
-        const PhysicalDeviceList list(*f.table, f.controllerId, f.serverId, f.sessionId);
+        const PhysicalDeviceList list(*f.table, f.controllerId.value(), f.serverId, f.sessionId);
         if (list.status() != 0) {
             return commandFailure(reply, f, list.status());
         }
@@ -111,34 +112,38 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
     json::UnknownElement driveGroups = json::Array();
     if (lockedForeign == 0) {
         const json::Object helper = model::readArrayHelper(f.serverId, f.controllerText, f.sessionId);
-        json::Object groups;
-        // A sub-request: the scan's drive groups are the foreign drive-group
-        // list exactly as that resource answers it. Its builder
-        // (model::answerDriveGroupList) takes the listing from the query of
-        // the request it answers ("?foreign=1"), which only a request of the
-        // list's path carries.
-        support::getChild(*this,
-                          support::childPath({"servers", f.serverId, "controllers", f.controllerText,
-                                              "drivegroups?foreign=1"}),
-                          json::Object(), groups);
+        const std::unique_ptr<support::RecommendedOperations> operations =
+            physicaldisk::recommendedGroupOperations(*this);
+        // The foreign drive groups as their list answers them
+        // (drivegroups?foreign=1): its entries, or what a failed list held
+        // under "values".
         const std::string controller =
             support::childPath({"servers", f.serverId, "controllers", f.controllerText});
+        model::ListedValues groups = model::listDriveGroups(
+            *getHTTPCommand(), params,
+            {utils::Preferences::get_instance()->get_uri_prefix() + controller + "/drivegroups", f.sessionId},
+            model::DriveGroupLocality::Foreign, *operations);
         for (const json::UnknownElement& groupElement : support::arrayAt(helper, "driveGroup")) {
             const json::Object& group = support::objectAt(groupElement);
             if (support::textAt(group, "locality") != FOREIGN) {
                 continue;
             }
+            // Each foreign virtual drive within the controller's limit (a
+            // byte, so each is a target id) as its resource, named "f" + its
+            // target id, answers it.
             for (const json::UnknownElement& ldElement : support::arrayAt(group, "logicalDriveInfo")) {
                 const double targetId = support::numberAt(ldElement, "targetId");
-                if (targetId > maxLds) {
+                ids::Target drive;
+                if (targetId > maxLds || !model::targetIdOf(wholeNumber(targetId), drive)) {
                     continue;
                 }
-                utils::formatted_log_t(utils::DEBUG, "nLDId :  %1% ") % decimal(targetId);
-                // A foreign virtual drive's resource is named "f" + its target
-                // id. A sub-request: the document as that resource answers it
-                // is built within the logical-drive family, which hands no
-                // builder of it to other families.
-                appendChildValue(*this, controller + "/virtualDrives/f" + decimal(targetId), virtualDrives);
+                utils::formatted_log_t(utils::DEBUG, "nLDId :  %1% ") % drive;
+                json::Object answer;
+                appendValue(logicaldrive::answerForeignVirtualDrive(
+                                *this,
+                                {*f.table, f.serverId, f.controllerText, f.controllerId, drive, f.sessionId},
+                                answer),
+                            answer, virtualDrives);
             }
         }
         // Each foreign spare as its own resource answers it, over the spare
@@ -146,10 +151,8 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
         // built by the calls their own GETs run; one that the resource would
         // not answer (a drive id past its range, a spare the records lack) is
         // left out.
-        const std::unique_ptr<support::RecommendedOperations> operations =
-            physicaldisk::recommendedGroupOperations(*this);
-        model::ControllerSpares controllerSpares(*operations, *f.table, ids::Controller(f.controllerId),
-                                                 f.serverId, f.controllerText, f.sessionId);
+        model::ControllerSpares controllerSpares(*operations, *f.table, f.controllerId, f.serverId,
+                                                 f.controllerText, f.sessionId);
         for (const json::UnknownElement& spareElement : support::arrayAt(helper, "spares")) {
             const json::Object& spare = support::objectAt(spareElement);
             if (support::textAt(spare, "locality") != FOREIGN) {
@@ -163,7 +166,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
                 spares.Insert(std::move(value));
             }
         }
-        driveGroups = support::copyAt(groups, "values");
+        driveGroups = std::move(groups.values);
     }
     // S8.-S12.
     json::Object properties;
@@ -181,10 +184,11 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const Frame& f, js
     return status;
 }
 
-std::uint16_t ForeignConfigPlugin::getForeignConfigCount(const Frame& frame, json::Object& document) const
+std::uint16_t ForeignConfigPlugin::getForeignConfigCount(const RequestTarget& params, const Frame& frame,
+                                                         json::Object& document) const
 {
     LOG_FUNCTION_ENTRY();
-    const Status status = scanDocument(frame, document);
+    const Status status = scanDocument(params, frame, document);
     return status == HTTP::HTTP_SUCCESS_OK ? 0 : static_cast<std::uint16_t>(status);
 }
 

@@ -27,22 +27,21 @@ const char* const LOGICAL_DRIVE = "Logical Drive";
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
-    const BasePlugin& plugin, const model::HandlerTarget& target, const std::string& controllerText,
-    ids::Controller controllerId, std::uint32_t driveId, support::Reply& reply, json::Object& response)
+LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(const BasePlugin& plugin,
+                                                                         const model::HandlerTarget& target,
+                                                                         ids::Target named,
+                                                                         support::Reply& reply,
+                                                                         json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
-    ids::Target named;
-    if (!model::targetIdOf(driveId, named)) {
-        return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
-    }
 
     // The configuration as it would be after the import, read as the
     // foreign drive group's list of virtual drives reads it.
-    const model::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const ids::Controller controller = target.controllerId;
+    const model::VirtualDriveReads reads(table, controller, target.serverId, target.session);
     const std::string generation = reads.generationName();
     support::RepositoryBlock config(table.freeConfigurationData);
-    const int status = model::readForeignConfiguration(table, controllerId, generation, target.serverId,
+    const int status = model::readForeignConfiguration(table, controller, generation, target.serverId,
                                                        target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
@@ -58,7 +57,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
         return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const std::shared_ptr<const json::Object> scan =
-        model::currentArrayHelper(target.serverId, controllerText, target.session);
+        model::currentArrayHelper(target.serverId, target.controllerText, target.session);
     const model::DriveGroupNumbering groups(*scan);
     const model::DriveGroupNumbering::Group* group =
         groups.holding(ids::Array(view.logicalDrive(index).span(0).arrayRef));

@@ -98,6 +98,19 @@ public:
                             std::uint8_t targetId, const model::VirtualDriveReads& reads,
                             vdrive::SharedConfiguration& shared, json::Object& answer);
 
+    // The GET of foreign virtual drive `drive`, named "f" + its target id,
+    // from the configuration after import, for the controller `target`
+    // opened (server, controller and command table), on its request URI
+    // (ForeignVirtualDrive.cpp).
+    static http::HTTPCommand::HTTPStatus_ answerForeignVirtualDrive(const BasePlugin& plugin,
+                                                                    const model::HandlerTarget& target,
+                                                                    ids::Target drive, support::Reply& reply,
+                                                                    json::Object& response);
+    // The URI of foreign virtual drive `drive`:
+    // <prefix>/servers/<server>/controllers/<controller>/virtualDrives/f<target id>.
+    static std::string foreignVirtualDriveUri(const std::string& serverId, const std::string& controllerText,
+                                              ids::Target drive);
+
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
@@ -122,12 +135,6 @@ private:
     virtualDriveValue(const BasePlugin& plugin, const std::string& uri, const model::VirtualDriveReads& reads,
                       const vdrive::DriveRecords& drive, const std::string& generation,
                       const model::DriveGroupNumbering& groups, json::Object& value);
-    // The GET of the foreign virtual drive with target id `driveId`, named
-    // "f" + the id, from the configuration after import (ForeignVirtualDrive.cpp).
-    static Status answerForeignVirtualDrive(const BasePlugin& plugin, const model::HandlerTarget& target,
-                                            const std::string& controllerText, ids::Controller controllerId,
-                                            std::uint32_t driveId, support::Reply& reply,
-                                            json::Object& response);
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
     Status getLogicalDrives_optimized(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);

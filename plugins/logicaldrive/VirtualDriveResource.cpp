@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -56,10 +57,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
         if (target.table == nullptr) {
             return reply.status();
         }
-        return answerForeignVirtualDrive(
-            *this, target, target.controllerText,
-            ids::Controller(static_cast<std::uint16_t>(target.controllerId.value())), foreign.value, reply,
-            response);
+        ids::Target named;
+        if (!model::targetIdOf(foreign.value, named)) {
+            return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
+        }
+        return answerForeignVirtualDrive(*this, target, named, reply, response);
     }
     static const model::OpeningPolicy policy = model::elementOpening(PathValue::VirtualDrive);
     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
@@ -128,12 +130,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     // id): no resource below the plain number answers it.
     const model::DriveGroupNumbering::Group* group =
         groups.holding(ids::Array(drive.record.span(0).arrayRef));
-    const std::string uri =
-        group != nullptr && group->foreign
-            ? utils::Preferences::get_instance()->get_uri_prefix() +
-                  support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                      "virtualDrives", "f" + std::to_string(named.value())})
-            : target.uri;
+    const std::string uri = group != nullptr && group->foreign
+                                ? foreignVirtualDriveUri(target.serverId, controllerText, named)
+                                : target.uri;
     json::Object value;
     const vdrive::BuiltDocument built =
         virtualDriveValue(plugin, uri, reads, drive, shared.generation(), groups, value);
@@ -145,6 +144,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
     const Status answer = reply.success();
     response[JC::VALUE] = value;
     return answer;
+}
+
+std::string LogicalDrivePlugin::foreignVirtualDriveUri(const std::string& serverId,
+                                                       const std::string& controllerText, ids::Target drive)
+{
+    return utils::Preferences::get_instance()->get_uri_prefix() +
+           support::childPath({"servers", serverId, "controllers", controllerText, "virtualDrives",
+                               "f" + std::to_string(drive.value())});
 }
 
 vdrive::BuiltDocument LogicalDrivePlugin::virtualDriveValue(const BasePlugin& plugin, const std::string& uri,

@@ -6,6 +6,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignVirtualDrive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignVirtualDriveBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDrives.cpp

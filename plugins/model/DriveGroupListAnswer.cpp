@@ -25,26 +25,29 @@ namespace model {
 
 namespace {
 
-// Whether the query asks for the foreign drive groups ("foreign" 1); none
-// when it names no "foreign" at all, a request without the value it needs.
-std::optional<bool> foreignListing(const http::HTTPCommand* command)
+// The groups the query of `command` asks for: the foreign ones for
+// "foreign" 1; none when it names no "foreign" at all, a request without
+// the value it needs.
+std::optional<DriveGroupLocality> askedLocality(const http::HTTPCommand& command)
 {
-    if (command == nullptr || command->getQuery().empty()) {
-        return false;
+    if (command.getQuery().empty()) {
+        return DriveGroupLocality::Own;
     }
-    const std::optional<std::string> value = command->findQueryValue("foreign");
+    const std::optional<std::string> value = command.findQueryValue("foreign");
     if (!value) {
         return std::nullopt;
     }
-    return static_cast<std::uint8_t>(leadingInteger(*value)) == 1;
+    return static_cast<std::uint8_t>(leadingInteger(*value)) == 1 ? DriveGroupLocality::Foreign
+                                                                  : DriveGroupLocality::Own;
 }
 
-} // namespace
-
-http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params,
-                                                    DriveGroupListing listing,
-                                                    const support::RecommendedOperations& operations,
-                                                    json::Object& response)
+// The list of the groups of `locality` into `response`, once the path
+// values have passed; none refuses the request.
+http::HTTPCommand::HTTPStatus_ answerListing(http::HTTPCommand& command, const RequestTarget& params,
+                                             DriveGroupListing listing,
+                                             std::optional<DriveGroupLocality> locality,
+                                             const support::RecommendedOperations& operations,
+                                             json::Object& response)
 {
     support::Reply reply(response);
     HandlerTarget target;
@@ -55,11 +58,10 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
     if (!checkTarget(params, policy, reply, target)) {
         return reply.status();
     }
-    const std::optional<bool> asked = foreignListing(listing.query);
-    if (!asked) {
+    if (!locality) {
         return reply.refusedWithoutBody();
     }
-    const bool foreign = *asked;
+    const bool foreign = *locality == DriveGroupLocality::Foreign;
 
     // The drive groups of the scan; entries are named on the request
     // URI without its query.
@@ -123,12 +125,23 @@ http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, 
     return answer;
 }
 
+} // namespace
+
+http::HTTPCommand::HTTPStatus_ answerDriveGroupList(http::HTTPCommand& command, const RequestTarget& params,
+                                                    DriveGroupListing listing,
+                                                    const support::RecommendedOperations& operations,
+                                                    json::Object& response)
+{
+    return answerListing(command, params, std::move(listing), askedLocality(command), operations, response);
+}
+
 ListedValues listDriveGroups(http::HTTPCommand& command, const RequestTarget& params,
-                             DriveGroupListing listing, const support::RecommendedOperations& operations)
+                             DriveGroupListing listing, DriveGroupLocality locality,
+                             const support::RecommendedOperations& operations)
 {
     json::Object answer;
     const http::HTTPCommand::HTTPStatus_ status =
-        answerDriveGroupList(command, params, std::move(listing), operations, answer);
+        answerListing(command, params, std::move(listing), locality, operations, answer);
     return listedValues(status, answer);
 }
 

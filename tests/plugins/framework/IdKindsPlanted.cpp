@@ -16,6 +16,7 @@
 #include "plugins/model/EnergyPackReads.h"
 #include "plugins/model/ForeignConfiguration.h"
 #include "plugins/model/ForeignIdentifier.h"
+#include "plugins/model/ForeignVirtualDriveQuery.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListedDisks.h"
 #include "plugins/model/RaidUtility.h"
@@ -277,6 +278,14 @@ int main()
     const json::Object planted = EventProducer::eventItem(json::Object(), "0", 1, ids::Controller(0));
 #elif defined(PLANT_code_as_alert_controller)
     read = description.createGenericAlertString(9, ids::Controller(0), 5, json::Array(), texts).empty();
+#endif
+    // The foreign virtual drive another family asks the virtual-drive family for.
+    model::ForeignVirtualDriveQuery foreign{*table, "", "", ids::Controller(0), ids::Target(1), ""};
+    read = read && foreign.drive == ids::Target(1);
+#if defined(PLANT_device_id_as_foreign_virtual_drive)
+    foreign.drive = ids::Device(1);
+#elif defined(PLANT_target_id_as_foreign_virtual_drive_controller)
+    foreign.controller = foreign.drive;
 #endif
     // What the frames hand their handlers.
     ctrlops::FrameRequest frame;

@@ -18,6 +18,7 @@ foreach(plant device_as_controller spare_as_controller target_as_device controll
               number_as_configuration_controller target_id_as_kept_configuration_controller
               device_id_as_logical_drive_target number_as_logical_drive_target
               controller_id_as_spare_drive number_as_spare_drive device_id_as_spares_controller
+              device_id_as_foreign_virtual_drive target_id_as_foreign_virtual_drive_controller
               enclosure_id_as_holding_controller controller_id_as_held_enclosure
               device_id_as_held_enclosure number_as_listed_enclosure device_id_as_summarised_controller
               drive_probe_as_backplane_probe enclosure_read_as_drive_record_read

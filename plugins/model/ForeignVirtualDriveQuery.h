@@ -1,0 +1,26 @@
+#pragma once
+
+// A virtual drive of a controller's foreign configuration that another
+// family asks for: named "f" + its target id, it is read from the
+// configuration after import (plugins/logicaldrive/ForeignVirtualDriveBuilder.h).
+
+#include "plugins/framework/ElementIds.h"
+
+#include <string>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace model {
+
+struct ForeignVirtualDriveQuery {
+    const _COMMAND_HELPER_INFO& table;
+    std::string serverId;       // the server's identifier as the opening read it
+    std::string controllerText; // "{controller_id}" as the path gives it
+    ids::Controller controller;
+    ids::Target drive;
+    std::string session;
+};
+
+} // namespace model
+} // namespace plugins
