@@ -14,11 +14,18 @@ using ctrlops::FrameRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
 
 ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* command,
-                                                       const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+                                                       const BasePluginProxy* proxy,
+                                                       const ControllerOperationsBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
+}
+
+ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* command,
+                                                       const BasePluginProxy* proxy)
+    : ControllerOperationsPlugin(command, proxy, ControllerOperationsBuilders())
+{
 }
 
 ControllerOperationsPlugin::~ControllerOperationsPlugin()

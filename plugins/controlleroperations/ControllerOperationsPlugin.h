@@ -12,14 +12,37 @@
 // controller's facts read through MaintenancePredicates.
 
 #include "plugins/controlleroperations/OperationFrame.h"
+#include "plugins/enclosure/EnclosureListBuilder.h"
+#include "plugins/energypack/EnergyPackDocumentBuilder.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/VirtualDriveListBuilder.h"
+#include "plugins/model/ControllerResourceQuery.h"
+#include "plugins/model/ControllerVirtualDriveList.h"
 
 #include "hubrex_export.h"
 
 namespace plugins {
 
+// A builder of a resource of one controller, answering as its GET would for
+// the request `plugin` answers (the enclosure list, the energy-pack document).
+using ControllerResourceBuilder = http::HTTPCommand::HTTPStatus_ (*)(
+    const BasePlugin& plugin, const model::ControllerResourceQuery& query, json::Object& response);
+
+// The builders of other families the controller's report calls for its
+// parts: theirs unless a test's proxy passes stand-ins
+// (plugins/framework/BuilderPassingProxy.h).
+struct ControllerOperationsBuilders {
+    model::ControllerListQuery virtualDrives = &logicaldrive::listControllerVirtualDrives;
+    ControllerResourceBuilder enclosures = &enclosure::answerEnclosureList;
+    ControllerResourceBuilder energyPack = &energypack::answerEnergyPackDocument;
+};
+
 class HUBREX_EXPORT ControllerOperationsPlugin : public BasePlugin {
 public:
+    ControllerOperationsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                               const ControllerOperationsBuilders& builders);
+    // With the real builders: a descriptor's handler run by its row
+    // (plugins/framework/RowDescriptor.h), which calls none of them.
     ControllerOperationsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
     ~ControllerOperationsPlugin() override;
 
@@ -95,6 +118,8 @@ private:
                                     json::Object& response);
     Status postcontrollerProfileInfo(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
+
+    const ControllerOperationsBuilders m_builders;
 };
 
 } // namespace plugins

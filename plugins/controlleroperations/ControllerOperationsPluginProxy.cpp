@@ -2,8 +2,9 @@
 
 namespace plugins {
 
-ControllerOperationsPluginProxy::ControllerOperationsPluginProxy(const plugins::PluginHost* host)
-    : RoutedPluginProxy(host)
+ControllerOperationsPluginProxy::ControllerOperationsPluginProxy(const plugins::PluginHost* host,
+                                                                 const ControllerOperationsBuilders& builders)
+    : BuilderPassingProxy(host, builders)
 {
 }
 

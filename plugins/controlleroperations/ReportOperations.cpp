@@ -2,8 +2,8 @@
 // .../operations/REPORT) and the report itself (POST): the controller's
 // diagnostic document and the lists of its physical devices, virtual drives
 // and enclosures and its energy pack, each as its own resource answers it
-// (the drive list by a call, the others by in-process child requests),
-// gathered into one report file:
+// (the diagnostic document by an in-process child request, the others by
+// calls of their families' builders), gathered into one report file:
 //
 //   {"energypack": {...}, "controller": {...}, "physicalDisks": [<list>],
 //    "logicalDrives": [<list>], "enclosures": [<list>]}
@@ -17,6 +17,7 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/MemberReads.h"
+#include "plugins/support/Reply.h"
 #include "plugins/support/ReportFiles.h"
 
 #include "common/JsonConstants.h"
@@ -26,6 +27,7 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -46,16 +48,23 @@ const char* const REPORT_EXTENSION = "log";
 bool child(const BasePlugin& plugin, const std::string& path, const char* name, json::Object& answer)
 {
     utils::formatted_log_t(utils::DEBUG, "Test %1% URI:%2%") % name % path;
-    // A sub-request: the report holds the controller's diagnostic document,
-    // its lists of virtual drives and enclosures and its energy pack, each as
-    // its own route answers it. The enclosure list and the energy-pack
-    // document are built within their families, which hand no builder of
-    // them to this one; the diagnostic document and the virtual-drive list
-    // reach their families only through the builders handed over to the
-    // model, which take the asking plugin.
     const Status status = support::getChild(plugin, path, json::Object(), answer);
     utils::formatted_log_t(utils::DEBUG, "Test %1% httpStatus:%2%") % name % static_cast<int>(status);
     return status == http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+// The virtual-drive list as its GET answers it: its entries, the success
+// and their count.
+json::Object listDocument(model::ListedVirtualDrives& list)
+{
+    json::Object document;
+    json::Array& values = document[JC::VALUE_S] = json::Array();
+    for (model::ListedVirtualDrive& drive : list.drives) {
+        values.Insert(std::move(drive.entry));
+    }
+    support::Reply(document).success();
+    document[JC::COUNT] = json::UInt64(list.drives.size());
+    return document;
 }
 
 json::Array one(const json::Object& element)
@@ -106,7 +115,8 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         // 4. The controller's path from the template values, whatever the case of the request URI.
         const std::string controller =
             support::childPath({JC::SERVERS, r.serverId, JC::CONTROLLERS, r.controllerText});
-        // 5., 6.
+        // 5., 6. A child request: the controller family, which builds the
+        // diagnostic document, reaches this one over its families and health's.
         json::Object diagnostic;
         if (!child(*this, controller + "/" + DIAG, "Diag", diagnostic)) {
             return reply.childRequestFailed();
@@ -123,20 +133,28 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
             http::HTTPCommand::HTTP_SUCCESS_OK) {
             return reply.childRequestFailed();
         }
+        // The other parts by their families' builders, on the paths their
+        // GETs would have.
         const bool logicalDrives = ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0;
         json::Object virtualDrives;
-        if (logicalDrives &&
-            !child(*this, controller + "/" + VIRTUAL_DRIVES_SEGMENT, "VIRTUAL_DRIVES", virtualDrives)) {
-            return reply.childRequestFailed();
+        if (logicalDrives) {
+            model::ListedVirtualDrives list = m_builders.virtualDrives(
+                *this, {getHTTPCommand()->getURIPrefix() + controller + "/" + VIRTUAL_DRIVES_SEGMENT,
+                        r.sessionId, params, *getHTTPCommand()});
+            if (!list.listed()) {
+                return reply.childRequestFailed();
+            }
+            virtualDrives = listDocument(list);
         }
+        const model::ControllerResourceQuery query{r.serverId, params.controller(), r.sessionId};
         json::Object enclosures;
-        if (!child(*this, controller + "/" + JC::ENCLOSURES, "ENCLOSURES", enclosures)) {
+        if (m_builders.enclosures(*this, query, enclosures) != http::HTTPCommand::HTTP_SUCCESS_OK) {
             return reply.childRequestFailed();
         }
         json::Object report;
         if (ctrlInfo.flag(drovex::ctrlinfo::kHwPresentEnergyPack)) {
             json::Object energyPack;
-            if (!child(*this, controller + "/" + JC::ENERGYPACK, "ENERGYPACK", energyPack)) {
+            if (m_builders.energyPack(*this, query, energyPack) != http::HTTPCommand::HTTP_SUCCESS_OK) {
                 return reply.childRequestFailed();
             }
             report[JC::ENERGYPACK] = energyPack;

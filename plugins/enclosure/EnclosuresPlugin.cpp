@@ -2,6 +2,7 @@
 #include "plugins/enclosure/EnclosuresPlugin.h"
 
 #include "plugins/enclosure/EnclosureDocumentContext.h"
+#include "plugins/enclosure/EnclosureListBuilder.h"
 #include "plugins/enclosure/EnclosurePlugin.h"
 #include "plugins/model/ListedEnclosures.h"
 #include "plugins/support/ChildRequest.h"
@@ -70,25 +71,25 @@ const RouteTable<EnclosuresPlugin>& EnclosuresPlugin::routes()
     return table;
 }
 
-EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget& params,
-                                                             const json::Object& /*request*/,
-                                                             json::Object& response)
+namespace {
+
+// GET .../enclosures for `query`, its failures naming `uri`.
+HTTP::HTTPStatus_ answerList(const std::string& uri, const model::ControllerResourceQuery& query,
+                             json::Object& response)
 {
-    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         // 1-5. request checks
-        const std::string uri = getHTTPCommand()->getRequestURI();
-        const std::string controllerText = params.controller().text();
-        const std::string server = params.serverId();
+        const std::string& controllerText = query.controller.text();
+        const std::string& server = query.serverId;
         if (server.empty()) {
             return reply.invalidUriParameter();
         }
-        const ids::Controller controller = params.controller().id();
-        if (!params.controller().inRange()) {
+        const ids::Controller controller = query.controller.id();
+        if (!query.controller.inRange()) {
             return reply.pathIdNotANumber();
         }
-        const std::string session = support::sessionIdText(*getHTTPCommand());
+        const std::string& session = query.session;
         // 6. command table
         const _COMMAND_HELPER_INFO* table = support::commandTable();
         if (table == nullptr) {
@@ -142,4 +143,29 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
     }
 }
 
+} // namespace
+
+EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget& params,
+                                                             const json::Object& /*request*/,
+                                                             json::Object& response)
+{
+    LOG_FUNCTION_ENTRY();
+    const http::HTTPCommand& command = *getHTTPCommand();
+    return answerList(command.getRequestURI(),
+                      {params.serverId(), params.controller(), support::sessionIdText(command)}, response);
+}
+
+namespace enclosure {
+
+HTTP::HTTPStatus_ answerEnclosureList(const BasePlugin& plugin, const model::ControllerResourceQuery& query,
+                                      json::Object& response)
+{
+    // The URI its GET would have, below the prefix of the request that asks.
+    const std::string uri =
+        plugin.command().getURIPrefix() + support::childPath({JC::SERVERS, query.serverId, JC::CONTROLLERS,
+                                                              query.controller.text(), JC::ENCLOSURES});
+    return answerList(uri, query, response);
+}
+
+} // namespace enclosure
 } // namespace plugins

@@ -12,6 +12,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/ControllerResourceQuery.h"
 #include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"
@@ -35,6 +36,13 @@ public:
     // (RecommendedEnergyPackOperations.h; other families take them through
     // RecommendedEnergyPackOperationsBuilder.h).
     class RecommendedOperations;
+
+    // GET P/energypack for `query` (EnergyPackDocumentBuilder.h for other
+    // families), its failures and its "self" naming `uri`; the health issue's
+    // descriptors are built for the request `plugin` answers.
+    static http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin,
+                                                         const model::ControllerResourceQuery& query,
+                                                         const std::string& uri, json::Object& response);
 
 private:
     using Status = http::HTTPCommand::HTTPStatus_;

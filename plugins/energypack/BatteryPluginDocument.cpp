@@ -5,12 +5,15 @@
 // read before it goes into the answer.
 #include "plugins/energypack/BatteryPlugin.h"
 
+#include "plugins/energypack/EnergyPackDocumentBuilder.h"
 #include "plugins/energypack/RecommendedEnergyPackOperations.h"
 #include "plugins/model/EnergyPackDocument.h"
 #include "plugins/model/EnergyPackHealth.h"
 #include "plugins/model/EnergyPackReads.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
@@ -26,14 +29,27 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
                                                        json::Object& response)
 {
     LOG_FUNCTION_ENTRY();
+    const http::HTTPCommand& command = *getHTTPCommand();
+    return answerDocument(*this, {params.serverId(), params.controller(), support::sessionIdText(command)},
+                          command.getRequestURI(), response);
+}
+
+BatteryPlugin::Status BatteryPlugin::answerDocument(const BasePlugin& plugin,
+                                                    const model::ControllerResourceQuery& query,
+                                                    const std::string& uri, json::Object& response)
+{
     support::Reply reply(response);
     try {
         // 1-2. Template values, then the command table.
         Target target;
-        readRequest(params, target);
+        target.uri = uri;
+        target.serverId = query.serverId;
+        target.controllerText = query.controller.text();
+        target.session = query.session;
         utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % target.controllerText;
-        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
-            !support::readControllerId(params, reply, target.controllerId) || !reachTable(reply, target)) {
+        if (!support::serverIdNotEmpty(target.serverId, reply) ||
+            !support::readControllerId(query.controller, reply, target.controllerId) ||
+            !reachTable(reply, target)) {
             return reply.status();
         }
         // 3. An energy pack must be present.
@@ -45,7 +61,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         // is, computed by a call between the VPD and the TTY log state.
         model::EnergyPackRecords records;
         json::Object health;
-        const RecommendedOperations operations(*this);
+        const RecommendedOperations operations(plugin);
         status = model::readEnergyPackRecords(*target.table, target.controllerId, target.serverId.c_str(),
                                               target.session.c_str(), records, [&]() {
                                                   health = model::energyPackHealthAnswer(
@@ -72,5 +88,20 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         return reply.internalFailure();
     }
 }
+
+namespace energypack {
+
+http::HTTPCommand::HTTPStatus_ answerEnergyPackDocument(const BasePlugin& plugin,
+                                                        const model::ControllerResourceQuery& query,
+                                                        json::Object& response)
+{
+    // The URI its GET would have, below the prefix of the request that asks.
+    const std::string uri =
+        plugin.command().getURIPrefix() + support::childPath({JC::SERVERS, query.serverId, JC::CONTROLLERS,
+                                                              query.controller.text(), JC::ENERGYPACK});
+    return BatteryPlugin::answerDocument(plugin, query, uri, response);
+}
+
+} // namespace energypack
 
 } // namespace plugins

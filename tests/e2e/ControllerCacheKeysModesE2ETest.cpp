@@ -332,15 +332,23 @@ TEST_F(ControllerCacheKeysModesE2E, DiagnosticReportIsWrittenAndServedToSessions
         EXPECT_EQ((Names{"energypack", "controller", "physicalDisks", "logicalDrives", "enclosures"}),
                   memberNames(report));
         EXPECT_EQ("0x500605b00d3a7200", textOf(report["controller"]["sasAddress"]));
-        // The lists as their own routes answer them.
-        for (const auto& list :
-             {std::make_pair("physicalDisks", "physicalDevices"),
-              std::make_pair("logicalDrives", "virtualDrives"), std::make_pair("enclosures", "enclosures")}) {
-            const HttpResponse own = full("GET", std::string("/servers/0/controllers/0/") + list.second);
-            ASSERT_EQ(200, own.status) << list.second;
-            EXPECT_EQ(e2e::writtenText(parse(own)),
-                      e2e::writtenText(static_cast<const json::Array&>(report[list.first])[0]))
-                << list.first;
+        // Each part as its own route answers it: the lists as the one entry
+        // of an array, the diagnostic and energy-pack documents as they are.
+        const struct {
+            const char* part;
+            const char* route;
+            bool listed;
+        } parts[] = {
+            {"physicalDisks", "physicalDevices", true}, {"logicalDrives", "virtualDrives", true},
+            {"enclosures", "enclosures", true},         {"controller", "diag", false},
+            {"energypack", "energypack", false},
+        };
+        for (const auto& part : parts) {
+            const HttpResponse own = full("GET", std::string("/servers/0/controllers/0/") + part.route);
+            ASSERT_EQ(200, own.status) << part.route;
+            const json::UnknownElement& held =
+                part.listed ? static_cast<const json::Array&>(report[part.part])[0] : report[part.part];
+            EXPECT_EQ(e2e::writtenText(parse(own)), e2e::writtenText(held)) << part.part;
         }
         EXPECT_NE(200, download(location, {}).status);
     }

@@ -1,15 +1,20 @@
-// The controller's diagnostic report and TTY log in-process: the resources
-// the report gathers by request answer through a probe whose documents a
-// test sets, and its drive list, built by a call, is the drive list route's
-// answer over the operations command table;
+// The controller's diagnostic report and TTY log in-process: the diagnostic
+// document, which the report gathers by request, answers through a probe, and
+// its virtual-drive list, enclosure list and energy pack, which it takes from
+// their families' builders, through stand-ins of those, each with the status
+// and document a test sets for its path; its drive list, built by a call, is
+// the drive list route's answer over the operations command table;
 // the TTY log comes from the operations command table in chunks of the
 // sizes a test gives. The report files land in the process's install home.
 #include "plugins/controlleroperations/OperationsFixture.h"
 #include "plugins/controlleroperations/TtyLogReader.h"
 
 #include "launcher/Hubrex.h"
+#include "plugins/controlleroperations/ControllerOperationsPluginProxy.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/support/ChildRequest.h"
 #include "support/CompactJson.h"
+#include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 #include "utils/StringHelper.h"
@@ -48,6 +53,64 @@ std::vector<std::string>& childRequests()
     return requests;
 }
 
+// The status and document set for `path` (its asking recorded); 404 and
+// nothing when none is set.
+int answerAt(std::string path, json::Object& response)
+{
+    utils::StringHelper::to_lower(path);
+    childRequests().push_back(path);
+    auto found = childAnswers().find(path);
+    if (found == childAnswers().end()) {
+        return HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    }
+    response = found->second.second;
+    return found->second.first;
+}
+
+// The stand-ins of the builders the report calls, answering for the path
+// their resource's GET has.
+HTTPCommand::HTTPStatus_ standInResource(const std::string& resource,
+                                         const plugins::model::ControllerResourceQuery& query,
+                                         json::Object& response)
+{
+    return static_cast<HTTPCommand::HTTPStatus_>(
+        answerAt(plugins::support::childPath(
+                     {"servers", query.serverId, "controllers", query.controller.text(), resource}),
+                 response));
+}
+HTTPCommand::HTTPStatus_ standInEnclosures(const plugins::BasePlugin&,
+                                           const plugins::model::ControllerResourceQuery& query,
+                                           json::Object& response)
+{
+    return standInResource("enclosures", query, response);
+}
+HTTPCommand::HTTPStatus_ standInEnergyPack(const plugins::BasePlugin&,
+                                           const plugins::model::ControllerResourceQuery& query,
+                                           json::Object& response)
+{
+    return standInResource("energypack", query, response);
+}
+// The list's entries are the "values" of the document set for it.
+plugins::model::ListedVirtualDrives standInVirtualDrives(const plugins::BasePlugin&,
+                                                         plugins::model::ControllerListTarget target)
+{
+    json::Object document;
+    plugins::model::ListedVirtualDrives list;
+    list.status = static_cast<HTTPCommand::HTTPStatus_>(
+        answerAt(target.uri.substr(std::string("/api").size()), document));
+    const auto values = document.Find("values");
+    if (values != document.end()) {
+        const json::Array& entries = values->element;
+        for (std::size_t i = 0; i < entries.Size(); ++i) {
+            list.drives.push_back({static_cast<std::uint8_t>(i), entries[i]});
+        }
+    }
+    if (!list.listed()) {
+        list.failure = document;
+    }
+    return list;
+}
+
 class ReportProbe : public plugins::BasePlugin {
 public:
     ReportProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
@@ -59,10 +122,7 @@ public:
         static const plugins::RouteTable<ReportProbe> table = [] {
             plugins::RouteTable<ReportProbe> rows;
             const std::string c = "/servers/{server_id}/controllers/{controller_id}";
-            for (const std::string& path :
-                 {c + "/diag", c + "/virtualdrives", c + "/enclosures", c + "/energypack"}) {
-                rows.push_back({RestApi::GET, path, plugins::Access::Session, &ReportProbe::answer});
-            }
+            rows.push_back({RestApi::GET, c + "/diag", plugins::Access::Session, &ReportProbe::answer});
             return rows;
         }();
         return table;
@@ -72,15 +132,8 @@ private:
     HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
                                     json::Object& response)
     {
-        std::string key = getHTTPCommand()->getRequestURI().substr(std::string("/api").size());
-        utils::StringHelper::to_lower(key);
-        childRequests().push_back(key);
-        auto found = childAnswers().find(key);
-        if (found == childAnswers().end()) {
-            return HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
-        }
-        response = found->second.second;
-        return static_cast<HTTPCommand::HTTPStatus_>(found->second.first);
+        return static_cast<HTTPCommand::HTTPStatus_>(
+            answerAt(getHTTPCommand()->getRequestURI().substr(std::string("/api").size()), response));
     }
 };
 
@@ -95,6 +148,9 @@ public:
         for (const RestApi& api : probe.getSupportedRestApis()) {
             hubrex->registerPluginProxys(api, new ReportProbeProxy(hubrex));
         }
+        testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ControllerOperationsPluginProxy>>(
+            hubrex, plugins::ControllerOperationsBuilders{&standInVirtualDrives, &standInEnclosures,
+                                                          &standInEnergyPack});
     }
 };
 
@@ -115,7 +171,7 @@ protected:
         answer(C + "/diag", 200, R"({"status": [], "sasAddress": "500605B0-0D3A7200", "name": "diag"})");
         // No drives: the list's documents would ask more of the table than it answers.
         opsState().drives.clear();
-        answer(C + "/virtualdrives", 200, R"({"count": 1})");
+        answer(C + "/virtualdrives", 200, R"({"values": [{"self": {}}], "count": 1})");
         answer(C + "/enclosures", 200, R"({"count": 0})");
         answer(C + "/energypack", 200, R"({"type": "BBU"})");
     }
@@ -192,9 +248,11 @@ TEST_F(ReportOperationsTest, ReportWithoutSasAddressOrWithAFailingResource)
     json::Object report = object(read(a.location));
     EXPECT_EQ("", report["controller"]["sasAddress"].CastTo<json::String>().Value());
 
-    for (const char* failing : {"/diag", "/physicaldevices", "/enclosures", "/energypack"}) {
+    for (const char* failing :
+         {"/diag", "/physicaldevices", "/virtualdrives", "/enclosures", "/energypack"}) {
         SCOPED_TRACE(failing);
         setCtrlInfo(drovex::ctrlinfo::kHwPresentEnergyPack.offset, 1);
+        setCtrlInfo(drovex::ctrlinfo::kMaxLDs.offset, 64);
         const auto kept = childAnswers()[C + failing];
         answer(C + failing, 404, "{}");
         // The drive list fails as its read of the table does.
