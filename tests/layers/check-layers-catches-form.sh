@@ -101,6 +101,18 @@ builder-cycle-over)
 plugins/controller and plugins/server reach each other through builder headers: plugins/controller/ServerReport.cpp: plugins/server/ServerDocumentBuilder.h, plugins/server over other families
 plugins/logicaldrive and plugins/server reach each other through builder headers: plugins/logicaldrive over other families, plugins/server/ServerSummary.cpp: plugins/logicaldrive/VirtualDriveListBuilder.h'
     ;;
+builder-cycle-common)
+    # A folder of plugins/family/ reaches what the shared folder it includes
+    # reaches: back to it from there is a cycle.
+    write plugins/health/RecommendedHealthOperationsBuilder.h '#include "plugins/model/DriveGroupReads.h"'
+    write plugins/family/gx3/GX3DocumentBuilder.h '#include "plugins/model/DriveGroupReads.h"'
+    write plugins/family/common/CommandTableAccess.cpp '#include "plugins/health/RecommendedHealthOperationsBuilder.h"'
+    write plugins/family/gx3/Near.cpp '#include "plugins/family/common/GX3IdentitySection.h"'
+    breach() { write plugins/health/HealthStatus.cpp '#include "plugins/family/gx3/GX3DocumentBuilder.h"'; }
+    expected='plugins/family/common and plugins/family/gx3 reach each other through builder headers: plugins/family/common over other families, plugins/family/gx3/Near.cpp: plugins/family/common/GX3IdentitySection.h
+plugins/family/common and plugins/health reach each other through builder headers: plugins/family/common/CommandTableAccess.cpp: plugins/health/RecommendedHealthOperationsBuilder.h, plugins/health over other families
+plugins/family/gx3 and plugins/health reach each other through builder headers: plugins/family/gx3 over other families, plugins/health/HealthStatus.cpp: plugins/family/gx3/GX3DocumentBuilder.h'
+    ;;
 hand-declared)
     # A function of another family declared by hand instead of included.
     write plugins/drivegroup/DriveGroupDocument.cpp 'json::Object groupDocument(const GroupRead& read)'

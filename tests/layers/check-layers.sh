@@ -24,6 +24,8 @@
 #     families depend on each other one way: two that reach each other through
 #     builder headers, directly or over others, are a breach (the layer that
 #     sees both, plugins/BuiltinPlugins.cpp, hands one of them the builder).
+#     A folder of plugins/family/ reaches whatever plugins/family/common/,
+#     which it includes, reaches.
 #   - A function declared by hand at namespace scope (a declaration that
 #     ends in ";") that the tree defines only in places the file may not
 #     include is a breach, as the include would be. Three headers declare
@@ -196,6 +198,13 @@ cat >"$program" <<'PROGRAM'
         if (familySource(file) && builderHeader(target) && room(file) != room(target)) {
             if (!((room(file), room(target)) in edge)) edge[room(file), room(target)] = file ": " target
             families[room(file)] = 1; families[room(target)] = 1
+        }
+        # A family of plugins/family/ reaches what the shared folder reaches.
+        if (room(file) ~ /^plugins\/family\// && room(file) != "plugins/family/common" &&
+            index(target, "plugins/family/common/") == 1) {
+            if (!((room(file), "plugins/family/common") in edge))
+                edge[room(file), "plugins/family/common"] = file ": " target
+            families[room(file)] = 1; families["plugins/family/common"] = 1
         }
         if (permitted(file, target)) return
         print file ": " target (written != target ? " (as " written ")" : "")
