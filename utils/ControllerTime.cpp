@@ -170,6 +170,20 @@ void DateTime::fromIsoString(std::string text, std::tm& result)
     result = pt::to_tm(pt::ptime(day, clock));
 }
 
+bool DateTime::readIsoString(const std::string& text, std::tm& result)
+{
+    // The date library answers a text that is no date or time with its
+    // exceptions only.
+    try {
+        std::tm read{};
+        fromIsoString(text, read);
+        result = read;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::tm DateTime::getLocalSystemTime()
 {
     return localNowPlus(0);

@@ -60,6 +60,9 @@ public:
     // calendar record, no zone conversion. Throws std::out_of_range (the date
     // library's exceptions derive from it) for an invalid date or time.
     static void fromIsoString(std::string text, std::tm& result);
+    // fromIsoString for a text from outside: false, `result` untouched, where
+    // that throws.
+    static bool readIsoString(const std::string& text, std::tm& result);
     static std::tm getLocalSystemTime();
     static std::tm addLocalSystemTime(int seconds);
     static std::tm reduceLocalSystemTime(int seconds);

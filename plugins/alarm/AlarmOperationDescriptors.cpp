@@ -63,19 +63,14 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const RequestTarget& params,
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    try {
-        Target target;
-        if (!readDescriptorTarget(params, reply, target)) {
-            return reply.status();
-        }
-        json::Object value = descriptor(target.uri, alarmUri(target), target.state);
-        reply.success();
-        response[JC::VALUE] = value;
+    Target target;
+    if (!readDescriptorTarget(params, reply, target)) {
         return reply.status();
-    } catch (...) {
-        utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmOperations failed");
-        return reply.internalFailure();
     }
+    json::Object value = descriptor(target.uri, alarmUri(target), target.state);
+    reply.success();
+    response[JC::VALUE] = value;
+    return reply.status();
 }
 
 AlarmPlugin::Status AlarmPlugin::getAlarmOperationCollection(const RequestTarget& params,
@@ -84,21 +79,16 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperationCollection(const RequestTarget
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    try {
-        Target target;
-        if (!readDescriptorTarget(params, reply, target)) {
-            return reply.status();
-        }
-        json::Array values;
-        values.Insert(descriptor(target.uri + "/" + JC::TYPE_STATE_CHANGE, alarmUri(target), target.state));
-        reply.success();
-        response[JC::VALUE_S] = values;
-        response[JC::COUNT] = json::UInt64(values.Size());
+    Target target;
+    if (!readDescriptorTarget(params, reply, target)) {
         return reply.status();
-    } catch (...) {
-        utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmOperationCollection failed");
-        return reply.internalFailure();
     }
+    json::Array values;
+    values.Insert(descriptor(target.uri + "/" + JC::TYPE_STATE_CHANGE, alarmUri(target), target.state));
+    reply.success();
+    response[JC::VALUE_S] = values;
+    response[JC::COUNT] = json::UInt64(values.Size());
+    return reply.status();
 }
 
 } // namespace plugins

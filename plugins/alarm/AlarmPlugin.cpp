@@ -128,37 +128,32 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const RequestTarget& params, con
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    try {
-        Target target;
-        target.uri = getHTTPCommand()->getRequestURI();
-        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
-            !support::readControllerId(params, reply, target.controllerId)) {
-            return reply.status();
-        }
-        target.controllerText = params.controller().text();
-        target.session = support::sessionIdText(*getHTTPCommand());
-        if (!reachTable(reply, target) || !readAlarm(reply, target)) {
-            return reply.status();
-        }
-        json::Object value;
-        value[JC::SELF][JC::URI] = json::String(target.uri);
-        value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_ALARM);
-        json::Object properties;
-        properties[JC::IS_AVAILABLE] = json::Boolean(target.state.present);
-        if (!target.state.present) {
-            return reply.elementNotFound(ALARM_ELEMENT);
-        }
-        properties[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
-        reply.success();
-        value[JC::PROPERTIES] = properties;
-        value[JC::URIS][JC::CONTROLLER] = json::String(controllerUri(target));
-        value[JC::URIS][JC::OPERATIONS] = json::String(target.uri + "/" + JC::OPERATIONS);
-        response[JC::VALUE] = value;
+    Target target;
+    target.uri = getHTTPCommand()->getRequestURI();
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
+        !support::readControllerId(params, reply, target.controllerId)) {
         return reply.status();
-    } catch (...) {
-        utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmStatus failed");
-        return reply.internalFailure();
     }
+    target.controllerText = params.controller().text();
+    target.session = support::sessionIdText(*getHTTPCommand());
+    if (!reachTable(reply, target) || !readAlarm(reply, target)) {
+        return reply.status();
+    }
+    json::Object value;
+    value[JC::SELF][JC::URI] = json::String(target.uri);
+    value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_ALARM);
+    json::Object properties;
+    properties[JC::IS_AVAILABLE] = json::Boolean(target.state.present);
+    if (!target.state.present) {
+        return reply.elementNotFound(ALARM_ELEMENT);
+    }
+    properties[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
+    reply.success();
+    value[JC::PROPERTIES] = properties;
+    value[JC::URIS][JC::CONTROLLER] = json::String(controllerUri(target));
+    value[JC::URIS][JC::OPERATIONS] = json::String(target.uri + "/" + JC::OPERATIONS);
+    response[JC::VALUE] = value;
+    return reply.status();
 }
 
 AlarmPlugin::Status AlarmPlugin::getAlarmState(const RequestTarget& params, const json::Object& /*request*/,
@@ -166,36 +161,31 @@ AlarmPlugin::Status AlarmPlugin::getAlarmState(const RequestTarget& params, cons
 {
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
-    try {
-        Target target;
-        target.uri = getHTTPCommand()->getRequestURI();
-        // The legacy form names no server: it is the local one.
-        target.serverId = utils::LOCAL_SERVER_ID;
-        target.session = support::sessionIdText(*getHTTPCommand());
-        if (!support::readControllerId(params, reply, target.controllerId)) {
-            return reply.status();
-        }
-        target.controllerText = params.controller().text();
-        if (!reachTable(reply, target) || !readAlarm(reply, target)) {
-            return reply.status();
-        }
-        json::Object alarm;
-        alarm[AVAILABLE] = json::Boolean(target.state.present);
-        if (!target.state.present) {
-            return reply.elementNotFound(ALARM_ELEMENT);
-        }
-        alarm[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
-        response[JC::ALARM] = alarm;
-        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-        json::Object& links = response[JC::URI];
-        links[JC::SELF] = json::String(target.uri);
-        links[JC::CONTROLLER] = json::String(prefix + "/controller/" + target.controllerText);
-        links[ROOT] = json::String(prefix + "/summary");
-        return HTTP::HTTP_SUCCESS_OK;
-    } catch (...) {
-        utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmState failed");
-        return reply.internalFailure();
+    Target target;
+    target.uri = getHTTPCommand()->getRequestURI();
+    // The legacy form names no server: it is the local one.
+    target.serverId = utils::LOCAL_SERVER_ID;
+    target.session = support::sessionIdText(*getHTTPCommand());
+    if (!support::readControllerId(params, reply, target.controllerId)) {
+        return reply.status();
     }
+    target.controllerText = params.controller().text();
+    if (!reachTable(reply, target) || !readAlarm(reply, target)) {
+        return reply.status();
+    }
+    json::Object alarm;
+    alarm[AVAILABLE] = json::Boolean(target.state.present);
+    if (!target.state.present) {
+        return reply.elementNotFound(ALARM_ELEMENT);
+    }
+    alarm[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
+    response[JC::ALARM] = alarm;
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
+    json::Object& links = response[JC::URI];
+    links[JC::SELF] = json::String(target.uri);
+    links[JC::CONTROLLER] = json::String(prefix + "/controller/" + target.controllerText);
+    links[ROOT] = json::String(prefix + "/summary");
+    return HTTP::HTTP_SUCCESS_OK;
 }
 
 int AlarmPlugin::runAction(const Target& target, const std::string& action)

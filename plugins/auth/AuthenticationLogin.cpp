@@ -263,6 +263,8 @@ AuthenticationPlugin::login(const RequestTarget& params, const json::Object& req
             outcomeOf(attempt) % answer;
     };
     const http::HTTPCommand::HTTPStatus_ status = [&] {
+        // Whatever escapes the login is logged with its attempt, then passed on for the request core to
+        // answer.
         try {
             return attempt.admitted() ? checkedLogin(serverId, request, credentials, attempt, response)
                                       : reply.badCredentials();

@@ -173,6 +173,8 @@ json::Object LDAPAuthenticator::configuredDetails()
 {
     const std::string details = utils::LDAPServer::get_instance()->getServerDetials();
     json::Object configured;
+    // The reader throws for details that are no JSON: the configured details stay empty and the login goes on
+    // without them.
     try {
         std::istringstream input(details);
         json::Reader::Read(configured, input);

@@ -153,10 +153,8 @@ bool concurrencyByte(const json::UnknownElement& member, std::uint8_t& value)
 bool controllerStartTime(const json::UnknownElement& member, std::uint32_t& seconds)
 {
     std::tm local{};
-    try {
-        utils::DateTime::fromIsoString(support::textAt(member), local);
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "startTime: %1%") % error.what();
+    if (!utils::DateTime::readIsoString(support::textAt(member), local)) {
+        utils::formatted_log_t(utils::ERROR, "startTime is no date and time");
         return false;
     }
     local.tm_isdst = -1;

@@ -91,12 +91,9 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     properties[JC::TYPE] = json::String("MIGRATION");
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
     // 9.
-    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    const int status =
-        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, upon);
+    std::vector<std::uint8_t> ctrlInfo;
+    if (!model::readControllerInfo(t, upon, reply, ctrlInfo)) {
+        return reply.status();
     }
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     // 10-12.

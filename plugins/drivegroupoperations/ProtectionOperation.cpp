@@ -5,7 +5,6 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
@@ -65,12 +64,9 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
     properties[JC::TYPE] = json::String(JC::TYPE_PROTECTION);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
     // 8.
-    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    const int status =
-        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, upon);
+    std::vector<std::uint8_t> ctrlInfo;
+    if (!model::readControllerInfo(t, upon, reply, ctrlInfo)) {
+        return reply.status();
     }
     // 9.
     const std::uint8_t protection = dgops::readScanEntry(found).dataProtection;

@@ -4,7 +4,6 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "plugins/drivegroupoperations/ScanEntry.h"
 #include "plugins/drivegroupoperations/SpareTransportModes.h"
 #include "plugins/model/DriveGroupReads.h"
@@ -53,12 +52,9 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
         return reply.status();
     }
     // 5.
-    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    int status =
-        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
+    std::vector<std::uint8_t> ctrlInfo;
+    if (!model::readControllerInfo(t, call.selfUri, reply, ctrlInfo)) {
+        return reply.status();
     }
     // 6.
     // The operation is the Brimlok line's: another family's drive group has none.
@@ -85,7 +81,7 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
     properties[JC::ACTION] = actions;
     // 11-12. A spare counts once when it is dedicated to one of the drive group's own arrays.
     support::RepositoryBlock config(t.table->freeConfigurationData);
-    status =
+    const int status =
         t.table->getConfigurationData(t.controllerId, config.out(), t.serverId.c_str(), t.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;

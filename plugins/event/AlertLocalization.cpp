@@ -45,6 +45,7 @@ std::shared_ptr<const json::Object> parsedAlertSpec(const std::string&, const st
         return nullptr;
     }
     json::Object document;
+    // The reader throws for a text that is no JSON.
     try {
         std::istringstream input(text);
         json::Reader::Read(document, input);
@@ -131,6 +132,7 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
     }
     std::istringstream input(text);
     json::Object document;
+    // The reader throws for a file that is no JSON.
     try {
         json::Reader::Read(document, input);
     } catch (const std::exception&) {
@@ -144,18 +146,13 @@ void AlertLocalization::loadAlertParamLoc(const std::string& locale)
     LOG_FUNCTION_ENTRY();
     const std::string file = utils::Preferences::get_instance()->get_alert_param_loc(locale);
     utils::formatted_log_t(utils::DEBUG, "alert param file name:  %1%") % file;
-    try {
-        std::shared_ptr<const utils::KeyValueParser> table = parameterTables().current(file);
-        if (table == nullptr) {
-            // Missing or unreadable: the parser warns of it and stays empty.
-            table = std::make_shared<const utils::KeyValueParser>(
-                file, utils::KeyValueParser::getDefaultKeyValueSeperator());
-        }
-        m_parameterTable = std::move(table);
-    } catch (const std::exception&) {
-        utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert specification");
-        m_parameterTable.reset();
+    std::shared_ptr<const utils::KeyValueParser> table = parameterTables().current(file);
+    if (table == nullptr) {
+        // Missing or unreadable: the parser warns of it and stays empty.
+        table = std::make_shared<const utils::KeyValueParser>(
+            file, utils::KeyValueParser::getDefaultKeyValueSeperator());
     }
+    m_parameterTable = std::move(table);
 }
 
 void AlertLocalization::localizeEvents(const std::string& locale, std::vector<json::Object>& events)
@@ -171,6 +168,8 @@ void AlertLocalization::localizeEvents(const std::string& locale, std::vector<js
     loadAlertParamLoc(locale);
     // 2. A failure leaves its event as it was.
     for (json::Object& queued : events) {
+        // A member of another kind than the event's form throws json::Exception: that event stays as it was,
+        // the others are localized.
         try {
             const json::Object& event = static_cast<const json::Object&>(queued)[JsonConstants::VORN_EVENT];
             const json::Object& properties = event[JsonConstants::PROPERTIES];
@@ -225,6 +224,7 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
             texts.Insert(json::String(upper));
         }
     };
+    // A parameter of another kind than its format reads throws json::Exception.
     try {
         getEventArgsLocFormat(argType, parameters, values);
     } catch (const std::exception&) {

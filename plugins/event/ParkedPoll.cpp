@@ -91,6 +91,8 @@ public:
     // plugin sets a handler's; the poll's place and the session's call end.
     void answerWith(const EventHandlerPlugin::Answer& answer)
     {
+        // A resumed poll is answered outside the request core's guard: what building its answer throws is
+        // answered here, and the session's call still ends.
         try {
             const http::HTTPCommand::HTTPStatus_ status =
                 EventHandlerPlugin::sendEvents(answer, m_command, m_command.getResponseBody(), m_serverId);

@@ -50,69 +50,63 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
         return reply.status();
     }
     const std::string controllerText = params.controller().text();
-    try {
-        // 3. The firmware folder.
-        const std::string folder = support::firmwareFolder();
-        // 4. The operation; the reboot flag follows in 8.
-        model::OperationProperties operation;
-        operation.type = JC::FW_FLASH;
-        operation.subType = JC::NONE;
-        operation.actions = {JC::ACTION_START};
-        operation.allowed = {true};
-        operation.state = JC::NONE;
-        // 5. The command table.
-        const _COMMAND_HELPER_INFO* table = support::commandTable();
-        if (table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 6. and 7. The controller's information; without it the file list
-        // still answers.
-        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        const int status = table->getControllerInfo(controllerId.value(), info.data(), serverId.c_str(),
-                                                    support::sessionIdText(*getHTTPCommand()).c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::WARNING, "controller information failed: %1%") %
-                support::errorText(*table, status);
-        }
-        // 8. A controller of the chip that needs a reboot after a flash.
-        operation.rebootRequired =
-            status == 0 &&
-            drovex::ConstRecord(info.data(), info.size()).get(drovex::ctrlinfo::kImageCheckWord) ==
-                drovex::fwimage::kRebootChipCode;
-        // 9. Where the operation is addressed, and what it works upon.
-        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
-        const std::string upon =
-            prefix + "/" + JC::SERVERS + "/" + serverId + "/" + JC::CONTROLLERS + "/" + controllerText;
-        const std::string self = upon + "/" + JC::OPERATIONS + "/" + JC::FW_FLASH;
-        // 10. The uploaded files, newest first.
-        const json::Array files = firmware::availableFiles(folder);
-        // 11. to 13.
-        json::Object properties;
-        model::buildOperationProperties(operation, properties);
-        json::Object value;
-        value[JC::SELF][JC::URI] = json::String(self);
-        value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);
-        value[JC::UPON][JC::URI] = json::String(upon);
-        value[JC::UPON][JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
-        value[JC::PROPERTIES] = properties;
-        value[JC::PARAMETERS][JC::AVAILABLE_FILES] = files;
-        // 14. The image type the flash of the GX3 line needs.
-        std::string family;
-        if (support::readGenerationName(*table, controllerId.value(), serverId,
-                                        support::sessionIdText(*getHTTPCommand()), family) == 0 &&
-            model::flashLineOf(family) == model::FlashLine::GX3) {
-            json::Object imageType;
-            imageType[JC::MIN] = json::Number(0);
-            imageType[JC::MAX] = json::Number(static_cast<double>(model::MAX_FLASH_IMAGE_TYPE));
-            value[JC::PARAMETERS][IMAGE_TYPE] = imageType;
-        }
-        reply.success();
-        response[JC::VALUE] = value;
-        return reply.status();
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "the FW-FLASH descriptor failed: %1%") % error.what();
-        return reply.internalFailure();
+    // 3. The firmware folder.
+    const std::string folder = support::firmwareFolder();
+    // 4. The operation; the reboot flag follows in 8.
+    model::OperationProperties operation;
+    operation.type = JC::FW_FLASH;
+    operation.subType = JC::NONE;
+    operation.actions = {JC::ACTION_START};
+    operation.allowed = {true};
+    operation.state = JC::NONE;
+    // 5. The command table.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
     }
+    // 6. and 7. The controller's information; without it the file list
+    // still answers.
+    std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
+    const int status = table->getControllerInfo(controllerId.value(), info.data(), serverId.c_str(),
+                                                support::sessionIdText(*getHTTPCommand()).c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::WARNING, "controller information failed: %1%") %
+            support::errorText(*table, status);
+    }
+    // 8. A controller of the chip that needs a reboot after a flash.
+    operation.rebootRequired =
+        status == 0 && drovex::ConstRecord(info.data(), info.size()).get(drovex::ctrlinfo::kImageCheckWord) ==
+                           drovex::fwimage::kRebootChipCode;
+    // 9. Where the operation is addressed, and what it works upon.
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
+    const std::string upon =
+        prefix + "/" + JC::SERVERS + "/" + serverId + "/" + JC::CONTROLLERS + "/" + controllerText;
+    const std::string self = upon + "/" + JC::OPERATIONS + "/" + JC::FW_FLASH;
+    // 10. The uploaded files, newest first.
+    const json::Array files = firmware::availableFiles(folder);
+    // 11. to 13.
+    json::Object properties;
+    model::buildOperationProperties(operation, properties);
+    json::Object value;
+    value[JC::SELF][JC::URI] = json::String(self);
+    value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);
+    value[JC::UPON][JC::URI] = json::String(upon);
+    value[JC::UPON][JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
+    value[JC::PROPERTIES] = properties;
+    value[JC::PARAMETERS][JC::AVAILABLE_FILES] = files;
+    // 14. The image type the flash of the GX3 line needs.
+    std::string family;
+    if (support::readGenerationName(*table, controllerId.value(), serverId,
+                                    support::sessionIdText(*getHTTPCommand()), family) == 0 &&
+        model::flashLineOf(family) == model::FlashLine::GX3) {
+        json::Object imageType;
+        imageType[JC::MIN] = json::Number(0);
+        imageType[JC::MAX] = json::Number(static_cast<double>(model::MAX_FLASH_IMAGE_TYPE));
+        value[JC::PARAMETERS][IMAGE_TYPE] = imageType;
+    }
+    reply.success();
+    response[JC::VALUE] = value;
+    return reply.status();
 }
 
 } // namespace plugins

@@ -52,6 +52,8 @@ std::string textAt(const utils::RegularFile& file, std::uint64_t position, std::
 void readFWheaders(const std::string& path, json::Array& components)
 {
     namespace fw = drovex::fwimage;
+    // Only the components' room can run out here: the file keeps the components read so far, and the list of
+    // uploaded files goes on with the next.
     try {
         utils::RegularFile file;
         std::string error;

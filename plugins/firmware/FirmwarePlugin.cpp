@@ -167,42 +167,37 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
     support::Reply reply(response);
     PendingUpload stored;
     // 1. Full access, before the body is looked at (the row's access).
-    try {
-        // 2. The body the front web server passed.
-        const std::string& body = getHTTPCommand()->getRequestBodyInString();
-        if (body.empty()) {
-            return reply.emptyRequestBody();
-        }
-        // 3.-6. The stored image, checked as the image of some family.
-        std::string path;
-        std::string newFolder;
-        if (!takeStoredUpload(body, reply, stored, path, newFolder)) {
-            return reply.status();
-        }
-        // 7. The firmware folder follows the upload: the absolute folder above
-        // the one the file lies in.
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE SET DIR  = %1%") % newFolder;
-        utils::Preferences::get_instance()->set_firmware_file_loc(newFolder);
-        // 8. The id the flash takes: the stored file's name.
-        const std::vector<std::string> pieces = piecesOf(path);
-        if (pieces.size() >= 3) {
-            response[firmware::FILE_ID] = json::String(pieces.back());
-        }
-        // 9. and 10.
-        reply.success();
-        json::Object uri;
-        uri[JC::SELF] = json::String(getHTTPCommand()->getRequestURI());
-        uri[JC::ROOT] = json::String(uriPrefix() + "/" + JC::SUMMARY);
-        response[JC::URI] = uri;
-        // 11.
-        stored.keep();
-        return reply.status();
-    } catch (const std::exception& error) {
-        // The configuration write of step 7 throws when its file cannot be
-        // written: nothing is registered and the image goes.
-        utils::formatted_log_t(utils::ERROR, "the upload was not registered: %1%") % error.what();
-        return reply.internalFailure();
+    // 2. The body the front web server passed.
+    const std::string& body = getHTTPCommand()->getRequestBodyInString();
+    if (body.empty()) {
+        return reply.emptyRequestBody();
     }
+    // 3.-6. The stored image, checked as the image of some family.
+    std::string path;
+    std::string newFolder;
+    if (!takeStoredUpload(body, reply, stored, path, newFolder)) {
+        return reply.status();
+    }
+    // 7. The firmware folder follows the upload: the absolute folder above
+    // the one the file lies in. The configuration write throws when its file
+    // cannot be written: the request core answers 500, and `stored` takes
+    // the image away, registered nowhere.
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE SET DIR  = %1%") % newFolder;
+    utils::Preferences::get_instance()->set_firmware_file_loc(newFolder);
+    // 8. The id the flash takes: the stored file's name.
+    const std::vector<std::string> pieces = piecesOf(path);
+    if (pieces.size() >= 3) {
+        response[firmware::FILE_ID] = json::String(pieces.back());
+    }
+    // 9. and 10.
+    reply.success();
+    json::Object uri;
+    uri[JC::SELF] = json::String(getHTTPCommand()->getRequestURI());
+    uri[JC::ROOT] = json::String(uriPrefix() + "/" + JC::SUMMARY);
+    response[JC::URI] = uri;
+    // 11.
+    stored.keep();
+    return reply.status();
 }
 
 FirmwarePlugin::Status FirmwarePlugin::flashFirmware(const RequestTarget& params,

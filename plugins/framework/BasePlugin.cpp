@@ -74,12 +74,7 @@ RegisteredRestApis& BasePlugin::getRegisteredRestApis()
 
 void BasePlugin::registerPluginProxys(const http::RestApi& restApi, BasePluginProxy* proxy)
 {
-    try {
-        getRegisteredRestApis().insert({restApi, proxy});
-    } catch (const std::exception&) {
-        utils::formatted_log_t(utils::ERROR, "BasePlugin failed to register the '%1%'") %
-            (proxy ? proxy->getPluginName() : std::string());
-    }
+    getRegisteredRestApis().insert({restApi, proxy});
 }
 
 bool BasePlugin::proxyListsRoutes(std::size_t rows) const
@@ -279,6 +274,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePluginWithResponse(const http:
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request, json::Object()));
     // The response goes to the child and comes back with the child's answer.
     child->getResponseBody() = std::move(response);
+    // What the child's handler throws goes on to the caller, with the response the child held given back.
     try {
         return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin5555:%1%");
     } catch (...) {

@@ -62,23 +62,13 @@ void RemoteAuthenticator::clearRegistries()
 void RemoteAuthenticator::registerCreateMethod(const std::string& name, const CreateMethod& method)
 {
     LOG_FUNCTION_ENTRY();
-    try {
-        getMap()[name] = method;
-    } catch (const std::exception&) {
-        utils::formatted_log_t(utils::ERROR,
-                               "Exception generated at RemoteAuthenticator::registerCreateMethod");
-    }
+    getMap()[name] = method;
 }
 
 void RemoteAuthenticator::registerRemoteLoginMethod(int agentId, const LoginTypes& loginTypes)
 {
     LOG_FUNCTION_ENTRY();
-    try {
-        getLoginTypeMap().insert({agentId, loginTypes});
-    } catch (const std::exception&) {
-        utils::formatted_log_t(utils::ERROR,
-                               "Exception generated at RemoteAuthenticator::registerRemoteLoginMethod");
-    }
+    getLoginTypeMap().insert({agentId, loginTypes});
 }
 
 RemoteAuthenticator* RemoteAuthenticator::create(const std::string& loginType, int agentId)

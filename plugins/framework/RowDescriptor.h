@@ -63,6 +63,8 @@ json::UnknownElement rowDescriptor(const BasePlugin& plugin, const std::string& 
         command.clone(http::RestApi(http::RestApi::GET, path, false), json::Object()));
     P called(own.get(), &rows);
     json::Object answer;
+    // The row's handler is run for one descriptor of a list: what it throws leaves that descriptor out, not
+    // the list.
     try {
         (called.*handler)(params, json::Object(), answer);
     } catch (const std::exception& error) {

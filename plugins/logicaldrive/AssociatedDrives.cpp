@@ -52,6 +52,7 @@ bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin, const model::Hand
                  support::childPath({"servers", list.serverId, "controllers", controllerText, "virtualdrives",
                                      std::to_string(targetId)});
     // What would leave the drive's GET makes it answer another status.
+    // A drive whose GET throws is left out of the list; the other drives are listed.
     try {
         support::Reply reply(answer);
         return answerVirtualDrive(plugin, target, controllerText, ids::Controller(controllerId), targetId,

@@ -54,6 +54,7 @@ std::shared_ptr<const json::Object> arrayScan(const model::HandlerTarget& target
     support::Reply reply(failure);
     const std::string path =
         support::childPath({"servers", target.serverId, "controller", controller.text(), "arrayhelper"});
+    // A scan that throws lists no virtual drive: the list answers without groups, as for a failed scan.
     try {
         if (model::ArrayHelperCache::Document scan =
                 model::scanArrays({target.serverId, controller, target.session,

@@ -29,6 +29,8 @@ http::HTTPCommand::HTTPStatus_ answerDocument(DocumentBuilder builder, const Bas
 http::HTTPCommand::HTTPStatus_ buildDocument(DocumentBuilder builder, const BasePlugin& plugin,
                                              const DocumentTarget& target, json::Object& response)
 {
+    // A document is built for each controller of a list: what its builder throws answers that one controller
+    // 500, cleared as the request core clears it, and the list goes on.
     try {
         return answerDocument(builder, plugin, target, response);
     } catch (const std::exception& error) {

@@ -27,6 +27,7 @@ const json::Object& condition(const json::Object& spec, const std::string& key)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec)
 {
+    // The reader throws for a file that is no JSON: the health resources read an empty specification.
     try {
         std::istringstream in(text);
         json::Reader::Read(spec, in);

@@ -157,6 +157,8 @@ std::vector<std::string> listedHealthStates(const std::string& serverId, const s
     if (table == nullptr) {
         return states;
     }
+    // A group's health question that throws ends the states with those read so far: the list of drive groups
+    // answers with them.
     try {
         const std::shared_ptr<const json::Object> scan =
             currentArrayHelper(serverId, controllerText, sessionId);

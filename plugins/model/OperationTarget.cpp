@@ -2,6 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/InProcessTarget.h"
@@ -154,6 +155,20 @@ std::string driveGroupUri(const OperationTarget& target)
 {
     return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
            "/controllers/" + target.controller.text() + "/driveGroups/" + target.driveGroupText;
+}
+
+bool readControllerInfo(const OperationTarget& target, const std::string& uri, support::Reply& reply,
+                        std::vector<std::uint8_t>& info)
+{
+    info.assign(drovex::ctrlinfo::kSize, 0);
+    const int status = target.table->getControllerInfo(target.controllerId, info.data(),
+                                                       target.serverId.c_str(), target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        support::answerCommandFailure(reply, *target.table, status, uri);
+        return false;
+    }
+    return true;
 }
 
 } // namespace model

@@ -101,5 +101,10 @@ HUBREX_EXPORT bool controllerListed(const OperationTarget& target);
 // <uri prefix>/servers/<server>/controllers/<controller>/driveGroups/<drive group>, texts as they came.
 HUBREX_EXPORT std::string driveGroupUri(const OperationTarget& target);
 
+// The controller's information record into `info`; false, with the command's
+// failure answered at `uri`, when the controller does not give it.
+HUBREX_EXPORT bool readControllerInfo(const OperationTarget& target, const std::string& uri,
+                                      support::Reply& reply, std::vector<std::uint8_t>& info);
+
 } // namespace model
 } // namespace plugins

@@ -33,6 +33,8 @@ public:
 
     model::Status list(const std::string& deviceText, json::Object& response) override
     {
+        // The operations of each drive of the controller's list: what one drive's throws answers that drive
+        // 500, cleared as the request core clears it, and the list goes on.
         try {
             return answer(deviceText, response);
         } catch (const std::exception& error) {

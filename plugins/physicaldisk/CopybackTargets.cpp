@@ -149,7 +149,7 @@ std::vector<std::uint8_t> logicalDriveOf(const support::ConfigDataView& config, 
 // The controller's and the source drive's records: read side by side.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::vector<std::uint16_t> search(const model::DriveContext& context, const ConstRecord& controller,
-                                  const ConstRecord& source, std::vector<std::uint16_t>& result)
+                                  const ConstRecord& source)
 {
     // 1. Only an online drive gives a copyback.
     if (source.get(kFwState) != drovex::kPdOnline) {
@@ -222,6 +222,7 @@ std::vector<std::uint16_t> search(const model::DriveContext& context, const Cons
         }
     }
     // 9. Second pass: no erase running, fit for a logical drive.
+    std::vector<std::uint16_t> result;
     for (std::uint16_t id : candidates) {
         const Bytes* record = reads.read(id, pd);
         if (record == nullptr) {
@@ -242,13 +243,7 @@ std::vector<std::uint16_t> getEligibleCopyBackDrives(const model::DriveContext& 
                                                      const ConstRecord& controller, const ConstRecord& source)
 {
     LOG_FUNCTION_ENTRY();
-    std::vector<std::uint16_t> confirmed;
-    try {
-        return search(context, controller, source, confirmed);
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "copyback destination search: %1%") % error.what();
-        return confirmed;
-    }
+    return search(context, controller, source);
 }
 
 } // namespace physicaldisk

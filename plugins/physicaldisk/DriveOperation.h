@@ -193,6 +193,8 @@ HUBREX_EXPORT void logHandlerFailure(const char* handler, const char* what);
 // Runs a handler's body; any exception answers 500 {1, "failure"}.
 template <class Body> support::Reply::Status guardAll(support::Reply& reply, const char* handler, Body&& body)
 {
+    // Each descriptor of a drive's operation list runs through it too (DriveDescriptors): one that throws
+    // is left out of the list, and the others are listed.
     try {
         return body();
     } catch (const std::exception& error) {

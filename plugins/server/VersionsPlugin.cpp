@@ -43,6 +43,7 @@ std::string repositoryBuildTime(void* library)
     if (entry == nullptr) {
         return std::string();
     }
+    // The repository library's export may throw: the version list answers without its build time.
     try {
         std::string built = reinterpret_cast<BuildTimeExport>(entry)();
         utils::formatted_log_t(utils::DEBUG, "strBuildTime for Cache plugin is:'%1%'") % built;

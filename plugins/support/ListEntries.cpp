@@ -44,6 +44,7 @@ ListEntries::~ListEntries()
         return;
     }
     // The entries built so far stay in the answer, as in an array filled in place.
+    // Nothing leaves a destructor: only the text's room can run out here, and the list stays unwritten.
     try {
         finish();
     } catch (const std::exception& error) {
@@ -77,6 +78,7 @@ void ListEntries::addObject(const json::BuildObject& build)
         return;
     }
     writePending();
+    // A build that throws leaves the count at the entries written; the exception goes on to the caller.
     try {
         m_written.AppendObject(build);
     } catch (...) {

@@ -124,12 +124,16 @@ TEST(DateTimeTest, FromIsoStringIgnoresCaseAndTheZuluSuffix)
                              "2015-03-07T09:05:03.250Z"}) {
         std::tm t{};
         utils::DateTime::fromIsoString(text, t);
-        EXPECT_EQ(115, t.tm_year) << text;
-        EXPECT_EQ(2, t.tm_mon) << text;
-        EXPECT_EQ(7, t.tm_mday) << text;
-        EXPECT_EQ(9, t.tm_hour) << text;
-        EXPECT_EQ(5, t.tm_min) << text;
-        EXPECT_EQ(3, t.tm_sec) << text;
+        std::tm checked{};
+        EXPECT_TRUE(utils::DateTime::readIsoString(text, checked)) << text;
+        for (const std::tm& read : {t, checked}) {
+            EXPECT_EQ(115, read.tm_year) << text;
+            EXPECT_EQ(2, read.tm_mon) << text;
+            EXPECT_EQ(7, read.tm_mday) << text;
+            EXPECT_EQ(9, read.tm_hour) << text;
+            EXPECT_EQ(5, read.tm_min) << text;
+            EXPECT_EQ(3, read.tm_sec) << text;
+        }
     }
 }
 
@@ -139,6 +143,11 @@ TEST(DateTimeTest, FromIsoStringRejectsInvalidDatesAndTimes)
                              "2015-03-07T25:00:00", "2015-02-29T00:00:00"}) {
         std::tm t{};
         EXPECT_THROW(utils::DateTime::fromIsoString(text, t), std::exception) << text;
+        // The checked read answers false and leaves what it was given as it was.
+        std::tm kept{};
+        kept.tm_year = 99;
+        EXPECT_FALSE(utils::DateTime::readIsoString(text, kept)) << text;
+        EXPECT_EQ(99, kept.tm_year) << text;
     }
 }
 

@@ -39,6 +39,7 @@ std::string AlertDescription::createGenericAlertString(ids::Controller controlle
     const std::string controller = std::to_string(controllerId.value());
     // 6, 7. The display texts; a failure leaves the caller's array as it was.
     json::Array made;
+    // A parameter of another kind than its format reads throws json::Exception: the alert keeps its head.
     try {
         formatter.getEventArgsLocFormat(kind & 0xFF, parameters, made);
     } catch (const std::exception&) {

@@ -18,21 +18,16 @@ using constants::JsonConstants;
 
 namespace {
 
-// Builds the table of one key=value file; a failure keeps the held table.
+// Builds the table of one key=value file (empty when the file is missing or
+// unreadable) and holds it; `nameLine` logs the file's name.
 void loadTable(std::mutex& mutex, AlertSpecification::Table& held, const std::string& path,
-               // Two log lines: constant texts of each table, written side by side.
-               // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-               const char* nameLine, const char* failureLine)
+               const char* nameLine)
 {
     utils::formatted_log_t(utils::DEBUG, nameLine) % path;
-    try {
-        auto table = std::make_shared<const utils::KeyValueParser>(
-            path, utils::KeyValueParser::getDefaultKeyValueSeperator());
-        std::lock_guard<std::mutex> lock(mutex);
-        held = std::move(table);
-    } catch (const std::exception&) {
-        utils::formatted_log_t(utils::CRITICAL, failureLine);
-    }
+    auto table = std::make_shared<const utils::KeyValueParser>(
+        path, utils::KeyValueParser::getDefaultKeyValueSeperator());
+    std::lock_guard<std::mutex> lock(mutex);
+    held = std::move(table);
 }
 
 } // namespace
@@ -58,6 +53,7 @@ void AlertSpecification::loadAlertSpecification()
     LOG_FUNCTION_ENTRY();
     const std::string path = utils::Preferences::get_instance()->get_alert_spec_file();
     utils::formatted_log_t(utils::DEBUG, "alert spec file name:  %1%") % path;
+    // The reader throws for a file that is no JSON: the specification read before stays.
     try {
         std::string text;
         if (!utils::readRegularText(path, utils::filebounds::SPECIFICATION_FILE_BYTES, text,
@@ -78,21 +74,21 @@ void AlertSpecification::loadEventSpecification()
 {
     LOG_FUNCTION_ENTRY();
     loadTable(m_tablesMutex, m_eventSpec, utils::Preferences::get_instance()->get_event_spec_loc(),
-              "Event Spec file name:  %1%", "Problem in loading Event Spec file");
+              "Event Spec file name:  %1%");
 }
 
 void AlertSpecification::loadEventCode()
 {
     LOG_FUNCTION_ENTRY();
     loadTable(m_tablesMutex, m_eventCode, utils::Preferences::get_instance()->get_event_code_loc(),
-              "Event Code file name:  %1%", "Problem in loading Event Code file");
+              "Event Code file name:  %1%");
 }
 
 void AlertSpecification::loadAlertParamLoc()
 {
     LOG_FUNCTION_ENTRY();
     loadTable(m_tablesMutex, m_alertParams, utils::Preferences::get_instance()->get_alert_param_loc(),
-              "alert param file name:  %1%", "Problem in loading alert specification");
+              "alert param file name:  %1%");
 }
 
 void AlertSpecification::getAlertSpecification(json::Object& alertSpec)

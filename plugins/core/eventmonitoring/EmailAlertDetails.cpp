@@ -99,54 +99,49 @@ void imageLines(DetailsText& text, const _COMMAND_HELPER_INFO& table, std::uint3
 bool composeEmailDetails(const json::Object& event, const _COMMAND_HELPER_INFO* table,
                          const std::string& sessionId, std::string& details)
 {
-    try {
-        const AlertSpecification::Table labels = AlertSpecification::get_instance().getAlertParamsLocaData();
-        if (labels == nullptr) {
-            return false;
-        }
-        json::Object properties = event[JsonConstants::PROPERTIES];
-        const int typeId =
-            static_cast<int>(properties[JsonConstants::TYPE_ID].ConvertTo<json::Number>().Value());
-        const std::string severity = properties[JsonConstants::SEVERITY].ConvertTo<json::String>().Value();
-        const std::string systemId = properties[JsonConstants::SERVER_ID].ConvertTo<json::String>().Value();
-        const auto controllerId = static_cast<std::uint32_t>(
-            static_cast<int>(properties[JsonConstants::CONTROLLER_ID].ConvertTo<json::Number>().Value()));
-        DetailsText text(*labels);
-        // 1 to 3.
-        text.value("EVENT_CODE", std::to_string(typeId));
-        text.value("SEVERITY", severity);
-        text.empty();
-        // 4, 5.
-        const bool local = isLocalServer(systemId);
-        utils::System* system = utils::System::get_instance();
-        if (local) {
-            std::string address;
-            std::string osName;
-            if (system != nullptr) {
-                system->getServerIp(address);
-                system->getOsFullName(osName);
-            }
-            text.heading("SYSTEM_DETAILS");
-            text.value("SERVER_IP", address);
-            text.value("OS_NAME", osName);
-        }
-        // 6.
-        if (table == nullptr) {
-            return false;
-        }
-        // 7.
-        if (local) {
-            driverLines(text, *table, controllerId, systemId, sessionId);
-        }
-        // 8, 9.
-        text.empty();
-        text.heading("IMAGE_DETAILS");
-        imageLines(text, *table, controllerId, systemId, sessionId);
-        details = text.text();
-        return true;
-    } catch (const std::exception&) {
+    const AlertSpecification::Table labels = AlertSpecification::get_instance().getAlertParamsLocaData();
+    if (labels == nullptr) {
         return false;
     }
+    json::Object properties = event[JsonConstants::PROPERTIES];
+    const int typeId = static_cast<int>(properties[JsonConstants::TYPE_ID].ConvertTo<json::Number>().Value());
+    const std::string severity = properties[JsonConstants::SEVERITY].ConvertTo<json::String>().Value();
+    const std::string systemId = properties[JsonConstants::SERVER_ID].ConvertTo<json::String>().Value();
+    const auto controllerId = static_cast<std::uint32_t>(
+        static_cast<int>(properties[JsonConstants::CONTROLLER_ID].ConvertTo<json::Number>().Value()));
+    DetailsText text(*labels);
+    // 1 to 3.
+    text.value("EVENT_CODE", std::to_string(typeId));
+    text.value("SEVERITY", severity);
+    text.empty();
+    // 4, 5.
+    const bool local = isLocalServer(systemId);
+    utils::System* system = utils::System::get_instance();
+    if (local) {
+        std::string address;
+        std::string osName;
+        if (system != nullptr) {
+            system->getServerIp(address);
+            system->getOsFullName(osName);
+        }
+        text.heading("SYSTEM_DETAILS");
+        text.value("SERVER_IP", address);
+        text.value("OS_NAME", osName);
+    }
+    // 6.
+    if (table == nullptr) {
+        return false;
+    }
+    // 7.
+    if (local) {
+        driverLines(text, *table, controllerId, systemId, sessionId);
+    }
+    // 8, 9.
+    text.empty();
+    text.heading("IMAGE_DETAILS");
+    imageLines(text, *table, controllerId, systemId, sessionId);
+    details = text.text();
+    return true;
 }
 
 } // namespace plugins

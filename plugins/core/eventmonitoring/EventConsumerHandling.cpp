@@ -49,12 +49,15 @@ void EventConsumerPlugin::handleEvent(json::Object event)
         return;
     }
     // 3.
+    // The events file's write-out can run out of room: the event's actions run all the same.
     try {
         storeEvent(properties);
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::CRITICAL, "\nException during write an event to standared log file");
     }
     // 4, 5.
+    // An action (a mail, a log of the system) reports its failure by throwing: the consumer goes on with the
+    // next event.
     try {
         runActions(event);
     } catch (const std::exception&) {

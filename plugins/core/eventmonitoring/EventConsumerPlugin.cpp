@@ -132,6 +132,7 @@ void EventConsumerPlugin::pollLoop()
         // 6.
         const json::Array events = answer[JsonConstants::VALUE_S].ConvertTo<json::Array>();
         for (const json::UnknownElement& event : events) {
+            // An element that is no object throws json::Exception: the other events of the batch are handled.
             try {
                 handleEvent(static_cast<const json::Object&>(event));
             } catch (const std::exception&) {

@@ -58,6 +58,7 @@ void EventConsumerPluginProxy::startup(const plugins::PluginHost* host)
     consumer.consumer = std::make_unique<EventConsumerPlugin>(consumer.command.get(), this);
     consumer.sessionId = host->getSpecialSessionID();
     // 5.
+    // A thread that cannot be started throws std::system_error: the server runs on without the consumer.
     try {
         consumer.thread = std::make_unique<utils::Thread>("startEventConsumer", [&consumer] {
             if (consumer.consumer != nullptr) {

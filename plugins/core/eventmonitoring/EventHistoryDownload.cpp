@@ -108,59 +108,55 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
         return reply.schemaValidationErrorNotFound();
     }
     const auto controllerId = static_cast<std::uint32_t>(controllerNumber);
-    try {
-        // 6. The window.
-        drovex::EventSequenceInfo info{};
-        table->getEventInfo(controllerId, &info, serverId.c_str(), sessionId.c_str());
-        eventhistory::DownloadWalk walk(
-            info.newest, info.clear,
-            static_cast<std::int64_t>(utils::Preferences::get_instance()->get_max_events_downloadable()));
-        // 7. The blocks, newest first, each newest first.
-        json::Array entries;
-        while (walk.more()) {
-            support::RepositoryBlock list(table->freeEventList);
-            const int result = table->getEventList(controllerId, static_cast<std::uint32_t>(walk.start()),
-                                                   ALL_EVENTS, eventhistory::DownloadWalk::BLOCK, list.out(),
-                                                   serverId.c_str(), sessionId.c_str());
-            if (result != 0) {
-                list.reset();
-                return support::answerCommandFailure(reply, *table, result, requestUri);
-            }
-            const auto* bytes = static_cast<const std::uint8_t*>(list.get());
-            const std::int64_t count =
-                bytes == nullptr
-                    ? 0
-                    : std::min<std::int64_t>(
-                          static_cast<std::int64_t>(drovex::ConstRecord(bytes, drovex::eventlist::kEntries)
-                                                        .get(drovex::eventlist::kCount)),
-                          eventhistory::DownloadWalk::BLOCK);
-            for (std::int64_t index = count - 1; index >= 0; --index) {
-                const std::uint8_t* detail = bytes + drovex::eventlist::kEntries +
-                                             static_cast<std::size_t>(index) * drovex::eventlist::kEntrySize;
-                const drovex::ConstRecord event(detail, drovex::kEventDetailSize);
-                const std::uint32_t sequence = event.u32(drovex::eventdetail::kSequence);
-                if (!walk.takes(sequence)) {
-                    continue;
-                }
-                json::Object document;
-                if (!eventhistory::firmwareEventDocument(*table, controllerId, detail, serverId, false,
-                                                         document)) {
-                    break;
-                }
-                entries.Insert(reportEntry(
-                    json::Number(event.u32(drovex::eventdetail::kCode)), json::Number(sequence),
-                    json::String(BKJsonEvent::toDateText(event.u32(drovex::eventdetail::kTimeStamp))),
-                    json::String(support::textAt(document, JsonConstants::MESSAGE))));
-            }
-            walk.advance(count);
+    // 6. The window.
+    drovex::EventSequenceInfo info{};
+    table->getEventInfo(controllerId, &info, serverId.c_str(), sessionId.c_str());
+    eventhistory::DownloadWalk walk(
+        info.newest, info.clear,
+        static_cast<std::int64_t>(utils::Preferences::get_instance()->get_max_events_downloadable()));
+    // 7. The blocks, newest first, each newest first.
+    json::Array entries;
+    while (walk.more()) {
+        support::RepositoryBlock list(table->freeEventList);
+        const int result = table->getEventList(controllerId, static_cast<std::uint32_t>(walk.start()),
+                                               ALL_EVENTS, eventhistory::DownloadWalk::BLOCK, list.out(),
+                                               serverId.c_str(), sessionId.c_str());
+        if (result != 0) {
+            list.reset();
+            return support::answerCommandFailure(reply, *table, result, requestUri);
         }
-        // 8.-11. The file and the answer.
-        return answerDownload(params, entries,
-                              "ORVIK_EVENT_LOG_" + support::fileNameStem(params.controller().text(), "0"),
-                              response);
-    } catch (const std::exception& error) {
-        return failedAfterException(response, error);
+        const auto* bytes = static_cast<const std::uint8_t*>(list.get());
+        const std::int64_t count =
+            bytes == nullptr
+                ? 0
+                : std::min<std::int64_t>(
+                      static_cast<std::int64_t>(drovex::ConstRecord(bytes, drovex::eventlist::kEntries)
+                                                    .get(drovex::eventlist::kCount)),
+                      eventhistory::DownloadWalk::BLOCK);
+        for (std::int64_t index = count - 1; index >= 0; --index) {
+            const std::uint8_t* detail = bytes + drovex::eventlist::kEntries +
+                                         static_cast<std::size_t>(index) * drovex::eventlist::kEntrySize;
+            const drovex::ConstRecord event(detail, drovex::kEventDetailSize);
+            const std::uint32_t sequence = event.u32(drovex::eventdetail::kSequence);
+            if (!walk.takes(sequence)) {
+                continue;
+            }
+            json::Object document;
+            if (!eventhistory::firmwareEventDocument(*table, controllerId, detail, serverId, false,
+                                                     document)) {
+                break;
+            }
+            entries.Insert(
+                reportEntry(json::Number(event.u32(drovex::eventdetail::kCode)), json::Number(sequence),
+                            json::String(BKJsonEvent::toDateText(event.u32(drovex::eventdetail::kTimeStamp))),
+                            json::String(support::textAt(document, JsonConstants::MESSAGE))));
+        }
+        walk.advance(count);
     }
+    // 8.-11. The file and the answer.
+    return answerDownload(params, entries,
+                          "ORVIK_EVENT_LOG_" + support::fileNameStem(params.controller().text(), "0"),
+                          response);
 }
 
 HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const RequestTarget& params, const json::Object&,
@@ -198,40 +194,35 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
     if (!eventhistory::pagingNumber(params.controller().text(), controllerId)) {
         return reply.schemaValidationErrorNotFound();
     }
-    try {
-        // 6.-7. The controller's type and SAS address.
-        model::ControllerSasAddress entry;
-        if (!controllerEntry(serverId, controllerId, entry)) {
-            return reply.schemaValidationError();
-        }
-        // 8. The history, from the source the history list reads.
-        json::Object history;
-        if (eventhistory::historyFromEventsFile(utils::Preferences::get_instance()->get_monitorlog_level(),
-                                                entry.generation)) {
-            readEventsFromMonitorLog(params, request, history, true);
-        } else {
-            readEventsFromFirmware(params, request, history, true);
-        }
-        // 9.-10. The entries, the reply's values in reverse order.
-        json::Array entries;
-        const json::Array* values = json::find<json::Array>(history, "values");
-        const std::size_t count =
-            values == nullptr
-                ? 0
-                : std::min<std::size_t>(values->Size(), static_cast<std::size_t>(std::max(
-                                                            0.0, support::numberAt(history, "count"))));
-        for (std::size_t i = 0; i < count; ++i) {
-            const json::Object& properties = eventProperties((*values)[count - 1 - i]);
-            entries.Insert(reportEntry(properties[JsonConstants::TYPE_ID], properties[JsonConstants::SEQ_NUM],
-                                       properties[JsonConstants::DATE_TIME],
-                                       properties[JsonConstants::MESSAGE]));
-        }
-        // 11.-13. The file and the answer.
-        return answerDownload(params, entries,
-                              "Json_" + support::fileNameStem(entry.addressText(), "0") + "_Event", response);
-    } catch (const std::exception& error) {
-        return failedAfterException(response, error);
+    // 6.-7. The controller's type and SAS address.
+    model::ControllerSasAddress entry;
+    if (!controllerEntry(serverId, controllerId, entry)) {
+        return reply.schemaValidationError();
     }
+    // 8. The history, from the source the history list reads.
+    json::Object history;
+    if (eventhistory::historyFromEventsFile(utils::Preferences::get_instance()->get_monitorlog_level(),
+                                            entry.generation)) {
+        readEventsFromMonitorLog(params, request, history, true);
+    } else {
+        readEventsFromFirmware(params, request, history, true);
+    }
+    // 9.-10. The entries, the reply's values in reverse order.
+    json::Array entries;
+    const json::Array* values = json::find<json::Array>(history, "values");
+    const std::size_t count =
+        values == nullptr
+            ? 0
+            : std::min<std::size_t>(values->Size(), static_cast<std::size_t>(
+                                                        std::max(0.0, support::numberAt(history, "count"))));
+    for (std::size_t i = 0; i < count; ++i) {
+        const json::Object& properties = eventProperties((*values)[count - 1 - i]);
+        entries.Insert(reportEntry(properties[JsonConstants::TYPE_ID], properties[JsonConstants::SEQ_NUM],
+                                   properties[JsonConstants::DATE_TIME], properties[JsonConstants::MESSAGE]));
+    }
+    // 11.-13. The file and the answer.
+    return answerDownload(params, entries,
+                          "Json_" + support::fileNameStem(entry.addressText(), "0") + "_Event", response);
 }
 
 } // namespace plugins

@@ -35,15 +35,6 @@ const std::int64_t BATCH = 30;
 
 } // namespace
 
-HTTP::HTTPStatus_ EventHistoryPlugin::failedAfterException(json::Object& response,
-                                                           const std::exception& error)
-{
-    utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-    response = json::Object();
-    support::Reply failed(response);
-    return failed.internalFailure();
-}
-
 // Offset and limit out-parameters: both read from the one query.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 EventHistoryPlugin::QueryResult EventHistoryPlugin::pagingQuery(std::int32_t& offset,
@@ -100,86 +91,80 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const RequestTarget
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    try {
-        // 5. The window, from this controller's own sequence numbers.
-        drovex::EventSequenceInfo info{};
-        table->getEventInfo(controllerId, &info, serverId.c_str(), sessionId.c_str());
-        eventhistory::FirmwareWindow window = eventhistory::firmwareWindow(
-            offset, limit, pageSize, info.newest, info.clear,
-            static_cast<std::int64_t>(preferences.get_max_events_downloadable()));
-        utils::formatted_log_t(utils::WARNING, "Controller id: %1%, startSeqNum: %2%, NumofEvents: %3%") %
-            controllerId % window.start % window.count;
-        const std::int64_t firstStart = window.start;
-        // 7. The reading loop.
-        json::Array items;
-        while (window.count > 0) {
-            const std::int64_t wanted = std::min(BATCH, window.count);
-            support::RepositoryBlock list(table->freeEventList);
-            if (table->getEventList(controllerId, static_cast<std::uint32_t>(window.start), ALL_EVENTS,
-                                    static_cast<std::uint32_t>(wanted), list.out(), serverId.c_str(),
-                                    sessionId.c_str()) != 0 ||
-                list.get() == nullptr) {
-                utils::formatted_log_t(utils::CRITICAL, "QD call failure: ctrlId: %1%, seqNum: %2%") %
-                    controllerId % window.start;
-                --window.count;
-                ++window.start;
-                continue;
-            }
-            const auto* bytes = static_cast<const std::uint8_t*>(list.get());
-            const drovex::ConstRecord head(bytes, drovex::eventlist::kEntries);
-            std::int64_t count = std::min<std::int64_t>(
-                static_cast<std::int64_t>(head.get(drovex::eventlist::kCount)), wanted);
-            utils::formatted_log_t(utils::DEBUG, "EventList Count: %1%") % count;
-            if (count == 0) {
-                utils::formatted_log_t(utils::CRITICAL, "No event avalable : ctrlId: %1%, seqNum: %2%") %
-                    controllerId % window.start;
-                --window.count;
-                ++window.start;
-                continue;
-            }
-            const std::uint8_t* events = bytes + drovex::eventlist::kEntries;
-            if (window.count > count) {
-                utils::formatted_log_t(
-                    utils::CRITICAL,
-                    "Event requested count is more: nMaxEvents: %1%, bkEvtlist->count: %2%") %
-                    window.count % count;
-                const drovex::ConstRecord first(events, drovex::kEventDetailSize);
-                if (first.u32(drovex::eventdetail::kSequence) != static_cast<std::uint32_t>(window.start)) {
-                    window.count = count;
-                }
-            } else {
-                count = window.count;
-            }
-            // A page lists each batch newest first, a report oldest first.
-            for (std::int64_t i = 0; i < count; ++i) {
-                const std::int64_t index = download ? i : count - 1 - i;
-                json::Object item;
-                if (!eventhistory::firmwareEventItem(*table, controllerId,
-                                                     events + static_cast<std::size_t>(index) *
-                                                                  drovex::eventlist::kEntrySize,
-                                                     serverId, serverId, item)) {
-                    break;
-                }
-                items.Insert(item);
-            }
-            window.count -= count;
-            window.start += count;
+    // 5. The window, from this controller's own sequence numbers.
+    drovex::EventSequenceInfo info{};
+    table->getEventInfo(controllerId, &info, serverId.c_str(), sessionId.c_str());
+    eventhistory::FirmwareWindow window =
+        eventhistory::firmwareWindow(offset, limit, pageSize, info.newest, info.clear,
+                                     static_cast<std::int64_t>(preferences.get_max_events_downloadable()));
+    utils::formatted_log_t(utils::WARNING, "Controller id: %1%, startSeqNum: %2%, NumofEvents: %3%") %
+        controllerId % window.start % window.count;
+    const std::int64_t firstStart = window.start;
+    // 7. The reading loop.
+    json::Array items;
+    while (window.count > 0) {
+        const std::int64_t wanted = std::min(BATCH, window.count);
+        support::RepositoryBlock list(table->freeEventList);
+        if (table->getEventList(controllerId, static_cast<std::uint32_t>(window.start), ALL_EVENTS,
+                                static_cast<std::uint32_t>(wanted), list.out(), serverId.c_str(),
+                                sessionId.c_str()) != 0 ||
+            list.get() == nullptr) {
+            utils::formatted_log_t(utils::CRITICAL, "QD call failure: ctrlId: %1%, seqNum: %2%") %
+                controllerId % window.start;
+            --window.count;
+            ++window.start;
+            continue;
         }
-        // 9.-11. The answer.
-        reply.success();
-        response["count"] = json::Number(static_cast<double>(items.Size()));
-        response["values"] = items;
-        // 13. The paging links.
-        if (!download) {
-            getHTTPCommand()->setResponseHeader(
-                "Link", eventhistory::firmwareLinks(requestUri, base, firstStart, window.start, info.newest,
-                                                    info.clear, pageSize));
+        const auto* bytes = static_cast<const std::uint8_t*>(list.get());
+        const drovex::ConstRecord head(bytes, drovex::eventlist::kEntries);
+        std::int64_t count =
+            std::min<std::int64_t>(static_cast<std::int64_t>(head.get(drovex::eventlist::kCount)), wanted);
+        utils::formatted_log_t(utils::DEBUG, "EventList Count: %1%") % count;
+        if (count == 0) {
+            utils::formatted_log_t(utils::CRITICAL, "No event avalable : ctrlId: %1%, seqNum: %2%") %
+                controllerId % window.start;
+            --window.count;
+            ++window.start;
+            continue;
         }
-        return HTTP::HTTP_SUCCESS_OK;
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::CRITICAL, "Exception during get boot time ");
-        return failedAfterException(response, error);
+        const std::uint8_t* events = bytes + drovex::eventlist::kEntries;
+        if (window.count > count) {
+            utils::formatted_log_t(utils::CRITICAL,
+                                   "Event requested count is more: nMaxEvents: %1%, bkEvtlist->count: %2%") %
+                window.count % count;
+            const drovex::ConstRecord first(events, drovex::kEventDetailSize);
+            if (first.u32(drovex::eventdetail::kSequence) != static_cast<std::uint32_t>(window.start)) {
+                window.count = count;
+            }
+        } else {
+            count = window.count;
+        }
+        // A page lists each batch newest first, a report oldest first.
+        for (std::int64_t i = 0; i < count; ++i) {
+            const std::int64_t index = download ? i : count - 1 - i;
+            json::Object item;
+            if (!eventhistory::firmwareEventItem(*table, controllerId,
+                                                 events + static_cast<std::size_t>(index) *
+                                                              drovex::eventlist::kEntrySize,
+                                                 serverId, serverId, item)) {
+                break;
+            }
+            items.Insert(item);
+        }
+        window.count -= count;
+        window.start += count;
     }
+    // 9.-11. The answer.
+    reply.success();
+    response["count"] = json::Number(static_cast<double>(items.Size()));
+    response["values"] = items;
+    // 13. The paging links.
+    if (!download) {
+        getHTTPCommand()->setResponseHeader("Link", eventhistory::firmwareLinks(requestUri, base, firstStart,
+                                                                                window.start, info.newest,
+                                                                                info.clear, pageSize));
+    }
+    return HTTP::HTTP_SUCCESS_OK;
 }
 
 } // namespace plugins

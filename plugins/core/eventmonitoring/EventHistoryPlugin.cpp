@@ -182,24 +182,18 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
         utils::formatted_log_t(utils::DEBUG, "There is no query parameter retrieve default number of events");
     }
     // 9.-12. The page.
-    try {
-        std::size_t total = 0;
-        json::Array page;
-        if (events.readEvent(total, offset, page, download) == -1) {
-            return reply.schemaValidationErrorServerError();
-        }
-        response["count"] = json::Number(static_cast<double>(page.Size()));
-        response["values"] = page;
-        if (!download) {
-            getHTTPCommand()->setResponseHeader(
-                "Link",
-                eventhistory::monitorLogLinks(requestUri, historyUri(params), total, offset, pageSize));
-        }
-        return reply.success();
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.internalFailure();
+    std::size_t total = 0;
+    json::Array page;
+    if (events.readEvent(total, offset, page, download) == -1) {
+        return reply.schemaValidationErrorServerError();
     }
+    response["count"] = json::Number(static_cast<double>(page.Size()));
+    response["values"] = page;
+    if (!download) {
+        getHTTPCommand()->setResponseHeader(
+            "Link", eventhistory::monitorLogLinks(requestUri, historyUri(params), total, offset, pageSize));
+    }
+    return reply.success();
 }
 
 } // namespace plugins

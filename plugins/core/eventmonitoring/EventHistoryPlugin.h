@@ -59,10 +59,6 @@ private:
     Status answerDownload(const RequestTarget& params, const json::Array& entries, const std::string& stem,
                           json::Object& response);
 
-    // 500 {1, "failure"} in place of whatever the handler wrote before an
-    // exception; the exception's text is logged.
-    static Status failedAfterException(json::Object& response, const std::exception& error);
-
     // "offset" and "limit" of the query: both given as numbers, either
     // absent (both 0), or not a number of the signed 32-bit range.
     enum class QueryResult { Given, Defaults, Invalid };

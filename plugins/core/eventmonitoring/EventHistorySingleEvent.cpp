@@ -55,45 +55,41 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, cons
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    try {
-        // 6. Inside the log's window.
-        drovex::EventSequenceInfo info{};
-        table->getEventInfo(controller, &info, serverId.c_str(), sessionId.c_str());
-        if (wanted < info.clear || wanted > info.newest) {
-            return reply.elementNotFoundAt(requestUri);
-        }
-        // 7. The event.
-        support::RepositoryBlock list(table->freeEventList);
-        const int result = table->getEventList(controller, wanted, ALL_EVENTS, 1, list.out(),
-                                               serverId.c_str(), sessionId.c_str());
-        if (result != 0) {
-            list.reset();
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % support::errorText(*table, result);
-            return support::answerCommandFailure(reply, *table, result, requestUri);
-        }
-        // 8.-9.
-        const auto* bytes = static_cast<const std::uint8_t*>(list.get());
-        const std::uint64_t count =
-            bytes == nullptr
-                ? 0
-                : drovex::ConstRecord(bytes, drovex::eventlist::kEntries).get(drovex::eventlist::kCount);
-        utils::formatted_log_t(utils::DEBUG, "EventList Count: %1%") % count;
-        if (count == 0) {
-            utils::formatted_log_t(utils::CRITICAL, "No event available : ctrlId: %1%, seqNum: %2%") %
-                controller % wanted;
-            return reply.elementNotFoundAt(requestUri);
-        }
-        // 10.-13. The one event asked for (the list holds room for one).
-        reply.success();
-        json::Object item;
-        if (eventhistory::firmwareEventItem(*table, controller, bytes + drovex::eventlist::kEntries, serverId,
-                                            "", item)) {
-            response["value"] = item;
-        }
-        return HTTP::HTTP_SUCCESS_OK;
-    } catch (const std::exception& error) {
-        return failedAfterException(response, error);
+    // 6. Inside the log's window.
+    drovex::EventSequenceInfo info{};
+    table->getEventInfo(controller, &info, serverId.c_str(), sessionId.c_str());
+    if (wanted < info.clear || wanted > info.newest) {
+        return reply.elementNotFoundAt(requestUri);
     }
+    // 7. The event.
+    support::RepositoryBlock list(table->freeEventList);
+    const int result = table->getEventList(controller, wanted, ALL_EVENTS, 1, list.out(), serverId.c_str(),
+                                           sessionId.c_str());
+    if (result != 0) {
+        list.reset();
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % support::errorText(*table, result);
+        return support::answerCommandFailure(reply, *table, result, requestUri);
+    }
+    // 8.-9.
+    const auto* bytes = static_cast<const std::uint8_t*>(list.get());
+    const std::uint64_t count =
+        bytes == nullptr
+            ? 0
+            : drovex::ConstRecord(bytes, drovex::eventlist::kEntries).get(drovex::eventlist::kCount);
+    utils::formatted_log_t(utils::DEBUG, "EventList Count: %1%") % count;
+    if (count == 0) {
+        utils::formatted_log_t(utils::CRITICAL, "No event available : ctrlId: %1%, seqNum: %2%") %
+            controller % wanted;
+        return reply.elementNotFoundAt(requestUri);
+    }
+    // 10.-13. The one event asked for (the list holds room for one).
+    reply.success();
+    json::Object item;
+    if (eventhistory::firmwareEventItem(*table, controller, bytes + drovex::eventlist::kEntries, serverId, "",
+                                        item)) {
+        response["value"] = item;
+    }
+    return HTTP::HTTP_SUCCESS_OK;
 }
 
 } // namespace plugins

@@ -104,6 +104,8 @@ void EventProducer::start(const PluginHost* host, const BasePluginProxy* proxy)
         std::lock_guard<std::mutex> gate(m_gateMutex);
         m_gateOpen = false;
     }
+    // A thread that cannot be started throws std::system_error: the gate opens so that no stop waits on it,
+    // and the caller hears of it.
     try {
         m_thread = std::make_unique<utils::Thread>("startEventProducer", [this] { registerForEvents(); });
     } catch (...) {
@@ -128,6 +130,8 @@ void EventProducer::registerForEvents()
     alertTexts.loadAlertParamLoc();
     alertTexts.loadEventSpecification();
     alertTexts.loadEventCode();
+    // A background thread that cannot be started throws std::system_error: the gate opens all the same, and
+    // the producer waits for its stop.
     try {
         const _COMMAND_HELPER_INFO* table = support::commandTable();
         if (table != nullptr && table->registerEvtCallback != nullptr) {
@@ -159,6 +163,8 @@ void EventProducer::waitAtGate()
 
 int EventProducer::aenCallBack(void* notice, const char* serverId, int refreshFlag)
 {
+    // Nothing may leave the repository's callback: an event whose handling throws is dropped with its reason
+    // logged.
     try {
         return instance().onEvent(notice, serverId != nullptr ? serverId : "", refreshFlag);
     } catch (const std::exception& error) {
@@ -263,6 +269,8 @@ void EventProducer::passToEventHandler(const json::Object& published)
 void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
 {
     LOG_FUNCTION_ENTRY();
+    // At a stop only allocation can fail here: the callbacks are unregistered and the threads stopped all the
+    // same.
     try {
         const model::ControllerSasAddresses listed(table, utils::LOCAL_SERVER_ID,
                                                    support::sessionIdText(*m_command));

@@ -55,6 +55,7 @@ std::int64_t lastProcessed(const std::string& path, const std::string& sasAddres
             sasAddress;
         return -1;
     }
+    // The reader throws for a file that is no JSON: the catch-up starts as if the file were missing.
     try {
         json::Object stored;
         std::istringstream in(text);
@@ -121,6 +122,8 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
     std::string systemId = mac;
     utils::StringHelper::to_lower(systemId);
     // 2.
+    // A boot event whose publication throws ends the catch-up only: the producer's threads start all the
+    // same.
     try {
         for (const model::ControllerSasAddress& controller : listed.entries()) {
             // 2.1, 2.2.

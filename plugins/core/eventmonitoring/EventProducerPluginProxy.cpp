@@ -29,6 +29,7 @@ void EventProducerPluginProxy::startup(const plugins::PluginHost* host)
     LOG_FUNCTION_ENTRY();
     BasePluginProxy::startup(host);
     std::cout << "In EventProducerPlugin Startup" << std::endl;
+    // The producer's thread cannot be started (std::system_error): the server runs on without events.
     try {
         EventProducer::instance().start(host, this);
     } catch (const std::exception& error) {

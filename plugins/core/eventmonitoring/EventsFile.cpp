@@ -227,19 +227,11 @@ void EventsFile::writeEvent(const json::Object& event)
         return;
     }
     // The event is in the cache once; only the write-out is tried again.
-    try {
-        if (actualFileWrite(selected)) {
-            return;
-        }
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::DEBUG, "%1% %2%") % MAY_NOT_GENERATED % error.what();
+    if (actualFileWrite(selected)) {
+        return;
     }
     utils::formatted_log_t(utils::DEBUG, MAY_NOT_GENERATED);
-    try {
-        actualFileWrite(selected);
-    } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::DEBUG, "%1% %2%") % MAY_NOT_GENERATED % error.what();
-    }
+    actualFileWrite(selected);
 }
 
 bool EventsFile::writeFile(const std::string& path, const json::Object& document) const
@@ -357,6 +349,7 @@ void EventsFile::flushEventCache()
 {
     utils::UniqueLock_SMutex hold(&m_lock, false);
     for (const std::string& name : m_cacheOrder) {
+        // Only the write-out's room can run out: the other files are written all the same.
         try {
             actualFileWrite(Selection{m_settings.folder + name, name});
         } catch (const std::exception& error) {

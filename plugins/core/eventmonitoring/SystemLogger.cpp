@@ -56,6 +56,7 @@ int SystemLogger::EventLog(std::string message, const json::Object& event, json:
     LOG_FUNCTION_ENTRY();
     // 1.
     utils::formatted_log_t(utils::DEBUG, "Inside performSystemLog");
+    // An event member of another kind throws json::Exception: this event is not logged, the next one is.
     try {
         // 2.
         const json::Object& properties = event[JsonConstants::PROPERTIES];
