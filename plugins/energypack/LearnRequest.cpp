@@ -58,9 +58,7 @@ bool delayHours(double hours, std::uint8_t& delay)
 bool controllerSeconds(const std::string& text, std::uint32_t& seconds)
 {
     std::tm local{};
-    try {
-        utils::DateTime::fromIsoString(text, local);
-    } catch (const std::exception&) {
+    if (!utils::DateTime::readIsoString(text, local)) {
         return false;
     }
     local.tm_isdst = -1;
