@@ -5,6 +5,7 @@
 #include "plugins/firmware/RecommendedFlashOperationsBuilder.h"
 #include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/OperationsByElementKind.h"
+#include "plugins/support/OperationsMadeOnUse.h"
 
 #include "common/JsonConstants.h"
 
@@ -64,11 +65,16 @@ private:
     const support::OperationsByElementKind m_byKind;
 };
 
+std::unique_ptr<support::RecommendedOperations> makeHealthOperations(const BasePlugin& plugin)
+{
+    return std::make_unique<RecommendedHealthOperations>(plugin);
+}
+
 } // namespace
 
 std::unique_ptr<support::RecommendedOperations> recommendedHealthOperations(const BasePlugin& plugin)
 {
-    return std::make_unique<RecommendedHealthOperations>(plugin);
+    return std::make_unique<support::OperationsMadeOnUse>(&makeHealthOperations, plugin);
 }
 
 } // namespace health

@@ -2,6 +2,7 @@
 
 #include "plugins/physicaldisk/RecommendedDriveOperations.h"
 #include "plugins/support/OperationsByElementKind.h"
+#include "plugins/support/OperationsMadeOnUse.h"
 #include "plugins/virtualdriveoperations/RecommendedVirtualDriveOperationsBuilder.h"
 
 #include "common/JsonConstants.h"
@@ -32,11 +33,16 @@ private:
     const support::OperationsByElementKind m_byKind;
 };
 
+std::unique_ptr<support::RecommendedOperations> makeGroupOperations(const BasePlugin& plugin)
+{
+    return std::make_unique<RecommendedGroupOperations>(plugin);
+}
+
 } // namespace
 
 std::unique_ptr<support::RecommendedOperations> recommendedGroupOperations(const BasePlugin& plugin)
 {
-    return std::make_unique<RecommendedGroupOperations>(plugin);
+    return std::make_unique<support::OperationsMadeOnUse>(&makeGroupOperations, plugin);
 }
 
 } // namespace physicaldisk
