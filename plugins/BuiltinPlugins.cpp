@@ -39,6 +39,7 @@
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/physicaldisk/SparesPluginProxy.h"
 #include "plugins/server/LegacyPathsPluginProxy.h"
 #include "plugins/server/ServerInternalPluginProxy.h"
@@ -91,8 +92,11 @@ void registerBuiltinPlugins()
     static PluginRegistration<DriveGroupOperationPluginProxy> driveGroupOperation;
     static PluginRegistration<DriveGroupsPluginProxy> driveGroups;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
-    static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
-    static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;
+    // The drive family includes the virtual-drive family's builders, so the
+    // latter takes the drive family's source of recommended operations here.
+    static const VirtualDriveBuilders virtualDriveBuilders{&physicaldisk::recommendedGroupOperations};
+    static PluginRegistration<LogicalDrivePluginProxy> logicalDrive(virtualDriveBuilders);
+    static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives(virtualDriveBuilders);
     static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations;
     static PluginRegistration<VirtualDriveOperationsPluginProxy> virtualDriveOperations;
     static PluginRegistration<VirtualDrivesCreatePluginProxy> virtualDrivesCreate;

@@ -14,6 +14,7 @@
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/ReportDescriptor.h"
 #include "plugins/physicaldisk/DriveListBuilder.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/MemberReads.h"
@@ -140,7 +141,7 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         if (logicalDrives) {
             model::ListedVirtualDrives list = m_builders.virtualDrives(
                 *this, {getHTTPCommand()->getURIPrefix() + controller + "/" + VIRTUAL_DRIVES_SEGMENT,
-                        r.sessionId, params, *getHTTPCommand()});
+                        r.sessionId, params, *getHTTPCommand(), &physicaldisk::recommendedGroupOperations});
             if (!list.listed()) {
                 return reply.childRequestFailed();
             }
