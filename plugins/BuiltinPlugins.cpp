@@ -10,6 +10,7 @@
 #include "plugins/auth/HostAuthenticator.h"
 #include "plugins/auth/LDAPAuthenticator.h"
 #include "plugins/batch/BatchPluginProxy.h"
+#include "plugins/controller/ControllerDiagnosticBuilder.h"
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/controller/ServerControllerListBuilder.h"
@@ -97,7 +98,15 @@ void registerBuiltinPlugins()
     static const VirtualDriveBuilders virtualDriveBuilders{&physicaldisk::recommendedGroupOperations};
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive(virtualDriveBuilders);
     static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives(virtualDriveBuilders);
-    static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations;
+    // The controller family reaches the controller report's family; the
+    // report takes the controller's diagnostic document from here.
+    static const ControllerOperationsBuilders controllerOperationsBuilders = [] {
+        ControllerOperationsBuilders builders;
+        builders.diagnostic = &controller::answerControllerDiagnostic;
+        return builders;
+    }();
+    static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations(
+        controllerOperationsBuilders);
     static PluginRegistration<VirtualDriveOperationsPluginProxy> virtualDriveOperations;
     static PluginRegistration<VirtualDrivesCreatePluginProxy> virtualDrivesCreate;
     static PluginRegistration<LegacyPathsPluginProxy> legacyPaths;
