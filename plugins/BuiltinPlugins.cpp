@@ -10,6 +10,7 @@
 #include "plugins/auth/HostAuthenticator.h"
 #include "plugins/auth/LDAPAuthenticator.h"
 #include "plugins/batch/BatchPluginProxy.h"
+#include "plugins/controller/ControllerDiagnosticBuilder.h"
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/controller/ServerControllerListBuilder.h"
@@ -39,6 +40,7 @@
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/physicaldisk/SparesPluginProxy.h"
 #include "plugins/server/LegacyPathsPluginProxy.h"
 #include "plugins/server/ServerInternalPluginProxy.h"
@@ -91,9 +93,20 @@ void registerBuiltinPlugins()
     static PluginRegistration<DriveGroupOperationPluginProxy> driveGroupOperation;
     static PluginRegistration<DriveGroupsPluginProxy> driveGroups;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
-    static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
-    static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;
-    static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations;
+    // The drive family includes the virtual-drive family's builders, so the
+    // latter takes the drive family's source of recommended operations here.
+    static const VirtualDriveBuilders virtualDriveBuilders{&physicaldisk::recommendedGroupOperations};
+    static PluginRegistration<LogicalDrivePluginProxy> logicalDrive(virtualDriveBuilders);
+    static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives(virtualDriveBuilders);
+    // The controller family reaches the controller report's family; the
+    // report takes the controller's diagnostic document from here.
+    static const ControllerOperationsBuilders controllerOperationsBuilders = [] {
+        ControllerOperationsBuilders builders;
+        builders.diagnostic = &controller::answerControllerDiagnostic;
+        return builders;
+    }();
+    static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations(
+        controllerOperationsBuilders);
     static PluginRegistration<VirtualDriveOperationsPluginProxy> virtualDriveOperations;
     static PluginRegistration<VirtualDrivesCreatePluginProxy> virtualDrivesCreate;
     static PluginRegistration<LegacyPathsPluginProxy> legacyPaths;

@@ -119,8 +119,9 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     model::ListedValues driveGroups =
         model::listDriveGroups(*getHTTPCommand(), params, {prefix + driveGroupPath, session},
                                model::DriveGroupLocality::Own, operations);
-    model::ListedVirtualDrives virtualDrives = m_builders.virtualDrives(
-        *this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params, *getHTTPCommand()});
+    model::ListedVirtualDrives virtualDrives =
+        m_builders.virtualDrives(*this, {prefix + controllerPath + "/" + VIRTUAL_DRIVE_LIST, session, params,
+                                         *getHTTPCommand(), &physicaldisk::recommendedGroupOperations});
     const std::string sparePath = controllerPath + "/" + JsonConstants::SPARES;
     model::ListedValues spares = model::listSpares(operations, params, prefix + sparePath, session);
     properties[JsonConstants::VIRTUAL_DRIVES] = entriesOf(std::move(virtualDrives));

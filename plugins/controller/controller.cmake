@@ -10,6 +10,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerDiagnosticBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerControllerListBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerReport.cpp
 )

@@ -22,12 +22,6 @@ ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* comman
     bindRoutes(this, routes());
 }
 
-ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* command,
-                                                       const BasePluginProxy* proxy)
-    : ControllerOperationsPlugin(command, proxy, ControllerOperationsBuilders())
-{
-}
-
 ControllerOperationsPlugin::~ControllerOperationsPlugin()
 {
     LOG_FUNCTION_ENTRY();

@@ -24,7 +24,8 @@
 namespace plugins {
 
 // A builder of a resource of one controller, answering as its GET would for
-// the request `plugin` answers (the enclosure list, the energy-pack document).
+// the request `plugin` answers (the enclosure list, the energy-pack document,
+// the controller's diagnostic document).
 using ControllerResourceBuilder = http::HTTPCommand::HTTPStatus_ (*)(
     const BasePlugin& plugin, const model::ControllerResourceQuery& query, json::Object& response);
 
@@ -35,15 +36,16 @@ struct ControllerOperationsBuilders {
     model::ControllerListQuery virtualDrives = &logicaldrive::listControllerVirtualDrives;
     ControllerResourceBuilder enclosures = &enclosure::answerEnclosureList;
     ControllerResourceBuilder energyPack = &energypack::answerEnergyPackDocument;
+    // The controller family reaches this one over others, so its diagnostic
+    // document (plugins/controller/ControllerDiagnosticBuilder.h) is handed
+    // here by plugins/BuiltinPlugins.cpp; none by default.
+    ControllerResourceBuilder diagnostic = nullptr;
 };
 
 class HUBREX_EXPORT ControllerOperationsPlugin : public BasePlugin {
 public:
     ControllerOperationsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
                                const ControllerOperationsBuilders& builders);
-    // With the real builders: a descriptor's handler run by its row
-    // (plugins/framework/RowDescriptor.h), which calls none of them.
-    ControllerOperationsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
     ~ControllerOperationsPlugin() override;
 
     // The 26 REST APIs in their fixed order (the position is the API's index).

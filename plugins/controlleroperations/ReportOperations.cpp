@@ -2,8 +2,7 @@
 // .../operations/REPORT) and the report itself (POST): the controller's
 // diagnostic document and the lists of its physical devices, virtual drives
 // and enclosures and its energy pack, each as its own resource answers it
-// (the diagnostic document by an in-process child request, the others by
-// calls of their families' builders), gathered into one report file:
+// (each by a call of its family's builder), gathered into one report file:
 //
 //   {"energypack": {...}, "controller": {...}, "physicalDisks": [<list>],
 //    "logicalDrives": [<list>], "enclosures": [<list>]}
@@ -14,6 +13,7 @@
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/ReportDescriptor.h"
 #include "plugins/physicaldisk/DriveListBuilder.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/MemberReads.h"
@@ -38,20 +38,10 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
 
-const char* const DIAG = "diag";
 const char* const VIRTUAL_DRIVES_SEGMENT = "virtualDrives";
 const char* const REPORT_STEM_HEAD = "Json_";
 const char* const REPORT_STEM_TAIL = "_Diagnostic";
 const char* const REPORT_EXTENSION = "log";
-
-// A child GET of the controller; false when it answers other than 200.
-bool child(const BasePlugin& plugin, const std::string& path, const char* name, json::Object& answer)
-{
-    utils::formatted_log_t(utils::DEBUG, "Test %1% URI:%2%") % name % path;
-    const Status status = support::getChild(plugin, path, json::Object(), answer);
-    utils::formatted_log_t(utils::DEBUG, "Test %1% httpStatus:%2%") % name % static_cast<int>(status);
-    return status == http::HTTPCommand::HTTP_SUCCESS_OK;
-}
 
 // The virtual-drive list as its GET answers it: its entries, the success
 // and their count.
@@ -115,10 +105,12 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         // 4. The controller's path from the template values, whatever the case of the request URI.
         const std::string controller =
             support::childPath({JC::SERVERS, r.serverId, JC::CONTROLLERS, r.controllerText});
-        // 5., 6. A child request: the controller family, which builds the
-        // diagnostic document, reaches this one over its families and health's.
+        // 5., 6. The controller family, which builds the diagnostic
+        // document, reaches this one over its families and health's: its
+        // builder is handed to this plugin.
+        const model::ControllerResourceQuery query{r.serverId, params.controller(), r.sessionId};
         json::Object diagnostic;
-        if (!child(*this, controller + "/" + DIAG, "Diag", diagnostic)) {
+        if (m_builders.diagnostic(*this, query, diagnostic) != http::HTTPCommand::HTTP_SUCCESS_OK) {
             return reply.childRequestFailed();
         }
         const std::string sasAddress = support::textAt(diagnostic, JC::SAS_ADDRESS);
@@ -140,13 +132,12 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         if (logicalDrives) {
             model::ListedVirtualDrives list = m_builders.virtualDrives(
                 *this, {getHTTPCommand()->getURIPrefix() + controller + "/" + VIRTUAL_DRIVES_SEGMENT,
-                        r.sessionId, params, *getHTTPCommand()});
+                        r.sessionId, params, *getHTTPCommand(), &physicaldisk::recommendedGroupOperations});
             if (!list.listed()) {
                 return reply.childRequestFailed();
             }
             virtualDrives = listDocument(list);
         }
-        const model::ControllerResourceQuery query{r.serverId, params.controller(), r.sessionId};
         json::Object enclosures;
         if (m_builders.enclosures(*this, query, enclosures) != http::HTTPCommand::HTTP_SUCCESS_OK) {
             return reply.childRequestFailed();

@@ -194,7 +194,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
     // The documents as the logical-drive plugin lists them for the group's
     // own list, on that list's path.
     model::ListedVirtualDrives listed = logicaldrive::listGroupVirtualDrives(
-        *this, {target.serverId, params.controller(), found.groupText, target.session});
+        *this, {target.serverId, params.controller(), found.groupText, target.session,
+                &physicaldisk::recommendedGroupOperations});
     if (!listed.listed()) {
         // The list's own failure answer stands.
         response = std::move(listed.failure);

@@ -10,6 +10,7 @@
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/DriveGroupSecurityOffer.h"
 #include "plugins/model/OperationTarget.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
@@ -44,7 +45,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
     // 8-10. The drive group is confirmed when its virtual-drive list
     // answers with at least one virtual drive.
     std::uint8_t targetId = 0;
-    if (!logicaldrive::firstVirtualDrive(*this, t, targetId)) {
+    if (!logicaldrive::firstVirtualDrive(*this, &physicaldisk::recommendedGroupOperations, t, targetId)) {
         return support::answerCommandFailureBadRequest(reply, *t.table, drovex::kStatusNotFound,
                                                        t.requestUri);
     }

@@ -5,6 +5,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/DriveGroupReads.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
@@ -56,7 +57,7 @@ bool readFirstVirtualDrive(const BasePlugin& plugin, const model::OperationTarge
                            std::vector<std::uint8_t>& ldInfo)
 {
     std::uint8_t targetId = 0;
-    if (!logicaldrive::firstVirtualDrive(plugin, t, targetId)) {
+    if (!logicaldrive::firstVirtualDrive(plugin, &physicaldisk::recommendedGroupOperations, t, targetId)) {
         reply.elementNotFoundAt(t.requestUri);
         return false;
     }

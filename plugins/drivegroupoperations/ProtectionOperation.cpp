@@ -10,6 +10,7 @@
 #include "plugins/logicaldrive/VirtualDriveListBuilder.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/BodyContract.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
@@ -124,7 +125,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     }
     // 7-8. A drive group without a virtual drive is not acted on.
     std::uint8_t targetId = 0;
-    if (!logicaldrive::firstVirtualDrive(*this, t, targetId)) {
+    if (!logicaldrive::firstVirtualDrive(*this, &physicaldisk::recommendedGroupOperations, t, targetId)) {
         return reply.elementNotFoundAt(t.requestUri);
     }
     utils::formatted_log_t(utils::DEBUG, "nDeviceId:%1%") % static_cast<unsigned>(targetId);

@@ -11,6 +11,7 @@
 #include "plugins/model/DriveGroupSecurityOffer.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/OperationTarget.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -61,7 +62,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const m
     // 8-9. A drive group without a virtual drive is not described by another one's.
     std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
     std::uint8_t targetId = 0;
-    if (logicaldrive::firstVirtualDrive(*this, t, targetId)) {
+    if (logicaldrive::firstVirtualDrive(*this, &physicaldisk::recommendedGroupOperations, t, targetId)) {
         const int status = t.table->getLogicalDriveInfo(t.controllerId, targetId, ldInfo.data(),
                                                         t.serverId.c_str(), t.session.c_str());
         if (status != 0) {

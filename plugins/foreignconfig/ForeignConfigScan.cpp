@@ -3,6 +3,7 @@
 // foreign drive groups, virtual drives and spares as their own resources
 // answer them.
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
+#include "plugins/physicaldisk/RecommendedGroupOperationsBuilder.h"
 #include "plugins/support/MemberReads.h"
 
 #include "plugins/logicaldrive/ForeignVirtualDriveBuilder.h"
@@ -141,7 +142,8 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanDocument(const RequestTarge
                 json::Object answer;
                 appendValue(logicaldrive::answerForeignVirtualDrive(
                                 *this,
-                                {*f.table, f.serverId, f.controllerText, f.controllerId, drive, f.sessionId},
+                                {*f.table, f.serverId, f.controllerText, f.controllerId, drive, f.sessionId,
+                                 &physicaldisk::recommendedGroupOperations},
                                 answer),
                             answer, virtualDrives);
             }

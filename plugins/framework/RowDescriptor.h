@@ -7,7 +7,8 @@
 // access as the request core would (OperationRows.h), and its handler runs
 // on a plugin object over the request's command cloned to `path`, not
 // dispatched. Its "value" is the descriptor; null when the path names no GET
-// row of P with a handler, or when the handler answers none or throws.
+// row of P with a handler, or when the handler answers none or throws. A
+// family's builder answers another family's part the same way (runGetRow).
 //
 //     return std::make_unique<RowOperations<ControllerOperationsPlugin,
 //     ControllerOperationsPluginProxy>>(plugin);
@@ -46,27 +47,43 @@ template <class P> RouteHandler<P> getRowHandler(const OperationRow& row)
     return nullptr;
 }
 
-// Proxy is P's proxy, which lists P's rows for the plugin object's binding;
-// its host is the process's (a descriptor's handler asks none).
+// The answer of the GET row of P's table that `path` (no URI prefix) names
+// into `answer` and its status into `status`, its handler run as above for
+// the request `plugin` answers; false, with nothing run, when the path names
+// no GET row of P with a handler. Proxy is P's proxy, which lists P's rows
+// for the plugin object's binding and makes it with the builders P's
+// handlers call by default; its host is the process's (a row run so asks
+// none).
 template <class P, class Proxy>
-json::UnknownElement rowDescriptor(const BasePlugin& plugin, const std::string& path)
+bool runGetRow(const BasePlugin& plugin, const std::string& path, json::Object& answer,
+               http::HTTPCommand::HTTPStatus_& status)
 {
     const http::HTTPCommand& command = plugin.command();
     RequestTarget params;
     const OperationRow* row = rowTargetOf(getRowsOf<P>(), path, plugin.host(), command, params);
     const RouteHandler<P> handler = row == nullptr ? nullptr : getRowHandler<P>(*row);
     if (handler == nullptr) {
-        return json::UnknownElement(json::Null());
+        return false;
     }
     static const Proxy rows(nullptr);
     const std::unique_ptr<http::HTTPCommand> own(
         command.clone(http::RestApi(http::RestApi::GET, path, false), json::Object()));
-    P called(own.get(), &rows);
+    const std::unique_ptr<BasePlugin> made(rows.createPlugin(own.get()));
+    status = (static_cast<P&>(*made).*handler)(params, json::Object(), answer);
+    return true;
+}
+
+template <class P, class Proxy>
+json::UnknownElement rowDescriptor(const BasePlugin& plugin, const std::string& path)
+{
     json::Object answer;
+    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_SUCCESS_OK;
     // The row's handler is run for one descriptor of a list: what it throws leaves that descriptor out, not
     // the list.
     try {
-        (called.*handler)(params, json::Object(), answer);
+        if (!runGetRow<P, Proxy>(plugin, path, answer, status)) {
+            return json::UnknownElement(json::Null());
+        }
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "descriptor of %1% failed: %2%") % path % error.what();
         return json::UnknownElement(json::Null());

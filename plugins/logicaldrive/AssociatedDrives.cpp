@@ -38,9 +38,11 @@ bool isSscd(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::
 
 } // namespace
 
-bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin, const model::HandlerTarget& list,
-                                     const std::string& controllerText, std::uint32_t controllerId,
-                                     std::uint8_t targetId, const model::VirtualDriveReads& reads,
+bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin,
+                                     support::RecommendedOperationsMaker recommendedOperations,
+                                     const model::HandlerTarget& list, const std::string& controllerText,
+                                     std::uint32_t controllerId, std::uint8_t targetId,
+                                     const model::VirtualDriveReads& reads,
                                      vdrive::SharedConfiguration& shared, json::Object& answer)
 {
     // The drive's GET checks its server id before anything else.
@@ -55,8 +57,9 @@ bool LogicalDrivePlugin::listedDrive(const BasePlugin& plugin, const model::Hand
     // A drive whose GET throws is left out of the list; the other drives are listed.
     try {
         support::Reply reply(answer);
-        return answerVirtualDrive(plugin, target, controllerText, ids::Controller(controllerId), targetId,
-                                  reads, shared, reply, answer) == HTTP::HTTP_SUCCESS_OK;
+        return answerVirtualDrive(plugin, recommendedOperations, target, controllerText,
+                                  ids::Controller(controllerId), targetId, reads, shared, reply,
+                                  answer) == HTTP::HTTP_SUCCESS_OK;
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "listed drive %1%: %2%") % static_cast<unsigned>(targetId) %
             error.what();
@@ -125,7 +128,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         // 9. The drive of the requested server, as the client named it; a
         // drive that its GET refuses leaves the list unreadable.
         json::Object answer;
-        if (!listedDrive(*this, target, controllerText, controllerId, other, reads, shared, answer)) {
+        if (!listedDrive(*this, m_builders.recommendedOperations, target, controllerText, controllerId, other,
+                         reads, shared, answer)) {
             return reply.listedVirtualDriveUnreadable();
         }
         values.Insert(vdrive::copyDriveDocument(answer));

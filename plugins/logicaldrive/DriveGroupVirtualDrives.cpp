@@ -76,9 +76,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
 {
     LOG_FUNCTION_ENTRY();
     const model::HandlerTarget start = model::start(*getHTTPCommand());
-    return driveGroupVirtualDrives(
-        *this, {start.uri, start.session, params.serverId(), params.controller(), params.driveGroup().text()},
-        response);
+    return driveGroupVirtualDrives(*this,
+                                   {start.uri, start.session, params.serverId(), params.controller(),
+                                    params.driveGroup().text(), m_builders.recommendedOperations},
+                                   response);
 }
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const BasePlugin& plugin,
@@ -169,8 +170,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::driveGroupVirtualDrives(const Bas
         json::Object& uris = drive.member(JC::URIS);
         const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
                                            view.logicalDrive(index), view, foreign, targetId};
-        const vdrive::BuiltDocument built = fillVirtualDriveInfo(plugin, properties, uris, reads, records,
-                                                                 {selfUri, uriPrefix, generation, groups});
+        const vdrive::BuiltDocument built =
+            fillVirtualDriveInfo(plugin, list.recommendedOperations, properties, uris, reads, records,
+                                 {selfUri, uriPrefix, generation, groups});
         if (built.stop) {
             return reply.readFailed(built.stop->code, built.stop->text);
         }

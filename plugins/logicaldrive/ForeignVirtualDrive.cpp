@@ -27,11 +27,9 @@ const char* const LOGICAL_DRIVE = "Logical Drive";
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(const BasePlugin& plugin,
-                                                                         const model::HandlerTarget& target,
-                                                                         ids::Target named,
-                                                                         support::Reply& reply,
-                                                                         json::Object& response)
+LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(
+    const BasePlugin& plugin, support::RecommendedOperationsMaker recommendedOperations,
+    const model::HandlerTarget& target, ids::Target named, support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
 
@@ -72,7 +70,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerForeignVirtualDrive(const B
                                      view.logicalDrive(index), view, true, named.value()};
     json::Object value;
     const vdrive::BuiltDocument built =
-        virtualDriveValue(plugin, target.uri, reads, drive, generation, groups, value);
+        virtualDriveValue(plugin, recommendedOperations, target.uri, reads, drive, generation, groups, value);
     config.reset();
     if (built.stop) {
         return reply.readFailed(built.stop->code, built.stop->text);

@@ -18,7 +18,8 @@ http::HTTPCommand::HTTPStatus_ answerForeignVirtualDrive(const BasePlugin& plugi
     target.controllerId = query.controller;
     target.table = &query.table;
     support::Reply reply(response);
-    return LogicalDrivePlugin::answerForeignVirtualDrive(plugin, target, query.drive, reply, response);
+    return LogicalDrivePlugin::answerForeignVirtualDrive(plugin, query.recommendedOperations, target,
+                                                         query.drive, reply, response);
 }
 
 } // namespace logicaldrive

@@ -3,7 +3,6 @@
 // space by its URI; the new logical drives go to the controller with the
 // drive group's own array records in one addConfigurationData.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
-#include "plugins/logicaldrive/RecommendedVirtualDriveOperations.h"
 
 #include "plugins/model/ControllerReads.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
@@ -70,7 +69,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     const std::uint32_t controllerId = params.controller().value();
     ids::DriveGroup driveGroupNumber;
     if (!params.controller().inRange() ||
-        !driveGroupNumberOf(target.session, vdrive::RecommendedVirtualDriveOperations(*this),
+        !driveGroupNumberOf(target.session, *m_builders.recommendedOperations(*this),
                             support::textAt(*element, "freeSpace"), ids::Controller(controllerId),
                             driveGroupNumber)) {
         return reply.invalidInput();

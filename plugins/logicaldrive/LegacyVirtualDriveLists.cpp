@@ -108,8 +108,8 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Reque
     json::Array drives;
     for (const std::uint8_t targetId : targets) {
         json::Object answer;
-        if (!LogicalDrivePlugin::listedDrive(*this, target, controllerText, controllerId, targetId, reads,
-                                             shared, answer)) {
+        if (!LogicalDrivePlugin::listedDrive(*this, m_builders.recommendedOperations, target, controllerText,
+                                             controllerId, targetId, reads, shared, answer)) {
             return reply.listedVirtualDriveUnreadable();
         }
         drives.Insert(vdrive::copyDriveDocument(answer));

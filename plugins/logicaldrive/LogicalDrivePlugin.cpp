@@ -1,7 +1,6 @@
 // The virtual-drive plugin: its REST table.
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
-#include "plugins/logicaldrive/RecommendedVirtualDriveOperations.h"
 #include "plugins/logicaldrive/VirtualDriveBodies.h"
 
 #include "plugins/support/CommandTable.h"
@@ -11,8 +10,9 @@
 
 namespace plugins {
 
-LogicalDrivePlugin::LogicalDrivePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+LogicalDrivePlugin::LogicalDrivePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                       const VirtualDriveBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());
@@ -49,23 +49,26 @@ vdrive::BuiltDocument LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& doc
                                                                const vdrive::DriveRecords& drive,
                                                                const vdrive::DocumentPlace& place) const
 {
-    return fillVirtualDriveInfo(*this, document, links, reads, drive, place);
+    return fillVirtualDriveInfo(*this, m_builders.recommendedOperations, document, links, reads, drive,
+                                place);
 }
 
-vdrive::BuiltDocument LogicalDrivePlugin::fillVirtualDriveInfo(const BasePlugin& plugin,
-                                                               json::Object& document, json::Object& links,
-                                                               const model::VirtualDriveReads& reads,
-                                                               const vdrive::DriveRecords& drive,
-                                                               const vdrive::DocumentPlace& place)
+vdrive::BuiltDocument LogicalDrivePlugin::fillVirtualDriveInfo(
+    const BasePlugin& plugin, support::RecommendedOperationsMaker recommendedOperations,
+    json::Object& document, json::Object& links, const model::VirtualDriveReads& reads,
+    const vdrive::DriveRecords& drive, const vdrive::DocumentPlace& place)
 {
-    return vdrive::fillVirtualDriveInfo(document, links, reads, drive, place, healthRequest(plugin));
+    return vdrive::fillVirtualDriveInfo(document, links, reads, drive, place,
+                                        healthRequest(plugin, recommendedOperations));
 }
 
-vdrive::HealthRequest LogicalDrivePlugin::healthRequest(const BasePlugin& plugin)
+vdrive::HealthRequest
+LogicalDrivePlugin::healthRequest(const BasePlugin& plugin,
+                                  support::RecommendedOperationsMaker recommendedOperations)
 {
-    return [&plugin](const model::VirtualDriveQuestion& question) {
-        const vdrive::RecommendedVirtualDriveOperations operations(plugin);
-        return model::virtualDriveHealthAnswer(support::commandTable(), question, operations);
+    return [&plugin, recommendedOperations](const model::VirtualDriveQuestion& question) {
+        return model::virtualDriveHealthAnswer(support::commandTable(), question,
+                                               *recommendedOperations(plugin));
     };
 }
 

@@ -7,10 +7,12 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/ElementIds.h"
+#include "plugins/logicaldrive/VirtualDriveBuilders.h"
 #include "plugins/logicaldrive/VirtualDriveDocument.h"
 #include "plugins/model/ControllerVirtualDriveList.h"
 #include "plugins/model/DriveGroupVirtualDriveList.h"
 #include "plugins/model/HandlerSteps.h"
+#include "plugins/support/RecommendedOperations.h"
 
 #include "hubrex_export.h"
 
@@ -26,7 +28,8 @@ class SharedConfiguration;
 
 class HUBREX_EXPORT LogicalDrivePlugin : public BasePlugin {
 public:
-    LogicalDrivePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    LogicalDrivePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                       const VirtualDriveBuilders& builders);
     ~LogicalDrivePlugin() override;
 
     // The REST table, C = /servers/{server_id}/controllers/{controller_id},
@@ -66,14 +69,14 @@ public:
                                                const vdrive::DriveRecords& drive,
                                                const vdrive::DocumentPlace& place) const;
     // The same with the health asked from `plugin`'s request.
-    static vdrive::BuiltDocument fillVirtualDriveInfo(const BasePlugin& plugin, json::Object& document,
-                                                      json::Object& links,
-                                                      const model::VirtualDriveReads& reads,
-                                                      const vdrive::DriveRecords& drive,
-                                                      const vdrive::DocumentPlace& place);
+    static vdrive::BuiltDocument
+    fillVirtualDriveInfo(const BasePlugin& plugin, support::RecommendedOperationsMaker recommendedOperations,
+                         json::Object& document, json::Object& links, const model::VirtualDriveReads& reads,
+                         const vdrive::DriveRecords& drive, const vdrive::DocumentPlace& place);
     // The health resource's answer computed by a call, the recommendations'
     // operations and the member-drive list read from `plugin`'s request.
-    static vdrive::HealthRequest healthRequest(const BasePlugin& plugin);
+    static vdrive::HealthRequest healthRequest(const BasePlugin& plugin,
+                                               support::RecommendedOperationsMaker recommendedOperations);
 
     // The virtual drives of a drive group as its list's GET answers them
     // (DriveGroupVirtualDrives.cpp); the documents' in-process requests are
@@ -93,19 +96,20 @@ public:
     // into `answer`; false when that GET would answer another status than
     // 200. The drive's in-process requests are made from `plugin`'s request,
     // the controller's configuration taken from `shared` (AssociatedDrives.cpp).
-    static bool listedDrive(const BasePlugin& plugin, const model::HandlerTarget& list,
-                            const std::string& controllerText, std::uint32_t controllerId,
-                            std::uint8_t targetId, const model::VirtualDriveReads& reads,
-                            vdrive::SharedConfiguration& shared, json::Object& answer);
+    static bool listedDrive(const BasePlugin& plugin,
+                            support::RecommendedOperationsMaker recommendedOperations,
+                            const model::HandlerTarget& list, const std::string& controllerText,
+                            std::uint32_t controllerId, std::uint8_t targetId,
+                            const model::VirtualDriveReads& reads, vdrive::SharedConfiguration& shared,
+                            json::Object& answer);
 
     // The GET of foreign virtual drive `drive`, named "f" + its target id,
     // from the configuration after import, for the controller `target`
     // opened (server, controller and command table), on its request URI
     // (ForeignVirtualDrive.cpp).
-    static http::HTTPCommand::HTTPStatus_ answerForeignVirtualDrive(const BasePlugin& plugin,
-                                                                    const model::HandlerTarget& target,
-                                                                    ids::Target drive, support::Reply& reply,
-                                                                    json::Object& response);
+    static http::HTTPCommand::HTTPStatus_ answerForeignVirtualDrive(
+        const BasePlugin& plugin, support::RecommendedOperationsMaker recommendedOperations,
+        const model::HandlerTarget& target, ids::Target drive, support::Reply& reply, json::Object& response);
     // The URI of foreign virtual drive `drive`:
     // <prefix>/servers/<server>/controllers/<controller>/virtualDrives/f<target id>.
     static std::string foreignVirtualDriveUri(const std::string& serverId, const std::string& controllerText,
@@ -123,16 +127,19 @@ private:
     // The GET of virtual drive `driveId` from its record on: its answer in
     // `reply` and `response`, with the controller's configuration of `shared`,
     // its in-process requests made from `plugin`'s request (VirtualDriveResource.cpp).
-    static Status answerVirtualDrive(const BasePlugin& plugin, const model::HandlerTarget& target,
-                                     const std::string& controllerText, ids::Controller controllerId,
-                                     std::uint32_t driveId, const model::VirtualDriveReads& reads,
+    static Status answerVirtualDrive(const BasePlugin& plugin,
+                                     support::RecommendedOperationsMaker recommendedOperations,
+                                     const model::HandlerTarget& target, const std::string& controllerText,
+                                     ids::Controller controllerId, std::uint32_t driveId,
+                                     const model::VirtualDriveReads& reads,
                                      vdrive::SharedConfiguration& shared, support::Reply& reply,
                                      json::Object& response);
     // The "value" of one virtual drive's GET into `value`: its self link
     // `uri` (the request URI), its document and its links; how the document
     // was built (VirtualDriveResource.cpp).
     static vdrive::BuiltDocument
-    virtualDriveValue(const BasePlugin& plugin, const std::string& uri, const model::VirtualDriveReads& reads,
+    virtualDriveValue(const BasePlugin& plugin, support::RecommendedOperationsMaker recommendedOperations,
+                      const std::string& uri, const model::VirtualDriveReads& reads,
                       const vdrive::DriveRecords& drive, const std::string& generation,
                       const model::DriveGroupNumbering& groups, json::Object& value);
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
@@ -167,6 +174,8 @@ private:
                                      json::Object& response);
     Status deleteLogicalDrive(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
+
+    const VirtualDriveBuilders m_builders;
 };
 
 } // namespace plugins

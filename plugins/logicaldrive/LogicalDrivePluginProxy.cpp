@@ -2,7 +2,11 @@
 
 namespace plugins {
 
-LogicalDrivePluginProxy::LogicalDrivePluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
+LogicalDrivePluginProxy::LogicalDrivePluginProxy(const plugins::PluginHost* host,
+                                                 const VirtualDriveBuilders& builders)
+    : BuilderPassingProxy(host, builders)
+{
+}
 
 LogicalDrivePluginProxy::~LogicalDrivePluginProxy() = default;
 

@@ -1,15 +1,17 @@
 #pragma once
 
-// The proxy of the LogicalDrivePlugin; its REST table is LogicalDrivePlugin::routes.
+// The proxy of the LogicalDrivePlugin; its REST table is LogicalDrivePlugin::routes, and it passes its
+// plugins the builders of other families they call.
 
-#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/framework/BuilderPassingProxy.h"
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
 namespace plugins {
 
-class HUBREX_EXPORT LogicalDrivePluginProxy : public RoutedPluginProxy<LogicalDrivePlugin> {
+class HUBREX_EXPORT LogicalDrivePluginProxy
+    : public BuilderPassingProxy<LogicalDrivePlugin, VirtualDriveBuilders> {
 public:
-    explicit LogicalDrivePluginProxy(const plugins::PluginHost* host);
+    LogicalDrivePluginProxy(const plugins::PluginHost* host, const VirtualDriveBuilders& builders);
     ~LogicalDrivePluginProxy() override;
 
     // 600: after the controller and drive-group plugins.

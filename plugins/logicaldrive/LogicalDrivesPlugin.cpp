@@ -8,8 +8,9 @@
 
 namespace plugins {
 
-LogicalDrivesPlugin::LogicalDrivesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
-    : BasePlugin(command, proxy)
+LogicalDrivesPlugin::LogicalDrivesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                                         const VirtualDriveBuilders& builders)
+    : BasePlugin(command, proxy), m_builders(builders)
 {
     LOG_FUNCTION_ENTRY();
     bindRoutes(this, routes());

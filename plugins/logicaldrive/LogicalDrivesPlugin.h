@@ -5,6 +5,7 @@
 // and the creation of a virtual drive on a free hole.
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/VirtualDriveBuilders.h"
 
 #include "hubrex_export.h"
 
@@ -12,7 +13,8 @@ namespace plugins {
 
 class HUBREX_EXPORT LogicalDrivesPlugin : public BasePlugin {
 public:
-    LogicalDrivesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    LogicalDrivesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy,
+                        const VirtualDriveBuilders& builders);
     ~LogicalDrivesPlugin() override;
 
     // The REST table, C = /servers/{server_id}/controllers/{controller_id}:
@@ -38,6 +40,8 @@ private:
     // FreeHoleCreation.cpp.
     Status createLogicalDrive(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
+
+    const VirtualDriveBuilders m_builders;
 };
 
 } // namespace plugins

@@ -2,7 +2,9 @@
 
 namespace plugins {
 
-LogicalDrivesPluginProxy::LogicalDrivesPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
+LogicalDrivesPluginProxy::LogicalDrivesPluginProxy(const plugins::PluginHost* host,
+                                                   const VirtualDriveBuilders& builders)
+    : BuilderPassingProxy(host, builders)
 {
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
-// The proxy of the LogicalDrivesPlugin; its REST table is LogicalDrivesPlugin::routes.
+// The proxy of the LogicalDrivesPlugin; its REST table is LogicalDrivesPlugin::routes, and it passes its
+// plugins the builders of other families they call.
 
-#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/framework/BuilderPassingProxy.h"
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 
 namespace plugins {
 
-class HUBREX_EXPORT LogicalDrivesPluginProxy : public RoutedPluginProxy<LogicalDrivesPlugin> {
+class HUBREX_EXPORT LogicalDrivesPluginProxy
+    : public BuilderPassingProxy<LogicalDrivesPlugin, VirtualDriveBuilders> {
 public:
-    explicit LogicalDrivesPluginProxy(const plugins::PluginHost* host);
+    LogicalDrivesPluginProxy(const plugins::PluginHost* host, const VirtualDriveBuilders& builders);
     ~LogicalDrivesPluginProxy() override;
 
     // 600: after the controller and drive-group plugins.

@@ -4,7 +4,6 @@
 
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/VirtualDriveMemberList.h"
-#include "plugins/support/ChildRequest.h"
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -31,9 +30,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     if (!model::parseElementId(params.virtualDrive().text(), target.drive)) {
         return reply.schemaValidationErrorNotFound();
     }
-    // 5-12. The drive family includes this one's builders, so the drives'
-    // descriptors are asked of their routes.
-    return model::answerMemberDrives(getHTTPCommand(), support::OperationsOfTheirRoutes(*this), target,
+    // 5-12. The drive family includes this one's builders, so its source of
+    // the drives' descriptors is handed to this plugin.
+    return model::answerMemberDrives(getHTTPCommand(), *m_builders.recommendedOperations(*this), target,
                                      response);
 }
 

@@ -36,8 +36,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
 {
     LOG_FUNCTION_ENTRY();
     model::HandlerTarget start = model::start(*getHTTPCommand());
-    return controllerVirtualDrives(
-        *this, {std::move(start.uri), std::move(start.session), params, *getHTTPCommand()}, response);
+    return controllerVirtualDrives(*this,
+                                   {std::move(start.uri), std::move(start.session), params, *getHTTPCommand(),
+                                    m_builders.recommendedOperations},
+                                   response);
 }
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const BasePlugin& plugin,
@@ -90,7 +92,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::controllerVirtualDrives(const Bas
 
     // 8.
     support::ListEntries values(list.command, response, JC::VALUE_S);
-    const vdrive::HealthRequest health = healthRequest(plugin);
+    const vdrive::HealthRequest health = healthRequest(plugin, list.recommendedOperations);
     for (const std::uint8_t targetId : targets) {
         const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
         std::array<std::uint8_t, drovex::ldinfo::kSize> ldInfo{};

@@ -61,17 +61,19 @@ model::ListedVirtualDrives listGroupVirtualDrives(const BasePlugin& plugin, cons
     json::Object response;
     std::vector<std::uint8_t> targetIds;
     const auto status = LogicalDrivePlugin::driveGroupVirtualDrives(
-        plugin, {uri, query.session, query.serverId, query.controller, query.groupText}, response,
-        &targetIds);
+        plugin,
+        {uri, query.session, query.serverId, query.controller, query.groupText, query.recommendedOperations},
+        response, &targetIds);
     return listed(status, response, targetIds);
 }
 
-bool firstVirtualDrive(const BasePlugin& plugin, const model::OperationTarget& target, std::uint8_t& targetId)
+bool firstVirtualDrive(const BasePlugin& plugin, support::RecommendedOperationsMaker recommendedOperations,
+                       const model::OperationTarget& target, std::uint8_t& targetId)
 {
     const ControllerId controller =
         model::inProcessController(target.serverId, target.controller.text(), target.session);
-    const model::ListedVirtualDrives list =
-        listGroupVirtualDrives(plugin, {target.serverId, controller, target.driveGroupText, target.session});
+    const model::ListedVirtualDrives list = listGroupVirtualDrives(
+        plugin, {target.serverId, controller, target.driveGroupText, target.session, recommendedOperations});
     if (!list.listed() || list.drives.empty()) {
         return false;
     }

@@ -9,7 +9,8 @@
 // another family may include (tests/layers/check-layers.sh).
 //
 //     const model::ListedVirtualDrives list =
-//         logicaldrive::listGroupVirtualDrives(*this, {serverId, controller, groupText, session});
+//         logicaldrive::listGroupVirtualDrives(*this, {serverId, controller, groupText, session,
+//                                                      &physicaldisk::recommendedGroupOperations});
 //     if (!list.listed()) { response = list.failure; return list.status; }
 //     for (const model::ListedVirtualDrive& drive : list.drives) { ... drive.targetId, drive.entry ... }
 
@@ -40,8 +41,11 @@ HUBREX_EXPORT model::ListedVirtualDrives listGroupVirtualDrives(const BasePlugin
 // The target id of the first virtual drive of the drive group of `target`,
 // its controller read as the request core reads it for the group's path.
 // False when the list fails or is empty: such a drive group is not acted on.
-HUBREX_EXPORT bool firstVirtualDrive(const BasePlugin& plugin, const model::OperationTarget& target,
-                                     std::uint8_t& targetId);
+// The list's documents take the operations their health issues recommend
+// from `recommendedOperations`, as a query's do.
+HUBREX_EXPORT bool firstVirtualDrive(const BasePlugin& plugin,
+                                     support::RecommendedOperationsMaker recommendedOperations,
+                                     const model::OperationTarget& target, std::uint8_t& targetId);
 
 } // namespace logicaldrive
 } // namespace plugins

@@ -61,7 +61,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
         if (!model::targetIdOf(foreign.value, named)) {
             return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
         }
-        return answerForeignVirtualDrive(*this, target, named, reply, response);
+        return answerForeignVirtualDrive(*this, m_builders.recommendedOperations, target, named, reply,
+                                         response);
     }
     static const model::OpeningPolicy policy = model::elementOpening(PathValue::VirtualDrive);
     if (!model::openTarget(*getHTTPCommand(), params, policy, reply, target)) {
@@ -72,8 +73,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     const std::uint32_t driveId = target.element.number();
     const model::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
     vdrive::SharedConfiguration shared;
-    const Status status = answerVirtualDrive(*this, target, controllerText, controllerId, driveId, reads,
-                                             shared, reply, response);
+    const Status status = answerVirtualDrive(*this, m_builders.recommendedOperations, target, controllerText,
+                                             controllerId, driveId, reads, shared, reply, response);
     if (response.Find(JC::VALUE) != response.end()) {
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
@@ -83,9 +84,10 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
 }
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
-    const BasePlugin& plugin, const model::HandlerTarget& target, const std::string& controllerText,
-    ids::Controller controllerId, std::uint32_t driveId, const model::VirtualDriveReads& reads,
-    vdrive::SharedConfiguration& shared, support::Reply& reply, json::Object& response)
+    const BasePlugin& plugin, support::RecommendedOperationsMaker recommendedOperations,
+    const model::HandlerTarget& target, const std::string& controllerText, ids::Controller controllerId,
+    std::uint32_t driveId, const model::VirtualDriveReads& reads, vdrive::SharedConfiguration& shared,
+    support::Reply& reply, json::Object& response)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
     ids::Target named;
@@ -134,8 +136,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::answerVirtualDrive(
                                 ? foreignVirtualDriveUri(target.serverId, controllerText, named)
                                 : target.uri;
     json::Object value;
-    const vdrive::BuiltDocument built =
-        virtualDriveValue(plugin, uri, reads, drive, shared.generation(), groups, value);
+    const vdrive::BuiltDocument built = virtualDriveValue(plugin, recommendedOperations, uri, reads, drive,
+                                                          shared.generation(), groups, value);
     if (built.stop) {
         return reply.readFailed(built.stop->code, built.stop->text);
     }
@@ -154,12 +156,10 @@ std::string LogicalDrivePlugin::foreignVirtualDriveUri(const std::string& server
                                "f" + std::to_string(drive.value())});
 }
 
-vdrive::BuiltDocument LogicalDrivePlugin::virtualDriveValue(const BasePlugin& plugin, const std::string& uri,
-                                                            const model::VirtualDriveReads& reads,
-                                                            const vdrive::DriveRecords& drive,
-                                                            const std::string& generation,
-                                                            const model::DriveGroupNumbering& groups,
-                                                            json::Object& value)
+vdrive::BuiltDocument LogicalDrivePlugin::virtualDriveValue(
+    const BasePlugin& plugin, support::RecommendedOperationsMaker recommendedOperations,
+    const std::string& uri, const model::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
+    const std::string& generation, const model::DriveGroupNumbering& groups, json::Object& value)
 {
     json::Object self;
     self[JC::URI] = json::String(uri);
@@ -168,7 +168,7 @@ vdrive::BuiltDocument LogicalDrivePlugin::virtualDriveValue(const BasePlugin& pl
     json::Object properties;
     json::Object uris;
     const vdrive::BuiltDocument built = fillVirtualDriveInfo(
-        plugin, properties, uris, reads, drive,
+        plugin, recommendedOperations, properties, uris, reads, drive,
         {model::withoutQuery(uri), utils::Preferences::get_instance()->get_uri_prefix(), generation, groups});
     value[JC::PROPERTIES] = properties;
     value[JC::URIS] = uris;

@@ -10,7 +10,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDrives.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RecommendedVirtualDriveOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullListDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveDetail.cpp

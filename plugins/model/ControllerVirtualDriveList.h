@@ -8,6 +8,7 @@
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ListedVirtualDrives.h"
+#include "plugins/support/RecommendedOperations.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -30,6 +31,9 @@ struct ControllerListTarget {
     // The request that answers: a list that is its own answer is written
     // out entry by entry (plugins/support/ListEntries.h).
     http::HTTPCommand& command;
+    // The source of the operations that the virtual drives' health issues
+    // recommend, a drive's or a virtual drive's (the drive family's).
+    support::RecommendedOperationsMaker recommendedOperations;
 };
 
 // The virtual drives of `target`, the documents' own in-process requests

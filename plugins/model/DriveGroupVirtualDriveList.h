@@ -8,6 +8,7 @@
 
 #include "plugins/framework/RequestTarget.h"
 #include "plugins/model/ListedVirtualDrives.h"
+#include "plugins/support/RecommendedOperations.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -29,6 +30,9 @@ struct GroupListTarget {
     std::string serverId; // "{server_id}"
     const ControllerId& controller;
     std::string groupText; // "{drivegroup_id}"
+    // The source of the operations that the virtual drives' health issues
+    // recommend, a drive's or a virtual drive's (the drive family's).
+    support::RecommendedOperationsMaker recommendedOperations;
 };
 
 // The drive group another family asks the virtual drives of.
@@ -37,6 +41,9 @@ struct GroupQuery {
     const ControllerId& controller;
     std::string groupText; // "{drivegroup_id}": a number, or "f" + a number for a foreign group
     std::string session;
+    // The source of the operations that the virtual drives' health issues
+    // recommend, a drive's or a virtual drive's (the drive family's).
+    support::RecommendedOperationsMaker recommendedOperations;
 };
 
 // The virtual drives of `query`'s drive group, the documents' own in-process

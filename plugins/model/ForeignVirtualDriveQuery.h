@@ -5,6 +5,7 @@
 // configuration after import (plugins/logicaldrive/ForeignVirtualDriveBuilder.h).
 
 #include "plugins/framework/ElementIds.h"
+#include "plugins/support/RecommendedOperations.h"
 
 #include <string>
 
@@ -20,6 +21,9 @@ struct ForeignVirtualDriveQuery {
     ids::Controller controller;
     ids::Target drive;
     std::string session;
+    // The source of the operations that the virtual drive's health issues
+    // recommend, a drive's or a virtual drive's (the drive family's).
+    support::RecommendedOperationsMaker recommendedOperations;
 };
 
 } // namespace model

@@ -28,7 +28,8 @@ bool DriveGroupDocuments::answers(std::uint32_t group) const
 std::vector<std::uint8_t> DriveGroupDocuments::virtualDrives(std::uint32_t group) const
 {
     const model::ListedVirtualDrives list = m_drive.neighbours.groupVirtualDrives(
-        m_plugin, {m_drive.serverId, m_controller, std::to_string(group), m_drive.session});
+        m_plugin, {m_drive.serverId, m_controller, std::to_string(group), m_drive.session,
+                   &physicaldisk::recommendedGroupOperations});
     utils::formatted_log_t(utils::DEBUG, "the virtual drives of drive group %1% listed with %2%") % group %
         list.status;
     std::vector<std::uint8_t> targetIds;

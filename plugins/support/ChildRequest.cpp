@@ -37,15 +37,5 @@ http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::str
     return plugin.executePlugin(&child, request, answer);
 }
 
-json::UnknownElement OperationsOfTheirRoutes::descriptor(const RecommendedOperation& operation) const
-{
-    const std::string path = operationPath(operation);
-    utils::formatted_log_t(utils::DEBUG, " Operations URI:  %1%") % path;
-    json::Object answer;
-    getChild(m_plugin, path, json::Object(), answer);
-    const auto value = answer.Find("value");
-    return value == answer.end() ? json::UnknownElement(json::Null()) : value->element;
-}
-
 } // namespace support
 } // namespace plugins

@@ -9,8 +9,6 @@
 //     const std::string path = support::childPath({"servers", serverId, "bk", "controllers",
 //     controllerText}); return support::forwardChild(*this, http::RestApi::GET, path, request, response);
 
-#include "plugins/support/RecommendedOperations.h"
-
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
 #include "json/Elements.h"
@@ -41,21 +39,6 @@ forwardChild(const BasePlugin& plugin, http::RestApi::RestVerb_ verb, const std:
 // ("...?subtype=TORVANE") is the child's query, not part of its path.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::string& path,
                                                       const json::Object& request, json::Object& answer);
-
-// The operations a health issue recommends, each asked of its own route:
-// GET /servers/<server>/controllers/<controller><element>/operations/<name>
-// as a child of `plugin`'s request, its "value" the descriptor (null when
-// the child answers without one; its status is not looked at). The names
-// come from the health-spec file, which may name any operation of any
-// element, so no builder can be chosen for them here.
-class HUBREX_EXPORT OperationsOfTheirRoutes final : public RecommendedOperations {
-public:
-    explicit OperationsOfTheirRoutes(const BasePlugin& plugin) : m_plugin(plugin) {}
-    json::UnknownElement descriptor(const RecommendedOperation& operation) const override;
-
-private:
-    const BasePlugin& m_plugin;
-};
 
 } // namespace support
 } // namespace plugins

@@ -20,7 +20,7 @@ namespace support {
 
 class HUBREX_EXPORT OperationsMadeOnUse final : public RecommendedOperations {
 public:
-    using Make = std::unique_ptr<RecommendedOperations> (*)(const BasePlugin& plugin);
+    using Make = RecommendedOperationsMaker;
 
     OperationsMadeOnUse(Make make, const BasePlugin& plugin) : m_make(make), m_plugin(plugin) {}
 

@@ -12,16 +12,20 @@
 // the energy pack's: plugins/energypack/RecommendedEnergyPackOperationsBuilder.h;
 // one of several kinds by its element's kind: OperationsByElementKind.h, as
 // the health's do, plugins/health/RecommendedHealthOperationsBuilder.h),
-// asks the operation's route (support::OperationsOfTheirRoutes,
-// plugins/support/ChildRequest.h), or is none (NoRecommendedOperations).
+// is made by a maker another family was handed (RecommendedOperationsMaker
+// below), or is none (NoRecommendedOperations).
 
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
 
+#include <memory>
 #include <string>
 
 namespace plugins {
+
+class BasePlugin;
+
 namespace support {
 
 // One operation a recommendation names.
@@ -50,6 +54,11 @@ protected:
     RecommendedOperations(const RecommendedOperations&) = default;
     RecommendedOperations& operator=(const RecommendedOperations&) = default;
 };
+
+// Makes a family's source for the request `plugin` answers: how a family
+// that another one's builders reach is handed that one's source
+// (plugins/BuiltinPlugins.cpp passes it through a proxy's builders).
+using RecommendedOperationsMaker = std::unique_ptr<RecommendedOperations> (*)(const BasePlugin& plugin);
 
 // No descriptor for any operation: each reads null.
 class HUBREX_EXPORT NoRecommendedOperations final : public RecommendedOperations {

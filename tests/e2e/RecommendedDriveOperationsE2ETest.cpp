@@ -188,7 +188,8 @@ TEST_F(RecommendedDriveOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
 }
 
 // The offline drive's issue and the degraded virtual drive's, wherever a
-// drive group's document carries them, the virtual drive's own, and the
+// drive group's document carries them, the virtual drive's own (in its
+// document and the lists), its member drives' (the offline drive's), and the
 // failing energy pack's.
 TEST_F(RecommendedGroupOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
 {
@@ -200,6 +201,9 @@ TEST_F(RecommendedGroupOperationsE2E, DescriptorsAreTheOperationsOwnAnswers)
         {"/servers/0/controllers/0/drivegroups/0/freespaces", 0},
         {"/servers/0/controllers/0/freespaces", 0},
         {"/servers/0/controllers/0/virtualdrives/0", NAMES.size()},
+        {"/servers/0/controllers/0/virtualdrives/0/physicalDevices", NAMES.size()},
+        {"/servers/0/controllers/0/virtualdrives", NAMES.size()},
+        {"/servers/0/controllers/0/drivegroups/0/virtualdrives", NAMES.size()},
         {"/servers/0/controllers/0/driveGroups/0/configurationservice", 0},
         {"/servers/0/controllers/0/energypack", NAMES.size()},
     });

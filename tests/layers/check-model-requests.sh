@@ -2,8 +2,8 @@
 # The storage model (plugins/model/) makes no in-process request: it names
 # none of the request core's ways of running one. Those are
 #   - the child-request helpers (plugins/support/ChildRequest.h: getChild,
-#     forwardChild, the recommended operations asked of their routes,
-#     OperationsOfTheirRoutes);
+#     forwardChild), and OperationsOfTheirRoutes, the name of the source that
+#     once asked the recommended operations of their routes;
 #   - the plugin (plugins/framework/BasePlugin.h): its child calls
 #     (executePlugin, executePluginWithResponse) and its host (host());
 #   - the host (plugins/framework/PluginHost.h: PluginHost, pluginHost()):

@@ -1,8 +1,8 @@
 // The controller's diagnostic report and TTY log in-process: the diagnostic
-// document, which the report gathers by request, answers through a probe, and
-// its virtual-drive list, enclosure list and energy pack, which it takes from
-// their families' builders, through stand-ins of those, each with the status
-// and document a test sets for its path; its drive list, built by a call, is
+// document, the virtual-drive list, the enclosure list and the energy pack,
+// which the report takes from their families' builders, answer through
+// stand-ins of those, each with the status and document a test sets for its
+// path; its drive list, built by a call, is
 // the drive list route's answer over the operations command table;
 // the TTY log comes from the operations command table in chunks of the
 // sizes a test gives. The report files land in the process's install home.
@@ -84,6 +84,12 @@ HTTPCommand::HTTPStatus_ standInEnclosures(const plugins::BasePlugin&,
 {
     return standInResource("enclosures", query, response);
 }
+HTTPCommand::HTTPStatus_ standInDiagnostic(const plugins::BasePlugin&,
+                                           const plugins::model::ControllerResourceQuery& query,
+                                           json::Object& response)
+{
+    return standInResource("diag", query, response);
+}
 HTTPCommand::HTTPStatus_ standInEnergyPack(const plugins::BasePlugin&,
                                            const plugins::model::ControllerResourceQuery& query,
                                            json::Object& response)
@@ -111,46 +117,14 @@ plugins::model::ListedVirtualDrives standInVirtualDrives(const plugins::BasePlug
     return list;
 }
 
-class ReportProbe : public plugins::BasePlugin {
-public:
-    ReportProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-    static const plugins::RouteTable<ReportProbe>& routes()
-    {
-        static const plugins::RouteTable<ReportProbe> table = [] {
-            plugins::RouteTable<ReportProbe> rows;
-            const std::string c = "/servers/{server_id}/controllers/{controller_id}";
-            rows.push_back({RestApi::GET, c + "/diag", plugins::Access::Session, &ReportProbe::answer});
-            return rows;
-        }();
-        return table;
-    }
-
-private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
-                                    json::Object& response)
-    {
-        return static_cast<HTTPCommand::HTTPStatus_>(
-            answerAt(getHTTPCommand()->getRequestURI().substr(std::string("/api").size()), response));
-    }
-};
-
-using ReportProbeProxy = testsupport::StandInProxy<ReportProbe>;
-
 class ReportProbes : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        ReportProbeProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new ReportProbeProxy(hubrex));
-        }
         testsupport::registerForEveryApi<testsupport::StandInOf<plugins::ControllerOperationsPluginProxy>>(
-            hubrex, plugins::ControllerOperationsBuilders{&standInVirtualDrives, &standInEnclosures,
-                                                          &standInEnergyPack});
+            launcher::Hubrex::get_instance(),
+            plugins::ControllerOperationsBuilders{&standInVirtualDrives, &standInEnclosures,
+                                                  &standInEnergyPack, &standInDiagnostic});
     }
 };
 

@@ -8,13 +8,10 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
-#include "plugins/framework/BasePlugin.h"
 #include "plugins/model/ArrayHelperCache.h"
 #include "plugins/model/ListedDriveGroups.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/support/RecommendedOperations.h"
 #include "support/TempHome.h"
 #include "json/Elements.h"
 
@@ -33,12 +30,6 @@ using drivegrouptest::FakeDrive;
 using drivegrouptest::LdSpec;
 using drivegrouptest::ScanState;
 using States = std::vector<std::string>;
-
-// A plugin whose command carries a session, as the controller document's does.
-class Caller : public plugins::BasePlugin {
-public:
-    explicit Caller(http::HTTPCommand* command) : BasePlugin(command, nullptr) {}
-};
 
 LdSpec ld(std::uint8_t target, std::uint16_t arrayRef, std::uint8_t state, std::uint64_t start = 0)
 {
@@ -104,16 +95,13 @@ protected:
     // Without `readControllerRecord`, the controller record is read through the table.
     States counted(const std::function<int()>& readControllerRecord = std::function<int()>())
     {
-        std::unique_ptr<http::HTTPCommand> command(http::FCGIHTTPCommand::create(
-            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), PREFIX));
-        Caller caller(command.get());
         const std::string session = static_cast<std::string>(m_session);
         if (readControllerRecord) {
             return plugins::model::listedHealthStates(
-                "0", "0", session, plugins::support::OperationsOfTheirRoutes(caller), readControllerRecord);
+                "0", "0", session, plugins::support::NoRecommendedOperations(), readControllerRecord);
         }
         return plugins::model::listedHealthStates("0", "0", session,
-                                                  plugins::support::OperationsOfTheirRoutes(caller));
+                                                  plugins::support::NoRecommendedOperations());
     }
 
 private:

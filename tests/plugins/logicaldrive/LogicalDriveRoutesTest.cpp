@@ -56,8 +56,8 @@ TEST(LogicalDriveRoutes, BothTablesInTheirOrder)
 
 TEST(LogicalDriveRoutes, ProxiesNameTheirPluginAndLoadAt600)
 {
-    const plugins::LogicalDrivePluginProxy drive(nullptr);
-    const plugins::LogicalDrivesPluginProxy drives(nullptr);
+    const plugins::LogicalDrivePluginProxy drive(nullptr, plugins::VirtualDriveBuilders{});
+    const plugins::LogicalDrivesPluginProxy drives(nullptr, plugins::VirtualDriveBuilders{});
     EXPECT_EQ("LogicalDrivePlugin", drive.getPluginName());
     EXPECT_EQ("LogicalDrivesPlugin", drives.getPluginName());
     EXPECT_EQ(600u, drive.getPluginLoadOrder());
