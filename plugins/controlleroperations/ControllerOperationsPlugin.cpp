@@ -3,6 +3,7 @@
 #include "plugins/controlleroperations/ControllerOperationBodies.h"
 #include "plugins/model/ReportBodies.h"
 #include "plugins/support/PriorPathChecks.h"
+#include "plugins/support/Reply.h"
 
 #include "utils/Logger.h"
 
@@ -12,6 +13,12 @@ using ctrlops::FrameCheck;
 using ctrlops::FramePolicy;
 using ctrlops::FrameRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
+
+Status unbuiltResource(const BasePlugin& /*plugin*/, const model::ControllerResourceQuery& /*query*/,
+                       json::Object& response)
+{
+    return support::Reply(response).refusedWithoutBodyNotFound();
+}
 
 ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* command,
                                                        const BasePluginProxy* proxy,

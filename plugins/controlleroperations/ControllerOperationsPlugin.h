@@ -29,6 +29,12 @@ namespace plugins {
 using ControllerResourceBuilder = http::HTTPCommand::HTTPStatus_ (*)(
     const BasePlugin& plugin, const model::ControllerResourceQuery& query, json::Object& response);
 
+// A resource no builder was handed for: 404 and no document, as a route that
+// nothing serves answers (the report then fails that part).
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ unbuiltResource(const BasePlugin& plugin,
+                                                             const model::ControllerResourceQuery& query,
+                                                             json::Object& response);
+
 // The builders of other families the controller's report calls for its
 // parts: theirs unless a test's proxy passes stand-ins
 // (plugins/framework/BuilderPassingProxy.h).
@@ -38,8 +44,8 @@ struct ControllerOperationsBuilders {
     ControllerResourceBuilder energyPack = &energypack::answerEnergyPackDocument;
     // The controller family reaches this one over others, so its diagnostic
     // document (plugins/controller/ControllerDiagnosticBuilder.h) is handed
-    // here by plugins/BuiltinPlugins.cpp; none by default.
-    ControllerResourceBuilder diagnostic = nullptr;
+    // here by plugins/BuiltinPlugins.cpp; none is built until it is.
+    ControllerResourceBuilder diagnostic = &unbuiltResource;
 };
 
 class HUBREX_EXPORT ControllerOperationsPlugin : public BasePlugin {

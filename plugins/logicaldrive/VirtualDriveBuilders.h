@@ -16,7 +16,8 @@ struct VirtualDriveBuilders {
     // GET runs: the drive family's source, which asks a drive's operation of
     // the drive family and a virtual drive's of the virtual-drive operations
     // (plugins/physicaldisk/RecommendedGroupOperationsBuilder.h).
-    support::RecommendedOperationsMaker recommendedOperations = nullptr;
+    // Without one handed over, none is recommended (never a null maker).
+    support::RecommendedOperationsMaker recommendedOperations = &support::noRecommendedOperations;
 };
 
 } // namespace plugins

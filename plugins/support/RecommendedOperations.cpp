@@ -17,5 +17,10 @@ json::UnknownElement NoRecommendedOperations::descriptor(const RecommendedOperat
     return json::UnknownElement(json::Null());
 }
 
+std::unique_ptr<RecommendedOperations> noRecommendedOperations(const BasePlugin& /*plugin*/)
+{
+    return std::make_unique<NoRecommendedOperations>();
+}
+
 } // namespace support
 } // namespace plugins

@@ -66,5 +66,9 @@ public:
     json::UnknownElement descriptor(const RecommendedOperation& operation) const override;
 };
 
+// The maker of a NoRecommendedOperations: what a proxy's builders hold until
+// a real source is handed to them, so that no maker is ever null.
+HUBREX_EXPORT std::unique_ptr<RecommendedOperations> noRecommendedOperations(const BasePlugin& plugin);
+
 } // namespace support
 } // namespace plugins
